@@ -1,0 +1,52 @@
+# Helpers shared by every folder.
+
+# tazzo_add_test(NAME LABEL <label> SOURCES ... [LIBS ...] [WORKING_DIRECTORY dir] [ENV k=v ...])
+# One GoogleTest program = one ctest entry, carrying the issue label. Tests run headless and
+# every message box is answered without blocking.
+function(tazzo_add_test name)
+  cmake_parse_arguments(T "" "LABEL;WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test files are compiled one by one: their local helpers often share names.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           UNITY_BUILD OFF)
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABEL}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV}")
+endfunction()
+
+# tazzo_add_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program in <build>/bench.
+function(tazzo_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# tazzo_add_program(NAME SOURCES ... [LIBS ...]): a program of the runnable folder <build>/run.
+function(tazzo_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAZZO_RUN_DIR})
+endfunction()
+
+# tazzo_add_plugin(NAME SOURCES ... [LIBS ...]): an entity plug-in <build>/run/data/entity/NAME.so.
+# Built with hidden visibility; it exports only the functions marked for export.
+function(tazzo_add_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${TAZZO_PLUGIN_DIR})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+endfunction()

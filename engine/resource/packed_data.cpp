@@ -1,0 +1,160 @@
+#include "engine/resource/packed_data.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+void SetError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+}
+
+uint64_t ReadLength(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+void WriteLength(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<uint8_t>& payload,
+                              std::string* error) {
+  payload.clear();
+  if (size < kPackedHeaderSize) {
+    SetError(error, "packed data shorter than its 8-byte header");
+    return PackedStatus::Damaged;
+  }
+  const uint64_t length = ReadLength(packed);
+  const uint64_t compressed = size - kPackedHeaderSize;
+  if (length > kPackedPayloadCap || length > compressed * kMaxInflateRatio) {
+    SetError(error, "packed data claims an impossible length of " + std::to_string(length));
+    return PackedStatus::Damaged;
+  }
+  if (length == 0) return PackedStatus::Ok;
+  payload.resize(static_cast<size_t>(length));
+  uLongf produced = static_cast<uLongf>(length);
+  const int rc = uncompress(payload.data(), &produced, packed + kPackedHeaderSize,
+                            static_cast<uLong>(compressed));
+  if (rc != Z_OK || produced != length) {
+    payload.clear();
+    SetError(error, rc != Z_OK ? std::string("packed data does not inflate (zlib error ") +
+                                     std::to_string(rc) + ")"
+                               : "packed data inflates to " + std::to_string(produced) +
+                                     " bytes instead of " + std::to_string(length));
+    return PackedStatus::Damaged;
+  }
+  return PackedStatus::Ok;
+}
+
+bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
+                 std::string* error) {
+  const uLong bound = compressBound(static_cast<uLong>(size));
+  packed.resize(kPackedHeaderSize + bound);
+  WriteLength(packed.data(), size);
+  uLongf written = bound;
+  const int rc = compress2(packed.data() + kPackedHeaderSize, &written,
+                           static_cast<const Bytef*>(payload), static_cast<uLong>(size), 9);
+  if (rc != Z_OK) {
+    packed.clear();
+    SetError(error, "compression failed (zlib error " + std::to_string(rc) + ")");
+    return false;
+  }
+  packed.resize(kPackedHeaderSize + written);
+  return true;
+}
+
+PackedStatus ReadPackedFile(std::wstring_view path, std::vector<uint8_t>& payload,
+                            std::string* error) {
+  payload.clear();
+  std::vector<uint8_t> bytes;
+  FILE* probe = win32::OpenFile(path, "rb");
+  if (probe == nullptr) {
+    SetError(error, win32::NativePath(path) + ": cannot open");
+    return PackedStatus::NotFound;
+  }
+  std::fclose(probe);
+  std::string why;
+  if (!win32::ReadWholeFile(path, bytes, &why)) {
+    SetError(error, why);
+    return PackedStatus::Damaged;
+  }
+  const PackedStatus status = UnpackPackedData(bytes.data(), bytes.size(), payload, &why);
+  if (status != PackedStatus::Ok) SetError(error, win32::NativePath(path) + ": " + why);
+  return status;
+}
+
+PackedStatus WritePackedFile(std::wstring_view path, const void* payload, size_t size,
+                             std::string* error) {
+  std::vector<uint8_t> packed;
+  if (!PackPayload(payload, size, packed, error)) return PackedStatus::WriteFailed;
+  if (!win32::WriteFileReplacing(path, packed.data(), packed.size(), error))
+    return PackedStatus::WriteFailed;
+  return PackedStatus::Ok;
+}
+
+std::string PackedSaveFile::TextOfPayload(const std::vector<uint8_t>& payload) {
+  const auto* begin = reinterpret_cast<const char*>(payload.data());
+  const void* nul = std::memchr(begin, 0, payload.size());
+  const size_t n = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - begin)
+                                  : payload.size();
+  return std::string(begin, n);
+}
+
+std::vector<uint8_t> PackedSaveFile::PayloadOfText(std::string_view utf8Xml) {
+  std::vector<uint8_t> payload(utf8Xml.size() + 1, 0);
+  std::memcpy(payload.data(), utf8Xml.data(), utf8Xml.size());
+  return payload;
+}
+
+PackedStatus PackedSaveFile::Read(std::wstring_view path, std::string& utf8Xml,
+                                  std::string* error) {
+  std::vector<uint8_t> payload;
+  const PackedStatus status = ReadPackedFile(path, payload, error);
+  utf8Xml = status == PackedStatus::Ok ? TextOfPayload(payload) : std::string();
+  return status;
+}
+
+PackedStatus PackedSaveFile::Write(std::wstring_view path, std::string_view utf8Xml,
+                                   std::string* error) {
+  const std::vector<uint8_t> payload = PayloadOfText(utf8Xml);
+  return WritePackedFile(path, payload.data(), payload.size(), error);
+}
+
+std::wstring PackedXmlFile::TextOfPayload(const std::vector<uint8_t>& payload) {
+  size_t n = payload.size() / 2;
+  for (size_t k = 0; k < payload.size() / 2; ++k) {
+    if (payload[2 * k] == 0 && payload[2 * k + 1] == 0) {
+      n = k;
+      break;
+    }
+  }
+  return win32::Utf16LeToWide(payload.data(), n * 2);
+}
+
+std::vector<uint8_t> PackedXmlFile::PayloadOfText(std::wstring_view xml) {
+  const std::string bytes = win32::WideToUtf16Le(xml);
+  std::vector<uint8_t> payload(bytes.size() + 2, 0);
+  std::memcpy(payload.data(), bytes.data(), bytes.size());
+  return payload;
+}
+
+PackedStatus PackedXmlFile::Read(std::wstring_view path, std::wstring& xml, std::string* error) {
+  std::vector<uint8_t> payload;
+  const PackedStatus status = ReadPackedFile(path, payload, error);
+  xml = status == PackedStatus::Ok ? TextOfPayload(payload) : std::wstring();
+  return status;
+}
+
+PackedStatus PackedXmlFile::Write(std::wstring_view path, std::wstring_view xml,
+                                  std::string* error) {
+  const std::vector<uint8_t> payload = PayloadOfText(xml);
+  return WritePackedFile(path, payload.data(), payload.size(), error);
+}

@@ -1,0 +1,62 @@
+// The packed container of saves, maps, tile sets and sprite sheets: an unsigned 64-bit
+// little-endian length of the uncompressed payload, then the payload as one zlib stream made by
+// compress2 at level 9. The length counts the payload's terminating NUL.
+//
+// Readers never trust the header: a length above kPackedPayloadCap or above
+// kMaxInflateRatio x the compressed size, a stream that does not inflate to Z_OK, or one that
+// inflates to another length is reported as damaged. Writers never truncate the old file
+// (win32::WriteFileReplacing). Thread: any; no shared state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr uint64_t kPackedPayloadCap = uint64_t{256} << 20;
+// deflate cannot compress better than about 1032:1, so a larger claim is a damaged header.
+inline constexpr uint64_t kMaxInflateRatio = 1032;
+inline constexpr size_t kPackedHeaderSize = 8;
+
+enum class PackedStatus {
+  Ok,
+  NotFound,  // the file does not open
+  Damaged,   // header, stream or length wrong; the message says which
+  WriteFailed,
+};
+
+// In memory: `packed` is a whole container.
+PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<uint8_t>& payload,
+                              std::string* error = nullptr);
+bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
+                 std::string* error = nullptr);
+
+// Files (paths as the program writes them; "\" is read as "/").
+PackedStatus ReadPackedFile(std::wstring_view path, std::vector<uint8_t>& payload,
+                            std::string* error = nullptr);
+PackedStatus WritePackedFile(std::wstring_view path, const void* payload, size_t size,
+                             std::string* error = nullptr);
+
+// Saves and the best-time record: UTF-8 XML text plus one NUL byte.
+class PackedSaveFile {
+ public:
+  // The text ends at the payload's first NUL (or its end).
+  static PackedStatus Read(std::wstring_view path, std::string& utf8Xml,
+                           std::string* error = nullptr);
+  static PackedStatus Write(std::wstring_view path, std::string_view utf8Xml,
+                            std::string* error = nullptr);
+  static std::string TextOfPayload(const std::vector<uint8_t>& payload);
+  static std::vector<uint8_t> PayloadOfText(std::string_view utf8Xml);
+};
+
+// Maps, tile sets and sprite sheets: UTF-16LE XML text plus one NUL character.
+class PackedXmlFile {
+ public:
+  static PackedStatus Read(std::wstring_view path, std::wstring& xml,
+                           std::string* error = nullptr);
+  static PackedStatus Write(std::wstring_view path, std::wstring_view xml,
+                            std::string* error = nullptr);
+  // The text ends at the payload's first NUL character (or its end).
+  static std::wstring TextOfPayload(const std::vector<uint8_t>& payload);
+  static std::vector<uint8_t> PayloadOfText(std::wstring_view xml);
+};

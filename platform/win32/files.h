@@ -1,0 +1,47 @@
+// Files and folders. Paths are wide strings as the rest of the program uses them; backslashes
+// (as in the data's Windows-style paths) are read as "/" and the text goes to the OS as UTF-8.
+// Relative paths are relative to the working folder, whose "./data/" is the data root.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32 {
+
+inline constexpr wchar_t kDataRoot[] = L"./data/";
+
+// The path as the OS takes it: "\" becomes "/", UTF-8.
+std::string NativePath(std::wstring_view path);
+// The same, as a wide string.
+std::wstring NormalizePath(std::wstring_view path);
+
+// fopen with a wide path; null when the file does not open.
+FILE* OpenFile(std::wstring_view path, const char* mode);
+bool FileExists(std::wstring_view path);
+bool DirectoryExists(std::wstring_view path);
+// Creates the folder and its parents; true when it exists afterwards.
+bool CreateDirectories(std::wstring_view path);
+// Names (not paths) of the entries of a folder matching a "*"/"?" pattern, sorted by name.
+std::vector<std::wstring> ListDirectory(std::wstring_view folder, std::wstring_view pattern,
+                                        bool directories);
+
+// Reads a whole file. False (with a message) when it does not open, cannot be read or is larger
+// than `maxBytes`.
+bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::string* error = nullptr,
+                   uint64_t maxBytes = (uint64_t{1} << 31) - 1);
+
+// Replaces a file's content without ever truncating the old file: the bytes go to a temporary
+// file in the same folder, are flushed to disk, and the temporary then replaces the file. On any
+// failure the old file is untouched, the temporary removed and false returned with a message.
+bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size,
+                        std::string* error = nullptr);
+
+enum class KnownFolder { Pictures, Desktop };
+// The user's folder (XDG user dirs; $HOME when none is configured), without a trailing "/".
+std::wstring KnownFolderPath(KnownFolder folder);
+std::wstring UserName();
+
+}  // namespace win32

@@ -1,0 +1,153 @@
+#include "platform/win32/message_box.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/win32/text.h"
+
+namespace win32 {
+
+// Implemented by the SDL backend (sdl_message_box.cpp); false when no box could be shown.
+bool ShowSdlMessageBox(void* owner, const MessageBoxRequest& request, MsgAnswer* answer);
+
+namespace {
+
+std::recursive_mutex& ServiceMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+struct ServiceState {
+  MessageBoxHandler handler;
+  void* owner = nullptr;
+  MessageBoxCapture* capture = nullptr;
+};
+
+ServiceState& State() {
+  static ServiceState state;
+  return state;
+}
+
+bool IsAffirmative(MsgAnswer a) { return a == MsgAnswer::Ok || a == MsgAnswer::Yes; }
+
+// TAZZO_MSGBOX selects the non-interactive mode; returns false when it is not set or unknown.
+bool NonInteractiveAnswer(MsgAnswer* answer) {
+  const char* mode = std::getenv("TAZZO_MSGBOX");
+  if (mode == nullptr || *mode == '\0') return false;
+  if (std::strcmp(mode, "ok") == 0) *answer = MsgAnswer::Ok;
+  else if (std::strcmp(mode, "yes") == 0) *answer = MsgAnswer::Yes;
+  else if (std::strcmp(mode, "no") == 0) *answer = MsgAnswer::No;
+  else if (std::strcmp(mode, "cancel") == 0) *answer = MsgAnswer::Cancel;
+  else return false;
+  return true;
+}
+
+void WriteToStderr(const MessageBoxRequest& r) {
+  std::fprintf(stderr, "[%s] %s\n", WideToUtf8(r.caption).c_str(), WideToUtf8(r.text).c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+MsgAnswer AdaptAnswer(MsgAnswer wanted, MsgButtons buttons) {
+  const bool yes = IsAffirmative(wanted);
+  switch (buttons) {
+    case MsgButtons::Ok:
+      return MsgAnswer::Ok;
+    case MsgButtons::OkCancel:
+      return yes ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+      return yes ? MsgAnswer::Yes : MsgAnswer::No;
+    case MsgButtons::YesNoCancel:
+      if (wanted == MsgAnswer::Cancel) return MsgAnswer::Cancel;
+      return yes ? MsgAnswer::Yes : MsgAnswer::No;
+  }
+  return wanted;
+}
+
+MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgButtons buttons,
+                         MsgIcon icon) {
+  MessageBoxRequest request{std::wstring(text), std::wstring(caption), buttons, icon};
+  MessageBoxHandler handler;
+  void* owner = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+    if (State().capture != nullptr) return State().capture->Answer(request);
+    handler = State().handler;
+    owner = State().owner;
+  }
+  MsgAnswer answer = MsgAnswer::Ok;
+  if (NonInteractiveAnswer(&answer)) {
+    WriteToStderr(request);
+    return AdaptAnswer(answer, buttons);
+  }
+  if (handler) return handler(request);
+  if (ShowSdlMessageBox(owner, request, &answer)) return answer;
+  // No way to ask anybody: report on stderr and take the affirmative answer.
+  WriteToStderr(request);
+  return AdaptAnswer(MsgAnswer::Ok, buttons);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  MessageBoxHandler previous = std::move(State().handler);
+  State().handler = std::move(handler);
+  return previous;
+}
+
+void SetMessageBoxOwner(void* sdlWindow) {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  State().owner = sdlWindow;
+}
+
+void FatalExit(std::wstring_view text, std::wstring_view caption, int exitCode) {
+  ShowMessageBox(text, caption, MsgButtons::Ok, MsgIcon::Error);
+  std::fflush(nullptr);
+  std::_Exit(exitCode == 0 ? 1 : exitCode);
+}
+
+MessageBoxCapture::MessageBoxCapture(MsgAnswer defaultAnswer) : defaultAnswer_(defaultAnswer) {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  previous_ = State().capture;
+  State().capture = this;
+}
+
+MessageBoxCapture::~MessageBoxCapture() {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  State().capture = previous_;
+}
+
+void MessageBoxCapture::QueueAnswer(MsgAnswer answer) {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  queued_.push_back(answer);
+}
+
+std::vector<MessageBoxRequest> MessageBoxCapture::Boxes() const {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  return boxes_;
+}
+
+size_t MessageBoxCapture::Count() const {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  return boxes_.size();
+}
+
+void MessageBoxCapture::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(ServiceMutex());
+  boxes_.clear();
+  queued_.clear();
+}
+
+MsgAnswer MessageBoxCapture::Answer(const MessageBoxRequest& request) {
+  boxes_.push_back(request);
+  MsgAnswer wanted = defaultAnswer_;
+  if (!queued_.empty()) {
+    wanted = queued_.front();
+    queued_.erase(queued_.begin());
+  }
+  return AdaptAnswer(wanted, request.buttons);
+}
+
+}  // namespace win32

@@ -1,0 +1,75 @@
+// The one message-box service of the process. Every box the game, the plug-ins, the tools and the
+// editor show goes through ShowMessageBox.
+//
+// Modes:
+//  - interactive (default): a real box (SDL's, or what SetMessageBoxHandler installs, e.g. the
+//    editor's); blocks the calling thread until answered.
+//  - non-interactive: when the environment variable TAZZO_MSGBOX is "ok", "yes", "no" or "cancel",
+//    caption and text go to stderr and that answer is returned at once ("ok"/"yes" mean the
+//    affirmative button, "no"/"cancel" the negative one; a box with only OK answers OK).
+//  - captured: a MessageBoxCapture in scope records every box and answers it (tests).
+// Thread: any thread; handlers are called on the caller's thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32 {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct MessageBoxRequest {
+  std::wstring text;
+  std::wstring caption;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgIcon icon = MsgIcon::None;
+};
+
+// Shows a box and returns the button the user chose (Win32 argument order: text, then caption).
+MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption,
+                         MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+
+// Replaces the interactive backend (the editor installs its Qt box). Returns the previous handler;
+// an empty handler restores the SDL box. The non-interactive mode and captures take precedence.
+using MessageBoxHandler = std::function<MsgAnswer(const MessageBoxRequest&)>;
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The window that owns the boxes from now on (an SDL_Window*, or null for none).
+void SetMessageBoxOwner(void* sdlWindow);
+
+// Shows an error box, then ends the process with a non-zero exit code.
+[[noreturn]] void FatalExit(std::wstring_view text, std::wstring_view caption, int exitCode = 1);
+
+// Records and answers every box shown while it lives (nestable; the innermost wins).
+// Answers are taken from the queue first, then `defaultAnswer` adapted to the buttons.
+class MessageBoxCapture {
+ public:
+  explicit MessageBoxCapture(MsgAnswer defaultAnswer = MsgAnswer::Ok);
+  ~MessageBoxCapture();
+  MessageBoxCapture(const MessageBoxCapture&) = delete;
+  MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
+
+  void QueueAnswer(MsgAnswer answer);
+  std::vector<MessageBoxRequest> Boxes() const;
+  size_t Count() const;
+  void Clear();
+
+ private:
+  friend MsgAnswer ShowMessageBox(std::wstring_view, std::wstring_view, MsgButtons, MsgIcon);
+  MsgAnswer Answer(const MessageBoxRequest& request);
+
+  MessageBoxCapture* previous_;
+  MsgAnswer defaultAnswer_;
+  std::vector<MsgAnswer> queued_;
+  std::vector<MessageBoxRequest> boxes_;
+};
+
+// The answer a box with `buttons` gives when `wanted` is not one of its buttons: affirmative
+// answers map to OK/Yes, negative ones to Cancel/No (or OK where OK is the only button).
+MsgAnswer AdaptAnswer(MsgAnswer wanted, MsgButtons buttons);
+
+}  // namespace win32

@@ -1,0 +1,202 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace win32 {
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+std::string NativePath(std::wstring_view path) {
+  std::string out = WideToUtf8(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+std::wstring NormalizePath(std::wstring_view path) {
+  std::wstring out(path);
+  std::replace(out.begin(), out.end(), L'\\', L'/');
+  return out;
+}
+
+FILE* OpenFile(std::wstring_view path, const char* mode) {
+  return std::fopen(NativePath(path).c_str(), mode);
+}
+
+bool FileExists(std::wstring_view path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(std::wstring_view path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectories(std::wstring_view path) {
+  std::error_code ec;
+  std::filesystem::create_directories(NativePath(path), ec);
+  return DirectoryExists(path);
+}
+
+std::vector<std::wstring> ListDirectory(std::wstring_view folder, std::wstring_view pattern,
+                                        bool directories) {
+  std::vector<std::wstring> names;
+  std::error_code ec;
+  const std::string pat = WideToUtf8(pattern);
+  for (const auto& entry : std::filesystem::directory_iterator(NativePath(folder), ec)) {
+    std::error_code typeEc;
+    const bool isDir = entry.is_directory(typeEc);
+    if (isDir != directories) continue;
+    const std::string name = entry.path().filename().string();
+    if (::fnmatch(pat.c_str(), name.c_str(), 0) != 0) continue;
+    names.push_back(Utf8ToWide(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::string* error,
+                   uint64_t maxBytes) {
+  out.clear();
+  const std::string native = NativePath(path);
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (f == nullptr) {
+    SetError(error, native + ": " + ErrnoText());
+    return false;
+  }
+  struct stat st;
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    SetError(error, native + ": not a regular file");
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    std::fclose(f);
+    SetError(error, native + ": file too large");
+    return false;
+  }
+  out.resize(static_cast<size_t>(st.st_size));
+  const size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
+  const bool failed = std::ferror(f) != 0 || got != out.size();
+  std::fclose(f);
+  if (failed) {
+    out.clear();
+    SetError(error, native + ": read error");
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, std::string* error) {
+  const std::string native = NativePath(path);
+  std::string temp = native + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    SetError(error, native + ": cannot create a temporary file: " + ErrnoText());
+    return false;
+  }
+  // Keep the old file's permissions; a new file gets the usual 0644 (mkstemp makes 0600).
+  struct stat old;
+  ::fchmod(fd, ::stat(native.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  std::string why = ok ? std::string() : "write failed: " + ErrnoText();
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    why = "flush failed: " + ErrnoText();
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = "close failed: " + ErrnoText();
+  }
+  if (ok && ::rename(temp.c_str(), native.c_str()) != 0) {
+    ok = false;
+    why = "rename failed: " + ErrnoText();
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    SetError(error, native + ": " + why);
+  }
+  return ok;
+}
+
+namespace {
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+    return pw->pw_dir;
+  return "/";
+}
+
+// Reads XDG_<KEY>_DIR from the environment or from user-dirs.dirs ("$HOME/..." or absolute).
+std::string XdgUserDir(const char* key) {
+  const std::string home = HomeFolder();
+  const std::string var = std::string("XDG_") + key + "_DIR";
+  if (const char* value = std::getenv(var.c_str()); value != nullptr && *value != '\0')
+    return value;
+  std::string config;
+  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c != nullptr && *c != '\0')
+    config = c;
+  else
+    config = home + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(var + "=", 0) != 0) continue;
+    std::string value = line.substr(var.size() + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::wstring KnownFolderPath(KnownFolder folder) {
+  std::string dir = XdgUserDir(folder == KnownFolder::Pictures ? "PICTURES" : "DESKTOP");
+  if (dir.empty() || !DirectoryExists(Utf8ToWide(dir))) dir = HomeFolder();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return Utf8ToWide(dir);
+}
+
+std::wstring UserName() {
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_name != nullptr)
+    return Utf8ToWide(pw->pw_name);
+  if (const char* user = std::getenv("USER"); user != nullptr) return Utf8ToWide(user);
+  return L"user";
+}
+
+}  // namespace win32

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "entity/framework/framework_utils.h"
+#include "platform/win32/crt_rand.h"
+
+TEST(RandomInRange, StaysInTheClosedRange) {
+  win32::CrtSrand(1);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(RandomInRange(3, 3), 3);
+  win32::CrtSrand(1);
+  EXPECT_EQ(RandomInRange(10, 20), 10 + 41 % 11);  // the runtime's first value is 41
+  for (int i = 0; i < 10000; ++i) {
+    const int v = RandomInRange(-5, 5);
+    ASSERT_GE(v, -5);
+    ASSERT_LE(v, 5);
+  }
+}
+
+TEST(ParseIntList, Cases) {
+  struct Case {
+    const wchar_t* text;
+    bool ok;
+    std::vector<int> values;
+  };
+  const Case cases[] = {
+      {L"1 -2    30", true, {1, -2, 30}},
+      {L"1 x 3", false, {1}},
+      {L"12345678901", false, {}},
+      {L"", true, {}},
+      {L"   \t ", true, {}},
+      {L"12ab +7", true, {12, 7}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> out{99};
+    EXPECT_EQ(ParseIntList(c.text, out), c.ok) << c.text;
+    EXPECT_EQ(out, c.values) << c.text;
+  }
+}
+
+TEST(MakeRandomDirections, UnitVectorsInOppositePairs) {
+  std::vector<DirectionSlot> dirs(3);
+  MakeRandomDirections(dirs);
+  ASSERT_EQ(dirs.size(), 120u);
+  for (const DirectionSlot& d : dirs) {
+    EXPECT_NEAR(std::hypot(d.x, d.y), 1.0f, 1e-5f);
+    EXPECT_EQ(d.z, 0.0f);
+    EXPECT_EQ(d.w, 0.0f);
+    const auto opposite = std::count_if(dirs.begin(), dirs.end(), [&](const DirectionSlot& o) {
+      return o.x == -d.x && o.y == -d.y;
+    });
+    EXPECT_GE(opposite, 1);
+  }
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/crt_rand.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace fs = std::filesystem;
+using namespace win32;
+
+TEST(Text, Utf8RoundTripsEveryPlane) {
+  const std::wstring text = L"Quellmoor 创建实体失败 \U0001F600 é";
+  EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+  EXPECT_EQ(Utf16LeToWide(WideToUtf16Le(text).data(), WideToUtf16Le(text).size()), text);
+  // U+1F600 is a surrogate pair in UTF-16: 4 bytes.
+  EXPECT_EQ(WideToUtf16Le(L"\U0001F600"), std::string("\x3D\xD8\x00\xDE", 4));
+}
+
+TEST(Text, InvalidInputBecomesReplacementCharacters) {
+  struct Case {
+    std::string utf8;
+    std::wstring wide;
+  };
+  const Case cases[] = {
+      {"a\xFF" "b", L"a\uFFFDb"},          // byte that never starts a sequence
+      {"\xE4\xB8", L"\uFFFD"},             // truncated three-byte sequence at the end
+      {"\xE4\xB8x", L"\uFFFDx"},           // truncated in the middle
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},       // overlong form of '/'
+      {"\xED\xA0\x80", L"\uFFFD"},         // encoded surrogate
+      {"\xF4\x90\x80\x80", L"\uFFFD"},     // above U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToWide(c.utf8), c.wide) << c.utf8.size();
+
+  const char lone[] = {'\x00', '\xD8', 'A', '\x00'};  // lone high surrogate, then 'A'
+  EXPECT_EQ(Utf16LeToWide(lone, 4), L"\uFFFDA");
+  EXPECT_EQ(Utf16LeToWide("A\0B", 3), L"A\uFFFD");  // odd byte count
+  EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(Text, FormatWideUsesWideStringArguments) {
+  EXPECT_EQ(FormatWide(L"找不到实体%ls (%d)", L"BF_x", 3), L"找不到实体BF_x (3)");
+}
+
+TEST(CrtRand, MatchesTheRuntimeSequence) {
+  CrtRandom r(1);
+  const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+  for (int e : expected) EXPECT_EQ(r.Next(), e);
+  CrtRandom zero(0);
+  EXPECT_EQ(zero.Next(), 38);
+  CrtSrand(1);
+  EXPECT_EQ(CrtRand(), 41);
+  for (int i = 0; i < 100000; ++i) {
+    const int v = CrtRand();
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, kCrtRandMax);
+  }
+}
+
+TEST(MessageBox, CaptureRecordsAndAnswersAdaptedToTheButtons) {
+  MessageBoxCapture capture(MsgAnswer::Yes);
+  capture.QueueAnswer(MsgAnswer::No);
+  EXPECT_EQ(ShowMessageBox(L"text", L"caption", MsgButtons::YesNo), MsgAnswer::No);
+  EXPECT_EQ(ShowMessageBox(L"t2", L"c2", MsgButtons::YesNo), MsgAnswer::Yes);
+  EXPECT_EQ(ShowMessageBox(L"t3", L"c3", MsgButtons::Ok), MsgAnswer::Ok);
+  {
+    MessageBoxCapture inner(MsgAnswer::Cancel);
+    EXPECT_EQ(ShowMessageBox(L"t4", L"c4", MsgButtons::OkCancel), MsgAnswer::Cancel);
+    EXPECT_EQ(inner.Count(), 1u);
+  }
+  ASSERT_EQ(capture.Count(), 3u);
+  EXPECT_EQ(capture.Boxes()[0].caption, L"caption");
+  EXPECT_EQ(capture.Boxes()[0].text, L"text");
+}
+
+TEST(MessageBox, NonInteractiveModeAnswersFromTheEnvironment) {
+  ::setenv("TAZZO_MSGBOX", "no", 1);
+  EXPECT_EQ(ShowMessageBox(L"t", L"c", MsgButtons::YesNo), MsgAnswer::No);
+  EXPECT_EQ(ShowMessageBox(L"t", L"c", MsgButtons::Ok), MsgAnswer::Ok);
+  ::setenv("TAZZO_MSGBOX", "ok", 1);
+  EXPECT_EQ(ShowMessageBox(L"t", L"c", MsgButtons::YesNo), MsgAnswer::Yes);
+}
+
+TEST(MessageBoxDeathTest, FatalExitShowsTheBoxAndFailsTheProcess) {
+  ::setenv("TAZZO_MSGBOX", "ok", 1);
+  EXPECT_EXIT(FatalExit(L"no plug-in", L"载入失败"), testing::ExitedWithCode(1), "载入失败");
+  EXPECT_EXIT(FatalExit(L"zero means failure here", L"c", 0), testing::ExitedWithCode(1), "");
+}
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tazzo_files_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::wstring W(const fs::path& p) { return Utf8ToWide(p.string()); }
+  fs::path dir_;
+};
+
+TEST_F(FilesTest, BackslashPathsAndWholeFileReads) {
+  std::ofstream(dir_ / "a.txt") << "hello";
+  std::vector<uint8_t> bytes;
+  std::wstring path = W(dir_) + L"\\a.txt";
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
+  std::string error;
+  EXPECT_FALSE(ReadWholeFile(W(dir_ / "missing"), bytes, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(ReadWholeFile(path, bytes, &error, 4));  // over the size limit
+}
+
+TEST_F(FilesTest, ReplacingWriteKeepsTheOldFileOnFailure) {
+  const fs::path target = dir_ / "save.sav";
+  ASSERT_TRUE(WriteFileReplacing(W(target), "first", 5));
+  ASSERT_TRUE(WriteFileReplacing(W(target), "second!", 7));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadWholeFile(W(target), bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second!");
+
+  // A folder in the way of the rename: the write fails and leaves no temporary behind.
+  fs::create_directories(dir_ / "blocked");
+  std::string error;
+  EXPECT_FALSE(WriteFileReplacing(W(dir_ / "blocked"), "x", 1, &error));
+  EXPECT_NE(error.find("rename"), std::string::npos);
+  // A missing folder: nothing is created.
+  EXPECT_FALSE(WriteFileReplacing(W(dir_ / "nowhere" / "f"), "x", 1, &error));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2u);  // save.sav and blocked
+}
+
+TEST_F(FilesTest, ListDirectoryIsSortedAndFiltered) {
+  for (const char* n : {"b.so", "a.so", "c.txt"}) std::ofstream(dir_ / n) << "x";
+  fs::create_directories(dir_ / "d.so");
+  EXPECT_EQ(ListDirectory(W(dir_), L"*.so", false), (std::vector<std::wstring>{L"a.so", L"b.so"}));
+  EXPECT_EQ(ListDirectory(W(dir_), L"*", true), (std::vector<std::wstring>{L"d.so"}));
+}
+
+TEST_F(FilesTest, KnownFoldersFollowXdgAndFallBackToHome) {
+  ::setenv("HOME", dir_.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  ::unsetenv("XDG_PICTURES_DIR");
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Pictures), W(dir_));
+  fs::create_directories(dir_ / "config");
+  fs::create_directories(dir_ / "Bilder");
+  std::ofstream(dir_ / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Pictures), W(dir_ / "Bilder"));
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Desktop), W(dir_));
+  EXPECT_FALSE(UserName().empty());
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/resource/compressed_text.h"
+#include "engine/resource/packed_data.h"
+#include "engine/resource/save_file.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t LengthField(const std::vector<uint8_t>& packed) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | packed[i];
+  return v;
+}
+
+std::vector<uint8_t> WithLength(std::vector<uint8_t> packed, uint64_t length) {
+  for (int i = 0; i < 8; ++i) packed[i] = static_cast<uint8_t>(length >> (8 * i));
+  return packed;
+}
+
+}  // namespace
+
+class PackedFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tazzo_packed_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::wstring Path(const char* name) { return win32::Utf8ToWide((dir_ / name).string()); }
+  fs::path dir_;
+};
+
+TEST(PackedData, LengthCountsThePayloadWithItsNul) {
+  std::vector<uint8_t> packed;
+  const auto save = PackedSaveFile::PayloadOfText("<a>");
+  ASSERT_TRUE(PackPayload(save.data(), save.size(), packed));
+  EXPECT_EQ(LengthField(packed), 4u);  // three characters and the NUL
+
+  const auto xml = PackedXmlFile::PayloadOfText(L"<a>");
+  ASSERT_TRUE(PackPayload(xml.data(), xml.size(), packed));
+  EXPECT_EQ(LengthField(packed), 8u);  // three UTF-16 characters and the NUL character
+
+  // The stream is plain zlib at level 9: zlib itself inflates it.
+  std::vector<uint8_t> out(8);
+  uLongf n = 8;
+  ASSERT_EQ(uncompress(out.data(), &n, packed.data() + 8, packed.size() - 8), Z_OK);
+  EXPECT_EQ(out, xml);
+}
+
+TEST(PackedData, ZeroLengthGivesAnEmptyPayload) {
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackPayload("", 0, packed));
+  std::vector<uint8_t> payload{1, 2, 3};
+  EXPECT_EQ(UnpackPackedData(packed.data(), packed.size(), payload), PackedStatus::Ok);
+  EXPECT_TRUE(payload.empty());
+  EXPECT_EQ(PackedSaveFile::TextOfPayload(payload), "");
+}
+
+TEST(PackedData, DamagedContainersAreRefused) {
+  const std::string text(5000, 'x');
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(PackPayload(text.data(), text.size(), good));
+  std::vector<uint8_t> garbage = good;
+  for (size_t i = 8; i < garbage.size(); ++i) garbage[i] ^= 0x5A;
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"shorter than the header", {1, 2, 3}},
+      {"truncated stream", std::vector<uint8_t>(good.begin(), good.end() - 4)},
+      {"garbage stream", garbage},
+      {"huge length field", WithLength(good, ~uint64_t{0})},
+      {"length above the cap", WithLength(good, kPackedPayloadCap + 1)},
+      {"length beyond the inflate ratio", WithLength(good, (good.size() - 8) * 1100)},
+      {"length shorter than the stream", WithLength(good, 10)},
+      {"length longer than the stream", WithLength(good, 6000)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> payload;
+    std::string error;
+    EXPECT_EQ(UnpackPackedData(c.bytes.data(), c.bytes.size(), payload, &error),
+              PackedStatus::Damaged)
+        << c.name;
+    EXPECT_TRUE(payload.empty()) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
+
+TEST_F(PackedFileTest, XmlAndSaveFilesRoundTrip) {
+  const std::wstring xml = L"<Pxm MapName=\"雾沼\"><Layer Order=\"0\"/></Pxm>";
+  ASSERT_EQ(PackedXmlFile::Write(Path("m.pxm"), xml), PackedStatus::Ok);
+  std::wstring readXml;
+  ASSERT_EQ(PackedXmlFile::Read(Path("m.pxm"), readXml), PackedStatus::Ok);
+  EXPECT_EQ(readXml, xml);
+
+  const std::string save = "<Room Name=\"雾沼\"/>";
+  ASSERT_EQ(PackedSaveFile::Write(Path("s.sav"), save), PackedStatus::Ok);
+  std::string readSave;
+  ASSERT_EQ(PackedSaveFile::Read(Path("s.sav"), readSave), PackedStatus::Ok);
+  EXPECT_EQ(readSave, save);
+
+  std::string error;
+  EXPECT_EQ(PackedSaveFile::Read(Path("none.sav"), readSave, &error), PackedStatus::NotFound);
+  std::ofstream(dir_ / "bad.sav", std::ios::binary) << "12345678garbage";
+  EXPECT_EQ(PackedSaveFile::Read(Path("bad.sav"), readSave, &error), PackedStatus::Damaged);
+  EXPECT_TRUE(readSave.empty());
+}
+
+TEST_F(PackedFileTest, FailedSaveKeepsTheOldFileAndWarns) {
+  ASSERT_TRUE(WriteSaveFileText(Path("slot.sav"), "<old/>"));
+  // A folder named like the temporary's target makes the final rename fail.
+  fs::create_directories(dir_ / "blocked.sav");
+  win32::MessageBoxCapture capture;
+  EXPECT_FALSE(WriteSaveFileText(Path("blocked.sav"), "<new/>"));
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(capture.Boxes()[0].text, L"保存游戏到本地目录" + Path("blocked.sav") + L"失败");
+  std::string text;
+  ASSERT_TRUE(ReadSaveFileText(Path("slot.sav"), text));
+  EXPECT_EQ(text, "<old/>");
+  EXPECT_FALSE(ReadSaveFileText(Path("missing.sav"), text));
+}
+
+TEST(CompressedText, DecodesPackedBase64) {
+  const uint32_t words[] = {0x1, 0x40, 0x80000000u, 0x7};
+  const std::wstring text = EncodeCompressedText(words, sizeof words);
+  const uint8_t* data = nullptr;
+  uint64_t size = 0;
+  DecodeCompressedText(text, &data, &size);
+  ASSERT_EQ(size, sizeof words);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::memcmp(data, words, sizeof words), 0);
+
+  // The buffer is reused: a shorter payload lands in the same memory.
+  const uint8_t* first = data;
+  const uint8_t one = 9;
+  DecodeCompressedText(EncodeCompressedText(&one, 1), &data, &size);
+  EXPECT_EQ(data, first);
+  EXPECT_EQ(size, 1u);
+
+  for (const wchar_t* bad : {L"", L"abc", L"QUJD", L"!!!!", L"QUJDRA=="}) {
+    DecodeCompressedText(bad, &data, &size);
+    EXPECT_EQ(data, nullptr) << bad;
+    EXPECT_EQ(size, 0u) << bad;
+  }
+}
+
+TEST(CompressedText, Base64PaddingAndStops) {
+  struct Case {
+    const char* text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"QUJD", "ABC"},   {"QUI=", "AB"},     {"QQ==", "A"},       {"QUJDRA==", "ABCD"},
+      {"QUJ", ""},       {"QU!D", "A"},      {"QUJDR!==", "ABC"}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> out = DecodeBase64(c.text);
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes) << c.text;
+  }
+  const std::string all("\x00\x01\xFE\xFF text", 9);
+  EXPECT_EQ(EncodeBase64(reinterpret_cast<const uint8_t*>(all.data()), all.size()),
+            "AAH+/yB0ZXh0");
+}

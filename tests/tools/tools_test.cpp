@@ -1,0 +1,83 @@
+// The command-line tools, run as the build runs them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/resource/packed_data.h"
+#include "platform/win32/text.h"
+
+namespace fs = std::filesystem;
+
+class ToolsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* run = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(run, nullptr);
+    run_ = run;
+    dir_ = fs::temp_directory_path() / ("tazzo_tools_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(const std::string& args) {
+    const std::string cmd = "cd '" + dir_.string() + "' && '" + run_.string() + "/" + args +
+                            " 2>stderr.txt";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string Read(const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Write(const char* name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  fs::path run_, dir_;
+};
+
+TEST_F(ToolsTest, PackedRoundTripIsByteIdentical) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pxm MapName=\"雾沼\">\n"
+      "  <Layer Name=\"main\" Order=\"0\"/>\n</Pxm>\n";
+  Write("in.xml", xml);
+  ASSERT_EQ(Run("pxpack' pack-xml in.xml m.pxm"), 0);
+  ASSERT_EQ(Run("pxpack' dump m.pxm > out.xml"), 0);
+  EXPECT_EQ(Read("out.xml"), xml);
+  std::wstring wide;
+  ASSERT_EQ(PackedXmlFile::Read(win32::Utf8ToWide((dir_ / "m.pxm").string()), wide),
+            PackedStatus::Ok);
+  EXPECT_EQ(wide, win32::Utf8ToWide(xml));
+
+  ASSERT_EQ(Run("pxpack' pack-save in.xml s.sav"), 0);
+  ASSERT_EQ(Run("pxpack' dump s.sav > out2.xml"), 0);
+  EXPECT_EQ(Read("out2.xml"), xml);
+  const std::string packed = Read("s.sav");
+  EXPECT_EQ(static_cast<uint8_t>(packed[0]), xml.size() + 1);  // the NUL is counted
+}
+
+TEST_F(ToolsTest, DamagedInputFailsCleanly) {
+  Write("bad.pxm", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F garbage", 16));
+  EXPECT_EQ(Run("pxpack' dump bad.pxm"), 1);
+  EXPECT_NE(Read("stderr.txt").find("impossible length"), std::string::npos);
+  EXPECT_EQ(Run("pxpack' dump missing.pxm"), 1);
+  Write("broken.xml", "<a><b></a>");
+  EXPECT_EQ(Run("pxpack' pack-xml broken.xml out.pxm"), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "out.pxm"));
+  EXPECT_EQ(Run("pxpack' unknown"), 2);
+}
+
+TEST_F(ToolsTest, PxtRenderWritesAWave) {
+  const fs::path src = fs::path(std::getenv("TAZZO_SOURCE_DIR")) / "data/wav/MenuOk.pxt";
+  ASSERT_EQ(Run("pxtrender' '" + src.string() + "' out.wav"), 0);
+  const std::string wave = Read("out.wav");
+  ASSERT_EQ(wave.size(), 44u + 4410u);
+  EXPECT_EQ(wave.substr(0, 4), "RIFF");
+  EXPECT_EQ(Run("pxtrender' missing.pxt out2.wav"), 1);
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures (once) and builds everything into ./build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build -j "$(nproc)"

@@ -191,7 +191,7 @@ TEST(QuadtreeTest, DebugRectsListEveryNodeBelowTheRoot) {
   EXPECT_EQ(DebugRects()[2], (QuadRect{0, 0, 32, 32}));
   EXPECT_EQ(DebugRects()[0], (QuadRect{0, 0, 128, 128}));
   EXPECT_EQ(DebugRects()[1], (QuadRect{0, 0, 64, 64}));
-  EXPECT_EQ(DebugRects()[7], (QuadRect{128, 128, 128, 128}));
+  EXPECT_EQ(DebugRects()[11], (QuadRect{128, 128, 128, 128}));
 }
 
 }  // namespace

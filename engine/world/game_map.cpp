@@ -97,7 +97,11 @@ void GameMap::ReplaceLayers(MapFile&& file) {
   std::stable_sort(file.layers.begin(), file.layers.end(),
                    [](const MapLayer& a, const MapLayer& b) { return a.Order > b.Order; });
   layers_.clear();
-  for (auto& layer : file.layers) layers_.push_back(std::move(layer));
+  int32_t index = 0;
+  for (auto& layer : file.layers) {
+    layer.listIndex = index++;
+    layers_.push_back(std::move(layer));
+  }
   layerIndex_.clear();
   for (auto& layer : layers_) layerIndex_.emplace(layer.Name, &layer);  // the first name wins
 }

@@ -30,6 +30,10 @@ inline int32_t MakeCellKey(int32_t x, int32_t y) {
 inline int32_t CellKeyX(int32_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key) & 0xFFFF); }
 inline int32_t CellKeyY(int32_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key) >> 16); }
 
+// Tiles broken during the current entity's step: cell key -> new tile index. Filled by tile
+// collision, applied to the tile map and emptied by the entity step (in ascending key order).
+struct ChangedTiles : std::map<int32_t, int32_t> {};
+
 enum MapLayerType : int32_t { kMainLayer = 0, kParallaxLayer = 1, kLoopingLayer = 2 };
 
 struct MapLayer {
@@ -54,11 +58,14 @@ struct MapLayer {
   std::unordered_map<int32_t, int32_t> tileMap;  // cell key -> tile-set cell key
   std::vector<EntityLoad> placements;            // in file order
   std::vector<int32_t> tileGrid;                 // gridWidth x gridHeight tile indices
-  std::map<int32_t, int32_t> changedTiles;       // cell key -> tile index, broken this step
+  ChangedTiles changedTiles;                     // cell key -> tile index, broken this step
   int32_t gridWidth = 0, gridHeight = 0;
   int32_t preStepsLeft = 0;
   float loopX = 0, loopY = 0, loopPrevX = 0, loopPrevY = 0, loopStepX = 0, loopStepY = 0;
 
+  // Position in the map's layer list (descending Order, file order among equals); entity layers
+  // are listed in this order.
+  int32_t listIndex = 0;
   // Largest grid the layer may build, in cells per axis (set by the map reader).
   int32_t gridLimitW = kMaxGridSide, gridLimitH = kMaxGridSide;
 

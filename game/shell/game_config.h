@@ -12,18 +12,16 @@
 
 #include "game/shell/input_word.h"
 
-namespace shell {
+// The binding records are named at global scope: the engine service table hands them out by
+// pointer to entities.
 
 // 20 SDL scancodes in action order.
 struct KeyboardBindings {
-  int32_t keys[kActionCount];
+  int32_t keys[shell::kActionCount];
 };
 static_assert(sizeof(KeyboardBindings) == 80);
 
-inline constexpr int32_t kBindButton = 1;
-inline constexpr int32_t kBindAxis = 2;
-
-// kind: kBindButton or kBindAxis (anything else: unbound); index: SDL button or axis number;
+// kind: 1 button or 2 axis (anything else: unbound); index: SDL button or axis number;
 // spare: always 0, never read.
 struct ControllerBinding {
   int32_t kind;
@@ -35,11 +33,16 @@ struct ControllerBinding {
 // bindings in action order. Handed out by pointer through the service table: layout is fixed.
 struct ControllerBindings {
   void* handle;
-  ControllerBinding bindings[kActionCount];
+  ControllerBinding bindings[shell::kActionCount];
 };
 static_assert(sizeof(ControllerBinding) == 12);
 static_assert(offsetof(ControllerBindings, bindings) == sizeof(void*));
 static_assert(sizeof(ControllerBindings) == sizeof(void*) + 240);
+
+namespace shell {
+
+inline constexpr int32_t kBindButton = 1;
+inline constexpr int32_t kBindAxis = 2;
 
 struct GameConfig {
   KeyboardBindings player1Keys;

@@ -11,6 +11,7 @@ packages=(
   libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
   fonts-dejavu-core
+  vorbis-tools flac
 )
 
 missing=()

@@ -132,8 +132,7 @@ void GameShell::RunIntroLoop() {
   FrameLoop loop(clock_, counters);
   while (!IsIntroDone()) FrameTurnOn(mainGame, loop);
   ConsumeOkOfPlayers(true);
-  audio_.PauseStreamedMusic();
-  audio_.StopMusicForMenu();
+  audio_.PauseMusicForScreenChange();
 }
 
 void GameShell::PresentEmptyFrame() {
@@ -155,8 +154,7 @@ bool GameShell::RunTitleLoop() {
   FrameLoop loop(clock_, counters);
   for (;;) {
     if (!flags.selectedSaveSlot.empty()) {
-      audio_.PauseStreamedMusic();
-      audio_.StopMusicForMenu();
+      audio_.PauseMusicForScreenChange();
       ConsumeOkOfPlayers(false);
       PresentEmptyFrame();
       PostFrames();
@@ -216,7 +214,7 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   }
   mainGame.debugMode = flags.debug ? 1 : 0;
   mainGame.HoldConfirmKeys();
-  if (!flags.paused) audio_.ResumeMusicAfterMenu();
+  audio_.ResumeMusicAfterMenu(flags.paused);
   return flags.quitToTitle;
 }
 
@@ -258,7 +256,7 @@ void GameShell::PumpEvents() {
     dragTimerMark_ = clock_.Ticks64();
     DragPauseTick();
   }
-  audio_.StepMusicFadeAndFlushSounds();
+  audio_.Pump();
 }
 
 void GameShell::PumpEventsPaced() {
@@ -277,19 +275,17 @@ void GameShell::PumpEventsPaced() {
       break;
     }
   }
-  audio_.StepMusicFadeAndFlushSounds();
+  audio_.Pump();
 }
 
 void GameShell::PauseForFocus() {
   flags.paused = true;
   audio_.PauseAll();
-  audio_.PauseMusicForFocus();
 }
 
 void GameShell::ResumeAfterPause() {
   flags.paused = false;
   audio_.ResumeAll();
-  audio_.ResumeMusicAfterFocus();
 }
 
 void GameShell::StartDragPause() {
@@ -403,13 +399,14 @@ void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 void GameShell::ShutdownGame() {
   mainGame.Reset();
   controllers.CloseAll();
+  audio_.Shutdown();
 }
 
 ConfigHooks GameShell::MakeConfigHooks() {
   ConfigHooks hooks;
   hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v); };
-  hooks.setMasterVolume = [this](int v) { audio_.SetMasterVolume(v); };
-  hooks.masterVolume = [this] { return audio_.MasterVolume(); };
+  hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
+  hooks.masterVolume = [this] { return audio_.SoundVolume(); };
   // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.
   hooks.viewScale = [this] { return flags.pixelView ? flags.rememberedScale : mainView.scale; };
   return hooks;

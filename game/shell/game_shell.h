@@ -15,6 +15,7 @@
 #include "game/shell/game_config.h"
 #include "game/shell/keyboard_state.h"
 #include "game/shell/player_input.h"
+#include "game/shell/shell_audio.h"
 #include "game/shell/stand_ins.h"
 #include "game/shell/view_info.h"
 #include "platform/win32/events.h"
@@ -105,7 +106,7 @@ class GameShell {
     ShellWindow* window = nullptr;
     EventSource* events = nullptr;
     RendererStandIn* renderer = nullptr;
-    AudioStandIn* audio = nullptr;
+    ShellAudio* audio = nullptr;
     GameConfig* config = nullptr;
     const uint8_t* keyStates = nullptr;  // kKeyCount bytes
   };
@@ -177,7 +178,7 @@ class GameShell {
   ShellWindow& window_;
   EventSource& events_;
   RendererStandIn& renderer_;
-  AudioStandIn& audio_;
+  ShellAudio& audio_;
   GameConfig& config_;
   bool rendererStarted_ = false;
   win32::WindowRect dragRect_;

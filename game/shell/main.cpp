@@ -10,6 +10,7 @@
 #include "game/shell/game_config.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/input_script.h"
+#include "game/shell/shell_audio.h"
 #include "game/shell/stand_ins.h"
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
 
   shell::GameConfig& config = shell::TheGameConfig();
   shell::RendererStandIn renderer;
-  shell::AudioStandIn audio;
+  shell::EngineAudio audio;
+  audio.Open();
   shell::ShellFlags startFlags;
   int scale = 1;
   std::unique_ptr<win32::GameWindow> window = CreateGameWindow(startFlags, config, &scale);

@@ -1,5 +1,5 @@
 // Temporary stand-ins for the parts of the game program that are built elsewhere: the renderer,
-// the running game, and the sound side of the event pump. Each has only what the shell calls;
+// and the running game. Each has only what the shell calls;
 // the real classes replace them one by one and this file goes away.
 #pragma once
 
@@ -104,30 +104,6 @@ class GameStandIn {
  private:
   RendererStandIn* renderer_ = nullptr;
   ViewInfo* view_ = nullptr;
-};
-
-// Stand-in for the sound side of the loops (mixer pause and resume, the tracker's focus pause,
-// the per-pump fade step and sound-request flush, named sound effects).
-class AudioStandIn {
- public:
-  void PauseAll() { paused = true; }
-  void ResumeAll() { paused = false; }
-  void PauseMusicForFocus() {}
-  void ResumeMusicAfterFocus() {}
-  void StopMusicForMenu() {}
-  void ResumeMusicAfterMenu() {}
-  void PauseStreamedMusic() {}
-  void StepMusicFadeAndFlushSounds() { ++flushes; }
-  void PlaySound(std::wstring_view name) { lastSound = std::wstring(name); }
-  int MasterVolume() const { return masterVolume; }
-  void SetMasterVolume(int v) { masterVolume = v; }
-  void SetMusicVolume(float v) { musicVolume = v; }
-
-  bool paused = false;
-  int flushes = 0;
-  int masterVolume = 128;
-  float musicVolume = 1.0f;
-  std::wstring lastSound;
 };
 
 }  // namespace shell

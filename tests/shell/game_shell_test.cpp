@@ -82,6 +82,26 @@ class FakeEvents final : public EventSource {
   std::deque<Event> pending_;
 };
 
+class FakeAudio final : public ShellAudio {
+ public:
+  void PauseAll() override { paused = true; }
+  void ResumeAll() override { paused = false; }
+  void StopMusicForMenu() override { menuStopped = true; }
+  void ResumeMusicAfterMenu(bool) override { menuStopped = false; }
+  void PauseMusicForScreenChange() override {}
+  void PauseStreamedMusic() override {}
+  void Pump() override { ++flushes; }
+  void PlaySound(std::wstring_view name) override { lastSound = std::wstring(name); }
+  int SoundVolume() override { return 128; }
+  void SetSoundVolume(int) override {}
+  void SetMusicVolume(float) override {}
+  void Shutdown() override { shutDown = true; }
+
+  bool paused = false, menuStopped = false, shutDown = false;
+  int flushes = 0;
+  std::wstring lastSound;
+};
+
 struct ProcessEnded {
   int code;
 };
@@ -137,7 +157,7 @@ class ShellFixture : public ::testing::Test {
   FakeWindow window;
   FakeEvents events{keys};
   RendererStandIn renderer;
-  AudioStandIn audio;
+  FakeAudio audio;
   GameConfig config;
   std::unique_ptr<GameShell> shell;
   fs::path dir_, old_;
@@ -308,6 +328,7 @@ TEST_F(ShellFixture, EveryPumpFlushesSoundsAndQuitEndsWithCodeZero) {
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.code, 0);
   }
+  EXPECT_TRUE(audio.shutDown);
 }
 
 TEST_F(ShellFixture, PacedPumpWaitsSixteenMilliseconds) {
@@ -355,6 +376,7 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_EQ(shell->mainGame.lastFraction, 0.5f);
   EXPECT_GE(shell->pauseGame.updates, 2);
   EXPECT_EQ(shell->pauseView.width, shell->mainView.width);
+  EXPECT_FALSE(audio.menuStopped);
   shell->mainGame.player1Keyboard.input = 0;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
 }

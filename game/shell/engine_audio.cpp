@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/music_player.h"
 #include "engine/audio/organya_player.h"
+#include "engine/audio/own_mixer.h"
 #include "engine/audio/sound_effects.h"
 #include "game/shell/shell_audio.h"
 #include "platform/audio/audio_backend.h"
@@ -55,8 +56,9 @@ void EngineAudio::SetSoundVolume(int volume) {
   soundVolume_ = volume < 0 ? 0 : (volume > 128 ? 128 : volume);
 }
 
-void EngineAudio::SetMusicVolume(float volume) {
+void EngineAudio::SetMusicVolume(float volume, bool tracker) {
   if (MusicPlayer* player = GetMusicPlayer()) player->SetVolume(volume);
+  if (tracker) ::SetMasterVolume(volume);
 }
 
 }  // namespace shell

@@ -237,10 +237,7 @@ void GameShell::HandleEvent(const win32::Event& event) {
       break;
     case win32::EventKind::KeyDown:
       if (keyboard.IsDown(kKeyReturn) && keyboard.IsDown(kKeyRightAlt)) {
-        window_.SetFullscreen(!flags.fullscreen);
-        flags.fullscreen = !flags.fullscreen;
-        config_.fullscreen = flags.fullscreen ? 1 : 0;
-        RefreshViewSize();
+        SetFullscreen(!flags.fullscreen);
       }
       break;
     case win32::EventKind::KeyUp:
@@ -360,14 +357,25 @@ void GameShell::HandleHotKeys() {
 void GameShell::ChangeScale(int direction) {
   const float s = flags.pixelView ? flags.rememberedScale : mainView.scale;
   if (direction < 0 && !(s > 1.0f)) return;
-  const int n = static_cast<int>(s + static_cast<float>(direction));
+  if (flags.pixelView) flags.rememberedScale += static_cast<float>(direction);
+  ResizeWindowByStep(direction, s);
+  SaveConfig();
+}
+
+void GameShell::ResizeWindowByStep(int direction, float scale) {
+  const int n = static_cast<int>(scale + static_cast<float>(direction));
   window_.SetClientSize(n * kLogicalWidth, n * kLogicalHeight);
   int x = 0, y = 0;
   window_.Position(&x, &y);
   window_.SetPosition(x - direction * kLogicalWidth / 2, y - direction * kLogicalHeight / 2);
-  if (flags.pixelView) flags.rememberedScale += static_cast<float>(direction);
   RefreshViewSize();
-  SaveConfig();
+}
+
+void GameShell::SetFullscreen(bool on) {
+  window_.SetFullscreen(on);
+  flags.fullscreen = on;
+  config_.fullscreen = on ? 1 : 0;
+  RefreshViewSize();
 }
 
 void GameShell::RefreshViewSize() {
@@ -404,10 +412,13 @@ void GameShell::ShutdownGame() {
 
 ConfigHooks GameShell::MakeConfigHooks() {
   ConfigHooks hooks;
-  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v); };
+  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, false); };
   hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
   hooks.masterVolume = [this] { return audio_.SoundVolume(); };
   // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.
+  hooks.reloadLanguageResources = [this] {
+    if (reloadLanguageResources) reloadLanguageResources();
+  };
   hooks.viewScale = [this] { return flags.pixelView ? flags.rememberedScale : mainView.scale; };
   return hooks;
 }

@@ -147,9 +147,19 @@ class GameShell {
   void RequestBackToTitle() { flags.backToTitle = true; }
   void TakeScreenshot();
   void SetDebugInfoShown(bool shown) { config_.showdebug = shown ? 1 : 0; }
+  // Desktop fullscreen or windowed; stored in the settings; the view follows.
+  void SetFullscreen(bool on);
+  // The window one scale step larger (+1) or smaller (-1) than `scale`, moved to grow or shrink
+  // around its centre, and the view refreshed. No lower-bound check: callers make it.
+  void ResizeWindowByStep(int direction, float scale);
+
+  ShellAudio& Audio() { return audio_; }
+  GameConfig& Config() { return config_; }
 
   // Ends the process after ShutdownGame (std::exit by default; tests throw instead).
   std::function<void(int)> exitProcess;
+  // Empties the language-dependent caches and reloads both games' language scripts.
+  std::function<void()> reloadLanguageResources;
   // Called at the start of every pump (the scripted-input test hook).
   std::function<void(const GameShell&)> beforePump;
 

@@ -11,6 +11,7 @@
 #include "game/shell/game_shell.h"
 #include "game/shell/input_script.h"
 #include "game/shell/shell_audio.h"
+#include "game/shell/shell_services.h"
 #include "game/shell/stand_ins.h"
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   parts.keyStates = win32::KeyStateArray();
   shell::GameShell shell(parts);
   shell.flags = startFlags;
+  shell::SetServiceShell(&shell);
   shell::SetViewSize(shell.mainView, static_cast<float>(scale * shell::kLogicalWidth),
                      static_cast<float>(scale * shell::kLogicalHeight));
   shell.RefreshViewSize();

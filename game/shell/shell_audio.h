@@ -26,10 +26,11 @@ class ShellAudio {
   // Once per event pump, after the queue is empty.
   virtual void Pump() = 0;
   virtual void PlaySound(std::wstring_view soundName) = 0;
-  // Sound-effect master volume 0..128; music volume 0..1.
+  // Sound-effect master volume 0..128; music volume 0..1 for streamed music, and with
+  // `tracker` also as the own mixer's master volume.
   virtual int SoundVolume() = 0;
   virtual void SetSoundVolume(int volume) = 0;
-  virtual void SetMusicVolume(float volume) = 0;
+  virtual void SetMusicVolume(float volume, bool tracker) = 0;
   // Last step of the shutdown: releases the tracker, samples and chunks and closes the outputs.
   virtual void Shutdown() = 0;
 };
@@ -51,7 +52,7 @@ class EngineAudio final : public ShellAudio {
   void PlaySound(std::wstring_view soundName) override;
   int SoundVolume() override { return soundVolume_; }
   void SetSoundVolume(int volume) override;
-  void SetMusicVolume(float volume) override;
+  void SetMusicVolume(float volume, bool tracker) override;
   void Shutdown() override;
 
  private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/shell/game_shell.h"
+#include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
 
 namespace {
@@ -92,13 +93,14 @@ class FakeAudio final : public ShellAudio {
   void PauseStreamedMusic() override {}
   void Pump() override { ++flushes; }
   void PlaySound(std::wstring_view name) override { lastSound = std::wstring(name); }
-  int SoundVolume() override { return 128; }
-  void SetSoundVolume(int) override {}
-  void SetMusicVolume(float) override {}
+  int SoundVolume() override { return soundVolume; }
+  void SetSoundVolume(int v) override { soundVolume = v; }
+  void SetMusicVolume(float, bool) override {}
   void Shutdown() override { shutDown = true; }
 
   bool paused = false, menuStopped = false, shutDown = false;
   int flushes = 0;
+  int soundVolume = 128;
   std::wstring lastSound;
 };
 
@@ -127,8 +129,10 @@ class ShellFixture : public ::testing::Test {
     shell->exitProcess = [](int code) { throw ProcessEnded{code}; };
     shell->InitGames();
     shell->RefreshViewSize();
+    SetServiceShell(shell.get());
   }
   void TearDown() override {
+    SetServiceShell(nullptr);
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -379,6 +383,79 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_FALSE(audio.menuStopped);
   shell->mainGame.player1Keyboard.input = 0;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
+}
+
+TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {
+  for (int v = 0; v <= 10; ++v) {
+    EXPECT_EQ(services::SetSoundVolume(v), v);
+    EXPECT_EQ(services::GetSoundVolume(), v) << v;
+    EXPECT_EQ(services::SetMusicVolume(v), v);
+    EXPECT_EQ(services::GetMusicVolume(), v) << v;
+  }
+  EXPECT_EQ(services::SetSoundVolume(99), 10);
+  EXPECT_EQ(audio.soundVolume, 128);
+  EXPECT_EQ(services::SetMusicVolume(-4), 0);
+}
+
+TEST_F(ShellFixture, WindowServicesDoNotSaveAndShrinkStopsAtOne) {
+  services::EnlargeWindow();
+  EXPECT_EQ(window.width, 2560);
+  EXPECT_FALSE(fs::exists(dir_ / "config.xml"));
+  window.width = 640;
+  window.height = 360;
+  shell->RefreshViewSize();
+  services::ShrinkWindow();
+  EXPECT_EQ(window.width, 640);
+  services::SetFullscreen(true);
+  EXPECT_TRUE(services::IsFullscreen());
+  EXPECT_EQ(window.fullscreenCalls, std::vector<bool>{true});
+}
+
+TEST_F(ShellFixture, DeviceAndFlowServices) {
+  int key = -1;
+  EXPECT_FALSE(services::GetPressedKey(&key));
+  Press(225);
+  EXPECT_TRUE(services::GetPressedKey(nullptr));
+  EXPECT_TRUE(services::GetPressedKey(&key));
+  EXPECT_EQ(key, 225);
+  shell->keyboard.Latch(225);
+  EXPECT_FALSE(services::IsKeyDown(225));  // latched by a hot key
+  ControllerBinding b{};
+  int notAController = 0;
+  EXPECT_FALSE(services::GetPressedControllerInput(&notAController, &b));
+  std::wstring name;
+  services::GetControllerInputName(&name, &b);
+  EXPECT_EQ(name, L"unknow key");
+
+  services::GetPlayer1KeyboardBindings()->keys[0] = 5;
+  services::ResetPlayer1KeyboardBindings();
+  EXPECT_EQ(config.player1Keys.keys[0], 82);
+  services::QuitToTitle(1);
+  services::ResumeFromPauseMenu(1);
+  EXPECT_TRUE(shell->flags.quitToTitle && shell->flags.resumeFromMenu);
+  services::StartNewGame(L"StartStage", 2, 1);
+  EXPECT_EQ(shell->flags.startStageName, L"StartStage");
+  EXPECT_EQ(*services::PlayerCountPointer(), 2);
+  int page = 0, index = 0;
+  services::SetLastPlaySlot(3, 4);
+  services::GetLastPlaySlot(&page, nullptr);
+  services::GetLastPlaySlot(nullptr, &index);
+  EXPECT_EQ(page * 10 + index, 34);
+}
+
+TEST_F(ShellFixture, LanguageServices) {
+  fs::create_directories(dir_ / "data" / "language" / "zh-cn");
+  fs::create_directories(dir_ / "data" / "language" / "en-us");
+  std::ofstream(dir_ / "data" / "language" / "readme.txt") << "not a language";
+  std::vector<std::wstring> names{L"kept"};
+  services::ListLanguages(&names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"en-us", L"zh-cn"}));
+  services::ListLanguages(nullptr);
+  int reloads = 0;
+  shell->reloadLanguageResources = [&reloads] { ++reloads; };
+  services::SetLanguage(L"zh-cn");
+  EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
+  EXPECT_EQ(reloads, 1);
 }
 
 }  // namespace

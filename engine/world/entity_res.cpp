@@ -377,6 +377,7 @@ void EntityRes::ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_p
   c.layerColor = p.layerColor;
   c.tileGrid = p.tileGrid;
   c.attributeTable = p.attributeTable;
+  c.attributeCount = p.attributeCount;
   c.tileSetWidth = p.tileSetWidth;
   c.gridWidth = p.gridWidth;
   c.tileCollision = p.tileCollision;

@@ -19,6 +19,7 @@ void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) 
       c.layerColor = layer.Color;
       c.tileGrid = &layer.tileGrid;
       c.attributeTable = tiles.attributes;
+      c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
       c.changedTiles = &layer.changedTiles;
       c.gridWidth = layer.gridWidth;
       c.tileSetWidth = tiles.gridWidth;

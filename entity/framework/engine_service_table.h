@@ -171,7 +171,7 @@ struct EngineServiceTable {
   // 101-103: global values read in place, recorded input
   int* PlayerCountPointer;
   int* DifficultyPointer;
-  void (*DecodeCompressedText)(const wchar_t* text, uint8_t** bytes, uint64_t* size);
+  void (*DecodeCompressedText)(const wchar_t* text, const uint8_t** bytes, uint64_t* size);
   // 104-108: save-slot previews
   void* SavePreviewContext;
   void (*SetSavePreviewFlag)(void* ctx, bool on);

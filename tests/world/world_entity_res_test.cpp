@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/message_box.h"
-#include "world_fixture.h"
+#include "world_entity_fixture.h"
 
 namespace {
 

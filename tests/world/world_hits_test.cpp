@@ -1,7 +1,7 @@
 // Hits and touches: sides, limits, memory, the triggers and the box edge rules.
 #include <gtest/gtest.h>
 
-#include "world_fixture.h"
+#include "world_entity_fixture.h"
 
 namespace {
 

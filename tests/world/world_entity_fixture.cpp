@@ -1,4 +1,4 @@
-#include "world_fixture.h"
+#include "world_entity_fixture.h"
 
 World* World::current = nullptr;
 

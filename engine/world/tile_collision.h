@@ -55,8 +55,9 @@ struct CollisionBody {
   float BottomEdge() const { return y + bottom; }
 };
 
-// Tiles broken during the current step: cell key (row << 16 | column) -> new tile index.
-using ChangedTiles = std::map<int32_t, int32_t>;
+// Tiles broken during the current step (cell key (row << 16 | column) -> new tile index): the map
+// layer's record, ChangedTiles of engine/world/map_layer.h.
+#include "engine/world/map_layer.h"
 
 // The writable side of a layer's tiles: the grid that breaking lowers, and the record the entity
 // step later moves into the layer's tile map. `tiles` must be the grid `view.tiles` points to.

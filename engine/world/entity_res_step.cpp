@@ -4,22 +4,24 @@
 
 #include "engine/world/entity_res.h"
 
+void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
+  EntityCollision& c = e.collision;
+  c.layerColor = layer.Color;
+  c.tileGrid = &layer.tileGrid;
+  c.attributeTable = tiles.attributes;
+  c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
+  c.changedTiles = &layer.changedTiles;
+  c.gridWidth = layer.gridWidth;
+  c.tileSetWidth = tiles.gridWidth;
+  c.tileCollision = tileCollision_;
+  e.mapLayer = &layer;
+  e.entityLayer = &GetEntityLayer(layer);
+}
+
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {
   EntityLayer& entityLayer = GetEntityLayer(layer);
   for (EntityList* list : {&entityLayer.objects, &entityLayer.enemies, &entityLayer.effects}) {
-    for (const auto& e : *list) {
-      EntityCollision& c = e->collision;
-      c.layerColor = layer.Color;
-      c.tileGrid = &layer.tileGrid;
-      c.attributeTable = tiles.attributes;
-      c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
-      c.changedTiles = &layer.changedTiles;
-      c.gridWidth = layer.gridWidth;
-      c.tileSetWidth = tiles.gridWidth;
-      c.tileCollision = tileCollision_;
-      e->mapLayer = &layer;
-      e->entityLayer = &entityLayer;
-    }
+    for (const auto& e : *list) AttachTileLinks(*e, layer, tiles);
   }
 }
 
@@ -95,7 +97,9 @@ void EntityRes::EntityListStep(EntityList& list, bool move) {
       x->CollideWithMap();
     }
     if (move) {
+      stepping_ = x.get();
       x->Update();
+      stepping_ = nullptr;
       ++counters_.stepped;
     }
     InsertEntityIntoQuadtree(*x);

@@ -174,7 +174,7 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   x.quadRight = clipped.x + clipped.w;
   x.quadBottom = clipped.y + clipped.h;
   if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
-  layer.members.insert(&x);
+  layer.AddMember(&x);
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
@@ -183,7 +183,7 @@ void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   auto it = layer.members.find(&x);
   if (it == layer.members.end()) return;
   if (layer.quadtree) layer.quadtree->Remove(&x);
-  layer.members.erase(it);
+  layer.RemoveMember(it);
 }
 
 TileSetLinks TileSetLinksOf(const PxaData& tiles) {

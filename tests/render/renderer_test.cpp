@@ -365,3 +365,30 @@ TEST_F(RenderTest, BrokenPictureReportsAndMissingFileIsSilentInCaches) {
   EXPECT_EQ(capture.Boxes()[0].caption, L"加载纹理./data/pxa/broken.webp失败");
   EXPECT_EQ(GlErrorCount(), 0u);
 }
+
+TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {
+  MyDX11Renderer& r = Renderer();
+  const uint8_t bytes[100] = {1, 2, 3};
+  r.SetPixelShaderConstants(bytes, 20);
+  ASSERT_TRUE(r.pixelShaderConstants);
+  EXPECT_EQ(r.pixelShaderConstants->Desc().byteWidth, 64u);
+  r.SetPixelShaderConstants(bytes, 100);
+  EXPECT_EQ(r.pixelShaderConstants->Desc().byteWidth, 112u);
+  EXPECT_EQ(r.pixelShaderConstantsCapacity, 112u);
+}
+
+// Without its shader files a renderer cannot start: the process ends with a failure code after
+// the boxes (the child process re-runs only this test).
+TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  fs::path empty = fs::temp_directory_path() / ("tazzo_noshader_" + std::to_string(::getpid()));
+  fs::create_directories(empty);
+  EXPECT_EXIT(
+      {
+        fs::current_path(empty);
+        MyDX11Renderer renderer;
+        renderer.InitHeadless(8, 8);
+      },
+      ::testing::ExitedWithCode(1), "sys_pen.hlsl");
+  fs::remove_all(empty);
+}

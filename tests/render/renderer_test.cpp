@@ -392,3 +392,22 @@ TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
       ::testing::ExitedWithCode(1), "sys_pen.hlsl");
   fs::remove_all(empty);
 }
+
+TEST(RendererStart, CallsBeforeTheStartDoNothing) {
+  MyDX11Renderer r;
+  EXPECT_FALSE(r.Started());
+  r.Resize(10, 10);
+  r.Clear({1, 1, 1, 1});
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 1, 0, 1, 1.0f}, kRed);
+  r.FlushPenTriangles();
+  r.BeginTexturedBatch(nullptr);
+  r.AddTexturedQuad(nullptr, nullptr, kWhite);
+  r.FlushTexturedBatch();
+  RenderTarget target;
+  r.CreateRenderTarget(4, 4, target, L"early");
+  r.Present();
+  EXPECT_FALSE(target.texture);
+  EXPECT_EQ(r.targetWidth, 0u);
+  EXPECT_TRUE(r.ReadFramePixels().empty());
+}

@@ -381,7 +381,8 @@ TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {
 // the boxes (the child process re-runs only this test).
 TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  fs::path empty = fs::temp_directory_path() / ("tazzo_noshader_" + std::to_string(::getpid()));
+  // One name for the parent and the re-run child, so the parent removes what the child used.
+  fs::path empty = fs::temp_directory_path() / "tazzo_render_noshader";
   fs::create_directories(empty);
   EXPECT_EXIT(
       {

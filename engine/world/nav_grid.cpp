@@ -221,11 +221,15 @@ bool NavGrid::IsLineBlocked(float x0, float y0, float x1, float y1) const {
   const float m = minor / major;
   const float n = 2.0f * std::fabs(major);
   const float s = major > 0 ? 0.5f : -0.5f;
-  // (major, minor) offsets from the start to a cell.
+  const int32_t startColumn = NavTrunc(x0), startRow = NavTrunc(y0);
+  const int32_t endColumn = NavTrunc(x1), endRow = NavTrunc(y1);
+  // (major, minor) offsets from the start to a cell. The half steps next to the ends touch the
+  // start and end cells: those are where the looker and the target stand, and never block.
   auto blocks = [&](float fMajor, float fMinor) {
-    const float cx = xMajor ? x0 + fMajor : x0 + fMinor;
-    const float cy = xMajor ? y0 + fMinor : y0 + fMajor;
-    return BlocksLine(NavTrunc(cx), NavTrunc(cy), dx, dy);
+    const int32_t c = NavTrunc(xMajor ? x0 + fMajor : x0 + fMinor);
+    const int32_t r = NavTrunc(xMajor ? y0 + fMinor : y0 + fMajor);
+    if ((c == startColumn && r == startRow) || (c == endColumn && r == endRow)) return false;
+    return BlocksLine(c, r, dx, dy);
   };
   for (int64_t i = 1; static_cast<float>(i) < n; ++i) {
     const float f = static_cast<float>(i) * s;

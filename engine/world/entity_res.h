@@ -26,6 +26,7 @@
 
 #include "engine/world/entity_layer.h"
 #include "engine/world/map_layer.h"
+#include "engine/world/nav_grid.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/global_entity_map.h"
@@ -174,6 +175,15 @@ class EntityRes {
 
   EntityStepCounters& Counters() { return counters_; }
 
+  // Collision with solid entities (solid_collision.cpp): pushes the entity out of the solid
+  // entities of its entity layer's quadtree; nothing when it is gone or ignores solids.
+  void CollideWithSolids(std::weak_ptr<Entity> entity);
+  // The path-finding grids of the entity layers (nav_grid.h); trimmed by UpdateLayer, dropped by
+  // Clear.
+  NavGridSet& NavGrids() { return navGrids_; }
+  int32_t MapWidthTiles() const { return mapWidth_ ? *mapWidth_ : 0; }
+  int32_t MapHeightTiles() const { return mapHeight_ ? *mapHeight_ : 0; }
+
  private:
   // Visits every entity layer, main layers (LayerType 0) first.
   template <class Fn>
@@ -215,4 +225,6 @@ class EntityRes {
   // (an entity reacting to a hit by asking for its touching list) does not clobber it.
   std::vector<Entity*> hitQuery_, touchQuery_, touchingQuery_;
   EntityStepCounters counters_;
+  NavGridSet navGrids_;
+  std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
 };

@@ -27,6 +27,8 @@
 #include "engine/world/entity_layer.h"
 #include "engine/world/map_layer.h"
 #include "engine/world/nav_grid.h"
+#include "engine/world/pid_data.h"
+#include "engine/world/pxa_data.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/global_entity_map.h"
@@ -46,15 +48,14 @@ struct TileSetLinks {
   int gridWidth = 0;                // cells per row of the tile set
 };
 
-// What the animation check learns about an entity's animation from its sprite sheet.
-struct AnimationFacts {
-  enum Status { kNoAnimations, kMissing, kFound } status = kNoAnimations;
-  int frames = 0;   // frames of the animation's first layer (0 when it has no layers)
-  int speed = 0;    // steps per frame
-  bool loop = false;
-};
+// The animation check's source: the animation that sheet names `animation`, or null (no sheet
+// animations, or none of that name; the lookup may empty the name after asking the user, as
+// FindAnimationOrAsk does).
 using AnimationLookup =
-    std::function<AnimationFacts(const std::wstring& sheet, const std::wstring& animation)>;
+    std::function<const PidAnimation*(const std::wstring& sheet, std::wstring& animation)>;
+
+// The tile links of a tile set.
+TileSetLinks TileSetLinksOf(const PxaData& tiles);
 
 // Per-step counters, read by the harness and the benchmarks.
 struct EntityStepCounters {
@@ -90,6 +91,8 @@ class EntityRes {
   }
   void SetEventPlayer(int32_t* eventPlayer) { eventPlayer_ = eventPlayer; }
   void SetAnimationLookup(AnimationLookup lookup) { animations_ = std::move(lookup); }
+  // Looks animations up in the game's sprite-sheet cache (not owned).
+  void SetSpriteSheets(PidCache* sheets);
   void SetTileCollisionCallback(TileCollisionCallback callback) { tileCollision_ = callback; }
   // The plug-in binding's sanity checks, run on every stepped entity (null: skipped).
   using EntityCheck = void (*)(const std::shared_ptr<Entity>&);

@@ -1,15 +1,8 @@
 // The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
 // entities, quadtree membership and the animation check.
 #include <cstdint>
-#include <cstdlib>
 
 #include "engine/world/entity_res.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/text.h"
-
-namespace {
-bool g_missingAnimationAsked = false;  // the question is asked once per process
-}
 
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {
   EntityLayer& entityLayer = GetEntityLayer(layer);
@@ -190,26 +183,27 @@ void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   layer.members.erase(it);
 }
 
-void EntityRes::CheckAnimation(Entity& x) {
-  if (x.sheet.empty() || x.animation.empty() || !animations_) return;
-  const AnimationFacts a = animations_(x.sheet, x.animation);
-  if (a.status == AnimationFacts::kNoAnimations) return;
-  if (a.status == AnimationFacts::kMissing) {
-    if (!g_missingAnimationAsked) {
-      const auto answer = win32::ShowMessageBox(
-          win32::FormatWide(L"%ls没有动画%ls\n要继续运行嘛？", x.sheet.c_str(), x.animation.c_str()),
-          L"资源错误", win32::MsgButtons::YesNo, win32::MsgIcon::Warning);
-      if (answer == win32::MsgAnswer::No) std::exit(1);  // the box above was the message
-      g_missingAnimationAsked = true;
-    }
-    x.animation.clear();
+TileSetLinks TileSetLinksOf(const PxaData& tiles) {
+  TileSetLinks links;
+  links.attributes = tiles.grid.data();
+  links.attributeCount = int(tiles.grid.size());
+  links.gridWidth = tiles.NumberingWidth();
+  return links;
+}
+
+void EntityRes::SetSpriteSheets(PidCache* sheets) {
+  if (!sheets) {
+    animations_ = nullptr;
     return;
   }
-  if (a.frames <= 0 || a.speed <= 0) return;
-  if (x.frameTimer >= float(a.speed)) {
-    x.frameTimer = 0;
-    if (a.loop || x.frame < a.frames - 1) ++x.frame;
-    if (x.frame >= a.frames) x.frame = a.loop ? 0 : a.frames - 1;
+  animations_ = [sheets](const std::wstring& sheet, std::wstring& animation) {
+    return FindAnimationOrAsk(sheet, sheets->Get(sheet), animation);
+  };
+}
+
+void EntityRes::CheckAnimation(Entity& x) {
+  if (x.sheet.empty() || x.animation.empty() || !animations_) return;
+  if (const PidAnimation* a = animations_(x.sheet, x.animation)) {
+    StepAnimationFrame(*a, x.frame, x.frameTimer, x.animationSpeed);
   }
-  x.frameTimer += x.animationSpeed;
 }

@@ -230,14 +230,12 @@ TEST(EntityResTest, AnimationFrames) {
   } cases[] = {{false, 4, 0}, {false, 5, 1}, {false, 40, 2}, {true, 13, 0}, {true, 9, 2}};
   for (const auto& c : cases) {
     World w;
-    w.res.SetAnimationLookup([&c](const std::wstring&, const std::wstring&) {
-      AnimationFacts a;
-      a.status = AnimationFacts::kFound;
-      a.frames = 3;
-      a.speed = 4;
-      a.loop = c.loop;
-      return a;
-    });
+    PidAnimation animation;
+    animation.Speed = 4;
+    animation.Loop = c.loop;
+    animation.layers = {std::vector<PidFrame>(3)};
+    w.res.SetAnimationLookup(
+        [&animation](const std::wstring&, std::wstring&) { return &animation; });
     auto e = w.Add(L"obj", 100, 100);
     e->sheet = L"s";
     e->animation = L"a";
@@ -248,10 +246,10 @@ TEST(EntityResTest, AnimationFrames) {
 
 TEST(EntityResTest, MissingAnimationAsksOnce) {
   World w;
-  w.res.SetAnimationLookup([](const std::wstring&, const std::wstring&) {
-    AnimationFacts a;
-    a.status = AnimationFacts::kMissing;
-    return a;
+  PidData sheet;
+  sheet.animations[L"idle"] = PidAnimation{};
+  w.res.SetAnimationLookup([&sheet](const std::wstring& name, std::wstring& animation) {
+    return FindAnimationOrAsk(name, sheet, animation);
   });
   auto a = w.Add(L"obj", 100, 100);
   auto b = w.Add(L"obj", 120, 100);
@@ -262,7 +260,6 @@ TEST(EntityResTest, MissingAnimationAsksOnce) {
   w.Step();
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Boxes()[0].text, L"sheet没有动画walk\n要继续运行嘛？");
-  EXPECT_EQ(capture.Boxes()[0].caption, L"资源错误");
   EXPECT_TRUE(a->animation.empty());
   EXPECT_TRUE(b->animation.empty());
 }

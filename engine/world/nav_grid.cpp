@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/world/entity_res.h"
 #include "engine/world/tile_attributes.h"
+#include "entity/framework/entity.h"
 
 const NavCell kNoPathCell{};
 
@@ -64,12 +66,12 @@ NavGrid::NavGrid(const NavSource& source)
 void NavGrid::BuildCells() {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   cells_.assign(count, 0);
-  if (source_.tileGrid == nullptr || source_.attributeGrid == nullptr) return;
+  if (source_.tileGrid == nullptr || source_.attributes == nullptr) return;
   TileGridView view;
   view.tiles = source_.tileGrid->data();
   view.tileCount = source_.tileGrid->size();
-  view.attributes = source_.attributeGrid->data();
-  view.attributeCount = source_.attributeGrid->size();
+  view.attributes = source_.attributes;
+  view.attributeCount = source_.attributeCount;
   view.gridWidth = source_.tileGridWidth;
   for (int32_t r = 0; r < height_; ++r) {
     for (int32_t c = 0; c < width_; ++c) {
@@ -96,7 +98,7 @@ const std::vector<NavCell>& NavGrid::GetDistanceField(int32_t tc, int32_t tr) {
 
 void NavGrid::FillDistanceField(std::vector<NavCell>& field, int32_t tc, int32_t tr) const {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-  field.assign(count, NavCell{0, 0, kNavUnreachable});
+  field.assign(count, NavCell{{0, 0}, kNavUnreachable});
   const size_t t = static_cast<size_t>(static_cast<uint16_t>(tc)) +
                    static_cast<size_t>(static_cast<uint16_t>(tr)) * static_cast<size_t>(width_);
   if (t >= count || cells_.size() != count) return;
@@ -193,8 +195,8 @@ void NavGrid::FillDistanceField(std::vector<NavCell>& field, int32_t tc, int32_t
         }
       }
       if (u == dn && l == rt && b != l) x = -1, y = 0;
-      cell.directionX = x;
-      cell.directionY = y;
+      cell.dirX = x;
+      cell.dirY = y;
     }
   }
 }
@@ -299,4 +301,44 @@ bool NavGridSet::IsSightBlocked(const void* entityLayer, const NavSource& source
 
 void NavGridSet::Trim(const void* entityLayer) {
   if (NavGrid* grid = Find(entityLayer)) grid->TrimIfOverBudget();
+}
+
+namespace {
+
+// The manager and the grid source of an entity; false when the entity cannot ask.
+bool NavSourceOf(const Entity& e, EntityRes*& manager, NavSource& source) {
+  if (e.collision.tileGrid == nullptr || e.services == nullptr ||
+      e.services->EntityResContext == nullptr) {
+    return false;
+  }
+  manager = static_cast<EntityRes*>(e.services->EntityResContext);
+  source.mapLayer = e.mapLayer;
+  source.tileGrid = e.collision.tileGrid;
+  source.attributes = e.collision.attributeTable;
+  source.attributeCount =
+      e.collision.attributeCount > 0 ? static_cast<size_t>(e.collision.attributeCount) : 0;
+  source.tileGridWidth = e.collision.gridWidth;
+  source.mapWidth = manager->MapWidthTiles();
+  source.mapHeight = manager->MapHeightTiles();
+  return true;
+}
+
+}  // namespace
+
+const PathCell* FindPathCell(std::weak_ptr<Entity> entity, float targetColumn, float targetRow,
+                             float queryColumn, float queryRow) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  EntityRes* manager = nullptr;
+  NavSource source;
+  if (!e || !NavSourceOf(*e, manager, source)) return &kNoPathCell;
+  return manager->NavGrids().FindPathCell(e->entityLayer, source, targetColumn, targetRow,
+                                          queryColumn, queryRow);
+}
+
+bool IsSightBlocked(std::weak_ptr<Entity> entity, float x0, float y0, float x1, float y1) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  EntityRes* manager = nullptr;
+  NavSource source;
+  if (!e || !NavSourceOf(*e, manager, source)) return false;
+  return manager->NavGrids().IsSightBlocked(e->entityLayer, source, x0, y0, x1, y1);
 }

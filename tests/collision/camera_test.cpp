@@ -12,7 +12,7 @@ namespace {
 struct FakeEntity {
   CameraSubject s;
 };
-void ReadCameraSubject(const FakeEntity& e, CameraSubject& out) { out = e.s; }
+void ReadCameraSubject(FakeEntity& e, CameraSubject& out) { out = e.s; }
 
 std::shared_ptr<FakeEntity> MakeEntity(float x, float y, int direction = 0) {
   auto e = std::make_shared<FakeEntity>();

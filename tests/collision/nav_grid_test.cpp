@@ -21,7 +21,8 @@ struct NavFixture {
     NavSource s;
     s.mapLayer = &tiles;
     s.tileGrid = &tiles.tiles;
-    s.attributeGrid = &tiles.attributes;
+    s.attributes = tiles.attributes.data();
+    s.attributeCount = tiles.attributes.size();
     s.tileGridWidth = tiles.width;
     s.mapWidth = tiles.width;
     s.mapHeight = tiles.height;
@@ -41,8 +42,8 @@ bool IsNoPath(const NavCell& c) { return &c == &kNoPathCell; }
 // down-left, down-right), 0 no path.
 char DirectionChar(const NavCell& c) {
   if (IsNoPath(c)) return '0';
-  const int sx = c.directionX > 0.1f ? 1 : c.directionX < -0.1f ? -1 : 0;
-  const int sy = c.directionY > 0.1f ? 1 : c.directionY < -0.1f ? -1 : 0;
+  const int sx = c.dirX > 0.1f ? 1 : c.dirX < -0.1f ? -1 : 0;
+  const int sy = c.dirY > 0.1f ? 1 : c.dirY < -0.1f ? -1 : 0;
   const char table[3][3] = {{'q', '^', 'p'}, {'<', '?', '>'}, {'b', 'v', 'd'}};
   return table[sy + 1][sx + 1];
 }
@@ -67,8 +68,8 @@ TEST(NavGrid, FieldAroundTargetMatchesExpectedGrid) {
   }
   // Directions are unit vectors.
   const NavCell& corner = f.Path(2, 0, 0, 0);
-  EXPECT_NEAR(corner.directionX, std::sqrt(0.5f), 1e-6);
-  EXPECT_NEAR(corner.directionY, -std::sqrt(0.5f), 1e-6);
+  EXPECT_NEAR(corner.dirX, std::sqrt(0.5f), 1e-6);
+  EXPECT_NEAR(corner.dirY, -std::sqrt(0.5f), 1e-6);
   // One flood serves every query toward the same target.
   EXPECT_EQ(f.set.Find(&f.layer)->CachedFieldCount(), 1u);
 }
@@ -77,12 +78,12 @@ TEST(NavGrid, OpenGridTargetAndNeighbours) {
   NavFixture f(TileFixture(7, 5));
   const NavCell& target = f.Path(3, 2, 3, 2);
   EXPECT_FLOAT_EQ(target.distance, 0);
-  EXPECT_FLOAT_EQ(target.directionX, -1);
-  EXPECT_FLOAT_EQ(target.directionY, 0);
+  EXPECT_FLOAT_EQ(target.dirX, -1);
+  EXPECT_FLOAT_EQ(target.dirY, 0);
   const NavCell& twoRight = f.Path(3, 2, 5, 2);
   EXPECT_FLOAT_EQ(twoRight.distance, 2);
-  EXPECT_FLOAT_EQ(twoRight.directionX, -1);
-  EXPECT_FLOAT_EQ(twoRight.directionY, 0);
+  EXPECT_FLOAT_EQ(twoRight.dirX, -1);
+  EXPECT_FLOAT_EQ(twoRight.dirY, 0);
   // Query cells are truncated.
   EXPECT_EQ(&f.Path(3.9f, 2.5f, 5.7f, 2.2f), &twoRight);
 }
@@ -112,8 +113,8 @@ TEST(NavGrid, NoPathAnswers) {
   NavFixture open(TileFixture::FromRows({"...."}));
   EXPECT_FLOAT_EQ(open.Path(3, 0, 0, 0).distance, 3);
   // The no-path record is all zeros.
-  EXPECT_EQ(kNoPathCell.directionX, 0);
-  EXPECT_EQ(kNoPathCell.directionY, 0);
+  EXPECT_EQ(kNoPathCell.dirX, 0);
+  EXPECT_EQ(kNoPathCell.dirY, 0);
   EXPECT_EQ(kNoPathCell.distance, 0);
 }
 

@@ -1,8 +1,9 @@
 // Collision of one moving box with a layer's tile grid.
 //
 // The passes work on a CollisionBody: the entity members that tile and solid-entity collision
-// read and write, copied out of the entity before a collision call and back after it. Positions are map pixels, speeds pixels per step, cells 16 x 16 pixels; the cell
-// at column c, row r covers [16c, 16c + 16] x [16r, 16r + 16].
+// read and write, copied out of the entity before a collision call and back after it. Positions
+// are map pixels, speeds pixels per step, cells 16 x 16 pixels; the cell at column c, row r covers
+// [16c, 16c + 16] x [16r, 16r + 16].
 //
 // A pass only sets contact members (the small-box pass first zeroes the four blocker kinds);
 // clearing them is the entity's ClearContacts. Passes allocate nothing and touch only the cells

@@ -382,6 +382,11 @@ void EntityRes::ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_p
   c.tileSetWidth = p.tileSetWidth;
   c.gridWidth = p.gridWidth;
   c.tileCollision = p.tileCollision;
+  c.changedTiles = p.changedTiles;
   child->OnAdded(child);
-  if (parent->entityLayer) parent->entityLayer->pending.push_back(std::move(child));
+  AppendPending(parent->entityLayer, std::move(child));
+}
+
+void EntityRes::AppendPending(EntityLayer* layer, std::shared_ptr<Entity> child) {
+  if (layer && child) layer->pending.push_back(std::move(child));
 }

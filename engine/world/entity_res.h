@@ -147,6 +147,8 @@ class EntityRes {
 
   // The per-frame step.
   void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);
+  // The same links for one entity (the game's player step gives them to the players).
+  void AttachTileLinks(Entity& entity, MapLayer& layer, const TileSetLinks& tiles);
   void UpdateLayer(MapLayer& layer);
   void PrewarmLayer(MapLayer& layer);
   void UpdateEntities(EntityList& list);
@@ -177,6 +179,11 @@ class EntityRes {
   static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
 
   EntityStepCounters& Counters() { return counters_; }
+  // The entity whose Update, or whose hit exchange, is running (null otherwise): lets a host
+  // tell which entity made a request.
+  Entity* SteppingEntity() const { return stepping_; }
+  // Appends a spawned child to a layer's pending array (the spawn service's last step).
+  static void AppendPending(EntityLayer* layer, std::shared_ptr<Entity> child);
 
   // Collision with solid entities (solid_collision.cpp): pushes the entity out of the solid
   // entities of its entity layer's quadtree; nothing when it is gone or ignores solids.
@@ -228,6 +235,7 @@ class EntityRes {
   // (an entity reacting to a hit by asking for its touching list) does not clobber it.
   std::vector<Entity*> hitQuery_, touchQuery_, touchingQuery_;
   EntityStepCounters counters_;
+  Entity* stepping_ = nullptr;
   NavGridSet navGrids_;
   std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
 };

@@ -4,22 +4,24 @@
 
 #include "engine/world/entity_res.h"
 
+void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
+  EntityCollision& c = e.collision;
+  c.layerColor = layer.Color;
+  c.tileGrid = &layer.tileGrid;
+  c.attributeTable = tiles.attributes;
+  c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
+  c.changedTiles = &layer.changedTiles;
+  c.gridWidth = layer.gridWidth;
+  c.tileSetWidth = tiles.gridWidth;
+  c.tileCollision = tileCollision_;
+  e.mapLayer = &layer;
+  e.entityLayer = &GetEntityLayer(layer);
+}
+
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {
   EntityLayer& entityLayer = GetEntityLayer(layer);
   for (EntityList* list : {&entityLayer.objects, &entityLayer.enemies, &entityLayer.effects}) {
-    for (const auto& e : *list) {
-      EntityCollision& c = e->collision;
-      c.layerColor = layer.Color;
-      c.tileGrid = &layer.tileGrid;
-      c.attributeTable = tiles.attributes;
-      c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
-      c.changedTiles = &layer.changedTiles;
-      c.gridWidth = layer.gridWidth;
-      c.tileSetWidth = tiles.gridWidth;
-      c.tileCollision = tileCollision_;
-      e->mapLayer = &layer;
-      e->entityLayer = &entityLayer;
-    }
+    for (const auto& e : *list) AttachTileLinks(*e, layer, tiles);
   }
 }
 
@@ -96,7 +98,9 @@ void EntityRes::EntityListStep(EntityList& list, bool move) {
       x->CollideWithMap();
     }
     if (move) {
+      stepping_ = x.get();
       x->Update();
+      stepping_ = nullptr;
       ++counters_.stepped;
     }
     InsertEntityIntoQuadtree(*x);
@@ -171,7 +175,7 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   x.quadRight = clipped.x + clipped.w;
   x.quadBottom = clipped.y + clipped.h;
   if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
-  layer.members.insert(&x);
+  layer.AddMember(&x);
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
@@ -180,7 +184,7 @@ void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   auto it = layer.members.find(&x);
   if (it == layer.members.end()) return;
   if (layer.quadtree) layer.quadtree->Remove(&x);
-  layer.members.erase(it);
+  layer.RemoveMember(it);
 }
 
 TileSetLinks TileSetLinksOf(const PxaData& tiles) {

@@ -44,8 +44,9 @@ void GameMap::SetTileSets(PxaCache* tileSets) {
     tileSetWidth_ = nullptr;
     return;
   }
+  // A layer that names no tile set has none: no file is looked for.
   tileSetWidth_ = [tileSets](const std::wstring& name) {
-    return tileSets->Get(name).NumberingWidth();
+    return name.empty() ? 0 : tileSets->Get(name).NumberingWidth();
   };
 }
 

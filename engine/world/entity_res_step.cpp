@@ -32,6 +32,7 @@ void EntityRes::UpdateLayer(MapLayer& layer) {
   UpdateEntities(e.effects);
   UpdateEnemyHits(e);
   FilePending(e);
+  navGrids_.Trim(&e);
 }
 
 void EntityRes::PrewarmLayer(MapLayer& layer) {

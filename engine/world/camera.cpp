@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -13,8 +14,16 @@ constexpr int kCameraSnapStepLimit = 1 << 20;
 
 }  // namespace
 
+void ReadCameraSubject(Entity& e, CameraSubject& out) {
+  e.GetPosition(out.x, out.y);
+  out.direction = e.direction;
+  out.modeWord = e.lookDirection;
+  out.isNullType = e.load.name == L"null";
+  out.aiOn = e.aiEnabled != 0;
+}
+
 bool Camera::Handle::Read(CameraSubject& out) const {
-  const std::shared_ptr<const void> locked = object_.lock();
+  const std::shared_ptr<void> locked = object_.lock();
   if (!locked || read_ == nullptr) return false;
   read_(locked.get(), out);
   return true;

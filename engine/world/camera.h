@@ -9,8 +9,8 @@
 //
 // The camera reads the window size and scale from the game's view record and the map size from
 // the map (links set once by the owning game); it does not own them. Entities are held weakly and
-// read through ReadCameraSubject(const T&, CameraSubject&), found by argument-dependent lookup for
-// the entity type T. Shakes draw from the program's rand() (win32::CrtRand).
+// read through ReadCameraSubject(T&, CameraSubject&), found by argument-dependent lookup for the
+// entity type T (the one for Entity is below). Shakes draw from the program's rand() (win32::CrtRand).
 // Thread: game thread.
 #pragma once
 
@@ -25,6 +25,10 @@ struct CameraSubject {
   bool isNullType = false;  // type name "null": counts as no player
   bool aiOn = false;        // driven by an AI partner
 };
+
+class Entity;
+// Position (GetPosition), direction, look direction, type name "null" and AI flag of an entity.
+void ReadCameraSubject(Entity& entity, CameraSubject& out);
 
 // Links to the owning game's records; every pointer must outlive the camera or be reset.
 struct CameraLinks {
@@ -53,11 +57,11 @@ class Camera {
 
    private:
     template <class T>
-    static void ReadAs(const void* object, CameraSubject& out) {
-      ReadCameraSubject(*static_cast<const T*>(object), out);
+    static void ReadAs(void* object, CameraSubject& out) {
+      ReadCameraSubject(*static_cast<T*>(object), out);
     }
-    std::weak_ptr<const void> object_;
-    void (*read_)(const void*, CameraSubject&) = nullptr;
+    std::weak_ptr<void> object_;
+    void (*read_)(void*, CameraSubject&) = nullptr;
   };
 
   static constexpr float kDefaultDivisor = 16.0f;

@@ -137,6 +137,7 @@ void EntityRes::Clear() {
     for (const auto& entity : layer->pending) entity->Remove();
     layer->pending.clear();
   }
+  navGrids_.Clear();
   layers_.Clear();
 }
 

@@ -26,6 +26,7 @@
 
 #include "engine/world/entity_layer.h"
 #include "engine/world/map_layer.h"
+#include "engine/world/nav_grid.h"
 #include "engine/world/pid_data.h"
 #include "engine/world/pxa_data.h"
 #include "entity/framework/engine_service_table.h"
@@ -184,6 +185,15 @@ class EntityRes {
   // Appends a spawned child to a layer's pending array (the spawn service's last step).
   static void AppendPending(EntityLayer* layer, std::shared_ptr<Entity> child);
 
+  // Collision with solid entities (solid_collision.cpp): pushes the entity out of the solid
+  // entities of its entity layer's quadtree; nothing when it is gone or ignores solids.
+  void CollideWithSolids(std::weak_ptr<Entity> entity);
+  // The path-finding grids of the entity layers (nav_grid.h); trimmed by UpdateLayer, dropped by
+  // Clear.
+  NavGridSet& NavGrids() { return navGrids_; }
+  int32_t MapWidthTiles() const { return mapWidth_ ? *mapWidth_ : 0; }
+  int32_t MapHeightTiles() const { return mapHeight_ ? *mapHeight_ : 0; }
+
  private:
   // Visits every entity layer, main layers (LayerType 0) first.
   template <class Fn>
@@ -226,4 +236,6 @@ class EntityRes {
   std::vector<Entity*> hitQuery_, touchQuery_, touchingQuery_;
   EntityStepCounters counters_;
   Entity* stepping_ = nullptr;
+  NavGridSet navGrids_;
+  std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
 };

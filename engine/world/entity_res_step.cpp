@@ -32,6 +32,7 @@ void EntityRes::UpdateLayer(MapLayer& layer) {
   UpdateEntities(e.effects);
   UpdateEnemyHits(e);
   FilePending(e);
+  navGrids_.Trim(&e);
 }
 
 void EntityRes::PrewarmLayer(MapLayer& layer) {
@@ -174,7 +175,7 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   x.quadRight = clipped.x + clipped.w;
   x.quadBottom = clipped.y + clipped.h;
   if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
-  layer.members.insert(&x);
+  layer.AddMember(&x);
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
@@ -183,7 +184,7 @@ void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   auto it = layer.members.find(&x);
   if (it == layer.members.end()) return;
   if (layer.quadtree) layer.quadtree->Remove(&x);
-  layer.members.erase(it);
+  layer.RemoveMember(it);
 }
 
 TileSetLinks TileSetLinksOf(const PxaData& tiles) {

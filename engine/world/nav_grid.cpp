@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/world/entity_res.h"
 #include "engine/world/tile_attributes.h"
+#include "entity/framework/entity.h"
 
 const NavCell kNoPathCell{};
 
@@ -64,12 +66,12 @@ NavGrid::NavGrid(const NavSource& source)
 void NavGrid::BuildCells() {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   cells_.assign(count, 0);
-  if (source_.tileGrid == nullptr || source_.attributeGrid == nullptr) return;
+  if (source_.tileGrid == nullptr || source_.attributes == nullptr) return;
   TileGridView view;
   view.tiles = source_.tileGrid->data();
   view.tileCount = source_.tileGrid->size();
-  view.attributes = source_.attributeGrid->data();
-  view.attributeCount = source_.attributeGrid->size();
+  view.attributes = source_.attributes;
+  view.attributeCount = source_.attributeCount;
   view.gridWidth = source_.tileGridWidth;
   for (int32_t r = 0; r < height_; ++r) {
     for (int32_t c = 0; c < width_; ++c) {
@@ -96,7 +98,7 @@ const std::vector<NavCell>& NavGrid::GetDistanceField(int32_t tc, int32_t tr) {
 
 void NavGrid::FillDistanceField(std::vector<NavCell>& field, int32_t tc, int32_t tr) const {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-  field.assign(count, NavCell{0, 0, kNavUnreachable});
+  field.assign(count, NavCell{{0, 0}, kNavUnreachable});
   const size_t t = static_cast<size_t>(static_cast<uint16_t>(tc)) +
                    static_cast<size_t>(static_cast<uint16_t>(tr)) * static_cast<size_t>(width_);
   if (t >= count || cells_.size() != count) return;
@@ -193,8 +195,8 @@ void NavGrid::FillDistanceField(std::vector<NavCell>& field, int32_t tc, int32_t
         }
       }
       if (u == dn && l == rt && b != l) x = -1, y = 0;
-      cell.directionX = x;
-      cell.directionY = y;
+      cell.dirX = x;
+      cell.dirY = y;
     }
   }
 }
@@ -221,11 +223,15 @@ bool NavGrid::IsLineBlocked(float x0, float y0, float x1, float y1) const {
   const float m = minor / major;
   const float n = 2.0f * std::fabs(major);
   const float s = major > 0 ? 0.5f : -0.5f;
-  // (major, minor) offsets from the start to a cell.
+  const int32_t startColumn = NavTrunc(x0), startRow = NavTrunc(y0);
+  const int32_t endColumn = NavTrunc(x1), endRow = NavTrunc(y1);
+  // (major, minor) offsets from the start to a cell. The half steps next to the ends touch the
+  // start and end cells: those are where the looker and the target stand, and never block.
   auto blocks = [&](float fMajor, float fMinor) {
-    const float cx = xMajor ? x0 + fMajor : x0 + fMinor;
-    const float cy = xMajor ? y0 + fMinor : y0 + fMajor;
-    return BlocksLine(NavTrunc(cx), NavTrunc(cy), dx, dy);
+    const int32_t c = NavTrunc(xMajor ? x0 + fMajor : x0 + fMinor);
+    const int32_t r = NavTrunc(xMajor ? y0 + fMinor : y0 + fMajor);
+    if ((c == startColumn && r == startRow) || (c == endColumn && r == endRow)) return false;
+    return BlocksLine(c, r, dx, dy);
   };
   for (int64_t i = 1; static_cast<float>(i) < n; ++i) {
     const float f = static_cast<float>(i) * s;
@@ -295,4 +301,44 @@ bool NavGridSet::IsSightBlocked(const void* entityLayer, const NavSource& source
 
 void NavGridSet::Trim(const void* entityLayer) {
   if (NavGrid* grid = Find(entityLayer)) grid->TrimIfOverBudget();
+}
+
+namespace {
+
+// The manager and the grid source of an entity; false when the entity cannot ask.
+bool NavSourceOf(const Entity& e, EntityRes*& manager, NavSource& source) {
+  if (e.collision.tileGrid == nullptr || e.services == nullptr ||
+      e.services->EntityResContext == nullptr) {
+    return false;
+  }
+  manager = static_cast<EntityRes*>(e.services->EntityResContext);
+  source.mapLayer = e.mapLayer;
+  source.tileGrid = e.collision.tileGrid;
+  source.attributes = e.collision.attributeTable;
+  source.attributeCount =
+      e.collision.attributeCount > 0 ? static_cast<size_t>(e.collision.attributeCount) : 0;
+  source.tileGridWidth = e.collision.gridWidth;
+  source.mapWidth = manager->MapWidthTiles();
+  source.mapHeight = manager->MapHeightTiles();
+  return true;
+}
+
+}  // namespace
+
+const PathCell* FindPathCell(std::weak_ptr<Entity> entity, float targetColumn, float targetRow,
+                             float queryColumn, float queryRow) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  EntityRes* manager = nullptr;
+  NavSource source;
+  if (!e || !NavSourceOf(*e, manager, source)) return &kNoPathCell;
+  return manager->NavGrids().FindPathCell(e->entityLayer, source, targetColumn, targetRow,
+                                          queryColumn, queryRow);
+}
+
+bool IsSightBlocked(std::weak_ptr<Entity> entity, float x0, float y0, float x1, float y1) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  EntityRes* manager = nullptr;
+  NavSource source;
+  if (!e || !NavSourceOf(*e, manager, source)) return false;
+  return manager->NavGrids().IsSightBlocked(e->entityLayer, source, x0, y0, x1, y1);
 }

@@ -27,10 +27,14 @@
 #include <unordered_map>
 #include <vector>
 
-struct NavCell {
-  float directionX = 0;  // unit step toward falling distance
-  float directionY = 0;
-  float distance = 0;    // steps to the target; kNavUnreachable when the flood did not reach it
+#include "entity/framework/engine_service_table.h"
+
+class Entity;
+
+// A cell of a distance field. Entity code sees the PathCell prefix (dirX, dirY: the unit step
+// toward falling distance) through service slot 80.
+struct NavCell : PathCell {
+  float distance = 0;  // steps to the target; kNavUnreachable when the flood did not reach it
 };
 static_assert(sizeof(NavCell) == 12);
 
@@ -38,13 +42,14 @@ inline constexpr float kNavUnreachable = 3.4028235e38f;  // the largest float
 // The answer for "no path" (see above); read-only, lives for the whole run.
 extern const NavCell kNoPathCell;
 
-// Where a grid takes its tiles from. The vectors are the map layer's tile grid and the tile set's
-// attribute grid; they are not owned and must outlive the grid (both live until the next map load,
-// when the manager clears its grids).
+// Where a grid takes its tiles from: the map layer's tile grid and the tile set's attribute table
+// (`attributeCount` entries). Not owned; they must outlive the grid (the tile grid lives until the
+// next map load, when the manager clears its grids; tile sets live for the whole run).
 struct NavSource {
   const void* mapLayer = nullptr;
   const std::vector<int32_t>* tileGrid = nullptr;
-  const std::vector<int32_t>* attributeGrid = nullptr;
+  const int32_t* attributes = nullptr;
+  size_t attributeCount = 0;
   int32_t tileGridWidth = 0;
   int32_t mapWidth = 0;   // tiles
   int32_t mapHeight = 0;  // tiles
@@ -124,3 +129,12 @@ class NavGridSet {
  private:
   std::unordered_map<const void*, std::unique_ptr<NavGrid>> grids_;
 };
+
+// Service slots 80 and 81 for entities: the grid of the entity's entity layer, kept by the entity
+// manager named by the entity's service table (EntityResContext), made from the entity's tile
+// links (tile grid, attribute table and its length, grid width) and the manager's map size.
+// An entity that is gone, has no tile grid or no manager gets kNoPathCell / false. The answer of
+// FindPathCell is valid until the end of the current entity update (see above).
+const PathCell* FindPathCell(std::weak_ptr<Entity> entity, float targetColumn, float targetRow,
+                             float queryColumn, float queryRow);
+bool IsSightBlocked(std::weak_ptr<Entity> entity, float x0, float y0, float x1, float y1);

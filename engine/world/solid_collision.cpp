@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world/entity_res.h"
+#include "entity/framework/entity.h"
+
 namespace {
 
 struct SolidEdges {
@@ -103,4 +106,37 @@ unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o) {
     }
   }
   return neighbours;
+}
+
+void EntityRes::CollideWithSolids(std::weak_ptr<Entity> entity) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  if (!e || e->collision.ignoreSolidEntities) return;
+  EntityLayer* layer = e->entityLayer;
+  if (layer == nullptr || !layer->quadtree) return;
+  CollisionBody body;
+  LoadCollisionBody(*e, body);
+  SolidQueryRect area;
+  if (!SolidQueryArea(body, MapWidthTiles(), MapHeightTiles(), area)) return;
+  solidQuery_.clear();
+  layer->quadtree->Query(QuadRect{area.x, area.y, area.w, area.h}, solidQuery_);
+  std::weak_ptr<Entity>* neighbours[4] = {&e->collision.neighbourLeft, &e->collision.neighbourTop,
+                                          &e->collision.neighbourRight,
+                                          &e->collision.neighbourBottom};
+  for (Entity* candidate : solidQuery_) {
+    const std::shared_ptr<Entity> o = candidate->weakSelf.lock();
+    if (!o || o.get() == e.get()) continue;
+    SolidBox box;
+    box.x = o->x, box.y = o->y;
+    box.left = o->collision.boxLeft, box.top = o->collision.boxTop;
+    box.right = o->collision.boxRight, box.bottom = o->collision.boxBottom;
+    box.solid = o->collision.solid != 0;
+    box.solidForPlayers = o->collision.solidToPlayers != 0;
+    box.waterBody = o->collision.waterBody != 0;
+    box.life = o->life;
+    const unsigned sides = CollideBodyWithSolid(body, box);
+    for (int s = 0; s < 4; ++s) {
+      if (sides & (1u << s)) *neighbours[s] = o;
+    }
+  }
+  StoreCollisionBody(body, *e);
 }

@@ -4,12 +4,12 @@
 
 namespace {
 
-struct AttributeRange {
+struct TileAttrRange {
   int first, last;
 };
 
-constexpr bool InRanges(int a, std::initializer_list<AttributeRange> ranges) {
-  for (const AttributeRange& r : ranges) {
+constexpr bool TileAttrInRanges(int a, std::initializer_list<TileAttrRange> ranges) {
+  for (const TileAttrRange& r : ranges) {
     if (a >= r.first && a <= r.last) return true;
   }
   return false;
@@ -45,13 +45,13 @@ constexpr TileClass MakeTileClass(int a) {
   return {};
 }
 
-constexpr std::array<TileClass, kTileAttributeCount> MakeTileClasses() {
+constexpr std::array<TileClass, kTileAttributeCount> MakeTileClassTable() {
   std::array<TileClass, kTileAttributeCount> t{};
   for (int a = 0; a < kTileAttributeCount; ++a) t[a] = MakeTileClass(a);
   return t;
 }
 
-constexpr std::array<TileClass, kTileAttributeCount> kTileClasses = MakeTileClasses();
+constexpr std::array<TileClass, kTileAttributeCount> kTileClasses = MakeTileClassTable();
 
 // Slopes 3..14, indexed by slope - 3.
 constexpr SlopeShape kSlopeShapes[12] = {
@@ -68,12 +68,12 @@ constexpr SlopeShape kSlopeShapes[12] = {
     {true, 0, 16, 1, 2},   // 13
     {true, 16, 0, 3, 4},   // 14
 };
-constexpr SlopeShape kNoSlope{};
+constexpr SlopeShape kNoSlopeShape{};
 
 constexpr std::array<uint8_t, kTileAttributeCount> MakeSolidRemap() {
   std::array<uint8_t, kTileAttributeCount> t{};
   for (int a = 0; a < kTileAttributeCount; ++a) {
-    const bool water = InRanges(a, {{17, 17}, {19, 31}, {48, 48}, {51, 63}, {81, 83}, {112, 119}});
+    const bool water = TileAttrInRanges(a, {{17, 17}, {19, 31}, {48, 48}, {51, 63}, {81, 83}, {112, 119}});
     t[a] = static_cast<uint8_t>(water ? 2 : a);
   }
   return t;
@@ -82,7 +82,7 @@ constexpr std::array<uint8_t, kTileAttributeCount> MakeSolidRemap() {
 constexpr std::array<bool, kTileAttributeCount> MakeOpenTable() {
   std::array<bool, kTileAttributeCount> t{};
   for (int a = 0; a < kTileAttributeCount; ++a) {
-    t[a] = !InRanges(a, {{2, 14}, {18, 30}, {34, 46}, {50, 62}, {67, 67}});
+    t[a] = !TileAttrInRanges(a, {{2, 14}, {18, 30}, {34, 46}, {50, 62}, {67, 67}});
   }
   return t;
 }
@@ -106,7 +106,7 @@ const TileClass& GetTileClass(int attribute) {
 }
 
 const SlopeShape& GetSlopeShape(int slope) {
-  if (slope < 3 || slope > 14) return kNoSlope;
+  if (slope < 3 || slope > 14) return kNoSlopeShape;
   return kSlopeShapes[slope - 3];
 }
 

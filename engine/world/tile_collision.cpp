@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/world/entity_res.h"
+#include "engine/world/map_layer.h"
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
+
 namespace {
 
 constexpr float kCell = static_cast<float>(kTileSize);
@@ -343,4 +348,184 @@ bool BreakBodyTile(CollisionBody& body, int column, int row, TileMapLinks& map,
   body.hitsMade = body.hitLimit;
   hooks.OnTileBroken(body);
   return true;
+}
+
+// --- Entities ---------------------------------------------------------------------------------
+
+void LoadCollisionBody(const Entity& e, CollisionBody& b) {
+  const EntityCollision& c = e.collision;
+  b.x = e.x, b.y = e.y, b.vx = e.vx, b.vy = e.vy;
+  b.direction = e.direction;
+  b.group = e.group;
+  b.left = c.boxLeft, b.top = c.boxTop, b.right = c.boxRight, b.bottom = c.boxBottom;
+  b.collidesWithTiles = c.collidesWithTiles != 0;
+  b.pushedBySolids = c.blockedBySolids != 0;
+  b.breaksTiles = c.breaksTiles != 0;
+  b.waterIsSolid = c.altTileAttributes != 0;
+  b.fullCellWater = c.wholeTileWater != 0;
+  b.hazardImmune = e.hazardProof != 0;
+  b.hurtCooldown = e.hazardImmunityTimer;
+  b.deadlyTileDamage = c.deadlyTileDamage;
+  b.groundGraceCounter = e.groundGraceLeft;
+  b.groundGraceSteps = e.groundGraceFrames;
+  b.hitsMade = e.hitCount;
+  b.hitLimit = e.maxHits;
+  b.attackArmed = e.attackArmed != 0;
+  b.blocked[kSideLeft] = c.blockedLeft;
+  b.blocked[kSideUp] = c.blockedTop;
+  b.blocked[kSideRight] = c.blockedRight;
+  b.blocked[kSideDown] = c.blockedBottom;
+  b.blockerKind[kSideLeft] = c.blockerLeft;
+  b.blockerKind[kSideUp] = c.blockerTop;
+  b.blockerKind[kSideRight] = c.blockerRight;
+  b.blockerKind[kSideDown] = c.groundKind;
+  for (int i = 0; i < 4; ++i) b.slopeContact[i] = c.slope[i];
+  b.hazardTouch = c.onDamagingTile;
+  b.inWater = c.inWater;
+  b.inCurrent = c.inCurrent;
+  b.currentDirection = c.currentDirection;
+  b.tileFlag = c.inHazardLiquid;
+}
+
+void StoreCollisionBody(const CollisionBody& b, Entity& e) {
+  EntityCollision& c = e.collision;
+  e.x = b.x, e.y = b.y, e.vx = b.vx, e.vy = b.vy;
+  e.hazardImmunityTimer = b.hurtCooldown;
+  e.groundGraceLeft = b.groundGraceCounter;
+  e.hitCount = b.hitsMade;
+  c.blockedLeft = b.blocked[kSideLeft];
+  c.blockedTop = b.blocked[kSideUp];
+  c.blockedRight = b.blocked[kSideRight];
+  c.blockedBottom = b.blocked[kSideDown];
+  c.blockerLeft = b.blockerKind[kSideLeft];
+  c.blockerTop = b.blockerKind[kSideUp];
+  c.blockerRight = b.blockerKind[kSideRight];
+  c.groundKind = b.blockerKind[kSideDown];
+  for (int i = 0; i < 4; ++i) c.slope[i] = b.slopeContact[i];
+  c.onDamagingTile = b.hazardTouch;
+  c.inWater = b.inWater;
+  c.inCurrent = b.inCurrent;
+  c.currentDirection = b.currentDirection;
+  c.inHazardLiquid = b.tileFlag;
+}
+
+namespace {
+
+// The entity's side of a pass: its virtual operations run on the entity itself, so the body is
+// written back before each call and read again after it (a hit may knock the entity back).
+class EntityTileHooks final : public TileCollisionHooks {
+ public:
+  explicit EntityTileHooks(Entity& e) : e_(e) {}
+
+  Damage TakeTileDamage(CollisionBody& b, int damage, float angle) override {
+    StoreCollisionBody(b, e_);
+    Damage d;
+    d.taken = e_.TakeDamage(std::weak_ptr<Entity>(), damage, angle, false, 0, 2.0f, 2.0f, d.dealt);
+    LoadCollisionBody(e_, b);
+    return d;
+  }
+  void ShowDamageNumber(CollisionBody& b, int amount, float x, float y) override {
+    EngineServiceTable* s = e_.services;
+    if (s == nullptr || s->DamageNumberContext == nullptr || s->AddDamageNumber == nullptr) return;
+    StoreCollisionBody(b, e_);
+    s->AddDamageNumber(s->DamageNumberContext, amount, x, y, 0, e_.weak_from_this());
+    LoadCollisionBody(e_, b);
+  }
+  void OnTileBroken(CollisionBody& b) override {
+    StoreCollisionBody(b, e_);
+    e_.OnHit(std::weak_ptr<Entity>());
+    LoadCollisionBody(e_, b);
+  }
+
+ private:
+  Entity& e_;
+};
+
+// The map links of one call. The grid is written through the entity's map layer: the links hand
+// it to entity code read-only.
+TileMapLinks EntityTileLinks(Entity& e, const std::vector<int>* grid, const int* attributes,
+                             ChangedTiles* changed, int gridWidth) {
+  TileMapLinks l;
+  if (grid != nullptr) {
+    l.view.tiles = grid->data();
+    l.view.tileCount = grid->size();
+  }
+  l.view.attributes = attributes;
+  l.view.attributeCount =
+      attributes != nullptr && e.collision.attributeCount > 0
+          ? static_cast<size_t>(e.collision.attributeCount)
+          : 0;
+  l.view.gridWidth = gridWidth;
+  if (grid != nullptr && e.mapLayer != nullptr && &e.mapLayer->tileGrid == grid) {
+    l.tiles = e.mapLayer->tileGrid.data();
+    l.changed = changed;
+  }
+  return l;
+}
+
+enum class EntityPass { Large, Small };
+
+void RunEntityTilePass(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                       const int* attributes, ChangedTiles* changed, int gridWidth,
+                       EntityPass pass) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  if (!e) return;
+  CollisionBody body;
+  LoadCollisionBody(*e, body);
+  TileMapLinks links = EntityTileLinks(*e, grid, attributes, changed, gridWidth);
+  EntityTileHooks hooks(*e);
+  if (pass == EntityPass::Large) {
+    CollideWithTiles(body, links, hooks);
+  } else {
+    CollideSmallWithTiles(body, links, hooks);
+  }
+  StoreCollisionBody(body, *e);
+}
+
+}  // namespace
+
+void CollideEntityWithTileMap(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                              const int* attributes, ChangedTiles* changed, int gridWidth,
+                              int /*tileSetWidth: used by the entity step, not here*/) {
+  const std::shared_ptr<Entity> e = entity.lock();
+  if (!e) return;
+  if (e->services != nullptr && e->services->EntityResContext != nullptr) {
+    static_cast<EntityRes*>(e->services->EntityResContext)->CollideWithSolids(e);
+  }
+  const EntityCollision& c = e->collision;
+  if (c.boxLeft + c.boxRight <= 4 || c.boxTop + c.boxBottom <= 4) {
+    CollideSmallWithTiles(e, grid, attributes, changed, gridWidth);
+  } else {
+    CollideWithTiles(e, grid, attributes, changed, gridWidth);
+  }
+}
+
+void CollideWithTiles(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                      const int* attributes, ChangedTiles* changed, int gridWidth) {
+  RunEntityTilePass(std::move(entity), grid, attributes, changed, gridWidth, EntityPass::Large);
+}
+
+void CollideSmallWithTiles(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                           const int* attributes, ChangedTiles* changed, int gridWidth) {
+  RunEntityTilePass(std::move(entity), grid, attributes, changed, gridWidth, EntityPass::Small);
+}
+
+void HurtByTile(Entity& entity, int damage) {
+  CollisionBody body;
+  LoadCollisionBody(entity, body);
+  EntityTileHooks hooks(entity);
+  HurtBodyByTile(body, damage, hooks);
+  StoreCollisionBody(body, entity);
+}
+
+bool BreakTile(Entity& entity, int column, int row, const std::vector<int>* grid,
+               ChangedTiles* changed, int gridWidth) {
+  CollisionBody body;
+  LoadCollisionBody(entity, body);
+  TileMapLinks links =
+      EntityTileLinks(entity, grid, entity.collision.attributeTable, changed, gridWidth);
+  EntityTileHooks hooks(entity);
+  const bool broke = BreakBodyTile(body, column, row, links, hooks);
+  StoreCollisionBody(body, entity);
+  return broke;
 }

@@ -1,8 +1,9 @@
 // Collision of one moving box with a layer's tile grid.
 //
 // The passes work on a CollisionBody: the entity members that tile and solid-entity collision
-// read and write, copied out of the entity before a collision call and back after it. Positions are map pixels, speeds pixels per step, cells 16 x 16 pixels; the cell
-// at column c, row r covers [16c, 16c + 16] x [16r, 16r + 16].
+// read and write, copied out of the entity before a collision call and back after it. Positions
+// are map pixels, speeds pixels per step, cells 16 x 16 pixels; the cell at column c, row r covers
+// [16c, 16c + 16] x [16r, 16r + 16].
 //
 // A pass only sets contact members (the small-box pass first zeroes the four blocker kinds);
 // clearing them is the entity's ClearContacts. Passes allocate nothing and touch only the cells
@@ -12,9 +13,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <vector>
 
 #include "engine/world/tile_attributes.h"
+
+class Entity;
+struct ChangedTiles;  // a map layer's tiles broken this step (engine/world/map_layer.h)
 
 // Sides in the order of the entity's members: left, up, right, down.
 enum TileSide : int { kSideLeft = 0, kSideUp = 1, kSideRight = 2, kSideDown = 3 };
@@ -54,10 +59,6 @@ struct CollisionBody {
   float TopEdge() const { return y - top; }
   float BottomEdge() const { return y + bottom; }
 };
-
-// Tiles broken during the current step (cell key (row << 16 | column) -> new tile index): the map
-// layer's record, ChangedTiles of engine/world/map_layer.h.
-#include "engine/world/map_layer.h"
 
 // The writable side of a layer's tiles: the grid that breaking lowers, and the record the entity
 // step later moves into the layer's tile map. `tiles` must be the grid `view.tiles` points to.
@@ -105,3 +106,30 @@ bool BreakBodyTile(CollisionBody& body, int column, int row, TileMapLinks& map,
                    TileCollisionHooks& hooks);
 
 inline constexpr int kTileHurtCooldown = 180;
+
+// --- Entities ---------------------------------------------------------------------------------
+// The entity members behind a CollisionBody (hurt cool-down = hazardImmunityTimer, hits made and
+// limit = hitCount and maxHits). Load copies every field the passes read or write; Store writes
+// them back.
+void LoadCollisionBody(const Entity& entity, CollisionBody& body);
+void StoreCollisionBody(const CollisionBody& body, Entity& entity);
+
+// The host's tile-collision function, installed in every stepped entity's collision record
+// (EntityCollision::tileCollision) and called by Entity::CollideWithMap: when the entity still
+// exists, first the solid-entity pass of the entity manager named by the entity's service table
+// (EntityResContext; skipped without one), then the tile pass that the box's size selects. The
+// attribute table's length is the entity's collision.attributeCount; tile breaking writes the
+// grid of the entity's map layer (entity.mapLayer, whose tileGrid must be `grid`).
+void CollideEntityWithTileMap(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                              const int* attributes, ChangedTiles* changed, int gridWidth,
+                              int tileSetWidth);
+// The two tile passes on an entity; nothing when it is gone.
+void CollideWithTiles(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                      const int* attributes, ChangedTiles* changed, int gridWidth);
+void CollideSmallWithTiles(std::weak_ptr<Entity> entity, const std::vector<int>* grid,
+                           const int* attributes, ChangedTiles* changed, int gridWidth);
+// Hurts an entity by a tile (TakeDamage with no attacker; cool-down; damage number).
+void HurtByTile(Entity& entity, int damage);
+// Breaks one cell of the entity's map layer (see BreakBodyTile).
+bool BreakTile(Entity& entity, int column, int row, const std::vector<int>* grid,
+               ChangedTiles* changed, int gridWidth);

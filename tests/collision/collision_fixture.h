@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/map_layer.h"
 #include "engine/world/tile_collision.h"
 
 struct TileFixture {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/collision/collision_fixture.h"
@@ -453,6 +454,29 @@ TEST(TileCollision, BoundedLookups) {
   EXPECT_EQ(view.AttributeAt(2, -1), 0);
   EXPECT_EQ(view.AttributeAt(8, 3), 0);
   EXPECT_EQ(view.AttributeAt(2, 8), 0);
+}
+
+TEST(TileCollision, BodiesThatMeetNoTile) {
+  struct Row {
+    const char* name;
+    float x, y, left, right;
+  };
+  const Row rows[] = {
+      {"InvertedBox", 40, 41, -3, 2},
+      {"NaNPosition", std::nanf(""), 41, 8, 8},
+      {"InfiniteExtent", 40, 41, 8, INFINITY},
+  };
+  for (const Row& row : rows) {
+    TileFixture grid(8, 8);
+    grid.Set(2, 3, 2);
+    CollisionBody b = BodyAt(row.x, row.y, 0);
+    b.left = row.left, b.right = row.right;
+    RecordingHooks hooks;
+    TileMapLinks links = grid.Links();
+    CollideBodyWithTiles(b, links, hooks);
+    EXPECT_FALSE(b.blocked[kSideDown]) << row.name;
+    EXPECT_FLOAT_EQ(b.y, 41) << row.name;
+  }
 }
 
 TEST(TileCollision, OnlyEntitiesThatCollideWithTiles) {

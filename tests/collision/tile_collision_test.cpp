@@ -98,6 +98,11 @@ const TileCase kTileCases[] = {
      .kind = 13, .slopes = 0b0001},
     {.name = "Slope14", .cells = {{2, 3, 14}}, .x = 40, .y = 49, .vx = 0, .vy = 3, .ex = 40, .ey = 48, .evx = 0, .evy = 0, .blocked = D,
      .kind = 14, .slopes = 0b0100},
+    // At the cell's right edge (x = cx + 16) slopes still hold, except 13 in the large pass.
+    {.name = "Slope7AtRightEdge", .cells = {{2, 3, 7}}, .x = 48, .y = 49, .vx = 0, .vy = 3, .ex = 48,
+     .ey = 48, .evx = 0, .evy = 0, .blocked = D, .kind = 7, .slopes = 0b0001},
+    {.name = "Slope13EndsBeforeRightEdge", .cells = {{2, 3, 13}}, .x = 48, .y = 57, .vx = 0,
+     .vy = 3, .ex = 48, .ey = 57, .evx = 0, .evy = 3},
     {.name = "WaterSlope23IsWaterThenSlope", .cells = {{2, 3, 23}}, .x = 40, .y = 49, .vx = 0, .vy = 3, .ex = 40, .ey = 44, .evx = 0,
      .evy = 0, .blocked = D, .kind = 23, .slopes = 0b0001, .water = 1},
     {.name = "SlopeNeedsPositionInsideCell", .cells = {{2, 3, 7}}, .x = 30, .y = 45, .vx = 0, .vy = 3, .ex = 30, .ey = 45, .evx = 0,

@@ -4,36 +4,11 @@
 // saturation and value shifts and its day light. The layer is shifted in colour, darkened to its
 // day light and brought back toward full brightness where lights fall; the result is written
 // premultiplied for the premultiplied blend state.
-#include "sys_constants.hlsli"
+#include "sys_quad.hlsli"
 
 Texture2D LightImage : register(t0);
 Texture2D LayerImage : register(t1);
 SamplerState PointSampler : register(s0);
-
-struct QuadInput
-{
-    float3 Position : POSITION;
-    float4 Color : COLOR0;
-    float2 TexCoord : TEXCOORD0;
-};
-
-struct QuadOutput
-{
-    float4 Position : SV_Position;
-    float4 Color : COLOR0;
-    float2 TexCoord : TEXCOORD0;
-};
-
-#ifdef VERTEXSHADER
-QuadOutput VSMain(QuadInput input)
-{
-    QuadOutput output;
-    output.Position = mul(Projection, float4(input.Position, 1.0));
-    output.Color = input.Color;
-    output.TexCoord = input.TexCoord;
-    return output;
-}
-#endif
 
 #ifdef PIXELSHADER
 float3 RgbToHsv(float3 c)

@@ -17,12 +17,6 @@ void SetProjectionFor(MyDX11Renderer& r, float w, float h) {
   for (int i = 0; i < 16; ++i) r.projection[i] = rows[i];
 }
 
-void UnbindPixelResources(MyDX11Renderer& r) {
-  if (!r.context) return;
-  for (uint32_t slot = 0; slot < 4; ++slot) r.context->PSSetShaderResource(slot, nullptr);
-  r.context->OMSetRenderTarget(nullptr, nullptr);
-}
-
 void SetTargetSize(MyDX11Renderer& r, int32_t w, int32_t h) {
   if (!r.context) return;
   r.context->RSSetViewport({0, 0, float(w), float(h), 0, 1});
@@ -38,6 +32,12 @@ EntityDrawer::ViewGuard::ViewGuard(EntityView& view, const MapLayer& layer)
   const float k = ParallaxScale(layer.Far);
   view_.cameraX = (view_.cameraX + layer.OffX) * k;
   view_.cameraY = (view_.cameraY + layer.OffY) * k;
+}
+
+void EntityDrawer::UnbindPixelResources(MyDX11Renderer& r) {
+  if (!r.context) return;
+  for (uint32_t slot = 0; slot < 4; ++slot) r.context->PSSetShaderResource(slot, nullptr);
+  r.context->OMSetRenderTarget(nullptr, nullptr);
 }
 
 EntityDrawer::EntityDrawer(EntityRes& entities, MyDX11Renderer& renderer, PidCache& sheets)
@@ -134,20 +134,21 @@ void EntityDrawer::FlushSpriteBatches() {
     }
     batch.quads.clear();
   }
-  if (!triangles_.empty()) {
-    renderer_.BeginPenBatch();
-    renderer_.penVertices.assign(triangles_.begin(), triangles_.end());
+  FlushGeometry(triangles_, true);
+  FlushGeometry(lines_, false);
+}
+
+void EntityDrawer::FlushGeometry(std::vector<PenVertex>& vertices, bool triangles) {
+  if (vertices.empty()) return;
+  renderer_.BeginPenBatch();
+  renderer_.penVertices.swap(vertices);
+  if (triangles) {
     renderer_.FlushPenTriangles();
-    ++counters_.penDraws;
-    triangles_.clear();
-  }
-  if (!lines_.empty()) {
-    renderer_.BeginPenBatch();
-    renderer_.penVertices.assign(lines_.begin(), lines_.end());
+  } else {
     renderer_.FlushPenLines();
-    ++counters_.penDraws;
-    lines_.clear();
   }
+  ++counters_.penDraws;
+  vertices.clear();
 }
 
 void EntityDrawer::DrawOne(Entity& e, int drawLevel) {

@@ -100,6 +100,10 @@ class EntityDrawer {
     EntityView saved_;
   };
 
+  // Unbinds the pixel-stage textures of slots 0 to 3 and the bound targets (before a target that
+  // was sampled is drawn into, or sampled after being drawn into).
+  static void UnbindPixelResources(MyDX11Renderer& renderer);
+
   const EntityDrawCounters& Counters() const { return counters_; }
   void ResetCounters() { counters_ = EntityDrawCounters{}; }
   const RenderTarget& PreTexture() const { return preTexture_; }
@@ -119,6 +123,7 @@ class EntityDrawer {
   void AppendGeometry(const std::vector<ColorVertex>& from, std::vector<PenVertex>& to, float x,
                       float y);
   std::vector<SpriteQuad>& BatchOf(const std::wstring& sheet);
+  void FlushGeometry(std::vector<PenVertex>& vertices, bool triangles);
 
   EntityRes& entities_;
   MyDX11Renderer& renderer_;

@@ -32,6 +32,35 @@ bool PatternBox(const MapLayer& layer, int32_t& minX, int32_t& minY, int32_t& ma
   return true;
 }
 
+// The camera a layer's tiles are drawn with: the parallax camera for LayerType 1.
+void LayerCamera(const MapLayer& layer, const EntityView& view, float& x, float& y) {
+  x = view.cameraX;
+  y = view.cameraY;
+  if (layer.LayerType == kParallaxLayer) {
+    const float k = ParallaxScale(layer.Far);
+    x = (x + layer.OffX) * k;
+    y = (y + layer.OffY) * k;
+  }
+}
+
+// Calls fn(column, row, tile index) for every non-empty cell of the layer's grid inside the view
+// of camera (x, y), with two cells of margin.
+template <class Fn>
+void ForEachVisibleCell(const MapLayer& layer, const EntityView& view, float x, float y, Fn&& fn) {
+  const float s = view.scale;
+  const int32_t r0 = int32_t(std::max(y / 16.0f, 0.0f));
+  const int32_t rEnd = int32_t(view.height / (16.0f * s) + y / 16.0f + 2.0f);
+  const int32_t c0 = int32_t(std::max(x / 16.0f, 0.0f));
+  const int32_t cEnd = int32_t(view.width / (16.0f * s) + x / 16.0f + 2.0f);
+  for (int32_t r = r0; r < rEnd && r < layer.gridHeight; ++r) {
+    for (int32_t c = c0; c < cEnd && c < layer.gridWidth; ++c) {
+      const size_t index = size_t(c) + size_t(r) * size_t(layer.gridWidth);
+      if (index >= layer.tileGrid.size() || layer.tileGrid[index] == 0) continue;
+      fn(c, r, layer.tileGrid[index]);
+    }
+  }
+}
+
 int32_t PositiveMod(int32_t a, int32_t b) {
   const int32_t m = a % b;
   return m < 0 ? m + b : m;
@@ -98,44 +127,32 @@ void MapDrawer::DrawBackTiles(const MapLayer& layer, float phaseX, float phaseY)
 void MapDrawer::DrawFrontTiles(const MapLayer& layer) { DrawTiles(layer, false, 0.0f, 0.0f); }
 
 void MapDrawer::DrawTiles(const MapLayer& layer, bool back, float px, float py) {
-  float x = view_.cameraX, y = view_.cameraY;
-  if (layer.LayerType == kParallaxLayer) {
-    const float k = ParallaxScale(layer.Far);
-    x = (x + layer.OffX) * k;
-    y = (y + layer.OffY) * k;
-  }
+  float x, y;
+  LayerCamera(layer, view_, x, y);
   const TilePicture p = PictureOf(layer);
   if (!p.picture || !p.picture->srv) return;  // a missing picture draws nothing
   if (layer.EnableClipZone) ApplyClipZone(layer, x, y);
-  const float s = view_.scale, W = view_.width, H = view_.height;
+  const float s = view_.scale;
   const float ox = std::floor(x * s), oy = std::floor(y * s);
   const int32_t gw = std::max(p.tiles->gridWidth, 1);
   renderer_.BeginTexturedBatch(p.picture->srv);
-  const int32_t r0 = int32_t(std::max(y / 16.0f, 0.0f)), rEnd = int32_t(H / (16.0f * s) + y / 16.0f + 2.0f);
-  const int32_t c0 = int32_t(std::max(x / 16.0f, 0.0f)), cEnd = int32_t(W / (16.0f * s) + x / 16.0f + 2.0f);
-  for (int32_t r = r0; r < rEnd && r < layer.gridHeight; ++r) {
-    for (int32_t c = c0; c < cEnd && c < layer.gridWidth; ++c) {
-      const size_t index = size_t(c) + size_t(r) * size_t(layer.gridWidth);
-      if (index >= layer.tileGrid.size()) continue;
-      const int32_t t = layer.tileGrid[index];
-      if (t == 0) continue;
-      const int g = p.tiles->AttributeOf(t);
-      if (IsBackAttribute(g) != back) continue;
-      float C = float(t % gw), R = float(t / gw);
-      switch (g) {
-        case 96: case 112: C += px; R += 1; break;
-        case 97: case 113: C += py; R += 1 + py; break;
-        case 98: case 114: R += 1 + px; break;
-        case 99: case 115: C += 1 - py; R += 1 + py; break;
-        case 100: case 116: C += 1 - px; R += 1; break;
-        case 101: case 117: C += py; R += 2 - py; break;
-        case 102: case 118: R += 2 - px; break;
-        case 103: case 119: C += 1 - py; R += 2 - py; break;
-        default: break;
-      }
-      AddCell(p, C, R, float(c) * 16.0f * s - ox, float(r) * 16.0f * s - oy, layer.Color);
+  ForEachVisibleCell(layer, view_, x, y, [&](int32_t c, int32_t r, int32_t t) {
+    const int g = p.tiles->AttributeOf(t);
+    if (IsBackAttribute(g) != back) return;
+    float C = float(t % gw), R = float(t / gw);
+    switch (g) {
+      case 96: case 112: C += px; R += 1; break;
+      case 97: case 113: C += py; R += 1 + py; break;
+      case 98: case 114: R += 1 + px; break;
+      case 99: case 115: C += 1 - py; R += 1 + py; break;
+      case 100: case 116: C += 1 - px; R += 1; break;
+      case 101: case 117: C += py; R += 2 - py; break;
+      case 102: case 118: R += 2 - px; break;
+      case 103: case 119: C += 1 - py; R += 2 - py; break;
+      default: break;
     }
-  }
+    AddCell(p, C, R, float(c) * 16.0f * s - ox, float(r) * 16.0f * s - oy, layer.Color);
+  });
   if (!renderer_.texturedVertices.empty()) ++counters_.tileBatches;
   renderer_.FlushTexturedBatch();
   if (layer.EnableClipZone) ResetScissor();
@@ -237,30 +254,20 @@ void MapDrawer::DrawTileAttributes(const MapLayer& layer) {
   const CachedTexture* builtin = GetBuiltinImage(renderer_);
   if (!builtin || !builtin->srv || layer.PxaName.empty()) return;
   const PxaData& tiles = tileSets_.Get(layer.PxaName);
-  float x = view_.cameraX, y = view_.cameraY;
-  if (layer.LayerType == kParallaxLayer) {
-    const float k = ParallaxScale(layer.Far);
-    x = (x + layer.OffX) * k;
-    y = (y + layer.OffY) * k;
-  }
-  const float s = view_.scale, W = view_.width, H = view_.height;
+  float x, y;
+  LayerCamera(layer, view_, x, y);
+  const float s = view_.scale;
   const float ox = std::floor(x * s), oy = std::floor(y * s);
   renderer_.BeginTexturedBatch(builtin->srv);
-  const int32_t r0 = int32_t(std::max(y / 16.0f, 0.0f)), rEnd = int32_t(H / (16.0f * s) + y / 16.0f + 2.0f);
-  const int32_t c0 = int32_t(std::max(x / 16.0f, 0.0f)), cEnd = int32_t(W / (16.0f * s) + x / 16.0f + 2.0f);
-  for (int32_t r = r0; r < rEnd && r < layer.gridHeight; ++r) {
-    for (int32_t c = c0; c < cEnd && c < layer.gridWidth; ++c) {
-      const size_t index = size_t(c) + size_t(r) * size_t(layer.gridWidth);
-      if (index >= layer.tileGrid.size() || layer.tileGrid[index] == 0) continue;
-      const int g = tiles.AttributeOf(layer.tileGrid[index]);
-      // The overlay picture has 16 x 16 cells whatever the tile set's tile size.
-      const DrawRect source{float(g % 16) * 16.0f, float(g % 16 + 1) * 16.0f, float(g / 16) * 16.0f,
-                            float(g / 16 + 1) * 16.0f, 1.0f};
-      const float left = float(c) * 16.0f * s - ox, top = float(r) * 16.0f * s - oy;
-      const DrawRect destination{left, left + 16.0f * s, top, top + 16.0f * s, 1.0f};
-      renderer_.AddTexturedQuad(&source, &destination, 0x80FFFFFFu);
-    }
-  }
+  ForEachVisibleCell(layer, view_, x, y, [&](int32_t c, int32_t r, int32_t t) {
+    const int g = tiles.AttributeOf(t);
+    // The overlay picture has 16 x 16 cells whatever the tile set's tile size.
+    const DrawRect source{float(g % 16) * 16.0f, float(g % 16 + 1) * 16.0f, float(g / 16) * 16.0f,
+                          float(g / 16 + 1) * 16.0f, 1.0f};
+    const float left = float(c) * 16.0f * s - ox, top = float(r) * 16.0f * s - oy;
+    const DrawRect destination{left, left + 16.0f * s, top, top + 16.0f * s, 1.0f};
+    renderer_.AddTexturedQuad(&source, &destination, 0x80FFFFFFu);
+  });
   renderer_.FlushTexturedBatch();
 }
 

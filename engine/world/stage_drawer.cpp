@@ -7,12 +7,6 @@ namespace {
 
 constexpr wchar_t kFinalLightShader[] = L"sys_finalLight";
 
-void UnbindStageResources(MyDX11Renderer& r) {
-  if (!r.context) return;
-  for (uint32_t slot = 0; slot < 4; ++slot) r.context->PSSetShaderResource(slot, nullptr);
-  r.context->OMSetRenderTarget(nullptr, nullptr);
-}
-
 }  // namespace
 
 void StageDrawer::Phase::Advance() {
@@ -84,7 +78,7 @@ void StageDrawer::DrawLitLayer(MapLayer& layer, float a, float px, float py) {
   const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer_.currentTarget;
 
   renderer_.currentTarget = stageBuffer_.rtv;
-  UnbindStageResources(renderer_);
+  EntityDrawer::UnbindPixelResources(renderer_);
   renderer_.context->ClearRenderTargetView(*stageBuffer_.rtv, {0, 0, 0, 0});
   DrawLayerContent(layer, a, px, py);
 
@@ -93,12 +87,12 @@ void StageDrawer::DrawLitLayer(MapLayer& layer, float a, float px, float py) {
   renderer_.layerLight[2] = layer.tinyHSV_V;
   renderer_.layerLight[3] = layer.DayLight;
   renderer_.currentTarget = entityLight_.rtv;
-  UnbindStageResources(renderer_);
+  EntityDrawer::UnbindPixelResources(renderer_);
   renderer_.context->ClearRenderTargetView(*entityLight_.rtv, {1, 1, 1, 0});
   entityDrawer_.DrawLights(layer);
 
   renderer_.currentTarget = remembered;
-  UnbindStageResources(renderer_);
+  EntityDrawer::UnbindPixelResources(renderer_);
   std::shared_ptr<d3d11::Shader> vs = entityDrawer_.GetVertexShader(kFinalLightShader);
   std::shared_ptr<d3d11::Shader> ps = entityDrawer_.GetPixelShader(kFinalLightShader);
   renderer_.texturedVertexShader = vs ? vs : renderer_.defaultTexturedVertexShader;
@@ -117,8 +111,8 @@ MapLayer* StageDrawer::Draw(float a) {
   renderer_.shaderParams[0] = view_.scale;
   renderer_.shaderParams[1] = view_.cameraX;
   renderer_.shaderParams[2] = view_.cameraY;
-  const float px = phaseX_.previous + (phaseX_.phase - phaseX_.previous) * a;
-  const float py = phaseY_.previous + (phaseY_.phase - phaseY_.previous) * a;
+  float px, py;
+  Phases(a, px, py);
 
   std::vector<std::weak_ptr<Entity>>& lights = entityDrawer_.LightEntities();
   lights.clear();

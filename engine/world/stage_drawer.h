@@ -42,6 +42,11 @@ class StageDrawer {
   void Resize(int32_t width, int32_t height);
 
   MapDrawer& Tiles() { return mapDrawer_; }
+  // The tile phases (in tiles, 0..1) interpolated by the fraction a, as Draw uses them.
+  void Phases(float a, float& px, float& py) const {
+    px = phaseX_.previous + (phaseX_.phase - phaseX_.previous) * a;
+    py = phaseY_.previous + (phaseY_.phase - phaseY_.previous) * a;
+  }
   float StepCount() const { return stepCount_; }
   // Light passes run by the last Draw.
   int LightPasses() const { return lightPasses_; }

@@ -182,6 +182,39 @@ TEST(StageDraw, ParallaxLayerFollowsItsFactor) {
   scene.View().cameraX = scene.View().cameraY = 0.0f;
 }
 
+TEST(StageDraw, ClipZoneCutsTheLayerInItsCamera) {
+  StageScene& scene = Scene();
+  MapLayer& far = LayerNamed(L"far");  // green row: x 32..143, y 80..95
+  far.EnableClipZone = true;
+  far.ClipLeft = 64.0f;
+  far.ClipRight = 96.0f;
+  far.ClipUp = 0.0f;
+  far.ClipDown = 360.0f;
+  scene.Draw();
+  far.EnableClipZone = false;
+  const std::vector<uint8_t> pixels = scene.Pixels();
+  const int w = int(scene.Width());
+  EXPECT_EQ(At(pixels, w, 63, 85), (Rgb{0, 0, 0}));
+  EXPECT_EQ(At(pixels, w, 64, 85), (Rgb{0x3c, 0x7a, 0x3c}));
+  EXPECT_EQ(At(pixels, w, 95, 85), (Rgb{0x3c, 0x7a, 0x3c}));
+  EXPECT_EQ(At(pixels, w, 96, 85), (Rgb{0, 0, 0}));
+  // The scissor is the whole target again for the layers after it.
+  EXPECT_EQ(At(pixels, w, 4 * 16 + 10, 13 * 16 + 10), (Rgb{0x5c, 0x68, 0x88}));
+}
+
+TEST(StageDraw, DebugOutlinesByListAndSide) {
+  StageScene& scene = Scene();
+  std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // box 320..336 x 80..96
+  scene.Draw();
+  scene.Drawer().DrawDebugBoxes(LayerNamed(L"main"));
+  const std::vector<uint8_t> pixels = scene.Pixels();
+  bool outlined = false;
+  for (int y = 79; y <= 81; ++y) outlined = outlined || At(pixels, int(scene.Width()), 328, y) == Rgb{0, 255, 0};
+  EXPECT_TRUE(outlined) << "objects are outlined in green";
+  EntityRes::DeleteEntity(sign);
+  scene.Step();
+}
+
 TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
   StageScene& scene = Scene();
   std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // left edge 304, top 64

@@ -79,7 +79,12 @@ void PeLightTail::Update() {
     }
     if (endTest && endTest(target)) Detach();
   }
-  if (target.expired() && !positions.empty()) Record(last);
+  if (target.expired()) {
+    if (!positions.empty()) Record(last);
+    // A target that is gone has ended too: without this a tail whose target was dropped by its
+    // layer before the tail saw it dead would stay in its list for good.
+    detached = 1;
+  }
   if (detached) {
     if (fadeCountdown < 1) {
       Remove();

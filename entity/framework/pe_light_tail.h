@@ -1,8 +1,8 @@
 // PeLightTail: a fading ribbon behind a moving entity (dashes, projectiles, bosses). It records
 // the target's last n positions, builds a strip of 2n points across them (width wide) and draws
-// 2n - 2 triangles whose alpha falls toward the old end. When the target ends, an end test says
-// so or the creator sets `detached`, the tail shrinks into its last point over n more updates
-// and removes itself. Object group (0), back pass; made only by code.
+// 2n - 2 triangles whose alpha falls toward the old end. When the target ends (is no longer
+// alive, or is gone), an end test says so or the creator sets `detached`, the tail shrinks into
+// its last point over n more updates and removes itself. Object group (0), back pass; made only by code.
 #pragma once
 
 #include <functional>

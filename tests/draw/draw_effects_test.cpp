@@ -85,12 +85,41 @@ TEST(EffectLifetime, EachEffectEndsInItsUpdate) {
          auto t = std::make_shared<PeLightTail>(w.host, 40, 16.0f);
          t->endTest = [](std::weak_ptr<Entity>) { return true; };
          return t; }, 41},
+      {"light tail of 40 whose target is gone", [](EffectWorld&) {
+         auto target = std::make_shared<Probe>();
+         return std::make_shared<PeLightTail>(target, 40, 16.0f); }, 41},
       {"player lights spawner", [](EffectWorld&) { return BF_AllPlayerLight::Create(); }, 1},
   };
   for (const Case& c : cases) {
     EffectWorld w;
     std::shared_ptr<Entity> e = w.Spawn(c.make(w));
     EXPECT_EQ(w.UpdatesUntilRemoved(*e, 200), c.removedIn) << c.name;
+  }
+}
+
+TEST(EffectMovement, RisingAndDampedEffects) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Entity>()> make;
+    float dxAfterFour, dyAfterFour;
+  };
+  const float damped = 2.0f / 1.1f + 2.0f / 1.1f / 1.1f + 2.0f / 1.1f / 1.1f / 1.1f +
+                       2.0f / 1.1f / 1.1f / 1.1f / 1.1f;
+  const Case cases[] = {
+      {"life line", [] { return std::make_shared<PeLifeRecoverLine>(0.0f, 0.0f); }, 0.0f, -4 * 0.390625f},
+      {"life shape", [] { return std::make_shared<PeLifeRecoverShape>(); }, 0.0f, -4 * 0.1953125f},
+      {"smog", [] {
+         auto s = PeSmog::Create();
+         s->vx = 2.0f;
+         return s; }, damped, 0.0f},
+      {"spark", [] { return PeSpark::Create(); }, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    EffectWorld w;
+    auto e = w.Spawn(c.make(), 100.0f, 40.0f);
+    for (int i = 0; i < 4; ++i) w.Step();
+    EXPECT_NEAR(e->x - 100.0f, c.dxAfterFour, 1e-4f) << c.name;
+    EXPECT_NEAR(e->y - 40.0f, c.dyAfterFour, 1e-4f) << c.name;
   }
 }
 

@@ -182,6 +182,36 @@ TEST(StageDraw, ParallaxLayerFollowsItsFactor) {
   scene.View().cameraX = scene.View().cameraY = 0.0f;
 }
 
+TEST(StageDraw, HorizontalLoopFitsTheMapHeight) {
+  // The sky's pattern: cells (0,0) and (2,0) of row 0, (1,1) and (3,1) of row 1, scrolled 5 px to
+  // the right after ten steps; the map (368 px) is taller than the 360 px view.
+  StageScene& scene = Scene();
+  MapLayer& sky = LayerNamed(L"sky");
+  constexpr Rgb kSky = {0x28, 0x1c, 0x48};
+  struct Case {
+    bool loopNeg;
+    float viewHeight;  // the view's height in pixels as the drawing reads it
+    int y;             // probed row at x = 18 (column 0 of the pattern)
+    bool sky;
+  };
+  const Case cases[] = {
+      {false, 360.0f, 10, true},   // row 0 at 0..15
+      {true, 360.0f, 2, true},     // drawn as if the camera were 8 px lower: row 0 at -8..7
+      {true, 360.0f, 10, false},   // row 1 at 8..23 has no cell in column 0
+      {false, 400.0f, 10, false},  // a view taller than the map centres it: row 0 at 16..31
+      {false, 400.0f, 20, true},
+  };
+  for (const Case& c : cases) {
+    sky.LoopNeg = c.loopNeg;
+    scene.View().height = c.viewHeight;
+    scene.Draw();
+    const Rgb p = At(scene.Pixels(), int(scene.Width()), 18, c.y);
+    EXPECT_EQ(p == kSky, c.sky) << "LoopNeg " << c.loopNeg << " height " << c.viewHeight << " y " << c.y;
+  }
+  sky.LoopNeg = false;
+  scene.View().height = float(scene.Height());
+}
+
 TEST(StageDraw, ClipZoneCutsTheLayerInItsCamera) {
   StageScene& scene = Scene();
   MapLayer& far = LayerNamed(L"far");  // green row: x 32..143, y 80..95

@@ -245,6 +245,40 @@ TEST(StageDraw, DebugOutlinesByListAndSide) {
   scene.Step();
 }
 
+TEST(StageDraw, TextsOfEntitiesAndTheRoomName) {
+  StageScene& scene = Scene();
+  std::shared_ptr<Entity> label =
+      scene.Entities().CreateEntityAt(&LayerNamed(L"main"), L"null", 328.0f, 88.0f, 0, 0).lock();
+  ASSERT_TRUE(label);
+  label->load.eid = L"HELLO";
+  label->load.flags[kFlagText] = 1;
+  auto whiteNear = [&](bool expected) {
+    const std::vector<uint8_t> pixels = scene.Pixels();
+    int white = 0;
+    for (int y = 80; y < 100; ++y)
+      for (int x = 320; x < 380; ++x) white += At(pixels, int(scene.Width()), x, y) == Rgb{255, 255, 255};
+    EXPECT_EQ(white > 0, expected);
+  };
+  scene.Draw();
+  whiteNear(false);  // no text font: no text
+  scene.Drawer().SetTextFont(scene.Renderer().OpenFont("DejaVuSans", 12));
+  scene.Draw();
+  whiteNear(true);  // the eid at (x - 8, y - 8) in the layer's colour
+  scene.Drawer().SetTextFont(nullptr);
+  EntityRes::DeleteEntity(label);
+  scene.Step();
+
+  MapDrawer& tiles = scene.Stage().Tiles();
+  tiles.SetRoomNameFont("wqy-microhei");
+  tiles.RebuildRoomNameTexture();  // no room name yet: nothing
+  EXPECT_FALSE(tiles.RoomNameTexture().texture);
+  tiles.SetRoomName(L"旧码头");
+  tiles.RebuildRoomNameTexture();
+  EXPECT_TRUE(tiles.RoomNameTexture().srv);
+  EXPECT_GT(tiles.RoomNameTexture().width, 24);  // three glyphs of a 12-point font
+  EXPECT_GE(tiles.RoomNameTexture().height, 12);
+}
+
 TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
   StageScene& scene = Scene();
   std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // left edge 304, top 64

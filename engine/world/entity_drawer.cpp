@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/picture_cache.h"
-#include "engine/resource/parallax.h"
+#include "engine/world/parallax_camera.h"
 #include "platform/win32/text.h"
 
 using d3d11::Shader;
@@ -28,10 +28,7 @@ void SetTargetSize(MyDX11Renderer& r, int32_t w, int32_t h) {
 
 EntityDrawer::ViewGuard::ViewGuard(EntityView& view, const MapLayer& layer)
     : view_(view), saved_(view) {
-  if (layer.LayerType != kParallaxLayer) return;
-  const float k = ParallaxScale(layer.Far);
-  view_.cameraX = (view_.cameraX + layer.OffX) * k;
-  view_.cameraY = (view_.cameraY + layer.OffY) * k;
+  ApplyParallaxCamera(layer, view_.cameraX, view_.cameraY);
 }
 
 void EntityDrawer::UnbindPixelResources(MyDX11Renderer& r) {

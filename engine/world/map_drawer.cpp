@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/resource/parallax.h"
+#include "engine/world/parallax_camera.h"
 #include "platform/image/font.h"
 #include "platform/win32/text.h"
 
@@ -36,11 +37,7 @@ bool PatternBox(const MapLayer& layer, int32_t& minX, int32_t& minY, int32_t& ma
 void LayerCamera(const MapLayer& layer, const EntityView& view, float& x, float& y) {
   x = view.cameraX;
   y = view.cameraY;
-  if (layer.LayerType == kParallaxLayer) {
-    const float k = ParallaxScale(layer.Far);
-    x = (x + layer.OffX) * k;
-    y = (y + layer.OffY) * k;
-  }
+  ApplyParallaxCamera(layer, x, y);
 }
 
 // Calls fn(column, row, tile index) for every non-empty cell of the layer's grid inside the view

@@ -2,7 +2,8 @@
 # (sources/<area>/): the renderer's samples and the stage's tile set, lights and effect sprites.
 foreach(pair "render/pxa_sample.txt;pxa/sample.webp" "render/pid_sample.txt;pid/sample.webp"
              "draw/draw_tiles.txt;pxa/draw_tiles.webp" "draw/light_fade.txt;pid/light_fade.webp"
-             "draw/pe_effect_obj.txt;pid/pe_effect_obj.webp")
+             "draw/pe_effect_obj.txt;pid/pe_effect_obj.webp" "draw/draw_half.txt;pid/draw_half.webp"
+             "draw/draw_half.txt;pid/draw_half_ia.webp")
   list(GET pair 0 src_name)
   list(GET pair 1 out_rel)
   set(src ${CMAKE_CURRENT_SOURCE_DIR}/sources/${src_name})

@@ -279,6 +279,31 @@ TEST(StageDraw, TextsOfEntitiesAndTheRoomName) {
   EXPECT_GE(tiles.RoomNameTexture().height, 12);
 }
 
+TEST(StageDraw, SheetsOfLargerTilesDrawAtMapSize) {
+  // A 32-pixel block of a sheet with TileW 32 covers 16 map pixels, scaled or shrunk first.
+  StageScene& scene = Scene();
+  for (const wchar_t* sheet : {L"draw_half", L"draw_half_ia"}) {
+    std::shared_ptr<Entity> block =
+        scene.Entities().CreateEntityAt(&LayerNamed(L"main"), L"null", 328.0f, 88.0f, 0, 0).lock();
+    ASSERT_TRUE(block);
+    block->sheet = sheet;
+    block->animation = L"block";
+    scene.Draw();
+    const std::vector<uint8_t> pixels = scene.Pixels();
+    int first = -1, last = -1;
+    for (int x = 300; x < 360; ++x) {
+      if (At(pixels, int(scene.Width()), x, 88) == Rgb{0xe0, 0x30, 0x30}) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    EXPECT_EQ(first, 321) << "rim of 1 map pixel at 320";
+    EXPECT_EQ(last, 334) << "block ends at 336, rim from 335";
+    EntityRes::DeleteEntity(block);
+    scene.Step();
+  }
+}
+
 TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
   StageScene& scene = Scene();
   std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // left edge 304, top 64

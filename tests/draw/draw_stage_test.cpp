@@ -232,6 +232,20 @@ TEST(StageDraw, ClipZoneCutsTheLayerInItsCamera) {
   EXPECT_EQ(At(pixels, w, 4 * 16 + 10, 13 * 16 + 10), (Rgb{0x5c, 0x68, 0x88}));
 }
 
+TEST(StageDraw, TileAttributeOverlayCoversTiledCellsOnly) {
+  StageScene& scene = Scene();
+  scene.Draw();
+  const std::vector<uint8_t> before = scene.Pixels();
+  scene.Stage().Tiles().DrawTileAttributes(LayerNamed(L"main"));
+  const std::vector<uint8_t> after = scene.Pixels();
+  const int w = int(scene.Width());
+  EXPECT_NE(At(after, w, 50, 330), At(before, w, 50, 330));  // ground (attribute 65)
+  EXPECT_NE(At(after, w, 16 * 16 + 6, 19 * 16 + 6), At(before, w, 16 * 16 + 6, 19 * 16 + 6));  // water (96)
+  EXPECT_NE(At(after, w, 50, 330), At(after, w, 16 * 16 + 6, 19 * 16 + 6));  // one cell per attribute
+  EXPECT_EQ(At(after, w, 74, 218), At(before, w, 74, 218));  // wall: attribute 0 shows nothing
+  EXPECT_EQ(At(after, w, 300, 40), At(before, w, 300, 40));  // no tile
+}
+
 TEST(StageDraw, DebugOutlinesByListAndSide) {
   StageScene& scene = Scene();
   std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // box 320..336 x 80..96

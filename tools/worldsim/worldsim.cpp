@@ -377,6 +377,7 @@ int main(int argc, char** argv) {
   sim.res.SetSpriteSheets(&sim.sheets);
   sim.res.SetEventPlayer(&sim.eventPlayer);
   sim.res.SetTileCollisionCallback(CollideEntityWithTileMap);
+  sim.res.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
   sim.res.SetMapSize(&sim.mapWidth, &sim.mapHeight);
 
   sim.map.Load(o.map);

@@ -14,7 +14,9 @@
 // enemies and effects, each in list order.
 //
 // Thread: game thread only. Ownership: entity layers own their entities; the manager owns its
-// entity layers; everything given by pointer through the setters is the owner's.
+// entity layers; everything given by pointer through the setters is the owner's. Entity layers
+// are keyed by MapLayer records: Clear the manager before the map's layers are replaced (a map
+// load), as the map change does.
 #pragma once
 
 #include <cstdint>

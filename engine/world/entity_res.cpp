@@ -59,6 +59,7 @@ EntityLayer& EntityRes::GetEntityLayer(MapLayer& layer) {
 }
 
 bool EntityRes::PassesSpawnRule(const EntityLoad& r) const {
+  if (placeEveryRecord_) return true;
   const int difficulty =
       services_ && services_->DifficultyPointer ? *services_->DifficultyPointer : 0;
   bool pass = true;

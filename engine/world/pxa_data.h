@@ -11,7 +11,7 @@
 
 struct PxaData {
   // Largest grid side taken from file coordinates: a stray ID far out must not allocate gigabytes.
-  static constexpr int32_t kMaxGridSide = 4096;
+  static constexpr int32_t kMaxGridSide = 1024;
   static constexpr int32_t kDefaultTileSize = 16;
 
   std::unordered_map<int32_t, int32_t> attributes;  // key (y << 16) | (x & 0xFFFF) -> attribute

@@ -1,4 +1,6 @@
 #include "engine/world/pid_data.h"
+#include <cstdlib>
+
 #include "world_fixture.h"
 
 class SpriteSheetTest : public ::testing::Test {
@@ -116,4 +118,18 @@ TEST(AnimationStep, MissingAnimationAsksOncePerProcess) {
   EXPECT_EQ(capture.Boxes()[0].text, L"hero没有动画jump\n要继续运行嘛？");
   EXPECT_EQ(capture.Boxes()[0].caption, L"资源错误");
   EXPECT_EQ(capture.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+}
+
+// The sample data's sheet, packed by the build's packer, reads as the game reads it.
+TEST(SampleData, PackedSheetAndTileSetRead) {
+  const char* run = std::getenv("TAZZO_RUN_DIR");
+  ASSERT_TRUE(run);
+  std::string root(run);
+  std::wstring xml;
+  ASSERT_EQ(PackedXmlFile::Read(std::wstring(root.begin(), root.end()) + L"/data/pid/sample.pid", xml),
+            PackedStatus::Ok);
+  PidData sheet;
+  sheet.ParseXml(xml);
+  EXPECT_EQ(sheet.rects.size(), 5u);
+  EXPECT_EQ(sheet.animations.at(L"walk").FrameCount(), 4u);
 }

@@ -49,6 +49,8 @@ TEST(SpawnRuleTest, Table) {
     const EntityLoad r = Record(L"obj", 0, 0, c.flags, L"e1");
     EXPECT_EQ(w.res.PassesSpawnRule(r), c.placed)
         << "difficulty " << c.difficulty << " flags " << c.inFlags << c.inSkip;
+    w.res.SetPlaceEveryRecord(true);  // the editor's previews
+    EXPECT_TRUE(w.res.PassesSpawnRule(r));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/world/game_map.h"
 #include "engine/world/pid_data.h"
 #include "engine/world/pxa_data.h"
+#include "engine/world/tile_collision.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
@@ -375,6 +376,8 @@ int main(int argc, char** argv) {
   sim.res.SetServices(&sim.table);
   sim.res.SetSpriteSheets(&sim.sheets);
   sim.res.SetEventPlayer(&sim.eventPlayer);
+  sim.res.SetTileCollisionCallback(CollideEntityWithTileMap);
+  sim.res.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
   sim.res.SetMapSize(&sim.mapWidth, &sim.mapHeight);
 
   sim.map.Load(o.map);

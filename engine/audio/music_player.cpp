@@ -53,7 +53,10 @@ void MusicPlayer::StartPiece(const std::wstring& name, float fadeSeconds) {
   generation_.fetch_add(1);
   inLoopPart_.store(false);
   const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
-  audio_backend::PlayMusic(GetMusic(name), 1, fadeMs);
+  audio_backend::Music* music = GetMusic(name);
+  // A piece that does not load plays nothing: the old piece must not go on under the new name.
+  if (music == nullptr) audio_backend::HaltMusic();
+  audio_backend::PlayMusic(music, 1, fadeMs);
   audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
   audio_backend::SetMusicFinishedHook(&MusicPlayer::OnFinished);
   PrepareContinuation(name);
@@ -75,7 +78,9 @@ void MusicPlayer::PlayAsCurrent(const std::wstring& name, bool inLoopPart, float
   } else {
     inLoopPart_.store(false);
     const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
-    audio_backend::PlayMusic(GetMusic(name), 1, fadeMs);
+    audio_backend::Music* music = GetMusic(name);
+    if (music == nullptr) audio_backend::HaltMusic();
+    audio_backend::PlayMusic(music, 1, fadeMs);
   }
   audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
   audio_backend::SetMusicFinishedHook(&MusicPlayer::OnFinished);

@@ -269,6 +269,10 @@ void ReleaseOrganya() {
     ReleaseMelodyBuffers(i);
   }
   ResetSongData();
+  g_org.current.clear();
+  g_org.previous.clear();
+  g_org.paused = false;
+  g_org.pausedForFocus = false;
   g_org.tracker = false;
 }
 

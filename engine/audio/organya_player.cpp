@@ -51,6 +51,10 @@ struct OrganyaState {
   bool pausedForFocus = false;
   bool tickingBeforeFocus = false;
   int32_t focusPosition = 0;
+  // Pause-menu stop.
+  bool stoppedForMenu = false;
+  bool tickingBeforeMenu = false;
+  int32_t menuPosition = 0;
 };
 
 OrganyaState g_org;
@@ -384,19 +388,47 @@ void PauseOrganyaForFocus() {
   StopOrganyaNotes();
 }
 
-void ResumeOrganyaAfterFocus() {
-  if (!g_org.pausedForFocus) return;
-  g_org.pausedForFocus = false;
-  // A song that was paused or stopped before the window went inactive stays so.
-  if (!TrackerUsable() || !g_org.tickingBeforeFocus || g_org.paused) return;
+namespace {
+// Continues a stopped song at `position`: song volume 100, a running fade-out ended.
+void ContinueAt(int32_t position) {
   OwnAudioLock lock;
-  SeekUnlocked(g_org.focusPosition);
+  SeekUnlocked(position);
   g_org.songVolume = 100;
   if (g_org.fadeMode == 2) {
     g_org.fadeMode = 0;
     SetFadeFactor(1.0f);
   }
   SetTickInterval(g_org.song.wait);
+}
+}  // namespace
+
+void ResumeOrganyaAfterFocus() {
+  if (!g_org.pausedForFocus) return;
+  g_org.pausedForFocus = false;
+  // A song that was paused or stopped before the window went inactive stays so.
+  if (!TrackerUsable() || !g_org.tickingBeforeFocus || g_org.paused || g_org.stoppedForMenu) return;
+  ContinueAt(g_org.focusPosition);
+}
+
+void StopOrganyaForMenu() {
+  if (g_org.stoppedForMenu) return;
+  g_org.stoppedForMenu = true;
+  // Inactive window: the song was stopped for focus; it continues after the menu.
+  g_org.tickingBeforeMenu = g_org.pausedForFocus ? g_org.tickingBeforeFocus : TickInterval() != 0;
+  g_org.menuPosition = OwnAudioReady() ? (g_org.pausedForFocus ? g_org.focusPosition : g_org.playPosition) : 0;
+  StopOrganyaNotes();
+}
+
+void ContinueOrganyaAfterMenu() {
+  if (!g_org.stoppedForMenu) return;
+  g_org.stoppedForMenu = false;
+  if (g_org.pausedForFocus) {
+    g_org.tickingBeforeFocus = g_org.tickingBeforeMenu;
+    g_org.focusPosition = g_org.menuPosition;
+    return;
+  }
+  if (!TrackerUsable() || !g_org.tickingBeforeMenu || g_org.paused) return;
+  ContinueAt(g_org.menuPosition);
 }
 
 OrganyaStatus GetOrganyaStatus() {

@@ -47,6 +47,10 @@ void ResumeOrganyaSong(float fadeSeconds);
 // stopped, unless the song was not ticking when the window went inactive.
 void PauseOrganyaForFocus();
 void ResumeOrganyaAfterFocus();
+// The pause menu: stops the song (once) and continues it afterwards at the position, unless the
+// window is inactive then (the focus resume continues it later) or it was not ticking.
+void StopOrganyaForMenu();
+void ContinueOrganyaAfterMenu();
 
 struct OrganyaStatus {
   bool tracker = false;  // wave table loaded

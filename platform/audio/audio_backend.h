@@ -71,6 +71,9 @@ int PlayChunk(Chunk* chunk, int loops);
 // Halts a channel; negative channel numbers are ignored (SDL_mixer would halt every channel).
 void HaltChannel(int channel);
 bool ChannelPlaying(int channel);
+// Master volume of every effect channel, 0..128.
+void SetEffectsMasterVolume(int volume);
+int EffectsMasterVolume();
 // Pauses or resumes every effect channel.
 void PauseAllChannels();
 void ResumeAllChannels();

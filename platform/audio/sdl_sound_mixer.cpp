@@ -103,6 +103,12 @@ bool ChannelPlaying(int channel) {
   return Mix_Playing(channel) != 0;
 }
 
+void SetEffectsMasterVolume(int volume) {
+  if (g_mixerOpen) Mix_MasterVolume(volume);
+}
+
+int EffectsMasterVolume() { return g_mixerOpen ? Mix_MasterVolume(-1) : 0; }
+
 void PauseAllChannels() {
   if (g_mixerOpen) Mix_Pause(-1);
 }

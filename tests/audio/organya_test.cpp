@@ -293,3 +293,25 @@ TEST(DrumWave, BadFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(DrumWaveErrorText(c.result, L"d.wav"), c.text);
   }
 }
+
+TEST_F(OrganyaTest, PauseMenuStopsAndContinuesTheSong) {
+  WriteSong("Menu", MakeSong(100, {Note(0, kC4, 200), Note(300, kC4, 1)}));
+  PlayOrganyaSong(L"Menu", 0.0f);
+  Render(4800 * 2);
+  StopOrganyaForMenu();
+  EXPECT_EQ(TickInterval(), 0u);
+  // The window goes inactive and comes back while the menu runs: the menu keeps the song stopped.
+  PauseOrganyaForFocus();
+  ResumeOrganyaAfterFocus();
+  EXPECT_EQ(TickInterval(), 0u);
+  ContinueOrganyaAfterMenu();
+  EXPECT_EQ(TickInterval(), 100u);
+  EXPECT_EQ(GetOrganyaStatus().playPosition, 2);
+  // The menu ends while the window is inactive: the focus resume continues it.
+  StopOrganyaForMenu();
+  PauseOrganyaForFocus();
+  ContinueOrganyaAfterMenu();
+  EXPECT_EQ(TickInterval(), 0u);
+  ResumeOrganyaAfterFocus();
+  EXPECT_EQ(TickInterval(), 100u);
+}

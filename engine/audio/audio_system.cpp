@@ -51,6 +51,14 @@ void ApplyMusicVolume(float volume) {
 void SetSoundMasterVolume(int volume) { audio_backend::SetEffectsMasterVolume(volume); }
 int SoundMasterVolume() { return audio_backend::EffectsMasterVolume(); }
 
+void PauseMusicFade(float fadeSeconds) {
+  if (g_player) g_player->PauseWithFade(fadeSeconds);
+}
+
+void ResumeMusic(float fadeSeconds) {
+  if (g_player) g_player->ResumeRemembered(fadeSeconds);
+}
+
 void PumpAudio() {
   UpdateMusicFade();
   FlushSoundQueue();

@@ -24,6 +24,11 @@ void ApplyMusicVolume(float volume);
 void SetSoundMasterVolume(int volume);
 int SoundMasterVolume();
 
+// The script commands' streamed-music pause and resume on the process's player (nothing before
+// OpenSoundSystem).
+void PauseMusicFade(float fadeSeconds);
+void ResumeMusic(float fadeSeconds);
+
 // Once per event pump, after the event queue is empty: one step of the tracker's fade, the sound
 // requests of the frame, and the continuation of streamed music that ended.
 void PumpAudio();

@@ -170,6 +170,12 @@ void StartFade(int mode, float seconds) {
   UpdateMusicFade();
 }
 
+// The play position as the tick leaves it.
+int32_t PlayPosition() {
+  OwnAudioLock lock;
+  return g_org.playPosition;
+}
+
 void RestartTicking() {
   OwnAudioLock lock;
   SetTickInterval(g_org.song.wait);
@@ -236,7 +242,7 @@ void PlayOrganyaSong(const std::wstring& name, float fadeSeconds) {
     }
     return;
   }
-  g_org.previousPosition = g_org.playPosition;
+  g_org.previousPosition = PlayPosition();
   g_org.previous = g_org.current;
   StopOrganyaNotes();
   g_org.paused = false;
@@ -289,7 +295,7 @@ void UpdateMusicFade() {
     factor = g_org.fadeLength == 0
                  ? 0.0f
                  : static_cast<float>(g_org.fadeLength - g_org.fadeCounter) / g_org.fadeLength;
-    g_org.previousPosition = OwnAudioReady() ? g_org.playPosition : 0;
+    g_org.previousPosition = OwnAudioReady() ? PlayPosition() : 0;
   }
   SetFadeFactor(factor);
   const bool ended = g_org.fadeLength == 0 || g_org.fadeCounter == g_org.fadeLength;
@@ -344,7 +350,7 @@ void OrganyaTick() {
     SeekUnlocked(g_org.song.repeatPosition);
 }
 
-void PauseOrganyaSong(float fadeSeconds) {
+void PauseOrganya(float fadeSeconds) {
   if (!TrackerUsable()) return;
   if (fadeSeconds > 0.0f) {
     StartFade(2, fadeSeconds);
@@ -357,7 +363,7 @@ void PauseOrganyaSong(float fadeSeconds) {
   g_org.previous = g_org.current;
 }
 
-void ResumeOrganyaSong(float fadeSeconds) {
+void ResumeOrganya(float fadeSeconds) {
   if (!TrackerUsable()) return;
   StartFade(1, fadeSeconds);
   if (g_org.paused) {
@@ -384,7 +390,7 @@ void PauseOrganyaForFocus() {
   if (g_org.pausedForFocus) return;
   g_org.pausedForFocus = true;
   g_org.tickingBeforeFocus = TickInterval() != 0;
-  g_org.focusPosition = OwnAudioReady() ? g_org.playPosition : 0;
+  g_org.focusPosition = OwnAudioReady() ? PlayPosition() : 0;
   StopOrganyaNotes();
 }
 
@@ -415,7 +421,8 @@ void StopOrganyaForMenu() {
   g_org.stoppedForMenu = true;
   // Inactive window: the song was stopped for focus; it continues after the menu.
   g_org.tickingBeforeMenu = g_org.pausedForFocus ? g_org.tickingBeforeFocus : TickInterval() != 0;
-  g_org.menuPosition = OwnAudioReady() ? (g_org.pausedForFocus ? g_org.focusPosition : g_org.playPosition) : 0;
+  g_org.menuPosition =
+      OwnAudioReady() ? (g_org.pausedForFocus ? g_org.focusPosition : PlayPosition()) : 0;
   StopOrganyaNotes();
 }
 

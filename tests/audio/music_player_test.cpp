@@ -111,3 +111,21 @@ TEST_F(MusicPlayerTest, BothFormatsPlay) {
   EXPECT_NE(player_->GetLoopMusic(L"Flac"), nullptr);
   EXPECT_EQ(player_->GetLoopMusic(L"Vorbis"), nullptr);
 }
+
+TEST_F(MusicPlayerTest, ScriptPauseWithFadeAndResumeInTheLoopPart) {
+  player_->Play(L"Daybreak", 0.0f);
+  EndPieceAndPump();
+  ASSERT_TRUE(player_->inLoopPart());
+  audio_backend::SetMusicPosition(2.5);
+  PauseMusicFade(0.05f);
+  EXPECT_TRUE(player_->paused());
+  EXPECT_TRUE(player_->previousInLoopPart());
+  EXPECT_GE(player_->previousPosition(), 2.45);
+  EndPieceAndPump();  // the fade's end halts the music: the loop part must not start again
+  EXPECT_FALSE(audio_backend::MusicPlaying());
+  ResumeMusic(0.0f);
+  EXPECT_FALSE(player_->paused());
+  EXPECT_TRUE(player_->inLoopPart());
+  EXPECT_TRUE(audio_backend::MusicPlaying());
+  EXPECT_GE(player_->CurrentPosition(), 2.45);
+}

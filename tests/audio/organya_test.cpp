@@ -146,14 +146,14 @@ TEST_F(OrganyaTest, FadeOutReachesSilence) {
   WriteSong("Fade", MakeSong(100, {Note(0, kC4, 200), Note(300, kC4, 1)}));
   PlayOrganyaSong(L"Fade", 0.0f);
   Render(4800);
-  PauseOrganyaSong(0.05f);  // three frames of fade
+  PauseOrganya(0.05f);  // three frames of fade
   for (int frame = 0; frame < 5; ++frame) UpdateMusicFade();
   EXPECT_EQ(FadeFactor(), 0.0f);
   EXPECT_EQ(GetOrganyaStatus().fadeMode, 0);
   EXPECT_TRUE(GetOrganyaStatus().paused);
   const std::vector<float> out = Render(4800 * 2);  // the next tick applies the factor
   for (int f = 4800; f < 9600; ++f) ASSERT_EQ(out[2 * f], 0.0f) << f;
-  ResumeOrganyaSong(0.0f);
+  ResumeOrganya(0.0f);
   EXPECT_EQ(FadeFactor(), 1.0f);
 }
 
@@ -202,7 +202,7 @@ TEST_F(OrganyaTest, PlayingTheCurrentSongAgainOnlyResumesIt) {
   Render(4800 * 3);
   PlayOrganyaSong(L"Same", 0.0f);
   EXPECT_EQ(GetOrganyaStatus().playPosition, 3) << "not restarted";
-  PauseOrganyaSong(0.0f);
+  PauseOrganya(0.0f);
   EXPECT_EQ(TickInterval(), 0u);
   PlayOrganyaSong(L"Same", 0.0f);
   EXPECT_EQ(TickInterval(), 100u);
@@ -219,7 +219,7 @@ TEST_F(OrganyaTest, FocusPauseStopsAndResumesAtThePosition) {
   EXPECT_EQ(TickInterval(), 100u);
   EXPECT_EQ(GetOrganyaStatus().playPosition, 4);
   // A song the script paused stays paused when the window comes back.
-  PauseOrganyaSong(0.0f);
+  PauseOrganya(0.0f);
   PauseOrganyaForFocus();
   ResumeOrganyaAfterFocus();
   EXPECT_EQ(TickInterval(), 0u);
@@ -313,5 +313,29 @@ TEST_F(OrganyaTest, PauseMenuStopsAndContinuesTheSong) {
   ContinueOrganyaAfterMenu();
   EXPECT_EQ(TickInterval(), 0u);
   ResumeOrganyaAfterFocus();
+  EXPECT_EQ(TickInterval(), 100u);
+}
+
+TEST_F(OrganyaTest, ResumeReturnsToTheRememberedSongAndPosition) {
+  WriteSong("First", MakeSong(100, {Note(0, kC4, 200), Note(300, kC4, 1)}));
+  WriteSong("Second", MakeSong(50, {Note(0, kC4 + 12, 200), Note(300, kC4, 1)}));
+  PlayOrganyaSong(L"First", 0.0f);
+  Render(4800 * 5);
+  PlayOrganyaSong(L"Second", 0.0f);
+  Render(4800);
+  for (int twice = 0; twice < 2; ++twice) {  // a second resume returns to the same place
+    ResumeOrganya(0.0f);
+    const OrganyaStatus status = GetOrganyaStatus();
+    EXPECT_EQ(status.current, L"First");
+    EXPECT_EQ(status.playPosition, 5);
+    EXPECT_EQ(TickInterval(), 100u);
+    Render(4800);
+  }
+  // PMU() stops at once; RMU() continues the same song where it stopped.
+  PauseOrganya(0.0f);
+  EXPECT_EQ(TickInterval(), 0u);
+  const int32_t stoppedAt = GetOrganyaStatus().playPosition;
+  ResumeOrganya(0.0f);
+  EXPECT_EQ(GetOrganyaStatus().playPosition, stoppedAt);
   EXPECT_EQ(TickInterval(), 100u);
 }

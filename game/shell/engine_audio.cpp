@@ -38,7 +38,7 @@ void EngineAudio::ResumeMusicAfterMenu(bool windowInactive) {
 
 void EngineAudio::PauseMusicForScreenChange() {
   if (MusicPlayer* player = GetMusicPlayer()) player->Pause();
-  PauseOrganyaSong(0.0f);
+  PauseOrganya(0.0f);
 }
 
 void EngineAudio::PauseStreamedMusic() {

@@ -14,13 +14,10 @@ class GameShell::TurnClient final : public FrameClient {
   bool IsPaused() override { return shell_.flags.paused; }
   bool FastForward() override { return shell_.flags.fastForward; }
   void Update() override { game_.Update(); }
-  void Clear() override {
-    shell_.renderer_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-    shell_.renderer_.ClearDepth(1.0f);
-  }
+  void Clear() override { shell_.ClearFrame(); }
   void Draw(float fraction) override { game_.Draw(fraction); }
   void DrawOverlay() override { shell_.DrawDebugOverlay(game_); }
-  void Present() override { shell_.renderer_.Present(shell_.flags.presentSync); }
+  void Present() override { shell_.PresentFrame(); }
   void HandleHotKeys() override { shell_.HandleHotKeys(); }
   void PollInput() override {
     const PlayerInputTargets targets = game_.InputTargets();
@@ -135,10 +132,21 @@ void GameShell::RunIntroLoop() {
   audio_.PauseMusicForScreenChange();
 }
 
+void GameShell::ClearFrame() {
+  renderer_.Clear({0.0f, 0.0f, 0.0f, 0.0f});
+  if (renderer_.context && renderer_.depthView) {
+    renderer_.context->ClearDepthStencilView(*renderer_.depthView, 1.0f);
+  }
+}
+
+void GameShell::PresentFrame() {
+  renderer_.syncInterval = flags.presentSync;
+  renderer_.Present();
+}
+
 void GameShell::PresentEmptyFrame() {
-  renderer_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-  renderer_.ClearDepth(1.0f);
-  renderer_.Present(flags.presentSync);
+  ClearFrame();
+  PresentFrame();
 }
 
 void GameShell::PostFrames() {
@@ -386,26 +394,53 @@ void GameShell::RefreshViewSize() {
     h = kLogicalHeight;
   }
   SetViewSize(mainView, static_cast<float>(w), static_cast<float>(h));
-  renderer_.Resize(w, h);
+  renderer_.Resize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  CloseOverlayFont();
+  overlayFontWanted_ = true;
   mainGame.Resize(w, h);
   pauseGame.Resize(w, h);
 }
 
+void GameShell::CloseOverlayFont() {
+  overlayFont_.reset();
+  overlayGlyphs_.clear();
+}
+
 void GameShell::DrawDebugOverlay(ShellGame& game) {
-  if (!config_.showdebug) return;
-  const std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);
-  renderer_.DrawText(left, 0.0f, 0.0f, false);
-  const std::wstring right =
-      win32::FormatWide(L"Renderer:Direct3d11\nScale:%d\nDisplay:%dx%d\n",
-                        static_cast<int>(mainView.scale), static_cast<int>(mainView.width),
-                        static_cast<int>(mainView.height));
-  renderer_.DrawText(right, mainView.width, 0.0f, true);
+  if (!config_.showdebug || !renderer_.Started()) return;
+  if (overlayFontWanted_) {
+    overlayFontWanted_ = false;
+    const int size = static_cast<int>(mainView.scale * 8.0f);
+    overlayFont_ = renderer_.OpenFont(overlayFontName, size > 0 ? size : 1);
+  }
+  if (!overlayFont_) return;
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);
+  left += game.DebugOverlayLines();
+  float x = 0.0f, y = 0.0f;
+  renderer_.DrawText(overlayGlyphs_, *overlayFont_, left, 0.0f, x, y, kWhite, 1.0f, false);
+  const std::wstring right[] = {
+      L"Renderer:Direct3d11\n",
+      win32::FormatWide(L"Scale:%d\n", static_cast<int>(mainView.scale)),
+      win32::FormatWide(L"Display:%dx%d\n", static_cast<int>(mainView.width),
+                        static_cast<int>(mainView.height)),
+  };
+  float top = 0.0f;
+  for (const std::wstring& line : right) {
+    DrawRect size;
+    renderer_.MeasureText(size, overlayGlyphs_, *overlayFont_, line);
+    float lx = mainView.width - (size.right - size.left);
+    float ly = top;
+    renderer_.DrawText(overlayGlyphs_, *overlayFont_, line, lx, lx, ly, kWhite, 1.0f, false);
+    top = ly;
+  }
 }
 
 void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 
 void GameShell::ShutdownGame() {
   mainGame.Reset();
+  CloseOverlayFont();
   controllers.CloseAll();
   audio_.Shutdown();
 }

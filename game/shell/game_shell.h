@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/glyph_cache.h"
+#include "engine/render/my_dx11_renderer.h"
 #include "game/shell/frame_loop.h"
 #include "game/shell/game_config.h"
 #include "game/shell/keyboard_state.h"
@@ -105,7 +107,7 @@ class GameShell {
     FrameClock* clock = nullptr;
     ShellWindow* window = nullptr;
     EventSource* events = nullptr;
-    RendererStandIn* renderer = nullptr;
+    MyDX11Renderer* renderer = nullptr;
     ShellAudio* audio = nullptr;
     GameConfig* config = nullptr;
     const uint8_t* keyStates = nullptr;  // kKeyCount bytes
@@ -158,6 +160,8 @@ class GameShell {
 
   // Ends the process after ShutdownGame (std::exit by default; tests throw instead).
   std::function<void(int)> exitProcess;
+  // The overlay's font by name (the high-quality font of the font table).
+  std::string overlayFontName = "DejaVuSans";
   // Empties the language-dependent caches and reloads both games' language scripts.
   std::function<void()> reloadLanguageResources;
   // Called at the start of every pump (the scripted-input test hook).
@@ -182,15 +186,22 @@ class GameShell {
   void ChangeScale(int direction);
   void ConsumeOkOfPlayers(bool playSound);
   void PresentEmptyFrame();
+  void ClearFrame();
+  void PresentFrame();
+  void CloseOverlayFont();
   void PostFrames();
 
   FrameClock& clock_;
   ShellWindow& window_;
   EventSource& events_;
-  RendererStandIn& renderer_;
+  MyDX11Renderer& renderer_;
   ShellAudio& audio_;
   GameConfig& config_;
-  bool rendererStarted_ = false;
+  // The debug overlay's font at trunc(scale × 8) pixels and its glyphs; reopened after every
+  // view-size change, when the overlay is next drawn.
+  std::shared_ptr<image::Font> overlayFont_;
+  GlyphCache overlayGlyphs_;
+  bool overlayFontWanted_ = false;
   win32::WindowRect dragRect_;
   uint64_t dragTimerMark_ = 0;
   uint64_t pacedLastFrame_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/my_dx11_renderer.h"
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
 #include "game/shell/game_shell.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   if (!win32::StartSdl(&error)) win32::FatalExit(win32::Utf8ToWide(error), kCaption);
 
   shell::GameConfig& config = shell::TheGameConfig();
-  shell::RendererStandIn renderer;
+  MyDX11Renderer renderer;
   shell::EngineAudio audio;
   audio.Open();
   shell::ShellFlags startFlags;
@@ -89,10 +90,7 @@ int main(int argc, char** argv) {
                      static_cast<float>(scale * shell::kLogicalHeight));
   shell.RefreshViewSize();
 
-  if (!renderer.Init(window->NativeHandle(), static_cast<int>(shell.mainView.width),
-                     static_cast<int>(shell.mainView.height))) {
-    win32::FatalExit(L"渲染器启动失败", kCaption);
-  }
+  renderer.Init(static_cast<SDL_Window*>(window->NativeHandle()));
 
   win32::EnableJoystickEvents();
   shell.controllers.OpenAll();

@@ -1,6 +1,5 @@
-// Temporary stand-ins for the parts of the game program that are built elsewhere: the renderer,
-// and the running game. Each has only what the shell calls;
-// the real classes replace them one by one and this file goes away.
+// Temporary stand-in for the running game, built elsewhere: it has only what the shell calls, and
+// the real class replaces it.
 #pragma once
 
 #include <array>
@@ -13,32 +12,9 @@
 #include "game/shell/player_input.h"
 #include "game/shell/view_info.h"
 
+class MyDX11Renderer;
+
 namespace shell {
-
-// Stand-in for the renderer: starts on the window and accepts the frame calls.
-class RendererStandIn {
- public:
-  bool Init(void* sdlWindow, int width, int height) {
-    width_ = width;
-    height_ = height;
-    return sdlWindow != nullptr;
-  }
-  void Resize(int width, int height) {
-    width_ = width;
-    height_ = height;
-  }
-  void Clear(float, float, float, float) {}
-  void ClearDepth(float) {}
-  void Present(int syncInterval) { lastSync_ = syncInterval; }
-  void RequestScreenshot() { screenshotRequested_ = true; }
-  void DrawText(std::wstring_view, float, float, bool /*rightAligned*/) {}
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
- private:
-  int width_ = 0, height_ = 0, lastSync_ = 1;
-  bool screenshotRequested_ = false;
-};
 
 // Stand-in for a player entity's input fields.
 struct PlayerEntityStandIn {
@@ -54,7 +30,7 @@ struct PlayerEntityStandIn {
 // input words, so the loops, the input pass and the view handling can run for real.
 class GameStandIn {
  public:
-  void Init(RendererStandIn* renderer, ViewInfo* view) {
+  void Init(MyDX11Renderer* renderer, ViewInfo* view) {
     renderer_ = renderer;
     view_ = view;
   }
@@ -90,6 +66,9 @@ class GameStandIn {
             player2Keyboard.View()};
   }
   void ReadScreenInput() {}
+  // Lines of the debug overlay's left column after "FPS": the player's position and the entity
+  // counts. The stand-in has no world.
+  std::wstring DebugOverlayLines() const { return std::wstring(); }
 
   std::function<void()> onReset;
   uint8_t debugMode = 0;
@@ -102,7 +81,7 @@ class GameStandIn {
   PlayerEntityStandIn player1Keyboard, player2Keyboard;
 
  private:
-  RendererStandIn* renderer_ = nullptr;
+  MyDX11Renderer* renderer_ = nullptr;
   ViewInfo* view_ = nullptr;
 };
 

@@ -160,7 +160,7 @@ class ShellFixture : public ::testing::Test {
   FakeClock clock;
   FakeWindow window;
   FakeEvents events{keys};
-  RendererStandIn renderer;
+  MyDX11Renderer renderer;  // never started: frame calls do nothing
   FakeAudio audio;
   GameConfig config;
   std::unique_ptr<GameShell> shell;

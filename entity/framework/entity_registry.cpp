@@ -1,0 +1,39 @@
+#include "entity/framework/entity_registry.h"
+
+#include "entity/framework/entity.h"
+
+class PlaceholderEntity final : public Entity {};
+
+EntityRegistry::EntityRegistry(const EntityCreatorEntry* table, size_t count)
+    : table_(table), count_(count) {}
+
+void EntityRegistry::Fill() {
+  if (!map_.empty()) return;
+  map_.reserve(count_);
+  for (size_t i = 0; i < count_; ++i) map_.emplace(table_[i].key, table_[i].create);
+}
+
+void EntityRegistry::Create(const wchar_t* key, std::shared_ptr<Entity>& out) {
+  Fill();
+  if (key == nullptr) {
+    out.reset();
+    return;
+  }
+  const auto found = map_.find(key);
+  if (found == map_.end()) {
+    out.reset();
+    return;
+  }
+  out = found->second();
+}
+
+size_t EntityRegistry::DistinctKeys() {
+  Fill();
+  return map_.size();
+}
+
+std::shared_ptr<Entity> CreatePlaceholderEntity() { return std::make_shared<PlaceholderEntity>(); }
+
+bool IsPlaceholderEntity(const Entity* entity) {
+  return dynamic_cast<const PlaceholderEntity*>(entity) != nullptr;
+}

@@ -1,0 +1,101 @@
+// State objects: small behaviours (gravity, friction, invincibility, movement states, skills)
+// embedded by value in the entity that owns them and attached to it by a weak reference.
+//
+// A state is never allocated on its own and never deleted through the base. Owners call, for each
+// state in order, PostStep() and then Step() while the state is enabled. Every operation that
+// needs the owner locks the weak reference first and does nothing (false, null) when it is gone.
+// Thread: game thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Entity;
+struct PlayerStatusPanel;
+
+// Kind ids of the state classes that can be switched to. One table of constants: the ids do not
+// depend on the order in which anything is initialised. 2 is reserved: no state carries it, so a
+// switch to 2 turns gravity off (see EntityStateGravity). Ids 5 to 113 belong to the playable
+// characters' movement states and skills.
+namespace StateKind {
+inline constexpr int kNone = -1;  // states that are never switched
+inline constexpr int kGravity = 1;
+inline constexpr int kReserved = 2;
+inline constexpr int kResist = 3;
+inline constexpr int kSplash = 4;
+inline constexpr int kFirstCharacterState = 5;
+inline constexpr int kLast = 113;
+}  // namespace StateKind
+
+class EntityState {
+ public:
+  // Virtual operations in slot order.
+  virtual bool IsEnabled();
+  virtual void SetEnabled(bool on);
+  virtual void Idle();
+  virtual void Step();
+  virtual void SetInWater(uint8_t inWater);  // 0 air, 1 water
+  // Called on every state of a character that switches to the state of `kind`.
+  virtual bool OnStateSwitched(int kind);
+  virtual void OnAttached(std::weak_ptr<Entity> owner);
+  virtual void PostStep();
+  virtual int GetKind();
+  // Asked in list order by a character's TakeDamage with `taken` preset to true; true = this
+  // state decided the hit (taken holds the verdict) and later states are not asked.
+  virtual bool FilterDamage(std::weak_ptr<Entity> attacker, int& damage, float& angle, bool& flag,
+                            int& a, float& b, float& c, int& dealt, bool& taken);
+  // Asked by the owner's TryCatch; true = decided, `result` holds the answer.
+  virtual bool FilterCatch(std::weak_ptr<Entity> catcher, std::shared_ptr<Entity>& result);
+
+  // Stores the owner, then calls OnAttached with it.
+  void Attach(std::weak_ptr<Entity> owner);
+  // The owner's HUD panel, or null when the owner is gone, has no service table or is no player.
+  PlayerStatusPanel* GetPlayerPanel();
+
+  std::weak_ptr<Entity> owner;
+  uint8_t enabled = 1;
+  int kind = StateKind::kNone;
+
+ protected:
+  EntityState() = default;
+  explicit EntityState(int kindId) : kind(kindId) {}
+  EntityState(const EntityState&) = default;
+  EntityState& operator=(const EntityState&) = default;
+  ~EntityState() = default;  // embedded by value; never deleted through the base
+};
+
+// Input-word bit of skill key 0..6 (0 = attack, 1..6 = skill keys); 0 for any other number.
+uint32_t SkillKeyBit(int key);
+// The key number of a bit (0..6), or -1 when the bit is no skill key.
+int SkillKeyOfBit(uint32_t bit);
+
+class EntitySkillState : public EntityState {
+ public:
+  // The skill's display name; also its key in saves.
+  virtual const std::wstring* GetName() = 0;
+  virtual const std::wstring* GetSkillId();  // base: ""
+  virtual const std::wstring* GetCheckId();  // base: ""
+
+  // Writes icon, ready ratio, panel flag and ids into the owner's HUD panel at the bar slot.
+  // Nothing without a panel or with a bar slot outside 0..5. A cool-down total that is not
+  // positive publishes the ratio 1.0 (ready).
+  void PublishSkillSlot();
+
+  uint8_t unavailable = 1;   // not usable until the character makes it available; saved as -2
+  int meterCost = 0;         // for subclasses
+  int cooldownCount = 0;     // steps left
+  int cooldownTotal = 0;
+  int barSlot = -1;          // 0..5, -1 = not in the bar
+  int icon = -1;             // image index
+  uint32_t keyBit = 0;       // input-word bit that triggers the skill
+  uint8_t fixed = 0;         // keeps its key and slot when keys are reassigned
+  uint8_t panelFlag = 0;     // shown in the HUD slot
+
+ protected:
+  EntitySkillState() = default;
+  explicit EntitySkillState(int kindId) : EntityState(kindId) {}
+  EntitySkillState(const EntitySkillState&) = default;
+  EntitySkillState& operator=(const EntitySkillState&) = default;
+  ~EntitySkillState() = default;
+};

@@ -1,0 +1,26 @@
+#include "entity/system/system_entities.h"
+
+OneShotEffect::OneShotEffect(const wchar_t* animationName, int lifeSteps)
+    : Entity(kGroupEffect), stepsLeft(lifeSteps) {
+  sheet = L"BF_BrackenfellMod";
+  animation = animationName;
+}
+
+void OneShotEffect::Update() {
+  prevX = x;
+  prevY = y;
+  if (--stepsLeft <= 0) Remove();
+}
+
+std::shared_ptr<Entity> CreateNullEntity() { return std::make_shared<NullEntity>(); }
+std::shared_ptr<Entity> CreatePlayerIndexEntity() { return std::make_shared<PlayerIndexEntity>(); }
+std::shared_ptr<Entity> CreateKeyboardEntity() { return std::make_shared<KeyboardEntity>(); }
+std::shared_ptr<Entity> CreateSplashEffect() {
+  return std::make_shared<OneShotEffect>(L"pe_splash", 24);
+}
+std::shared_ptr<Entity> CreateSprayEffect() {
+  return std::make_shared<OneShotEffect>(L"pe_spray", 16);
+}
+std::shared_ptr<Entity> CreateBladeEffect() {
+  return std::make_shared<OneShotEffect>(L"pe_blade", 12);
+}

@@ -1,0 +1,110 @@
+#include "entity/system/system_menus.h"
+
+#include <string>
+
+#include "entity/framework/engine_service_table.h"
+
+namespace {
+
+// Input-word bits the menus use.
+constexpr uint32_t kMenuUp = 0x1u;
+constexpr uint32_t kMenuDown = 0x2u;
+constexpr uint32_t kMenuOk = 0x10u;
+constexpr uint32_t kMenuCancel = 0x20u;
+constexpr uint32_t kMenuJump = 0x40u;
+constexpr uint32_t kMenuKey = 0x100u;
+constexpr float kMenuLineHeight = 16.0f;
+constexpr uint32_t kMenuArrowColor = 0xFFFFFFFFu;
+
+std::wstring OrDefault(const std::wstring& text, const wchar_t* fallback) {
+  return text.empty() ? std::wstring(fallback) : text;
+}
+
+}  // namespace
+
+MenuEntity::MenuEntity(int lineCount) : lines(lineCount) {}
+
+std::shared_ptr<Entity> MenuEntity::InputSource() {
+  if (services != nullptr) {
+    const EngineServiceTable& s = *services;
+    if (s.GetPlayer1InputEntity != nullptr) {
+      if (auto source = s.GetPlayer1InputEntity(s.EntityResContext).lock()) return source;
+    }
+    if (s.GetPlayer1Entity != nullptr) {
+      if (auto source = s.GetPlayer1Entity(s.EntityResContext).lock()) return source;
+    }
+  }
+  return shared_from_this();
+}
+
+void MenuEntity::PlaySound(const wchar_t* name) {
+  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+}
+
+void MenuEntity::Update() {
+  prevX = x;
+  prevY = y;
+  const std::shared_ptr<Entity> source = InputSource();
+  // A held bit does not count until its key is released; the consumer marks what it used.
+  const uint32_t pressed = source->inputBits & ~source->heldBits;
+  source->heldBits |= pressed & (kMenuUp | kMenuDown | kMenuOk | kMenuCancel | kMenuJump | kMenuKey);
+  if (pressed & kMenuUp) selection = (selection + lines - 1) % lines;
+  if (pressed & kMenuDown) selection = (selection + 1) % lines;
+  if (pressed & (kMenuOk | kMenuJump)) {
+    PlaySound(L"MenuOk");
+    Choose(selection);
+  } else if (pressed & (kMenuCancel | kMenuKey)) {
+    Back();
+  }
+}
+
+void MenuEntity::Interpolate(float t) {
+  Entity::Interpolate(t);
+  // A small arrow left of the chosen line.
+  const float top = kMenuLineHeight * static_cast<float>(selection) - 4.0f;
+  triangleVertices.clear();
+  triangleVertices.push_back({-12.0f, top, kMenuArrowColor});
+  triangleVertices.push_back({-4.0f, top + 4.0f, kMenuArrowColor});
+  triangleVertices.push_back({-12.0f, top + 8.0f, kMenuArrowColor});
+}
+
+void TitleMenuEntity::Choose(int line) {
+  if (services == nullptr) return;
+  const EngineServiceTable& s = *services;
+  const std::wstring slot = OrDefault(load.arg2, L"save1");
+  switch (line) {
+    case 0:
+      if (s.StartNewGame != nullptr) {
+        s.StartNewGame(OrDefault(load.arg, L"NewGameStage").c_str(), 1, 0);
+      }
+      if (s.SelectSaveSlot != nullptr) s.SelectSaveSlot(slot.c_str());
+      break;
+    case 1:
+      if (s.SelectSaveSlot != nullptr &&
+          (s.ReadSaveSlotDifficulty == nullptr || s.ReadSaveSlotDifficulty(slot.c_str()) >= 0)) {
+        s.SelectSaveSlot(slot.c_str());
+      }
+      break;
+    default:
+      if (s.QuitGame != nullptr) s.QuitGame();
+      break;
+  }
+}
+
+void PauseMenuEntity::Choose(int line) {
+  if (services == nullptr) return;
+  if (line == 0) {
+    Back();
+  } else if (services->QuitToTitle != nullptr) {
+    services->QuitToTitle(1);
+  }
+}
+
+void PauseMenuEntity::Back() {
+  if (services != nullptr && services->ResumeFromPauseMenu != nullptr) {
+    services->ResumeFromPauseMenu(1);
+  }
+}
+
+std::shared_ptr<Entity> CreateTitleMenuEntity() { return std::make_shared<TitleMenuEntity>(); }
+std::shared_ptr<Entity> CreatePauseMenuEntity() { return std::make_shared<PauseMenuEntity>(); }

@@ -1,0 +1,25 @@
+#include "entity/system/system_registry.h"
+
+#include "entity/system/system_entities.h"
+#include "entity/system/system_menus.h"
+
+const EntityCreatorEntry SystemEntityCreatorTable[kSystemEntityCount] = {
+    {L"null", CreateNullEntity},
+    {L"sys_playerindex", CreatePlayerIndexEntity},
+    {L"sys_keyboard", CreateKeyboardEntity},
+    {L"sys_title_menu", CreateTitleMenuEntity},
+    {L"sys_pause_menu", CreatePauseMenuEntity},
+    {L"pe_splash", CreateSplashEffect},
+    {L"pe_spray", CreateSprayEffect},
+    {L"pe_blade", CreateBladeEffect},
+};
+
+const wchar_t* const SystemEntityNameList[kSystemEntityNameCount] = {
+    L"-------Sys------", L"null",           L"sys_playerindex", L"sys_keyboard", L"sys_title_menu",
+    L"sys_pause_menu",   L"pe_splash",      L"pe_spray",        L"pe_blade",
+};
+
+EntityRegistry& SystemEntityRegistry() {
+  static EntityRegistry registry(SystemEntityCreatorTable, kSystemEntityCount);
+  return registry;
+}

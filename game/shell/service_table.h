@@ -1,0 +1,38 @@
+// The game's filling of the engine service table (entity/framework/engine_service_table.h).
+//
+// FillServiceTable writes the 98 function slots and leaves the 13 context words alone; each
+// running game then takes a copy with its own context words (MakeGameServiceTable). A service
+// whose owner is not part of the program yet is filled with a safe stand-in: it does nothing and
+// answers "nothing there" (false, -1, 0, null, empty), so that entity code can call every slot.
+// Thread: game thread only.
+#pragma once
+
+#include <memory>
+
+struct EngineServiceTable;
+class Entity;
+class EntityLayer;
+
+void FillServiceTable(EngineServiceTable& table);
+
+// The game's controller set, as the input code provides it. ReopenGameControllers closes every
+// controller, reopens them, and then gives each player the controller its index now names, so no
+// player's bindings keep a handle that was closed.
+struct ControllerServiceHooks {
+  void (*closeAll)() = nullptr;  // closes every open controller, empties the set
+  void (*openAll)() = nullptr;   // opens every joystick that opens as a controller
+  void* (*controllerForPlayer)(int playerIndex) = nullptr;  // null when none
+  // Writes the handle kept in that player's controller bindings.
+  void (*setPlayerControllerHandle)(int playerIndex, void* handle) = nullptr;
+};
+void SetControllerServiceHooks(const ControllerServiceHooks& hooks);
+
+// Files a spawned child into its parent's entity layer (the world installs it). Until then a
+// spawned child is wired and told it was added, but lives only as long as its caller keeps it.
+using SpawnFilingHook = void (*)(EntityLayer* layer, std::shared_ptr<Entity> child);
+void SetSpawnFilingHook(SpawnFilingHook hook);
+
+// The service slot bodies that are complete here (also used by hosts that fill tables of their
+// own, such as the editor's canvas).
+void SpawnEntityService(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
+void ReopenGameControllersService();

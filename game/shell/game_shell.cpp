@@ -83,9 +83,9 @@ GameShell::GameShell(const Parts& parts)
   exitProcess = [](int code) { std::exit(code); };
 }
 
-void GameShell::InitGames() {
-  mainGame.Init(&renderer_, &mainView);
-  pauseGame.Init(&renderer_, &pauseView);
+void GameShell::InitGames(const EngineServiceTable& table) {
+  mainGame.Init(&renderer_, &mainView, table);
+  pauseGame.Init(&renderer_, &pauseView, table);
   mainGame.debugMode = flags.debug ? 1 : 0;
   mainGame.onReset = [this] { LoadConfig(); };
   pauseGame.onReset = [this] { LoadConfig(); };

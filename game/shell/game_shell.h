@@ -114,8 +114,8 @@ class GameShell {
   };
   explicit GameShell(const Parts& parts);
 
-  // Start-up: wires both instances; the renderer must have started on the window.
-  void InitGames();
+  // Start-up: wires both instances to the renderer, their views and the service table.
+  void InitGames(const EngineServiceTable& table);
 
   // Loops. RunMapTest turns frames until the process ends.
   void RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y);

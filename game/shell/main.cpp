@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "engine/render/my_dx11_renderer.h"
+#include "engine/resource/entity_dll.h"
+#include "entity/framework/engine_service_table.h"
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/input_script.h"
+#include "game/shell/service_table.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/shell_services.h"
 #include "game/shell/stand_ins.h"
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
   MyDX11Renderer renderer;
   shell::EngineAudio audio;
   audio.Open();
+  // Before the window: the plug-ins' boxes have no owner.
+  LoadEntityPlugins();
   shell::ShellFlags startFlags;
   int scale = 1;
   std::unique_ptr<win32::GameWindow> window = CreateGameWindow(startFlags, config, &scale);
@@ -91,6 +96,10 @@ int main(int argc, char** argv) {
   shell.RefreshViewSize();
 
   renderer.Init(static_cast<SDL_Window*>(window->NativeHandle()));
+  EngineServiceTable services;
+  ClearServiceTable(services);
+  FillServiceTable(services);
+  shell::InstallShellServices(services);
 
   win32::EnableJoystickEvents();
   shell.controllers.OpenAll();
@@ -101,7 +110,7 @@ int main(int argc, char** argv) {
     std::fclose(marker);
     shell.flags.debug = true;
   }
-  shell.InitGames();
+  shell.InitGames(services);
   shell.RefreshViewSize();
 
   // Test hook: scripted keys per drawn frame for headless runs.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "entity/framework/engine_service_table.h"
 #include "game/shell/input_word.h"
 #include "game/shell/player_input.h"
 #include "game/shell/view_info.h"
@@ -30,9 +31,10 @@ struct PlayerEntityStandIn {
 // input words, so the loops, the input pass and the view handling can run for real.
 class GameStandIn {
  public:
-  void Init(MyDX11Renderer* renderer, ViewInfo* view) {
+  void Init(MyDX11Renderer* renderer, ViewInfo* view, const EngineServiceTable& table) {
     renderer_ = renderer;
     view_ = view;
+    services = table;
   }
   void Update() { ++updates; }
   void Draw(float fraction) { lastFraction = fraction; }
@@ -70,6 +72,7 @@ class GameStandIn {
   // counts. The stand-in has no world.
   std::wstring DebugOverlayLines() const { return std::wstring(); }
 
+  EngineServiceTable services{};
   std::function<void()> onReset;
   uint8_t debugMode = 0;
   uint8_t debugKillRequest = 0, debugDragRequest = 0, debugPickRequest = 0;

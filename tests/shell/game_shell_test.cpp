@@ -127,7 +127,10 @@ class ShellFixture : public ::testing::Test {
     parts.keyStates = keys;
     shell = std::make_unique<GameShell>(parts);
     shell->exitProcess = [](int code) { throw ProcessEnded{code}; };
-    shell->InitGames();
+    EngineServiceTable table;
+    ClearServiceTable(table);
+    InstallShellServices(table);
+    shell->InitGames(table);
     shell->RefreshViewSize();
     SetServiceShell(shell.get());
   }
@@ -441,6 +444,17 @@ TEST_F(ShellFixture, DeviceAndFlowServices) {
   services::GetLastPlaySlot(&page, nullptr);
   services::GetLastPlaySlot(nullptr, &index);
   EXPECT_EQ(page * 10 + index, 34);
+}
+
+TEST_F(ShellFixture, InstalledSlotsReachTheShell) {
+  const EngineServiceTable& t = shell->mainGame.services;
+  ASSERT_NE(t.QuitGame, nullptr);
+  t.QuitGame();
+  EXPECT_TRUE(shell->flags.quit);
+  t.SelectSaveSlot(L"slot2");
+  EXPECT_EQ(shell->flags.selectedSaveSlot, L"slot2");
+  EXPECT_EQ(t.GetPlayer2ControllerBindings(), &config.player2Controller);
+  EXPECT_EQ(t.PlaySoundByName, nullptr);  // not a shell slot: left as it was
 }
 
 TEST_F(ShellFixture, LanguageServices) {

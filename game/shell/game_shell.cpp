@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
 namespace shell {
@@ -71,6 +72,15 @@ class PauseMenuClient final : public FrameClient {
 };
 
 }  // namespace
+
+bool DebugMarkerPresent(std::wstring_view path) {
+  // Opening a folder for reading succeeds here, unlike on the system the marker comes from.
+  if (!win32::FileExists(path)) return false;
+  FILE* marker = win32::OpenFile(path, "rb");
+  if (marker == nullptr) return false;
+  std::fclose(marker);
+  return true;
+}
 
 GameShell::GameShell(const Parts& parts)
     : clock_(*parts.clock),

@@ -101,6 +101,11 @@ struct ShellFlags {
 
 using ShellGame = GameStandIn;
 
+// The debug marker: a file (of any content) named "cheating" in the working folder. A folder of
+// that name is no marker.
+inline constexpr wchar_t kDebugMarkerFile[] = L"cheating";
+bool DebugMarkerPresent(std::wstring_view path = kDebugMarkerFile);
+
 class GameShell {
  public:
   struct Parts {

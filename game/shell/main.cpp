@@ -106,11 +106,9 @@ int main(int argc, char** argv) {
   win32::StopTextInput();
   shell::AssignControllers(shell.controllers, config);
 
-  if (FILE* marker = win32::OpenFile(L"cheating", "rb")) {
-    std::fclose(marker);
-    shell.flags.debug = true;
-  }
+  shell.flags.debug = shell::DebugMarkerPresent();
   shell.InitGames(services);
+  shell::services::ReloadLanguageResources();
   shell.RefreshViewSize();
 
   // Test hook: scripted keys per drawn frame for headless runs.

@@ -170,6 +170,15 @@ class ShellFixture : public ::testing::Test {
   fs::path dir_, old_;
 };
 
+TEST_F(ShellFixture, DebugMarkerIsAFileOfAnyContent) {
+  EXPECT_FALSE(DebugMarkerPresent());
+  fs::create_directory(dir_ / "cheating");
+  EXPECT_FALSE(DebugMarkerPresent());
+  fs::remove(dir_ / "cheating");
+  std::ofstream(dir_ / "cheating").close();  // empty
+  EXPECT_TRUE(DebugMarkerPresent());
+}
+
 TEST_F(ShellFixture, ViewFollowsTheWindow) {
   EXPECT_EQ(shell->mainView.width, 1920.0f);
   EXPECT_EQ(shell->mainView.scale, 3.0f);

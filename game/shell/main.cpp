@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   win32::EnableJoystickEvents();
   shell.controllers.OpenAll();
   win32::StopTextInput();
-  shell::AssignControllers(shell.controllers, config);
+  shell::AssignControllers(shell.controllers.Size(), config, win32::ControllerForPlayerIndex);
 
   shell.flags.debug = shell::DebugMarkerPresent();
   shell.InitGames(services);

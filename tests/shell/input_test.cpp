@@ -196,6 +196,24 @@ TEST(InputWord, PlayerTwoUnderAiReadsOnlySwitchCharacter) {
   EXPECT_EQ(p.words[3][0], kOkBit | ActionMask(kActionJump) | ActionMask(kActionSwitchCharacter));
 }
 
+TEST(InputWord, ControllersAreAssignedByPlayerIndex) {
+  static int pads[4];
+  const ControllerLookup lookup = [](int index) -> void* { return &pads[index]; };
+  struct Case {
+    size_t count;
+    bool player1, player2;
+  };
+  const Case cases[] = {{0, false, false}, {1, true, false}, {2, true, true}, {3, true, true}};
+  for (const Case& c : cases) {
+    GameConfig config;
+    AssignControllers(c.count, config, lookup);
+    EXPECT_EQ(config.player1UsesController != 0, c.player1) << c.count;
+    EXPECT_EQ(config.player2UsesController != 0, c.player2) << c.count;
+    EXPECT_EQ(config.player1Controller.handle, c.player1 ? &pads[0] : nullptr);
+    EXPECT_EQ(config.player2Controller.handle, c.player2 ? &pads[1] : nullptr);
+  }
+}
+
 TEST(InputWord, ScancodesOutsideTheArrayAreNeverPressed) {
   Keys k;
   EXPECT_FALSE(k.state.IsPressed(-1));

@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
   if (!win32::StartSdl(&error)) win32::FatalExit(win32::Utf8ToWide(error), kCaption);
 
   shell::GameConfig& config = shell::TheGameConfig();
-  MyDX11Renderer renderer;
   shell::EngineAudio audio;
   audio.Open();
   // Before the window: the plug-ins' boxes have no owner.
@@ -77,6 +76,8 @@ int main(int argc, char** argv) {
   shell::ShellFlags startFlags;
   int scale = 1;
   std::unique_ptr<win32::GameWindow> window = CreateGameWindow(startFlags, config, &scale);
+  // Made after the window, so it is released before it.
+  auto renderer = std::make_unique<MyDX11Renderer>();
   shell::PlatformWindow platformWindow(*window);
   shell::PlatformEvents events(window.get());
 
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   parts.clock = &shell::SystemClock();
   parts.window = &platformWindow;
   parts.events = &events;
-  parts.renderer = &renderer;
+  parts.renderer = renderer.get();
   parts.audio = &audio;
   parts.config = &config;
   parts.keyStates = win32::KeyStateArray();
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
                      static_cast<float>(scale * shell::kLogicalHeight));
   shell.RefreshViewSize();
 
-  renderer.Init(static_cast<SDL_Window*>(window->NativeHandle()));
+  renderer->Init(static_cast<SDL_Window*>(window->NativeHandle()));
   EngineServiceTable services;
   ClearServiceTable(services);
   FillServiceTable(services);

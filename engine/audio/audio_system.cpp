@@ -43,6 +43,22 @@ void ShutdownSoundSystem() {
 
 MusicPlayer* GetMusicPlayer() { return g_player.get(); }
 
+void ApplyMusicVolume(float volume) {
+  if (g_player) g_player->SetVolume(volume);
+  SetMasterVolume(volume);
+}
+
+void SetSoundMasterVolume(int volume) { audio_backend::SetEffectsMasterVolume(volume); }
+int SoundMasterVolume() { return audio_backend::EffectsMasterVolume(); }
+
+void PauseMusicFade(float fadeSeconds) {
+  if (g_player) g_player->PauseWithFade(fadeSeconds);
+}
+
+void ResumeMusic(float fadeSeconds) {
+  if (g_player) g_player->ResumeRemembered(fadeSeconds);
+}
+
 void PumpAudio() {
   UpdateMusicFade();
   FlushSoundQueue();

@@ -62,12 +62,18 @@ ChunkPtr LoadChunkFromMemory(const void* data, size_t size);
 // Loads a WAVE file (UTF-8 path). Null when it does not open or decode.
 ChunkPtr LoadChunkFromFile(const std::string& utf8Path);
 
+// Length of the decoded sound in bytes of the mixer's output format (0 for null).
+size_t ChunkByteLength(const Chunk* chunk);
+
 // Plays on the first free channel; loops -1 = for ever, 0 = once. Returns the channel, or -1
 // when no channel is free, the chunk is null or the mixer is closed.
 int PlayChunk(Chunk* chunk, int loops);
 // Halts a channel; negative channel numbers are ignored (SDL_mixer would halt every channel).
 void HaltChannel(int channel);
 bool ChannelPlaying(int channel);
+// Master volume of every effect channel, 0..128.
+void SetEffectsMasterVolume(int volume);
+int EffectsMasterVolume();
 // Pauses or resumes every effect channel.
 void PauseAllChannels();
 void ResumeAllChannels();

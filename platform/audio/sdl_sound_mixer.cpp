@@ -86,6 +86,8 @@ ChunkPtr LoadChunkFromFile(const std::string& utf8Path) {
   return chunk != nullptr ? ChunkPtr(new Chunk(chunk)) : nullptr;
 }
 
+size_t ChunkByteLength(const Chunk* chunk) { return chunk != nullptr ? chunk->get()->alen : 0; }
+
 int PlayChunk(Chunk* chunk, int loops) {
   if (!g_mixerOpen || chunk == nullptr) return -1;
   return Mix_PlayChannel(-1, chunk->get(), loops);
@@ -100,6 +102,12 @@ bool ChannelPlaying(int channel) {
   if (!g_mixerOpen || channel < 0 || channel >= g_effectChannels) return false;
   return Mix_Playing(channel) != 0;
 }
+
+void SetEffectsMasterVolume(int volume) {
+  if (g_mixerOpen) Mix_MasterVolume(volume);
+}
+
+int EffectsMasterVolume() { return g_mixerOpen ? Mix_MasterVolume(-1) : 0; }
 
 void PauseAllChannels() {
   if (g_mixerOpen) Mix_Pause(-1);
@@ -135,7 +143,9 @@ void PauseMusic() {
 void ResumeMusic() {
   if (g_mixerOpen) Mix_ResumeMusic();
 }
-bool MusicPaused() { return g_mixerOpen && Mix_PausedMusic() != 0; }
+// SDL_mixer keeps reporting "paused" after a paused piece was halted: only a piece that is
+// still there counts.
+bool MusicPaused() { return g_mixerOpen && Mix_PausedMusic() != 0 && Mix_PlayingMusic() != 0; }
 bool MusicPlaying() { return g_mixerOpen && Mix_PlayingMusic() != 0; }
 void FadeOutMusic(int ms) {
   if (g_mixerOpen) Mix_FadeOutMusic(ms);

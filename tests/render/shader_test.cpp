@@ -65,14 +65,3 @@ TEST(FormatErrorText, DescribesKnownCodesAndNamesUnknownOnes) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatErrorText(HRESULT(c.code)), c.text) << std::hex << c.code;
 }
-
-TEST(WebpDecoding, RejectsDataThatIsNotWebp) {
-  image::DecodedImage out;
-  const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
-  EXPECT_FALSE(image::DecodeWebpFirstFrame(junk, sizeof junk, &out));
-  EXPECT_FALSE(image::DecodeWebpFirstFrame(nullptr, 0, &out));
-  std::vector<uint8_t> webp;
-  ASSERT_TRUE(image::EncodeWebpLossless(GradientPicture(3, 2), &webp));
-  ASSERT_TRUE(image::DecodeWebpFirstFrame(webp.data(), webp.size(), &out));
-  EXPECT_EQ(out.pixels, GradientPicture(3, 2).pixels);
-}

@@ -8,6 +8,8 @@
 
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
+#include "engine/script/data/config_script_state.h"
+#include "engine/script/data/config_tables.h"
 #include "entity/framework/engine_service_table.h"
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
@@ -70,7 +72,10 @@ int main(int argc, char** argv) {
 
   shell::GameConfig& config = shell::TheGameConfig();
   shell::EngineAudio audio;
-  audio.Open();
+  audio.OpenMixer();
+  RunFontTableScript();
+  RunFaceTableScript();
+  audio.OpenTracker();
   // Before the window: the plug-ins' boxes have no owner.
   LoadEntityPlugins();
   shell::ShellFlags startFlags;
@@ -110,6 +115,8 @@ int main(int argc, char** argv) {
   shell.flags.debug = shell::DebugMarkerPresent();
   shell.InitGames(services);
   shell::services::ReloadLanguageResources();
+  RunSoundTableScript();
+  if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
   shell.RefreshViewSize();
 
   // Test hook: scripted keys per drawn frame for headless runs.

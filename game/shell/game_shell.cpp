@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "engine/render/picture_cache.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
@@ -409,6 +410,13 @@ void GameShell::RefreshViewSize() {
   overlayFontWanted_ = true;
   mainGame.Resize(w, h);
   pauseGame.Resize(w, h);
+  ClearScaledPictureCaches();
+}
+
+void GameShell::ReloadLanguageResources() {
+  // Pictures of the language folder load again on their next use.
+  SetPictureLanguage(config_.language);
+  if (reloadGameLanguage) reloadGameLanguage();
 }
 
 void GameShell::CloseOverlayFont() {
@@ -451,6 +459,7 @@ void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 void GameShell::ShutdownGame() {
   mainGame.Reset();
   CloseOverlayFont();
+  ReleasePictureCaches();
   controllers.CloseAll();
   audio_.Shutdown();
 }
@@ -461,9 +470,7 @@ ConfigHooks GameShell::MakeConfigHooks() {
   hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
   hooks.masterVolume = [this] { return audio_.SoundVolume(); };
   // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.
-  hooks.reloadLanguageResources = [this] {
-    if (reloadLanguageResources) reloadLanguageResources();
-  };
+  hooks.reloadLanguageResources = [this] { ReloadLanguageResources(); };
   hooks.viewScale = [this] { return flags.pixelView ? flags.rememberedScale : mainView.scale; };
   return hooks;
 }

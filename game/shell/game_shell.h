@@ -119,8 +119,10 @@ class GameShell {
   std::function<void(int)> exitProcess;
   // The overlay's font by name (the high-quality font of the font table).
   std::string overlayFontName = "DejaVuSans";
-  // Empties the language-dependent caches and reloads both games' language scripts.
-  std::function<void()> reloadLanguageResources;
+  // Empties the language-dependent picture caches, then reloads both games' language scripts
+  // (`reloadGameLanguage`).
+  void ReloadLanguageResources();
+  std::function<void()> reloadGameLanguage;
   // Called at the start of every pump (the scripted-input test hook).
   std::function<void(const GameShell&)> beforePump;
 

@@ -186,7 +186,7 @@ void ListLanguages(std::vector<std::wstring>* out) {
 
 void ReloadLanguageResources() {
   SHELL_OR();
-  if (s->reloadLanguageResources) s->reloadLanguageResources();
+  s->ReloadLanguageResources();
 }
 
 void SetLastPlaySlot(int page, int index) {

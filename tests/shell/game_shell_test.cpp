@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/picture_cache.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
@@ -475,10 +476,11 @@ TEST_F(ShellFixture, LanguageServices) {
   EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"en-us", L"zh-cn"}));
   services::ListLanguages(nullptr);
   int reloads = 0;
-  shell->reloadLanguageResources = [&reloads] { ++reloads; };
+  shell->reloadGameLanguage = [&reloads] { ++reloads; };
   services::SetLanguage(L"zh-cn");
   EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
   EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(PictureLanguage(), L"zh-cn");
 }
 
 }  // namespace

@@ -116,22 +116,22 @@ void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName
 
 bool GameShell::IsIntroDone() {
   if (mainGame.EventQueueEmpty()) return true;
-  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
-    if (e != nullptr && (e->input & kOkBit) != 0) return true;
+  for (Entity* e : mainGame.PlayerEntities()) {
+    if (e != nullptr && (e->inputBits & kOkBit) != 0) return true;
   }
   return false;
 }
 
 void GameShell::ConsumeOkOfPlayers(bool playSound) {
   bool decided = false;
-  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
+  for (Entity* e : mainGame.PlayerEntities()) {
     if (e == nullptr) continue;
     if (!decided) {
       decided = true;
-      if (playSound && (e->input & kOkBit) != 0) audio_.PlaySound(L"MenuOk");
+      if (playSound && (e->inputBits & kOkBit) != 0) audio_.PlaySound(L"MenuOk");
     }
-    e->input &= ~kOkBit;
-    e->held |= kOkBit;
+    e->inputBits &= ~kOkBit;
+    e->heldBits |= kOkBit;
   }
 }
 
@@ -211,8 +211,8 @@ bool GameShell::RunGameLoop() {
 
 bool GameShell::RunPauseMenu(float mainFraction) {
   bool menuPressed = false;
-  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
-    if (e != nullptr && (e->input & kMenuBit) != 0) menuPressed = true;
+  for (Entity* e : mainGame.PlayerEntities()) {
+    if (e != nullptr && (e->inputBits & kMenuBit) != 0) menuPressed = true;
   }
   if (!menuPressed) return false;
   audio_.StopMusicForMenu();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "entity/framework/entity.h"
 #include "platform/win32/events.h"
 #include "platform/win32/game_controller.h"
 
@@ -50,6 +51,14 @@ void ControllerPass(const PlayerEntityInput& entity, const ControllerBindings& r
 bool AiSet(const PlayerEntityInput& e) { return e.aiFlag != nullptr && *e.aiFlag != 0; }
 
 }  // namespace
+
+static_assert(kAnalogInputCount == kActionCount);
+
+PlayerEntityInput EntityInput(Entity* entity) {
+  if (entity == nullptr) return {};
+  return {InputWords{&entity->inputBits, &entity->heldBits, entity->analogInput},
+          &entity->aiEnabled};
+}
 
 ControllerDevice& PlatformControllerDevice() {
   static PlatformDevice device;

@@ -11,6 +11,8 @@
 #include "game/shell/input_word.h"
 #include "game/shell/keyboard_state.h"
 
+class Entity;
+
 namespace shell {
 
 // One player entity as the reader sees it; `words.input` null when the entity does not exist.
@@ -20,6 +22,9 @@ struct PlayerEntityInput {
   uint8_t* aiFlag = nullptr;
   bool Exists() const { return words.input != nullptr && words.held != nullptr; }
 };
+
+// The words of an entity of the framework (null: absent).
+PlayerEntityInput EntityInput(Entity* entity);
 
 struct PlayerInputTargets {
   PlayerEntityInput player1;

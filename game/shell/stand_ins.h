@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
 #include "game/shell/input_word.h"
 #include "game/shell/player_input.h"
 #include "game/shell/view_info.h"
@@ -16,16 +18,6 @@
 class MyDX11Renderer;
 
 namespace shell {
-
-// Stand-in for a player entity's input fields.
-struct PlayerEntityStandIn {
-  uint32_t input = 0;
-  uint32_t held = 0;
-  float analog[kActionCount] = {};
-  uint8_t ai = 0;
-  float x = 0.0f, y = 0.0f;
-  PlayerEntityInput View() { return {InputWords{&input, &held, analog}, &ai}; }
-};
 
 // Stand-in for the running game: no world; its stages end at once and its players exist only as
 // input words, so the loops, the input pass and the view handling can run for real.
@@ -59,13 +51,14 @@ class GameStandIn {
   void SetHudShown(bool shown) { hudShown = shown; }
   void SetItemSystemEnabled(bool enabled) { itemSystemEnabled = enabled; }
   void HoldConfirmKeys() {}
-  // The four player entities in the order the loops consult them; null when absent.
-  std::array<PlayerEntityStandIn*, 4> PlayerEntities() {
-    return {nullptr, &player1Keyboard, nullptr, &player2Keyboard};
+  // The four player entities in the order the loops consult them (player 1's character and
+  // keyboard entity, then player 2's); null when absent.
+  std::array<Entity*, 4> PlayerEntities() {
+    return {player1.get(), player1Input.get(), player2.get(), player2Input.get()};
   }
   PlayerInputTargets InputTargets() {
-    return {PlayerEntityInput{}, player1Keyboard.View(), PlayerEntityInput{},
-            player2Keyboard.View()};
+    return {EntityInput(player1.get()), EntityInput(player1Input.get()),
+            EntityInput(player2.get()), EntityInput(player2Input.get())};
   }
   void ReadScreenInput() {}
   // Lines of the debug overlay's left column after "FPS": the player's position and the entity
@@ -81,7 +74,10 @@ class GameStandIn {
   float lastFraction = 0.0f;
   int resizedWidth = 0, resizedHeight = 0;
   std::wstring stage;
-  PlayerEntityStandIn player1Keyboard, player2Keyboard;
+  // No characters without a world; the keyboard entities exist from the start.
+  std::shared_ptr<Entity> player1, player2;
+  std::shared_ptr<Entity> player1Input = std::make_shared<Entity>();
+  std::shared_ptr<Entity> player2Input = std::make_shared<Entity>();
 
  private:
   MyDX11Renderer* renderer_ = nullptr;

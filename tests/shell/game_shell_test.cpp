@@ -361,11 +361,11 @@ TEST_F(ShellFixture, PacedPumpWaitsSixteenMilliseconds) {
 }
 
 TEST_F(ShellFixture, IntroEndsAndOkPressIsConsumed) {
-  shell->mainGame.player1Keyboard.input = kOkBit;
+  shell->mainGame.player1Input->inputBits = kOkBit;
   shell->RunIntroLoop();
   EXPECT_EQ(shell->mainGame.stage, L"IntroStage");
-  EXPECT_EQ(shell->mainGame.player1Keyboard.input & kOkBit, 0u);
-  EXPECT_EQ(shell->mainGame.player1Keyboard.held & kOkBit, kOkBit);
+  EXPECT_EQ(shell->mainGame.player1Input->inputBits & kOkBit, 0u);
+  EXPECT_EQ(shell->mainGame.player1Input->heldBits & kOkBit, kOkBit);
   EXPECT_EQ(audio.lastSound, L"MenuOk");
 }
 
@@ -381,7 +381,7 @@ TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
 }
 
 TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
-  shell->mainGame.player1Keyboard.input = kMenuBit;
+  shell->mainGame.player1Input->inputBits = kMenuBit;
   int pumps = 0;
   shell->beforePump = [&pumps](const GameShell& s) {
     if (++pumps == 3) const_cast<GameShell&>(s).ResumeFromPauseMenu();
@@ -394,7 +394,7 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_GE(shell->pauseGame.updates, 2);
   EXPECT_EQ(shell->pauseView.width, shell->mainView.width);
   EXPECT_FALSE(audio.menuStopped);
-  shell->mainGame.player1Keyboard.input = 0;
+  shell->mainGame.player1Input->inputBits = 0;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
 }
 

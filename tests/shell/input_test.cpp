@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "entity/framework/entity.h"
 #include "game/shell/player_input.h"
 
 namespace {
@@ -212,6 +213,29 @@ TEST(InputWord, ControllersAreAssignedByPlayerIndex) {
     EXPECT_EQ(config.player1Controller.handle, c.player1 ? &pads[0] : nullptr);
     EXPECT_EQ(config.player2Controller.handle, c.player2 ? &pads[1] : nullptr);
   }
+}
+
+TEST(InputWord, ReaderWritesTheEntityFields) {
+  auto character = std::make_shared<Entity>();
+  auto keyboardEntity = std::make_shared<Entity>();
+  character->aiEnabled = 1;
+  Keys k;
+  FakePad pad;
+  GameConfig config;
+  config.player1UsesController = 1;
+  config.player1Controller.handle = &pad;
+  pad.axes[0] = -32768;  // stick fully left
+  k.down[20] = 1;        // Q: inventory
+  PlayerInputTargets t;
+  t.player1 = EntityInput(character.get());
+  t.player1Keyboard = EntityInput(keyboardEntity.get());
+  t.player2 = EntityInput(nullptr);
+  ReadKeyboardInput(t, k.state, config);
+  ReadControllerInput(t, config, pad);
+  EXPECT_EQ(character->aiEnabled, 0);
+  EXPECT_EQ(character->inputBits, ActionMask(kActionLeft));
+  EXPECT_EQ(character->analogInput[kActionLeft], -1.0f);
+  EXPECT_EQ(keyboardEntity->inputBits, ActionMask(kActionInventory));
 }
 
 TEST(InputWord, ScancodesOutsideTheArrayAreNeverPressed) {

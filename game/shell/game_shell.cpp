@@ -29,7 +29,7 @@ class GameShell::TurnClient final : public FrameClient {
   }
   void PumpEvents() override { shell_.PumpEvents(); }
 
- protected:
+ private:
   GameShell& shell_;
   ShellGame& game_;
 };

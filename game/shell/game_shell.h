@@ -124,7 +124,7 @@ class GameShell {
   void ReloadLanguageResources();
   std::function<void()> reloadGameLanguage;
   // Called at the start of every pump (the scripted-input test hook).
-  std::function<void(const GameShell&)> beforePump;
+  std::function<void(GameShell&)> beforePump;
 
   ShellFlags flags;
   FrameCounters counters;

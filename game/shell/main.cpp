@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     if (!script.Load(win32::Utf8ToWide(path), &error)) {
       win32::FatalExit(win32::Utf8ToWide(error), kCaption);
     }
-    shell.beforePump = [&script, &platformWindow](const shell::GameShell& s) {
+    shell.beforePump = [&script, &platformWindow](shell::GameShell& s) {
       script.Feed(s.counters.framesDrawn, [&] {
         int w = 0, h = 0;
         platformWindow.ClientSize(&w, &h);

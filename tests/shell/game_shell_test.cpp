@@ -376,15 +376,15 @@ TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
   EXPECT_EQ(shell->mainGame.stage, L"TitleStage");
   shell->flags.quit = false;
   // A slot chosen during a turn ends the loop at the next turn's test.
-  shell->beforePump = [](const GameShell& s) { const_cast<GameShell&>(s).SelectSaveSlot(L"1"); };
+  shell->beforePump = [](GameShell& s) { s.SelectSaveSlot(L"1"); };
   EXPECT_FALSE(shell->RunTitleLoop());
 }
 
 TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   shell->mainGame.player1Input->inputBits = kMenuBit;
   int pumps = 0;
-  shell->beforePump = [&pumps](const GameShell& s) {
-    if (++pumps == 3) const_cast<GameShell&>(s).ResumeFromPauseMenu();
+  shell->beforePump = [&pumps](GameShell& s) {
+    if (++pumps == 3) s.ResumeFromPauseMenu();
   };
   const int mainUpdates = shell->mainGame.updates;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));

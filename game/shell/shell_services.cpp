@@ -173,7 +173,9 @@ void QuitGame() {
 const wchar_t* GetLanguage() { return Cfg().language.c_str(); }
 
 void SetLanguage(const wchar_t* name) {
-  Cfg().language = name != nullptr ? name : L"";
+  // Loaders build paths from the name: only a plain folder name is taken.
+  if (name == nullptr || !IsPlainFolderName(name)) return;
+  Cfg().language = name;
   ReloadLanguageResources();
 }
 

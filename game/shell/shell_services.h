@@ -71,6 +71,7 @@ void QuitGame();
 
 // Languages and the last save slot.
 const wchar_t* GetLanguage();
+// A name with a path separator, "." or ".." is refused (the language stays).
 void SetLanguage(const wchar_t* name);
 void ListLanguages(std::vector<std::wstring>* out);
 void ReloadLanguageResources();

@@ -195,8 +195,17 @@ TEST_F(ConfigFiles, LanguageMustBeAPlainExistingFolderUnderTheDataRoot) {
   for (const Case& c : cases) {
     Write(std::string("<Option language=\"") + c.language + "\"/>");
     reloads_ = 0;
-    EXPECT_EQ(Load().language, c.expected) << c.language;
-    EXPECT_EQ(reloads_, 1);  // the reload runs before the folder test
+    std::wstring languageAtReload;
+    GameConfig config;
+    hooks_.reloadLanguageResources = [&] {
+      ++reloads_;
+      languageAtReload = config.language;
+    };
+    LoadConfig(config, hooks_, Path(), DataRoot());
+    EXPECT_EQ(config.language, c.expected) << c.language;
+    EXPECT_EQ(reloads_, 1);  // the reload runs before the folder test...
+    // ...but never sees a name that leads out of the language folder.
+    EXPECT_TRUE(IsPlainFolderName(languageAtReload) || languageAtReload.empty()) << c.language;
   }
 }
 

@@ -481,6 +481,10 @@ TEST_F(ShellFixture, LanguageServices) {
   EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(PictureLanguage(), L"zh-cn");
+  services::SetLanguage(L"../../etc");
+  services::SetLanguage(nullptr);
+  EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
+  EXPECT_EQ(reloads, 1);
 }
 
 }  // namespace

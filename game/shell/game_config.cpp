@@ -251,8 +251,9 @@ StartupDisplay ReadStartupDisplay(std::wstring_view path, float scaleDefault) {
   }
   if (const tinyxml2::XMLElement* option = doc.FirstChildElement("Option")) {
     if (const char* language = option->Attribute("language")) {
-      out.hasLanguage = true;
       out.language = win32::Utf8ToWide(language);
+      out.hasLanguage = IsPlainFolderName(out.language);
+      if (!out.hasLanguage) out.language.clear();
     }
   }
   return out;

@@ -251,6 +251,10 @@ TEST_F(ConfigFiles, StartupDisplayScale) {
     if (c.found) EXPECT_EQ(d.scale, c.scale) << c.file;
     EXPECT_EQ(d.fullscreen, c.fullscreen) << c.file;
   }
+  Write("<Option language=\"zh-cn\"/>");
+  EXPECT_EQ(ReadStartupDisplay(Path(), 4.0f).language, L"zh-cn");
+  Write("<Option language=\"../../x\"/>");
+  EXPECT_FALSE(ReadStartupDisplay(Path(), 4.0f).hasLanguage);
   EXPECT_EQ(ScaleFromDpi(96.0f), 2);
   EXPECT_EQ(ScaleFromDpi(144.0f), 3);
 }

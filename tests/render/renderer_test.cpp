@@ -381,7 +381,8 @@ TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {
 // the boxes (the child process re-runs only this test).
 TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  fs::path empty = fs::temp_directory_path() / ("tazzo_noshader_" + std::to_string(::getpid()));
+  // One name for the parent and the re-run child, so the parent removes what the child used.
+  fs::path empty = fs::temp_directory_path() / "tazzo_render_noshader";
   fs::create_directories(empty);
   EXPECT_EXIT(
       {
@@ -391,4 +392,23 @@ TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
       },
       ::testing::ExitedWithCode(1), "sys_pen.hlsl");
   fs::remove_all(empty);
+}
+
+TEST(RendererStart, CallsBeforeTheStartDoNothing) {
+  MyDX11Renderer r;
+  EXPECT_FALSE(r.Started());
+  r.Resize(10, 10);
+  r.Clear({1, 1, 1, 1});
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 1, 0, 1, 1.0f}, kRed);
+  r.FlushPenTriangles();
+  r.BeginTexturedBatch(nullptr);
+  r.AddTexturedQuad(nullptr, nullptr, kWhite);
+  r.FlushTexturedBatch();
+  RenderTarget target;
+  r.CreateRenderTarget(4, 4, target, L"early");
+  r.Present();
+  EXPECT_FALSE(target.texture);
+  EXPECT_EQ(r.targetWidth, 0u);
+  EXPECT_TRUE(r.ReadFramePixels().empty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,12 @@ inline void EnterScratchFolder() {
     fs::create_directories(p / "data" / "pxa");
     fs::create_directories(p / "data" / "pid");
     fs::current_path(p);
+    static fs::path folder = p;
+    std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(folder, ec);
+    });
     return true;
   }();
   (void)done;

@@ -19,7 +19,7 @@ bool g_musicPausedByUs = false;
 
 bool OpenSoundSystem() {
   std::string error;
-  if (!audio_backend::OpenSoundMixer(audio_backend::MixerSpec{}, &error)) {
+  if (!audio_backend::OpenSoundMixer(audio_backend::MixerSettings{}, &error)) {
     std::fprintf(stderr, "audio: %s\n", error.c_str());
     return false;
   }

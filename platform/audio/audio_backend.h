@@ -38,7 +38,7 @@ void UnlockOwnDevice();
 
 // ---- sound mixer (effects and streamed music) --------------------------------------------------
 
-struct MixerSpec {
+struct MixerSettings {
   int rate = 44100;
   int channels = 2;
   int bufferFrames = 1024;
@@ -46,7 +46,7 @@ struct MixerSpec {
 };
 // Starts SDL audio and SDL_mixer (Ogg Vorbis and FLAC decoders) with 16-bit output and allocates
 // the effect channels. False with a message when it fails; everything below then does nothing.
-bool OpenSoundMixer(const MixerSpec& spec, std::string* error);
+bool OpenSoundMixer(const MixerSettings& settings, std::string* error);
 void CloseSoundMixer();
 bool SoundMixerOpen();
 int EffectChannelCount();

@@ -38,20 +38,20 @@ bool g_mixerOpen = false;
 int g_effectChannels = 0;
 }  // namespace
 
-bool OpenSoundMixer(const MixerSpec& spec, std::string* error) {
+bool OpenSoundMixer(const MixerSettings& settings, std::string* error) {
   if (g_mixerOpen) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("SDL audio: ") + SDL_GetError();
     return false;
   }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);
-  if (Mix_OpenAudio(spec.rate, AUDIO_S16LSB, spec.channels, spec.bufferFrames) != 0) {
+  if (Mix_OpenAudio(settings.rate, AUDIO_S16LSB, settings.channels, settings.bufferFrames) != 0) {
     if (error) *error = std::string("Mix_OpenAudio: ") + Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  g_effectChannels = Mix_AllocateChannels(spec.effectChannels);
+  g_effectChannels = Mix_AllocateChannels(settings.effectChannels);
   g_mixerOpen = true;
   return true;
 }

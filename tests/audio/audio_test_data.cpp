@@ -39,41 +39,6 @@ void ScratchDataFolder::CopyFromRunData(const std::string& relative) const {
                 fs::copy_options::overwrite_existing);
 }
 
-namespace {
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Tag(std::vector<uint8_t>& out, const char* tag) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-}  // namespace
-
-std::vector<uint8_t> MakeWaveImage(uint16_t formatTag, uint16_t channels, uint32_t rate,
-                                   uint16_t bits, const std::vector<uint8_t>& data,
-                                   uint32_t fmtSize) {
-  std::vector<uint8_t> out;
-  Tag(out, "RIFF");
-  Put32(out, static_cast<uint32_t>(4 + 8 + fmtSize + 8 + data.size()));
-  Tag(out, "WAVE");
-  Tag(out, "fmt ");
-  Put32(out, fmtSize);
-  Put16(out, formatTag);
-  Put16(out, channels);
-  Put32(out, rate);
-  Put32(out, rate * channels * bits / 8);
-  Put16(out, static_cast<uint16_t>(channels * bits / 8));
-  Put16(out, bits);
-  if (fmtSize >= 18) Put16(out, 0);
-  Tag(out, "data");
-  Put32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
-}
-
 std::vector<uint8_t> FlatWaveTable() {
   std::vector<uint8_t> table(100 * 256);
   for (int w = 0; w < 100; ++w)

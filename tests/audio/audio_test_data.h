@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/organya_song.h"
+#include "engine/audio/wave_image.h"
 
 // Makes a fresh folder under the system temp folder, makes it the working folder, and restores
 // the previous one when destroyed.
@@ -26,11 +27,6 @@ class ScratchDataFolder {
   std::filesystem::path root_;
   std::filesystem::path previous_;
 };
-
-// A PCM WAVE image; `fmtSize` 16 or 18 (18 adds a zero extra-size field).
-std::vector<uint8_t> MakeWaveImage(uint16_t formatTag, uint16_t channels, uint32_t rate,
-                                   uint16_t bits, const std::vector<uint8_t>& data,
-                                   uint32_t fmtSize = 16);
 
 // A wave table whose wave 0 is a constant +64 (output level 0.5 before gains) and whose other
 // waves are squares of +-64.

@@ -129,3 +129,16 @@ TEST_F(MusicPlayerTest, ScriptPauseWithFadeAndResumeInTheLoopPart) {
   EXPECT_TRUE(audio_backend::MusicPlaying());
   EXPECT_GE(player_->CurrentPosition(), 2.45);
 }
+
+TEST_F(MusicPlayerTest, InactiveWindowPausesAndResumesOnlyWhatPlayed) {
+  player_->Play(L"Daybreak", 0.0f);
+  PauseAllSound();
+  EXPECT_TRUE(audio_backend::MusicPaused());
+  ResumeAllSound();
+  EXPECT_FALSE(audio_backend::MusicPaused());
+  EXPECT_TRUE(audio_backend::MusicPlaying());
+  player_->Pause();  // paused by a script: stays paused when the window comes back
+  PauseAllSound();
+  ResumeAllSound();
+  EXPECT_TRUE(audio_backend::MusicPaused());
+}

@@ -339,3 +339,17 @@ TEST_F(OrganyaTest, ResumeReturnsToTheRememberedSongAndPosition) {
   EXPECT_EQ(GetOrganyaStatus().playPosition, stoppedAt);
   EXPECT_EQ(TickInterval(), 100u);
 }
+
+TEST_F(OrganyaTest, FadeInStepsOncePerFrame) {
+  WriteSong("FadeIn", MakeSong(100, {Note(0, kC4, 200), Note(300, kC4, 1)}));
+  PlayOrganyaSong(L"FadeIn", 0.05f);  // three frames; the first step is taken at once
+  const float expected[] = {1.0f / 3, 2.0f / 3, 1.0f, 1.0f};
+  EXPECT_FLOAT_EQ(FadeFactor(), 0.0f);
+  for (float factor : expected) {
+    UpdateMusicFade();
+    EXPECT_FLOAT_EQ(FadeFactor(), factor);
+  }
+  EXPECT_EQ(GetOrganyaStatus().fadeMode, 0);
+  PlayOrganyaSong(L"FadeIn", 0.0f);  // no fade: full volume at once
+  EXPECT_FLOAT_EQ(FadeFactor(), 1.0f);
+}

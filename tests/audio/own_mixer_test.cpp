@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/own_mixer.h"
@@ -117,4 +119,18 @@ TEST_F(OwnMixerTest, TickRunsEveryIntervalAcrossCallbacks) {
   }
   EXPECT_EQ(clicks, (std::vector<uint64_t>{0, 2400, 4800, 7200, 9600, 12000}));
   g_click = nullptr;
+}
+
+TEST(OwnAudioDevice, OpensAndRunsItsCallback) {
+  // SDL's dummy driver consumes buffers like a device would.
+  ASSERT_TRUE(OpenAudioDevice());
+  EXPECT_TRUE(OwnAudioReady());
+  EXPECT_GT(OwnAudioOutputRate(), 0);
+  const uint64_t before = GetOwnMixerCounters().callbacks;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (GetOwnMixerCounters().callbacks == before && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GT(GetOwnMixerCounters().callbacks, before);
+  CloseAudioDevice();
+  EXPECT_FALSE(OwnAudioReady());
 }

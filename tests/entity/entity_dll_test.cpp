@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ std::wstring RunDataFolder() {
 struct ScratchFolder {
   explicit ScratchFolder(const char* name)
       : path(fs::temp_directory_path() / (std::string("tazzo_entity_") + name + "_" +
-                                          std::to_string(::getpid()))) {
+                                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
     fs::remove_all(path);
     fs::create_directories(path);
   }

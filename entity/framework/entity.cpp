@@ -386,7 +386,7 @@ void Entity::CopyFrom(const std::shared_ptr<Entity>& otherPtr) {
   sheet = o.sheet;
   animation = o.animation;
   frame = o.frame;
-  frameTimer = o.frameTimer;
+  animationTimer = o.animationTimer;
   animationSpeed = o.animationSpeed;
   hiddenLayers = o.hiddenLayers;
   alive = o.alive;

@@ -133,7 +133,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
   std::wstring sheet;            // sprite sheet (.pid) name; empty = not drawn
   std::wstring animation;        // animation of that sheet
   int frame = 0;                 // current frame (advanced by the host)
-  float frameTimer = 0.0f;       // time accumulated in the current frame
+  float animationTimer = 0.0f;       // time accumulated in the current frame
   float animationSpeed = 1.0f;   // added to the frame timer each step; 0 freezes
   std::set<int> hiddenLayers;    // animation layers not drawn
   uint8_t alive = 1;             // 0 = dropped by its layer at the end of the step

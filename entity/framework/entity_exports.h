@@ -25,3 +25,16 @@ using GetEntityNameFn = const wchar_t* (*)(int index);
 inline constexpr char kGameCreateEntityName[] = "GameCreateEntity";
 inline constexpr char kGetEntityCountName[] = "GetEntityCount";
 inline constexpr char kGetEntityNameName[] = "GetEntityName";
+
+// Defines a plug-in's three exports over its registry (an EntityRegistry&) and its constant
+// type-name list of `nameCount` entries. Used once per plug-in, in a source of the module itself:
+// symbols of static libraries are not exported.
+#define TAZZO_DEFINE_ENTITY_EXPORTS(registry, nameList, nameCount)                            \
+  TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey,                           \
+                                            std::shared_ptr<Entity>& out) {                   \
+    (registry).Create(typeKey, out);                                                          \
+  }                                                                                           \
+  TAZZO_ENTITY_EXPORT int GetEntityCount() { return (nameCount); }                            \
+  TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {                               \
+    return index >= 0 && index < (nameCount) ? (nameList)[index] : nullptr;                   \
+  }

@@ -316,7 +316,9 @@ void MyCharEntity::PublishStatus() {
   panel->meter = meter;
   panel->maxMeter = maxMeter;
   panel->itemRow.clear();
-  for (int i = 0; i < throwItemsMax; ++i) {
+  // The row is bounded: a damaged save's maximum must not make the HUD row without end.
+  const int rowLength = std::clamp(throwItemsMax, 0, kMaxThrowItemRow);
+  for (int i = 0; i < rowLength; ++i) {
     panel->itemRow.push_back(i < throwItems ? throwItemType : -throwItemType);
   }
   panel->itemRow.insert(panel->itemRow.end(), otherThrowItems.begin(), otherThrowItems.end());

@@ -22,6 +22,8 @@ inline constexpr wchar_t kNoCharacterAi[] = L"【没有该角色的AI】";
 
 // Largest value of an other-throw-item entry: saves hold each entry as two digits.
 inline constexpr int kMaxThrowItemType = 99;
+// Longest own throw-item row a character publishes.
+inline constexpr int kMaxThrowItemRow = 99;
 
 class MyCharEntity : public ActionEntity {
  public:

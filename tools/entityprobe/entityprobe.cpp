@@ -2,7 +2,8 @@
 // offer: each library with its type-name list, then the registry checks (case-sensitive keys,
 // the lower-case "bf_" keys, the key listed twice, "BF_boss_null", release of a replaced result).
 //
-// Usage: entityprobe [--names] [folder]   (folder defaults to "./data/entity/")
+// Usage: entityprobe [--brief] [folder]   (folder defaults to "./data/entity/"; --brief leaves
+// out the name lists)
 // Exit code 0 when every check passes, 1 otherwise; set-up failures end as the game's do.
 #include <cstdio>
 #include <cstring>
@@ -31,11 +32,11 @@ std::shared_ptr<Entity> Make(const EntityDll& dll, const wchar_t* key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool listNames = false;
+  bool listNames = true;
   std::wstring folder = L"./data/entity/";
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--names") == 0) {
-      listNames = true;
+    if (std::strcmp(argv[i], "--brief") == 0) {
+      listNames = false;
     } else {
       folder = win32::Utf8ToWide(argv[i]);
       if (!folder.empty() && folder.back() != L'/') folder += L'/';

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
+#include "game/shell/service_table.h"
+
+TEST(ServiceTable, SlotListMatchesTheRecord) {
+  int contextWords = 0, pluginSlots = 0;
+  for (int i = 0; i < kServiceSlotCount; ++i) {
+    EXPECT_EQ(kServiceSlots[i].index, i);
+    contextWords += kServiceSlots[i].isContextWord;
+    pluginSlots += kServiceSlots[i].usedByPlugin;
+  }
+  EXPECT_EQ(contextWords, 13);
+  EXPECT_EQ(pluginSlots, 41);
+  EXPECT_STREQ(kServiceSlots[61].name, "CreateEntityByName");
+  EXPECT_STREQ(kServiceSlots[110].name, "StartScreenFlash");
+}
+
+TEST(ServiceTable, FreshThenFilled) {
+  EngineServiceTable table;
+  std::memset(&table, 0xAB, sizeof table);
+  ClearServiceTable(table);
+  for (int i = 0; i < kServiceSlotCount; ++i) EXPECT_EQ(ServiceSlotValue(table, i), nullptr) << i;
+
+  FillServiceTable(table);
+  int filled = 0;
+  for (int i = 0; i < kServiceSlotCount; ++i) {
+    const bool set = ServiceSlotValue(table, i) != nullptr;
+    EXPECT_EQ(set, !kServiceSlots[i].isContextWord) << kServiceSlots[i].name;
+    filled += set;
+  }
+  EXPECT_EQ(filled, 98);
+}
+
+TEST(ServiceTable, EachGameGetsItsOwnContextWords) {
+  EngineServiceTable startup;
+  ClearServiceTable(startup);
+  FillServiceTable(startup);
+  int mainRes = 0, pauseRes = 0, map = 0, difficulty = 1;
+  FlagSet flags;
+  ServiceContextWords mainWords;
+  mainWords.entityRes = &mainRes;
+  mainWords.gameMap = &map;
+  mainWords.flagSet = &flags;
+  mainWords.difficulty = &difficulty;
+  ServiceContextWords pauseWords;
+  pauseWords.entityRes = &pauseRes;
+  EngineServiceTable mainGame, pauseGame;
+  MakeGameServiceTable(mainGame, startup, mainWords);
+  MakeGameServiceTable(pauseGame, startup, pauseWords);
+  EXPECT_EQ(mainGame.EntityResContext, &mainRes);
+  EXPECT_EQ(pauseGame.EntityResContext, &pauseRes);
+  EXPECT_EQ(mainGame.LayerLookupContext, &map);
+  EXPECT_EQ(mainGame.MapSizeContext, &map);
+  EXPECT_EQ(mainGame.FlagSetContext, &flags);
+  EXPECT_EQ(mainGame.DifficultyPointer, &difficulty);
+  EXPECT_EQ(pauseGame.GameContext, nullptr);
+  EXPECT_EQ(mainGame.SpawnEntity, startup.SpawnEntity);
+}
+
+namespace {
+void* g_open[2];
+void* g_bound[2];
+int g_generation = 0;
+}  // namespace
+
+TEST(ServiceTable, ReopeningControllersLeavesNoClosedHandleBound) {
+  static int handles[2][2];  // [generation][player]
+  ControllerServiceHooks hooks;
+  hooks.closeAll = [] { g_open[0] = g_open[1] = nullptr; };
+  hooks.openAll = [] {
+    ++g_generation;
+    g_open[0] = &handles[g_generation % 2][0];
+    g_open[1] = nullptr;  // player 2's controller did not come back
+  };
+  hooks.controllerForPlayer = [](int player) { return g_open[player]; };
+  hooks.setPlayerControllerHandle = [](int player, void* handle) { g_bound[player] = handle; };
+  SetControllerServiceHooks(hooks);
+  g_bound[0] = &handles[0][0];
+  g_bound[1] = &handles[0][1];
+  EngineServiceTable table;
+  FillServiceTable(table);
+  table.ReopenGameControllers();
+  EXPECT_EQ(g_bound[0], &handles[1][0]);
+  EXPECT_EQ(g_bound[1], nullptr);
+  EXPECT_EQ(table.GetControllerForPlayer(0), &handles[1][0]);
+  SetControllerServiceHooks({});
+}
+
+TEST(ServiceTable, SpawnWiresTheChildAndAddsIt) {
+  EngineServiceTable table;
+  FillServiceTable(table);
+  auto parent = std::make_shared<Entity>();
+  std::vector<int> grid(4);
+  parent->services = &table;
+  parent->collision.tileGrid = &grid;
+  parent->collision.gridWidth = 2;
+  parent->collision.layerColor = 0x80FFFFFF;
+  auto child = std::make_shared<Entity>();
+  child->x = 3.0f;
+  table.SpawnEntity(parent, child);  // no entity layer: filed nowhere
+  EXPECT_EQ(child->services, &table);
+  EXPECT_EQ(child->collision.tileGrid, &grid);
+  EXPECT_EQ(child->collision.gridWidth, 2);
+  EXPECT_EQ(child->collision.layerColor, 0x80FFFFFFu);
+  EXPECT_EQ(child->spawned, 1);
+  EXPECT_EQ(child->weakSelf.lock(), child);
+  EXPECT_EQ(child->drawX, 3.0f);
+  EXPECT_EQ(child.use_count(), 1);
+}
+
+TEST(ServiceTable, StandInsAnswerNothingThere) {
+  EngineServiceTable table;
+  FillServiceTable(table);
+  const wchar_t* fallback = L"d";
+  EXPECT_EQ(table.GetSavedValue(L"s", L"k", fallback), fallback);
+  table.SetSavedValue(L"s", L"k", L"v");
+  EXPECT_STREQ(table.GetSavedValue(L"s", L"k", fallback), L"v");
+  EXPECT_EQ(table.PlaySoundLooped(L"x"), -1);
+  EXPECT_EQ(table.GetPlayerIndex(nullptr, {}), -1);
+  EXPECT_EQ(table.GetPlayerStatusPanel(nullptr, 0), nullptr);
+  EXPECT_EQ(table.ReadSaveSlotDifficulty(L"save1"), -1);
+  EXPECT_NE(table.DeleteSaveSlot(L"save1"), 0);
+  EXPECT_EQ(table.SetSoundVolume(7), 7);
+  EXPECT_EQ(table.GetSoundVolume(), 7);
+  table.ListLanguages(nullptr);
+  std::vector<std::wstring> languages{L"kept"};
+  table.ListLanguages(&languages);
+  EXPECT_EQ(languages.front(), L"kept");
+  float w = 0;
+  table.GetViewInfo(nullptr, &w, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(w, 640.0f);
+}

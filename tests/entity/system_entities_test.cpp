@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entity/framework/engine_service_table.h"
+#include "entity/system/system_entities.h"
+#include "entity/system/system_menus.h"
+#include "entity/system/system_registry.h"
+
+namespace {
+
+// What the menus asked of the host.
+struct Calls {
+  std::vector<std::wstring> log;
+  int readableSlot = -1;
+};
+Calls* g_calls = nullptr;
+
+EngineServiceTable MenuHost() {
+  EngineServiceTable t;
+  ClearServiceTable(t);  // sparse: only the menu services
+  t.StartNewGame = [](const wchar_t* stage, int players, int difficulty) {
+    g_calls->log.push_back(L"new " + std::wstring(stage) + L" " + std::to_wstring(players));
+  };
+  t.SelectSaveSlot = [](const wchar_t* slot) { g_calls->log.push_back(L"slot " + std::wstring(slot)); };
+  t.ReadSaveSlotDifficulty = [](const wchar_t*) { return g_calls->readableSlot; };
+  t.QuitGame = [] { g_calls->log.push_back(L"quit"); };
+  t.ResumeFromPauseMenu = [](int flag) { g_calls->log.push_back(L"resume"); };
+  t.QuitToTitle = [](int flag) { g_calls->log.push_back(L"title"); };
+  return t;
+}
+
+// Presses the given input bits for one step, then releases them for one step.
+void Press(Entity& menu, uint32_t bits) {
+  menu.inputBits = bits;
+  menu.Update();
+  menu.inputBits = 0;
+  menu.heldBits = 0;
+  menu.Update();
+}
+
+}  // namespace
+
+TEST(SystemEntities, RegistryKnowsTheGameTypes) {
+  for (const wchar_t* key : {L"null", L"sys_playerindex", L"sys_keyboard", L"sys_title_menu",
+                             L"sys_pause_menu", L"pe_splash", L"pe_spray", L"pe_blade"}) {
+    std::shared_ptr<Entity> out;
+    SystemEntityRegistry().Create(key, out);
+    EXPECT_TRUE(out) << key;
+  }
+  std::shared_ptr<Entity> out;
+  SystemEntityRegistry().Create(L"Null", out);
+  EXPECT_FALSE(out);
+  EXPECT_STREQ(SystemEntityNameList[1], L"null");
+}
+
+TEST(SystemEntities, NullDoesNothingAndEffectsEnd) {
+  auto nothing = CreateNullEntity();
+  nothing->vx = 5.0f;
+  nothing->Update();
+  EXPECT_EQ(nothing->x, 0.0f);
+  EXPECT_EQ(nothing->alive, 1);
+
+  auto splash = CreateSplashEffect();
+  EXPECT_EQ(splash->group, kGroupEffect);
+  EXPECT_EQ(splash->animation, L"pe_splash");
+  int steps = 0;
+  while (splash->alive && steps < 1000) {
+    splash->Update();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 24);
+
+  auto index = CreatePlayerIndexEntity();
+  index->direction = 1;
+  EXPECT_EQ(static_cast<PlayerIndexEntity&>(*index).PlayerIndex(), 1);
+  index->Update();
+  EXPECT_EQ(index->alive, 0);
+}
+
+TEST(SystemEntities, TitleMenu) {
+  struct Case {
+    std::vector<uint32_t> presses;
+    int readable;
+    std::vector<std::wstring> expected;
+  } cases[] = {
+      {{0x10}, -1, {L"new NewGameStage 1", L"slot save1"}},
+      {{0x2, 0x10}, 0, {L"slot save1"}},
+      {{0x2, 0x10}, -1, {}},                 // nothing to continue
+      {{0x1, 0x40}, -1, {L"quit"}},           // up wraps to quit; jump also chooses
+      {{0x2, 0x2, 0x2, 0x20, 0x10}, -1, {L"new NewGameStage 1", L"slot save1"}},
+  };
+  for (const Case& c : cases) {
+    Calls calls;
+    calls.readableSlot = c.readable;
+    g_calls = &calls;
+    EngineServiceTable host = MenuHost();
+    auto menu = CreateTitleMenuEntity();
+    menu->services = &host;
+    for (uint32_t bits : c.presses) Press(*menu, bits);
+    EXPECT_EQ(calls.log, c.expected);
+  }
+}
+
+TEST(SystemEntities, HeldKeysDoNotRepeatAndPauseMenuResumes) {
+  Calls calls;
+  g_calls = &calls;
+  EngineServiceTable host = MenuHost();
+  auto menu = CreatePauseMenuEntity();
+  menu->services = &host;
+  menu->inputBits = 0x2;  // held down for three steps: moves once
+  for (int i = 0; i < 3; ++i) menu->Update();
+  EXPECT_EQ(static_cast<MenuEntity&>(*menu).selection, 1);
+  menu->inputBits = 0;
+  menu->heldBits = 0;
+  Press(*menu, 0x10);
+  EXPECT_EQ(calls.log, (std::vector<std::wstring>{L"title"}));
+  Press(*menu, 0x20);
+  EXPECT_EQ(calls.log.back(), L"resume");
+
+  EngineServiceTable empty;
+  ClearServiceTable(empty);
+  menu->services = &empty;
+  Press(*menu, 0x10);  // a host without the services: nothing happens
+  menu->services = nullptr;
+  Press(*menu, 0x20);
+  EXPECT_EQ(calls.log.size(), 2u);
+}

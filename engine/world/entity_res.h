@@ -14,7 +14,9 @@
 // enemies and effects, each in list order.
 //
 // Thread: game thread only. Ownership: entity layers own their entities; the manager owns its
-// entity layers; everything given by pointer through the setters is the owner's.
+// entity layers; everything given by pointer through the setters is the owner's. Entity layers
+// are keyed by MapLayer records: Clear the manager before the map's layers are replaced (a map
+// load), as the map change does.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,9 @@
 
 #include "engine/world/entity_layer.h"
 #include "engine/world/map_layer.h"
+#include "engine/world/nav_grid.h"
+#include "engine/world/pid_data.h"
+#include "engine/world/pxa_data.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/global_entity_map.h"
@@ -45,15 +50,14 @@ struct TileSetLinks {
   int gridWidth = 0;                // cells per row of the tile set
 };
 
-// What the animation check learns about an entity's animation from its sprite sheet.
-struct AnimationFacts {
-  enum Status { kNoAnimations, kMissing, kFound } status = kNoAnimations;
-  int frames = 0;   // frames of the animation's first layer (0 when it has no layers)
-  int speed = 0;    // steps per frame
-  bool loop = false;
-};
+// The animation check's source: the animation that sheet names `animation`, or null (no sheet
+// animations, or none of that name; the lookup may empty the name after asking the user, as
+// FindAnimationOrAsk does).
 using AnimationLookup =
-    std::function<AnimationFacts(const std::wstring& sheet, const std::wstring& animation)>;
+    std::function<const PidAnimation*(const std::wstring& sheet, std::wstring& animation)>;
+
+// The tile links of a tile set.
+TileSetLinks TileSetLinksOf(const PxaData& tiles);
 
 // Per-step counters, read by the harness and the benchmarks.
 struct EntityStepCounters {
@@ -89,6 +93,8 @@ class EntityRes {
   }
   void SetEventPlayer(int32_t* eventPlayer) { eventPlayer_ = eventPlayer; }
   void SetAnimationLookup(AnimationLookup lookup) { animations_ = std::move(lookup); }
+  // Looks animations up in the game's sprite-sheet cache (not owned).
+  void SetSpriteSheets(PidCache* sheets);
   void SetTileCollisionCallback(TileCollisionCallback callback) { tileCollision_ = callback; }
   // The plug-in binding's sanity checks, run on every stepped entity (null: skipped).
   using EntityCheck = void (*)(const std::shared_ptr<Entity>&);
@@ -100,8 +106,10 @@ class EntityRes {
   // Entity layers and placement.
   EntityLayer& GetEntityLayer(MapLayer& layer);
   EntityLayerMap& Layers() { return layers_; }
-  // True when the record passes the difficulty, flag and skip-flag rules.
+  // True when the record passes the difficulty, flag and skip-flag rules (always, for a manager
+  // that places every record, as the editor's previews do).
   bool PassesSpawnRule(const EntityLoad& record) const;
+  void SetPlaceEveryRecord(bool on) { placeEveryRecord_ = on; }
   std::shared_ptr<Entity> CreateEntityFromRecord(const EntityLoad& record, MapLayer* layer,
                                                  EntityLayer* entityLayer);
   std::weak_ptr<Entity> CreateEntityAt(MapLayer* layer, const std::wstring& typeName, float x,
@@ -143,6 +151,8 @@ class EntityRes {
 
   // The per-frame step.
   void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);
+  // The same links for one entity (the game's player step gives them to the players).
+  void AttachTileLinks(Entity& entity, MapLayer& layer, const TileSetLinks& tiles);
   void UpdateLayer(MapLayer& layer);
   void PrewarmLayer(MapLayer& layer);
   void UpdateEntities(EntityList& list);
@@ -173,6 +183,20 @@ class EntityRes {
   static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
 
   EntityStepCounters& Counters() { return counters_; }
+  // The entity whose Update, or whose hit exchange, is running (null otherwise): lets a host
+  // tell which entity made a request.
+  Entity* SteppingEntity() const { return stepping_; }
+  // Appends a spawned child to a layer's pending array (the spawn service's last step).
+  static void AppendPending(EntityLayer* layer, std::shared_ptr<Entity> child);
+
+  // Collision with solid entities (solid_collision.cpp): pushes the entity out of the solid
+  // entities of its entity layer's quadtree; nothing when it is gone or ignores solids.
+  void CollideWithSolids(std::weak_ptr<Entity> entity);
+  // The path-finding grids of the entity layers (nav_grid.h); trimmed by UpdateLayer, dropped by
+  // Clear.
+  NavGridSet& NavGrids() { return navGrids_; }
+  int32_t MapWidthTiles() const { return mapWidth_ ? *mapWidth_ : 0; }
+  int32_t MapHeightTiles() const { return mapHeight_ ? *mapHeight_ : 0; }
 
  private:
   // Visits every entity layer, main layers (LayerType 0) first.
@@ -185,7 +209,7 @@ class EntityRes {
   EntityLayer* FirstMainLayer(MapLayer** mapLayer = nullptr);
   QuadRect MapRect() const;
   void QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t* trigger);
-  void StepFirstPass(Entity& entity);
+  void StepFirstPass(const std::shared_ptr<Entity>& entity);
   void ApplyBrokenTiles(Entity& entity);
   void SweepDead(EntityList& list);
   void EntityListStep(EntityList& list, bool move);
@@ -209,10 +233,14 @@ class EntityRes {
   std::unordered_map<std::wstring, EntityLoad, WideStringHash> templates_;
   std::wstring breakSmokeType_;
   int breakSmokeCount_ = 4;
+  bool placeEveryRecord_ = false;
   std::wstring breakSound_;
 
   // Result arrays of the quadtree queries, one per kind so that a query made from inside another
   // (an entity reacting to a hit by asking for its touching list) does not clobber it.
   std::vector<Entity*> hitQuery_, touchQuery_, touchingQuery_;
   EntityStepCounters counters_;
+  Entity* stepping_ = nullptr;
+  NavGridSet navGrids_;
+  std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
 };

@@ -1,31 +1,27 @@
 // The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
 // entities, quadtree membership and the animation check.
 #include <cstdint>
-#include <cstdlib>
 
 #include "engine/world/entity_res.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/text.h"
 
-namespace {
-bool g_missingAnimationAsked = false;  // the question is asked once per process
+void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
+  EntityCollision& c = e.collision;
+  c.layerColor = layer.Color;
+  c.tileGrid = &layer.tileGrid;
+  c.attributeTable = tiles.attributes;
+  c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
+  c.changedTiles = &layer.changedTiles;
+  c.gridWidth = layer.gridWidth;
+  c.tileSetWidth = tiles.gridWidth;
+  c.tileCollision = tileCollision_;
+  e.mapLayer = &layer;
+  e.entityLayer = &GetEntityLayer(layer);
 }
 
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {
   EntityLayer& entityLayer = GetEntityLayer(layer);
   for (EntityList* list : {&entityLayer.objects, &entityLayer.enemies, &entityLayer.effects}) {
-    for (const auto& e : *list) {
-      EntityCollision& c = e->collision;
-      c.layerColor = layer.Color;
-      c.tileGrid = &layer.tileGrid;
-      c.attributeTable = tiles.attributes;
-      c.changedTiles = &layer.changedTiles;
-      c.gridWidth = layer.gridWidth;
-      c.tileSetWidth = tiles.gridWidth;
-      c.tileCollision = tileCollision_;
-      e->mapLayer = &layer;
-      e->entityLayer = &entityLayer;
-    }
+    for (const auto& e : *list) AttachTileLinks(*e, layer, tiles);
   }
 }
 
@@ -36,6 +32,7 @@ void EntityRes::UpdateLayer(MapLayer& layer) {
   UpdateEntities(e.effects);
   UpdateEnemyHits(e);
   FilePending(e);
+  navGrids_.Trim(&e);
 }
 
 void EntityRes::PrewarmLayer(MapLayer& layer) {
@@ -77,12 +74,12 @@ void EntityRes::QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t*
 }
 
 // Steps 1 to 4 of the list step: checks, death trigger, out of the quadtree.
-void EntityRes::StepFirstPass(Entity& entity) {
-  std::shared_ptr<Entity> shared = entity.weakSelf.lock();
-  if (checkInitialized_ && shared) checkInitialized_(shared);
-  if (entity.life == 0) QueueTrigger(entity, kFlagTDeath, L"tDeath");
-  RemoveEntityFromQuadtree(entity);
-  if (checkReferences_ && shared) checkReferences_(shared);
+void EntityRes::StepFirstPass(const std::shared_ptr<Entity>& entity) {
+  // `entity` is the list's own pointer: the reference check counts its owners.
+  if (checkInitialized_) checkInitialized_(entity);
+  if (entity->life == 0) QueueTrigger(*entity, kFlagTDeath, L"tDeath");
+  RemoveEntityFromQuadtree(*entity);
+  if (checkReferences_) checkReferences_(entity);
 }
 
 void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true); }
@@ -91,9 +88,10 @@ void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false);
 
 void EntityRes::EntityListStep(EntityList& list, bool move) {
   for (auto it = list.begin(); it != list.end(); ++it) {
-    // Hold a reference: the entity's own step may remove it from elsewhere.
-    const std::shared_ptr<Entity> x = *it;
-    StepFirstPass(*x);
+    // The list node stays until the second pass, so the list's own pointer can be used (the
+    // reference check must see no other owner).
+    const std::shared_ptr<Entity>& x = *it;
+    StepFirstPass(x);
     if (!x->alive || x->hidden) continue;
     if (x->firstStepPending) {
       x->firstStepPending = 0;
@@ -101,7 +99,9 @@ void EntityRes::EntityListStep(EntityList& list, bool move) {
       x->CollideWithMap();
     }
     if (move) {
+      stepping_ = x.get();
       x->Update();
+      stepping_ = nullptr;
       ++counters_.stepped;
     }
     InsertEntityIntoQuadtree(*x);
@@ -118,7 +118,7 @@ void EntityRes::SweepDead(EntityList& list) {
   for (auto it = list.begin(); it != list.end();) {
     auto next = std::next(it);
     if (!(*it)->alive) {
-      StepFirstPass(**it);
+      StepFirstPass(*it);
       if (!(*it)->alive) removed.splice(removed.end(), list, it);
     }
     it = next;
@@ -176,7 +176,7 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   x.quadRight = clipped.x + clipped.w;
   x.quadBottom = clipped.y + clipped.h;
   if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
-  layer.members.insert(&x);
+  layer.AddMember(&x);
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
@@ -185,29 +185,30 @@ void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   auto it = layer.members.find(&x);
   if (it == layer.members.end()) return;
   if (layer.quadtree) layer.quadtree->Remove(&x);
-  layer.members.erase(it);
+  layer.RemoveMember(it);
+}
+
+TileSetLinks TileSetLinksOf(const PxaData& tiles) {
+  TileSetLinks links;
+  links.attributes = tiles.grid.data();
+  links.attributeCount = int(tiles.grid.size());
+  links.gridWidth = tiles.NumberingWidth();
+  return links;
+}
+
+void EntityRes::SetSpriteSheets(PidCache* sheets) {
+  if (!sheets) {
+    animations_ = nullptr;
+    return;
+  }
+  animations_ = [sheets](const std::wstring& sheet, std::wstring& animation) {
+    return FindAnimationOrAsk(sheet, sheets->Get(sheet), animation);
+  };
 }
 
 void EntityRes::CheckAnimation(Entity& x) {
   if (x.sheet.empty() || x.animation.empty() || !animations_) return;
-  const AnimationFacts a = animations_(x.sheet, x.animation);
-  if (a.status == AnimationFacts::kNoAnimations) return;
-  if (a.status == AnimationFacts::kMissing) {
-    if (!g_missingAnimationAsked) {
-      const auto answer = win32::ShowMessageBox(
-          win32::FormatWide(L"%ls没有动画%ls\n要继续运行嘛？", x.sheet.c_str(), x.animation.c_str()),
-          L"资源错误", win32::MsgButtons::YesNo, win32::MsgIcon::Warning);
-      if (answer == win32::MsgAnswer::No) std::exit(1);  // the box above was the message
-      g_missingAnimationAsked = true;
-    }
-    x.animation.clear();
-    return;
+  if (const PidAnimation* a = animations_(x.sheet, x.animation)) {
+    StepAnimationFrame(*a, x.frame, x.animationTimer, x.animationSpeed);
   }
-  if (a.frames <= 0 || a.speed <= 0) return;
-  if (x.frameTimer >= float(a.speed)) {
-    x.frameTimer = 0;
-    if (a.loop || x.frame < a.frames - 1) ++x.frame;
-    if (x.frame >= a.frames) x.frame = a.loop ? 0 : a.frames - 1;
-  }
-  x.frameTimer += x.animationSpeed;
 }

@@ -39,3 +39,7 @@ target_link_libraries(deps_glslang INTERFACE
   -Wl,--start-group glslang MachineIndependent GenericCodeGen OGLCompiler OSDependent SPIRV HLSL
   glslang-default-resource-limits SPIRV-Tools-opt SPIRV-Tools -Wl,--end-group Threads::Threads)
 add_library(deps::glslang ALIAS deps_glslang)
+
+# Writing animated WebP (muxer) for our own test fixtures.
+pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
+add_library(deps::webpmux ALIAS PkgConfig::WEBPMUX)

@@ -1,17 +1,5 @@
 // Untextured coloured geometry of the renderer's pen batches.
-cbuffer RendererConstants : register(b0)
-{
-    float4x4 Projection;
-    float TargetWidth;
-    float TargetHeight;
-    float ViewScale;
-    float CameraX;
-    float CameraY;
-    float TextureWidth;
-    float TextureHeight;
-    float Spare;
-    float4 LayerLight;
-};
+#include "sys_constants.hlsli"
 
 struct PenInput
 {

@@ -1,18 +1,6 @@
 // Textured quads of the renderer's textured batches: texture slot 0 through sampler slot 0,
 // tinted by the vertex colour.
-cbuffer RendererConstants : register(b0)
-{
-    float4x4 Projection;
-    float TargetWidth;
-    float TargetHeight;
-    float ViewScale;
-    float CameraX;
-    float CameraY;
-    float TextureWidth;
-    float TextureHeight;
-    float Spare;
-    float4 LayerLight;
-};
+#include "sys_constants.hlsli"
 
 Texture2D Picture : register(t0);
 SamplerState PointSampler : register(s0);

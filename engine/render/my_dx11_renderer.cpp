@@ -260,7 +260,7 @@ void MyDX11Renderer::FlushPen(Topology topology) {
   MappedSubresource mapped;
   if (Failed(context->Map(*penVertexBuffer, &mapped))) return;
   std::memcpy(mapped.data, penVertices.data(), count * sizeof(PenVertex));
-  context->Unmap(*penVertexBuffer);
+  context->Unmap(*penVertexBuffer, count * uint32_t(sizeof(PenVertex)));
   context->IASetVertexBuffer(0, penVertexBuffer, sizeof(PenVertex), 0);
   context->IASetPrimitiveTopology(topology);
   BindTarget();
@@ -336,7 +336,7 @@ void MyDX11Renderer::FlushTexturedBatch() {
   MappedSubresource mapped;
   if (Failed(context->Map(*texturedVertexBuffer, &mapped))) return;
   std::memcpy(mapped.data, texturedVertices.data(), count * sizeof(TexturedVertex));
-  context->Unmap(*texturedVertexBuffer);
+  context->Unmap(*texturedVertexBuffer, count * uint32_t(sizeof(TexturedVertex)));
   context->IASetVertexBuffer(0, texturedVertexBuffer, sizeof(TexturedVertex), 0);
   BindTarget();
   context->Draw(count, 0);

@@ -11,7 +11,7 @@
 //
 // Typical frame (the game's shell):
 //   renderer.Init(window);              // once, on an SDL window made with SDL_WINDOW_OPENGL
-//   renderer.Resize(w, h);              // whenever the window's drawable size changes
+//   renderer.Resize(w, h);              // whenever SDL_GL_GetDrawableSize changes
 //   renderer.Clear({0, 0, 0, 1});       // then the drawing clients' batches
 //   renderer.Present();                 // blits the frame to the window, takes a requested shot
 // Headless (tests, editor canvases): InitHeadless(w, h) ... Present(); ReadFramePixels().

@@ -303,9 +303,10 @@ class DeviceContext {
   void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ);
 
   // Dynamic buffers: Map hands out the buffer's whole memory (contents undefined: discard);
-  // Unmap uploads it. Staging textures: Map hands out their texels for reading.
+  // Unmap uploads its first `bytesWritten` bytes (all by default) into fresh storage.
+  // Staging textures: Map hands out their texels for reading.
   HRESULT Map(Buffer& buffer, MappedSubresource* out);
-  void Unmap(Buffer& buffer);
+  void Unmap(Buffer& buffer, uint32_t bytesWritten = UINT32_MAX);
   HRESULT Map(Texture2D& staging, MappedSubresource* out);
   void Unmap(Texture2D&) {}
   // Copies all texels; for a staging destination, reads them back from the GL texture.

@@ -248,10 +248,18 @@ HRESULT DeviceContext::Map(Buffer& buffer, MappedSubresource* out) {
   return kOk;
 }
 
-void DeviceContext::Unmap(Buffer& buffer) {
+void DeviceContext::Unmap(Buffer& buffer, uint32_t bytesWritten) {
+  const uint32_t size = buffer.desc_.byteWidth;
+  const uint32_t written = bytesWritten < size ? bytesWritten : size;
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.name_);
-  // A fresh store each time: the draw that still reads the old contents never waits.
-  glBufferData(GL_COPY_WRITE_BUFFER, buffer.desc_.byteWidth, buffer.shadow_.data(), GL_STREAM_DRAW);
+  // A fresh store each time: the draw that still reads the old contents never waits, and a
+  // small batch in a large buffer uploads only what it wrote.
+  if (written == size) {
+    glBufferData(GL_COPY_WRITE_BUFFER, size, buffer.shadow_.data(), GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    if (written > 0) glBufferSubData(GL_COPY_WRITE_BUFFER, 0, written, buffer.shadow_.data());
+  }
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 

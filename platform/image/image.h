@@ -23,6 +23,9 @@ struct DecodedImage {
 // frame that does not decode.
 bool DecodeWebpFirstFrame(const uint8_t* bytes, size_t size, DecodedImage* out);
 
+// The canvas size of WebP data without decoding it. False for data that is not WebP.
+bool WebpCanvasSize(const uint8_t* bytes, size_t size, int32_t* width, int32_t* height);
+
 // Any picture SDL2_image reads (PNG, BMP, JPEG, ...), converted to RGBA. False with a message.
 bool DecodePicture(const uint8_t* bytes, size_t size, DecodedImage* out, std::string* error);
 

@@ -57,6 +57,16 @@ bool DecodeWebpFirstFrame(const uint8_t* bytes, size_t size, DecodedImage* out) 
   return true;
 }
 
+bool WebpCanvasSize(const uint8_t* bytes, size_t size, int32_t* width, int32_t* height) {
+  if (!bytes || size == 0) return false;
+  WebPData data{bytes, size};
+  std::unique_ptr<WebPDemuxer, void (*)(WebPDemuxer*)> demux(WebPDemux(&data), WebPDemuxDelete);
+  if (!demux) return false;
+  if (width) *width = int32_t(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
+  if (height) *height = int32_t(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
+  return true;
+}
+
 bool EncodeWebpLossless(const DecodedImage& picture, std::vector<uint8_t>* webp) {
   if (!webp || picture.width < 1 || picture.height < 1 ||
       picture.pixels.size() != size_t(picture.width) * picture.height * 4)

@@ -27,6 +27,12 @@ inline fs::path ScratchFolder() {
     for (const auto& entry : fs::directory_iterator(shaders))
       fs::copy_file(entry.path(), p / "data" / "shader" / entry.path().filename());
     fs::current_path(p);
+    static const std::string* kept = new std::string(p.string());  // outlives the exit handler
+    std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(*kept, ec);
+    });
     return p;
   }();
   return folder;

@@ -70,6 +70,54 @@ TEST_F(RenderTest, TexturedQuadFromWebpMapsEveryTexelAtDoubleSize) {
   EXPECT_TRUE(Near(PixelAt(px, kWidth, 79, 40), {0, 0, 0, 0}, 0));
 }
 
+TEST_F(RenderTest, OtherPictureFormatsLoadThroughTheFallbackPath) {
+  MyDX11Renderer& r = Renderer();
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(image::EncodePng(GradientPicture(6, 3), &png, nullptr));
+  WriteBytes("pictures/gradient.png", png);
+  std::shared_ptr<Texture2D> texture;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(r.LoadTexture(&texture, "pictures/gradient.png", &w, &h));
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(texture->Desc().format, Format::R8G8B8A8_UNORM);
+  EXPECT_EQ(r.ReadTexturePixels(texture), GradientPicture(6, 3).pixels);
+
+  win32::MessageBoxCapture capture;
+  EXPECT_FALSE(r.LoadTexture(&texture, "pictures/none.webp"));
+  EXPECT_FALSE(texture);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].text, L"无法读取文件pictures/none.webp");
+}
+
+TEST_F(RenderTest, RenderersShareTexturesAndKeepTheirOwnTargets) {
+  MyDX11Renderer& first = Renderer();
+  MyDX11Renderer second;
+  second.InitHeadless(32, 16);
+  std::shared_ptr<Texture2D> texture;
+  auto picture = GradientPicture(4, 4);
+  ASSERT_TRUE(first.CreateTextureFromPixels(&texture, 4, 4, picture.pixels.data()));
+  std::shared_ptr<ShaderResourceView> srv;
+  first.CreateTextureView(texture, &srv);
+  second.Clear({0, 0, 0, 1});
+  second.BeginTexturedBatch(srv);
+  DrawRect dest{0, 4, 0, 4, 1.0f};
+  second.AddTexturedQuad(nullptr, &dest, kWhite);
+  second.FlushTexturedBatch();
+  // The first renderer draws in between; the second keeps its own state.
+  first.BeginPenBatch();
+  first.AddPenFilledRect({0, 8, 0, 8, 1.0f}, kRed);
+  first.FlushPenTriangles();
+  second.BeginPenBatch();
+  second.AddPenFilledRect({8, 12, 0, 4, 1.0f}, kGreen);
+  second.FlushPenTriangles();
+  auto px = second.ReadFramePixels();
+  ASSERT_EQ(px.size(), 32u * 16 * 4);
+  EXPECT_TRUE(Near(PixelAt(px, 32, 3, 3), PixelAt(picture.pixels, 4, 3, 3), 0));
+  EXPECT_TRUE(Near(PixelAt(px, 32, 9, 1), {0, 255, 0, 255}, 0));
+  EXPECT_TRUE(Near(PixelAt(px, 32, 20, 10), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(Near(PixelAt(Frame(), kWidth, 5, 5), {255, 0, 0, 255}, 0));
+}
+
 TEST_F(RenderTest, NullRectanglesCoverWholeTargetWithInsetSource) {
   MyDX11Renderer& r = Renderer();
   std::shared_ptr<Texture2D> texture;
@@ -179,6 +227,16 @@ TEST_F(RenderTest, TextDrawsTwoLinesAndMeasures) {
   r.DrawText(cache, *font, L"", -1, ex, ey, kWhite, 1.0f, true);
   EXPECT_EQ(ex, 5);
   EXPECT_EQ(ey, 6);
+}
+
+TEST_F(RenderTest, ChineseTextFindsTheCjkSystemFont) {
+  auto font = Renderer().OpenFont("wqy-microhei", 16);
+  ASSERT_TRUE(font) << "fonts-wqy-microhei is in the install list";
+  GlyphCache cache;
+  DrawRect size;
+  Renderer().MeasureText(size, cache, *font, L"渲染");
+  EXPECT_GT(size.right, 20.0f);
+  EXPECT_GT(size.bottom, 10.0f);
 }
 
 TEST_F(RenderTest, MissingFontShowsItsBox) {
@@ -306,4 +364,51 @@ TEST_F(RenderTest, BrokenPictureReportsAndMissingFileIsSilentInCaches) {
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Boxes()[0].caption, L"加载纹理./data/pxa/broken.webp失败");
   EXPECT_EQ(GlErrorCount(), 0u);
+}
+
+TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {
+  MyDX11Renderer& r = Renderer();
+  const uint8_t bytes[100] = {1, 2, 3};
+  r.SetPixelShaderConstants(bytes, 20);
+  ASSERT_TRUE(r.pixelShaderConstants);
+  EXPECT_EQ(r.pixelShaderConstants->Desc().byteWidth, 64u);
+  r.SetPixelShaderConstants(bytes, 100);
+  EXPECT_EQ(r.pixelShaderConstants->Desc().byteWidth, 112u);
+  EXPECT_EQ(r.pixelShaderConstantsCapacity, 112u);
+}
+
+// Without its shader files a renderer cannot start: the process ends with a failure code after
+// the boxes (the child process re-runs only this test).
+TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // One name for the parent and the re-run child, so the parent removes what the child used.
+  fs::path empty = fs::temp_directory_path() / "tazzo_render_noshader";
+  fs::create_directories(empty);
+  EXPECT_EXIT(
+      {
+        fs::current_path(empty);
+        MyDX11Renderer renderer;
+        renderer.InitHeadless(8, 8);
+      },
+      ::testing::ExitedWithCode(1), "sys_pen.hlsl");
+  fs::remove_all(empty);
+}
+
+TEST(RendererStart, CallsBeforeTheStartDoNothing) {
+  MyDX11Renderer r;
+  EXPECT_FALSE(r.Started());
+  r.Resize(10, 10);
+  r.Clear({1, 1, 1, 1});
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 1, 0, 1, 1.0f}, kRed);
+  r.FlushPenTriangles();
+  r.BeginTexturedBatch(nullptr);
+  r.AddTexturedQuad(nullptr, nullptr, kWhite);
+  r.FlushTexturedBatch();
+  RenderTarget target;
+  r.CreateRenderTarget(4, 4, target, L"early");
+  r.Present();
+  EXPECT_FALSE(target.texture);
+  EXPECT_EQ(r.targetWidth, 0u);
+  EXPECT_TRUE(r.ReadFramePixels().empty());
 }

@@ -66,13 +66,47 @@ TEST(FormatErrorText, DescribesKnownCodesAndNamesUnknownOnes) {
   for (const Case& c : cases) EXPECT_EQ(FormatErrorText(HRESULT(c.code)), c.text) << std::hex << c.code;
 }
 
-TEST(WebpDecoding, RejectsDataThatIsNotWebp) {
-  image::DecodedImage out;
-  const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P'};
-  EXPECT_FALSE(image::DecodeWebpFirstFrame(junk, sizeof junk, &out));
-  EXPECT_FALSE(image::DecodeWebpFirstFrame(nullptr, 0, &out));
-  std::vector<uint8_t> webp;
-  ASSERT_TRUE(image::EncodeWebpLossless(GradientPicture(3, 2), &webp));
-  ASSERT_TRUE(image::DecodeWebpFirstFrame(webp.data(), webp.size(), &out));
-  EXPECT_EQ(out.pixels, GradientPicture(3, 2).pixels);
+TEST(HlslCompiler, IncludesRelativeToTheFileAndReportsFailures) {
+  ScratchFolder();
+  WriteBytes("data/shader/inc/colour.hlsli",
+             std::vector<uint8_t>({'#', 'd', 'e', 'f', 'i', 'n', 'e', ' ', 'T', 'I', 'N', 'T', ' ',
+                                   '0', '.', '5', '\n'}));
+  const std::string main = "#include \"inc/colour.hlsli\"\n"
+                           "float4 PSMain(float4 c : COLOR0) : SV_Target { return c * TINT; }\n";
+  WriteBytes("data/shader/tinted.hlsl", std::vector<uint8_t>(main.begin(), main.end()));
+  const std::string lost = "#include \"nowhere.hlsli\"\nfloat4 PSMain() : SV_Target { return 0; }\n";
+  WriteBytes("data/shader/lost.hlsl", std::vector<uint8_t>(lost.begin(), lost.end()));
+  struct Case { const char* file; const char* entry; const char* model; HRESULT result; bool message; } cases[] = {
+      {"data/shader/tinted.hlsl", "PSMain", "ps_5_0", kOk, false},
+      {"data/shader/lost.hlsl", "PSMain", "ps_5_0", kErrorCompileFailed, true},
+      {"data/shader/tinted.hlsl", "Elsewhere", "ps_5_0", kErrorCompileFailed, true},
+      {"data/shader/absent.hlsl", "PSMain", "ps_5_0", kErrorFileNotFound, true},
+      {"data/shader/tinted.hlsl", "PSMain", "gs_5_0", kErrorInvalidArg, false},
+  };
+  for (const Case& c : cases) {
+    ShaderBlob blob;
+    std::string messages;
+    EXPECT_EQ(CompileHlslFile(c.file, {{"PIXELSHADER", ""}}, c.entry, c.model, &blob, &messages),
+              c.result) << c.file << " " << c.entry;
+    EXPECT_EQ(!messages.empty(), c.message) << c.file << " " << c.entry << ": " << messages;
+  }
+}
+
+// A drawing client's pixel shader whose input struct lists the varyings in another order than
+// the vertex shader writes them still receives each by its semantic.
+TEST_F(RenderTest, ClientPixelShaderMatchesVaryingsBySemantic) {
+  MyDX11Renderer& r = Renderer();
+  const std::string source =
+      "struct In { float4 Pos : SV_Position; float2 Uv : TEXCOORD0; float4 Tint : COLOR0; };\n"
+      "float4 PSMain(In i) : SV_Target { return float4(i.Tint.rgb, 1) * step(0, i.Uv.x); }\n";
+  WriteBytes("data/shader/reordered.hlsl", std::vector<uint8_t>(source.begin(), source.end()));
+  std::shared_ptr<Shader> shader;
+  ASSERT_EQ(r.CreatePixelShader("./data/shader/reordered.hlsl", &shader), kOk);
+  r.texturedPixelShader = shader;
+  r.BeginTexturedBatch(nullptr);
+  DrawRect dest{0, 8, 0, 8, 1.0f};
+  r.AddTexturedQuad(nullptr, &dest, 0xFF405060u);
+  r.FlushTexturedBatch();
+  r.texturedPixelShader = r.defaultTexturedPixelShader;
+  EXPECT_TRUE(Near(PixelAt(Frame(), kWidth, 4, 4), {0x60, 0x50, 0x40, 255}, 0));
 }

@@ -30,3 +30,16 @@ add_library(deps::zlib ALIAS PkgConfig::ZLIB)
 add_library(deps::epoxy ALIAS PkgConfig::EPOXY)
 add_library(deps::egl ALIAS PkgConfig::EGL)
 add_library(deps::spirv_cross ALIAS PkgConfig::SPIRV_CROSS)
+
+# glslang's HLSL front end through its C++ API, linked from the static archives of glslang-dev
+# (the distribution's shared shaderc is not usable). ENABLE_HLSL unhides the HLSL options.
+add_library(deps_glslang INTERFACE)
+target_compile_definitions(deps_glslang INTERFACE ENABLE_HLSL=1)
+target_link_libraries(deps_glslang INTERFACE
+  -Wl,--start-group glslang MachineIndependent GenericCodeGen OGLCompiler OSDependent SPIRV HLSL
+  glslang-default-resource-limits SPIRV-Tools-opt SPIRV-Tools -Wl,--end-group Threads::Threads)
+add_library(deps::glslang ALIAS deps_glslang)
+
+# Writing animated WebP (muxer) for our own test fixtures.
+pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
+add_library(deps::webpmux ALIAS PkgConfig::WEBPMUX)

@@ -10,7 +10,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
+  vorbis-tools flac
 )
 
 missing=()

@@ -1,0 +1,170 @@
+#include "engine/audio/music_player.h"
+
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace {
+std::atomic<MusicPlayer*> g_musicPlayer{nullptr};
+
+int MusicVolumeOf(float volume) { return static_cast<int>(volume * 128.0f); }
+
+std::string MusicPath(const std::wstring& name, const wchar_t* suffix) {
+  return win32::WideToUtf8(win32::FormatWide(L"./data/music/%ls%ls", name.c_str(), suffix));
+}
+
+bool Readable(const std::string& path) {
+  FILE* file = win32::OpenFile(win32::Utf8ToWide(path), "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+}  // namespace
+
+MusicPlayer::MusicPlayer() { g_musicPlayer.store(this); }
+
+MusicPlayer::~MusicPlayer() {
+  MusicPlayer* self = this;
+  if (g_musicPlayer.compare_exchange_strong(self, nullptr)) {
+    audio_backend::SetMusicFinishedHook(nullptr);
+    audio_backend::HaltMusic();
+  }
+  cache_.clear();
+}
+
+void MusicPlayer::Play(const std::wstring& name, float fadeSeconds) {
+  paused_.store(false);
+  if (name == current_) {
+    if (audio_backend::MusicPaused()) {
+      audio_backend::ResumeMusic();
+    } else if (!audio_backend::MusicPlaying()) {
+      StartPiece(name, fadeSeconds);
+    }
+    return;
+  }
+  previousPosition_ = CurrentPosition();
+  previous_ = current_;
+  previousInLoopPart_ = inLoopPart_.load();
+  current_ = name;
+  inLoopPart_.store(false);
+  StartPiece(name, fadeSeconds);
+}
+
+void MusicPlayer::StartPiece(const std::wstring& name, float fadeSeconds) {
+  generation_.fetch_add(1);
+  inLoopPart_.store(false);
+  const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
+  audio_backend::Music* music = GetMusic(name);
+  // A piece that does not load plays nothing: the old piece must not go on under the new name.
+  if (music == nullptr) audio_backend::HaltMusic();
+  audio_backend::PlayMusic(music, 1, fadeMs);
+  audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
+  audio_backend::SetMusicFinishedHook(&MusicPlayer::OnFinished);
+  PrepareContinuation(name);
+}
+
+void MusicPlayer::PrepareContinuation(const std::wstring& name) {
+  audio_backend::Music* loop = GetLoopMusic(name);
+  continuationIsLoopPart_ = loop != nullptr;
+  continuation_ = loop != nullptr ? loop : GetMusic(name);
+}
+
+void MusicPlayer::PlayAsCurrent(const std::wstring& name, bool inLoopPart, float fadeSeconds) {
+  const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
+  current_ = name;
+  generation_.fetch_add(1);
+  PrepareContinuation(name);
+  if (inLoopPart && continuationIsLoopPart_) {
+    inLoopPart_.store(true);
+    audio_backend::PlayMusic(continuation_, -1, fadeMs);
+  } else {
+    inLoopPart_.store(false);
+    audio_backend::Music* music = GetMusic(name);
+    if (music == nullptr) audio_backend::HaltMusic();
+    audio_backend::PlayMusic(music, 1, fadeMs);
+  }
+  audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
+  audio_backend::SetMusicFinishedHook(&MusicPlayer::OnFinished);
+}
+
+uint8_t MusicPlayer::Pause() {
+  audio_backend::PauseMusic();
+  paused_.store(true);
+  RememberCurrentAsPrevious();
+  return inLoopPart_.load() ? 1 : 0;
+}
+
+void MusicPlayer::RememberCurrentAsPrevious() {
+  previousPosition_ = CurrentPosition();
+  previous_ = current_;
+  previousInLoopPart_ = inLoopPart_.load();
+}
+
+double MusicPlayer::CurrentPosition() {
+  if (current_.empty()) return 0.0;
+  audio_backend::Music* music = inLoopPart_.load() ? GetLoopMusic(current_) : GetMusic(current_);
+  return audio_backend::MusicPosition(music);
+}
+
+audio_backend::Music* MusicPlayer::GetMusic(const std::wstring& name) {
+  if (const auto it = cache_.find(name); it != cache_.end()) return it->second.get();
+  audio_backend::MusicPtr music = audio_backend::LoadMusic(MusicPath(name, L".ogg"));
+  if (!music) music = audio_backend::LoadMusic(MusicPath(name, L".flac"));
+  audio_backend::Music* result = music.get();
+  cache_.emplace(name, std::move(music));
+  return result;
+}
+
+audio_backend::Music* MusicPlayer::GetLoopMusic(const std::wstring& name) {
+  const std::wstring key = name + L"_loop";
+  if (const auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+  std::string path = MusicPath(key, L".ogg");
+  if (!Readable(path)) {
+    path = MusicPath(key, L".flac");
+    if (!Readable(path)) return nullptr;
+  }
+  audio_backend::MusicPtr music = audio_backend::LoadMusic(path);
+  audio_backend::Music* result = music.get();
+  cache_.emplace(key, std::move(music));
+  return result;
+}
+
+void MusicPlayer::OnFinished() {
+  MusicPlayer* player = g_musicPlayer.load();
+  if (player == nullptr || player->paused_.load()) return;
+  player->finishedGeneration_.store(player->generation_.load());
+}
+
+void MusicPlayer::Pump() {
+  const uint32_t finished = finishedGeneration_.exchange(UINT32_MAX);
+  if (finished != generation_.load() || paused_.load()) return;
+  // A newer start that began meanwhile owns the music slot.
+  if (audio_backend::MusicPlaying()) return;
+  if (continuationIsLoopPart_) inLoopPart_.store(true);
+  audio_backend::PlayMusic(continuation_, -1, 0);
+  audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
+}
+
+void MusicPlayer::SetVolume(float volume) {
+  volume_ = volume;
+  audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
+}
+
+void MusicPlayer::PauseWithFade(float fadeSeconds) {
+  if (!(fadeSeconds > 0.0f)) {
+    Pause();
+    return;
+  }
+  RememberCurrentAsPrevious();
+  paused_.store(true);  // the end of the fade must not start the loop part
+  audio_backend::FadeOutMusic(static_cast<int>(fadeSeconds * 1000.0f));
+}
+
+void MusicPlayer::ResumeRemembered(float fadeSeconds) {
+  paused_.store(false);
+  if (audio_backend::MusicPaused()) {
+    audio_backend::ResumeMusic();
+    return;
+  }
+  PlayAsCurrent(previous_, previousInLoopPart_, fadeSeconds);
+  audio_backend::SetMusicPosition(previousPosition_);
+}

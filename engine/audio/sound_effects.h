@@ -1,0 +1,57 @@
+// Sound effects on SDL_mixer's 64 channels: the sound-effect cache (".pxt" synthesised first,
+// then ".wav"), the once-per-frame request queue with its cool-down, looped sounds, and the
+// message box's tracked sound.
+//
+// Requests: PlaySoundByName collects file names during a frame; FlushSoundQueue (once per event
+// pump) plays each once. A file played at one flush is refused by the requests made before each
+// of the next four flushes and accepted again before the fifth.
+// Thread: game thread, except the channel-finished hook (SDL's audio thread), which only writes
+// atomics.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/audio/pxt_synth.h"
+#include "platform/audio/audio_backend.h"
+
+// SDL_mixer chunk of a synthesised sound; null when no used channel has samples or the mixer is
+// closed.
+audio_backend::ChunkPtr BuildPxtChunk(const PxtChannel channels[4], int usedCount);
+
+// The chunk of a sound file name: cached; else "./data/wav/%s.pxt", else "./data/wav/%s.wav";
+// the result is entered, null included, so a missing sound is looked for once.
+audio_backend::Chunk* GetSoundChunk(const std::wstring& file);
+// Frees every cached chunk (shutdown; the mixer must still be open).
+void ReleaseSoundChunks();
+
+// Queues a request (ignored while the silence flag is set, for names the sound table lacks, and
+// for files in their cool-down).
+void PlaySoundByName(const std::wstring& soundName);
+// Plays each requested file once on a free channel, then counts the cool-downs down.
+void FlushSoundQueue();
+// Requests made while set are dropped (the silent pre-steps of a map layer).
+void SetSoundSilence(bool silent);
+bool SoundSilence();
+// Forgets pending requests and cool-downs.
+void ClearSoundRequests();
+
+// Plays the sound looping for ever on a free channel; the channel, or -1 when the name is not in
+// the table, the sound does not load, or no channel is free. No cool-down applies.
+int32_t PlaySoundLooped(const std::wstring& soundName);
+// Halts a channel; negative channels (what PlaySoundLooped gives on failure) are ignored.
+void StopSoundChannel(int32_t channel);
+
+// The message box's typing sound: starts a sound once and tracks whether it still plays, safely
+// against the channel-finished hook (installed once by InstallChannelFinishedHook).
+// Returns the channel, or -1 when nothing started.
+int32_t PlayTrackedSound(const std::wstring& soundName);
+bool TrackedSoundPlaying();
+void InstallChannelFinishedHook();
+
+struct SoundEffectCounters {
+  uint64_t played = 0;    // chunks started by flushes
+  uint64_t requests = 0;  // requests accepted into a flush
+  uint64_t refused = 0;   // requests refused by the cool-down
+};
+SoundEffectCounters GetSoundEffectCounters();

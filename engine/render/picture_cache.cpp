@@ -1,0 +1,138 @@
+#include "engine/render/picture_cache.h"
+
+#include "engine/render/interarea.h"
+#include "engine/render/my_dx11_renderer.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+using namespace d3d11;
+
+namespace {
+
+struct ProcessPictureCaches {
+  std::wstring language;
+  PictureCache pid, scaledPid, msgbox;
+  std::unordered_map<int32_t, CachedTexture> builtin;
+};
+
+ProcessPictureCaches& Caches() {
+  static ProcessPictureCaches caches;
+  return caches;
+}
+
+constexpr int32_t kBuiltinAttributeSheet = 105;
+
+const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path,
+                              const std::wstring& name, PictureCache& cache, bool scaled,
+                              float sx, float sy) {
+  CachedTexture entry;
+  const std::string utf8 = win32::NativePath(path);
+  bool ok = scaled ? LoadScaledTexture(renderer, &entry.texture, utf8, sx, sy)
+                   : renderer.LoadTexture(&entry.texture, utf8);
+  if (!ok || !entry.texture) return nullptr;
+  entry.width = int32_t(entry.texture->Desc().width);
+  entry.height = int32_t(entry.texture->Desc().height);
+  entry.texture->SetDebugName(win32::WideToUtf8(name));
+  renderer.CreateTextureView(entry.texture, &entry.srv);
+  return &cache.emplace(name, std::move(entry)).first->second;
+}
+
+const CachedTexture* LoadCached(MyDX11Renderer& renderer, const wchar_t* pattern,
+                                const std::wstring& name, PictureCache& cache, bool scaled,
+                                float sx, float sy) {
+  auto it = cache.find(name);
+  if (it != cache.end()) return &it->second;
+  const std::wstring path = win32::FormatWide(pattern, name.c_str());
+  if (!win32::FileExists(path)) return nullptr;
+  return LoadInto(renderer, path, name, cache, scaled, sx, sy);
+}
+
+// The language folder's copy when a language is set and it exists, else the common one.
+const CachedTexture* LoadLocalised(MyDX11Renderer& renderer, const wchar_t* languagePattern,
+                                   const wchar_t* commonPattern, const std::wstring& name,
+                                   PictureCache& cache, bool scaled, float sx, float sy) {
+  auto it = cache.find(name);
+  if (it != cache.end()) return &it->second;
+  const std::wstring& language = Caches().language;
+  if (!language.empty()) {
+    std::wstring path = win32::FormatWide(languagePattern, language.c_str(), name.c_str());
+    if (win32::FileExists(path)) return LoadInto(renderer, path, name, cache, scaled, sx, sy);
+  }
+  std::wstring path = win32::FormatWide(commonPattern, name.c_str());
+  if (!win32::FileExists(path)) return nullptr;
+  return LoadInto(renderer, path, name, cache, scaled, sx, sy);
+}
+
+}  // namespace
+
+const CachedTexture* LoadCachedImage(MyDX11Renderer& renderer, const wchar_t* pattern,
+                                     const std::wstring& name, PictureCache& cache) {
+  return LoadCached(renderer, pattern, name, cache, false, 1, 1);
+}
+
+const CachedTexture* LoadCachedScaledImage(MyDX11Renderer& renderer, const wchar_t* pattern,
+                                           const std::wstring& name, PictureCache& cache,
+                                           float sx, float sy) {
+  return LoadCached(renderer, pattern, name, cache, true, sx, sy);
+}
+
+const CachedTexture* GetPidImage(MyDX11Renderer& renderer, const std::wstring& name) {
+  return LoadLocalised(renderer, L"./data/language/%ls/pid/%ls.webp", L"./data/pid/%ls.webp", name,
+                       Caches().pid, false, 1, 1);
+}
+
+const CachedTexture* GetScaledPidImage(MyDX11Renderer& renderer, const std::wstring& name,
+                                       float sx, float sy) {
+  return LoadLocalised(renderer, L"./data/language/%ls/pid/%ls.webp", L"./data/pid/%ls.webp", name,
+                       Caches().scaledPid, true, sx, sy);
+}
+
+const CachedTexture* GetMsgboxImage(MyDX11Renderer& renderer, const std::wstring& name) {
+  return LoadLocalised(renderer, L"./data/language/%ls/msgbox/%ls.webp", L"./data/msgbox/%ls.webp",
+                       name, Caches().msgbox, false, 1, 1);
+}
+
+const CachedTexture* GetBuiltinImage(MyDX11Renderer& renderer) {
+  auto& builtin = Caches().builtin;
+  auto it = builtin.find(kBuiltinAttributeSheet);
+  if (it != builtin.end()) return &it->second;
+  // 16 x 16 cells, one per attribute 0..255: a translucent fill whose hue follows the attribute
+  // and a one-pixel frame, so overlaid tiles show their class at a glance.
+  const int32_t size = 256;
+  std::vector<uint8_t> pixels(size_t(size) * size * 4);
+  for (int32_t y = 0; y < size; ++y) {
+    for (int32_t x = 0; x < size; ++x) {
+      const int32_t cell = (y / 16) * 16 + x / 16;
+      const bool frame = x % 16 == 0 || y % 16 == 0 || x % 16 == 15 || y % 16 == 15;
+      uint8_t* p = &pixels[(size_t(y) * size + x) * 4];
+      p[0] = uint8_t((cell * 53) & 255);
+      p[1] = uint8_t((cell * 97 + 80) & 255);
+      p[2] = uint8_t((cell * 151 + 160) & 255);
+      p[3] = cell == 0 ? 0 : frame ? 255 : 128;
+    }
+  }
+  CachedTexture entry;
+  if (!renderer.CreateTextureFromPixels(&entry.texture, size, size, pixels.data())) return nullptr;
+  entry.width = size;
+  entry.height = size;
+  renderer.CreateTextureView(entry.texture, &entry.srv);
+  return &builtin.emplace(kBuiltinAttributeSheet, std::move(entry)).first->second;
+}
+
+void SetPictureLanguage(const std::wstring& language) {
+  Caches().language = language;
+  Caches().pid.clear();
+  Caches().msgbox.clear();
+}
+
+const std::wstring& PictureLanguage() { return Caches().language; }
+
+void ClearScaledPictureCaches() { Caches().scaledPid.clear(); }
+
+void ReleasePictureCaches() {
+  ProcessPictureCaches& c = Caches();
+  c.pid.clear();
+  c.scaledPid.clear();
+  c.msgbox.clear();
+  c.builtin.clear();
+}

@@ -1,0 +1,88 @@
+// The entities of one map layer: objects, enemies and effects (owning lists, in step order), the
+// entities spawned since the last filing, and the quadtree through which entities find each
+// other. Players are never in the lists; the game puts them into the main layer's quadtree with
+// the same membership operations (EntityRes::InsertEntityIntoQuadtree). Effects are never in the
+// quadtree.
+//
+// The three lists are read in place by entity plug-ins through the entity table (service slot
+// 41), so their types and order are part of the plug-in boundary.
+//
+// Ownership: the lists and the pending array own their entities; the quadtree and the member
+// set hold plain addresses of entities that the lists (or the player list) own.
+// Thread: game thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/world/quadtree.h"
+#include "entity/framework/entity.h"
+
+struct MapLayer;
+
+// FNV-1a over the eight bytes of an address.
+struct AddressHash {
+  size_t operator()(const void* p) const noexcept {
+    uint64_t v = reinterpret_cast<uintptr_t>(p);
+    uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < 8; ++i) {
+      hash ^= (v >> (8 * i)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash);
+  }
+};
+
+// An entity's quadtree rectangle as stored in it (left, top, right, bottom).
+struct EntityQuadRect {
+  QuadRect operator()(const Entity* e) const {
+    return QuadRect{e->quadLeft, e->quadTop, e->quadRight - e->quadLeft, e->quadBottom - e->quadTop};
+  }
+};
+using Quadtree = BasicQuadtree<Entity, EntityQuadRect>;
+
+using EntityList = std::list<std::shared_ptr<Entity>>;
+
+class EntityLayer {
+ public:
+  EntityLayer() = default;
+  virtual ~EntityLayer();
+  EntityLayer(const EntityLayer&) = delete;
+  EntityLayer& operator=(const EntityLayer&) = delete;
+
+  EntityList objects;  // group 0 and every group other than 1, 2 and 3
+  EntityList enemies;  // group 2
+  EntityList effects;  // group 3
+  std::vector<std::shared_ptr<Entity>> pending;  // spawned since the last filing, in order
+  std::unordered_set<const Entity*, AddressHash> members;  // the entities in the quadtree
+  std::unique_ptr<Quadtree> quadtree;
+  MapLayer* mapLayer = nullptr;  // the map layer whose entities these are
+
+
+  // The list an entity of that group is filed in; null for players (group 1).
+  EntityList* ListForGroup(int group);
+};
+
+// The entity layers of one manager, keyed by map layer and listed in the map's layer order
+// (descending Order, file order among equals); layers of equal position keep the order in which
+// they were made. Service slot 41 hands it to entity code, which walks it with a range-for:
+//   for (auto& [mapLayer, entityLayer] : *table) ...   // mapLayer: MapLayer*, entityLayer: EntityLayer*
+struct EntityLayerMap {
+  using Entry = std::pair<MapLayer*, EntityLayer*>;
+
+  EntityLayer* Find(const MapLayer* layer) const;
+  // Inserts an empty entity layer for `layer` (which must not have one yet).
+  EntityLayer& Insert(MapLayer* layer);
+  void Clear();
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<EntityLayer>> owned_;
+};

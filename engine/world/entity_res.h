@@ -1,0 +1,218 @@
+// EntityRes: the entity manager of one running game (and of the HUD, and of the editor's
+// previews). It keeps one EntityLayer per map layer that has been asked for, places a layer's
+// entities from its placement records on first use (by the difficulty, flag and skip-flag
+// rules), steps the layers (objects, enemies, effects; death triggers; broken tiles; spawned
+// entities filed with their templates; animations), exchanges hits between entities, and offers
+// the lookups and entity operations behind the scripts' entity commands and service slots 41-45.
+//
+// It needs no running game: it works on map layers and an EngineServiceTable (slots it uses:
+// 0 PlaySoundByName, 49 GetMapSize, 61 CreateEntityByName, 62 SpawnEntity, 64 QueueEvent, 37/39
+// the players' entities, 78/79 flag sets, 102 difficulty; a missing slot skips what needs it).
+//
+// Ordering: entity layers are listed in the map's layer order; "main layers first" searches visit
+// the entity layers of LayerType 0 in that order, then the others; inside a layer the objects,
+// enemies and effects, each in list order.
+//
+// Thread: game thread only. Ownership: entity layers own their entities; the manager owns its
+// entity layers; everything given by pointer through the setters is the owner's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/world/entity_layer.h"
+#include "engine/world/map_layer.h"
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
+#include "entity/framework/global_entity_map.h"
+
+// The view values the manager reads (window pixels for the view size, map pixels otherwise).
+struct EntityView {
+  float scale = 1.0f;
+  float cameraX = 0.0f, cameraY = 0.0f;
+  float width = 640.0f, height = 360.0f;
+  float tileWidth = 16.0f, tileHeight = 16.0f;
+};
+
+// What AttachTileCollision gives the entities of a layer from the layer's tile set.
+struct TileSetLinks {
+  const int* attributes = nullptr;  // attribute per tile index
+  int attributeCount = 0;           // entries of `attributes`
+  int gridWidth = 0;                // cells per row of the tile set
+};
+
+// What the animation check learns about an entity's animation from its sprite sheet.
+struct AnimationFacts {
+  enum Status { kNoAnimations, kMissing, kFound } status = kNoAnimations;
+  int frames = 0;   // frames of the animation's first layer (0 when it has no layers)
+  int speed = 0;    // steps per frame
+  bool loop = false;
+};
+using AnimationLookup =
+    std::function<AnimationFacts(const std::wstring& sheet, const std::wstring& animation)>;
+
+// Per-step counters, read by the harness and the benchmarks.
+struct EntityStepCounters {
+  uint64_t stepped = 0;         // Update calls
+  uint64_t hitAttempts = 0;     // ExchangeHit calls past the first test
+  uint64_t hitsTaken = 0;       // accepted TakeDamage calls
+  uint64_t eventsQueued = 0;    // triggers raised by the manager
+  uint64_t tilesBroken = 0;
+};
+
+class EntityRes {
+ public:
+  EntityRes();
+  virtual ~EntityRes();
+  EntityRes(const EntityRes&) = delete;
+  EntityRes& operator=(const EntityRes&) = delete;
+
+  // Wiring by the owner.
+  void SetServices(EngineServiceTable* services) { services_ = services; }
+  EngineServiceTable* Services() const { return services_; }
+  void SetMapSize(const int32_t* widthTiles, const int32_t* heightTiles) {
+    mapWidth_ = widthTiles;
+    mapHeight_ = heightTiles;
+  }
+  void SetView(EntityView* view) { view_ = view ? view : &ownView_; }
+  EntityView& View() { return *view_; }
+  void SetPlayers(std::weak_ptr<Entity>* player1, std::weak_ptr<Entity>* player1Input,
+                  std::weak_ptr<Entity>* player2, std::weak_ptr<Entity>* player2Input) {
+    player1_ = player1;
+    player1Input_ = player1Input;
+    player2_ = player2;
+    player2Input_ = player2Input;
+  }
+  void SetEventPlayer(int32_t* eventPlayer) { eventPlayer_ = eventPlayer; }
+  void SetAnimationLookup(AnimationLookup lookup) { animations_ = std::move(lookup); }
+  void SetTileCollisionCallback(TileCollisionCallback callback) { tileCollision_ = callback; }
+  // The plug-in binding's sanity checks, run on every stepped entity (null: skipped).
+  using EntityCheck = void (*)(const std::shared_ptr<Entity>&);
+  void SetEntityChecks(EntityCheck initialized, EntityCheck references) {
+    checkInitialized_ = initialized;
+    checkReferences_ = references;
+  }
+
+  // Entity layers and placement.
+  EntityLayer& GetEntityLayer(MapLayer& layer);
+  EntityLayerMap& Layers() { return layers_; }
+  // True when the record passes the difficulty, flag and skip-flag rules.
+  bool PassesSpawnRule(const EntityLoad& record) const;
+  std::shared_ptr<Entity> CreateEntityFromRecord(const EntityLoad& record, MapLayer* layer,
+                                                 EntityLayer* entityLayer);
+  std::weak_ptr<Entity> CreateEntityAt(MapLayer* layer, const std::wstring& typeName, float x,
+                                       float y, int action, int direction);
+  void Clear();
+
+  // Lookups and script operations (main layers first).
+  std::shared_ptr<Entity> FindEntityByEvent(const std::wstring& eventName);
+  void PlaceEntityAtTile(std::weak_ptr<Entity> entity, int column, int row);
+  void MoveEntityToEvent(std::weak_ptr<Entity> entity, const std::wstring& eventName);
+  std::shared_ptr<Entity> SpawnEntity(const std::wstring& typeName, int column, int row,
+                                      int direction, const wchar_t* layerName,
+                                      const wchar_t* eventName);
+  static void DeleteEntity(std::weak_ptr<Entity> entity);
+  void DeleteEventEntities(const std::wstring& eventName);  // "DNP(eventName)"
+  void SetEventStateDir(const std::wstring& eventName, int action, int direction);
+  void SetEventState(const std::wstring& eventName, int action);
+  void SetEventNamedStateDir(const std::wstring& eventName, const std::wstring& command, int value);
+  void SetEventNamedState(const std::wstring& eventName, const std::wstring& command);
+  void SetTypeNamedState(const std::wstring& typeName, const std::wstring& command);
+  void ReplaceEventEntitiesDir(const std::wstring& eventName, const std::wstring& newType,
+                               int action, int direction);
+  void ReplaceEventEntities(const std::wstring& eventName, const std::wstring& newType, int action);
+  void MoveEventEntitiesToEvent(const std::wstring& eventName, const std::wstring& targetEvent);
+  void ResetEntityTypes(const std::vector<std::wstring>& texts);
+
+  // Templates ("ELT") and tile-break settings ("STA").
+  void SetTemplate(const std::wstring& typeName, const EntityLoad& record) {
+    templates_.insert_or_assign(typeName, record);
+  }
+  const std::unordered_map<std::wstring, EntityLoad, WideStringHash>& Templates() const {
+    return templates_;
+  }
+  void SetBreakSettings(const std::wstring& smokeType, int smokeCount, const std::wstring& sound) {
+    breakSmokeType_ = smokeType;
+    breakSmokeCount_ = smokeCount;
+    breakSound_ = sound;
+  }
+
+  // The per-frame step.
+  void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);
+  void UpdateLayer(MapLayer& layer);
+  void PrewarmLayer(MapLayer& layer);
+  void UpdateEntities(EntityList& list);
+  void RefreshEntities(EntityList& list);
+  void FilePending(EntityLayer& layer);
+  void CheckAnimation(Entity& entity);
+  void InsertEntityIntoQuadtree(Entity& entity);
+  static void RemoveEntityFromQuadtree(Entity& entity);
+
+  // Hits and touches.
+  void UpdateEnemyHits(EntityLayer& layer);
+  bool ExchangeHitsOf(const std::shared_ptr<Entity>& attacker);
+  bool ExchangeHit(const std::shared_ptr<Entity>& attacker, const std::shared_ptr<Entity>& victim);
+  void CollectTouchingItems(const std::shared_ptr<Entity>& entity);
+  void QueryTouching(const std::shared_ptr<Entity>& entity, EntityLayer* layer);
+
+  // View helpers.
+  void MouseToWorld(float mouseX, float mouseY, float& x, float& y) const;
+  bool IsPointInView(float x, float y) const;
+
+  // Service slots with the manager as context word (slots 41-45) and the spawn service (62).
+  static EntityLayerMap* ServiceGetEntityTable(void* manager);
+  static void ServiceGetViewInfo(void* manager, float* width, float* height, float* scale,
+                                 float* cameraX, float* cameraY);
+  static bool ServiceIsPointInView(void* manager, float x, float y);
+  static void ServiceQueryEntitiesTouching(void* manager, std::weak_ptr<Entity> entity,
+                                           EntityLayer* layer);
+  static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
+
+  EntityStepCounters& Counters() { return counters_; }
+
+ private:
+  // Visits every entity layer, main layers (LayerType 0) first.
+  template <class Fn>
+  void ForEachLayerMainFirst(Fn&& fn);
+  template <class Fn>
+  void ForEachEntityMainFirst(Fn&& fn);
+  void ReplaceEventEntitiesImpl(const std::wstring& eventName, const std::wstring& newType,
+                                int action, const int* direction);  // null: the entity's own
+  EntityLayer* FirstMainLayer(MapLayer** mapLayer = nullptr);
+  QuadRect MapRect() const;
+  void QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t* trigger);
+  void StepFirstPass(Entity& entity);
+  void ApplyBrokenTiles(Entity& entity);
+  void SweepDead(EntityList& list);
+  void EntityListStep(EntityList& list, bool move);
+
+  EngineServiceTable* services_ = nullptr;
+  const int32_t* mapWidth_ = nullptr;
+  const int32_t* mapHeight_ = nullptr;
+  EntityView ownView_;
+  EntityView* view_ = &ownView_;
+  std::weak_ptr<Entity>* player1_ = nullptr;
+  std::weak_ptr<Entity>* player1Input_ = nullptr;
+  std::weak_ptr<Entity>* player2_ = nullptr;
+  std::weak_ptr<Entity>* player2Input_ = nullptr;
+  int32_t* eventPlayer_ = nullptr;
+  AnimationLookup animations_;
+  TileCollisionCallback tileCollision_ = nullptr;
+  EntityCheck checkInitialized_ = nullptr;
+  EntityCheck checkReferences_ = nullptr;
+
+  EntityLayerMap layers_;
+  std::unordered_map<std::wstring, EntityLoad, WideStringHash> templates_;
+  std::wstring breakSmokeType_;
+  int breakSmokeCount_ = 4;
+  std::wstring breakSound_;
+
+  // Result arrays of the quadtree queries, one per kind so that a query made from inside another
+  // (an entity reacting to a hit by asking for its touching list) does not clobber it.
+  std::vector<Entity*> hitQuery_, touchQuery_, touchingQuery_;
+  EntityStepCounters counters_;
+};

@@ -1,0 +1,166 @@
+// Entities meeting each other through their layer's quadtree: the hit exchange of the enemy
+// list, the touch pass of collectable entities and the touching query of entity code.
+//
+// Hit boxes are measured from the position with signed extents: a negative extent moves that
+// edge past the position. A box whose extents sum to 0 or less on an axis is empty: it neither
+// hits, is hit, touches nor is indexed.
+#include "engine/world/entity_res.h"
+
+namespace {
+
+QuadRect HitBoxOf(const Entity& e) {
+  const EntityCollision& c = e.collision;
+  return QuadRect{e.x - c.boxLeft, e.y - c.boxTop, c.boxLeft + c.boxRight, c.boxTop + c.boxBottom};
+}
+
+QuadRect Grown(const QuadRect& r, float by) {
+  return QuadRect{r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+int AttackerSide(const Entity& a) {
+  if (auto owner = a.owner.lock()) return owner->group;
+  return a.group;
+}
+
+int VictimSide(const Entity& v) {
+  if (v.group == kGroupEnemy) {
+    if (auto owner = v.owner.lock()) return owner->group;
+  }
+  return v.group;
+}
+
+}  // namespace
+
+void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
+  for (auto it = layer.enemies.begin(); it != layer.enemies.end(); ++it) {
+    const std::shared_ptr<Entity> a = *it;
+    for (auto& [victim, frames] : a->hitMemory) {
+      if (frames > 0) --frames;
+    }
+    std::erase_if(a->hitMemory, [](const auto& entry) { return entry.second == 0; });
+    ExchangeHitsOf(a);
+  }
+}
+
+bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
+  if (!a->entityLayer || !a->entityLayer->quadtree) return false;
+  QuadRect query;
+  if (!IntersectQuadRects(Grown(HitBoxOf(*a), 0.01f), MapRect(), query)) return false;
+  // An empty box grown by 0.01 could reach a neighbour: it hits nothing.
+  const QuadRect own = HitBoxOf(*a);
+  if (!(own.w > 0 && own.h > 0)) return false;
+  std::vector<Entity*> found;
+  found.swap(hitQuery_);
+  found.clear();
+  a->entityLayer->quadtree->Query(query, found);
+  bool stopped = false;
+  for (Entity* raw : found) {
+    std::shared_ptr<Entity> c = raw->weakSelf.lock();
+    if (!c || c->hidden || c->group == kGroupEffect) continue;
+    if (ExchangeHit(a, c)) {
+      stopped = true;
+      break;
+    }
+  }
+  found.swap(hitQuery_);
+  return stopped;
+}
+
+bool EntityRes::ExchangeHit(const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& v) {
+  if (v == a || !a->attackArmed) return false;
+  if (a->maxHits != 0 && a->hitCount >= a->maxHits) return true;
+  ++counters_.hitAttempts;
+  const bool skipSideTest = a->hazardAttack && !v->hazardAttack && !v->hazardProof &&
+                            v->hazardImmunityTimer == 0;
+  if (!skipSideTest) {
+    if (AttackerSide(*a) == VictimSide(*v)) return false;
+    if (v->owner.lock() == a) return false;
+  }
+  if (a->hitMemory.count(v.get())) return false;
+
+  bool hit = false;
+  int dealt = 0;
+  for (;;) {
+    int damage = 0, extra = 0;
+    float angle = 0, b = 0, c = 0;
+    bool flag = false;
+    a->GetAttack(v, damage, angle, flag, extra, b, c);
+    if (v->alive && v->TakeDamage(a, damage, angle, flag, extra, b, c, dealt)) {
+      ++counters_.hitsTaken;
+      ++a->hitCount;
+      if (a->hitMemoryFrames != 0) break;
+      hit = true;
+      if (a->hitCount < a->maxHits) continue;
+      break;
+    }
+    if (hit) break;
+    return false;
+  }
+
+  a->RememberHit(v.get());
+  QuadRect overlap;
+  if (!IntersectQuadRects(HitBoxOf(*a), HitBoxOf(*v), overlap)) {
+    // Boxes that only touch (the query grows them by 0.01): the overlap is their shared edge.
+    const QuadRect ra = HitBoxOf(*a), rv = HitBoxOf(*v);
+    const float left = std::max(ra.x, rv.x), top = std::max(ra.y, rv.y);
+    overlap = QuadRect{left, top, std::min(ra.x + ra.w, rv.x + rv.w) - left,
+                       std::min(ra.y + ra.h, rv.y + rv.h) - top};
+  }
+  a->OnHitAt(v, overlap.x + overlap.w * 0.5f, overlap.y + overlap.h * 0.5f, dealt);
+  a->OnHit(v);
+  QueueTrigger(*v, kFlagTHurt, L"tHurt");
+
+  const EngineServiceTable* table = services_ ? services_ : a->services;
+  if (a->load.Has(kFlagTDamage) && !a->load.event.empty() && table && table->QueueEvent &&
+      dealt >= 1 && table->GetPlayer1Entity && table->GetPlayer2Entity) {
+    const std::shared_ptr<Entity> p1 = table->GetPlayer1Entity(table->EntityResContext).lock();
+    const std::shared_ptr<Entity> p2 = table->GetPlayer2Entity(table->EntityResContext).lock();
+    if (v == p1 || v == p2) {
+      QueueTrigger(*a, kFlagTDamage, L"tDamage");
+      if (eventPlayer_) *eventPlayer_ = v == p1 ? 0 : 1;
+    }
+  }
+  return false;
+}
+
+void EntityRes::CollectTouchingItems(const std::shared_ptr<Entity>& x) {
+  if (!x->entityLayer || !x->entityLayer->quadtree) return;
+  QuadRect query;
+  if (!IntersectQuadRects(HitBoxOf(*x), MapRect(), query)) return;
+  std::vector<Entity*> found;
+  found.swap(touchQuery_);
+  found.clear();
+  x->entityLayer->quadtree->Query(query, found);
+  for (Entity* raw : found) {
+    std::shared_ptr<Entity> c = raw->weakSelf.lock();
+    if (!c || c == x) continue;
+    if (x->IsCollectableBy(c)) c->OnCollect(x);
+  }
+  found.swap(touchQuery_);
+}
+
+void EntityRes::QueryTouching(const std::shared_ptr<Entity>& x, EntityLayer* layer) {
+  EntityLayer* target = layer ? layer : x->entityLayer;
+  if (!x->entityLayer || !target || !target->quadtree) return;
+  const QuadRect own = HitBoxOf(*x);
+  if (!(own.w > 0 && own.h > 0)) return;
+  QuadRect query;
+  if (!IntersectQuadRects(Grown(own, 0.01f), MapRect(), query)) return;
+  std::vector<Entity*> found;
+  found.swap(touchingQuery_);
+  found.clear();
+  target->quadtree->Query(query, found);
+  for (Entity* raw : found) {
+    std::shared_ptr<Entity> c = raw->weakSelf.lock();
+    if (!c || c == x) continue;
+    x->AddTouching(c);
+  }
+  found.swap(touchingQuery_);
+}
+
+void EntityRes::ServiceQueryEntitiesTouching(void* manager, std::weak_ptr<Entity> entity,
+                                             EntityLayer* layer) {
+  std::shared_ptr<Entity> e = entity.lock();
+  if (!manager || !e) return;
+  static_cast<EntityRes*>(manager)->QueryTouching(e, layer);
+}

@@ -1,0 +1,213 @@
+// The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
+// entities, quadtree membership and the animation check.
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/world/entity_res.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace {
+bool g_missingAnimationAsked = false;  // the question is asked once per process
+}
+
+void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {
+  EntityLayer& entityLayer = GetEntityLayer(layer);
+  for (EntityList* list : {&entityLayer.objects, &entityLayer.enemies, &entityLayer.effects}) {
+    for (const auto& e : *list) {
+      EntityCollision& c = e->collision;
+      c.layerColor = layer.Color;
+      c.tileGrid = &layer.tileGrid;
+      c.attributeTable = tiles.attributes;
+      c.changedTiles = &layer.changedTiles;
+      c.gridWidth = layer.gridWidth;
+      c.tileSetWidth = tiles.gridWidth;
+      c.tileCollision = tileCollision_;
+      e->mapLayer = &layer;
+      e->entityLayer = &entityLayer;
+    }
+  }
+}
+
+void EntityRes::UpdateLayer(MapLayer& layer) {
+  EntityLayer& e = GetEntityLayer(layer);
+  UpdateEntities(e.objects);
+  UpdateEntities(e.enemies);
+  UpdateEntities(e.effects);
+  UpdateEnemyHits(e);
+  FilePending(e);
+}
+
+void EntityRes::PrewarmLayer(MapLayer& layer) {
+  EntityLayer& e = GetEntityLayer(layer);
+  UpdateEntities(e.effects);
+  FilePending(e);
+}
+
+void EntityRes::FilePending(EntityLayer& layer) {
+  // Entities spawned while filing join this pass (the index rereads the size).
+  for (size_t i = 0; i < layer.pending.size(); ++i) {
+    std::shared_ptr<Entity> entity = layer.pending[i];
+    if (EntityList* list = layer.ListForGroup(entity->group)) list->push_back(entity);
+    if (!templates_.empty() && !entity->load.name.empty()) {
+      auto it = templates_.find(entity->load.name);
+      if (it != templates_.end()) {
+        const EntityLoad& t = it->second;
+        entity->load.event = t.event;
+        entity->load.arg = t.arg;
+        entity->load.arg2 = t.arg2;
+        entity->load.arg3 = t.arg3;
+        std::copy(std::begin(t.flags), std::end(t.flags), std::begin(entity->load.flags));
+      }
+    }
+    entity->mapLayer = layer.mapLayer;
+    entity->entityLayer = &layer;
+    if (services_) entity->services = services_;
+    if (!entity->spawned) entity->OnAdded(entity);
+  }
+  layer.pending.clear();
+}
+
+void EntityRes::QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t* trigger) {
+  const EngineServiceTable* table = services_ ? services_ : entity.services;
+  if (!entity.load.Has(flag) || entity.load.event.empty() || !table || !table->QueueEvent) return;
+  table->QueueEvent(table->EventRunnerContext, entity.load.event.c_str(), trigger);
+  entity.load.flags[flag] = 0;
+  ++counters_.eventsQueued;
+}
+
+// Steps 1 to 4 of the list step: checks, death trigger, out of the quadtree.
+void EntityRes::StepFirstPass(Entity& entity) {
+  std::shared_ptr<Entity> shared = entity.weakSelf.lock();
+  if (checkInitialized_ && shared) checkInitialized_(shared);
+  if (entity.life == 0) QueueTrigger(entity, kFlagTDeath, L"tDeath");
+  RemoveEntityFromQuadtree(entity);
+  if (checkReferences_ && shared) checkReferences_(shared);
+}
+
+void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true); }
+
+void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false); }
+
+void EntityRes::EntityListStep(EntityList& list, bool move) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    // Hold a reference: the entity's own step may remove it from elsewhere.
+    const std::shared_ptr<Entity> x = *it;
+    StepFirstPass(*x);
+    if (!x->alive || x->hidden) continue;
+    if (x->firstStepPending) {
+      x->firstStepPending = 0;
+      x->ClearContacts();
+      x->CollideWithMap();
+    }
+    if (move) {
+      x->Update();
+      ++counters_.stepped;
+    }
+    InsertEntityIntoQuadtree(*x);
+    CheckAnimation(*x);
+    if (move && x->group == kGroupEffect) continue;
+    if (x->touchTest) CollectTouchingItems(x);
+    if (move) ApplyBrokenTiles(*x);
+  }
+  SweepDead(list);
+}
+
+void EntityRes::SweepDead(EntityList& list) {
+  EntityList removed;
+  for (auto it = list.begin(); it != list.end();) {
+    auto next = std::next(it);
+    if (!(*it)->alive) {
+      StepFirstPass(**it);
+      if (!(*it)->alive) removed.splice(removed.end(), list, it);
+    }
+    it = next;
+  }
+  // `removed` releases the entities here.
+}
+
+void EntityRes::ApplyBrokenTiles(Entity& x) {
+  ChangedTiles* changed = x.collision.changedTiles;
+  if (!changed || changed->empty()) return;
+  const int32_t width = x.collision.tileSetWidth;
+  // Copy: smoke spawned below may step into tile collision of the same layer.
+  const ChangedTiles broken = *changed;
+  changed->clear();
+  for (const auto& [key, tile] : broken) {
+    if (x.mapLayer) {
+      const int32_t value = width > 0 ? MakeCellKey(tile % width, tile / width) : MakeCellKey(tile, 0);
+      x.mapLayer->tileMap.insert_or_assign(key, value);
+    }
+    ++counters_.tilesBroken;
+    const EngineServiceTable* table = services_ ? services_ : x.services;
+    if (!breakSound_.empty() && table && table->PlaySoundByName) {
+      table->PlaySoundByName(breakSound_.c_str());
+    }
+    if (!breakSmokeType_.empty() && table && table->CreateEntityByName && table->SpawnEntity) {
+      std::shared_ptr<Entity> parent = x.weakSelf.lock();
+      for (int i = 0; i < breakSmokeCount_; ++i) {
+        std::shared_ptr<Entity> smoke = table->CreateEntityByName(breakSmokeType_.c_str());
+        if (!smoke) continue;
+        smoke->x = float(CellKeyX(key) * 16 + 8);
+        smoke->y = float(CellKeyY(key) * 16 + 8);
+        table->SpawnEntity(parent, smoke);
+      }
+    }
+  }
+}
+
+void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
+  if (x.group == kGroupEffect || !x.entityLayer || !x.collision.tileGrid) return;
+  EntityLayer& layer = *x.entityLayer;
+  if (!layer.quadtree || layer.members.count(&x)) return;
+  const EntityCollision& c = x.collision;
+  const QuadRect box{x.x - c.boxLeft, x.y - c.boxTop, c.boxLeft + c.boxRight,
+                     c.boxTop + c.boxBottom};
+  x.quadLeft = box.x;
+  x.quadTop = box.y;
+  x.quadRight = box.x + box.w;
+  x.quadBottom = box.y + box.h;
+  int w = 0, h = 0;
+  if (x.services && x.services->GetMapSize) x.services->GetMapSize(x.services->MapSizeContext, &w, &h);
+  QuadRect clipped;
+  if (!IntersectQuadRects(box, QuadRect{0, 0, float(w) * 16.0f, float(h) * 16.0f}, clipped)) return;
+  x.quadLeft = clipped.x;
+  x.quadTop = clipped.y;
+  x.quadRight = clipped.x + clipped.w;
+  x.quadBottom = clipped.y + clipped.h;
+  if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
+  layer.members.insert(&x);
+}
+
+void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
+  if (x.group == kGroupEffect || !x.entityLayer || !x.collision.tileGrid) return;
+  EntityLayer& layer = *x.entityLayer;
+  auto it = layer.members.find(&x);
+  if (it == layer.members.end()) return;
+  if (layer.quadtree) layer.quadtree->Remove(&x);
+  layer.members.erase(it);
+}
+
+void EntityRes::CheckAnimation(Entity& x) {
+  if (x.sheet.empty() || x.animation.empty() || !animations_) return;
+  const AnimationFacts a = animations_(x.sheet, x.animation);
+  if (a.status == AnimationFacts::kNoAnimations) return;
+  if (a.status == AnimationFacts::kMissing) {
+    if (!g_missingAnimationAsked) {
+      const auto answer = win32::ShowMessageBox(
+          win32::FormatWide(L"%ls没有动画%ls\n要继续运行嘛？", x.sheet.c_str(), x.animation.c_str()),
+          L"资源错误", win32::MsgButtons::YesNo, win32::MsgIcon::Warning);
+      if (answer == win32::MsgAnswer::No) std::exit(1);  // the box above was the message
+      g_missingAnimationAsked = true;
+    }
+    x.animation.clear();
+    return;
+  }
+  if (a.frames <= 0 || a.speed <= 0) return;
+  if (x.frameTimer >= float(a.speed)) {
+    x.frameTimer = 0;
+    if (a.loop || x.frame < a.frames - 1) ++x.frame;
+    if (x.frame >= a.frames) x.frame = a.loop ? 0 : a.frames - 1;
+  }
+  x.frameTimer += x.animationSpeed;
+}

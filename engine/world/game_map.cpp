@@ -1,0 +1,186 @@
+#include "engine/world/game_map.h"
+
+#include <algorithm>
+
+#include "engine/world/room_name_table.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+constexpr wchar_t kResourceErrorCaption[] = L"载入资源错误";
+
+// A Lua string literal of the text: folder names go into a chunk, so quotes and backslashes in
+// them must not end the literal.
+std::string LuaQuoted(const std::wstring& text) {
+  std::string out = "\"";
+  for (char c : win32::WideToUtf8(text)) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string GlobalPathChunk(const std::wstring& path) {
+  return "global_path = " + LuaQuoted(path) + ";";
+}
+
+void ShowScriptError(const std::string& error, const std::wstring& caption) {
+  win32::ShowMessageBox(win32::Utf8ToWide(error), caption, win32::MsgButtons::Ok,
+                        win32::MsgIcon::Warning);
+}
+
+}  // namespace
+
+GameMap::~GameMap() { scriptState_.reset(); }
+
+void GameMap::Load(const std::wstring& name) {
+  fileName_ = name;
+  LoadFile(name, true);
+  if (scriptContext_ && scriptHost_) {
+    scriptState_.reset();
+    scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
+    RunScripts();
+  }
+}
+
+void GameMap::Reload() {
+  if (fileName_.empty()) return;
+  LoadFile(fileName_, false);
+  if (scriptHost_) {
+    scriptState_.reset();
+    scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
+    RunScripts();
+  }
+}
+
+void GameMap::LoadFile(const std::wstring& name, bool updateView) {
+  const std::wstring path = std::wstring(win32::kDataRoot) + L"map/" + name + L".pxm";
+  MapFile file;
+  const MapReadResult result = ReadMapFile(path, file, tileSetWidth_);
+  switch (result.status) {
+    case MapReadStatus::NotFound:
+    case MapReadStatus::Damaged:
+      win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()),
+                            kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      return;  // a failed open changes nothing, scripts included
+    case MapReadStatus::NoPxm:
+      win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kResourceErrorCaption,
+                            win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      break;
+    case MapReadStatus::Ok:
+      if (!result.warnings.empty()) {
+        std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());
+        for (const auto& w : result.warnings) text += L"\n" + w;
+        win32::ShowMessageBox(text, kResourceErrorCaption, win32::MsgButtons::Ok,
+                              win32::MsgIcon::Warning);
+      }
+      ReplaceLayers(std::move(file));
+      break;
+  }
+  if (updateView) {
+    if (viewMapWidth_) *viewMapWidth_ = mapW_;
+    if (viewMapCells_) *viewMapCells_ = mapW_ * mapH_;
+  }
+}
+
+void GameMap::ReplaceLayers(MapFile&& file) {
+  mapName_ = std::move(file.MapName);
+  mapW_ = file.MapW;
+  mapH_ = file.MapH;
+  // Descending Order; layers of equal Order keep their file order.
+  std::stable_sort(file.layers.begin(), file.layers.end(),
+                   [](const MapLayer& a, const MapLayer& b) { return a.Order > b.Order; });
+  layers_.clear();
+  int32_t index = 0;
+  for (auto& layer : file.layers) {
+    layer.listIndex = index++;
+    layers_.push_back(std::move(layer));
+  }
+  layerIndex_.clear();
+  for (auto& layer : layers_) layerIndex_.emplace(layer.Name, &layer);  // the first name wins
+}
+
+void GameMap::RunScriptFile(MapScriptState& state, const std::wstring& path,
+                            const std::wstring& caption) {
+  std::string error;
+  if (!state.RunFile(path, error)) ShowScriptError(error, caption);
+}
+
+void GameMap::RunScripts() {
+  if (!scriptState_) return;
+  std::string ignored;
+  scriptState_->RunText(GlobalPathChunk(win32::kDataRoot), ignored);
+  RunScriptFile(*scriptState_, std::wstring(win32::kDataRoot) + L"global.lua",
+                L"在global脚本发生错误");
+  const std::wstring mapScript = std::wstring(win32::kDataRoot) + L"map/" + fileName_ + L".lua";
+  RunScriptFile(*scriptState_, mapScript,
+                win32::FormatWide(L"在%ls脚本发生错误", mapScript.c_str()));
+  RunLanguageScripts();
+}
+
+void GameMap::RunLanguageScripts() {
+  if (!scriptState_ || language_.empty()) return;
+  const std::wstring folder = std::wstring(win32::kDataRoot) + L"language/" + language_ + L"/";
+  const std::wstring global = folder + L"global.lua";
+  if (win32::FileExists(global)) {
+    std::string ignored;
+    scriptState_->RunText(GlobalPathChunk(folder), ignored);
+    RunScriptFile(*scriptState_, global,
+                  win32::FormatWide(L"在%ls的global脚本发生错误", language_.c_str()));
+  }
+  const std::wstring own = folder + L"script/" + fileName_ + L".lua";
+  if (win32::FileExists(own)) {
+    RunScriptFile(*scriptState_, own, win32::FormatWide(L"在%ls脚本发生错误", own.c_str()));
+  }
+  RoomNameTable::Instance().Clear();
+  const std::wstring rooms = folder + L"roomName.lua";
+  if (win32::FileExists(rooms) && scriptHost_) {
+    if (auto state = scriptHost_->CreateConfigScriptState()) {
+      RunScriptFile(*state, rooms, win32::FormatWide(L"在%ls脚本发生错误", rooms.c_str()));
+    }
+  }
+}
+
+MapLayer* GameMap::FindLayer(const std::wstring& name) {
+  auto it = layerIndex_.find(name);
+  return it == layerIndex_.end() ? nullptr : it->second;
+}
+
+std::wstring GameMap::GetRoomName() const {
+  const std::wstring* room = RoomNameTable::Instance().Find(mapName_);
+  return room ? *room : mapName_;
+}
+
+void GameMap::CopyLayerTiles(const std::wstring& sourceName, const std::wstring& targetName,
+                             std::vector<int32_t>* changedCells) {
+  if (changedCells) changedCells->clear();
+  MapLayer* source = FindLayer(sourceName);
+  MapLayer* target = FindLayer(targetName);
+  if (!source || !target) return;
+  bool copied = false;
+  for (const auto& [key, value] : source->tileMap) {
+    if (value == 0) continue;
+    target->tileMap.insert_or_assign(key, value);
+    if (changedCells) changedCells->push_back(key);
+    copied = true;
+  }
+  // One rebuild after all cells gives the grid that a rebuild per cell would.
+  if (copied) target->BuildTileGrid(tileSetWidth_ ? tileSetWidth_(target->PxaName) : 0);
+}
+
+MapLayer* GameMap::ServiceFindMapLayer(void* map, const wchar_t* layerName) {
+  if (!map || !layerName) return nullptr;
+  return static_cast<GameMap*>(map)->FindLayer(layerName);
+}
+
+void GameMap::ServiceGetMapSize(void* map, int* widthTiles, int* heightTiles) {
+  const auto* m = static_cast<const GameMap*>(map);
+  if (widthTiles) *widthTiles = m ? m->mapW_ : 0;
+  if (heightTiles) *heightTiles = m ? m->mapH_ : 0;
+}

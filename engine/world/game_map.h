@@ -1,0 +1,86 @@
+// The loaded map of one running game: name, size, layers (in descending Order), the layers' tile
+// maps, placement records and tile grids, and the map's event-script state.
+//
+// Load reads "./data/map/<name>.pxm" (MapFile) and, when the map has a script context and a
+// script host, runs "./data/global.lua", the map's own "./data/map/<name>.lua" and the
+// language's scripts in a new script state. Failures are shown in boxes (caption "载入资源错误"
+// for the file, the script captions for scripts) and never change what was loaded before.
+//
+// Pointers to MapLayer records stay valid until the next successful parse or the destructor.
+// Thread: game thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/world/map_file.h"
+#include "engine/world/map_layer.h"
+#include "engine/world/map_script_host.h"
+
+class GameMap {
+ public:
+  GameMap() = default;
+  virtual ~GameMap();
+  GameMap(const GameMap&) = delete;
+  GameMap& operator=(const GameMap&) = delete;
+
+  // Wiring by the owning game (all not owned; each may stay unset).
+  // The view record's map-width and map-cell-count fields, written by Load.
+  void SetViewFields(int32_t* mapWidth, int32_t* mapCellCount) {
+    viewMapWidth_ = mapWidth;
+    viewMapCells_ = mapCellCount;
+  }
+  void SetTileSetLookup(TileSetWidthLookup lookup) { tileSetWidth_ = std::move(lookup); }
+  void SetScriptContext(ScriptContext* context) { scriptContext_ = context; }
+  void SetScriptHost(MapScriptHost* host) { scriptHost_ = host; }
+  // The configured language folder name (empty: no language scripts).
+  void SetLanguage(std::wstring language) { language_ = std::move(language); }
+
+  void Load(const std::wstring& name);
+  void Reload();
+  void RunLanguageScripts();
+
+  MapLayer* FindLayer(const std::wstring& name);
+  std::wstring GetRoomName() const;
+  std::wstring GetFileName() const { return fileName_; }
+  // Copies the source layer's non-empty cells into the target layer; `changedCells` (optional)
+  // receives every copied cell key once.
+  void CopyLayerTiles(const std::wstring& sourceName, const std::wstring& targetName,
+                      std::vector<int32_t>* changedCells);
+
+  const std::wstring& MapName() const { return mapName_; }
+  int32_t MapW() const { return mapW_; }
+  int32_t MapH() const { return mapH_; }
+  std::list<MapLayer>& Layers() { return layers_; }
+  const std::list<MapLayer>& Layers() const { return layers_; }
+  MapScriptState* ScriptState() const { return scriptState_.get(); }
+
+  // Service slots 47 and 49 with this map as their context word.
+  static MapLayer* ServiceFindMapLayer(void* map, const wchar_t* layerName);
+  static void ServiceGetMapSize(void* map, int* widthTiles, int* heightTiles);
+
+ private:
+  void LoadFile(const std::wstring& name, bool updateView);
+  void ReplaceLayers(MapFile&& file);
+  void RunScripts();
+  void RunScriptFile(MapScriptState& state, const std::wstring& path,
+                     const std::wstring& caption);
+
+  int32_t* viewMapWidth_ = nullptr;
+  int32_t* viewMapCells_ = nullptr;
+  TileSetWidthLookup tileSetWidth_;
+  ScriptContext* scriptContext_ = nullptr;
+  MapScriptHost* scriptHost_ = nullptr;
+  std::wstring language_;
+
+  std::wstring fileName_;
+  std::wstring mapName_;
+  int32_t mapW_ = 0, mapH_ = 0;
+  std::list<MapLayer> layers_;
+  std::unordered_map<std::wstring, MapLayer*> layerIndex_;
+  std::unique_ptr<MapScriptState> scriptState_;
+};

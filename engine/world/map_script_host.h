@@ -1,0 +1,29 @@
+// What a map needs of the event-script engine: making the map's event-script state and a
+// data-script state, and running a file or a text in them. The script engine implements it
+// (with Lua); world code never sees Lua. A map without a host runs no scripts.
+//
+// Errors: Run* return false with the script engine's error text (UTF-8); the state stays usable.
+// Ownership: states are owned by whoever made them through the host. Thread: game thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct ScriptContext;  // what the map's script functions act on (the script engine's)
+
+class MapScriptState {
+ public:
+  virtual ~MapScriptState() = default;
+  virtual bool RunFile(const std::wstring& path, std::string& error) = 0;
+  virtual bool RunText(std::string_view utf8Chunk, std::string& error) = 0;
+};
+
+class MapScriptHost {
+ public:
+  virtual ~MapScriptHost() = default;
+  // A map's event-script state with the script functions bound to `context`.
+  virtual std::unique_ptr<MapScriptState> CreateEventScriptState(ScriptContext* context) = 0;
+  // A data-script state (for the room-name table); the caller closes it after one script.
+  virtual std::unique_ptr<MapScriptState> CreateConfigScriptState() = 0;
+};

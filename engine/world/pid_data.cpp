@@ -1,0 +1,142 @@
+#include "engine/world/pid_data.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/resource/packed_data.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+std::wstring TextAttribute(const tinyxml2::XMLElement* e, const char* name) {
+  const char* value = e->Attribute(name);
+  return value ? win32::Utf8ToWide(value) : std::wstring();
+}
+
+bool g_missingAnimationAsked = false;
+
+}  // namespace
+
+void PidData::ParseXml(const std::wstring& text) {
+  tinyxml2::XMLDocument doc;
+  doc.Parse(win32::WideToUtf8(text).c_str());
+  if (const tinyxml2::XMLElement* tileSet = doc.FirstChildElement("TileSet")) {
+    TileW = tileSet->IntAttribute("TileW", 0);
+    TileH = tileSet->IntAttribute("TileH", 0);
+    InterArea = tileSet->BoolAttribute("InterArea", false);
+    // Rectangles are scaled by 16 / TileW when drawn: an absent size takes the default.
+    if (TileW < 1) TileW = kDefaultTileSize;
+    if (TileH < 1) TileH = kDefaultTileSize;
+  }
+  if (const tinyxml2::XMLElement* pid = doc.FirstChildElement("Pid")) {
+    for (const tinyxml2::XMLElement* r = pid->FirstChildElement("Rect"); r;
+         r = r->NextSiblingElement("Rect")) {
+      MyRect rect;
+      rect.left = r->FloatAttribute("left", 0);
+      rect.right = r->FloatAttribute("right", 0);
+      rect.top = r->FloatAttribute("top", 0);
+      rect.bottom = r->FloatAttribute("bottom", 0);
+      rects[r->IntAttribute("id", 0)] = rect;
+    }
+  }
+  if (const tinyxml2::XMLElement* ani = doc.FirstChildElement("Ani"))
+    ParseAnimations(animations, ani->FirstChildElement());
+}
+
+void PidData::ParseAnimations(std::unordered_map<std::wstring, PidAnimation>& animations,
+                              const tinyxml2::XMLElement* first) {
+  for (const tinyxml2::XMLElement* e = first; e; e = e->NextSiblingElement()) {
+    if (std::string_view(e->Name()) != "Animation") continue;
+    PidAnimation animation;
+    animation.Loop = e->BoolAttribute("Loop", false);
+    animation.Speed = e->IntAttribute("Speed", 0);
+    animation.Texture_Left = e->IntAttribute("Texture_Left", 16);
+    animation.Texture_Right = e->IntAttribute("Texture_Right", 16);
+    animation.Texture_Up = e->IntAttribute("Texture_Up", 16);
+    animation.Texture_Down = e->IntAttribute("Texture_Down", 16);
+    for (const tinyxml2::XMLElement* layer = e->FirstChildElement("Layer"); layer;
+         layer = layer->NextSiblingElement("Layer")) {
+      std::vector<PidFrame> frames;
+      for (const tinyxml2::XMLElement* f = layer->FirstChildElement("Frame"); f;
+           f = f->NextSiblingElement("Frame"))
+        frames.push_back({f->IntAttribute("id", 0), f->FloatAttribute("offx", 0),
+                          f->FloatAttribute("offy", 0)});
+      animation.layers.push_back(std::move(frames));
+    }
+    animations.emplace(TextAttribute(e, "Name"), std::move(animation));
+    ParseAnimations(animations, e->FirstChildElement());
+  }
+}
+
+void PidCache::ReadFile(PidData& data, const std::wstring& name) const {
+  std::wstring path;
+  if (!language_.empty()) {
+    std::wstring localised = L"./data/language/" + language_ + L"/pid/" + name + L".pid";
+    if (win32::FileExists(localised)) path = localised;
+  }
+  if (path.empty()) path = L"./data/pid/" + name + L".pid";
+  std::wstring xml;
+  std::string error;
+  switch (PackedXmlFile::Read(path, xml, &error)) {
+    case PackedStatus::Ok:
+      data.ParseXml(xml);
+      return;
+    case PackedStatus::NotFound:
+      win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls无法载入或丢失", path.c_str()),
+                            L"载入资源错误", win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      return;
+    default:
+      win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls已损坏：%ls", path.c_str(),
+                                              win32::Utf8ToWide(error).c_str()),
+                            L"载入资源错误", win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      return;
+  }
+}
+
+PidData& PidCache::Get(const std::wstring& name) {
+  auto it = entries_.find(name);
+  if (it != entries_.end()) return it->second;
+  PidData data;
+  ReadFile(data, name);
+  return entries_.emplace(name, std::move(data)).first->second;
+}
+
+void PidCache::SetLanguage(const std::wstring& language) {
+  language_ = language;
+  entries_.clear();
+}
+
+void StepAnimationFrame(const PidAnimation& animation, int32_t& frameIndex, float& frameTimer,
+                        float animationSpeed) {
+  const int32_t frames = int32_t(animation.FrameCount());
+  if (frames == 0 || animation.Speed <= 0) return;
+  if (frameTimer >= float(animation.Speed)) {
+    frameTimer = 0;
+    if (animation.Loop || frameIndex < frames - 1) ++frameIndex;
+    if (frameIndex >= frames) frameIndex = animation.Loop ? 0 : frames - 1;
+  }
+  frameTimer += animationSpeed;
+}
+
+const PidAnimation* FindAnimationOrAsk(const std::wstring& sheetName, const PidData& sheet,
+                                       std::wstring& animationName) {
+  if (sheetName.empty() || animationName.empty() || sheet.animations.empty()) return nullptr;
+  auto it = sheet.animations.find(animationName);
+  if (it != sheet.animations.end()) return &it->second;
+  if (!g_missingAnimationAsked) {
+    win32::MsgAnswer answer = win32::ShowMessageBox(
+        win32::FormatWide(L"%ls没有动画%ls\n要继续运行嘛？", sheetName.c_str(), animationName.c_str()),
+        L"资源错误", win32::MsgButtons::YesNo, win32::MsgIcon::Warning);
+    if (answer == win32::MsgAnswer::No) {
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    g_missingAnimationAsked = true;
+  }
+  animationName.clear();
+  return nullptr;
+}

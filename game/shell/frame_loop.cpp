@@ -1,0 +1,65 @@
+#include "game/shell/frame_loop.h"
+
+#include "platform/win32/clock.h"
+
+namespace shell {
+namespace {
+
+class PlatformClock final : public FrameClock {
+ public:
+  uint32_t Ticks() override { return win32::GetTicks(); }
+  uint64_t Ticks64() override { return win32::GetTicks64(); }
+  uint64_t TickCount64() override { return win32::GetTickCount64(); }
+  void Sleep(uint32_t ms) override { win32::Sleep(ms); }
+  void Delay(uint32_t ms) override { win32::Delay(ms); }
+};
+
+}  // namespace
+
+FrameClock& SystemClock() {
+  static PlatformClock clock;
+  return clock;
+}
+
+float FrameLoop::Fraction() const {
+  const float f = acc_ / kFrameStep;
+  if (f < 0.0f) return 0.0f;
+  if (f > 1.0f) return 1.0f;
+  return f;
+}
+
+FrameLoop::TurnResult FrameLoop::Turn(FrameClient& client) {
+  if (client.IsPaused()) {
+    // Time spent paused is never added: the world does not jump forward on resume.
+    clock_.Sleep(1);
+    client.PumpEvents();
+    return TurnResult::Paused;
+  }
+  const uint32_t t0 = clock_.Ticks();
+  while (acc_ >= kFrameStep) {
+    const int updates = client.FastForward() ? 3 : 1;
+    for (int i = 0; i < updates; ++i) client.Update();
+    acc_ = acc_ + (-kFrameStep);
+  }
+  if (client.StopAfterUpdates()) return TurnResult::Stopped;
+  client.Clear();
+  client.Draw(Fraction());
+  client.DrawOverlay();
+  client.Present();
+  client.HandleHotKeys();
+  client.PollInput();
+
+  ++counters_.framesSinceMark;
+  ++counters_.framesDrawn;
+  const uint64_t now = clock_.TickCount64();
+  if (now - counters_.lastMark > 1000) {
+    counters_.fps = counters_.framesSinceMark;
+    counters_.framesSinceMark = 0;
+    counters_.lastMark = now;
+  }
+  acc_ = acc_ + (static_cast<float>(clock_.Ticks()) - static_cast<float>(t0)) / 1000.0f;
+  client.PumpEvents();
+  return TurnResult::Drawn;
+}
+
+}  // namespace shell

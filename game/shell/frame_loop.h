@@ -1,0 +1,76 @@
+// The fixed-step frame shared by every loop of the game: the world advances in whole steps of
+// 1/60 s taken from an accumulator of measured frame time, and each draw interpolates with the
+// accumulator's remaining fraction. All arithmetic is single precision, as the stored step
+// constant and the tick conversions below define it.
+// Thread: main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+inline constexpr float kFrameStep = 0.016666668f;
+
+// Time source and sleeps of the loops; the game uses the platform's, tests a scripted one.
+class FrameClock {
+ public:
+  virtual ~FrameClock() = default;
+  virtual uint32_t Ticks() = 0;          // milliseconds, 32-bit
+  virtual uint64_t Ticks64() = 0;        // milliseconds
+  virtual uint64_t TickCount64() = 0;    // milliseconds, for the frames-per-second mark
+  virtual void Sleep(uint32_t ms) = 0;   // the paused loop's sleep
+  virtual void Delay(uint32_t ms) = 0;   // the pacing and post-frame delays
+};
+
+// The platform's clock.
+FrameClock& SystemClock();
+
+// What one turn does to a game instance. Every step is called in the order of FrameLoop::Turn.
+class FrameClient {
+ public:
+  virtual ~FrameClient() = default;
+  virtual bool IsPaused() = 0;
+  virtual bool FastForward() = 0;
+  virtual void Update() = 0;
+  // Checked after the updates: true ends the turn before anything is drawn.
+  virtual bool StopAfterUpdates() { return false; }
+  virtual void Clear() = 0;
+  virtual void Draw(float fraction) = 0;
+  virtual void DrawOverlay() = 0;
+  virtual void Present() = 0;
+  virtual void HandleHotKeys() = 0;
+  virtual void PollInput() = 0;
+  virtual void PumpEvents() = 0;
+};
+
+// Frames-per-second counting, shared by all loops.
+struct FrameCounters {
+  int framesSinceMark = 0;
+  int fps = 0;
+  uint64_t lastMark = 0;
+  uint64_t framesDrawn = 0;  // all turns that drew, for the test hooks
+};
+
+class FrameLoop {
+ public:
+  enum class TurnResult { Paused, Stopped, Drawn };
+
+  FrameLoop(FrameClock& clock, FrameCounters& counters) : clock_(clock), counters_(counters) {}
+
+  // Back to one pending step, so the next turn updates at once.
+  void ResetAccumulator() { acc_ = kFrameStep; }
+  float Accumulator() const { return acc_; }
+  // acc / step clamped to 0..1: the draw fraction as of now.
+  float Fraction() const;
+
+  // One turn: updates while a step is pending, draw, present, hot keys, input, then the measured
+  // time is added and the events are pumped (untimed). While paused: sleep 1 ms and pump only.
+  TurnResult Turn(FrameClient& client);
+
+ private:
+  FrameClock& clock_;
+  FrameCounters& counters_;
+  float acc_ = kFrameStep;
+};
+
+}  // namespace shell

@@ -1,0 +1,430 @@
+#include "game/shell/game_shell.h"
+
+#include <cstdlib>
+#include <cstdio>
+
+#include "platform/win32/text.h"
+
+namespace shell {
+
+// One game instance on the shared frame.
+class GameShell::TurnClient final : public FrameClient {
+ public:
+  TurnClient(GameShell& shell, ShellGame& game) : shell_(shell), game_(game) {}
+  bool IsPaused() override { return shell_.flags.paused; }
+  bool FastForward() override { return shell_.flags.fastForward; }
+  void Update() override { game_.Update(); }
+  void Clear() override {
+    shell_.renderer_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+    shell_.renderer_.ClearDepth(1.0f);
+  }
+  void Draw(float fraction) override { game_.Draw(fraction); }
+  void DrawOverlay() override { shell_.DrawDebugOverlay(game_); }
+  void Present() override { shell_.renderer_.Present(shell_.flags.presentSync); }
+  void HandleHotKeys() override { shell_.HandleHotKeys(); }
+  void PollInput() override {
+    const PlayerInputTargets targets = game_.InputTargets();
+    ReadKeyboardInput(targets, shell_.keyboard, shell_.config_);
+    ReadControllerInput(targets, shell_.config_, PlatformControllerDevice());
+    game_.ReadScreenInput();
+  }
+  void PumpEvents() override { shell_.PumpEvents(); }
+
+ protected:
+  GameShell& shell_;
+  ShellGame& game_;
+};
+
+namespace {
+
+// The pause menu's turn: it ends after the updates once a menu service has answered, and draws
+// the frozen main game under the menu.
+class PauseMenuClient final : public FrameClient {
+ public:
+  PauseMenuClient(FrameClient& pause, GameShell& shell, float mainFraction)
+      : pause_(pause), shell_(shell), mainFraction_(mainFraction) {}
+  bool IsPaused() override { return pause_.IsPaused(); }
+  bool FastForward() override { return pause_.FastForward(); }
+  void Update() override { pause_.Update(); }
+  bool StopAfterUpdates() override {
+    return shell_.flags.resumeFromMenu || shell_.flags.quitToTitle;
+  }
+  void Clear() override { pause_.Clear(); }
+  void Draw(float fraction) override {
+    CopyViewSize(shell_.mainView, shell_.pauseView);
+    shell_.mainGame.Draw(mainFraction_);
+    shell_.pauseGame.Draw(fraction);
+  }
+  void DrawOverlay() override { pause_.DrawOverlay(); }
+  void Present() override { pause_.Present(); }
+  void HandleHotKeys() override { pause_.HandleHotKeys(); }
+  void PollInput() override { pause_.PollInput(); }
+  void PumpEvents() override { pause_.PumpEvents(); }
+
+  static void CopyViewSize(const ViewInfo& from, ViewInfo& to) {
+    to.scale = from.scale;
+    to.width = from.width;
+    to.height = from.height;
+  }
+
+ private:
+  FrameClient& pause_;
+  GameShell& shell_;
+  float mainFraction_;
+};
+
+}  // namespace
+
+GameShell::GameShell(const Parts& parts)
+    : clock_(*parts.clock),
+      window_(*parts.window),
+      events_(*parts.events),
+      renderer_(*parts.renderer),
+      audio_(*parts.audio),
+      config_(*parts.config) {
+  keyboard.keys = parts.keyStates;
+  exitProcess = [](int code) { std::exit(code); };
+}
+
+void GameShell::InitGames() {
+  mainGame.Init(&renderer_, &mainView);
+  pauseGame.Init(&renderer_, &pauseView);
+  mainGame.debugMode = flags.debug ? 1 : 0;
+  mainGame.onReset = [this] { LoadConfig(); };
+  pauseGame.onReset = [this] { LoadConfig(); };
+}
+
+void GameShell::FrameTurnOn(ShellGame& game, FrameLoop& loop) {
+  TurnClient client(*this, game);
+  loop.Turn(client);
+}
+
+void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y) {
+  mainGame.StartMapTest(mapName, typeName, x, y);
+  mainGame.SetHudShown(true);
+  FrameLoop loop(clock_, counters);
+  for (;;) FrameTurnOn(mainGame, loop);
+}
+
+bool GameShell::IsIntroDone() {
+  if (mainGame.EventQueueEmpty()) return true;
+  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
+    if (e != nullptr && (e->input & kOkBit) != 0) return true;
+  }
+  return false;
+}
+
+void GameShell::ConsumeOkOfPlayers(bool playSound) {
+  bool decided = false;
+  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
+    if (e == nullptr) continue;
+    if (!decided) {
+      decided = true;
+      if (playSound && (e->input & kOkBit) != 0) audio_.PlaySound(L"MenuOk");
+    }
+    e->input &= ~kOkBit;
+    e->held |= kOkBit;
+  }
+}
+
+void GameShell::RunIntroLoop() {
+  mainGame.StartStage(L"IntroStage");
+  FrameLoop loop(clock_, counters);
+  while (!IsIntroDone()) FrameTurnOn(mainGame, loop);
+  ConsumeOkOfPlayers(true);
+  audio_.PauseMusicForScreenChange();
+}
+
+void GameShell::PresentEmptyFrame() {
+  renderer_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
+  renderer_.ClearDepth(1.0f);
+  renderer_.Present(flags.presentSync);
+}
+
+void GameShell::PostFrames() {
+  for (int i = 0; i < 30; ++i) {
+    clock_.Delay(16);
+    PumpEvents();
+  }
+}
+
+bool GameShell::RunTitleLoop() {
+  mainGame.StartStage(L"TitleStage");
+  flags.selectedSaveSlot.clear();
+  FrameLoop loop(clock_, counters);
+  for (;;) {
+    if (!flags.selectedSaveSlot.empty()) {
+      audio_.PauseMusicForScreenChange();
+      ConsumeOkOfPlayers(false);
+      PresentEmptyFrame();
+      PostFrames();
+      return false;
+    }
+    FrameTurnOn(mainGame, loop);
+    if (flags.quit) return true;
+  }
+}
+
+bool GameShell::RunGameLoop() {
+  for (;;) {
+    flags.restart = false;
+    flags.backToTitle = false;
+    // Reading the selected save slot belongs to the save files; until then every pass starts
+    // the start stage.
+    mainGame.StartStage(flags.startStageName);
+    mainGame.SetHudShown(true);
+    mainGame.SetItemSystemEnabled(true);
+    FrameLoop loop(clock_, counters);
+    for (;;) {
+      FrameTurnOn(mainGame, loop);
+      if (RunPauseMenu(loop.Fraction())) break;
+      if (flags.restart || flags.backToTitle) break;
+      if (flags.quit) return true;
+    }
+    mainGame.SetHudShown(false);
+    mainGame.SetItemSystemEnabled(false);
+    audio_.PauseStreamedMusic();
+    PresentEmptyFrame();
+    PostFrames();
+    if (!flags.restart) return false;
+  }
+}
+
+bool GameShell::RunPauseMenu(float mainFraction) {
+  bool menuPressed = false;
+  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
+    if (e != nullptr && (e->input & kMenuBit) != 0) menuPressed = true;
+  }
+  if (!menuPressed) return false;
+  audio_.StopMusicForMenu();
+  mainGame.debugMode = 0;
+  const uint8_t showdebug = config_.showdebug;
+  pauseGame.StartStage(L"PauseMenu");
+  config_.showdebug = showdebug;
+  pauseGame.debugMode = flags.debug ? 1 : 0;
+  flags.resumeFromMenu = false;
+  flags.quitToTitle = false;
+  PauseMenuClient::CopyViewSize(mainView, pauseView);
+  pauseGame.Update();
+
+  FrameLoop loop(clock_, counters);
+  TurnClient pauseClient(*this, pauseGame);
+  PauseMenuClient menu(pauseClient, *this, mainFraction);
+  while (loop.Turn(menu) != FrameLoop::TurnResult::Stopped) {
+  }
+  mainGame.debugMode = flags.debug ? 1 : 0;
+  mainGame.HoldConfirmKeys();
+  audio_.ResumeMusicAfterMenu(flags.paused);
+  return flags.quitToTitle;
+}
+
+void GameShell::HandleEvent(const win32::Event& event) {
+  switch (event.kind) {
+    case win32::EventKind::Quit:
+      ShutdownGame();
+      exitProcess(0);
+      break;
+    case win32::EventKind::Minimized:
+    case win32::EventKind::FocusLost:
+      PauseForFocus();
+      break;
+    case win32::EventKind::Restored:
+    case win32::EventKind::FocusGained:
+      ResumeAfterPause();
+      break;
+    case win32::EventKind::MoveSizeStart:
+      StartDragPause();
+      break;
+    case win32::EventKind::KeyDown:
+      if (keyboard.IsDown(kKeyReturn) && keyboard.IsDown(kKeyRightAlt)) {
+        SetFullscreen(!flags.fullscreen);
+      }
+      break;
+    case win32::EventKind::KeyUp:
+      break;
+  }
+}
+
+void GameShell::PumpEvents() {
+  if (beforePump) beforePump(*this);
+  win32::Event event;
+  while (events_.Poll(&event)) HandleEvent(event);
+  if (flags.dragging && clock_.Ticks64() - dragTimerMark_ >= 100) {
+    dragTimerMark_ = clock_.Ticks64();
+    DragPauseTick();
+  }
+  audio_.Pump();
+}
+
+void GameShell::PumpEventsPaced() {
+  if (!pacedStarted_) {
+    pacedStarted_ = true;
+    pacedLastFrame_ = clock_.Ticks64();
+  }
+  if (beforePump) beforePump(*this);
+  for (;;) {
+    win32::Event event;
+    while (events_.Poll(&event)) HandleEvent(event);
+    clock_.Delay(1);
+    const uint64_t now = clock_.Ticks64();
+    if (now - pacedLastFrame_ >= 16) {
+      pacedLastFrame_ = now;
+      break;
+    }
+  }
+  audio_.Pump();
+}
+
+void GameShell::PauseForFocus() {
+  flags.paused = true;
+  audio_.PauseAll();
+}
+
+void GameShell::ResumeAfterPause() {
+  flags.paused = false;
+  audio_.ResumeAll();
+}
+
+void GameShell::StartDragPause() {
+  if (flags.dragging) return;
+  flags.dragging = true;
+  dragRect_ = events_.WindowRect();
+  dragTimerMark_ = clock_.Ticks64();
+  PauseForFocus();
+}
+
+void GameShell::DragPauseTick() {
+  if (!flags.dragging) return;
+  const win32::WindowRect now = events_.WindowRect();
+  if (!(now == dragRect_)) {
+    dragRect_ = now;
+    return;
+  }
+  if (!events_.LeftButtonDown()) {
+    flags.dragging = false;
+    ResumeAfterPause();
+  }
+}
+
+void GameShell::HandleHotKeys() {
+  if (keyboard.IsPressed(kKeyF1)) {
+    keyboard.Latch(kKeyF1);
+    flags.rememberedScale = mainView.scale;
+    flags.pixelView = !flags.pixelView;
+    RefreshViewSize();
+  }
+  if (keyboard.IsPressed(kKeyF2)) {
+    keyboard.Latch(kKeyF2);
+    TakeScreenshot();
+    audio_.PlaySound(L"YNJSelect");
+  }
+  if (keyboard.IsPressed(kKeyF3)) {
+    keyboard.Latch(kKeyF3);
+    config_.showdebug = config_.showdebug ? 0 : 1;
+  }
+  if (flags.debug) {
+    flags.fastForward = keyboard.IsPressed(kKeyF4);
+    if (keyboard.IsPressed(kKeyF5)) {
+      keyboard.Latch(kKeyF5);
+      flags.cameraLock = !flags.cameraLock;
+      window_.SetTitle(flags.cameraLock
+                           ? std::string(kWindowTitle) + " [游戏相机已被锁住 按F5解锁]"
+                           : std::string(kWindowTitle));
+    }
+    if (keyboard.IsPressed(kKeyF6)) {
+      keyboard.Latch(kKeyF6);
+      mainGame.debugKillRequest = 1;
+    }
+    if (keyboard.IsPressed(kKeyF7)) mainGame.debugDragRequest = 1;
+    if (keyboard.IsPressed(kKeyF8)) {
+      keyboard.Latch(kKeyF8);
+      flags.presentSync = flags.presentSync ? 0 : 1;
+    }
+    if (keyboard.IsPressed(kKeyF9)) {
+      keyboard.Latch(kKeyF9);
+      mainGame.debugPickRequest = 1;
+    }
+  }
+  if (keyboard.IsPressed(kKeyMinus)) {
+    keyboard.Latch(kKeyMinus);
+    ChangeScale(-1);
+  } else if (keyboard.IsPressed(kKeyEquals)) {
+    keyboard.Latch(kKeyEquals);
+    ChangeScale(+1);
+  }
+}
+
+void GameShell::ChangeScale(int direction) {
+  const float s = flags.pixelView ? flags.rememberedScale : mainView.scale;
+  if (direction < 0 && !(s > 1.0f)) return;
+  if (flags.pixelView) flags.rememberedScale += static_cast<float>(direction);
+  ResizeWindowByStep(direction, s);
+  SaveConfig();
+}
+
+void GameShell::ResizeWindowByStep(int direction, float scale) {
+  const int n = static_cast<int>(scale + static_cast<float>(direction));
+  window_.SetClientSize(n * kLogicalWidth, n * kLogicalHeight);
+  int x = 0, y = 0;
+  window_.Position(&x, &y);
+  window_.SetPosition(x - direction * kLogicalWidth / 2, y - direction * kLogicalHeight / 2);
+  RefreshViewSize();
+}
+
+void GameShell::SetFullscreen(bool on) {
+  window_.SetFullscreen(on);
+  flags.fullscreen = on;
+  config_.fullscreen = on ? 1 : 0;
+  RefreshViewSize();
+}
+
+void GameShell::RefreshViewSize() {
+  int w = 0, h = 0;
+  window_.ClientSize(&w, &h);
+  if (flags.pixelView) {
+    w = kLogicalWidth;
+    h = kLogicalHeight;
+  }
+  SetViewSize(mainView, static_cast<float>(w), static_cast<float>(h));
+  renderer_.Resize(w, h);
+  mainGame.Resize(w, h);
+  pauseGame.Resize(w, h);
+}
+
+void GameShell::DrawDebugOverlay(ShellGame& game) {
+  if (!config_.showdebug) return;
+  const std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);
+  renderer_.DrawText(left, 0.0f, 0.0f, false);
+  const std::wstring right =
+      win32::FormatWide(L"Renderer:Direct3d11\nScale:%d\nDisplay:%dx%d\n",
+                        static_cast<int>(mainView.scale), static_cast<int>(mainView.width),
+                        static_cast<int>(mainView.height));
+  renderer_.DrawText(right, mainView.width, 0.0f, true);
+}
+
+void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
+
+void GameShell::ShutdownGame() {
+  mainGame.Reset();
+  controllers.CloseAll();
+  audio_.Shutdown();
+}
+
+ConfigHooks GameShell::MakeConfigHooks() {
+  ConfigHooks hooks;
+  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, false); };
+  hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
+  hooks.masterVolume = [this] { return audio_.SoundVolume(); };
+  // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.
+  hooks.reloadLanguageResources = [this] {
+    if (reloadLanguageResources) reloadLanguageResources();
+  };
+  hooks.viewScale = [this] { return flags.pixelView ? flags.rememberedScale : mainView.scale; };
+  return hooks;
+}
+
+void GameShell::LoadConfig() { shell::LoadConfig(config_, MakeConfigHooks()); }
+
+void GameShell::SaveConfig() { shell::SaveConfig(config_, MakeConfigHooks()); }
+
+}  // namespace shell

@@ -1,0 +1,200 @@
+// The frame of the game program: the process-wide shell state, the six loops built on the
+// fixed-step frame (map test, intro, title, game, pause menu; recording joins later), the event
+// pump with its pause on minimise, focus loss and window dragging, the hot keys, the view-size
+// refresh, the debug overlay and the orderly shutdown.
+// Thread: main thread only. Window, events and clock are injected, so tests drive the loops with
+// a fake clock and scripted events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "game/shell/frame_loop.h"
+#include "game/shell/game_config.h"
+#include "game/shell/keyboard_state.h"
+#include "game/shell/player_input.h"
+#include "game/shell/shell_audio.h"
+#include "game/shell/stand_ins.h"
+#include "game/shell/view_info.h"
+#include "platform/win32/events.h"
+#include "platform/win32/window.h"
+
+namespace shell {
+
+// The window operations the shell uses (the platform's window, or a test's).
+class ShellWindow {
+ public:
+  virtual ~ShellWindow() = default;
+  virtual void ClientSize(int* width, int* height) = 0;
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual void Position(int* x, int* y) = 0;
+  virtual void SetPosition(int x, int y) = 0;
+  virtual void SetFullscreen(bool desktopFullscreen) = 0;
+  virtual void SetTitle(std::string_view utf8Title) = 0;
+};
+
+// The event queue (the platform's, or a test's).
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  virtual bool Poll(win32::Event* event) = 0;
+  virtual bool LeftButtonDown() = 0;
+  virtual win32::WindowRect WindowRect() = 0;
+};
+
+// Adapters over the platform layer.
+class PlatformWindow final : public ShellWindow {
+ public:
+  explicit PlatformWindow(win32::GameWindow& window) : window_(window) {}
+  void ClientSize(int* w, int* h) override { window_.ClientSize(w, h); }
+  void SetClientSize(int w, int h) override { window_.SetClientSize(w, h); }
+  void Position(int* x, int* y) override { window_.Position(x, y); }
+  void SetPosition(int x, int y) override { window_.SetPosition(x, y); }
+  void SetFullscreen(bool on) override { window_.SetFullscreen(on); }
+  void SetTitle(std::string_view t) override { window_.SetTitle(t); }
+
+ private:
+  win32::GameWindow& window_;
+};
+
+class PlatformEvents final : public EventSource {
+ public:
+  explicit PlatformEvents(win32::GameWindow* window) : window_(window) {}
+  bool Poll(win32::Event* e) override { return win32::PollEvent(e); }
+  bool LeftButtonDown() override { return win32::IsLeftMouseButtonDown(); }
+  win32::WindowRect WindowRect() override { return window_ ? window_->Rect() : win32::WindowRect{}; }
+
+ private:
+  win32::GameWindow* window_;
+};
+
+inline constexpr char kWindowTitle[] = "Quellmoor";
+
+// Scancodes of the hot keys and the fullscreen chord.
+enum HotKey : int {
+  kKeyF1 = 58, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9,
+  kKeyMinus = 45, kKeyEquals = 46, kKeyReturn = 40, kKeyRightAlt = 230,
+};
+
+struct ShellFlags {
+  bool debug = false;          // the debug marker "cheating" was found
+  bool fullscreen = false;
+  bool paused = false;
+  bool dragging = false;
+  bool fastForward = false;
+  bool pixelView = false;
+  float rememberedScale = 0.0f;
+  bool cameraLock = false;
+  int presentSync = 1;
+  bool quit = false;
+  bool restart = false;
+  bool backToTitle = false;
+  bool resumeFromMenu = false;
+  bool quitToTitle = false;
+  std::wstring selectedSaveSlot;
+  std::wstring startStageName;
+};
+
+using ShellGame = GameStandIn;
+
+class GameShell {
+ public:
+  struct Parts {
+    FrameClock* clock = nullptr;
+    ShellWindow* window = nullptr;
+    EventSource* events = nullptr;
+    RendererStandIn* renderer = nullptr;
+    ShellAudio* audio = nullptr;
+    GameConfig* config = nullptr;
+    const uint8_t* keyStates = nullptr;  // kKeyCount bytes
+  };
+  explicit GameShell(const Parts& parts);
+
+  // Start-up: wires both instances; the renderer must have started on the window.
+  void InitGames();
+
+  // Loops. RunMapTest turns frames until the process ends.
+  void RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y);
+  void RunIntroLoop();
+  bool RunTitleLoop();
+  bool RunGameLoop();
+  bool RunPauseMenu(float mainFraction);
+  bool IsIntroDone();
+
+  void PumpEvents();
+  void PumpEventsPaced();
+  void ResumeAfterPause();
+  void HandleHotKeys();
+  void RefreshViewSize();
+  void DrawDebugOverlay(ShellGame& game);
+  // Mode-independent end: resets the main game and releases the caches and the audio.
+  void ShutdownGame();
+
+  // Settings file with the shell's hooks (view scale, volumes, language reload).
+  ConfigHooks MakeConfigHooks();
+  void LoadConfig();
+  void SaveConfig();
+
+  // Services the engine service table routes here.
+  void QuitGame() { flags.quit = true; }
+  void SelectSaveSlot(std::wstring_view slot) { flags.selectedSaveSlot = std::wstring(slot); }
+  void StartNewGame(std::wstring_view stage) { flags.startStageName = std::wstring(stage); }
+  void ResumeFromPauseMenu() { flags.resumeFromMenu = true; }
+  void QuitToTitle() { flags.quitToTitle = true; }
+  void RequestRestart() { flags.restart = true; }
+  void RequestBackToTitle() { flags.backToTitle = true; }
+  void TakeScreenshot();
+  void SetDebugInfoShown(bool shown) { config_.showdebug = shown ? 1 : 0; }
+  // Desktop fullscreen or windowed; stored in the settings; the view follows.
+  void SetFullscreen(bool on);
+  // The window one scale step larger (+1) or smaller (-1) than `scale`, moved to grow or shrink
+  // around its centre, and the view refreshed. No lower-bound check: callers make it.
+  void ResizeWindowByStep(int direction, float scale);
+
+  ShellAudio& Audio() { return audio_; }
+  GameConfig& Config() { return config_; }
+
+  // Ends the process after ShutdownGame (std::exit by default; tests throw instead).
+  std::function<void(int)> exitProcess;
+  // Empties the language-dependent caches and reloads both games' language scripts.
+  std::function<void()> reloadLanguageResources;
+  // Called at the start of every pump (the scripted-input test hook).
+  std::function<void(const GameShell&)> beforePump;
+
+  ShellFlags flags;
+  FrameCounters counters;
+  KeyboardState keyboard;
+  ControllerSet controllers;
+  ViewInfo mainView;
+  ViewInfo pauseView;
+  ShellGame mainGame;
+  ShellGame pauseGame;
+
+ private:
+  class TurnClient;
+  void FrameTurnOn(ShellGame& game, FrameLoop& loop);
+  void HandleEvent(const win32::Event& event);
+  void PauseForFocus();
+  void StartDragPause();
+  void DragPauseTick();
+  void ChangeScale(int direction);
+  void ConsumeOkOfPlayers(bool playSound);
+  void PresentEmptyFrame();
+  void PostFrames();
+
+  FrameClock& clock_;
+  ShellWindow& window_;
+  EventSource& events_;
+  RendererStandIn& renderer_;
+  ShellAudio& audio_;
+  GameConfig& config_;
+  bool rendererStarted_ = false;
+  win32::WindowRect dragRect_;
+  uint64_t dragTimerMark_ = 0;
+  uint64_t pacedLastFrame_ = 0;
+  bool pacedStarted_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,84 @@
+// The per-frame input pass of a running game: keyboards and game controllers into the input
+// words of player 1's and player 2's characters and keyboard entities.
+// Thread: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "game/shell/game_config.h"
+#include "game/shell/input_word.h"
+#include "game/shell/keyboard_state.h"
+
+namespace shell {
+
+// One player entity as the reader sees it; `words.input` null when the entity does not exist.
+// `aiFlag` is the character's AI flag (null for keyboard entities).
+struct PlayerEntityInput {
+  InputWords words;
+  uint8_t* aiFlag = nullptr;
+  bool Exists() const { return words.input != nullptr && words.held != nullptr; }
+};
+
+struct PlayerInputTargets {
+  PlayerEntityInput player1;
+  PlayerEntityInput player1Keyboard;
+  PlayerEntityInput player2;
+  PlayerEntityInput player2Keyboard;
+};
+
+// Reads buttons and axes of an open controller; the game uses the platform's, tests a fake.
+class ControllerDevice {
+ public:
+  virtual ~ControllerDevice() = default;
+  virtual bool ButtonDown(void* handle, int button) = 0;
+  virtual int16_t AxisValue(void* handle, int axis) = 0;
+};
+ControllerDevice& PlatformControllerDevice();
+
+// Keyboard pass: player 1's character (unless it uses a controller; its AI flag is cleared every
+// frame), player 1's keyboard entity, player 2's character (unless it uses a controller; only
+// switch-character while its AI flag is set), player 2's keyboard entity.
+void ReadKeyboardInput(const PlayerInputTargets& targets, KeyboardState& keyboard,
+                       const GameConfig& config);
+
+// Controller pass over the two characters that use controllers (keyboard entities never do).
+void ReadControllerInput(const PlayerInputTargets& targets, const GameConfig& config,
+                         ControllerDevice& device);
+
+// The open game controllers of the process.
+class ControllerSet {
+ public:
+  struct HandleHash {
+    size_t operator()(void* handle) const;  // FNV-1a over the pointer's bytes
+  };
+
+  ~ControllerSet() { CloseAll(); }
+  // Opens every joystick index as a game controller, keeping each that opens.
+  void OpenAll();
+  void CloseAll();
+  // CloseAll, enable joystick events, OpenAll.
+  void Reopen();
+  bool Contains(void* handle) const { return handles_.count(handle) != 0; }
+  size_t Size() const { return handles_.size(); }
+
+ private:
+  std::unordered_set<void*, HandleHash> handles_;
+};
+
+// Start-up assignment: one controller gives player 1 the controller of player index 0; two or
+// more give player 2 that of index 1 as well. Sets the "uses controller" flags.
+void AssignControllers(const ControllerSet& set, GameConfig& config);
+
+// Device services.
+// First scancode 0..511 that is down (latches not consulted), or -1.
+int GetPressedKey(const KeyboardState& keyboard);
+// First button 0..20 down, else first axis 0..5 past the dead zone, of a controller in the set.
+bool GetPressedControllerInput(const ControllerSet& set, void* handle, ControllerDevice& device,
+                               ControllerBinding* out);
+std::wstring GetKeyName(int scancode);
+std::wstring GetControllerInputName(const ControllerBinding& binding);
+std::wstring GetControllerName(void* handle);
+
+}  // namespace shell

@@ -1,0 +1,207 @@
+#include "game/shell/shell_services.h"
+
+#include <cmath>
+
+#include "game/shell/game_shell.h"
+#include "platform/win32/events.h"
+#include "platform/win32/files.h"
+#include "platform/win32/game_controller.h"
+
+namespace shell {
+namespace {
+
+GameShell* g_serviceShell = nullptr;
+int g_playerCount = 1;
+int g_difficulty = 0;
+
+GameConfig& Cfg() { return g_serviceShell != nullptr ? g_serviceShell->Config() : TheGameConfig(); }
+
+int ClampVolumeStep(int v) { return v < 0 ? 0 : (v > 10 ? 10 : v); }
+
+}  // namespace
+
+void SetServiceShell(GameShell* shell) { g_serviceShell = shell; }
+
+namespace services {
+
+#define SHELL_OR(value)                      \
+  GameShell* s = g_serviceShell;             \
+  if (s == nullptr) return value
+
+bool IsFullscreen() { return Cfg().fullscreen != 0; }
+
+void SetFullscreen(bool on) {
+  SHELL_OR();
+  s->SetFullscreen(on);
+}
+
+bool IsDebugInfoShown() { return Cfg().showdebug != 0; }
+void SetDebugInfoShown(bool on) { Cfg().showdebug = on ? 1 : 0; }
+
+void EnlargeWindow() {
+  SHELL_OR();
+  s->ResizeWindowByStep(+1, s->mainView.scale);
+}
+
+void ShrinkWindow() {
+  SHELL_OR();
+  if (s->mainView.scale > 1.0f) s->ResizeWindowByStep(-1, s->mainView.scale);
+}
+
+int GetMusicVolume() { return static_cast<int>(Cfg().musicVolume * 10.0f); }
+
+int SetMusicVolume(int volume) {
+  const int v = ClampVolumeStep(volume);
+  Cfg().musicVolume = static_cast<float>(v) / 10.0f;
+  if (g_serviceShell != nullptr) g_serviceShell->Audio().SetMusicVolume(Cfg().musicVolume, true);
+  return v;
+}
+
+int GetSoundVolume() {
+  SHELL_OR(10);
+  return static_cast<int>(std::lround(static_cast<double>(s->Audio().SoundVolume()) / 12.8));
+}
+
+int SetSoundVolume(int volume) {
+  const int v = ClampVolumeStep(volume);
+  if (g_serviceShell != nullptr) {
+    g_serviceShell->Audio().SetSoundVolume(static_cast<int>(static_cast<float>(v) * 12.8f));
+  }
+  return v;
+}
+
+void ReopenGameControllers() {
+  SHELL_OR();
+  s->controllers.Reopen();
+}
+
+void GetKeyName(std::wstring* out, int scancode) {
+  if (out != nullptr) *out = shell::GetKeyName(scancode);
+}
+
+void GetControllerInputName(std::wstring* out, const ControllerBinding* binding) {
+  if (out != nullptr && binding != nullptr) *out = shell::GetControllerInputName(*binding);
+}
+
+void GetControllerName(std::wstring* out, void* controller) {
+  if (out != nullptr && controller != nullptr) *out = shell::GetControllerName(controller);
+}
+
+void ResetKeyboardState() { win32::ResetKeyStates(); }
+
+bool GetPressedKey(int* scancode) {
+  SHELL_OR(false);
+  const int key = shell::GetPressedKey(s->keyboard);
+  if (key < 0) return false;
+  if (scancode != nullptr) *scancode = key;
+  return true;
+}
+
+bool GetPressedControllerInput(void* controller, ControllerBinding* binding) {
+  SHELL_OR(false);
+  ControllerBinding found{};
+  if (!shell::GetPressedControllerInput(s->controllers, controller, PlatformControllerDevice(), &found)) {
+    return false;
+  }
+  if (binding != nullptr) *binding = found;
+  return true;
+}
+
+bool IsKeyDown(int scancode) {
+  SHELL_OR(false);
+  return s->keyboard.IsPressed(scancode);
+}
+
+void ResetPlayer1KeyboardBindings() { shell::ResetPlayer1KeyboardBindings(Cfg()); }
+void ResetPlayer1ControllerBindings() { shell::ResetPlayer1ControllerBindings(Cfg()); }
+void ResetPlayer2KeyboardBindings() { shell::ResetPlayer2KeyboardBindings(Cfg()); }
+void ResetPlayer2ControllerBindings() { shell::ResetPlayer2ControllerBindings(Cfg()); }
+KeyboardBindings* GetPlayer1KeyboardBindings() { return &Cfg().player1Keys; }
+ControllerBindings* GetPlayer1ControllerBindings() { return &Cfg().player1Controller; }
+KeyboardBindings* GetPlayer2KeyboardBindings() { return &Cfg().player2Keys; }
+ControllerBindings* GetPlayer2ControllerBindings() { return &Cfg().player2Controller; }
+void* GetControllerForPlayer(int playerIndex) { return win32::ControllerForPlayerIndex(playerIndex); }
+bool IsPlayer1UsingController() { return Cfg().player1UsesController != 0; }
+bool IsPlayer2UsingController() { return Cfg().player2UsesController != 0; }
+void SetPlayer1UsingController(bool on) { Cfg().player1UsesController = on ? 1 : 0; }
+void SetPlayer2UsingController(bool on) { Cfg().player2UsesController = on ? 1 : 0; }
+
+void LoadConfig() {
+  SHELL_OR();
+  s->LoadConfig();
+}
+
+void SaveConfig() {
+  SHELL_OR();
+  s->SaveConfig();
+}
+
+void StartNewGame(const wchar_t* stageName, int playerCount, int difficulty) {
+  g_playerCount = playerCount;
+  g_difficulty = difficulty;
+  SHELL_OR();
+  s->StartNewGame(stageName != nullptr ? stageName : L"");
+}
+
+void SelectSaveSlot(const wchar_t* slotName) {
+  SHELL_OR();
+  s->SelectSaveSlot(slotName != nullptr ? slotName : L"");
+}
+
+void ResumeFromPauseMenu(int flag) {
+  SHELL_OR();
+  s->flags.resumeFromMenu = flag != 0;
+}
+
+void QuitToTitle(int flag) {
+  SHELL_OR();
+  s->flags.quitToTitle = flag != 0;
+}
+
+void TakeScreenshot() {
+  SHELL_OR();
+  s->TakeScreenshot();
+  s->Audio().PlaySound(L"YNJSelect");
+}
+
+void QuitGame() {
+  SHELL_OR();
+  s->QuitGame();
+}
+
+const wchar_t* GetLanguage() { return Cfg().language.c_str(); }
+
+void SetLanguage(const wchar_t* name) {
+  Cfg().language = name != nullptr ? name : L"";
+  ReloadLanguageResources();
+}
+
+void ListLanguages(std::vector<std::wstring>* out) {
+  if (out == nullptr) return;
+  for (std::wstring& name : win32::ListDirectory(L"./data/language", L"*", true)) {
+    if (name != L"." && name != L"..") out->push_back(std::move(name));
+  }
+}
+
+void ReloadLanguageResources() {
+  SHELL_OR();
+  if (s->reloadLanguageResources) s->reloadLanguageResources();
+}
+
+void SetLastPlaySlot(int page, int index) {
+  Cfg().lastPlaySlotPage = page;
+  Cfg().lastPlaySlotIndex = index;
+}
+
+void GetLastPlaySlot(int* page, int* index) {
+  if (page != nullptr) *page = Cfg().lastPlaySlotPage;
+  if (index != nullptr) *index = Cfg().lastPlaySlotIndex;
+}
+
+int* PlayerCountPointer() { return &g_playerCount; }
+int* DifficultyPointer() { return &g_difficulty; }
+
+#undef SHELL_OR
+
+}  // namespace services
+}  // namespace shell

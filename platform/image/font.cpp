@@ -1,0 +1,51 @@
+// SDL_ttf fonts and the once-per-process start of SDL, SDL_ttf and SDL_mixer.
+#include "platform/image/font.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <mutex>
+
+namespace image {
+
+Font::~Font() {
+  if (font_ && TTF_WasInit()) TTF_CloseFont(static_cast<TTF_Font*>(font_));
+}
+
+std::shared_ptr<Font> Font::Open(const std::string& utf8Path, int pointSize) {
+  if (!TTF_WasInit()) return nullptr;
+  TTF_Font* font = TTF_OpenFont(utf8Path.c_str(), pointSize);
+  if (!font) return nullptr;
+  return std::shared_ptr<Font>(new Font(font));
+}
+
+int Font::LineHeight() const { return TTF_FontLineSkip(static_cast<TTF_Font*>(font_)); }
+
+bool Font::RenderGlyph(uint16_t codeUnit, bool solid, DecodedImage* out) const {
+  SDL_Color white{255, 255, 255, 255};
+  auto* font = static_cast<TTF_Font*>(font_);
+  SDL_Surface* surface = solid ? TTF_RenderGlyph_Solid(font, codeUnit, white)
+                               : TTF_RenderGlyph_Blended(font, codeUnit, white);
+  if (!surface) return false;
+  bool ok = SurfaceToRgba(surface, out, nullptr);
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+SdlStartFailure StartSdlLibrariesOnce() {
+  static std::once_flag once;
+  static SdlStartFailure result = SdlStartFailure::None;
+  std::call_once(once, [] {
+    if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
+      result = SdlStartFailure::Sdl;
+    } else if (TTF_Init() != 0) {
+      result = SdlStartFailure::Ttf;
+    } else if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+      result = SdlStartFailure::Mixer;
+    }
+  });
+  return result;
+}
+
+}  // namespace image

@@ -1,0 +1,38 @@
+// TrueType fonts through SDL_ttf. A Font owns its TTF_Font; glyphs come out as RGBA pictures
+// (white text, coverage in alpha for blended rendering). Thread: the thread that started SDL_ttf.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/image/image.h"
+
+namespace image {
+
+class Font {
+ public:
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // Opens `utf8Path` at `pointSize`; null when it does not open (or SDL_ttf is not started).
+  static std::shared_ptr<Font> Open(const std::string& utf8Path, int pointSize);
+
+  // Renders one UTF-16 code unit in white: `solid` for the unsmoothed renderer, otherwise
+  // blended. The picture's width is the glyph's advance and its height the font's line height.
+  // False when nothing could be rendered.
+  bool RenderGlyph(uint16_t codeUnit, bool solid, DecodedImage* out) const;
+  int LineHeight() const;
+
+ private:
+  explicit Font(void* font) : font_(font) {}
+  void* font_;  // TTF_Font
+};
+
+// Starts SDL (every subsystem), SDL_ttf and SDL_mixer with Ogg Vorbis support, once per process.
+// Returns what failed at the first call (later calls return the same result).
+enum class SdlStartFailure { None, Sdl, Ttf, Mixer };
+SdlStartFailure StartSdlLibrariesOnce();
+
+}  // namespace image

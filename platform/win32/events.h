@@ -1,0 +1,51 @@
+// The window's event queue and the keyboard state it keeps.
+// The key-state array holds one byte per SDL scancode (kScancodeCount of them, non-zero = down);
+// it is refreshed by PollEvent. Keys injected with InjectKeyEvent (the scripted-input test hook)
+// are merged into it and their events delivered before the system's.
+// Thread: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace win32 {
+
+inline constexpr int kScancodeCount = 512;
+
+enum class EventKind {
+  Quit,           // the window was closed
+  Minimized,
+  Restored,
+  FocusLost,
+  FocusGained,
+  MoveSizeStart,  // the user started to drag or size the window by its frame
+  KeyDown,        // `scancode`, `repeat` for auto-repeats
+  KeyUp,
+};
+
+struct Event {
+  EventKind kind = EventKind::Quit;
+  int scancode = 0;
+  bool repeat = false;
+};
+
+// Takes the next pending event; false when the queue is empty.
+bool PollEvent(Event* event);
+
+// The key-state array (kScancodeCount bytes); stays valid for the whole run.
+const uint8_t* KeyStateArray();
+// Forgets every key held down (the system's and injected ones).
+void ResetKeyStates();
+
+// Test hook: a key press or release as if it came from the keyboard.
+void InjectKeyEvent(int scancode, bool down);
+// Test hook: a close of the window.
+void InjectQuitEvent();
+
+// The key's name (UTF-8 from SDL, as a wide string); empty for an unknown scancode.
+std::wstring ScancodeName(int scancode);
+
+// True while the left mouse button is down anywhere on the desktop.
+bool IsLeftMouseButtonDown();
+
+}  // namespace win32

@@ -1,0 +1,79 @@
+#include <SDL.h>
+
+#include "platform/win32/window.h"
+
+namespace win32 {
+namespace {
+
+SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+void SetError(std::string* error, const char* what) {
+  if (error != nullptr) *error = std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+bool StartSdl(std::string* error) {
+  // Each subsystem separately: a machine without audio or haptics still runs the game.
+  SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  const Uint32 optional[] = {SDL_INIT_AUDIO, SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
+                             SDL_INIT_GAMECONTROLLER, SDL_INIT_SENSOR};
+  for (Uint32 flag : optional) SDL_InitSubSystem(flag);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SetError(error, "SDL video");
+    return false;
+  }
+  return true;
+}
+
+float PrimaryDisplayDpi() {
+  float hdpi = 0.0f;
+  if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) != 0 || !(hdpi > 0.0f)) return 96.0f;
+  return hdpi;
+}
+
+std::unique_ptr<GameWindow> GameWindow::Create(std::string_view utf8Title, int width, int height,
+                                               bool desktopFullscreen, std::string* error) {
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (desktopFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const std::string title(utf8Title);
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, flags);
+  if (w == nullptr) {
+    SetError(error, "SDL_CreateWindow");
+    return nullptr;
+  }
+  return std::unique_ptr<GameWindow>(new GameWindow(w));
+}
+
+GameWindow::~GameWindow() { SDL_DestroyWindow(Sdl(window_)); }
+
+void GameWindow::ClientSize(int* width, int* height) const {
+  SDL_GetWindowSize(Sdl(window_), width, height);
+}
+
+void GameWindow::SetClientSize(int width, int height) {
+  SDL_SetWindowSize(Sdl(window_), width, height);
+}
+
+void GameWindow::Position(int* x, int* y) const { SDL_GetWindowPosition(Sdl(window_), x, y); }
+
+void GameWindow::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(window_), x, y); }
+
+WindowRect GameWindow::Rect() const {
+  WindowRect r;
+  Position(&r.x, &r.y);
+  ClientSize(&r.width, &r.height);
+  return r;
+}
+
+void GameWindow::SetFullscreen(bool desktopFullscreen) {
+  SDL_SetWindowFullscreen(Sdl(window_), desktopFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GameWindow::SetTitle(std::string_view utf8Title) {
+  const std::string title(utf8Title);
+  SDL_SetWindowTitle(Sdl(window_), title.c_str());
+}
+
+}  // namespace win32

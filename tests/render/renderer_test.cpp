@@ -1,0 +1,414 @@
+#include <regex>
+#include <stdexcept>
+
+#include "engine/render/interarea.h"
+#include "engine/render/picture_cache.h"
+#include "engine/render/shader_compiler.h"
+#include "platform/win32/message_box.h"
+#include "render_fixture.h"
+
+using namespace d3d11;
+
+// Colour words carry red in bits 0-7 and alpha in bits 24-31.
+constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kWhite = 0xFFFFFFFFu;
+
+TEST_F(RenderTest, PenFillsAndOutlinesLandTopLeftWithColourBytesInOrder) {
+  MyDX11Renderer& r = Renderer();
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 4, 0, 4, 1.0f}, kRed);
+  r.AddPenFilledRect({10, 30, 10, 20, 1.0f}, 0xFF332211u);
+  r.FlushPenTriangles();
+  r.BeginPenBatch();
+  r.AddPenRectOutline({40.5f, 60.5f, 10.5f, 30.5f, 1.0f}, kGreen);
+  r.FlushPenLines();
+  auto px = Frame();
+  struct Probe { int x, y; Rgba want; } probes[] = {
+      {1, 1, {255, 0, 0, 255}},             // the top-left corner is row 0
+      {1, int(kHeight) - 2, {0, 0, 0, 0}},  // not the bottom
+      {15, 15, {0x11, 0x22, 0x33, 255}},
+      {30, 15, {0, 0, 0, 0}},               // right edge excluded
+      {50, 10, {0, 255, 0, 255}},           // outline top edge
+      {40, 20, {0, 255, 0, 255}},           // outline left edge
+      {50, 20, {0, 0, 0, 0}},               // inside the outline
+  };
+  for (const Probe& p : probes)
+    EXPECT_TRUE(Near(PixelAt(px, kWidth, p.x, p.y), p.want, 0)) << p.x << "," << p.y;
+}
+
+TEST_F(RenderTest, EmptyFlushesDrawNothing) {
+  MyDX11Renderer& r = Renderer();
+  const uint64_t before = r.context->Counters().draws;
+  r.BeginPenBatch();
+  r.FlushPenLines();
+  r.FlushPenTriangles();
+  r.BeginTexturedBatch(nullptr);
+  r.FlushTexturedBatch();
+  EXPECT_EQ(r.context->Counters().draws, before);
+}
+
+TEST_F(RenderTest, TexturedQuadFromWebpMapsEveryTexelAtDoubleSize) {
+  MyDX11Renderer& r = Renderer();
+  WriteWebp("pictures/gradient.webp", GradientPicture(8, 4));
+  std::shared_ptr<Texture2D> texture;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(r.LoadTexture(&texture, "pictures/gradient.webp", &w, &h));
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 4);
+  std::shared_ptr<ShaderResourceView> srv;
+  ASSERT_TRUE(Succeeded(r.CreateTextureView(texture, &srv)));
+  r.BeginTexturedBatch(srv);
+  DrawRect dest{80, 96, 40, 48, 1.0f};
+  r.AddTexturedQuad(nullptr, &dest, kWhite);
+  r.FlushTexturedBatch();
+  auto px = Frame();
+  auto picture = GradientPicture(8, 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      ASSERT_TRUE(Near(PixelAt(px, kWidth, 80 + x, 40 + y),
+                       PixelAt(picture.pixels, 8, x / 2, y / 2), 0))
+          << x << "," << y;
+  EXPECT_TRUE(Near(PixelAt(px, kWidth, 79, 40), {0, 0, 0, 0}, 0));
+}
+
+TEST_F(RenderTest, OtherPictureFormatsLoadThroughTheFallbackPath) {
+  MyDX11Renderer& r = Renderer();
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(image::EncodePng(GradientPicture(6, 3), &png, nullptr));
+  WriteBytes("pictures/gradient.png", png);
+  std::shared_ptr<Texture2D> texture;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(r.LoadTexture(&texture, "pictures/gradient.png", &w, &h));
+  EXPECT_EQ(w, 6);
+  EXPECT_EQ(texture->Desc().format, Format::R8G8B8A8_UNORM);
+  EXPECT_EQ(r.ReadTexturePixels(texture), GradientPicture(6, 3).pixels);
+
+  win32::MessageBoxCapture capture;
+  EXPECT_FALSE(r.LoadTexture(&texture, "pictures/none.webp"));
+  EXPECT_FALSE(texture);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].text, L"无法读取文件pictures/none.webp");
+}
+
+TEST_F(RenderTest, RenderersShareTexturesAndKeepTheirOwnTargets) {
+  MyDX11Renderer& first = Renderer();
+  MyDX11Renderer second;
+  second.InitHeadless(32, 16);
+  std::shared_ptr<Texture2D> texture;
+  auto picture = GradientPicture(4, 4);
+  ASSERT_TRUE(first.CreateTextureFromPixels(&texture, 4, 4, picture.pixels.data()));
+  std::shared_ptr<ShaderResourceView> srv;
+  first.CreateTextureView(texture, &srv);
+  second.Clear({0, 0, 0, 1});
+  second.BeginTexturedBatch(srv);
+  DrawRect dest{0, 4, 0, 4, 1.0f};
+  second.AddTexturedQuad(nullptr, &dest, kWhite);
+  second.FlushTexturedBatch();
+  // The first renderer draws in between; the second keeps its own state.
+  first.BeginPenBatch();
+  first.AddPenFilledRect({0, 8, 0, 8, 1.0f}, kRed);
+  first.FlushPenTriangles();
+  second.BeginPenBatch();
+  second.AddPenFilledRect({8, 12, 0, 4, 1.0f}, kGreen);
+  second.FlushPenTriangles();
+  auto px = second.ReadFramePixels();
+  ASSERT_EQ(px.size(), 32u * 16 * 4);
+  EXPECT_TRUE(Near(PixelAt(px, 32, 3, 3), PixelAt(picture.pixels, 4, 3, 3), 0));
+  EXPECT_TRUE(Near(PixelAt(px, 32, 9, 1), {0, 255, 0, 255}, 0));
+  EXPECT_TRUE(Near(PixelAt(px, 32, 20, 10), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(Near(PixelAt(Frame(), kWidth, 5, 5), {255, 0, 0, 255}, 0));
+}
+
+TEST_F(RenderTest, NullRectanglesCoverWholeTargetWithInsetSource) {
+  MyDX11Renderer& r = Renderer();
+  std::shared_ptr<Texture2D> texture;
+  auto picture = GradientPicture(4, 2);
+  ASSERT_TRUE(r.CreateTextureFromPixels(&texture, 4, 2, picture.pixels.data()));
+  std::shared_ptr<ShaderResourceView> srv;
+  r.CreateTextureView(texture, &srv);
+  r.BeginTexturedBatch(srv);
+  r.AddTexturedQuad(nullptr, nullptr, kWhite);
+  ASSERT_EQ(r.texturedVertices.size(), 6u);
+  EXPECT_FLOAT_EQ(r.texturedVertices[0].u, 0.01f / 4);
+  EXPECT_FLOAT_EQ(r.texturedVertices[1].u, 3.99f / 4);
+  EXPECT_FLOAT_EQ(r.texturedVertices[0].v, 0.01f / 2);
+  EXPECT_FLOAT_EQ(r.texturedVertices[2].v, 1.99f / 2);
+  EXPECT_FLOAT_EQ(r.lastSourceRect.left, 0.01f);
+  EXPECT_FLOAT_EQ(r.lastDestinationRect.right, float(kWidth));
+  EXPECT_FLOAT_EQ(r.lastDestinationRect.bottom, float(kHeight));
+  r.FlushTexturedBatch();
+  auto px = Frame();
+  EXPECT_TRUE(Near(PixelAt(px, kWidth, 0, 0), PixelAt(picture.pixels, 4, 0, 0), 0));
+  EXPECT_TRUE(Near(PixelAt(px, kWidth, kWidth - 1, kHeight - 1), PixelAt(picture.pixels, 4, 3, 1), 0));
+
+  // Without a texture view, source rectangles are in target pixels.
+  r.BeginTexturedBatch(nullptr);
+  EXPECT_EQ(r.textureWidth, float(kWidth));
+  EXPECT_EQ(r.textureHeight, float(kHeight));
+}
+
+TEST_F(RenderTest, RenderTargetCompositesWithPremultipliedBlend) {
+  MyDX11Renderer& r = Renderer();
+  RenderTarget target;
+  r.CreateRenderTarget(8, 8, target, L"overlay");
+  ASSERT_TRUE(target.rtv && target.srv);
+  r.currentTarget = target.rtv;
+  r.Clear({0, 0, 0, 0});
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 8, 0, 8, 1.0f}, 0x800000FFu);  // red at alpha 128, straight blend
+  r.FlushPenTriangles();
+  r.currentTarget = nullptr;
+  EXPECT_TRUE(Near(PixelAt(r.ReadTexturePixels(target.texture), 8, 3, 3), {128, 0, 0, 128}, 1));
+
+  r.BeginPenBatch();
+  r.AddPenFilledRect({20, 28, 60, 68, 1.0f}, 0xFFFF0000u);  // opaque blue underneath
+  r.FlushPenTriangles();
+  r.context->OMSetBlendState(r.premultipliedBlend);
+  r.BeginTexturedBatch(target.srv);
+  DrawRect dest{20, 28, 60, 68, 1.0f};
+  r.AddTexturedQuad(nullptr, &dest, kWhite);
+  r.FlushTexturedBatch();
+  r.context->OMSetBlendState(r.straightAlphaBlend);
+  EXPECT_TRUE(Near(PixelAt(Frame(), kWidth, 24, 64), {128, 0, 127, 255}, 1));
+
+  // Same size and zero sizes leave the record alone.
+  auto texture = target.texture;
+  r.CreateRenderTarget(8, 8, target, L"overlay");
+  r.CreateRenderTarget(0, 8, target, L"overlay");
+  r.CreateRenderTarget(8, 0, target, L"overlay");
+  EXPECT_EQ(target.texture, texture);
+  r.CreateRenderTarget(9, 8, target, L"overlay");
+  EXPECT_NE(target.texture, texture);
+  EXPECT_EQ(target.width, 9);
+}
+
+TEST_F(RenderTest, ResizeIgnoresSameAndZeroSizes) {
+  MyDX11Renderer& r = Renderer();
+  auto view = r.backBufferView;
+  r.Resize(kWidth, kHeight);
+  r.Resize(0, 10);
+  r.Resize(10, 0);
+  EXPECT_EQ(r.backBufferView, view);
+  r.Resize(64, 32);
+  EXPECT_NE(r.backBufferView, view);
+  EXPECT_EQ(r.targetWidth, 64u);
+  EXPECT_EQ(r.scissorRect[2], 64);
+  EXPECT_FLOAT_EQ(r.projection[0], 2.0f / 64);
+  EXPECT_FLOAT_EQ(r.projection[5], -2.0f / 32);
+  r.Resize(kWidth, kHeight);
+  EXPECT_EQ(r.ReadFramePixels().size(), size_t(kWidth) * kHeight * 4);
+}
+
+TEST_F(RenderTest, TextDrawsTwoLinesAndMeasures) {
+  MyDX11Renderer& r = Renderer();
+  auto font = r.OpenFont("DejaVuSans", 16);
+  ASSERT_TRUE(font);
+  GlyphCache cache;
+  float x = 10, y = 20;
+  r.DrawText(cache, *font, L"A\nB", -1, x, y, kWhite, 2.0f, false);
+  const CachedGlyph& b = cache.at(u'B');
+  const CachedGlyph& lf = cache.at(10);
+  EXPECT_FLOAT_EQ(x, 10 + 2.0f * b.width);
+  EXPECT_FLOAT_EQ(y, 20 + 2.0f * lf.height);
+  auto px = Frame();
+  int lit = 0;
+  for (int yy = 20; yy < 20 + 2 * lf.height && yy < int(kHeight); ++yy)
+    for (int xx = 10; xx < 10 + 2 * cache.at(u'A').width; ++xx) lit += PixelAt(px, kWidth, xx, yy)[3] > 128;
+  EXPECT_GT(lit, 20);
+
+  DrawRect size;
+  r.MeasureText(size, cache, *font, L"\n");
+  EXPECT_EQ(size.right, 0.0f);
+  EXPECT_EQ(size.bottom, float(lf.height));
+  r.MeasureText(size, cache, *font, L"AB\nA");
+  EXPECT_EQ(size.right, float(cache.at(u'A').width + b.width));
+  EXPECT_EQ(size.bottom, float(cache.at(u'A').height + lf.height));
+
+  float ex = 5, ey = 6;
+  r.DrawText(cache, *font, L"", -1, ex, ey, kWhite, 1.0f, true);
+  EXPECT_EQ(ex, 5);
+  EXPECT_EQ(ey, 6);
+}
+
+TEST_F(RenderTest, ChineseTextFindsTheCjkSystemFont) {
+  auto font = Renderer().OpenFont("wqy-microhei", 16);
+  ASSERT_TRUE(font) << "fonts-wqy-microhei is in the install list";
+  GlyphCache cache;
+  DrawRect size;
+  Renderer().MeasureText(size, cache, *font, L"渲染");
+  EXPECT_GT(size.right, 20.0f);
+  EXPECT_GT(size.bottom, 10.0f);
+}
+
+TEST_F(RenderTest, MissingFontShowsItsBox) {
+  win32::MessageBoxCapture capture;
+  EXPECT_FALSE(Renderer().OpenFont("NoSuchFontAnywhere", 12));
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].text, L"找不到字体：NoSuchFontAnywhere");
+  EXPECT_EQ(capture.Boxes()[0].caption, L"资源缺失");
+}
+
+TEST_F(RenderTest, DownscaleAveragesAndSizes) {
+  MyDX11Renderer& r = Renderer();
+  // 4 x 2 picture of columns 0, 200, 100, 50 -> 2 x 1 of 100 and 75.
+  image::DecodedImage picture;
+  picture.width = 4;
+  picture.height = 2;
+  const uint8_t columns[4] = {0, 200, 100, 50};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) picture.pixels.insert(picture.pixels.end(), {columns[x], 0, 0, 255});
+  std::shared_ptr<Texture2D> input, output;
+  ASSERT_TRUE(r.CreateTextureFromPixels(&input, 4, 2, picture.pixels.data()));
+  // The compute output is also a shader resource; give it one so the downscale can write it.
+  DownscaleInterArea(r, &output, input, 0.5f, 0.5f);
+  ASSERT_TRUE(output);
+  auto px = r.ReadTexturePixels(output);
+  EXPECT_TRUE(Near(PixelAt(px, 2, 0, 0), {100, 0, 0, 255}, 1));
+  EXPECT_TRUE(Near(PixelAt(px, 2, 1, 0), {75, 0, 0, 255}, 1));
+
+  std::shared_ptr<Texture2D> big;
+  image::DecodedImage solid = GradientPicture(100, 75);
+  ASSERT_TRUE(r.CreateTextureFromPixels(&big, 100, 75, solid.pixels.data()));
+  DownscaleInterArea(r, &output, big, 0.5f, 0.5f);
+  EXPECT_EQ(output->Desc().width, 50u);
+  EXPECT_EQ(output->Desc().height, 37u);
+
+  for (float bad : {0.0f, -1.0f})
+    EXPECT_THROW(DownscaleInterArea(r, &output, big, bad, 0.5f), std::invalid_argument);
+  EXPECT_THROW(DownscaleInterArea(r, &output, nullptr, 0.5f, 0.5f), std::invalid_argument);
+  EXPECT_THROW(DownscaleInterArea(r, &output, big, 0.001f, 0.5f), std::runtime_error);
+}
+
+TEST_F(RenderTest, ScaledTextureFallsBackToFullSizeAndWarnsOnce) {
+  MyDX11Renderer& r = Renderer();
+  WriteWebp("pictures/scaled.webp", GradientPicture(20, 10));
+  win32::MessageBoxCapture capture;
+  std::shared_ptr<Texture2D> out;
+  ASSERT_TRUE(LoadScaledTexture(r, &out, "pictures/scaled.webp", 0.5f, 0.5f));
+  EXPECT_EQ(out->Desc().width, 10u);
+  EXPECT_EQ(capture.Count(), 0u);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(LoadScaledTexture(r, &out, "pictures/scaled.webp", 0.01f, 0.01f));
+    EXPECT_EQ(out->Desc().width, 20u);
+  }
+  EXPECT_EQ(capture.Count(), 1u);
+}
+
+TEST_F(RenderTest, ScreenshotIsUnpremultipliedPng) {
+  MyDX11Renderer& r = Renderer();
+  fs::path pictures = ScratchFolder() / "Pictures";
+  fs::create_directories(pictures);
+  setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+  r.Clear({50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 0});
+  r.context->OMSetBlendState(nullptr);  // write the pixels as they are
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 10, 0, 10, 1.0f}, 0x80000080u);   // premultiplied half red
+  r.AddPenFilledRect({10, 20, 0, 10, 1.0f}, 0x01404040u);  // alpha 1
+  r.AddPenFilledRect({20, 30, 0, 10, 1.0f}, 0xFF102030u);  // opaque
+  r.FlushPenTriangles();
+  r.context->OMSetBlendState(r.straightAlphaBlend);
+  r.RequestScreenshot();
+  r.Present();
+  EXPECT_EQ(r.screenshotRequested, 0);
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(pictures)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(),
+                               std::regex(R"(\d{8}-\d{6}-\d+\.png)")));
+  std::ifstream in(files[0], std::ios::binary);
+  std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  image::DecodedImage shot;
+  ASSERT_TRUE(image::DecodePicture(png.data(), png.size(), &shot, nullptr));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 5, 5), {255, 0, 0, 128}, 1));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 15, 5), {0, 0, 0, 1}, 0));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 25, 5), {0x30, 0x20, 0x10, 255}, 0));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 100, 100), {0, 0, 0, 0}, 0));
+}
+
+TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {
+  MyDX11Renderer& r = Renderer();
+  WriteWebp("data/pxa/rock.webp", GradientPicture(32, 16));
+  PictureCache cache;
+  const CachedTexture* a = LoadCachedScaledImage(r, L"./data/pxa/%ls.webp", L"rock", cache, 0.5f, 0.5f);
+  const CachedTexture* b = LoadCachedScaledImage(r, L"./data/pxa/%ls.webp", L"rock", cache, 0.25f, 0.25f);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->width, 16);
+  EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"missing", cache), nullptr);
+  EXPECT_EQ(cache.count(L"missing"), 0u);
+
+  WriteWebp("data/pid/hero.webp", GradientPicture(8, 8));
+  SetPictureLanguage(L"en");
+  const CachedTexture* common = GetPidImage(r, L"hero");
+  ASSERT_TRUE(common);
+  EXPECT_EQ(common->width, 8);
+  WriteWebp("data/language/en/pid/hero.webp", GradientPicture(4, 4));
+  EXPECT_EQ(GetPidImage(r, L"hero")->width, 8);  // cached until the language is set again
+  SetPictureLanguage(L"en");
+  EXPECT_EQ(GetPidImage(r, L"hero")->width, 4);
+  SetPictureLanguage(L"");
+  EXPECT_EQ(GetPidImage(r, L"hero")->width, 8);
+  EXPECT_EQ(GetPidImage(r, L"nobody"), nullptr);
+
+  const CachedTexture* builtin = GetBuiltinImage(r);
+  ASSERT_TRUE(builtin);
+  EXPECT_EQ(builtin->width, 256);
+  EXPECT_EQ(GetBuiltinImage(r), builtin);
+}
+
+TEST_F(RenderTest, BrokenPictureReportsAndMissingFileIsSilentInCaches) {
+  MyDX11Renderer& r = Renderer();
+  WriteBytes("data/pxa/broken.webp", {'R', 'I', 'F', 'F', 1, 2, 3});
+  win32::MessageBoxCapture capture;
+  PictureCache cache;
+  EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", cache), nullptr);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].caption, L"加载纹理./data/pxa/broken.webp失败");
+  EXPECT_EQ(GlErrorCount(), 0u);
+}
+
+TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {
+  MyDX11Renderer& r = Renderer();
+  const uint8_t bytes[100] = {1, 2, 3};
+  r.SetPixelShaderConstants(bytes, 20);
+  ASSERT_TRUE(r.pixelShaderConstants);
+  EXPECT_EQ(r.pixelShaderConstants->Desc().byteWidth, 64u);
+  r.SetPixelShaderConstants(bytes, 100);
+  EXPECT_EQ(r.pixelShaderConstants->Desc().byteWidth, 112u);
+  EXPECT_EQ(r.pixelShaderConstantsCapacity, 112u);
+}
+
+// Without its shader files a renderer cannot start: the process ends with a failure code after
+// the boxes (the child process re-runs only this test).
+TEST(RendererStart, MissingSystemShaderEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // One name for the parent and the re-run child, so the parent removes what the child used.
+  fs::path empty = fs::temp_directory_path() / "tazzo_render_noshader";
+  fs::create_directories(empty);
+  EXPECT_EXIT(
+      {
+        fs::current_path(empty);
+        MyDX11Renderer renderer;
+        renderer.InitHeadless(8, 8);
+      },
+      ::testing::ExitedWithCode(1), "sys_pen.hlsl");
+  fs::remove_all(empty);
+}
+
+TEST(RendererStart, CallsBeforeTheStartDoNothing) {
+  MyDX11Renderer r;
+  EXPECT_FALSE(r.Started());
+  r.Resize(10, 10);
+  r.Clear({1, 1, 1, 1});
+  r.BeginPenBatch();
+  r.AddPenFilledRect({0, 1, 0, 1, 1.0f}, kRed);
+  r.FlushPenTriangles();
+  r.BeginTexturedBatch(nullptr);
+  r.AddTexturedQuad(nullptr, nullptr, kWhite);
+  r.FlushTexturedBatch();
+  RenderTarget target;
+  r.CreateRenderTarget(4, 4, target, L"early");
+  r.Present();
+  EXPECT_FALSE(target.texture);
+  EXPECT_EQ(r.targetWidth, 0u);
+  EXPECT_TRUE(r.ReadFramePixels().empty());
+}

@@ -1,0 +1,249 @@
+// config.xml: round trip, fallbacks, damaged files, the language folder and safe saving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/shell/game_config.h"
+#include "platform/win32/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shell;
+
+// A scratch folder with a data root holding the language folders "zh-cn" and "en-us".
+class ConfigFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tazzo_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data" / "language" / "zh-cn");
+    fs::create_directories(dir_ / "data" / "language" / "en-us");
+    hooks_.masterVolume = [this] { return master_; };
+    hooks_.setMasterVolume = [this](int v) { master_ = v; };
+    hooks_.applyMusicVolume = [this](float v) { appliedMusic_ = v; };
+    hooks_.reloadLanguageResources = [this] { ++reloads_; };
+    hooks_.viewScale = [this] { return scale_; };
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::wstring Path() const { return (dir_ / "config.xml").wstring(); }
+  std::wstring DataRoot() const { return (dir_ / "data").wstring() + L"/"; }
+  void Write(const std::string& text) { std::ofstream(dir_ / "config.xml") << text; }
+  std::string Read() const {
+    std::ifstream in(dir_ / "config.xml");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  GameConfig Load(GameConfig config = GameConfig()) {
+    LoadConfig(config, hooks_, Path(), DataRoot());
+    return config;
+  }
+
+  fs::path dir_;
+  ConfigHooks hooks_;
+  int master_ = 128;
+  float appliedMusic_ = -1.0f;
+  int reloads_ = 0;
+  float scale_ = 3.0f;
+};
+
+TEST_F(ConfigFiles, SaveThenLoadGivesTheSameSettings) {
+  GameConfig c;
+  for (int i = 0; i < kActionCount; ++i) {
+    c.player1Keys.keys[i] = 100 + i;
+    c.player2Keys.keys[i] = 300 + i;
+    c.player1Controller.bindings[i] = {i % 3, i, 0};
+    c.player2Controller.bindings[i] = {kBindAxis, 19 - i, 0};
+  }
+  c.showdebug = 1;
+  c.musicVolume = 0.3f;
+  master_ = 38;  // sound volume 3
+  c.language = L"zh-cn";
+  c.lastPlaySlotPage = 2;
+  c.lastPlaySlotIndex = 5;
+  ASSERT_TRUE(SaveConfig(c, hooks_, Path()));
+
+  master_ = 0;
+  const GameConfig r = Load();
+  for (int i = 0; i < kActionCount; ++i) {
+    EXPECT_EQ(r.player1Keys.keys[i], c.player1Keys.keys[i]);
+    EXPECT_EQ(r.player2Keys.keys[i], c.player2Keys.keys[i]);
+    EXPECT_EQ(r.player1Controller.bindings[i].kind, c.player1Controller.bindings[i].kind);
+    EXPECT_EQ(r.player1Controller.bindings[i].index, c.player1Controller.bindings[i].index);
+    EXPECT_EQ(r.player2Controller.bindings[i].index, c.player2Controller.bindings[i].index);
+  }
+  EXPECT_EQ(r.showdebug, 1);
+  EXPECT_EQ(r.musicVolume, 0.3f);
+  EXPECT_EQ(appliedMusic_, 0.3f);
+  EXPECT_EQ(master_, 38);
+  EXPECT_EQ(r.language, L"zh-cn");
+  EXPECT_EQ(reloads_, 1);
+  EXPECT_EQ(r.lastPlaySlotPage, 2);
+  EXPECT_EQ(r.lastPlaySlotIndex, 5);
+  EXPECT_NE(Read().find("<Display fullscreen=\"false\" scale=\"3\" showdebug=\"true\"/>"),
+            std::string::npos);
+}
+
+TEST_F(ConfigFiles, EveryVolumeStepSurvivesTheRoundTrip) {
+  for (int v = 0; v <= 10; ++v) {
+    GameConfig c;
+    c.musicVolume = static_cast<float>(v) / 10.0f;
+    master_ = static_cast<int>(static_cast<float>(v) * 12.8f);
+    c.language = L"en-us";
+    ASSERT_TRUE(SaveConfig(c, hooks_, Path()));
+    const int savedMaster = master_;
+    master_ = -1;
+    EXPECT_EQ(Load().musicVolume, c.musicVolume) << v;
+    EXPECT_EQ(master_, savedMaster) << v;
+  }
+}
+
+TEST_F(ConfigFiles, MissingFileGivesDefaultKeysAndKeepsTheRest) {
+  GameConfig c;
+  c.player1Keys.keys[0] = 7;
+  c.player2Keys = Player1DefaultKeys();
+  c.showdebug = 1;
+  c.musicVolume = 0.5f;
+  int handle = 0;
+  c.player1Controller.handle = &handle;
+  c.player1Controller.bindings[3] = {0, 0, 0};
+  const GameConfig r = Load(c);
+  EXPECT_EQ(r.player1Keys.keys[0], 82);
+  EXPECT_EQ(r.player2Keys.keys[kActionOk], 14);  // player 2's own defaults
+  EXPECT_EQ(r.player1Controller.bindings[3].kind, kBindAxis);
+  EXPECT_EQ(r.player1Controller.handle, &handle);
+  EXPECT_EQ(r.showdebug, 1);
+  EXPECT_EQ(r.musicVolume, 0.5f);
+  EXPECT_EQ(r.language, SystemLocaleName());  // no folder test without a file
+  EXPECT_EQ(reloads_, 0);
+}
+
+TEST_F(ConfigFiles, FallbacksForMissingAndBadValues) {
+  struct Case {
+    const char* file;
+    int player;  // 1 or 2
+    int action;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      // Attribute missing: the fallback column, whose page keys differ from the defaults.
+      {"<Player1_Keyboard up=\"1\"/>", 1, kActionPageBack, 4},
+      {"<Player1_Keyboard up=\"1\"/>", 1, kActionPageForward, 22},
+      {"<Player1_Keyboard up=\"1\"/>", 1, kActionUp, 1},
+      {"<Player1_Keyboard up=\"abc\"/>", 1, kActionUp, 82},
+      // Scancodes must index the 512-entry key arrays.
+      {"<Player1_Keyboard up=\"512\"/>", 1, kActionUp, 82},
+      {"<Player1_Keyboard up=\"-1\"/>", 1, kActionUp, 82},
+      {"<Player1_Keyboard up=\"511\"/>", 1, kActionUp, 511},
+      {"<Player1_Keyboard up=\"99999999999\"/>", 1, kActionUp, 82},
+      // No element for player 2: its keys stay as they were (7 in the starting record).
+      {"<Player1_Keyboard up=\"1\"/>", 2, kActionUp, 7},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    GameConfig start;
+    start.player2Keys.keys[kActionUp] = 7;
+    const GameConfig r = Load(start);
+    const KeyboardBindings& keys = c.player == 1 ? r.player1Keys : r.player2Keys;
+    EXPECT_EQ(keys.keys[c.action], c.expected) << c.file << " action " << c.action;
+  }
+}
+
+TEST_F(ConfigFiles, ControllerChildrenWithoutAttributesUnbind) {
+  Write("<Player1_Joystick><Jump/><Ok SDL_GameControllerBindType=\"2\" button=\"5\"/>"
+        "</Player1_Joystick>");
+  const GameConfig r = Load();
+  EXPECT_EQ(r.player1Controller.bindings[kActionJump].kind, 0);
+  EXPECT_EQ(r.player1Controller.bindings[kActionJump].index, 0);
+  EXPECT_EQ(r.player1Controller.bindings[kActionOk].kind, kBindAxis);
+  EXPECT_EQ(r.player1Controller.bindings[kActionOk].index, 5);
+  EXPECT_EQ(r.player1Controller.bindings[kActionMenu].index, 4);  // missing child: unchanged
+  EXPECT_EQ(r.player2Controller.bindings[kActionJump].kind, kBindButton);
+}
+
+TEST_F(ConfigFiles, DamagedFilesChangeNothingButTheLanguage) {
+  const char* damaged[] = {"<Player1_Keyboard up=\"1\"", "\x01\x02\xff garbage", "",
+                           "<Display showdebug=\"true\"></Audio>"};
+  for (const char* text : damaged) {
+    Write(text);
+    GameConfig start;
+    start.player1Keys.keys[0] = 9;
+    start.showdebug = 0;
+    const GameConfig r = Load(start);
+    EXPECT_EQ(r.player1Keys.keys[0], 9) << text;
+    EXPECT_EQ(r.showdebug, 0) << text;
+    // The folder test still runs: the system's language stays only where its folder exists.
+    const std::wstring system = SystemLocaleName();
+    EXPECT_EQ(r.language, system == L"zh-cn" ? system : L"en-us") << text;
+  }
+}
+
+TEST_F(ConfigFiles, LanguageMustBeAPlainExistingFolderUnderTheDataRoot) {
+  struct Case {
+    const char* language;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {"zh-cn", L"zh-cn"},     {"fr-fr", L"en-us"},       {"../language/zh-cn", L"en-us"},
+      {"..", L"en-us"},        {"zh-cn/../zh-cn", L"en-us"}, {"", L"en-us"},
+  };
+  for (const Case& c : cases) {
+    Write(std::string("<Option language=\"") + c.language + "\"/>");
+    reloads_ = 0;
+    EXPECT_EQ(Load().language, c.expected) << c.language;
+    EXPECT_EQ(reloads_, 1);  // the reload runs before the folder test
+  }
+}
+
+TEST_F(ConfigFiles, FailedSaveKeepsTheOldFileAndSaysSo) {
+  // A folder in the way of the rename: the write must fail without touching it.
+  fs::create_directories(dir_ / "config.xml" / "keep");
+  win32::MessageBoxCapture boxes;
+  EXPECT_FALSE(SaveConfig(GameConfig(), hooks_, Path()));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"文件config.xml无法写入");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"按键保存失败");
+  EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Warning);
+  EXPECT_TRUE(fs::is_directory(dir_ / "config.xml" / "keep"));
+  // No temporary file is left behind.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 2);  // data/ and config.xml/
+
+  EXPECT_FALSE(SaveConfig(GameConfig(), hooks_, (dir_ / "missing" / "config.xml").wstring()));
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
+TEST_F(ConfigFiles, StartupDisplayScale) {
+  struct Case {
+    const char* file;
+    bool found;
+    int scale;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {"<Display scale=\"3\"/>", true, 3, false},
+      {"<Display scale=\"2.9\"/>", true, 2, false},
+      {"<Display/>", true, 4, false},
+      {"<Display fullscreen=\"true\" scale=\"1\"/>", true, 1, true},
+      {"<Display scale=\"0\"/>", true, 1, false},
+      {"<Display scale=\"-5\"/>", true, 1, false},
+      {"<Option/>", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    const StartupDisplay d = ReadStartupDisplay(Path(), 4.0f);
+    EXPECT_EQ(d.found, c.found) << c.file;
+    if (c.found) EXPECT_EQ(d.scale, c.scale) << c.file;
+    EXPECT_EQ(d.fullscreen, c.fullscreen) << c.file;
+  }
+  EXPECT_EQ(ScaleFromDpi(96.0f), 2);
+  EXPECT_EQ(ScaleFromDpi(144.0f), 3);
+}
+
+}  // namespace

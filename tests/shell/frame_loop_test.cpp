@@ -1,0 +1,142 @@
+// The fixed-step frame: accumulator arithmetic, fast-forward, pause, early stop, frame counting.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/shell/frame_loop.h"
+
+namespace {
+
+using shell::FrameLoop;
+using shell::kFrameStep;
+
+class FakeClock final : public shell::FrameClock {
+ public:
+  uint32_t Ticks() override { return static_cast<uint32_t>(now); }
+  uint64_t Ticks64() override { return now; }
+  uint64_t TickCount64() override { return now; }
+  void Sleep(uint32_t ms) override {
+    ++sleeps;
+    now += ms;
+  }
+  void Delay(uint32_t ms) override { now += ms; }
+  uint64_t now = 1000;
+  int sleeps = 0;
+};
+
+// Each drawn turn takes `frameMs` (spent while drawing) and counts what the loop called.
+class CountingClient final : public shell::FrameClient {
+ public:
+  explicit CountingClient(FakeClock& clock) : clock_(clock) {}
+  bool IsPaused() override { return paused; }
+  bool FastForward() override { return fastForward; }
+  void Update() override { ++updates; }
+  bool StopAfterUpdates() override { return stop; }
+  void Clear() override {}
+  void Draw(float f) override {
+    fractions.push_back(f);
+    clock_.now += frameMs;
+  }
+  void DrawOverlay() override {}
+  void Present() override { ++presents; }
+  void HandleHotKeys() override {}
+  void PollInput() override {}
+  void PumpEvents() override {
+    ++pumps;
+    clock_.now += 5;  // the pump is not timed
+  }
+
+  bool paused = false, fastForward = false, stop = false;
+  uint32_t frameMs = 16;
+  int updates = 0, presents = 0, pumps = 0;
+  std::vector<float> fractions;
+
+ private:
+  FakeClock& clock_;
+};
+
+struct Fixture {
+  FakeClock clock;
+  shell::FrameCounters counters;
+  FrameLoop loop{clock, counters};
+  CountingClient client{clock};
+};
+
+TEST(FrameLoop, SixtyFramesOf16msRun57Updates) {
+  Fixture f;
+  std::vector<int> perFrame;
+  for (int i = 0; i < 60; ++i) {
+    const int before = f.client.updates;
+    f.loop.Turn(f.client);
+    perFrame.push_back(f.client.updates - before);
+  }
+  EXPECT_EQ(f.client.updates, 57);
+  EXPECT_EQ(perFrame[0], 1);  // the pending first step
+  EXPECT_EQ(perFrame[1], 0);
+  EXPECT_EQ(perFrame[2], 1);
+}
+
+TEST(FrameLoop, OneFrameOf50msGivesTwoUpdatesAndTheSinglePrecisionFraction) {
+  Fixture f;
+  f.client.frameMs = 50;
+  f.loop.Turn(f.client);  // runs the pending step: the accumulator is then exactly empty
+  ASSERT_EQ(f.client.updates, 1);
+  f.client.frameMs = 0;
+  f.loop.Turn(f.client);
+  EXPECT_EQ(f.client.updates, 3);  // two more, not three
+  EXPECT_FLOAT_EQ(f.client.fractions.back(), 0.99999976f);
+  EXPECT_EQ(f.client.fractions.back(), 0.99999976f);
+}
+
+TEST(FrameLoop, FastForwardRunsThreeUpdatesPerStep) {
+  Fixture f;
+  f.client.fastForward = true;
+  f.client.frameMs = 50;
+  f.loop.Turn(f.client);
+  EXPECT_EQ(f.client.updates, 3);
+  f.client.frameMs = 0;
+  f.loop.Turn(f.client);
+  // 50 ms hold two whole steps; each step is three updates and still one step of time.
+  EXPECT_EQ(f.client.updates, 9);
+  EXPECT_LT(f.loop.Accumulator(), kFrameStep);
+}
+
+TEST(FrameLoop, PausedTurnsOnlySleepAndPumpAndAddNoTime) {
+  Fixture f;
+  f.client.paused = true;
+  const float acc = f.loop.Accumulator();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(f.loop.Turn(f.client), FrameLoop::TurnResult::Paused);
+  }
+  EXPECT_EQ(f.client.updates, 0);
+  EXPECT_EQ(f.client.presents, 0);
+  EXPECT_EQ(f.client.pumps, 10);
+  EXPECT_EQ(f.clock.sleeps, 10);
+  EXPECT_EQ(f.loop.Accumulator(), acc);
+  // Resuming runs the one pending step, not the time spent paused.
+  f.client.paused = false;
+  f.loop.Turn(f.client);
+  EXPECT_EQ(f.client.updates, 1);
+}
+
+TEST(FrameLoop, StopAfterUpdatesEndsTheTurnUndrawn) {
+  Fixture f;
+  f.client.stop = true;
+  EXPECT_EQ(f.loop.Turn(f.client), FrameLoop::TurnResult::Stopped);
+  EXPECT_EQ(f.client.updates, 1);
+  EXPECT_EQ(f.client.presents, 0);
+  EXPECT_TRUE(f.client.fractions.empty());
+}
+
+TEST(FrameLoop, PumpTimeIsNotAddedAndFpsCountsDrawnFrames) {
+  Fixture f;
+  f.client.frameMs = 10;  // + 5 ms of pump per turn, not measured
+  for (int i = 0; i < 100; ++i) f.loop.Turn(f.client);
+  // 100 frames of 10 ms measured: 1 s of steps (60) and the pending first one.
+  EXPECT_EQ(f.client.updates, 60);
+  // The first mark passes after 1000 ms of wall time (15 ms a turn): 67 frames.
+  EXPECT_EQ(f.counters.fps, 67);
+  EXPECT_EQ(f.counters.framesDrawn, 100u);
+}
+
+}  // namespace

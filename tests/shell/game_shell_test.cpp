@@ -1,0 +1,461 @@
+// The shell's loops, event pump and hot keys with a fake clock, window and event queue.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "game/shell/game_shell.h"
+#include "game/shell/shell_services.h"
+#include "platform/win32/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shell;
+using win32::Event;
+using win32::EventKind;
+
+class FakeClock final : public FrameClock {
+ public:
+  uint32_t Ticks() override { return static_cast<uint32_t>(now); }
+  uint64_t Ticks64() override { return now; }
+  uint64_t TickCount64() override { return now; }
+  void Sleep(uint32_t ms) override { now += ms; }
+  void Delay(uint32_t ms) override { now += ms; }
+  uint64_t now = 0;
+};
+
+class FakeWindow final : public ShellWindow {
+ public:
+  void ClientSize(int* w, int* h) override {
+    *w = width;
+    *h = height;
+  }
+  void SetClientSize(int w, int h) override {
+    width = w;
+    height = h;
+  }
+  void Position(int* px, int* py) override {
+    *px = x;
+    *py = y;
+  }
+  void SetPosition(int px, int py) override {
+    x = px;
+    y = py;
+  }
+  void SetFullscreen(bool on) override { fullscreenCalls.push_back(on); }
+  void SetTitle(std::string_view t) override { title = std::string(t); }
+  int width = 1920, height = 1080, x = 1000, y = 500;
+  std::vector<bool> fullscreenCalls;
+  std::string title;
+};
+
+// Events come in batches, one batch per pump; keys pressed by an event change the key array.
+class FakeEvents final : public EventSource {
+ public:
+  explicit FakeEvents(uint8_t* keys) : keys_(keys) {}
+  bool Poll(Event* e) override {
+    if (pending_.empty()) {
+      if (batches.empty()) return false;
+      pending_ = std::move(batches.front());
+      batches.pop_front();
+      if (pending_.empty()) return false;
+    }
+    *e = pending_.front();
+    pending_.pop_front();
+    if (e->kind == EventKind::KeyDown) keys_[e->scancode] = 1;
+    if (e->kind == EventKind::KeyUp) keys_[e->scancode] = 0;
+    if (pending_.empty()) return true;
+    return true;
+  }
+  bool LeftButtonDown() override { return buttonDown; }
+  win32::WindowRect WindowRect() override { return rect; }
+
+  std::deque<std::deque<Event>> batches;
+  bool buttonDown = true;
+  win32::WindowRect rect;
+
+ private:
+  uint8_t* keys_;
+  std::deque<Event> pending_;
+};
+
+class FakeAudio final : public ShellAudio {
+ public:
+  void PauseAll() override { paused = true; }
+  void ResumeAll() override { paused = false; }
+  void StopMusicForMenu() override { menuStopped = true; }
+  void ResumeMusicAfterMenu(bool) override { menuStopped = false; }
+  void PauseMusicForScreenChange() override {}
+  void PauseStreamedMusic() override {}
+  void Pump() override { ++flushes; }
+  void PlaySound(std::wstring_view name) override { lastSound = std::wstring(name); }
+  int SoundVolume() override { return soundVolume; }
+  void SetSoundVolume(int v) override { soundVolume = v; }
+  void SetMusicVolume(float, bool) override {}
+  void Shutdown() override { shutDown = true; }
+
+  bool paused = false, menuStopped = false, shutDown = false;
+  int flushes = 0;
+  int soundVolume = 128;
+  std::wstring lastSound;
+};
+
+struct ProcessEnded {
+  int code;
+};
+
+class ShellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tazzo_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    GameShell::Parts parts;
+    parts.clock = &clock;
+    parts.window = &window;
+    parts.events = &events;
+    parts.renderer = &renderer;
+    parts.audio = &audio;
+    parts.config = &config;
+    parts.keyStates = keys;
+    shell = std::make_unique<GameShell>(parts);
+    shell->exitProcess = [](int code) { throw ProcessEnded{code}; };
+    shell->InitGames();
+    shell->RefreshViewSize();
+    SetServiceShell(shell.get());
+  }
+  void TearDown() override {
+    SetServiceShell(nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void Press(int scancode) { keys[scancode] = 1; }
+  void Release(int scancode) { keys[scancode] = 0; }
+  std::string ConfigText() {
+    std::ifstream in(dir_ / "config.xml");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Runs map-test turns until the queued quit event ends the process; returns the exit code.
+  int RunMapTestUntilQuit(size_t pumpsBeforeQuit) {
+    while (events.batches.size() < pumpsBeforeQuit) events.batches.emplace_back();
+    events.batches.push_back({Event{EventKind::Quit, 0, false}});
+    try {
+      shell->RunMapTest(L"map", L"type", 1, 2);
+    } catch (const ProcessEnded& e) {
+      return e.code;
+    }
+    return -1;
+  }
+
+  uint8_t keys[kKeyCount] = {};
+  FakeClock clock;
+  FakeWindow window;
+  FakeEvents events{keys};
+  RendererStandIn renderer;
+  FakeAudio audio;
+  GameConfig config;
+  std::unique_ptr<GameShell> shell;
+  fs::path dir_, old_;
+};
+
+TEST_F(ShellFixture, ViewFollowsTheWindow) {
+  EXPECT_EQ(shell->mainView.width, 1920.0f);
+  EXPECT_EQ(shell->mainView.scale, 3.0f);
+  window.width = 1000;  // letterboxed: the smaller ratio wins
+  window.height = 720;
+  shell->RefreshViewSize();
+  EXPECT_EQ(shell->mainView.scale, 1000.0f / 640.0f);
+  EXPECT_EQ(shell->mainGame.resizedWidth, 1000);
+  EXPECT_EQ(shell->pauseGame.resizedHeight, 720);
+}
+
+TEST_F(ShellFixture, EnlargeGrowsOneStepMovesTheWindowAndSavesTheScale) {
+  Press(kKeyEquals);
+  for (int frame = 0; frame < 3; ++frame) shell->HandleHotKeys();  // held: acts once
+  EXPECT_EQ(window.width, 2560);
+  EXPECT_EQ(window.height, 1440);
+  EXPECT_EQ(window.x, 680);
+  EXPECT_EQ(window.y, 320);
+  EXPECT_EQ(shell->mainView.scale, 4.0f);
+  EXPECT_NE(ConfigText().find("scale=\"4\""), std::string::npos);
+  Release(kKeyEquals);
+  shell->HandleHotKeys();
+  Press(kKeyEquals);
+  shell->HandleHotKeys();
+  EXPECT_EQ(window.width, 3200);
+}
+
+TEST_F(ShellFixture, ShrinkStopsAtScaleOneAndBlocksEnlargeInItsFrame) {
+  window.width = 640;
+  window.height = 360;
+  shell->RefreshViewSize();
+  Press(kKeyMinus);
+  Press(kKeyEquals);
+  shell->HandleHotKeys();
+  EXPECT_EQ(window.width, 640);  // '-' at scale 1 only latches
+  EXPECT_EQ(shell->keyboard.latch[kKeyMinus], 1);
+  EXPECT_FALSE(fs::exists(dir_ / "config.xml"));
+  shell->HandleHotKeys();  // '-' still latched, '=' now acts
+  EXPECT_EQ(window.width, 1280);
+}
+
+TEST_F(ShellFixture, PixelViewKeepsTheViewAndCountsTheRememberedScale) {
+  Press(kKeyF1);
+  shell->HandleHotKeys();
+  EXPECT_TRUE(shell->flags.pixelView);
+  EXPECT_EQ(shell->mainView.width, 640.0f);
+  EXPECT_EQ(shell->mainView.scale, 1.0f);
+  Release(kKeyF1);
+  Press(kKeyEquals);
+  shell->HandleHotKeys();
+  EXPECT_EQ(window.width, 2560);
+  EXPECT_EQ(shell->mainView.width, 640.0f);
+  EXPECT_EQ(shell->flags.rememberedScale, 4.0f);
+  // The window's scale is saved, not the forced 640 × 360 view's.
+  EXPECT_NE(ConfigText().find("scale=\"4\""), std::string::npos);
+  Release(kKeyEquals);
+  shell->HandleHotKeys();
+  Press(kKeyF1);
+  shell->HandleHotKeys();
+  EXPECT_FALSE(shell->flags.pixelView);
+  EXPECT_EQ(shell->mainView.width, 2560.0f);
+}
+
+TEST_F(ShellFixture, DebugKeysNeedTheMarker) {
+  Press(kKeyF4);
+  Press(kKeyF5);
+  Press(kKeyF8);
+  shell->HandleHotKeys();
+  EXPECT_FALSE(shell->flags.fastForward);
+  EXPECT_FALSE(shell->flags.cameraLock);
+  shell->flags.debug = true;
+  shell->HandleHotKeys();
+  EXPECT_TRUE(shell->flags.fastForward);
+  EXPECT_TRUE(shell->flags.cameraLock);
+  EXPECT_EQ(window.title, "Quellmoor [游戏相机已被锁住 按F5解锁]");
+  EXPECT_EQ(shell->flags.presentSync, 0);
+  Release(kKeyF4);
+  shell->HandleHotKeys();
+  EXPECT_FALSE(shell->flags.fastForward);  // recomputed every frame
+  EXPECT_EQ(shell->flags.presentSync, 0);  // latched
+}
+
+TEST_F(ShellFixture, FastForwardRunsThreeUpdatesPerStep) {
+  shell->flags.debug = true;
+  Press(kKeyF4);
+  // The fake clock stands still, so only the pending first step runs; F4 was read by an
+  // earlier frame's hot keys.
+  shell->HandleHotKeys();
+  EXPECT_EQ(RunMapTestUntilQuit(1), 0);
+  EXPECT_EQ(shell->mainGame.updates, 3);
+}
+
+TEST_F(ShellFixture, NoUpdatesWhileMinimisedOrUnfocused) {
+  for (EventKind pause : {EventKind::Minimized, EventKind::FocusLost}) {
+    shell->mainGame.updates = 0;
+    events.batches.push_back({Event{pause, 0, false}});
+    clock.now += 1000;
+    ASSERT_EQ(RunMapTestUntilQuit(20), 0);
+    // The first turn's pending step runs before its pump pauses the game; nothing after.
+    EXPECT_EQ(shell->mainGame.updates, 1);
+    EXPECT_TRUE(audio.paused);
+    shell->ResumeAfterPause();
+    EXPECT_FALSE(audio.paused);
+  }
+}
+
+TEST_F(ShellFixture, RestoreResumesWithoutJumpingTheWorld) {
+  events.batches.push_back({Event{EventKind::Minimized, 0, false}});
+  for (int i = 0; i < 50; ++i) events.batches.emplace_back();
+  events.batches.push_back({Event{EventKind::Restored, 0, false}});
+  // 51 paused turns of at least 1 ms of sleep each, then one ordinary turn.
+  EXPECT_EQ(RunMapTestUntilQuit(53), 0);
+  EXPECT_FALSE(shell->flags.paused);
+  EXPECT_EQ(shell->mainGame.updates, 1);
+}
+
+TEST_F(ShellFixture, CaptionDragPausesUntilStillAndReleased) {
+  events.rect = {10, 10, 1920, 1080};
+  events.batches.push_back({Event{EventKind::MoveSizeStart, 0, false}});
+  shell->PumpEvents();
+  EXPECT_TRUE(shell->flags.paused);
+  EXPECT_TRUE(shell->flags.dragging);
+  // Held still: stays paused while the button is down.
+  for (int i = 0; i < 5; ++i) {
+    clock.now += 100;
+    shell->PumpEvents();
+  }
+  EXPECT_TRUE(shell->flags.paused);
+  // Moved, then released: one more still tick is needed.
+  events.rect.x = 50;
+  events.buttonDown = false;
+  clock.now += 100;
+  shell->PumpEvents();
+  EXPECT_TRUE(shell->flags.paused);
+  clock.now += 100;
+  shell->PumpEvents();
+  EXPECT_FALSE(shell->flags.paused);
+  EXPECT_FALSE(shell->flags.dragging);
+}
+
+TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOnEveryRepeat) {
+  Press(kKeyRightAlt);
+  events.batches.push_back({Event{EventKind::KeyDown, kKeyReturn, false},
+                            Event{EventKind::KeyDown, kKeyReturn, true},
+                            Event{EventKind::KeyDown, kKeyReturn, true}});
+  shell->PumpEvents();
+  EXPECT_EQ(window.fullscreenCalls, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(shell->flags.fullscreen);
+  Release(kKeyRightAlt);
+  events.batches.push_back({Event{EventKind::KeyDown, kKeyReturn, true}});
+  shell->PumpEvents();
+  EXPECT_EQ(window.fullscreenCalls.size(), 3u);
+}
+
+TEST_F(ShellFixture, EveryPumpFlushesSoundsAndQuitEndsWithCodeZero) {
+  shell->PumpEvents();
+  shell->PumpEvents();
+  EXPECT_EQ(audio.flushes, 2);
+  events.batches.push_back({Event{EventKind::Quit, 0, false}});
+  try {
+    shell->PumpEvents();
+    FAIL() << "the quit event must end the process";
+  } catch (const ProcessEnded& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_TRUE(audio.shutDown);
+}
+
+TEST_F(ShellFixture, PacedPumpWaitsSixteenMilliseconds) {
+  clock.now = 100;
+  shell->PumpEventsPaced();  // the first call takes the time and waits a full frame
+  EXPECT_EQ(clock.now, 116u);
+  clock.now += 10;
+  shell->PumpEventsPaced();
+  EXPECT_EQ(clock.now, 132u);
+  clock.now += 40;
+  shell->PumpEventsPaced();  // late: one 1 ms wait, no more
+  EXPECT_EQ(clock.now, 173u);
+}
+
+TEST_F(ShellFixture, IntroEndsAndOkPressIsConsumed) {
+  shell->mainGame.player1Keyboard.input = kOkBit;
+  shell->RunIntroLoop();
+  EXPECT_EQ(shell->mainGame.stage, L"IntroStage");
+  EXPECT_EQ(shell->mainGame.player1Keyboard.input & kOkBit, 0u);
+  EXPECT_EQ(shell->mainGame.player1Keyboard.held & kOkBit, kOkBit);
+  EXPECT_EQ(audio.lastSound, L"MenuOk");
+}
+
+TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
+  // Quit from the menu: the loop returns true after its turn.
+  shell->QuitGame();
+  EXPECT_TRUE(shell->RunTitleLoop());
+  EXPECT_EQ(shell->mainGame.stage, L"TitleStage");
+  shell->flags.quit = false;
+  // A slot chosen during a turn ends the loop at the next turn's test.
+  shell->beforePump = [](const GameShell& s) { const_cast<GameShell&>(s).SelectSaveSlot(L"1"); };
+  EXPECT_FALSE(shell->RunTitleLoop());
+}
+
+TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
+  shell->mainGame.player1Keyboard.input = kMenuBit;
+  int pumps = 0;
+  shell->beforePump = [&pumps](const GameShell& s) {
+    if (++pumps == 3) const_cast<GameShell&>(s).ResumeFromPauseMenu();
+  };
+  const int mainUpdates = shell->mainGame.updates;
+  EXPECT_FALSE(shell->RunPauseMenu(0.5f));
+  EXPECT_EQ(shell->mainGame.updates, mainUpdates);
+  EXPECT_EQ(shell->pauseGame.stage, L"PauseMenu");
+  EXPECT_EQ(shell->mainGame.lastFraction, 0.5f);
+  EXPECT_GE(shell->pauseGame.updates, 2);
+  EXPECT_EQ(shell->pauseView.width, shell->mainView.width);
+  EXPECT_FALSE(audio.menuStopped);
+  shell->mainGame.player1Keyboard.input = 0;
+  EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
+}
+
+TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {
+  for (int v = 0; v <= 10; ++v) {
+    EXPECT_EQ(services::SetSoundVolume(v), v);
+    EXPECT_EQ(services::GetSoundVolume(), v) << v;
+    EXPECT_EQ(services::SetMusicVolume(v), v);
+    EXPECT_EQ(services::GetMusicVolume(), v) << v;
+  }
+  EXPECT_EQ(services::SetSoundVolume(99), 10);
+  EXPECT_EQ(audio.soundVolume, 128);
+  EXPECT_EQ(services::SetMusicVolume(-4), 0);
+}
+
+TEST_F(ShellFixture, WindowServicesDoNotSaveAndShrinkStopsAtOne) {
+  services::EnlargeWindow();
+  EXPECT_EQ(window.width, 2560);
+  EXPECT_FALSE(fs::exists(dir_ / "config.xml"));
+  window.width = 640;
+  window.height = 360;
+  shell->RefreshViewSize();
+  services::ShrinkWindow();
+  EXPECT_EQ(window.width, 640);
+  services::SetFullscreen(true);
+  EXPECT_TRUE(services::IsFullscreen());
+  EXPECT_EQ(window.fullscreenCalls, std::vector<bool>{true});
+}
+
+TEST_F(ShellFixture, DeviceAndFlowServices) {
+  int key = -1;
+  EXPECT_FALSE(services::GetPressedKey(&key));
+  Press(225);
+  EXPECT_TRUE(services::GetPressedKey(nullptr));
+  EXPECT_TRUE(services::GetPressedKey(&key));
+  EXPECT_EQ(key, 225);
+  shell->keyboard.Latch(225);
+  EXPECT_FALSE(services::IsKeyDown(225));  // latched by a hot key
+  ControllerBinding b{};
+  int notAController = 0;
+  EXPECT_FALSE(services::GetPressedControllerInput(&notAController, &b));
+  std::wstring name;
+  services::GetControllerInputName(&name, &b);
+  EXPECT_EQ(name, L"unknow key");
+
+  services::GetPlayer1KeyboardBindings()->keys[0] = 5;
+  services::ResetPlayer1KeyboardBindings();
+  EXPECT_EQ(config.player1Keys.keys[0], 82);
+  services::QuitToTitle(1);
+  services::ResumeFromPauseMenu(1);
+  EXPECT_TRUE(shell->flags.quitToTitle && shell->flags.resumeFromMenu);
+  services::StartNewGame(L"StartStage", 2, 1);
+  EXPECT_EQ(shell->flags.startStageName, L"StartStage");
+  EXPECT_EQ(*services::PlayerCountPointer(), 2);
+  int page = 0, index = 0;
+  services::SetLastPlaySlot(3, 4);
+  services::GetLastPlaySlot(&page, nullptr);
+  services::GetLastPlaySlot(nullptr, &index);
+  EXPECT_EQ(page * 10 + index, 34);
+}
+
+TEST_F(ShellFixture, LanguageServices) {
+  fs::create_directories(dir_ / "data" / "language" / "zh-cn");
+  fs::create_directories(dir_ / "data" / "language" / "en-us");
+  std::ofstream(dir_ / "data" / "language" / "readme.txt") << "not a language";
+  std::vector<std::wstring> names{L"kept"};
+  services::ListLanguages(&names);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"en-us", L"zh-cn"}));
+  services::ListLanguages(nullptr);
+  int reloads = 0;
+  shell->reloadLanguageResources = [&reloads] { ++reloads; };
+  services::SetLanguage(L"zh-cn");
+  EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
+  EXPECT_EQ(reloads, 1);
+}
+
+}  // namespace

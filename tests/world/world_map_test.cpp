@@ -1,0 +1,336 @@
+// Map reading: layer attributes and order, tiles and the bounded grid, placement records,
+// damaged input; GameMap loading with its boxes, scripts, room names and tile copying.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/resource/packed_data.h"
+#include "engine/world/game_map.h"
+#include "engine/world/room_name_table.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+MapFile Parse(const std::wstring& xml, MapReadResult* result = nullptr,
+              const TileSetWidthLookup& widths = {}) {
+  MapFile file;
+  MapReadResult r = ParseMapText(xml, file, widths);
+  if (result) *result = r;
+  EXPECT_TRUE(r.ok() || result) << r.detail;
+  return file;
+}
+
+TEST(MapFileTest, LayerAttributesAndAbsentValues) {
+  const MapFile f = Parse(
+      LR"(<Pxm MapName="Cave" MapW="40" MapH="20">
+  <Layer Name="bare"/>
+  <Layer Name="full" Visiable="true" PxaName="rock" LayerType="1" OffX="1.5" Far="0.25"
+         LoopH="true" SpeedV="-2" Order="3.5" JumpFrame="7" DayLight="0.5" LightConst="0.75"
+         Color="18446744073709551615" EnableClipZone="true" ClipRight="320"/>
+  <Other/>
+</Pxm>)");
+  EXPECT_EQ(f.MapName, L"Cave");
+  EXPECT_EQ(f.MapW, 40);
+  ASSERT_EQ(f.layers.size(), 2u);
+  const MapLayer& bare = f.layers[0];
+  EXPECT_FALSE(bare.Visiable);
+  EXPECT_EQ(bare.Order, 0.0f);
+  EXPECT_EQ(bare.DayLight, 1.0f);
+  EXPECT_EQ(bare.LightConst, 1.0f);
+  EXPECT_EQ(bare.Color, 0u);
+  EXPECT_TRUE(bare.firstStep);
+  const MapLayer& full = f.layers[1];
+  EXPECT_TRUE(full.Visiable);
+  EXPECT_EQ(full.PxaName, L"rock");
+  EXPECT_EQ(full.LayerType, 1);
+  EXPECT_EQ(full.OffX, 1.5f);
+  EXPECT_EQ(full.Far, 0.25f);
+  EXPECT_TRUE(full.LoopH);
+  EXPECT_EQ(full.SpeedV, -2.0f);
+  EXPECT_EQ(full.Order, 3.5f);
+  EXPECT_EQ(full.JumpFrame, 7);
+  EXPECT_EQ(full.preStepsLeft, 7);
+  EXPECT_EQ(full.DayLight, 0.5f);
+  EXPECT_EQ(full.Color, 0xFFFFFFFFu);  // low 32 bits of the 64-bit value
+  EXPECT_TRUE(full.EnableClipZone);
+  EXPECT_EQ(full.ClipRight, 320.0f);
+}
+
+TEST(MapFileTest, TilesAndGrid) {
+  const MapFile f = Parse(
+      LR"(<Pxm MapW="64" MapH="64"><Layer Name="m" PxaName="ts">
+  <ID pxmX="1" pxmY="0" pxaX="3" pxaY="2"/>
+  <ID pxmX="1" pxmY="0" pxaX="9" pxaY="9"/>
+  <ID pxmX="2" pxmY="0" pxaX="0" pxaY="0"/>
+  <ID pxmX="39" pxmY="9" pxaX="1" pxaY="0"/>
+</Layer></Pxm>)",
+      nullptr, [](const std::wstring& name) { return name == L"ts" ? 16 : 0; });
+  const MapLayer& l = f.layers.at(0);
+  EXPECT_EQ(l.gridWidth, 40);
+  EXPECT_EQ(l.gridHeight, 10);
+  EXPECT_EQ(l.tileMap.at(MakeCellKey(1, 0)), MakeCellKey(3, 2));  // the first ID of a cell wins
+  EXPECT_EQ(l.tileGrid[1], 16 * 2 + 3);
+  EXPECT_EQ(l.tileGrid[2], 0);  // tile-set cell (0, 0) is no tile
+  EXPECT_EQ(l.tileGrid[9 * 40 + 39], 1);
+}
+
+TEST(MapFileTest, EmptyLayerHasOneCell) {
+  const MapFile f = Parse(LR"(<Pxm><Layer/></Pxm>)");
+  EXPECT_EQ(f.layers.at(0).gridWidth, 1);
+  EXPECT_EQ(f.layers.at(0).gridHeight, 1);
+  EXPECT_EQ(f.layers.at(0).tileGrid.size(), 1u);
+}
+
+TEST(MapFileTest, StrayCellsAreLeftOutOfTheGridAndReported) {
+  MapReadResult r;
+  const MapFile f = Parse(
+      LR"(<Pxm MapW="20" MapH="15"><Layer Name="main">
+  <ID pxmX="65535" pxmY="65535" pxaX="1" pxaY="0"/>
+  <ID pxmX="19" pxmY="3" pxaX="65535" pxaY="65535"/>
+</Layer></Pxm>)",
+      &r, [](const std::wstring&) { return 65535; });
+  ASSERT_TRUE(r.ok());
+  const MapLayer& l = f.layers.at(0);
+  EXPECT_EQ(l.gridWidth, 20);
+  EXPECT_EQ(l.gridHeight, 4);
+  EXPECT_EQ(l.tileMap.size(), 2u);  // kept in the tile map, only left out of the grid
+  EXPECT_EQ(l.tileGrid[3 * 20 + 19], 0);  // 65535 * 65535 + 65535 does not fit: no tile
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find(L"main"), std::wstring::npos);
+}
+
+TEST(MapFileTest, PlacementsInFileOrder) {
+  const MapFile f = Parse(
+      LR"(<Pxm><Layer>
+  <ENT name="BF_door" x="3" y="5" eid="d1" event="open" arg="a" arg2="b" arg3="c"
+       tCheck="true" d1Hide="true" simpAni="true" lr="true"/>
+  <ENT name="BF_box"/>
+</Layer></Pxm>)");
+  const auto& p = f.layers.at(0).placements;
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].name, L"BF_door");
+  EXPECT_EQ(p[0].x, 3);
+  EXPECT_EQ(p[0].y, 5);
+  EXPECT_EQ(p[0].eid, L"d1");
+  EXPECT_EQ(p[0].event, L"open");
+  EXPECT_EQ(p[0].arg3, L"c");
+  for (int flag = 0; flag < kEntityLoadFlagCount; ++flag) {
+    const bool set = flag == kFlagTCheck || flag == kFlagD1Hide || flag == kFlagSimpAni ||
+                     flag == kFlagLr;
+    EXPECT_EQ(p[0].flags[flag], set ? 1 : 0) << flag;
+  }
+  EXPECT_EQ(p[1].name, L"BF_box");
+  EXPECT_EQ(p[1].eid, L"");
+}
+
+TEST(MapFileTest, PayloadsWithoutPxm) {
+  for (const wchar_t* xml : {L"", L"<Map/>", L"<Pxm><Layer", L"\xFFFF\x0001garbage"}) {
+    MapFile f;
+    f.MapName = L"kept";
+    EXPECT_EQ(ParseMapText(xml, f).status, MapReadStatus::NoPxm) << xml;
+    EXPECT_EQ(f.MapName, L"kept");
+  }
+}
+
+// A data folder in a temporary working directory.
+class GameMapTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("world_map_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data/map");
+    std::filesystem::current_path(dir_);
+    RoomNameTable::Instance().Clear();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void WriteMap(const std::wstring& name, const std::wstring& xml) {
+    ASSERT_EQ(PackedXmlFile::Write(L"./data/map/" + name + L".pxm", xml), PackedStatus::Ok);
+  }
+  static void WriteRaw(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::filesystem::path old_, dir_;
+};
+
+constexpr wchar_t kThreeLayers[] =
+    LR"(<Pxm MapName="Hall" MapW="10" MapH="5">
+  <Layer Name="mid" Order="100"/><Layer Name="back" Order="5"/><Layer Name="front" Order="250"/>
+  <Layer Name="mid2" Order="100"/>
+</Pxm>)";
+
+std::vector<std::wstring> LayerNames(const GameMap& map) {
+  std::vector<std::wstring> names;
+  for (const auto& l : map.Layers()) names.push_back(l.Name);
+  return names;
+}
+
+TEST_F(GameMapTest, LoadSortsLayersAndWritesTheView) {
+  WriteMap(L"hall", kThreeLayers);
+  GameMap map;
+  int32_t width = -1, cells = -1;
+  map.SetViewFields(&width, &cells);
+  win32::MessageBoxCapture capture;
+  map.Load(L"hall");
+  EXPECT_EQ(capture.Count(), 0u);
+  EXPECT_EQ(LayerNames(map), (std::vector<std::wstring>{L"front", L"mid", L"mid2", L"back"}));
+  EXPECT_EQ(width, 10);
+  EXPECT_EQ(cells, 50);
+  EXPECT_EQ(map.FindLayer(L"back"), &map.Layers().back());
+  EXPECT_EQ(map.FindLayer(L"none"), nullptr);
+  EXPECT_EQ(map.GetRoomName(), L"Hall");
+  RoomNameTable::Instance().Add(L"Hall", L"大厅");
+  EXPECT_EQ(map.GetRoomName(), L"大厅");
+}
+
+TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
+  WriteMap(L"hall", kThreeLayers);
+  WriteMap(L"nopxm", L"<Map/>");
+  WriteRaw("data/map/short.pxm", std::string("\x10\0\0\0\0\0\0\0xx", 10));
+  WriteRaw("data/map/huge.pxm", std::string("\xff\xff\xff\xff\xff\xff\xff\x7f\x78\x9c", 10));
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* text;
+  } cases[] = {
+      {L"missing", L"地图文件./data/map/missing.pxm无法载入或丢失"},
+      {L"short", L"地图文件./data/map/short.pxm无法载入或丢失"},
+      {L"huge", L"地图文件./data/map/huge.pxm无法载入或丢失"},
+      {L"nopxm", L"载入地图XML文件错误，找不到Pxm元素"},
+  };
+  for (const auto& c : cases) {
+    GameMap map;
+    map.Load(L"hall");
+    MapLayer* before = map.FindLayer(L"mid");
+    win32::MessageBoxCapture capture;
+    map.Load(c.name);
+    ASSERT_EQ(capture.Count(), 1u) << c.name;
+    EXPECT_EQ(capture.Boxes()[0].text, c.text);
+    EXPECT_EQ(capture.Boxes()[0].caption, L"载入资源错误");
+    EXPECT_EQ(map.FindLayer(L"mid"), before);
+    EXPECT_EQ(map.MapName(), L"Hall");
+    EXPECT_EQ(map.GetFileName(), c.name);
+  }
+}
+
+TEST_F(GameMapTest, StrayTileIsReportedOnce) {
+  WriteMap(L"stray", LR"(<Pxm MapW="4" MapH="4"><Layer><ID pxmX="65535" pxmY="65535" pxaX="1"/>
+    </Layer></Pxm>)");
+  GameMap map;
+  win32::MessageBoxCapture capture;
+  map.Load(L"stray");
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(map.Layers().front().tileGrid.size(), 1u);
+}
+
+class FakeScripts : public MapScriptHost {
+ public:
+  struct State : MapScriptState {
+    FakeScripts* host;
+    explicit State(FakeScripts* h) : host(h) {}
+    bool RunFile(const std::wstring& path, std::string& error) override {
+      host->log.push_back(L"file " + path);
+      if (!std::filesystem::exists(win32::NativePath(path)) || path.find(L"bad") != path.npos) {
+        error = "cannot open " + win32::NativePath(path);
+        return false;
+      }
+      return true;
+    }
+    bool RunText(std::string_view chunk, std::string&) override {
+      host->log.push_back(L"text " + win32::Utf8ToWide(chunk));
+      return true;
+    }
+  };
+  std::unique_ptr<MapScriptState> CreateEventScriptState(ScriptContext*) override {
+    log.push_back(L"event state");
+    return std::make_unique<State>(this);
+  }
+  std::unique_ptr<MapScriptState> CreateConfigScriptState() override {
+    log.push_back(L"config state");
+    return std::make_unique<State>(this);
+  }
+  std::vector<std::wstring> log;
+};
+
+TEST_F(GameMapTest, ScriptsRunInOrderAndErrorsGoOn) {
+  WriteMap(L"hall", kThreeLayers);
+  std::filesystem::create_directories("data/language/en/script");
+  WriteRaw("data/global.lua", "");
+  WriteRaw("data/language/en/global.lua", "");
+  WriteRaw("data/language/en/roomName.lua", "");
+  FakeScripts host;
+  GameMap map;
+  map.SetScriptHost(&host);
+  map.SetScriptContext(reinterpret_cast<ScriptContext*>(&host));
+  map.SetLanguage(L"en");
+  RoomNameTable::Instance().Add(L"Hall", L"old");
+  win32::MessageBoxCapture capture;
+  map.Load(L"hall");
+  const std::vector<std::wstring> expected = {
+      L"event state",
+      L"text global_path = \"./data/\";",
+      L"file ./data/global.lua",
+      L"file ./data/map/hall.lua",
+      L"text global_path = \"./data/language/en/\";",
+      L"file ./data/language/en/global.lua",
+      L"config state",
+      L"file ./data/language/en/roomName.lua",
+  };
+  EXPECT_EQ(host.log, expected);
+  ASSERT_EQ(capture.Count(), 1u);  // the map has no script of its own
+  EXPECT_EQ(capture.Boxes()[0].caption, L"在./data/map/hall.lua脚本发生错误");
+  EXPECT_EQ(RoomNameTable::Instance().Size(), 0u);  // emptied before roomName.lua
+
+  // Without a language nothing of the language runs and the room names stay.
+  RoomNameTable::Instance().Add(L"Hall", L"kept");
+  host.log.clear();
+  map.SetLanguage(L"");
+  map.Load(L"hall");
+  EXPECT_EQ(host.log.size(), 4u);
+  EXPECT_EQ(map.GetRoomName(), L"kept");
+}
+
+TEST_F(GameMapTest, NoScriptContextRunsNoScriptsAndReloadNeedsAMap) {
+  WriteMap(L"hall", kThreeLayers);
+  FakeScripts host;
+  GameMap map;
+  map.SetScriptHost(&host);
+  win32::MessageBoxCapture capture;
+  map.Reload();  // nothing loaded yet: nothing happens
+  EXPECT_TRUE(host.log.empty());
+  map.Load(L"hall");
+  EXPECT_TRUE(host.log.empty());
+  map.Reload();  // always replaces the script state
+  EXPECT_EQ(host.log.front(), L"event state");
+}
+
+TEST_F(GameMapTest, CopyLayerTiles) {
+  WriteMap(L"two", LR"(<Pxm MapW="8" MapH="8">
+  <Layer Name="src"><ID pxmX="1" pxmY="1" pxaX="2"/><ID pxmX="2" pxmY="1"/>
+    <ID pxmX="5" pxmY="2" pxaX="1"/></Layer>
+  <Layer Name="dst"><ID pxmX="1" pxmY="1" pxaX="7"/></Layer></Pxm>)");
+  GameMap map;
+  map.Load(L"two");
+  std::vector<int32_t> changed = {99};
+  map.CopyLayerTiles(L"src", L"nope", &changed);
+  EXPECT_TRUE(changed.empty());
+  map.CopyLayerTiles(L"src", L"dst", &changed);
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(changed, (std::vector<int32_t>{MakeCellKey(1, 1), MakeCellKey(5, 2)}));
+  const MapLayer* dst = map.FindLayer(L"dst");
+  EXPECT_EQ(dst->gridWidth, 6);
+  EXPECT_EQ(dst->tileGrid[1 * 6 + 1], 2);
+  EXPECT_EQ(dst->tileGrid[2 * 6 + 5], 1);
+}
+
+}  // namespace

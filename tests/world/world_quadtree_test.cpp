@@ -1,0 +1,197 @@
+// Quadtree: quadrant rule, split and merge limits, query order, refused rectangles, removal
+// faults.
+#include "engine/world/quadtree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+
+namespace {
+
+struct Box {
+  QuadRect r;
+};
+struct BoxRect {
+  QuadRect operator()(const Box* b) const { return b->r; }
+};
+using Tree = BasicQuadtree<Box, BoxRect>;
+
+TEST(QuadtreeTest, QuadrantOfItems) {
+  const QuadRect node{0, 0, 64, 64};
+  struct Case {
+    QuadRect item;
+    int quadrant;
+  } cases[] = {
+      {{16, 16, 15, 15}, 0},  {{16, 32, 8, 8}, 2},
+      {{16, 16, 16, 16}, -1},  // right and bottom edges on the middle lines   {{32, 0, 8, 8}, 1},
+      {{24, 24, 16, 16}, -1}, {{16, 8, 16, 8}, -1},  // right edge on the middle line
+      {{40, 40, 8, 8}, 3},    {{0, 24, 8, 8}, -1},   // bottom edge on the middle line
+      {{32, 32, 1, 1}, 3},                            // left/top edge on the line: right/bottom
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuadrantOf(node, c.item), c.quadrant)
+        << c.item.x << "," << c.item.y << " " << c.item.w << "x" << c.item.h;
+  }
+}
+
+TEST(QuadtreeTest, OverlapAndIntersection) {
+  EXPECT_FALSE(QuadRectsOverlap({0, 0, 10, 10}, {10, 0, 10, 10}));  // shared edge
+  EXPECT_TRUE(QuadRectsOverlap({0, 0, 10, 10}, {9.99f, 0, 10, 10}));
+  QuadRect out{1, 2, 3, 4};
+  EXPECT_FALSE(IntersectQuadRects({0, 0, -5, 10}, {0, 0, 100, 100}, out));  // inverted box
+  EXPECT_FALSE(IntersectQuadRects({0, 0, 0, 10}, {0, 0, 100, 100}, out));
+  EXPECT_FALSE(IntersectQuadRects({200, 0, 10, 10}, {0, 0, 100, 100}, out));
+  EXPECT_EQ(out, (QuadRect{1, 2, 3, 4}));
+  ASSERT_TRUE(IntersectQuadRects({-8, 90, 16, 16}, {0, 0, 100, 100}, out));
+  EXPECT_EQ(out, (QuadRect{0, 90, 8, 10}));
+}
+
+// Boxes in the top-left quarter of a 256x256 tree, each 4x4, placed on a grid.
+std::deque<Box> GridBoxes(int n, float origin = 0) {
+  std::deque<Box> boxes;
+  for (int i = 0; i < n; ++i) {
+    boxes.push_back(Box{{origin + float(i % 8) * 8, origin + float(i / 8) * 8, 4, 4}});
+  }
+  return boxes;
+}
+
+TEST(QuadtreeTest, SeventeenthItemSplitsAndCrossersStayInRoot) {
+  Tree tree({0, 0, 256, 256});
+  auto boxes = GridBoxes(16);
+  Box crosser{{120, 120, 16, 16}};
+  for (auto& b : boxes) ASSERT_TRUE(tree.Insert(&b));
+  EXPECT_TRUE(tree.Root().IsLeaf());
+  ASSERT_TRUE(tree.Insert(&crosser));  // the 17th
+  ASSERT_FALSE(tree.Root().IsLeaf());
+  ASSERT_EQ(tree.Root().items.size(), 1u);
+  EXPECT_EQ(tree.Root().items[0], &crosser);
+  EXPECT_EQ(tree.Root().children[0]->items.size(), 16u);  // a child may take all, unsplit
+  EXPECT_TRUE(tree.Root().children[0]->IsLeaf());
+}
+
+TEST(QuadtreeTest, DeepLeavesGrowWithoutBound) {
+  Tree tree({0, 0, 256, 256});
+  std::deque<Box> boxes;
+  for (int i = 0; i < 100; ++i) boxes.push_back(Box{{0.1f, 0.1f, 0.2f, 0.2f}});
+  for (auto& b : boxes) tree.Insert(&b);
+  const auto counts = tree.Count();
+  EXPECT_EQ(counts.items, 100u);
+  EXPECT_EQ(counts.maxDepth, 8);
+  const Tree::Node* node = &tree.Root();
+  while (!node->IsLeaf()) node = node->children[0].get();
+  EXPECT_EQ(node->items.size(), 100u);
+}
+
+TEST(QuadtreeTest, MergeAtSixteenNotSeventeen) {
+  for (int extra : {0, 1}) {
+    Tree tree({0, 0, 256, 256});
+    auto boxes = GridBoxes(17 + extra);
+    for (auto& b : boxes) tree.Insert(&b);
+    ASSERT_FALSE(tree.Root().IsLeaf());
+    tree.Remove(&boxes.back());
+    EXPECT_EQ(tree.Root().IsLeaf(), extra == 0) << "items left: " << 16 + extra;
+    EXPECT_EQ(tree.Count().items, size_t(16 + extra));
+  }
+}
+
+TEST(QuadtreeTest, RemovingAStraddlerNeverMerges) {
+  Tree tree({0, 0, 256, 256});
+  auto boxes = GridBoxes(16);
+  Box crosser1{{120, 120, 16, 16}}, crosser2{{100, 120, 40, 4}};
+  for (auto& b : boxes) tree.Insert(&b);
+  tree.Insert(&crosser1);
+  tree.Insert(&crosser2);
+  tree.Remove(&boxes[0]);
+  tree.Remove(&boxes[1]);  // 14 + 2 = 16 would merge on a leaf removal...
+  EXPECT_TRUE(tree.Root().IsLeaf());
+  Tree tree2({0, 0, 256, 256});
+  for (auto& b : boxes) tree2.Insert(&b);
+  tree2.Insert(&crosser1);
+  tree2.Insert(&crosser2);
+  tree2.Remove(&crosser1);  // ...but not on a straddler removal
+  EXPECT_FALSE(tree2.Root().IsLeaf());
+}
+
+TEST(QuadtreeTest, QueryOrderAndSharedEdges) {
+  Tree tree({0, 0, 256, 256});
+  auto boxes = GridBoxes(16);
+  Box crosser{{120, 120, 16, 16}}, right{{200, 10, 4, 4}};
+  for (auto& b : boxes) tree.Insert(&b);
+  tree.Insert(&crosser);
+  tree.Insert(&right);
+  std::vector<Box*> out;
+  tree.Query({0, 0, 256, 256}, out);
+  ASSERT_EQ(out.size(), 18u);
+  EXPECT_EQ(out.front(), &crosser);  // the node's own items first
+  EXPECT_EQ(out[1], &boxes[0]);      // then child 0 in its order
+  EXPECT_EQ(out.back(), &right);     // then child 1
+  out.clear();
+  tree.Query({4, 0, 4, 4}, out);  // shares an edge with boxes[0] and boxes[1]
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(QuadtreeTest, InvertedAndNanBoxesAreRefused) {
+  Tree tree({0, 0, 256, 256});
+  Box inverted{{50, 50, -8, 16}}, flat{{50, 50, 16, 0}}, nan{{std::nanf(""), 0, 4, 4}};
+  EXPECT_FALSE(tree.Insert(&inverted));
+  EXPECT_FALSE(tree.Insert(&flat));
+  EXPECT_FALSE(tree.Insert(&nan));
+  EXPECT_EQ(tree.Count().items, 0u);
+}
+
+TEST(QuadtreeTest, RemovingTwiceReportsOnceAndChangesNothing) {
+  Tree tree({0, 0, 256, 256});
+  auto boxes = GridBoxes(3);
+  for (auto& b : boxes) tree.Insert(&b);
+  testing::internal::CaptureStdout();
+  tree.Remove(&boxes[1]);
+  const std::string first = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  tree.Remove(&boxes[1]);
+  const std::string second = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(first, "");
+  EXPECT_EQ(second, "value not present in node\n");
+  EXPECT_EQ(tree.Count().items, 2u);
+}
+
+TEST(QuadtreeTest, ChurnKeepsEveryItemFindable) {
+  // Items moving across the tree (remove, move, insert) stay findable exactly once.
+  Tree tree({0, 0, 512, 512});
+  std::deque<Box> boxes;
+  for (int i = 0; i < 300; ++i) {
+    boxes.push_back(Box{{float((i * 37) % 500), float((i * 91) % 500), 6, 6}});
+  }
+  for (auto& b : boxes) tree.Insert(&b);
+  for (int step = 0; step < 20; ++step) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      tree.Remove(&boxes[i]);
+      boxes[i].r.x = float((int(boxes[i].r.x) + 13 * int(i % 7) + 5) % 500);
+      tree.Insert(&boxes[i]);
+    }
+  }
+  std::vector<Box*> out;
+  tree.Query({0, 0, 512, 512}, out);
+  ASSERT_EQ(out.size(), boxes.size());
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(std::adjacent_find(out.begin(), out.end()), out.end());
+}
+
+TEST(QuadtreeTest, DebugRectsListEveryNodeBelowTheRoot) {
+  Tree tree({0, 0, 256, 256});
+  auto boxes = GridBoxes(17);
+  for (auto& b : boxes) tree.Insert(&b);
+  DebugRects().clear();
+  tree.CollectNodeRects(tree.Root(), tree.RootRect());
+  // The 17th box lands in the full top-left child and in its top-left child again, which
+  // split too: three levels of four, depth first.
+  ASSERT_EQ(DebugRects().size(), 12u);
+  EXPECT_EQ(DebugRects()[2], (QuadRect{0, 0, 32, 32}));
+  EXPECT_EQ(DebugRects()[0], (QuadRect{0, 0, 128, 128}));
+  EXPECT_EQ(DebugRects()[1], (QuadRect{0, 0, 64, 64}));
+  EXPECT_EQ(DebugRects()[11], (QuadRect{128, 128, 128, 128}));
+}
+
+}  // namespace

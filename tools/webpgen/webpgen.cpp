@@ -1,0 +1,85 @@
+// webpgen IN.txt OUT.webp: writes a lossless WebP picture from a text description.
+//   size W H                 canvas (transparent)
+//   fill X Y W H RRGGBBAA    a filled rectangle
+//   grid CELL RRGGBBAA       one-pixel lines at every CELL pixels
+// Lines starting with '#' and blank lines are ignored. Errors name the line and exit with 1.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/image/image.h"
+
+namespace {
+
+bool ParseColour(const std::string& hex, uint8_t rgba[4]) {
+  if (hex.size() != 8) return false;
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    std::string byte = hex.substr(size_t(i) * 2, 2);
+    rgba[i] = uint8_t(std::strtoul(byte.c_str(), &end, 16));
+    if (*end != '\0') return false;
+  }
+  return true;
+}
+
+void Put(image::DecodedImage& p, int x, int y, const uint8_t rgba[4]) {
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
+  std::copy(rgba, rgba + 4, &p.pixels[(size_t(y) * p.width + x) * 4]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: webpgen IN.txt OUT.webp\n");
+    return 1;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "webpgen: cannot open %s\n", argv[1]);
+    return 1;
+  }
+  image::DecodedImage picture;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::string op;
+    if (!(words >> op) || op[0] == '#') continue;
+    bool ok = false;
+    if (op == "size") {
+      ok = bool(words >> picture.width >> picture.height) && picture.width > 0 &&
+           picture.height > 0 && picture.width <= 16384 && picture.height <= 16384;
+      if (ok) picture.pixels.assign(size_t(picture.width) * picture.height * 4, 0);
+    } else if (op == "fill" && !picture.pixels.empty()) {
+      int x, y, w, h;
+      std::string hex;
+      uint8_t rgba[4];
+      ok = bool(words >> x >> y >> w >> h >> hex) && ParseColour(hex, rgba);
+      for (int yy = y; ok && yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) Put(picture, xx, yy, rgba);
+    } else if (op == "grid" && !picture.pixels.empty()) {
+      int cell;
+      std::string hex;
+      uint8_t rgba[4];
+      ok = bool(words >> cell >> hex) && cell > 0 && ParseColour(hex, rgba);
+      for (int y = 0; ok && y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+          if (x % cell == 0 || y % cell == 0) Put(picture, x, y, rgba);
+    }
+    if (!ok) {
+      std::fprintf(stderr, "webpgen: %s:%d: cannot read \"%s\"\n", argv[1], number, line.c_str());
+      return 1;
+    }
+  }
+  std::vector<uint8_t> webp;
+  if (!image::EncodeWebpLossless(picture, &webp)) {
+    std::fprintf(stderr, "webpgen: %s: no picture (missing \"size\")\n", argv[1]);
+    return 1;
+  }
+  std::ofstream out(argv[2], std::ios::binary);
+  out.write(reinterpret_cast<const char*>(webp.data()), std::streamsize(webp.size()));
+  return out ? 0 : 1;
+}

@@ -17,6 +17,21 @@ EntityList* EntityLayer::ListForGroup(int group) {
   }
 }
 
+void EntityLayer::AddMember(const Entity* e) {
+  if (spareMembers_.empty()) {
+    members.insert(e);
+    return;
+  }
+  auto node = std::move(spareMembers_.back());
+  spareMembers_.pop_back();
+  node.value() = e;
+  members.insert(std::move(node));
+}
+
+void EntityLayer::RemoveMember(std::unordered_set<const Entity*, AddressHash>::iterator it) {
+  spareMembers_.push_back(members.extract(it));
+}
+
 EntityLayer* EntityLayerMap::Find(const MapLayer* layer) const {
   for (const auto& [key, value] : entries_) {
     if (key == layer) return value;

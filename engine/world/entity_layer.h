@@ -61,6 +61,16 @@ class EntityLayer {
   std::unique_ptr<Quadtree> quadtree;
   MapLayer* mapLayer = nullptr;  // the map layer whose entities these are
 
+  // Membership without allocation once warm: every entity leaves and re-enters each step, so
+  // the set's nodes are recycled instead of freed.
+  void AddMember(const Entity* e);
+  void RemoveMember(std::unordered_set<const Entity*, AddressHash>::iterator it);
+
+ private:
+  std::vector<std::unordered_set<const Entity*, AddressHash>::node_type> spareMembers_;
+
+ public:
+
 
   // The list an entity of that group is filed in; null for players (group 1).
   EntityList* ListForGroup(int group);

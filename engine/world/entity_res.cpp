@@ -137,6 +137,7 @@ void EntityRes::Clear() {
     for (const auto& entity : layer->pending) entity->Remove();
     layer->pending.clear();
   }
+  navGrids_.Clear();
   layers_.Clear();
 }
 
@@ -377,9 +378,15 @@ void EntityRes::ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_p
   c.layerColor = p.layerColor;
   c.tileGrid = p.tileGrid;
   c.attributeTable = p.attributeTable;
+  c.attributeCount = p.attributeCount;
   c.tileSetWidth = p.tileSetWidth;
   c.gridWidth = p.gridWidth;
   c.tileCollision = p.tileCollision;
+  c.changedTiles = p.changedTiles;
   child->OnAdded(child);
-  if (parent->entityLayer) parent->entityLayer->pending.push_back(std::move(child));
+  AppendPending(parent->entityLayer, std::move(child));
+}
+
+void EntityRes::AppendPending(EntityLayer* layer, std::shared_ptr<Entity> child) {
+  if (layer && child) layer->pending.push_back(std::move(child));
 }

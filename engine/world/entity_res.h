@@ -26,6 +26,9 @@
 
 #include "engine/world/entity_layer.h"
 #include "engine/world/map_layer.h"
+#include "engine/world/nav_grid.h"
+#include "engine/world/pid_data.h"
+#include "engine/world/pxa_data.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/global_entity_map.h"
@@ -45,15 +48,14 @@ struct TileSetLinks {
   int gridWidth = 0;                // cells per row of the tile set
 };
 
-// What the animation check learns about an entity's animation from its sprite sheet.
-struct AnimationFacts {
-  enum Status { kNoAnimations, kMissing, kFound } status = kNoAnimations;
-  int frames = 0;   // frames of the animation's first layer (0 when it has no layers)
-  int speed = 0;    // steps per frame
-  bool loop = false;
-};
+// The animation check's source: the animation that sheet names `animation`, or null (no sheet
+// animations, or none of that name; the lookup may empty the name after asking the user, as
+// FindAnimationOrAsk does).
 using AnimationLookup =
-    std::function<AnimationFacts(const std::wstring& sheet, const std::wstring& animation)>;
+    std::function<const PidAnimation*(const std::wstring& sheet, std::wstring& animation)>;
+
+// The tile links of a tile set.
+TileSetLinks TileSetLinksOf(const PxaData& tiles);
 
 // Per-step counters, read by the harness and the benchmarks.
 struct EntityStepCounters {
@@ -89,6 +91,8 @@ class EntityRes {
   }
   void SetEventPlayer(int32_t* eventPlayer) { eventPlayer_ = eventPlayer; }
   void SetAnimationLookup(AnimationLookup lookup) { animations_ = std::move(lookup); }
+  // Looks animations up in the game's sprite-sheet cache (not owned).
+  void SetSpriteSheets(PidCache* sheets);
   void SetTileCollisionCallback(TileCollisionCallback callback) { tileCollision_ = callback; }
   // The plug-in binding's sanity checks, run on every stepped entity (null: skipped).
   using EntityCheck = void (*)(const std::shared_ptr<Entity>&);
@@ -143,6 +147,8 @@ class EntityRes {
 
   // The per-frame step.
   void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);
+  // The same links for one entity (the game's player step gives them to the players).
+  void AttachTileLinks(Entity& entity, MapLayer& layer, const TileSetLinks& tiles);
   void UpdateLayer(MapLayer& layer);
   void PrewarmLayer(MapLayer& layer);
   void UpdateEntities(EntityList& list);
@@ -173,6 +179,20 @@ class EntityRes {
   static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
 
   EntityStepCounters& Counters() { return counters_; }
+  // The entity whose Update, or whose hit exchange, is running (null otherwise): lets a host
+  // tell which entity made a request.
+  Entity* SteppingEntity() const { return stepping_; }
+  // Appends a spawned child to a layer's pending array (the spawn service's last step).
+  static void AppendPending(EntityLayer* layer, std::shared_ptr<Entity> child);
+
+  // Collision with solid entities (solid_collision.cpp): pushes the entity out of the solid
+  // entities of its entity layer's quadtree; nothing when it is gone or ignores solids.
+  void CollideWithSolids(std::weak_ptr<Entity> entity);
+  // The path-finding grids of the entity layers (nav_grid.h); trimmed by UpdateLayer, dropped by
+  // Clear.
+  NavGridSet& NavGrids() { return navGrids_; }
+  int32_t MapWidthTiles() const { return mapWidth_ ? *mapWidth_ : 0; }
+  int32_t MapHeightTiles() const { return mapHeight_ ? *mapHeight_ : 0; }
 
  private:
   // Visits every entity layer, main layers (LayerType 0) first.
@@ -215,4 +235,7 @@ class EntityRes {
   // (an entity reacting to a hit by asking for its touching list) does not clobber it.
   std::vector<Entity*> hitQuery_, touchQuery_, touchingQuery_;
   EntityStepCounters counters_;
+  Entity* stepping_ = nullptr;
+  NavGridSet navGrids_;
+  std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
 };

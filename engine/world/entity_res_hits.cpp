@@ -54,6 +54,8 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
   found.clear();
   a->entityLayer->quadtree->Query(query, found);
   bool stopped = false;
+  Entity* const outer = stepping_;
+  stepping_ = a.get();  // requests made during the exchange are the attacker's
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
     if (!c || c->hidden || c->group == kGroupEffect) continue;
@@ -62,6 +64,7 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
       break;
     }
   }
+  stepping_ = outer;
   found.swap(hitQuery_);
   return stopped;
 }

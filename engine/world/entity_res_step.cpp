@@ -1,31 +1,27 @@
 // The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
 // entities, quadtree membership and the animation check.
 #include <cstdint>
-#include <cstdlib>
 
 #include "engine/world/entity_res.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/text.h"
 
-namespace {
-bool g_missingAnimationAsked = false;  // the question is asked once per process
+void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
+  EntityCollision& c = e.collision;
+  c.layerColor = layer.Color;
+  c.tileGrid = &layer.tileGrid;
+  c.attributeTable = tiles.attributes;
+  c.attributeCount = tiles.attributes ? tiles.attributeCount : 0;
+  c.changedTiles = &layer.changedTiles;
+  c.gridWidth = layer.gridWidth;
+  c.tileSetWidth = tiles.gridWidth;
+  c.tileCollision = tileCollision_;
+  e.mapLayer = &layer;
+  e.entityLayer = &GetEntityLayer(layer);
 }
 
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {
   EntityLayer& entityLayer = GetEntityLayer(layer);
   for (EntityList* list : {&entityLayer.objects, &entityLayer.enemies, &entityLayer.effects}) {
-    for (const auto& e : *list) {
-      EntityCollision& c = e->collision;
-      c.layerColor = layer.Color;
-      c.tileGrid = &layer.tileGrid;
-      c.attributeTable = tiles.attributes;
-      c.changedTiles = &layer.changedTiles;
-      c.gridWidth = layer.gridWidth;
-      c.tileSetWidth = tiles.gridWidth;
-      c.tileCollision = tileCollision_;
-      e->mapLayer = &layer;
-      e->entityLayer = &entityLayer;
-    }
+    for (const auto& e : *list) AttachTileLinks(*e, layer, tiles);
   }
 }
 
@@ -36,6 +32,7 @@ void EntityRes::UpdateLayer(MapLayer& layer) {
   UpdateEntities(e.effects);
   UpdateEnemyHits(e);
   FilePending(e);
+  navGrids_.Trim(&e);
 }
 
 void EntityRes::PrewarmLayer(MapLayer& layer) {
@@ -101,7 +98,9 @@ void EntityRes::EntityListStep(EntityList& list, bool move) {
       x->CollideWithMap();
     }
     if (move) {
+      stepping_ = x.get();
       x->Update();
+      stepping_ = nullptr;
       ++counters_.stepped;
     }
     InsertEntityIntoQuadtree(*x);
@@ -176,7 +175,7 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   x.quadRight = clipped.x + clipped.w;
   x.quadBottom = clipped.y + clipped.h;
   if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
-  layer.members.insert(&x);
+  layer.AddMember(&x);
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
@@ -185,29 +184,30 @@ void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   auto it = layer.members.find(&x);
   if (it == layer.members.end()) return;
   if (layer.quadtree) layer.quadtree->Remove(&x);
-  layer.members.erase(it);
+  layer.RemoveMember(it);
+}
+
+TileSetLinks TileSetLinksOf(const PxaData& tiles) {
+  TileSetLinks links;
+  links.attributes = tiles.grid.data();
+  links.attributeCount = int(tiles.grid.size());
+  links.gridWidth = tiles.NumberingWidth();
+  return links;
+}
+
+void EntityRes::SetSpriteSheets(PidCache* sheets) {
+  if (!sheets) {
+    animations_ = nullptr;
+    return;
+  }
+  animations_ = [sheets](const std::wstring& sheet, std::wstring& animation) {
+    return FindAnimationOrAsk(sheet, sheets->Get(sheet), animation);
+  };
 }
 
 void EntityRes::CheckAnimation(Entity& x) {
   if (x.sheet.empty() || x.animation.empty() || !animations_) return;
-  const AnimationFacts a = animations_(x.sheet, x.animation);
-  if (a.status == AnimationFacts::kNoAnimations) return;
-  if (a.status == AnimationFacts::kMissing) {
-    if (!g_missingAnimationAsked) {
-      const auto answer = win32::ShowMessageBox(
-          win32::FormatWide(L"%ls没有动画%ls\n要继续运行嘛？", x.sheet.c_str(), x.animation.c_str()),
-          L"资源错误", win32::MsgButtons::YesNo, win32::MsgIcon::Warning);
-      if (answer == win32::MsgAnswer::No) std::exit(1);  // the box above was the message
-      g_missingAnimationAsked = true;
-    }
-    x.animation.clear();
-    return;
+  if (const PidAnimation* a = animations_(x.sheet, x.animation)) {
+    StepAnimationFrame(*a, x.frame, x.frameTimer, x.animationSpeed);
   }
-  if (a.frames <= 0 || a.speed <= 0) return;
-  if (x.frameTimer >= float(a.speed)) {
-    x.frameTimer = 0;
-    if (a.loop || x.frame < a.frames - 1) ++x.frame;
-    if (x.frame >= a.frames) x.frame = a.loop ? 0 : a.frames - 1;
-  }
-  x.frameTimer += x.animationSpeed;
 }

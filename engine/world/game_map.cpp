@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr wchar_t kResourceErrorCaption[] = L"载入资源错误";
+constexpr wchar_t kMapLoadErrorCaption[] = L"载入资源错误";
 
 // A Lua string literal of the text: folder names go into a chunk, so quotes and backslashes in
 // them must not end the literal.
@@ -39,6 +39,17 @@ void ShowScriptError(const std::string& error, const std::wstring& caption) {
 
 GameMap::~GameMap() { scriptState_.reset(); }
 
+void GameMap::SetTileSets(PxaCache* tileSets) {
+  if (!tileSets) {
+    tileSetWidth_ = nullptr;
+    return;
+  }
+  // A layer that names no tile set has none: no file is looked for.
+  tileSetWidth_ = [tileSets](const std::wstring& name) {
+    return name.empty() ? 0 : tileSets->Get(name).NumberingWidth();
+  };
+}
+
 void GameMap::Load(const std::wstring& name) {
   fileName_ = name;
   LoadFile(name, true);
@@ -67,17 +78,17 @@ void GameMap::LoadFile(const std::wstring& name, bool updateView) {
     case MapReadStatus::NotFound:
     case MapReadStatus::Damaged:
       win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()),
-                            kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+                            kMapLoadErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return;  // a failed open changes nothing, scripts included
     case MapReadStatus::NoPxm:
-      win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kResourceErrorCaption,
+      win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kMapLoadErrorCaption,
                             win32::MsgButtons::Ok, win32::MsgIcon::Error);
       break;
     case MapReadStatus::Ok:
       if (!result.warnings.empty()) {
         std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());
         for (const auto& w : result.warnings) text += L"\n" + w;
-        win32::ShowMessageBox(text, kResourceErrorCaption, win32::MsgButtons::Ok,
+        win32::ShowMessageBox(text, kMapLoadErrorCaption, win32::MsgButtons::Ok,
                               win32::MsgIcon::Warning);
       }
       ReplaceLayers(std::move(file));

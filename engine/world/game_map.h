@@ -20,6 +20,7 @@
 #include "engine/world/map_file.h"
 #include "engine/world/map_layer.h"
 #include "engine/world/map_script_host.h"
+#include "engine/world/pxa_data.h"
 
 class GameMap {
  public:
@@ -35,6 +36,8 @@ class GameMap {
     viewMapCells_ = mapCellCount;
   }
   void SetTileSetLookup(TileSetWidthLookup lookup) { tileSetWidth_ = std::move(lookup); }
+  // Takes tile-set widths from the game's tile-set cache (not owned), loading on first use.
+  void SetTileSets(PxaCache* tileSets);
   void SetScriptContext(ScriptContext* context) { scriptContext_ = context; }
   void SetScriptHost(MapScriptHost* host) { scriptHost_ = host; }
   // The configured language folder name (empty: no language scripts).

@@ -50,9 +50,16 @@ inline constexpr int kQuadtreeMaxSplitDepth = 7;  // leaves deeper than this nev
 template <class Item, class RectOf>
 class BasicQuadtree {
  public:
+  // An item with its rectangle as it was inserted: the rectangle does not change while the item
+  // is in the tree, and keeping it here spares queries a visit to every item.
+  struct Slot {
+    Item* item;
+    QuadRect rect;
+    bool operator==(const Item* other) const { return item == other; }
+  };
   struct Node {
     std::unique_ptr<Node> children[4];  // all four or none
-    std::vector<Item*> items;
+    std::vector<Slot> items;
     bool IsLeaf() const { return !children[0]; }
   };
 
@@ -67,8 +74,9 @@ class BasicQuadtree {
   // Adds the item under its current rectangle; false (nothing stored) for a rectangle that
   // IsIndexableRect refuses.
   bool Insert(Item* item) {
-    if (!IsIndexableRect(RectOf{}(item))) return false;
-    Insert(*root_, 0, rootRect_, item);
+    const QuadRect r = RectOf{}(item);
+    if (!IsIndexableRect(r)) return false;
+    Insert(*root_, 0, rootRect_, Slot{item, r});
     return true;
   }
   // Takes the item out; reports "value not present in node" when it is not where its rectangle
@@ -82,11 +90,11 @@ class BasicQuadtree {
   }
 
   // The algorithm steps on explicit nodes, as the debug view and the tests use them.
-  void Insert(Node& start, int depth, QuadRect rect, Item* item) {
+  void Insert(Node& start, int depth, QuadRect rect, Slot item) {
     Node* node = &start;
     for (;;) {
       if (!node->IsLeaf()) {
-        const int q = QuadrantOf(rect, RectOf{}(item));
+        const int q = QuadrantOf(rect, item.rect);
         if (q < 0) {
           node->items.push_back(item);
           return;
@@ -105,13 +113,16 @@ class BasicQuadtree {
   }
 
   bool Remove(Node& node, const QuadRect& rect, Item* item) {
+    return Remove(node, rect, item, RectOf{}(item));
+  }
+  bool Remove(Node& node, const QuadRect& rect, Item* item, const QuadRect& itemRect) {
     if (!node.IsLeaf()) {
-      const int q = QuadrantOf(rect, RectOf{}(item));
+      const int q = QuadrantOf(rect, itemRect);
       if (q < 0) {
         if (!EraseItem(node, item)) ReportValueNotPresent();
         return false;
       }
-      if (Remove(*node.children[q], ChildRect(rect, q), item)) return Merge(node);
+      if (Remove(*node.children[q], ChildRect(rect, q), item, itemRect)) return Merge(node);
       return false;
     }
     if (!EraseItem(node, item)) ReportValueNotPresent();
@@ -120,8 +131,8 @@ class BasicQuadtree {
 
   void Query(const Node& node, const QuadRect& rect, const QuadRect& query,
              std::vector<Item*>& out) const {
-    for (Item* item : node.items) {
-      if (QuadRectsOverlap(RectOf{}(item), query)) out.push_back(item);
+    for (const Slot& slot : node.items) {
+      if (QuadRectsOverlap(slot.rect, query)) out.push_back(slot.item);
     }
     if (node.IsLeaf()) return;
     for (int q = 0; q < 4; ++q) {
@@ -132,9 +143,9 @@ class BasicQuadtree {
 
   void Split(Node& node, const QuadRect& rect) {
     for (auto& child : node.children) child = std::make_unique<Node>();
-    std::vector<Item*> staying;
-    for (Item* item : node.items) {
-      const int q = QuadrantOf(rect, RectOf{}(item));
+    std::vector<Slot> staying;
+    for (const Slot& item : node.items) {
+      const int q = QuadrantOf(rect, item.rect);
       if (q < 0) {
         staying.push_back(item);
       } else {
@@ -183,7 +194,7 @@ class BasicQuadtree {
  private:
   static bool EraseItem(Node& node, Item* item) {
     for (size_t i = 0; i < node.items.size(); ++i) {
-      if (node.items[i] == item) {
+      if (node.items[i].item == item) {
         node.items[i] = node.items.back();
         node.items.pop_back();
         return true;

@@ -191,6 +191,11 @@ bool Entity::Overlaps(std::weak_ptr<Entity> otherRef) {
   if (!other) return false;
   const EntityCollision& a = collision;
   const EntityCollision& b = other->collision;
+  // Extents are signed; a box whose extents sum to 0 or less on an axis is empty.
+  if (!(a.boxLeft + a.boxRight > 0.0f && a.boxTop + a.boxBottom > 0.0f &&
+        b.boxLeft + b.boxRight > 0.0f && b.boxTop + b.boxBottom > 0.0f)) {
+    return false;
+  }
   return !(other->x - b.boxLeft >= x + a.boxRight) && !(x - a.boxLeft >= other->x + b.boxRight) &&
          !(other->y - b.boxTop >= y + a.boxBottom) && !(y - a.boxTop >= other->y + b.boxBottom);
 }
@@ -278,8 +283,11 @@ int Entity::GetTileAttribute(int column, int row) {
   const int rows = static_cast<int>(c.tileGrid->size()) / c.gridWidth;
   if (row >= rows) return 0;
   const int tile = (*c.tileGrid)[static_cast<size_t>(column + row * c.gridWidth)];
-  if (tile < 0) return 0;
-  return c.attributeTable[tile];
+  // Tile indices come from map files: one outside the table, or an attribute outside 0..127,
+  // is nothing.
+  if (tile < 0 || tile >= c.attributeCount) return 0;
+  const int attribute = c.attributeTable[tile];
+  return attribute >= 0 && attribute <= 127 ? attribute : 0;
 }
 
 float Entity::GetAimAngle() {

@@ -70,4 +70,5 @@ struct EntityCollision {
   int gridWidth = 0;
   int tileSetWidth = 0;
   TileCollisionCallback tileCollision = nullptr;
+  int attributeCount = 0;  // entries of attributeTable; a tile index beyond it has attribute 0
 };

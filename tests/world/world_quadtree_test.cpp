@@ -67,7 +67,7 @@ TEST(QuadtreeTest, SeventeenthItemSplitsAndCrossersStayInRoot) {
   ASSERT_TRUE(tree.Insert(&crosser));  // the 17th
   ASSERT_FALSE(tree.Root().IsLeaf());
   ASSERT_EQ(tree.Root().items.size(), 1u);
-  EXPECT_EQ(tree.Root().items[0], &crosser);
+  EXPECT_EQ(tree.Root().items[0].item, &crosser);
   EXPECT_EQ(tree.Root().children[0]->items.size(), 16u);  // a child may take all, unsplit
   EXPECT_TRUE(tree.Root().children[0]->IsLeaf());
 }

@@ -1,0 +1,12 @@
+# Runs worldsim on the probe map and compares its trace with the checked-in one.
+# -DPROGRAM=worldsim -DARGS=<list> -DTRACE=<out> -DEXPECTED=<checked-in trace>
+execute_process(COMMAND ${PROGRAM} --map worldsim_probe ${ARGS} --trace ${TRACE}
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "worldsim failed (${result})")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${TRACE} ${EXPECTED}
+                RESULT_VARIABLE different)
+if(different)
+  message(FATAL_ERROR "trace ${TRACE} differs from ${EXPECTED}")
+endif()

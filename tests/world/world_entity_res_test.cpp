@@ -1,0 +1,308 @@
+// The entity manager: placement by the spawn rule, filing, templates, triggers, the list step,
+// quadtree membership, tile breaks, the animation check and the script operations.
+#include <gtest/gtest.h>
+
+#include "platform/win32/message_box.h"
+#include "world_entity_fixture.h"
+
+namespace {
+
+using Events = std::vector<std::pair<std::wstring, std::wstring>>;
+
+EntityLoad Record(const wchar_t* name, int x, int y, std::initializer_list<EntityLoadFlag> flags,
+                  const wchar_t* eid = L"", const wchar_t* event = L"") {
+  EntityLoad r;
+  r.name = name;
+  r.x = x;
+  r.y = y;
+  r.eid = eid;
+  r.event = event;
+  for (auto f : flags) r.flags[f] = 1;
+  return r;
+}
+
+TEST(SpawnRuleTest, Table) {
+  struct Case {
+    std::initializer_list<EntityLoadFlag> flags;
+    int difficulty;
+    bool inFlags, inSkip, placed;
+  } cases[] = {
+      {{}, 0, false, false, true},
+      {{kFlagD0Hide, kFlagD0Show}, 0, false, false, false},  // d0Hide is tried first
+      {{kFlagD0Hide, kFlagD0Show}, 1, false, false, true},
+      {{kFlagD1Hide}, 1, false, false, false},
+      {{kFlagD0Show}, 1, false, false, false},
+      {{kFlagD1Show}, 1, false, false, true},
+      {{kFlagD1Show, kFlagFShow}, 0, true, false, false},  // difficulty fails: flags not asked
+      {{kFlagFShow}, 0, false, false, false},
+      {{kFlagFShow}, 0, true, false, true},
+      {{kFlagFHide, kFlagFShow}, 0, true, false, false},  // fHide decides
+      {{kFlagFHide, kFlagSkShow}, 0, true, true, true},   // the skip test replaces the flag test
+      {{kFlagFShow, kFlagSkHide}, 0, false, false, true},
+      {{kFlagSkHide}, 0, false, true, false},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.difficulty = c.difficulty;
+    if (c.inFlags) w.flags.insert(L"e1");
+    if (c.inSkip) w.skipFlags.insert(L"e1");
+    const EntityLoad r = Record(L"obj", 0, 0, c.flags, L"e1");
+    EXPECT_EQ(w.res.PassesSpawnRule(r), c.placed)
+        << "difficulty " << c.difficulty << " flags " << c.inFlags << c.inSkip;
+  }
+}
+
+TEST(EntityResTest, PlacementFilesByGroupAtTileCentres) {
+  World w;
+  w.main.placements = {Record(L"obj_a", 3, 5, {kFlagLr}), Record(L"enemy_a", 1, 1, {}),
+                       Record(L"fx_a", 2, 2, {}), Record(L"player_a", 4, 4, {}),
+                       Record(L"obj_hidden", 0, 0, {kFlagD0Hide}),
+                       Record(L"obj_ani", 6, 1, {kFlagSimpAni}, L"ui", L"bubble_size0")};
+  EntityLayer& layer = w.res.GetEntityLayer(w.main);
+  EXPECT_EQ(&w.res.GetEntityLayer(w.main), &layer);  // populated once
+  ASSERT_EQ(layer.objects.size(), 2u);
+  ASSERT_EQ(layer.enemies.size(), 1u);
+  ASSERT_EQ(layer.effects.size(), 1u);
+  const Entity& a = *layer.objects.front();
+  EXPECT_EQ(a.x, 56.0f);
+  EXPECT_EQ(a.y, 88.0f);
+  EXPECT_EQ(a.prevX, 56.0f);
+  EXPECT_EQ(a.direction, 1);  // SetAction(0, lr)
+  EXPECT_EQ(a.spawned, 1);
+  EXPECT_EQ(a.entityLayer, &layer);
+  EXPECT_EQ(a.mapLayer, &w.main);
+  EXPECT_EQ(a.services, &w.table);
+  const Entity& ani = *layer.objects.back();
+  EXPECT_EQ(ani.sheet, L"ui");
+  EXPECT_EQ(ani.animation, L"bubble_size0");
+  EXPECT_EQ(w.created.size(), 5u);  // the player was made but filed nowhere
+
+  auto snp = w.res.SpawnEntity(L"obj_b", 3, 5, 0, nullptr, L"ev");
+  ASSERT_TRUE(snp);
+  EXPECT_EQ(snp->x, 56.0f);
+  EXPECT_EQ(snp->y, 88.0f);
+  EXPECT_EQ(snp->load.event, L"ev");
+  EXPECT_FALSE(w.res.SpawnEntity(L"obj_b", 3, 5, 0, L"nope", nullptr));
+}
+
+TEST(EntityResTest, EntityLayersFollowTheMapOrder) {
+  World w;
+  MapLayer back, front;
+  back.listIndex = 2;
+  front.listIndex = 0;
+  w.main.listIndex = 1;
+  back.LayerType = front.LayerType = kParallaxLayer;
+  w.res.GetEntityLayer(back);
+  w.res.GetEntityLayer(w.main);
+  w.res.GetEntityLayer(front);
+  std::vector<const MapLayer*> order;
+  for (const auto& [mapLayer, layer] : w.res.Layers()) order.push_back(mapLayer);
+  EXPECT_EQ(order, (std::vector<const MapLayer*>{&front, &w.main, &back}));
+  // Searches visit main layers first.
+  auto inFront = w.res.CreateEntityAt(&front, L"obj", 0, 0, 0, 0).lock();
+  auto inMain = w.res.CreateEntityAt(&w.main, L"obj", 0, 0, 0, 0).lock();
+  inFront->load.event = inMain->load.event = L"ev";
+  EXPECT_EQ(w.res.FindEntityByEvent(L"ev"), inMain);
+}
+
+TEST(EntityResTest, DeathTriggerIsRaisedOnce) {
+  World w;
+  w.main.placements = {Record(L"obj", 1, 1, {kFlagTDeath}, L"", L"dead"),
+                       Record(L"obj", 2, 1, {kFlagTDeath}, L"", L"")};
+  w.res.GetEntityLayer(w.main);
+  for (auto& e : w.created) e->life = 0;
+  w.Step();
+  EXPECT_EQ(w.TakeEvents(), (Events{{L"dead", L"tDeath"}}));
+  w.Step();
+  w.Step();
+  EXPECT_TRUE(w.TakeEvents().empty());
+}
+
+TEST(EntityResTest, KilledInTheExchangeLeavesInTheNextStep) {
+  World w;
+  auto victim = w.Add(L"obj", 100, 100);
+  victim->load.event = L"gone";
+  victim->load.flags[kFlagTDeath] = 1;
+  victim->onUpdate = [](Probe& self) {
+    if (self.life == 0) self.Remove();
+  };
+  auto enemy = w.Add(L"enemy", 104, 100);
+  enemy->damage = 10;
+  w.Step();  // frame n: killed by the exchange (after its own update)
+  EXPECT_EQ(victim->life, 0);
+  EXPECT_EQ(w.res.GetEntityLayer(w.main).objects.size(), 1u);
+  EXPECT_TRUE(w.TakeEvents().empty());
+  w.Step();  // frame n + 1: tDeath, then removed in the second pass
+  EXPECT_EQ(w.TakeEvents(), (Events{{L"gone", L"tDeath"}}));
+  EXPECT_TRUE(w.res.GetEntityLayer(w.main).objects.empty());
+  EXPECT_FALSE(w.res.GetEntityLayer(w.main).members.count(victim.get()));
+}
+
+TEST(EntityResTest, SpawnedEntitiesAreFiledWithTheirTemplate) {
+  World w;
+  EntityLoad doorTemplate = Record(L"", 0, 0, {kFlagTCheck}, L"", L"knock");
+  w.res.SetTemplate(L"obj_door", doorTemplate);
+  w.main.placements = {Record(L"obj_door", 1, 1, {kFlagLr, kFlagTTouch}, L"", L"placed")};
+  auto effect = w.Add(L"fx", 50, 50);
+  bool spawned = false;
+  effect->onUpdate = [&](Probe& self) {
+    if (spawned) return;
+    spawned = true;
+    auto door = World::Create(L"obj_door");
+    door->load.name = L"obj_door";
+    door->load.flags[kFlagLr] = 1;
+    door->x = 40;
+    w.table.SpawnEntity(self.weakSelf.lock(), door);
+    auto enemy = World::Create(L"enemy");
+    w.table.SpawnEntity(self.weakSelf.lock(), enemy);
+  };
+  w.Step();
+  EntityLayer& layer = w.res.GetEntityLayer(w.main);
+  ASSERT_EQ(layer.objects.size(), 2u);  // filed in the same step
+  EXPECT_EQ(layer.enemies.size(), 1u);
+  EXPECT_TRUE(layer.pending.empty());
+  const Entity& placed = *layer.objects.front();
+  const Entity& door = *layer.objects.back();
+  EXPECT_EQ(placed.load.event, L"placed");  // placed doors keep their own flags
+  EXPECT_TRUE(placed.load.Has(kFlagLr));
+  EXPECT_EQ(door.load.event, L"knock");
+  EXPECT_TRUE(door.load.Has(kFlagTCheck));
+  EXPECT_FALSE(door.load.Has(kFlagLr));  // every other flag off
+  EXPECT_EQ(door.x, 40.0f);
+  EXPECT_EQ(door.spawned, 1);
+  EXPECT_EQ(door.entityLayer, &layer);
+  EXPECT_EQ(door.mapLayer, &w.main);
+}
+
+TEST(EntityResTest, QuadtreeMembership) {
+  World w;
+  auto inside = w.Add(L"obj", 100, 100);
+  auto outside = w.Add(L"obj", -50, 100);          // box wholly left of the map
+  auto edge = w.Add(L"obj", 4, 100);               // box clipped at x 0
+  auto inverted = w.Add(L"obj", 60, 60);
+  inverted->collision.boxLeft = -10;               // extents sum to -2
+  auto shifted = w.Add(L"obj", 200, 60);
+  shifted->collision.boxLeft = -4;                 // box [204, 212]
+  auto hidden = w.Add(L"obj", 120, 120);
+  hidden->hidden = 1;
+  auto effect = w.Add(L"fx", 100, 100);
+  w.Step();
+  EntityLayer& layer = w.res.GetEntityLayer(w.main);
+  EXPECT_EQ(layer.members.size(), 3u);
+  EXPECT_TRUE(layer.members.count(inside.get()));
+  EXPECT_TRUE(layer.members.count(edge.get()));
+  EXPECT_TRUE(layer.members.count(shifted.get()));
+  EXPECT_EQ(edge->quadLeft, 0.0f);
+  EXPECT_EQ(shifted->quadLeft, 204.0f);
+  EXPECT_EQ(layer.quadtree->Count().items, 3u);
+  for (int i = 0; i < 5; ++i) w.Step();  // leave and re-enter every step
+  EXPECT_EQ(layer.quadtree->Count().items, 3u);
+}
+
+TEST(EntityResTest, BrokenTilesApplyInKeyOrderWithSmokeAndSound) {
+  World w;
+  w.res.SetBreakSettings(L"fx_smoke", 4, L"break");
+  auto breaker = w.Add(L"obj", 100, 100);
+  breaker->onUpdate = [&w](Probe&) {
+    if (w.main.changedTiles.empty() && w.sounds.empty()) {
+      w.main.changedTiles[MakeCellKey(5, 2)] = 16 * 3 + 2;
+      w.main.changedTiles[MakeCellKey(1, 2)] = 7;
+    }
+  };
+  const size_t before = w.created.size();
+  w.Step();
+  EXPECT_EQ(w.main.tileMap.at(MakeCellKey(5, 2)), MakeCellKey(2, 3));
+  EXPECT_EQ(w.main.tileMap.at(MakeCellKey(1, 2)), MakeCellKey(7, 0));
+  EXPECT_TRUE(w.main.changedTiles.empty());
+  EXPECT_EQ(w.sounds, (std::vector<std::wstring>{L"break", L"break"}));
+  ASSERT_EQ(w.created.size(), before + 8);
+  EXPECT_EQ(w.created[before]->x, 24.0f);  // cell (1, 2) first
+  EXPECT_EQ(w.created[before]->y, 40.0f);
+  EXPECT_EQ(w.created[before + 4]->x, 88.0f);
+  EXPECT_EQ(w.res.GetEntityLayer(w.main).effects.size(), 8u);
+}
+
+TEST(EntityResTest, AnimationFrames) {
+  struct Case {
+    bool loop;
+    int steps;
+    int frame;
+  } cases[] = {{false, 4, 0}, {false, 5, 1}, {false, 40, 2}, {true, 13, 0}, {true, 9, 2}};
+  for (const auto& c : cases) {
+    World w;
+    PidAnimation animation;
+    animation.Speed = 4;
+    animation.Loop = c.loop;
+    animation.layers = {std::vector<PidFrame>(3)};
+    w.res.SetAnimationLookup(
+        [&animation](const std::wstring&, std::wstring&) { return &animation; });
+    auto e = w.Add(L"obj", 100, 100);
+    e->sheet = L"s";
+    e->animation = L"a";
+    for (int i = 0; i < c.steps; ++i) w.Step();
+    EXPECT_EQ(e->frame, c.frame) << "loop " << c.loop << " steps " << c.steps;
+  }
+}
+
+TEST(EntityResTest, MissingAnimationAsksOnce) {
+  World w;
+  PidData sheet;
+  sheet.animations[L"idle"] = PidAnimation{};
+  w.res.SetAnimationLookup([&sheet](const std::wstring& name, std::wstring& animation) {
+    return FindAnimationOrAsk(name, sheet, animation);
+  });
+  auto a = w.Add(L"obj", 100, 100);
+  auto b = w.Add(L"obj", 120, 100);
+  a->sheet = b->sheet = L"sheet";
+  a->animation = L"walk";
+  b->animation = L"run";
+  win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+  w.Step();
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].text, L"sheet没有动画walk\n要继续运行嘛？");
+  EXPECT_TRUE(a->animation.empty());
+  EXPECT_TRUE(b->animation.empty());
+}
+
+TEST(EntityResTest, ScriptOperations) {
+  World w;
+  w.main.placements = {Record(L"obj_door", 1, 1, {}, L"", L"d"),
+                       Record(L"obj_box", 2, 1, {}, L"", L"b"), Record(L"enemy_x", 3, 1, {})};
+  EntityLayer& layer = w.res.GetEntityLayer(w.main);
+  auto target = w.Add(L"obj_mark", 200, 80);
+  target->load.event = L"mark";
+  target->direction = 1;
+
+  // MNP moves the position only; MOV to an event sets the previous position too.
+  auto door = layer.objects.front();
+  w.res.MoveEventEntitiesToEvent(L"d", L"mark");
+  EXPECT_EQ(door->x, 200.0f);
+  EXPECT_EQ(door->prevX, 24.0f);
+  EXPECT_EQ(door->direction, 1);
+  w.res.MoveEntityToEvent(door, L"mark");
+  EXPECT_EQ(door->prevX, 200.0f);
+
+  // RST "door": every enemy and effect goes, only door objects, and only door records return.
+  w.res.ResetEntityTypes({L"door"});
+  std::vector<std::wstring> names;
+  for (const auto& e : layer.objects) names.push_back(e->load.name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"obj_box", L"obj_mark", L"obj_door"}));
+  EXPECT_TRUE(layer.enemies.empty());
+
+  // CNP replaces dead entities of the event too, keeping the record but the type.
+  auto box = layer.objects.front();
+  box->Remove();
+  box->load.arg = L"keep";
+  w.res.ReplaceEventEntitiesDir(L"b", L"obj_crate", 0, 1);
+  ASSERT_EQ(layer.objects.back()->load.name, L"obj_crate");
+  EXPECT_EQ(layer.objects.back()->load.arg, L"keep");
+  EXPECT_EQ(layer.objects.back()->load.event, L"b");
+  EXPECT_EQ(layer.objects.back()->x, 40.0f);
+
+  // DNP removes and clears the sheet.
+  door = layer.objects.front();
+  w.res.DeleteEventEntities(L"b");
+  EXPECT_FALSE(layer.objects.back()->alive);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Hits and touches: sides, limits, memory, the triggers and the box edge rules.
+#include <gtest/gtest.h>
+
+#include "world_entity_fixture.h"
+
+namespace {
+
+using Events = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// A player stand-in in the main layer's quadtree, as the game's player step puts it there.
+std::shared_ptr<Probe> AddPlayer(World& w, float x, float y) {
+  auto p = std::static_pointer_cast<Probe>(World::Create(L"player"));
+  p->x = x;
+  p->y = y;
+  p->entityLayer = &w.res.GetEntityLayer(w.main);
+  p->mapLayer = &w.main;
+  p->services = &w.table;
+  p->collision.tileGrid = &w.main.tileGrid;
+  p->OnAdded(p);
+  w.res.InsertEntityIntoQuadtree(*p);
+  return p;
+}
+
+TEST(HitsTest, Sides) {
+  // Attacker: an enemy-list entity with an owner (or none); victim by group and owner.
+  struct Case {
+    const char* what;
+    int ownerGroup;  // -1: no owner
+    const wchar_t* victimType;
+    bool hazard, hits;
+  } cases[] = {
+      {"player's shot vs enemy", kGroupPlayer, L"enemy", false, true},
+      {"player's shot vs object", kGroupPlayer, L"obj", false, true},
+      {"enemy vs enemy", -1, L"enemy", false, false},
+      {"enemy vs object", -1, L"obj", false, true},
+      {"enemy's shot vs enemy", kGroupEnemy, L"enemy", false, false},
+      {"enemy's shot vs object", kGroupEnemy, L"obj", false, true},
+      {"hazard vs own side", -1, L"enemy", true, true},
+  };
+  for (const auto& c : cases) {
+    World w;
+    auto victim = w.Add(c.victimType, 100, 100);
+    victim->damage = 0;
+    auto shot = w.Add(L"enemy_shot", 104, 100);
+    shot->damage = 3;
+    shot->hazardAttack = c.hazard;
+    std::shared_ptr<Entity> owner;
+    if (c.ownerGroup >= 0) {
+      owner = std::make_shared<Probe>(c.ownerGroup);
+      shot->owner = owner;
+    }
+    w.Step();
+    EXPECT_EQ(victim->takeCalls > 0, c.hits) << c.what;
+  }
+}
+
+TEST(HitsTest, PlayersAreHitByEnemiesNotByTheirOwnShots) {
+  World w;
+  auto player = AddPlayer(w, 100, 100);
+  w.player1 = player;
+  auto own = w.Add(L"enemy_shot", 100, 100);
+  own->owner = player;
+  own->damage = 1;
+  auto foe = w.Add(L"enemy", 300, 100);
+  foe->damage = 1;
+  w.Step();
+  EXPECT_EQ(player->takeCalls, 0);
+  foe->x = 104;
+  foe->onUpdate = nullptr;
+  w.Step();
+  EXPECT_EQ(player->takeCalls, 1);
+}
+
+TEST(HitsTest, HazardSparesTheGuarded) {
+  struct Case {
+    bool victimHazard, victimProof;
+    int cooldown;
+    bool hits;
+  } cases[] = {{false, false, 0, true}, {true, false, 0, false}, {false, true, 0, false},
+               {false, false, 5, false}};
+  for (const auto& c : cases) {
+    World w;
+    auto victim = w.Add(L"enemy", 100, 100);
+    victim->hazardAttack = c.victimHazard;
+    victim->hazardProof = c.victimProof;
+    victim->hazardImmunityTimer = c.cooldown + 1;  // the victim's update counts down once
+    victim->attackArmed = 0;
+    auto spikes = w.Add(L"enemy", 300, 300);
+    spikes->hazardAttack = 1;
+    spikes->damage = 1;
+    spikes->x = 104;
+    spikes->y = 100;
+    w.Step();
+    EXPECT_EQ(victim->takeCalls > 0, c.hits) << c.victimHazard << c.victimProof << c.cooldown;
+  }
+}
+
+TEST(HitsTest, LimitsAndMemory) {
+  struct Case {
+    int limit, memory, steps, takes;
+  } cases[] = {
+      {1, -1, 5, 1},    // limit 1: the exchange stops after one hit
+      {0, -1, 40, 1},   // remembered for good
+      {0, 30, 30, 1},   // not again before 30 steps
+      {0, 30, 32, 2},   // again after them
+      {3, 0, 1, 3},     // memory 0: the remaining limit at once
+  };
+  for (const auto& c : cases) {
+    World w;
+    auto victim = w.Add(L"obj", 100, 100);
+    victim->life = 1000;
+    auto a = w.Add(L"enemy", 104, 100);
+    a->damage = 1;
+    a->maxHits = c.limit;
+    a->hitMemoryFrames = c.memory;
+    for (int i = 0; i < c.steps; ++i) w.Step();
+    EXPECT_EQ(victim->takeCalls, c.takes) << c.limit << " " << c.memory << " " << c.steps;
+  }
+}
+
+TEST(HitsTest, LimitReachedStopsAtTheNextCandidate) {
+  World w;
+  auto first = w.Add(L"obj", 100, 100);
+  auto second = w.Add(L"obj", 102, 100);
+  auto a = w.Add(L"enemy", 104, 100);
+  a->damage = 1;
+  a->maxHits = 1;
+  w.Step();
+  EXPECT_EQ(first->takeCalls + second->takeCalls, 1);
+  EXPECT_TRUE(w.res.ExchangeHit(a, second));
+}
+
+TEST(HitsTest, HurtAndDamageTriggers) {
+  struct Case {
+    bool victimIsPlayer;
+    int dealt;
+    Events events;
+    int eventPlayer;
+  } cases[] = {
+      {true, 2, {{L"v", L"tHurt"}, {L"a", L"tDamage"}}, 1},
+      {true, 0, {{L"v", L"tHurt"}}, -1},  // tHurt even without damage; tDamage needs 1
+      {false, 5, {{L"v", L"tHurt"}}, -1},
+  };
+  for (const auto& c : cases) {
+    World w;
+    std::shared_ptr<Probe> victim;
+    if (c.victimIsPlayer) {
+      victim = AddPlayer(w, 100, 100);
+      w.player2 = victim;
+    } else {
+      victim = w.Add(L"obj", 100, 100);
+    }
+    victim->load.event = L"v";
+    victim->load.flags[kFlagTHurt] = 1;
+    victim->dealtValue = c.dealt;
+    auto a = w.Add(L"enemy", 104, 100);
+    a->damage = 5;
+    a->hitMemoryFrames = 1;
+    a->load.event = L"a";
+    a->load.flags[kFlagTDamage] = 1;
+    w.Step();
+    EXPECT_EQ(w.TakeEvents(), c.events);
+    EXPECT_EQ(w.eventPlayer, c.eventPlayer);
+    for (int i = 0; i < 4; ++i) w.Step();  // raised once: the flags are cleared
+    EXPECT_TRUE(w.TakeEvents().empty());
+    EXPECT_GT(victim->takeCalls, 1);
+  }
+}
+
+TEST(HitsTest, SharedEdgesAndOutsideBoxes) {
+  World w;
+  // Boxes sharing the edge x = 108: they touch for hits and the touching query, not for the
+  // touch pass.
+  auto victim = w.Add(L"obj", 100, 100);
+  auto a = w.Add(L"enemy", 116, 100);
+  a->damage = 1;
+  auto item = w.Add(L"obj_item", 132, 100);  // shares x = 124 with the enemy's box
+  item->touchTest = 1;
+  item->collectable = true;
+  // Outside the map: neither hits nor is hit.
+  auto outsideFoe = w.Add(L"enemy", -30, 100);
+  outsideFoe->damage = 1;
+  auto outsideVictim = w.Add(L"obj", -36, 100);
+  w.Step();
+  EXPECT_EQ(victim->takeCalls, 1);
+  EXPECT_EQ(a->collected, 0);
+  EXPECT_EQ(outsideVictim->takeCalls, 0);
+  victim->touching.clear();
+  w.res.QueryTouching(victim, nullptr);
+  ASSERT_EQ(victim->touching.size(), 1u);
+  EXPECT_EQ(victim->touching[0].lock(), a);
+  // Overlapping by a little, the item is offered to every toucher.
+  item->x = 131;
+  w.Step();
+  EXPECT_EQ(a->collected, 1);
+}
+
+TEST(HitsTest, InvertedBoxesMeetNothing) {
+  World w;
+  auto victim = w.Add(L"obj", 100, 100);
+  auto a = w.Add(L"enemy", 100, 100);
+  a->damage = 1;
+  a->collision.boxLeft = -9;  // extents sum to -1: an empty box
+  w.Step();
+  EXPECT_EQ(victim->takeCalls, 0);
+  victim->touching.clear();
+  w.res.QueryTouching(a, nullptr);
+  EXPECT_TRUE(a->touching.empty());
+  // A negative extent that still leaves a box shifts it: [102, 110] hits the box [92, 108].
+  a->collision.boxLeft = -2;
+  a->collision.boxRight = 10;
+  w.Step();
+  EXPECT_EQ(victim->takeCalls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// worldsim: the world without a window. Loads a map from the data folder, places its entities
+// through the entity plug-ins of "./data/entity/", steps it a number of frames as the game's frame
+// step does, and writes a JSON trace (format: README.md, "worldsim").
+//
+// Usage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] [--input FILE]
+//                 [--every-frame] --trace OUT.json
+// Exit codes: 0 done, 2 bad command line or unwritable trace; a map without a main layer ends
+// with the game's box and a non-zero code.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/resource/entity_dll.h"
+#include "engine/world/entity_res.h"
+#include "engine/world/game_map.h"
+#include "engine/world/pid_data.h"
+#include "engine/world/pxa_data.h"
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
+#include "platform/win32/crt_rand.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+struct Options {
+  std::wstring map;
+  int difficulty = 0;
+  uint32_t seed = 0;
+  int frames = 0;
+  std::string inputFile;
+  bool everyFrame = false;
+  std::string trace;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "worldsim: %s\nusage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] "
+               "[--input FILE] [--every-frame] --trace OUT.json\n",
+               problem.c_str());
+  std::exit(2);
+}
+
+long ParseNumber(const char* text, const char* option, long low, long high) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!*text || *end || value < low || value > high) {
+    Usage(std::string("bad value for ") + option + ": " + text);
+  }
+  return value;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Usage("missing value after " + arg);
+      return argv[++i];
+    };
+    if (arg == "--map") {
+      o.map = win32::Utf8ToWide(value());
+    } else if (arg == "--difficulty") {
+      o.difficulty = int(ParseNumber(value(), "--difficulty", -1000000, 1000000));
+    } else if (arg == "--seed") {
+      o.seed = uint32_t(ParseNumber(value(), "--seed", 0, 4294967295L));
+    } else if (arg == "--frames") {
+      o.frames = int(ParseNumber(value(), "--frames", 0, 10000000));
+    } else if (arg == "--input") {
+      o.inputFile = value();
+    } else if (arg == "--every-frame") {
+      o.everyFrame = true;
+    } else if (arg == "--trace") {
+      o.trace = value();
+    } else {
+      Usage("unknown argument " + arg);
+    }
+  }
+  if (o.map.empty()) Usage("--map is required");
+  if (o.trace.empty()) Usage("--trace is required");
+  return o;
+}
+
+// One input word per line, hexadecimal (with or without "0x"); blank lines are 0.
+std::vector<uint32_t> ReadInputWords(const std::string& path) {
+  std::vector<uint32_t> words;
+  std::ifstream in(path);
+  if (!in) Usage("cannot read the input file " + path);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty()) {
+      words.push_back(0);
+      continue;
+    }
+    char* end = nullptr;
+    const unsigned long word = std::strtoul(line.c_str(), &end, 16);
+    if (*end || word > 0xFFFFFFFFul) {
+      Usage(path + ":" + std::to_string(number) + ": not a hexadecimal word: " + line);
+    }
+    words.push_back(uint32_t(word));
+  }
+  return words;
+}
+
+// ---- JSON -------------------------------------------------------------------------------
+
+std::string Quoted(const std::wstring& text) {
+  std::string out = "\"";
+  for (unsigned char c : win32::WideToUtf8(text)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", double(v));
+  return buf;
+}
+
+// ---- The simulated game ----------------------------------------------------------------
+
+struct EntityInfo {
+  int id = 0;
+  std::wstring type;
+};
+
+struct Sim {
+  Options options;
+  EngineServiceTable table{};
+  GameMap map;
+  PxaCache tileSets;
+  PidCache sheets;
+  EntityRes res;
+  int32_t viewMapWidth = 0, viewMapCells = 0;
+  int32_t mapWidth = 0, mapHeight = 0;
+  int difficulty = 0, playerCount = 1;
+  FlagSet flags, skipFlags;
+  std::vector<std::shared_ptr<Entity>> players;
+  std::weak_ptr<Entity> player1, player2;
+  int32_t eventPlayer = 0;
+  std::map<std::weak_ptr<Entity>, EntityInfo, std::owner_less<>> infos;
+  int nextId = 1;
+  bool silent = false;
+  int frame = -1;  // -1 during placement
+  std::vector<std::wstring> queue;
+  std::string events;  // JSON objects, comma separated
+  std::string boxes;
+  std::map<int, std::vector<std::wstring>> sounds;   // entity id (0 host) -> sounds this frame
+  std::map<int, std::vector<std::wstring>> spawned;  // parent id -> types spawned this frame
+};
+Sim* g_sim = nullptr;
+
+const EntityInfo* InfoOf(const Entity* e) {
+  if (!e) return nullptr;
+  // A raw entity is found through its weak self reference (set when it was added).
+  auto it = g_sim->infos.find(e->weakSelf);
+  return it == g_sim->infos.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Entity> SimCreateEntity(const wchar_t* typeName) {
+  std::shared_ptr<Entity> e = CreateEntityByName(typeName);
+  if (!e) return e;
+  g_sim->infos[e] = EntityInfo{g_sim->nextId++, typeName};
+  if (e->group == kGroupPlayer) g_sim->players.push_back(e);
+  return e;
+}
+
+void SimSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child) {
+  if (child && g_sim->infos.find(child) == g_sim->infos.end()) {
+    g_sim->infos[child] = EntityInfo{g_sim->nextId++, child->load.name};
+  }
+  const EntityInfo* p = parent ? InfoOf(parent.get()) : nullptr;
+  const EntityInfo* c = child ? InfoOf(child.get()) : nullptr;
+  if (!c && child) c = &g_sim->infos[child];
+  if (c && !g_sim->silent) g_sim->spawned[p ? p->id : 0].push_back(c->type);
+  EntityRes::ServiceSpawnEntity(std::move(parent), std::move(child));
+}
+
+void SimPlaySound(const wchar_t* name) {
+  if (g_sim->silent || !name) return;
+  const EntityInfo* info = InfoOf(g_sim->res.SteppingEntity());
+  g_sim->sounds[info ? info->id : 0].push_back(name);
+}
+
+// The event runner stand-in: the queue rule of the runner, each queued event taken (and run as
+// a no-op) at the end of its frame.
+void SimQueueEvent(void*, const wchar_t* name, const wchar_t* trigger) {
+  for (const auto& queued : g_sim->queue) {
+    if (queued == name) return;
+  }
+  g_sim->queue.push_back(name);
+  if (!g_sim->events.empty()) g_sim->events += ",\n    ";
+  g_sim->events += "{\"frame\": " + std::to_string(g_sim->frame) + ", \"event\": " + Quoted(name) +
+                   ", \"trigger\": " + Quoted(trigger) + "}";
+}
+bool SimHasQueuedEvents(void*) { return !g_sim->queue.empty(); }
+std::weak_ptr<Entity> SimPlayer1(void*) { return g_sim->player1; }
+std::weak_ptr<Entity> SimPlayer2(void*) { return g_sim->player2; }
+
+void FillTable(Sim& s) {
+  EngineServiceTable& t = s.table;
+  ClearServiceTable(t);
+  t.PlaySoundByName = SimPlaySound;
+  t.CreateEntityByName = SimCreateEntity;
+  t.SpawnEntity = SimSpawnEntity;
+  t.EntityResContext = &s.res;
+  t.GetPlayer1Entity = SimPlayer1;
+  t.GetPlayer2Entity = SimPlayer2;
+  t.GetEntityTable = EntityRes::ServiceGetEntityTable;
+  t.GetViewInfo = EntityRes::ServiceGetViewInfo;
+  t.IsPointInView = EntityRes::ServiceIsPointInView;
+  t.QueryEntitiesTouching = EntityRes::ServiceQueryEntitiesTouching;
+  t.LayerLookupContext = &s.map;
+  t.FindMapLayer = GameMap::ServiceFindMapLayer;
+  t.MapSizeContext = &s.map;
+  t.GetMapSize = GameMap::ServiceGetMapSize;
+  t.EventRunnerContext = &s;
+  t.QueueEvent = SimQueueEvent;
+  t.HasQueuedEvents = SimHasQueuedEvents;
+  t.FlagSetContext = &s.flags;
+  t.SkipFlagSetContext = &s.skipFlags;
+  t.PlayerCountPointer = &s.playerCount;
+  t.DifficultyPointer = &s.difficulty;
+}
+
+TileSetLinks LinksOf(Sim& s, const MapLayer& layer) {
+  if (layer.PxaName.empty()) return TileSetLinks{};
+  return TileSetLinksOf(s.tileSets.Get(layer.PxaName));
+}
+
+// The players' part of the frame step, reduced to what the world needs: the input word, the
+// update and the main layer's quadtree.
+void StepPlayers(Sim& s, MapLayer& layer, const TileSetLinks& links, uint32_t input) {
+  if (!s.players.empty()) s.players.front()->inputBits = input;
+  for (const auto& p : s.players) {
+    EntityRes::RemoveEntityFromQuadtree(*p);
+    if (!p->alive || p->hidden) continue;
+    s.res.AttachTileLinks(*p, layer, links);
+    if (p->firstStepPending) {
+      p->firstStepPending = 0;
+      p->ClearContacts();
+      p->CollideWithMap();
+    }
+    p->Update();
+    s.res.InsertEntityIntoQuadtree(*p);
+    s.res.CheckAnimation(*p);
+  }
+}
+
+void StepFrame(Sim& s, uint32_t input) {
+  for (MapLayer& layer : s.map.Layers()) {
+    if (layer.firstStep) {
+      layer.firstStep = false;
+    } else if (!layer.Visiable) {
+      continue;
+    }
+    const TileSetLinks links = LinksOf(s, layer);
+    if (layer.LayerType == kMainLayer) StepPlayers(s, layer, links, input);
+    s.res.AttachTileCollision(layer, links);
+    s.res.UpdateLayer(layer);
+  }
+  s.silent = true;
+  for (MapLayer& layer : s.map.Layers()) {
+    if (!layer.Visiable) continue;
+    for (; layer.preStepsLeft > 0; --layer.preStepsLeft) s.res.PrewarmLayer(layer);
+  }
+  s.silent = false;
+}
+
+std::string EntityJson(Sim& s, const Entity& e, bool full) {
+  const EntityInfo* info = InfoOf(&e);
+  const int id = info ? info->id : 0;
+  std::string out = "{\"id\": " + std::to_string(id) + ", \"type\": " +
+                    Quoted(info ? info->type : e.load.name) + ", \"x\": " + Number(e.x) +
+                    ", \"y\": " + Number(e.y);
+  if (full) {
+    out += ", \"vx\": " + Number(e.vx) + ", \"vy\": " + Number(e.vy);
+  }
+  out += ", \"life\": " + std::to_string(e.life);
+  if (full) {
+    out += ", \"animation\": " + Quoted(e.animation);
+    auto list = [&](const std::map<int, std::vector<std::wstring>>& m) {
+      std::string items;
+      auto it = m.find(id);
+      if (it != m.end()) {
+        for (const auto& name : it->second) items += (items.empty() ? "" : ", ") + Quoted(name);
+      }
+      return "[" + items + "]";
+    };
+    out += ", \"sounds\": " + list(s.sounds) + ", \"spawned\": " + list(s.spawned);
+  }
+  return out + "}";
+}
+
+std::string LayersJson(Sim& s, bool full, const std::string& indent) {
+  std::string out = "[";
+  bool firstLayer = true;
+  for (const auto& [mapLayer, layer] : s.res.Layers()) {
+    out += (firstLayer ? "\n" : ",\n") + indent + "  {\"layer\": " + Quoted(mapLayer->Name);
+    firstLayer = false;
+    const std::pair<const char*, const EntityList*> lists[] = {
+        {"objects", &layer->objects}, {"enemies", &layer->enemies}, {"effects", &layer->effects}};
+    for (const auto& [name, list] : lists) {
+      out += ",\n" + indent + "    \"" + name + "\": [";
+      bool first = true;
+      for (const auto& e : *list) {
+        out += (first ? "\n" : ",\n") + indent + "      " + EntityJson(s, *e, full);
+        first = false;
+      }
+      out += first ? "]" : "\n" + indent + "    ]";
+    }
+    const auto counts = layer->quadtree->Count();
+    out += ",\n" + indent + "    \"quadtree\": {\"nodes\": " + std::to_string(counts.nodes) +
+           ", \"items\": " + std::to_string(counts.items) +
+           ", \"depth\": " + std::to_string(counts.maxDepth) + "}}";
+  }
+  return out + (firstLayer ? "]" : "\n" + indent + "]");
+}
+
+std::string PlayersJson(Sim& s, bool full, const std::string& indent) {
+  std::string out = "[";
+  bool first = true;
+  for (const auto& p : s.players) {
+    out += (first ? "\n" : ",\n") + indent + "  " + EntityJson(s, *p, full);
+    first = false;
+  }
+  return out + (first ? "]" : "\n" + indent + "]");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Sim sim;
+  g_sim = &sim;
+  sim.options = ParseOptions(argc, argv);
+  const Options& o = sim.options;
+  const std::vector<uint32_t> input =
+      o.inputFile.empty() ? std::vector<uint32_t>{} : ReadInputWords(o.inputFile);
+
+  // Every box goes to stderr and into the trace, answered with the affirmative button.
+  win32::SetMessageBoxHandler([](const win32::MessageBoxRequest& r) {
+    std::fprintf(stderr, "[%s] %s\n", win32::WideToUtf8(r.caption).c_str(),
+                 win32::WideToUtf8(r.text).c_str());
+    if (!g_sim->boxes.empty()) g_sim->boxes += ",\n    ";
+    g_sim->boxes += "{\"caption\": " + Quoted(r.caption) + ", \"text\": " + Quoted(r.text) + "}";
+    return win32::AdaptAnswer(win32::MsgAnswer::Yes, r.buttons);
+  });
+
+  win32::CrtSrand(o.seed);
+  LoadEntityPlugins();
+  sim.difficulty = o.difficulty;
+  FillTable(sim);
+  sim.map.SetTileSets(&sim.tileSets);
+  sim.map.SetViewFields(&sim.viewMapWidth, &sim.viewMapCells);
+  sim.res.SetServices(&sim.table);
+  sim.res.SetSpriteSheets(&sim.sheets);
+  sim.res.SetEventPlayer(&sim.eventPlayer);
+  sim.res.SetMapSize(&sim.mapWidth, &sim.mapHeight);
+
+  sim.map.Load(o.map);
+  sim.mapWidth = sim.map.MapW();
+  sim.mapHeight = sim.map.MapH();
+  bool hasMain = false;
+  for (const MapLayer& layer : sim.map.Layers()) hasMain = hasMain || layer.LayerType == kMainLayer;
+  if (!hasMain) {
+    win32::ShowMessageBox(win32::FormatWide(L"游戏地图%ls错误", o.map.c_str()), L"该房间没有设置主层",
+                          win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return 1;
+  }
+
+  // Placement: every layer's entity layer, in the map's order.
+  for (MapLayer& layer : sim.map.Layers()) sim.res.GetEntityLayer(layer);
+  if (!sim.players.empty()) sim.player1 = sim.players[0];
+  if (sim.players.size() > 1) sim.player2 = sim.players[1];
+  std::string out = "{\n  \"map\": " + Quoted(o.map) + ",\n  \"mapName\": " +
+                    Quoted(sim.map.MapName()) + ",\n  \"difficulty\": " +
+                    std::to_string(o.difficulty) + ",\n  \"seed\": " + std::to_string(o.seed) +
+                    ",\n  \"frames\": " + std::to_string(o.frames) +
+                    ",\n  \"placement\": {\n    \"layers\": " + LayersJson(sim, false, "    ") +
+                    ",\n    \"players\": " + PlayersJson(sim, false, "    ") + "\n  }";
+
+  std::string frames;
+  for (sim.frame = 0; sim.frame < o.frames; ++sim.frame) {
+    const uint32_t word = size_t(sim.frame) < input.size() ? input[size_t(sim.frame)] : 0;
+    StepFrame(sim, word);
+    if (o.everyFrame) {
+      std::string hostSounds;
+      for (const auto& name : sim.sounds[0]) hostSounds += (hostSounds.empty() ? "" : ", ") + Quoted(name);
+      frames += (frames.empty() ? "\n    " : ",\n    ") + std::string("{\"frame\": ") +
+                std::to_string(sim.frame) + ", \"input\": " + std::to_string(word) +
+                ", \"hostSounds\": [" + hostSounds + "],\n     \"layers\": " +
+                LayersJson(sim, true, "     ") + ",\n     \"players\": " +
+                PlayersJson(sim, true, "     ") + "}";
+    }
+    sim.sounds.clear();
+    sim.spawned.clear();
+    sim.queue.clear();  // the stand-in runner takes every queued event
+  }
+  sim.frame = o.frames;
+  if (o.everyFrame) out += ",\n  \"perFrame\": [" + frames + (frames.empty() ? "]" : "\n  ]");
+  out += ",\n  \"final\": {\n    \"layers\": " + LayersJson(sim, false, "    ") +
+         ",\n    \"players\": " + PlayersJson(sim, false, "    ") + "\n  }";
+  const EntityStepCounters& c = sim.res.Counters();
+  out += ",\n  \"counters\": {\"stepped\": " + std::to_string(c.stepped) +
+         ", \"hitAttempts\": " + std::to_string(c.hitAttempts) +
+         ", \"hitsTaken\": " + std::to_string(c.hitsTaken) +
+         ", \"eventsQueued\": " + std::to_string(c.eventsQueued) +
+         ", \"tilesBroken\": " + std::to_string(c.tilesBroken) + "}";
+  out += ",\n  \"events\": [" + (sim.events.empty() ? "" : "\n    " + sim.events + "\n  ") + "]";
+  out += ",\n  \"boxes\": [" + (sim.boxes.empty() ? "" : "\n    " + sim.boxes + "\n  ") + "]\n}\n";
+
+  std::string error;
+  if (!win32::WriteFileReplacing(win32::Utf8ToWide(o.trace), out.data(), out.size(), &error)) {
+    std::fprintf(stderr, "worldsim: cannot write %s: %s\n", o.trace.c_str(), error.c_str());
+    return 2;
+  }
+  sim.res.Clear();
+  sim.players.clear();
+  return 0;
+}

@@ -208,6 +208,6 @@ void EntityRes::SetSpriteSheets(PidCache* sheets) {
 void EntityRes::CheckAnimation(Entity& x) {
   if (x.sheet.empty() || x.animation.empty() || !animations_) return;
   if (const PidAnimation* a = animations_(x.sheet, x.animation)) {
-    StepAnimationFrame(*a, x.frame, x.frameTimer, x.animationSpeed);
+    StepAnimationFrame(*a, x.frame, x.animationTimer, x.animationSpeed);
   }
 }

@@ -3,6 +3,12 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/framework/effects/emitters.h"
+#include "entity/framework/effects/one_shot_effects.h"
+#include "entity/framework/effects/pickup_sources.h"
+#include "entity/framework/effects/pickups.h"
+#include "entity/framework/effects/small_effects.h"
+#include "entity/framework/effects/water_effects.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_registry.h"
 #include "entity/framework/scene/bf_carriable_item.h"
@@ -15,6 +21,12 @@
 #include "entity/framework/scene/bf_scene_objects.h"
 
 namespace {
+
+// The creator of a class whose defaults need no further set-up.
+template <class T>
+std::shared_ptr<Entity> Make() {
+  return std::make_shared<T>();
+}
 
 // "BF_boss_null": a plain entity with 100 of 100 life.
 std::shared_ptr<Entity> CreateBossNullEntity() {
@@ -47,20 +59,20 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_am_soundwave", CreatePlaceholderEntity},
     {L"BF_am_soundwavebase", CreatePlaceholderEntity},
     {L"BF_am_fishmissile_big", CreatePlaceholderEntity},
-    {L"BF_pe_smoke", CreatePlaceholderEntity},
-    {L"BF_pe_gunshothit", CreatePlaceholderEntity},
-    {L"BF_pe_water_droplet", CreatePlaceholderEntity},
-    {L"BF_pe_fountain", CreatePlaceholderEntity},
+    {L"BF_pe_smoke", BF_PeSmoke::Create},
+    {L"BF_pe_gunshothit", Make<BF_PeGunShotHit>},
+    {L"BF_pe_water_droplet", Make<BF_PeWaterDroplet>},
+    {L"BF_pe_fountain", Make<BF_PeFountain>},
     {L"BF_pe_lightfade", CreatePlaceholderEntity},
     {L"BF_pe_rectlight", CreatePlaceholderEntity},
-    {L"BF_pe_bubble_base", CreatePlaceholderEntity},
-    {L"BF_pe_bubblebeamhit", CreatePlaceholderEntity},
-    {L"BF_pe_bubblebeamspark", CreatePlaceholderEntity},
-    {L"BF_pe_rebirth_fountain", CreatePlaceholderEntity},
-    {L"BF_pe_zzz_setter", CreatePlaceholderEntity},
+    {L"BF_pe_bubble_base", Make<BF_PeBubbleBase>},
+    {L"BF_pe_bubblebeamhit", BF_PeBubbleBeamHit::Create},
+    {L"BF_pe_bubblebeamspark", BF_PeBubbleBeamSpark::Create},
+    {L"BF_pe_rebirth_fountain", Make<BF_PeRebirthFountain>},
+    {L"BF_pe_zzz_setter", Make<BF_PeZzzSetter>},
     {L"BF_pe_fireworks", CreatePeFireworks},
     {L"BF_magicthunder", CreateMagicThunder},
-    {L"BF_pe_waterfallbase", CreatePlaceholderEntity},
+    {L"BF_pe_waterfallbase", Make<BF_PeWaterfallBase>},
     {L"BF_mychar_quote", CreatePlaceholderEntity},
     {L"BF_quote_animate", CreatePlaceholderEntity},
     {L"BF_mychar_curly", CreatePlaceholderEntity},
@@ -123,7 +135,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_computer", CreatePlaceholderEntity},
     {L"BF_savepoint", CreatePlaceholderEntity},
     {L"BF_healthrefill", CreatePlaceholderEntity},
-    {L"BF_lifecapsule", CreatePlaceholderEntity},
+    {L"BF_lifecapsule", Make<BF_LifeCapsule>},
     {L"BF_table", CreatePlaceholderEntity},
     {L"BF_blackboard", CreatePlaceholderEntity},
     {L"BF_worktable", CreatePlaceholderEntity},
@@ -157,9 +169,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fallrock", CreatePlaceholderEntity},
     {L"BF_bubble_catcher", CreatePlaceholderEntity},
     {L"BF_exclamation", CreateExclamation},
-    {L"BF_exp", CreatePlaceholderEntity},
-    {L"BF_exp_placer", CreatePlaceholderEntity},
-    {L"BF_expcapsule", CreatePlaceholderEntity},
+    {L"BF_exp", BF_Exp::Create},
+    {L"BF_exp_placer", Make<BF_ExpPlacer>},
+    {L"BF_expcapsule", Make<BF_ExpCapsule>},
     {L"BF_stream_noise", CreatePlaceholderEntity},
     {L"BF_signboard_noodle", CreatePlaceholderEntity},
     {L"BF_signboard_divination", CreatePlaceholderEntity},
@@ -176,16 +188,16 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_discoball", CreatePlaceholderEntity},
     {L"BF_discospotlight", CreatePlaceholderEntity},
     {L"BF_fallingspike", CreatePlaceholderEntity},
-    {L"BF_hideitem", CreatePlaceholderEntity},
-    {L"BF_heart", CreatePlaceholderEntity},
+    {L"BF_hideitem", Make<BF_HiddenItem>},
+    {L"BF_heart", BF_Heart::Create},
     {L"BF_skullhead_setter", CreatePlaceholderEntity},
     {L"BF_torch", CreatePlaceholderEntity},
     {L"BF_torch_mechanism", CreatePlaceholderEntity},
     {L"BF_testbat", CreatePlaceholderEntity},
     {L"BF_sunstone", CreatePlaceholderEntity},
     {L"BF_torch_trigger", CreatePlaceholderEntity},
-    {L"BF_levelreset", CreatePlaceholderEntity},
-    {L"BF_exptohealth", CreatePlaceholderEntity},
+    {L"BF_levelreset", Make<BF_LevelReset>},
+    {L"BF_exptohealth", Make<BF_ExpToHealth>},
     {L"BF_puppy_sitting", CreatePlaceholderEntity},
     {L"BF_puppy_sleeping", CreatePlaceholderEntity},
     {L"BF_puppy_barking", CreatePlaceholderEntity},

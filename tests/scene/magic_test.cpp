@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "entity/framework/effects/small_effects.h"
 #include "entity/framework/scene/bf_giant_magic_ball.h"
 #include "entity/framework/scene/bf_lightning_strike.h"
 #include "entity/framework/scene/bf_lightning_strike_target.h"
@@ -255,7 +256,9 @@ TEST(LightningStrike, WarnsStrikesAndVanishes) {
     EXPECT_TRUE(strike->alive);
   }
   EXPECT_EQ(host.sounds, std::vector<std::wstring>{L"BF_101_lightning_strike"});
+  EXPECT_TRUE(host.spawned.empty());
   EXPECT_EQ(SceneTestHost::StepUntilRemoved(*strike, 10), 1);  // the 26th update: frame 5
+  EXPECT_EQ(host.SpawnedOf<BF_PeSmoke>().size(), 8u);  // the closing smoke burst
   EXPECT_EQ(strike->x, 40.0f);
   EXPECT_TRUE(host.flashes.empty());  // direction 0 never flashes
 

@@ -1,7 +1,7 @@
 #include "entity/framework/scene/bf_lightning_strike.h"
 
 #include "entity/framework/engine_service_table.h"
-#include "entity/framework/scene/scene_effect_links.h"
+#include "entity/framework/effects/small_effects.h"
 #include "entity/framework/scene/scene_host.h"
 
 namespace {
@@ -45,9 +45,7 @@ void BF_LightningStrike::Update() {
     }
     if (frame >= kHurtingFrame) damage = kStrikeDamage;
     if (frame > kLastFrame) {
-      if (SpawnSmokeBurst != nullptr) {
-        if (std::shared_ptr<Entity> self = weakSelf.lock()) SpawnSmokeBurst(self, x, y, kSmokePuffs);
-      }
+      if (std::shared_ptr<Entity> self = weakSelf.lock()) SpawnSmokeBurst(self, x, y, kSmokePuffs);
       Remove();
     }
   }

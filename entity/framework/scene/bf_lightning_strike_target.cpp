@@ -37,6 +37,7 @@ void BF_LightningStrikeTarget::Update() {
 void SpawnLightningStrikeTarget(const std::shared_ptr<Entity>& source, float x, float y) {
   if (!source) return;
   auto marker = std::make_shared<BF_LightningStrikeTarget>();
+  marker->load.name = L"BF_lightningstrike_target";
   marker->x = marker->prevX = x;
   marker->y = marker->prevY = y;
   SpawnSceneChild(source, marker);

@@ -9,7 +9,9 @@
 //           release  OnReleased on the target; the cue's animation becomes "released"
 //           water    marks the target as in water (the harness has no tile collision)
 // A cue whose target is a BF_GiantMagicBall shows the ball's radius as its own y after every
-// update, so that traces carry it. Cues are placed after their targets (stepped after them).
+// update, so that traces carry it. A cue without a target shows, as its animation, the colour
+// frames of the fireworks bombs and sparks in its layer ("bombs 7 sparks 7": every distinct spark frame once). Cues are placed
+// after their targets (stepped after them).
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,7 +19,9 @@
 
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
+#include "engine/world/entity_layer.h"
 #include "entity/framework/scene/bf_giant_magic_ball.h"
+#include "entity/framework/scene/bf_pe_fireworks_bomb.h"
 #include "entity/framework/scene/scene_host.h"
 #include "entity/plugin/bf_entity_tables.h"
 
@@ -75,6 +79,21 @@ class SceneCue : public Entity {
       }
     }
     if (auto* ball = dynamic_cast<BF_GiantMagicBall*>(target.get())) y = ball->radius;
+    if (load.eid.empty()) ShowFireworksFrames();
+  }
+
+  void ShowFireworksFrames() {
+    if (entityLayer == nullptr) return;
+    std::wstring bombs, sparks;
+    for (const std::shared_ptr<Entity>& e : entityLayer->effects) {
+      if (dynamic_cast<BF_PeFireworksBomb*>(e.get())) bombs += L" " + std::to_wstring(e->frame);
+      if (dynamic_cast<BF_PeFireworksSpark*>(e.get())) {
+        // One entry per distinct frame: every spark of a bomb shows the bomb's colour.
+        const std::wstring f = L" " + std::to_wstring(e->frame);
+        if (sparks.find(f) == std::wstring::npos) sparks += f;
+      }
+    }
+    animation = L"bombs" + bombs + L" sparks" + sparks;
   }
 
  private:

@@ -24,11 +24,7 @@ BF_LightningStrike::BF_LightningStrike() : Entity(kGroupEnemy) {
   ignoresGuard = 1;
 }
 
-std::shared_ptr<Entity> BF_LightningStrike::Create() {
-  auto strike = std::make_shared<BF_LightningStrike>();
-  strike->load.name = L"BF_lightningstrike";  // spawned strikes take the map's template
-  return strike;
-}
+std::shared_ptr<Entity> BF_LightningStrike::Create() { return std::make_shared<BF_LightningStrike>(); }
 
 void BF_LightningStrike::Update() {
   if (state == 0) {

@@ -27,6 +27,7 @@ void BF_LightningStrikeTarget::Update() {
   frame = ((counter / 2) & 1) ^ 1;  // blinks, frame 1 first
   if (counter == kStrikeAt) {
     std::shared_ptr<Entity> strike = BF_LightningStrike::Create();
+    strike->load.name = L"BF_lightningstrike";  // spawned strikes take the map's template
     strike->x = strike->prevX = x;
     strike->y = strike->prevY = y;
     SpawnSceneChild(weakSelf.lock(), strike);

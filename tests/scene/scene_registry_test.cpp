@@ -1,13 +1,19 @@
-// The scene entities behind their registry keys.
+// The scene entities behind their registry keys, and their animations for the sprite sheet.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <typeindex>
+#include <vector>
 
+#include "engine/world/pid_data.h"
 #include "entity/framework/entity_registry.h"
 #include "entity/framework/scene/bf_icon_entities.h"
 #include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -59,6 +65,43 @@ TEST(SceneRegistry, SceneKeysAreNoLongerPlaceholders) {
     }
   }
   EXPECT_EQ(sparkRows, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene animations for the sheet "BF_BrackenfellMod": every animation the scene classes name,
+// with the frames and layers they show (the strike reaches frame 5 in its last update).
+TEST(SceneSheet, FragmentHoldsEveryAnimationWithItsFrames) {
+  const char* root = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream in(std::string(root) + "/data/sources/scene/BF_BrackenfellMod.scene.xml");
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  PidData sheet;
+  sheet.ParseXml(win32::Utf8ToWide(text.str()));
+  struct Want {
+    std::wstring name;
+    size_t frames, layers;
+  };
+  std::vector<Want> wants = {{L"ls_lightningstrike_target", 2, 1}, {L"ls_lightningstrike", 6, 1},
+                             {L"pe_fireworks_bomb", 12, 1},        {L"pe_fireworks", 12, 2},
+                             {L"ls_exclamation", 1, 1},            {L"ls_key", 1, 1},
+                             {L"ls_sparkitem", 1, 1}};
+  for (const IconEntityInfo& icon : kIconEntities) wants.push_back({icon.animation, 1, 1});
+  for (const Want& want : wants) {
+    const std::string name = win32::WideToUtf8(want.name);
+    auto it = sheet.animations.find(want.name);
+    ASSERT_NE(it, sheet.animations.end()) << name;
+    ASSERT_EQ(it->second.layers.size(), want.layers) << name;
+    for (const auto& layer : it->second.layers) {
+      EXPECT_EQ(layer.size(), want.frames) << name;
+      for (const PidFrame& frame : layer) EXPECT_TRUE(sheet.rects.count(frame.id)) << name;
+    }
+    EXPECT_EQ(it->second.Speed, 0) << name;  // the entities choose their frames themselves
+  }
 }
 
 }  // namespace

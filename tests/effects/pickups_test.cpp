@@ -288,3 +288,30 @@ TEST(PickupSources, PicturesBlinkInRandomSpellsAndFall) {
   }
   EXPECT_EQ(lifeFrames, (std::vector<int>{0, 0, 1, 1, 1, 0}));
 }
+
+TEST(Pickups, SidewaysFallersLaunchAwayThenArePushedBack) {
+  struct Case {
+    bool heart, left;
+    int ySpread;
+  } cases[] = {{false, true, 128}, {false, false, 128}, {true, true, 32}, {true, false, 32}};
+  for (const Case& c : cases) {
+    EffectsHost host;
+    std::shared_ptr<Entity> pickup = host.Add(c.heart ? BF_Heart::Create() : BF_Exp::Create());
+    if (c.heart) {
+      static_cast<BF_Heart&>(*pickup).fallsLeft = c.left;
+      static_cast<BF_Heart&>(*pickup).fallsRight = !c.left;
+    } else {
+      static_cast<BF_Exp&>(*pickup).fallsLeft = c.left;
+      static_cast<BF_Exp&>(*pickup).fallsRight = !c.left;
+    }
+    win32::CrtSrand(40);
+    win32::CrtRandom replay = ReplayFrom(40);
+    pickup->Update();
+    const float vy = float(replay.Next() % (2 * c.ySpread + 1) - c.ySpread) * 0.001953125f;
+    const float vx = float(replay.Next() % 130 + (c.left ? 127 : -256)) * 0.001953125f;
+    EXPECT_FLOAT_EQ(pickup->vy, vy);
+    EXPECT_FLOAT_EQ(pickup->vx, vx + (c.left ? -0.015625f : 0.015625f));
+    for (int i = 0; i < 400; ++i) pickup->Update();
+    EXPECT_EQ(pickup->vx, c.left ? -3.0f : 3.0f);  // pushed back, no faster than 3
+  }
+}

@@ -88,6 +88,7 @@ TEST(EntityMovement, MapQueries) {
   e.services = &host.table;
   e.collision.tileGrid = &grid;
   e.collision.attributeTable = attributes;
+  e.collision.attributeCount = 8;
   e.collision.gridWidth = 10;
   EXPECT_EQ(e.GetTileAttribute(3, 2), 0x41);
   EXPECT_EQ(e.GetTileAttribute(10, 2), 0);  // column = grid width

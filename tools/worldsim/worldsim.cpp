@@ -21,6 +21,7 @@
 #include "engine/world/game_map.h"
 #include "engine/world/pid_data.h"
 #include "engine/world/pxa_data.h"
+#include "engine/world/tile_collision.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
@@ -374,6 +375,7 @@ int main(int argc, char** argv) {
   sim.map.SetViewFields(&sim.viewMapWidth, &sim.viewMapCells);
   sim.res.SetServices(&sim.table);
   sim.res.SetSpriteSheets(&sim.sheets);
+  sim.res.SetTileCollisionCallback(&CollideEntityWithTileMap);  // the game's tile collision
   sim.res.SetEventPlayer(&sim.eventPlayer);
   sim.res.SetMapSize(&sim.mapWidth, &sim.mapHeight);
 

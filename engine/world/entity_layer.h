@@ -61,6 +61,9 @@ class EntityLayer {
   std::unique_ptr<Quadtree> quadtree;
   MapLayer* mapLayer = nullptr;  // the map layer whose entities these are
 
+  // The list an entity of that group is filed in; null for players (group 1).
+  EntityList* ListForGroup(int group);
+
   // Membership without allocation once warm: every entity leaves and re-enters each step, so
   // the set's nodes are recycled instead of freed.
   void AddMember(const Entity* e);
@@ -68,12 +71,6 @@ class EntityLayer {
 
  private:
   std::vector<std::unordered_set<const Entity*, AddressHash>::node_type> spareMembers_;
-
- public:
-
-
-  // The list an entity of that group is filed in; null for players (group 1).
-  EntityList* ListForGroup(int group);
 };
 
 // The entity layers of one manager, keyed by map layer and listed in the map's layer order

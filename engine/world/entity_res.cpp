@@ -59,6 +59,7 @@ EntityLayer& EntityRes::GetEntityLayer(MapLayer& layer) {
 }
 
 bool EntityRes::PassesSpawnRule(const EntityLoad& r) const {
+  if (placeEveryRecord_) return true;
   const int difficulty =
       services_ && services_->DifficultyPointer ? *services_->DifficultyPointer : 0;
   bool pass = true;
@@ -362,6 +363,16 @@ void EntityRes::ServiceGetViewInfo(void* manager, float* width, float* height, f
   if (scale) *scale = v.scale;
   if (cameraX) *cameraX = v.cameraX;
   if (cameraY) *cameraY = v.cameraY;
+}
+
+void EntityRes::ServiceGetMouseWorldPosition(void* manager, float* x, float* y) {
+  auto* res = static_cast<EntityRes*>(manager);
+  if (!res || !res->mouseReader_) return;
+  float mx = 0, my = 0, wx = 0, wy = 0;
+  res->mouseReader_(mx, my);
+  res->MouseToWorld(mx, my, wx, wy);
+  if (x) *x = wx;
+  if (y) *y = wy;
 }
 
 bool EntityRes::ServiceIsPointInView(void* manager, float x, float y) {

@@ -14,7 +14,9 @@
 // enemies and effects, each in list order.
 //
 // Thread: game thread only. Ownership: entity layers own their entities; the manager owns its
-// entity layers; everything given by pointer through the setters is the owner's.
+// entity layers; everything given by pointer through the setters is the owner's. Entity layers
+// are keyed by MapLayer records: Clear the manager before the map's layers are replaced (a map
+// load), as the map change does.
 #pragma once
 
 #include <cstdint>
@@ -104,8 +106,10 @@ class EntityRes {
   // Entity layers and placement.
   EntityLayer& GetEntityLayer(MapLayer& layer);
   EntityLayerMap& Layers() { return layers_; }
-  // True when the record passes the difficulty, flag and skip-flag rules.
+  // True when the record passes the difficulty, flag and skip-flag rules (always, for a manager
+  // that places every record, as the editor's previews do).
   bool PassesSpawnRule(const EntityLoad& record) const;
+  void SetPlaceEveryRecord(bool on) { placeEveryRecord_ = on; }
   std::shared_ptr<Entity> CreateEntityFromRecord(const EntityLoad& record, MapLayer* layer,
                                                  EntityLayer* entityLayer);
   std::weak_ptr<Entity> CreateEntityAt(MapLayer* layer, const std::wstring& typeName, float x,
@@ -174,6 +178,11 @@ class EntityRes {
   static void ServiceGetViewInfo(void* manager, float* width, float* height, float* scale,
                                  float* cameraX, float* cameraY);
   static bool ServiceIsPointInView(void* manager, float x, float y);
+  // Slot 43 reads the mouse through the reader the game installs (window pixels); without one
+  // the outputs are left alone.
+  using MouseReader = void (*)(float& windowX, float& windowY);
+  void SetMouseReader(MouseReader reader) { mouseReader_ = reader; }
+  static void ServiceGetMouseWorldPosition(void* manager, float* x, float* y);
   static void ServiceQueryEntitiesTouching(void* manager, std::weak_ptr<Entity> entity,
                                            EntityLayer* layer);
   static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
@@ -205,7 +214,7 @@ class EntityRes {
   EntityLayer* FirstMainLayer(MapLayer** mapLayer = nullptr);
   QuadRect MapRect() const;
   void QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t* trigger);
-  void StepFirstPass(Entity& entity);
+  void StepFirstPass(const std::shared_ptr<Entity>& entity);
   void ApplyBrokenTiles(Entity& entity);
   void SweepDead(EntityList& list);
   void EntityListStep(EntityList& list, bool move);
@@ -229,6 +238,8 @@ class EntityRes {
   std::unordered_map<std::wstring, EntityLoad, WideStringHash> templates_;
   std::wstring breakSmokeType_;
   int breakSmokeCount_ = 4;
+  bool placeEveryRecord_ = false;
+  MouseReader mouseReader_ = nullptr;
   std::wstring breakSound_;
 
   // Result arrays of the quadtree queries, one per kind so that a query made from inside another

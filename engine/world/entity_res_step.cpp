@@ -74,12 +74,12 @@ void EntityRes::QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t*
 }
 
 // Steps 1 to 4 of the list step: checks, death trigger, out of the quadtree.
-void EntityRes::StepFirstPass(Entity& entity) {
-  std::shared_ptr<Entity> shared = entity.weakSelf.lock();
-  if (checkInitialized_ && shared) checkInitialized_(shared);
-  if (entity.life == 0) QueueTrigger(entity, kFlagTDeath, L"tDeath");
-  RemoveEntityFromQuadtree(entity);
-  if (checkReferences_ && shared) checkReferences_(shared);
+void EntityRes::StepFirstPass(const std::shared_ptr<Entity>& entity) {
+  // `entity` is the list's own pointer: the reference check counts its owners.
+  if (checkInitialized_) checkInitialized_(entity);
+  if (entity->life == 0) QueueTrigger(*entity, kFlagTDeath, L"tDeath");
+  RemoveEntityFromQuadtree(*entity);
+  if (checkReferences_) checkReferences_(entity);
 }
 
 void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true); }
@@ -88,9 +88,10 @@ void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false);
 
 void EntityRes::EntityListStep(EntityList& list, bool move) {
   for (auto it = list.begin(); it != list.end(); ++it) {
-    // Hold a reference: the entity's own step may remove it from elsewhere.
-    const std::shared_ptr<Entity> x = *it;
-    StepFirstPass(*x);
+    // The list node stays until the second pass, so the list's own pointer can be used (the
+    // reference check must see no other owner).
+    const std::shared_ptr<Entity>& x = *it;
+    StepFirstPass(x);
     if (!x->alive || x->hidden) continue;
     if (x->firstStepPending) {
       x->firstStepPending = 0;
@@ -117,7 +118,7 @@ void EntityRes::SweepDead(EntityList& list) {
   for (auto it = list.begin(); it != list.end();) {
     auto next = std::next(it);
     if (!(*it)->alive) {
-      StepFirstPass(**it);
+      StepFirstPass(*it);
       if (!(*it)->alive) removed.splice(removed.end(), list, it);
     }
     it = next;

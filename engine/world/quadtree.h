@@ -55,7 +55,6 @@ class BasicQuadtree {
   struct Slot {
     Item* item;
     QuadRect rect;
-    bool operator==(const Item* other) const { return item == other; }
   };
   struct Node {
     std::unique_ptr<Node> children[4];  // all four or none

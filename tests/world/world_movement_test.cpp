@@ -1,5 +1,6 @@
-// Base movement of entities: sub-steps with their collision calls, re-arming, carriers,
-// slopes, currents, the map bounds, tile attributes, overlap and aim.
+// Base movement of entities as the world relies on it: where each sub-step's collision call
+// happens, riding carriers, slopes, bounded tile attributes and signed hit boxes. (Counters,
+// currents, clamping and aim: tests/entity.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 
 namespace {
@@ -87,20 +87,6 @@ TEST(MovementTest, NoSubStepIsLongerThanFour) {
   }
 }
 
-TEST(MovementTest, EnemyAttackRearms) {
-  auto e = std::make_shared<Entity>(kGroupEnemy);
-  e->attackRearmFrames = 30;
-  e->Update();  // the countdown starts
-  e->attackArmed = 0;  // the attack is used
-  int steps = 1;
-  while (!e->attackArmed && steps < 100) {
-    e->Update();
-    ++steps;
-  }
-  EXPECT_EQ(steps, 31);
-  EXPECT_EQ(e->attackRearmCountdown, 29);
-}
-
 TEST(MovementTest, RidingACarrier) {
   auto rider = std::make_shared<Entity>();
   auto carrier = std::make_shared<Entity>();
@@ -138,64 +124,6 @@ TEST(MovementTest, Slopes) {
     e.ApplySlope();
     EXPECT_EQ(e.vy, c.expectedVy) << c.slope << " " << c.vx;
   }
-}
-
-TEST(MovementTest, Currents) {
-  struct Case {
-    int code;
-    float vx, vy, expectedVx, expectedVy;
-  } cases[] = {
-      {5, 1, 1, 1, 1},
-      {0, 1, 1, 1, 1},
-      {2, 0, 2.9f, 0, 2.9f},  // the sum would pass 1535/512
-      {2, 0, 1, 0, 1.166015625f},
-      {6, 0, 0, 0.265625f, 0},
-      {7, 0, 0, -0.265625f, -0.25f},
-      {3, -3.5f, 0, -3.234375f, 0.166015625f},
-  };
-  for (const auto& c : cases) {
-    Entity e;
-    e.collision.inCurrent = 1;
-    e.collision.currentDirection = c.code;
-    e.vx = c.vx;
-    e.vy = c.vy;
-    e.ApplyCurrent();
-    EXPECT_EQ(e.vx, c.expectedVx) << c.code;
-    EXPECT_EQ(e.vy, c.expectedVy) << c.code;
-  }
-  Entity still;
-  still.collision.currentDirection = 6;  // not in a current
-  still.ApplyCurrent();
-  EXPECT_EQ(still.vx, 0.0f);
-}
-
-void TenByFive(void*, int* w, int* h) {
-  *w = 10;
-  *h = 5;
-}
-
-TEST(MovementTest, MapBounds) {
-  EngineServiceTable table;
-  ClearServiceTable(table);
-  table.GetMapSize = TenByFive;
-  std::vector<int> grid(50, 0);
-  Entity e;
-  e.services = &table;
-  e.collision.tileGrid = &grid;
-  e.x = -20;
-  e.y = 500;
-  e.ClampToMap();
-  EXPECT_EQ(e.x, 8.0f);
-  EXPECT_EQ(e.y, 72.0f);
-  e.x = 400;
-  e.ClampToMap();
-  EXPECT_EQ(e.x, 152.0f);
-  e.x = 160;
-  e.y = 10;
-  EXPECT_FALSE(e.IsOutsideMap(0));
-  e.x = 160.5f;
-  EXPECT_TRUE(e.IsOutsideMap(0));
-  EXPECT_FALSE(e.IsOutsideMap(1));
 }
 
 TEST(MovementTest, TileAttributes) {
@@ -236,20 +164,6 @@ TEST(MovementTest, OverlapOfSignedBoxes) {
     b->x = c.bx;
     EXPECT_EQ(a->Overlaps(b), c.overlaps) << c.aLeft << " " << c.bx;
     EXPECT_EQ(b->Overlaps(a), c.overlaps) << c.aLeft << " " << c.bx;
-  }
-}
-
-TEST(MovementTest, AimAngle) {
-  struct Case {
-    uint32_t bits;
-    int direction;
-    float angle;
-  } cases[] = {{0, 1, 0}, {0, 0, 180}, {0x1, 1, 270}, {0x1 | 0x8, 0, 315}, {0x2 | 0x4, 1, 135}};
-  for (const auto& c : cases) {
-    Entity e;
-    e.inputBits = c.bits;
-    e.direction = c.direction;
-    EXPECT_NEAR(e.GetAimAngle(), c.angle, 1e-3) << c.bits;
   }
 }
 

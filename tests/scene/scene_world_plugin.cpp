@@ -7,7 +7,6 @@
 //           action   SetAction(text as a number, value)
 //           catch    TryCatch on the target; the cue's animation becomes "caught" or "refused"
 //           release  OnReleased on the target; the cue's animation becomes "released"
-//           water    marks the target as in water (the harness has no tile collision)
 // A cue whose target is a BF_GiantMagicBall shows the ball's radius as its own y after every
 // update, so that traces carry it. A cue without a target shows, as its animation, the colour
 // frames of the fireworks bombs and sparks in its layer ("bombs 7 sparks 7": every distinct spark frame once). Cues are placed
@@ -74,8 +73,6 @@ class SceneCue : public Entity {
       } else if (cue.verb == L"release") {
         target->OnReleased(weakSelf);
         animation = L"released";
-      } else if (cue.verb == L"water") {
-        target->collision.inWater = 1;
       }
     }
     if (auto* ball = dynamic_cast<BF_GiantMagicBall*>(target.get())) y = ball->radius;

@@ -214,7 +214,9 @@ TEST(LightningStrikeTarget, BeepsStrikesOnceAndEnds) {
   int removedAt = 0;
   for (int update = 1; update <= 45 && !removedAt; ++update) {
     SceneTestHost::Step(*marker);
-    if (update == 1) EXPECT_EQ(host.sounds, std::vector<std::wstring>{L"BF_103_curly_charge_gun"});
+    if (update == 1) {
+      EXPECT_EQ(host.sounds, std::vector<std::wstring>{L"BF_103_curly_charge_gun"});
+    }
     if (!strikeUpdate && !host.spawned.empty()) strikeUpdate = update;
     if (update <= 4) frames.push_back(marker->frame);
     if (!marker->alive) removedAt = update;

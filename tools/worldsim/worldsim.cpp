@@ -375,7 +375,6 @@ int main(int argc, char** argv) {
   sim.map.SetViewFields(&sim.viewMapWidth, &sim.viewMapCells);
   sim.res.SetServices(&sim.table);
   sim.res.SetSpriteSheets(&sim.sheets);
-  sim.res.SetTileCollisionCallback(&CollideEntityWithTileMap);  // the game's tile collision
   sim.res.SetEventPlayer(&sim.eventPlayer);
   sim.res.SetTileCollisionCallback(CollideEntityWithTileMap);
   sim.res.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);

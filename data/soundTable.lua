@@ -13,8 +13,6 @@ AddSoundTable("BF_056_splash", "BF_056_splash")
 AddSoundTable("BF_070_expl_small", "BF_070_expl_small")
 AddSoundTable("BF_103_curly_charge_gun", "BF_103_curly_charge_gun")
 AddSoundTable("BF_104", "BF_104")
--- The message box types with the menu beep.
-AddSoundTable("MsgType", "YNJSelect")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -19,7 +19,7 @@ bool g_musicPausedByUs = false;
 
 bool OpenSoundSystem() {
   std::string error;
-  if (!audio_backend::OpenSoundMixer(audio_backend::MixerSpec{}, &error)) {
+  if (!audio_backend::OpenSoundMixer(audio_backend::MixerSettings{}, &error)) {
     std::fprintf(stderr, "audio: %s\n", error.c_str());
     return false;
   }
@@ -42,6 +42,22 @@ void ShutdownSoundSystem() {
 }
 
 MusicPlayer* GetMusicPlayer() { return g_player.get(); }
+
+void ApplyMusicVolume(float volume) {
+  if (g_player) g_player->SetVolume(volume);
+  SetMasterVolume(volume);
+}
+
+void SetSoundMasterVolume(int volume) { audio_backend::SetEffectsMasterVolume(volume); }
+int SoundMasterVolume() { return audio_backend::EffectsMasterVolume(); }
+
+void PauseMusicFade(float fadeSeconds) {
+  if (g_player) g_player->PauseWithFade(fadeSeconds);
+}
+
+void ResumeMusic(float fadeSeconds) {
+  if (g_player) g_player->ResumeRemembered(fadeSeconds);
+}
 
 void PumpAudio() {
   UpdateMusicFade();

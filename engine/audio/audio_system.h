@@ -17,6 +17,18 @@ void ShutdownSoundSystem();
 // The process's music player (null before OpenSoundSystem).
 MusicPlayer* GetMusicPlayer();
 
+// The music volume setting (0..1): the music player's volume (streamed music at volume x 128)
+// and the own mixer's master volume (tracker music, from each sound's next volume setting).
+void ApplyMusicVolume(float volume);
+// The master volume of every effect channel (0..128).
+void SetSoundMasterVolume(int volume);
+int SoundMasterVolume();
+
+// The script commands' streamed-music pause and resume on the process's player (nothing before
+// OpenSoundSystem).
+void PauseMusicFade(float fadeSeconds);
+void ResumeMusic(float fadeSeconds);
+
 // Once per event pump, after the event queue is empty: one step of the tracker's fade, the sound
 // requests of the frame, and the continuation of streamed music that ended.
 void PumpAudio();

@@ -53,7 +53,10 @@ void MusicPlayer::StartPiece(const std::wstring& name, float fadeSeconds) {
   generation_.fetch_add(1);
   inLoopPart_.store(false);
   const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
-  audio_backend::PlayMusic(GetMusic(name), 1, fadeMs);
+  audio_backend::Music* music = GetMusic(name);
+  // A piece that does not load plays nothing: the old piece must not go on under the new name.
+  if (music == nullptr) audio_backend::HaltMusic();
+  audio_backend::PlayMusic(music, 1, fadeMs);
   audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
   audio_backend::SetMusicFinishedHook(&MusicPlayer::OnFinished);
   PrepareContinuation(name);
@@ -66,16 +69,18 @@ void MusicPlayer::PrepareContinuation(const std::wstring& name) {
 }
 
 void MusicPlayer::PlayAsCurrent(const std::wstring& name, bool inLoopPart, float fadeSeconds) {
+  const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
   current_ = name;
   generation_.fetch_add(1);
   PrepareContinuation(name);
   if (inLoopPart && continuationIsLoopPart_) {
     inLoopPart_.store(true);
-    audio_backend::PlayMusic(continuation_, -1, 0);
+    audio_backend::PlayMusic(continuation_, -1, fadeMs);
   } else {
     inLoopPart_.store(false);
-    const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
-    audio_backend::PlayMusic(GetMusic(name), 1, fadeMs);
+    audio_backend::Music* music = GetMusic(name);
+    if (music == nullptr) audio_backend::HaltMusic();
+    audio_backend::PlayMusic(music, 1, fadeMs);
   }
   audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
   audio_backend::SetMusicFinishedHook(&MusicPlayer::OnFinished);
@@ -142,4 +147,24 @@ void MusicPlayer::Pump() {
 void MusicPlayer::SetVolume(float volume) {
   volume_ = volume;
   audio_backend::SetMusicVolume(MusicVolumeOf(volume_));
+}
+
+void MusicPlayer::PauseWithFade(float fadeSeconds) {
+  if (!(fadeSeconds > 0.0f)) {
+    Pause();
+    return;
+  }
+  RememberCurrentAsPrevious();
+  paused_.store(true);  // the end of the fade must not start the loop part
+  audio_backend::FadeOutMusic(static_cast<int>(fadeSeconds * 1000.0f));
+}
+
+void MusicPlayer::ResumeRemembered(float fadeSeconds) {
+  paused_.store(false);
+  if (audio_backend::MusicPaused()) {
+    audio_backend::ResumeMusic();
+    return;
+  }
+  PlayAsCurrent(previous_, previousInLoopPart_, fadeSeconds);
+  audio_backend::SetMusicPosition(previousPosition_);
 }

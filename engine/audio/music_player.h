@@ -36,6 +36,13 @@ class MusicPlayer {
   // Game thread, once per event pump: starts the continuation when the piece has ended.
   void Pump();
 
+  // Script pause: at once as Pause, or fading out over `fadeSeconds`, remembering the piece, its
+  // position and loop-part flag; the end of the fade starts nothing.
+  void PauseWithFade(float fadeSeconds);
+  // Script resume: a paused piece continues; otherwise the remembered piece plays again from its
+  // remembered position, in its loop part when that was playing.
+  void ResumeRemembered(float fadeSeconds);
+
   // Script-level returns to the previous piece: makes `name` current with its loop-part flag and
   // prepares its continuation; plays its loop part for ever when `inLoopPart`, else the piece
   // once (fading in over `fadeSeconds`).

@@ -51,6 +51,10 @@ struct OrganyaState {
   bool pausedForFocus = false;
   bool tickingBeforeFocus = false;
   int32_t focusPosition = 0;
+  // Pause-menu stop.
+  bool stoppedForMenu = false;
+  bool tickingBeforeMenu = false;
+  int32_t menuPosition = 0;
 };
 
 OrganyaState g_org;
@@ -166,6 +170,12 @@ void StartFade(int mode, float seconds) {
   UpdateMusicFade();
 }
 
+// The play position as the tick leaves it.
+int32_t PlayPosition() {
+  OwnAudioLock lock;
+  return g_org.playPosition;
+}
+
 void RestartTicking() {
   OwnAudioLock lock;
   SetTickInterval(g_org.song.wait);
@@ -232,7 +242,7 @@ void PlayOrganyaSong(const std::wstring& name, float fadeSeconds) {
     }
     return;
   }
-  g_org.previousPosition = g_org.playPosition;
+  g_org.previousPosition = PlayPosition();
   g_org.previous = g_org.current;
   StopOrganyaNotes();
   g_org.paused = false;
@@ -269,6 +279,10 @@ void ReleaseOrganya() {
     ReleaseMelodyBuffers(i);
   }
   ResetSongData();
+  g_org.current.clear();
+  g_org.previous.clear();
+  g_org.paused = false;
+  g_org.pausedForFocus = false;
   g_org.tracker = false;
 }
 
@@ -281,7 +295,7 @@ void UpdateMusicFade() {
     factor = g_org.fadeLength == 0
                  ? 0.0f
                  : static_cast<float>(g_org.fadeLength - g_org.fadeCounter) / g_org.fadeLength;
-    g_org.previousPosition = OwnAudioReady() ? g_org.playPosition : 0;
+    g_org.previousPosition = OwnAudioReady() ? PlayPosition() : 0;
   }
   SetFadeFactor(factor);
   const bool ended = g_org.fadeLength == 0 || g_org.fadeCounter == g_org.fadeLength;
@@ -336,7 +350,7 @@ void OrganyaTick() {
     SeekUnlocked(g_org.song.repeatPosition);
 }
 
-void PauseOrganyaSong(float fadeSeconds) {
+void PauseOrganya(float fadeSeconds) {
   if (!TrackerUsable()) return;
   if (fadeSeconds > 0.0f) {
     StartFade(2, fadeSeconds);
@@ -349,7 +363,7 @@ void PauseOrganyaSong(float fadeSeconds) {
   g_org.previous = g_org.current;
 }
 
-void ResumeOrganyaSong(float fadeSeconds) {
+void ResumeOrganya(float fadeSeconds) {
   if (!TrackerUsable()) return;
   StartFade(1, fadeSeconds);
   if (g_org.paused) {
@@ -376,23 +390,52 @@ void PauseOrganyaForFocus() {
   if (g_org.pausedForFocus) return;
   g_org.pausedForFocus = true;
   g_org.tickingBeforeFocus = TickInterval() != 0;
-  g_org.focusPosition = OwnAudioReady() ? g_org.playPosition : 0;
+  g_org.focusPosition = OwnAudioReady() ? PlayPosition() : 0;
   StopOrganyaNotes();
 }
 
-void ResumeOrganyaAfterFocus() {
-  if (!g_org.pausedForFocus) return;
-  g_org.pausedForFocus = false;
-  // A song that was paused or stopped before the window went inactive stays so.
-  if (!TrackerUsable() || !g_org.tickingBeforeFocus || g_org.paused) return;
+namespace {
+// Continues a stopped song at `position`: song volume 100, a running fade-out ended.
+void ContinueAt(int32_t position) {
   OwnAudioLock lock;
-  SeekUnlocked(g_org.focusPosition);
+  SeekUnlocked(position);
   g_org.songVolume = 100;
   if (g_org.fadeMode == 2) {
     g_org.fadeMode = 0;
     SetFadeFactor(1.0f);
   }
   SetTickInterval(g_org.song.wait);
+}
+}  // namespace
+
+void ResumeOrganyaAfterFocus() {
+  if (!g_org.pausedForFocus) return;
+  g_org.pausedForFocus = false;
+  // A song that was paused or stopped before the window went inactive stays so.
+  if (!TrackerUsable() || !g_org.tickingBeforeFocus || g_org.paused || g_org.stoppedForMenu) return;
+  ContinueAt(g_org.focusPosition);
+}
+
+void StopOrganyaForMenu() {
+  if (g_org.stoppedForMenu) return;
+  g_org.stoppedForMenu = true;
+  // Inactive window: the song was stopped for focus; it continues after the menu.
+  g_org.tickingBeforeMenu = g_org.pausedForFocus ? g_org.tickingBeforeFocus : TickInterval() != 0;
+  g_org.menuPosition =
+      OwnAudioReady() ? (g_org.pausedForFocus ? g_org.focusPosition : PlayPosition()) : 0;
+  StopOrganyaNotes();
+}
+
+void ContinueOrganyaAfterMenu() {
+  if (!g_org.stoppedForMenu) return;
+  g_org.stoppedForMenu = false;
+  if (g_org.pausedForFocus) {
+    g_org.tickingBeforeFocus = g_org.tickingBeforeMenu;
+    g_org.focusPosition = g_org.menuPosition;
+    return;
+  }
+  if (!TrackerUsable() || !g_org.tickingBeforeMenu || g_org.paused) return;
+  ContinueAt(g_org.menuPosition);
 }
 
 OrganyaStatus GetOrganyaStatus() {

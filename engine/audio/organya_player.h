@@ -38,15 +38,19 @@ void OrganyaTick();
 // Script-level pause and resume of the song (fade in seconds; 0: at once).
 // Pause: with a fade, fades out and leaves the tracker ticking; without, stops the notes and
 // remembers the position. Either way the song becomes the previous song and is marked paused.
-void PauseOrganyaSong(float fadeSeconds);
+void PauseOrganya(float fadeSeconds);
 // Resume: fades in; a paused song restarts ticking; otherwise the previous song is loaded again
 // and continues at the remembered position.
-void ResumeOrganyaSong(float fadeSeconds);
+void ResumeOrganya(float fadeSeconds);
 
 // Window inactive: remembers the position and stops the notes. Active again: continues where it
 // stopped, unless the song was not ticking when the window went inactive.
 void PauseOrganyaForFocus();
 void ResumeOrganyaAfterFocus();
+// The pause menu: stops the song (once) and continues it afterwards at the position, unless the
+// window is inactive then (the focus resume continues it later) or it was not ticking.
+void StopOrganyaForMenu();
+void ContinueOrganyaAfterMenu();
 
 struct OrganyaStatus {
   bool tracker = false;  // wave table loaded

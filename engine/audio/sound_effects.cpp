@@ -49,6 +49,8 @@ audio_backend::ChunkPtr BuildPxtChunk(const PxtChannel channels[4], int usedCoun
 audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
   auto& cache = Effects().cache;
   if (const auto it = cache.find(file); it != cache.end()) return it->second.get();
+  // Without a mixer nothing can load; that is no reason to remember the sound as missing.
+  if (!audio_backend::SoundMixerOpen()) return nullptr;
   audio_backend::ChunkPtr chunk;
   PxtChannel channels[4];
   if (ParsePxtFile(win32::FormatWide(L"./data/wav/%ls.pxt", file.c_str()), channels))

@@ -3,17 +3,15 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/music_player.h"
 #include "engine/audio/organya_player.h"
-#include "engine/audio/own_mixer.h"
 #include "engine/audio/sound_effects.h"
 #include "game/shell/shell_audio.h"
 #include "platform/audio/audio_backend.h"
 
 namespace shell {
 
-void EngineAudio::Open() {
-  OpenSoundSystem();
-  OpenTrackerMusic();
-}
+void EngineAudio::OpenMixer() { OpenSoundSystem(); }
+
+void EngineAudio::OpenTracker() { OpenTrackerMusic(); }
 
 void EngineAudio::Shutdown() { ShutdownSoundSystem(); }
 
@@ -21,24 +19,14 @@ void EngineAudio::PauseAll() { PauseAllSound(); }
 
 void EngineAudio::ResumeAll() { ResumeAllSound(); }
 
-// The tracker's focus pause keeps exactly what the menu needs: the position, the stop, and on
-// resume the seek, full song volume, an ended fade-out and ticking again.
-void EngineAudio::StopMusicForMenu() {
-  if (stoppedForMenu_) return;
-  stoppedForMenu_ = true;
-  PauseOrganyaForFocus();
-}
+void EngineAudio::StopMusicForMenu() { StopOrganyaForMenu(); }
 
-void EngineAudio::ResumeMusicAfterMenu(bool windowInactive) {
-  if (!stoppedForMenu_) return;
-  stoppedForMenu_ = false;
-  // While the window is inactive the focus pause holds the tracker; its resume continues it.
-  if (!windowInactive) ResumeOrganyaAfterFocus();
-}
+// While the window is inactive the tracker knows it and leaves the song to the focus resume.
+void EngineAudio::ResumeMusicAfterMenu(bool) { ContinueOrganyaAfterMenu(); }
 
 void EngineAudio::PauseMusicForScreenChange() {
   if (MusicPlayer* player = GetMusicPlayer()) player->Pause();
-  PauseOrganyaSong(0.0f);
+  PauseOrganya(0.0f);
 }
 
 void EngineAudio::PauseStreamedMusic() {
@@ -52,13 +40,16 @@ void EngineAudio::PlaySound(std::wstring_view soundName) {
   PlaySoundByName(std::wstring(soundName));
 }
 
-void EngineAudio::SetSoundVolume(int volume) {
-  soundVolume_ = volume < 0 ? 0 : (volume > 128 ? 128 : volume);
-}
+int EngineAudio::SoundVolume() { return SoundMasterVolume(); }
+
+void EngineAudio::SetSoundVolume(int volume) { SetSoundMasterVolume(volume); }
 
 void EngineAudio::SetMusicVolume(float volume, bool tracker) {
-  if (MusicPlayer* player = GetMusicPlayer()) player->SetVolume(volume);
-  if (tracker) ::SetMasterVolume(volume);
+  if (tracker) {
+    ApplyMusicVolume(volume);
+  } else if (MusicPlayer* player = GetMusicPlayer()) {
+    player->SetVolume(volume);
+  }
 }
 
 }  // namespace shell

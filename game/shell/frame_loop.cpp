@@ -57,7 +57,11 @@ FrameLoop::TurnResult FrameLoop::Turn(FrameClient& client) {
     counters_.framesSinceMark = 0;
     counters_.lastMark = now;
   }
-  acc_ = acc_ + (static_cast<float>(clock_.Ticks()) - static_cast<float>(t0)) / 1000.0f;
+  // The elapsed milliseconds are taken in integers first: converting each tick value to float
+  // would lose whole milliseconds once the counter passes 2^24 (4.6 hours) and break at the
+  // 32-bit wrap. Below that the result is the same.
+  const uint32_t elapsed = clock_.Ticks() - t0;
+  acc_ = acc_ + static_cast<float>(elapsed) / 1000.0f;
   client.PumpEvents();
   return TurnResult::Drawn;
 }

@@ -1,7 +1,7 @@
 // The fixed-step frame shared by every loop of the game: the world advances in whole steps of
 // 1/60 s taken from an accumulator of measured frame time, and each draw interpolates with the
-// accumulator's remaining fraction. All arithmetic is single precision, as the stored step
-// constant and the tick conversions below define it.
+// accumulator's remaining fraction. The accumulator arithmetic is single precision: the step is
+// the float constant below and is subtracted by adding its negative.
 // Thread: main thread only.
 #pragma once
 

@@ -171,6 +171,8 @@ void LoadConfig(GameConfig& config, const ConfigHooks& hooks, std::wstring_view 
   if (const tinyxml2::XMLElement* option = doc.FirstChildElement("Option")) {
     if (const char* language = option->Attribute("language")) {
       config.language = win32::Utf8ToWide(language);
+      // Checked before the reload hands the name to the loaders, which build paths from it.
+      if (!IsPlainFolderName(config.language)) config.language = kDefaultLanguage;
     }
     if (hooks.reloadLanguageResources) hooks.reloadLanguageResources();
     config.lastPlaySlotPage = option->IntAttribute("lastPlaySlotPage", 0);
@@ -249,8 +251,9 @@ StartupDisplay ReadStartupDisplay(std::wstring_view path, float scaleDefault) {
   }
   if (const tinyxml2::XMLElement* option = doc.FirstChildElement("Option")) {
     if (const char* language = option->Attribute("language")) {
-      out.hasLanguage = true;
       out.language = win32::Utf8ToWide(language);
+      out.hasLanguage = IsPlainFolderName(out.language);
+      if (!out.hasLanguage) out.language.clear();
     }
   }
   return out;

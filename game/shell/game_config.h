@@ -109,7 +109,7 @@ struct StartupDisplay {
   bool found = false;     // a "Display" element exists
   bool fullscreen = false;
   int scale = 0;          // truncated "scale" (valid when found)
-  bool hasLanguage = false;
+  bool hasLanguage = false;  // an "Option" "language" that is a plain folder name
   std::wstring language;
 };
 // `scaleDefault` is used for a "Display" element without "scale".

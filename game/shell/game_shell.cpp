@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "engine/render/picture_cache.h"
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
 namespace shell {
@@ -14,13 +16,10 @@ class GameShell::TurnClient final : public FrameClient {
   bool IsPaused() override { return shell_.flags.paused; }
   bool FastForward() override { return shell_.flags.fastForward; }
   void Update() override { game_.Update(); }
-  void Clear() override {
-    shell_.renderer_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-    shell_.renderer_.ClearDepth(1.0f);
-  }
+  void Clear() override { shell_.ClearFrame(); }
   void Draw(float fraction) override { game_.Draw(fraction); }
   void DrawOverlay() override { shell_.DrawDebugOverlay(game_); }
-  void Present() override { shell_.renderer_.Present(shell_.flags.presentSync); }
+  void Present() override { shell_.PresentFrame(); }
   void HandleHotKeys() override { shell_.HandleHotKeys(); }
   void PollInput() override {
     const PlayerInputTargets targets = game_.InputTargets();
@@ -30,7 +29,7 @@ class GameShell::TurnClient final : public FrameClient {
   }
   void PumpEvents() override { shell_.PumpEvents(); }
 
- protected:
+ private:
   GameShell& shell_;
   ShellGame& game_;
 };
@@ -75,6 +74,15 @@ class PauseMenuClient final : public FrameClient {
 
 }  // namespace
 
+bool DebugMarkerPresent(std::wstring_view path) {
+  // Opening a folder for reading succeeds here, unlike on the system the marker comes from.
+  if (!win32::FileExists(path)) return false;
+  FILE* marker = win32::OpenFile(path, "rb");
+  if (marker == nullptr) return false;
+  std::fclose(marker);
+  return true;
+}
+
 GameShell::GameShell(const Parts& parts)
     : clock_(*parts.clock),
       window_(*parts.window),
@@ -86,9 +94,9 @@ GameShell::GameShell(const Parts& parts)
   exitProcess = [](int code) { std::exit(code); };
 }
 
-void GameShell::InitGames() {
-  mainGame.Init(&renderer_, &mainView);
-  pauseGame.Init(&renderer_, &pauseView);
+void GameShell::InitGames(const EngineServiceTable& table) {
+  mainGame.Init(&renderer_, &mainView, table);
+  pauseGame.Init(&renderer_, &pauseView, table);
   mainGame.debugMode = flags.debug ? 1 : 0;
   mainGame.onReset = [this] { LoadConfig(); };
   pauseGame.onReset = [this] { LoadConfig(); };
@@ -108,22 +116,22 @@ void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName
 
 bool GameShell::IsIntroDone() {
   if (mainGame.EventQueueEmpty()) return true;
-  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
-    if (e != nullptr && (e->input & kOkBit) != 0) return true;
+  for (Entity* e : mainGame.PlayerEntities()) {
+    if (e != nullptr && (e->inputBits & kOkBit) != 0) return true;
   }
   return false;
 }
 
 void GameShell::ConsumeOkOfPlayers(bool playSound) {
   bool decided = false;
-  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
+  for (Entity* e : mainGame.PlayerEntities()) {
     if (e == nullptr) continue;
     if (!decided) {
       decided = true;
-      if (playSound && (e->input & kOkBit) != 0) audio_.PlaySound(L"MenuOk");
+      if (playSound && (e->inputBits & kOkBit) != 0) audio_.PlaySound(L"MenuOk");
     }
-    e->input &= ~kOkBit;
-    e->held |= kOkBit;
+    e->inputBits &= ~kOkBit;
+    e->heldBits |= kOkBit;
   }
 }
 
@@ -135,10 +143,21 @@ void GameShell::RunIntroLoop() {
   audio_.PauseMusicForScreenChange();
 }
 
+void GameShell::ClearFrame() {
+  renderer_.Clear({0.0f, 0.0f, 0.0f, 0.0f});
+  if (renderer_.context && renderer_.depthView) {
+    renderer_.context->ClearDepthStencilView(*renderer_.depthView, 1.0f);
+  }
+}
+
+void GameShell::PresentFrame() {
+  renderer_.syncInterval = flags.presentSync;
+  renderer_.Present();
+}
+
 void GameShell::PresentEmptyFrame() {
-  renderer_.Clear(0.0f, 0.0f, 0.0f, 0.0f);
-  renderer_.ClearDepth(1.0f);
-  renderer_.Present(flags.presentSync);
+  ClearFrame();
+  PresentFrame();
 }
 
 void GameShell::PostFrames() {
@@ -192,8 +211,8 @@ bool GameShell::RunGameLoop() {
 
 bool GameShell::RunPauseMenu(float mainFraction) {
   bool menuPressed = false;
-  for (PlayerEntityStandIn* e : mainGame.PlayerEntities()) {
-    if (e != nullptr && (e->input & kMenuBit) != 0) menuPressed = true;
+  for (Entity* e : mainGame.PlayerEntities()) {
+    if (e != nullptr && (e->inputBits & kMenuBit) != 0) menuPressed = true;
   }
   if (!menuPressed) return false;
   audio_.StopMusicForMenu();
@@ -386,26 +405,61 @@ void GameShell::RefreshViewSize() {
     h = kLogicalHeight;
   }
   SetViewSize(mainView, static_cast<float>(w), static_cast<float>(h));
-  renderer_.Resize(w, h);
+  renderer_.Resize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  CloseOverlayFont();
+  overlayFontWanted_ = true;
   mainGame.Resize(w, h);
   pauseGame.Resize(w, h);
+  ClearScaledPictureCaches();
+}
+
+void GameShell::ReloadLanguageResources() {
+  // Pictures of the language folder load again on their next use.
+  SetPictureLanguage(config_.language);
+  if (reloadGameLanguage) reloadGameLanguage();
+}
+
+void GameShell::CloseOverlayFont() {
+  overlayFont_.reset();
+  overlayGlyphs_.clear();
 }
 
 void GameShell::DrawDebugOverlay(ShellGame& game) {
-  if (!config_.showdebug) return;
-  const std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);
-  renderer_.DrawText(left, 0.0f, 0.0f, false);
-  const std::wstring right =
-      win32::FormatWide(L"Renderer:Direct3d11\nScale:%d\nDisplay:%dx%d\n",
-                        static_cast<int>(mainView.scale), static_cast<int>(mainView.width),
-                        static_cast<int>(mainView.height));
-  renderer_.DrawText(right, mainView.width, 0.0f, true);
+  if (!config_.showdebug || !renderer_.Started()) return;
+  if (overlayFontWanted_) {
+    overlayFontWanted_ = false;
+    const int size = static_cast<int>(mainView.scale * 8.0f);
+    overlayFont_ = renderer_.OpenFont(overlayFontName, size > 0 ? size : 1);
+  }
+  if (!overlayFont_) return;
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);
+  left += game.DebugOverlayLines();
+  float x = 0.0f, y = 0.0f;
+  renderer_.DrawText(overlayGlyphs_, *overlayFont_, left, 0.0f, x, y, kWhite, 1.0f, false);
+  const std::wstring right[] = {
+      L"Renderer:Direct3d11\n",
+      win32::FormatWide(L"Scale:%d\n", static_cast<int>(mainView.scale)),
+      win32::FormatWide(L"Display:%dx%d\n", static_cast<int>(mainView.width),
+                        static_cast<int>(mainView.height)),
+  };
+  float top = 0.0f;
+  for (const std::wstring& line : right) {
+    DrawRect size;
+    renderer_.MeasureText(size, overlayGlyphs_, *overlayFont_, line);
+    float lx = mainView.width - (size.right - size.left);
+    float ly = top;
+    renderer_.DrawText(overlayGlyphs_, *overlayFont_, line, lx, lx, ly, kWhite, 1.0f, false);
+    top = ly;
+  }
 }
 
 void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 
 void GameShell::ShutdownGame() {
   mainGame.Reset();
+  CloseOverlayFont();
+  ReleasePictureCaches();
   controllers.CloseAll();
   audio_.Shutdown();
 }
@@ -416,9 +470,7 @@ ConfigHooks GameShell::MakeConfigHooks() {
   hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
   hooks.masterVolume = [this] { return audio_.SoundVolume(); };
   // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.
-  hooks.reloadLanguageResources = [this] {
-    if (reloadLanguageResources) reloadLanguageResources();
-  };
+  hooks.reloadLanguageResources = [this] { ReloadLanguageResources(); };
   hooks.viewScale = [this] { return flags.pixelView ? flags.rememberedScale : mainView.scale; };
   return hooks;
 }

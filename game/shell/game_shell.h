@@ -11,64 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/glyph_cache.h"
+#include "engine/render/my_dx11_renderer.h"
 #include "game/shell/frame_loop.h"
 #include "game/shell/game_config.h"
 #include "game/shell/keyboard_state.h"
 #include "game/shell/player_input.h"
+#include "game/shell/shell_platform.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/stand_ins.h"
 #include "game/shell/view_info.h"
-#include "platform/win32/events.h"
-#include "platform/win32/window.h"
 
 namespace shell {
-
-// The window operations the shell uses (the platform's window, or a test's).
-class ShellWindow {
- public:
-  virtual ~ShellWindow() = default;
-  virtual void ClientSize(int* width, int* height) = 0;
-  virtual void SetClientSize(int width, int height) = 0;
-  virtual void Position(int* x, int* y) = 0;
-  virtual void SetPosition(int x, int y) = 0;
-  virtual void SetFullscreen(bool desktopFullscreen) = 0;
-  virtual void SetTitle(std::string_view utf8Title) = 0;
-};
-
-// The event queue (the platform's, or a test's).
-class EventSource {
- public:
-  virtual ~EventSource() = default;
-  virtual bool Poll(win32::Event* event) = 0;
-  virtual bool LeftButtonDown() = 0;
-  virtual win32::WindowRect WindowRect() = 0;
-};
-
-// Adapters over the platform layer.
-class PlatformWindow final : public ShellWindow {
- public:
-  explicit PlatformWindow(win32::GameWindow& window) : window_(window) {}
-  void ClientSize(int* w, int* h) override { window_.ClientSize(w, h); }
-  void SetClientSize(int w, int h) override { window_.SetClientSize(w, h); }
-  void Position(int* x, int* y) override { window_.Position(x, y); }
-  void SetPosition(int x, int y) override { window_.SetPosition(x, y); }
-  void SetFullscreen(bool on) override { window_.SetFullscreen(on); }
-  void SetTitle(std::string_view t) override { window_.SetTitle(t); }
-
- private:
-  win32::GameWindow& window_;
-};
-
-class PlatformEvents final : public EventSource {
- public:
-  explicit PlatformEvents(win32::GameWindow* window) : window_(window) {}
-  bool Poll(win32::Event* e) override { return win32::PollEvent(e); }
-  bool LeftButtonDown() override { return win32::IsLeftMouseButtonDown(); }
-  win32::WindowRect WindowRect() override { return window_ ? window_->Rect() : win32::WindowRect{}; }
-
- private:
-  win32::GameWindow* window_;
-};
 
 inline constexpr char kWindowTitle[] = "Quellmoor";
 
@@ -99,21 +53,26 @@ struct ShellFlags {
 
 using ShellGame = GameStandIn;
 
+// The debug marker: a file (of any content) named "cheating" in the working folder. A folder of
+// that name is no marker.
+inline constexpr wchar_t kDebugMarkerFile[] = L"cheating";
+bool DebugMarkerPresent(std::wstring_view path = kDebugMarkerFile);
+
 class GameShell {
  public:
   struct Parts {
     FrameClock* clock = nullptr;
     ShellWindow* window = nullptr;
     EventSource* events = nullptr;
-    RendererStandIn* renderer = nullptr;
+    MyDX11Renderer* renderer = nullptr;
     ShellAudio* audio = nullptr;
     GameConfig* config = nullptr;
     const uint8_t* keyStates = nullptr;  // kKeyCount bytes
   };
   explicit GameShell(const Parts& parts);
 
-  // Start-up: wires both instances; the renderer must have started on the window.
-  void InitGames();
+  // Start-up: wires both instances to the renderer, their views and the service table.
+  void InitGames(const EngineServiceTable& table);
 
   // Loops. RunMapTest turns frames until the process ends.
   void RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y);
@@ -158,10 +117,14 @@ class GameShell {
 
   // Ends the process after ShutdownGame (std::exit by default; tests throw instead).
   std::function<void(int)> exitProcess;
-  // Empties the language-dependent caches and reloads both games' language scripts.
-  std::function<void()> reloadLanguageResources;
+  // The overlay's font by name (the high-quality font of the font table).
+  std::string overlayFontName = "DejaVuSans";
+  // Empties the language-dependent picture caches, then reloads both games' language scripts
+  // (`reloadGameLanguage`).
+  void ReloadLanguageResources();
+  std::function<void()> reloadGameLanguage;
   // Called at the start of every pump (the scripted-input test hook).
-  std::function<void(const GameShell&)> beforePump;
+  std::function<void(GameShell&)> beforePump;
 
   ShellFlags flags;
   FrameCounters counters;
@@ -182,15 +145,22 @@ class GameShell {
   void ChangeScale(int direction);
   void ConsumeOkOfPlayers(bool playSound);
   void PresentEmptyFrame();
+  void ClearFrame();
+  void PresentFrame();
+  void CloseOverlayFont();
   void PostFrames();
 
   FrameClock& clock_;
   ShellWindow& window_;
   EventSource& events_;
-  RendererStandIn& renderer_;
+  MyDX11Renderer& renderer_;
   ShellAudio& audio_;
   GameConfig& config_;
-  bool rendererStarted_ = false;
+  // The debug overlay's font at trunc(scale × 8) pixels and its glyphs; reopened after every
+  // view-size change, when the overlay is next drawn.
+  std::shared_ptr<image::Font> overlayFont_;
+  GlyphCache overlayGlyphs_;
+  bool overlayFontWanted_ = false;
   win32::WindowRect dragRect_;
   uint64_t dragTimerMark_ = 0;
   uint64_t pacedLastFrame_ = 0;

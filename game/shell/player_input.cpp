@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "entity/framework/entity.h"
 #include "platform/win32/events.h"
 #include "platform/win32/game_controller.h"
 
@@ -51,6 +52,14 @@ bool AiSet(const PlayerEntityInput& e) { return e.aiFlag != nullptr && *e.aiFlag
 
 }  // namespace
 
+static_assert(kAnalogInputCount == kActionCount);
+
+PlayerEntityInput EntityInput(Entity* entity) {
+  if (entity == nullptr) return {};
+  return {InputWords{&entity->inputBits, &entity->heldBits, entity->analogInput},
+          &entity->aiEnabled};
+}
+
 ControllerDevice& PlatformControllerDevice() {
   static PlatformDevice device;
   return device;
@@ -76,46 +85,6 @@ void ReadControllerInput(const PlayerInputTargets& t, const GameConfig& config,
   }
   if (t.player2.Exists() && config.player2UsesController) {
     ControllerPass(t.player2, config.player2Controller, device, AiSet(t.player2));
-  }
-}
-
-size_t ControllerSet::HandleHash::operator()(void* handle) const {
-  unsigned char bytes[sizeof(handle)];
-  std::memcpy(bytes, &handle, sizeof(handle));
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char b : bytes) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-  return static_cast<size_t>(h);
-}
-
-void ControllerSet::OpenAll() {
-  const int count = win32::JoystickCount();
-  for (int i = 0; i < count; ++i) {
-    if (void* h = win32::OpenController(i)) handles_.insert(h);
-  }
-}
-
-void ControllerSet::CloseAll() {
-  for (void* h : handles_) win32::CloseController(h);
-  handles_.clear();
-}
-
-void ControllerSet::Reopen() {
-  CloseAll();
-  win32::EnableJoystickEvents();
-  OpenAll();
-}
-
-void AssignControllers(const ControllerSet& set, GameConfig& config) {
-  if (set.Size() >= 1) {
-    config.player1Controller.handle = win32::ControllerForPlayerIndex(0);
-    config.player1UsesController = 1;
-  }
-  if (set.Size() >= 2) {
-    config.player2Controller.handle = win32::ControllerForPlayerIndex(1);
-    config.player2UsesController = 1;
   }
 }
 

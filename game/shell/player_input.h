@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
+#include "game/shell/controller_set.h"
 #include "game/shell/game_config.h"
 #include "game/shell/input_word.h"
 #include "game/shell/keyboard_state.h"
+
+class Entity;
 
 namespace shell {
 
@@ -20,6 +22,9 @@ struct PlayerEntityInput {
   uint8_t* aiFlag = nullptr;
   bool Exists() const { return words.input != nullptr && words.held != nullptr; }
 };
+
+// The words of an entity of the framework (null: absent).
+PlayerEntityInput EntityInput(Entity* entity);
 
 struct PlayerInputTargets {
   PlayerEntityInput player1;
@@ -46,30 +51,6 @@ void ReadKeyboardInput(const PlayerInputTargets& targets, KeyboardState& keyboar
 // Controller pass over the two characters that use controllers (keyboard entities never do).
 void ReadControllerInput(const PlayerInputTargets& targets, const GameConfig& config,
                          ControllerDevice& device);
-
-// The open game controllers of the process.
-class ControllerSet {
- public:
-  struct HandleHash {
-    size_t operator()(void* handle) const;  // FNV-1a over the pointer's bytes
-  };
-
-  ~ControllerSet() { CloseAll(); }
-  // Opens every joystick index as a game controller, keeping each that opens.
-  void OpenAll();
-  void CloseAll();
-  // CloseAll, enable joystick events, OpenAll.
-  void Reopen();
-  bool Contains(void* handle) const { return handles_.count(handle) != 0; }
-  size_t Size() const { return handles_.size(); }
-
- private:
-  std::unordered_set<void*, HandleHash> handles_;
-};
-
-// Start-up assignment: one controller gives player 1 the controller of player index 0; two or
-// more give player 2 that of index 1 as well. Sets the "uses controller" flags.
-void AssignControllers(const ControllerSet& set, GameConfig& config);
 
 // Device services.
 // First scancode 0..511 that is down (latches not consulted), or -1.

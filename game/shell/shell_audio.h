@@ -38,9 +38,11 @@ class ShellAudio {
 // The game's sound (engine/audio).
 class EngineAudio final : public ShellAudio {
  public:
-  // Step 4 and step 6 of start-up: the effect and music mixer, then the own device with the
-  // tracker's wave table. Failures are reported on stderr and play goes on without that part.
-  void Open();
+  // Start-up opens the effect and music mixer first and, after the font and face tables, the
+  // own device with the tracker's wave table. Failures are reported and play goes on without
+  // that part.
+  void OpenMixer();
+  void OpenTracker();
 
   void PauseAll() override;
   void ResumeAll() override;
@@ -50,14 +52,10 @@ class EngineAudio final : public ShellAudio {
   void PauseStreamedMusic() override;
   void Pump() override;
   void PlaySound(std::wstring_view soundName) override;
-  int SoundVolume() override { return soundVolume_; }
+  int SoundVolume() override;
   void SetSoundVolume(int volume) override;
   void SetMusicVolume(float volume, bool tracker) override;
   void Shutdown() override;
-
- private:
-  bool stoppedForMenu_ = false;
-  int soundVolume_ = 128;
 };
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity/framework/engine_service_table.h"
 #include "game/shell/game_shell.h"
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
@@ -172,7 +173,9 @@ void QuitGame() {
 const wchar_t* GetLanguage() { return Cfg().language.c_str(); }
 
 void SetLanguage(const wchar_t* name) {
-  Cfg().language = name != nullptr ? name : L"";
+  // Loaders build paths from the name: only a plain folder name is taken.
+  if (name == nullptr || !IsPlainFolderName(name)) return;
+  Cfg().language = name;
   ReloadLanguageResources();
 }
 
@@ -185,7 +188,7 @@ void ListLanguages(std::vector<std::wstring>* out) {
 
 void ReloadLanguageResources() {
   SHELL_OR();
-  if (s->reloadLanguageResources) s->reloadLanguageResources();
+  s->ReloadLanguageResources();
 }
 
 void SetLastPlaySlot(int page, int index) {
@@ -204,4 +207,53 @@ int* DifficultyPointer() { return &g_difficulty; }
 #undef SHELL_OR
 
 }  // namespace services
+void InstallShellServices(EngineServiceTable& t) {
+  using namespace services;
+  t.IsFullscreen = IsFullscreen;
+  t.SetFullscreen = SetFullscreen;
+  t.IsDebugInfoShown = IsDebugInfoShown;
+  t.SetDebugInfoShown = SetDebugInfoShown;
+  t.EnlargeWindow = EnlargeWindow;
+  t.ShrinkWindow = ShrinkWindow;
+  t.GetMusicVolume = GetMusicVolume;
+  t.SetMusicVolume = SetMusicVolume;
+  t.GetSoundVolume = GetSoundVolume;
+  t.SetSoundVolume = SetSoundVolume;
+  t.ReopenGameControllers = ReopenGameControllers;
+  t.GetKeyName = GetKeyName;
+  t.GetControllerInputName = GetControllerInputName;
+  t.GetControllerName = GetControllerName;
+  t.ResetKeyboardState = ResetKeyboardState;
+  t.GetPressedKey = GetPressedKey;
+  t.GetPressedControllerInput = GetPressedControllerInput;
+  t.IsKeyDown = IsKeyDown;
+  t.ResetPlayer1KeyboardBindings = ResetPlayer1KeyboardBindings;
+  t.ResetPlayer1ControllerBindings = ResetPlayer1ControllerBindings;
+  t.ResetPlayer2KeyboardBindings = ResetPlayer2KeyboardBindings;
+  t.ResetPlayer2ControllerBindings = ResetPlayer2ControllerBindings;
+  t.GetPlayer1KeyboardBindings = GetPlayer1KeyboardBindings;
+  t.GetPlayer1ControllerBindings = GetPlayer1ControllerBindings;
+  t.GetPlayer2KeyboardBindings = GetPlayer2KeyboardBindings;
+  t.GetPlayer2ControllerBindings = GetPlayer2ControllerBindings;
+  t.GetControllerForPlayer = GetControllerForPlayer;
+  t.IsPlayer1UsingController = IsPlayer1UsingController;
+  t.IsPlayer2UsingController = IsPlayer2UsingController;
+  t.SetPlayer1UsingController = SetPlayer1UsingController;
+  t.SetPlayer2UsingController = SetPlayer2UsingController;
+  t.LoadConfig = LoadConfig;
+  t.SaveConfig = SaveConfig;
+  t.StartNewGame = StartNewGame;
+  t.SelectSaveSlot = SelectSaveSlot;
+  t.ResumeFromPauseMenu = ResumeFromPauseMenu;
+  t.QuitToTitle = QuitToTitle;
+  t.TakeScreenshot = TakeScreenshot;
+  t.QuitGame = QuitGame;
+  t.GetLanguage = GetLanguage;
+  t.SetLanguage = SetLanguage;
+  t.ListLanguages = ListLanguages;
+  t.ReloadLanguageResources = ReloadLanguageResources;
+  t.SetLastPlaySlot = SetLastPlaySlot;
+  t.GetLastPlaySlot = GetLastPlaySlot;
+}
+
 }  // namespace shell

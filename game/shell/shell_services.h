@@ -10,12 +10,19 @@
 
 #include "game/shell/game_config.h"
 
+struct EngineServiceTable;
+
 namespace shell {
 
 class GameShell;
 
 // The shell the services act on (null: none).
 void SetServiceShell(GameShell* shell);
+
+// Points the table's window, volume-step, device, binding, configuration, screen-flow,
+// screenshot, quit, language and last-slot slots (3-35, 50, 51, 57, 58, 70-77) at the services
+// below; other slots are left as they are.
+void InstallShellServices(EngineServiceTable& table);
 
 namespace services {
 
@@ -64,6 +71,7 @@ void QuitGame();
 
 // Languages and the last save slot.
 const wchar_t* GetLanguage();
+// A name with a path separator, "." or ".." is refused (the language stays).
 void SetLanguage(const wchar_t* name);
 void ListLanguages(std::vector<std::wstring>* out);
 void ReloadLanguageResources();

@@ -1,62 +1,32 @@
-// Temporary stand-ins for the parts of the game program that are built elsewhere: the renderer,
-// and the running game. Each has only what the shell calls;
-// the real classes replace them one by one and this file goes away.
+// Temporary stand-in for the running game, built elsewhere: it has only what the shell calls, and
+// the real class replaces it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
 #include "game/shell/input_word.h"
 #include "game/shell/player_input.h"
 #include "game/shell/view_info.h"
 
+class MyDX11Renderer;
+
 namespace shell {
-
-// Stand-in for the renderer: starts on the window and accepts the frame calls.
-class RendererStandIn {
- public:
-  bool Init(void* sdlWindow, int width, int height) {
-    width_ = width;
-    height_ = height;
-    return sdlWindow != nullptr;
-  }
-  void Resize(int width, int height) {
-    width_ = width;
-    height_ = height;
-  }
-  void Clear(float, float, float, float) {}
-  void ClearDepth(float) {}
-  void Present(int syncInterval) { lastSync_ = syncInterval; }
-  void RequestScreenshot() { screenshotRequested_ = true; }
-  void DrawText(std::wstring_view, float, float, bool /*rightAligned*/) {}
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
- private:
-  int width_ = 0, height_ = 0, lastSync_ = 1;
-  bool screenshotRequested_ = false;
-};
-
-// Stand-in for a player entity's input fields.
-struct PlayerEntityStandIn {
-  uint32_t input = 0;
-  uint32_t held = 0;
-  float analog[kActionCount] = {};
-  uint8_t ai = 0;
-  float x = 0.0f, y = 0.0f;
-  PlayerEntityInput View() { return {InputWords{&input, &held, analog}, &ai}; }
-};
 
 // Stand-in for the running game: no world; its stages end at once and its players exist only as
 // input words, so the loops, the input pass and the view handling can run for real.
 class GameStandIn {
  public:
-  void Init(RendererStandIn* renderer, ViewInfo* view) {
+  void Init(MyDX11Renderer* renderer, ViewInfo* view, const EngineServiceTable& table) {
     renderer_ = renderer;
     view_ = view;
+    services = table;
   }
   void Update() { ++updates; }
   void Draw(float fraction) { lastFraction = fraction; }
@@ -81,16 +51,21 @@ class GameStandIn {
   void SetHudShown(bool shown) { hudShown = shown; }
   void SetItemSystemEnabled(bool enabled) { itemSystemEnabled = enabled; }
   void HoldConfirmKeys() {}
-  // The four player entities in the order the loops consult them; null when absent.
-  std::array<PlayerEntityStandIn*, 4> PlayerEntities() {
-    return {nullptr, &player1Keyboard, nullptr, &player2Keyboard};
+  // The four player entities in the order the loops consult them (player 1's character and
+  // keyboard entity, then player 2's); null when absent.
+  std::array<Entity*, 4> PlayerEntities() {
+    return {player1.get(), player1Input.get(), player2.get(), player2Input.get()};
   }
   PlayerInputTargets InputTargets() {
-    return {PlayerEntityInput{}, player1Keyboard.View(), PlayerEntityInput{},
-            player2Keyboard.View()};
+    return {EntityInput(player1.get()), EntityInput(player1Input.get()),
+            EntityInput(player2.get()), EntityInput(player2Input.get())};
   }
   void ReadScreenInput() {}
+  // Lines of the debug overlay's left column after "FPS": the player's position and the entity
+  // counts. The stand-in has no world.
+  std::wstring DebugOverlayLines() const { return std::wstring(); }
 
+  EngineServiceTable services{};
   std::function<void()> onReset;
   uint8_t debugMode = 0;
   uint8_t debugKillRequest = 0, debugDragRequest = 0, debugPickRequest = 0;
@@ -99,10 +74,13 @@ class GameStandIn {
   float lastFraction = 0.0f;
   int resizedWidth = 0, resizedHeight = 0;
   std::wstring stage;
-  PlayerEntityStandIn player1Keyboard, player2Keyboard;
+  // No characters without a world; the keyboard entities exist from the start.
+  std::shared_ptr<Entity> player1, player2;
+  std::shared_ptr<Entity> player1Input = std::make_shared<Entity>();
+  std::shared_ptr<Entity> player2Input = std::make_shared<Entity>();
 
  private:
-  RendererStandIn* renderer_ = nullptr;
+  MyDX11Renderer* renderer_ = nullptr;
   ViewInfo* view_ = nullptr;
 };
 

@@ -38,7 +38,7 @@ void UnlockOwnDevice();
 
 // ---- sound mixer (effects and streamed music) --------------------------------------------------
 
-struct MixerSpec {
+struct MixerSettings {
   int rate = 44100;
   int channels = 2;
   int bufferFrames = 1024;
@@ -46,7 +46,7 @@ struct MixerSpec {
 };
 // Starts SDL audio and SDL_mixer (Ogg Vorbis and FLAC decoders) with 16-bit output and allocates
 // the effect channels. False with a message when it fails; everything below then does nothing.
-bool OpenSoundMixer(const MixerSpec& spec, std::string* error);
+bool OpenSoundMixer(const MixerSettings& settings, std::string* error);
 void CloseSoundMixer();
 bool SoundMixerOpen();
 int EffectChannelCount();
@@ -62,12 +62,18 @@ ChunkPtr LoadChunkFromMemory(const void* data, size_t size);
 // Loads a WAVE file (UTF-8 path). Null when it does not open or decode.
 ChunkPtr LoadChunkFromFile(const std::string& utf8Path);
 
+// Length of the decoded sound in bytes of the mixer's output format (0 for null).
+size_t ChunkByteLength(const Chunk* chunk);
+
 // Plays on the first free channel; loops -1 = for ever, 0 = once. Returns the channel, or -1
 // when no channel is free, the chunk is null or the mixer is closed.
 int PlayChunk(Chunk* chunk, int loops);
 // Halts a channel; negative channel numbers are ignored (SDL_mixer would halt every channel).
 void HaltChannel(int channel);
 bool ChannelPlaying(int channel);
+// Master volume of every effect channel, 0..128.
+void SetEffectsMasterVolume(int volume);
+int EffectsMasterVolume();
 // Pauses or resumes every effect channel.
 void PauseAllChannels();
 void ResumeAllChannels();

@@ -38,20 +38,20 @@ bool g_mixerOpen = false;
 int g_effectChannels = 0;
 }  // namespace
 
-bool OpenSoundMixer(const MixerSpec& spec, std::string* error) {
+bool OpenSoundMixer(const MixerSettings& settings, std::string* error) {
   if (g_mixerOpen) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("SDL audio: ") + SDL_GetError();
     return false;
   }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);
-  if (Mix_OpenAudio(spec.rate, AUDIO_S16LSB, spec.channels, spec.bufferFrames) != 0) {
+  if (Mix_OpenAudio(settings.rate, AUDIO_S16LSB, settings.channels, settings.bufferFrames) != 0) {
     if (error) *error = std::string("Mix_OpenAudio: ") + Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  g_effectChannels = Mix_AllocateChannels(spec.effectChannels);
+  g_effectChannels = Mix_AllocateChannels(settings.effectChannels);
   g_mixerOpen = true;
   return true;
 }
@@ -86,6 +86,8 @@ ChunkPtr LoadChunkFromFile(const std::string& utf8Path) {
   return chunk != nullptr ? ChunkPtr(new Chunk(chunk)) : nullptr;
 }
 
+size_t ChunkByteLength(const Chunk* chunk) { return chunk != nullptr ? chunk->get()->alen : 0; }
+
 int PlayChunk(Chunk* chunk, int loops) {
   if (!g_mixerOpen || chunk == nullptr) return -1;
   return Mix_PlayChannel(-1, chunk->get(), loops);
@@ -100,6 +102,12 @@ bool ChannelPlaying(int channel) {
   if (!g_mixerOpen || channel < 0 || channel >= g_effectChannels) return false;
   return Mix_Playing(channel) != 0;
 }
+
+void SetEffectsMasterVolume(int volume) {
+  if (g_mixerOpen) Mix_MasterVolume(volume);
+}
+
+int EffectsMasterVolume() { return g_mixerOpen ? Mix_MasterVolume(-1) : 0; }
 
 void PauseAllChannels() {
   if (g_mixerOpen) Mix_Pause(-1);
@@ -135,7 +143,9 @@ void PauseMusic() {
 void ResumeMusic() {
   if (g_mixerOpen) Mix_ResumeMusic();
 }
-bool MusicPaused() { return g_mixerOpen && Mix_PausedMusic() != 0; }
+// SDL_mixer keeps reporting "paused" after a paused piece was halted: only a piece that is
+// still there counts.
+bool MusicPaused() { return g_mixerOpen && Mix_PausedMusic() != 0 && Mix_PlayingMusic() != 0; }
 bool MusicPlaying() { return g_mixerOpen && Mix_PlayingMusic() != 0; }
 void FadeOutMusic(int ms) {
   if (g_mixerOpen) Mix_FadeOutMusic(ms);

@@ -34,7 +34,8 @@ float PrimaryDisplayDpi() {
 
 std::unique_ptr<GameWindow> GameWindow::Create(std::string_view utf8Title, int width, int height,
                                                bool desktopFullscreen, std::string* error) {
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  // The renderer draws with OpenGL into this window.
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL;
   if (desktopFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::string title(utf8Title);
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -67,3 +67,33 @@ TEST(CommandLine, MapTestAndRecordTakeTheirWords) {
 }
 
 }  // namespace
+
+#include "game/shell/input_script.h"
+
+namespace {
+
+TEST(InputScript, RejectsBadLinesByNumber) {
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"# keys\n\n3 down 46\n4 up 46\n9 trace\n10 quit\n", true},
+      {"3 down\n", false},
+      {"3 down 512\n", false},
+      {"x down 4\n", false},
+      {"3 press 4\n", false},
+      {"-1 quit\n", false},
+  };
+  for (const Case& c : cases) {
+    shell::InputScript script;
+    std::string error;
+    EXPECT_EQ(script.Parse(c.text, &error), c.ok) << c.text;
+    if (!c.ok) {
+      EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+      EXPECT_TRUE(script.Empty());
+    }
+  }
+}
+
+}  // namespace

@@ -195,8 +195,17 @@ TEST_F(ConfigFiles, LanguageMustBeAPlainExistingFolderUnderTheDataRoot) {
   for (const Case& c : cases) {
     Write(std::string("<Option language=\"") + c.language + "\"/>");
     reloads_ = 0;
-    EXPECT_EQ(Load().language, c.expected) << c.language;
-    EXPECT_EQ(reloads_, 1);  // the reload runs before the folder test
+    std::wstring languageAtReload;
+    GameConfig config;
+    hooks_.reloadLanguageResources = [&] {
+      ++reloads_;
+      languageAtReload = config.language;
+    };
+    LoadConfig(config, hooks_, Path(), DataRoot());
+    EXPECT_EQ(config.language, c.expected) << c.language;
+    EXPECT_EQ(reloads_, 1);  // the reload runs before the folder test...
+    // ...but never sees a name that leads out of the language folder.
+    EXPECT_TRUE(IsPlainFolderName(languageAtReload) || languageAtReload.empty()) << c.language;
   }
 }
 
@@ -242,6 +251,10 @@ TEST_F(ConfigFiles, StartupDisplayScale) {
     if (c.found) EXPECT_EQ(d.scale, c.scale) << c.file;
     EXPECT_EQ(d.fullscreen, c.fullscreen) << c.file;
   }
+  Write("<Option language=\"zh-cn\"/>");
+  EXPECT_EQ(ReadStartupDisplay(Path(), 4.0f).language, L"zh-cn");
+  Write("<Option language=\"../../x\"/>");
+  EXPECT_FALSE(ReadStartupDisplay(Path(), 4.0f).hasLanguage);
   EXPECT_EQ(ScaleFromDpi(96.0f), 2);
   EXPECT_EQ(ScaleFromDpi(144.0f), 3);
 }

@@ -76,6 +76,16 @@ TEST(FrameLoop, SixtyFramesOf16msRun57Updates) {
   EXPECT_EQ(perFrame[2], 1);
 }
 
+TEST(FrameLoop, LongUptimeAndTheTickWrapKeepTheCount) {
+  // Tick counts past 2^24 ms and across the 32-bit wrap measure frames exactly as at start.
+  for (uint64_t start : {uint64_t{100000000}, uint64_t{0xFFFFFFFFu} - 300}) {
+    Fixture f;
+    f.clock.now = start;
+    for (int i = 0; i < 60; ++i) f.loop.Turn(f.client);
+    EXPECT_EQ(f.client.updates, 57) << start;
+  }
+}
+
 TEST(FrameLoop, OneFrameOf50msGivesTwoUpdatesAndTheSinglePrecisionFraction) {
   Fixture f;
   f.client.frameMs = 50;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/render/picture_cache.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
@@ -127,7 +128,10 @@ class ShellFixture : public ::testing::Test {
     parts.keyStates = keys;
     shell = std::make_unique<GameShell>(parts);
     shell->exitProcess = [](int code) { throw ProcessEnded{code}; };
-    shell->InitGames();
+    EngineServiceTable table;
+    ClearServiceTable(table);
+    InstallShellServices(table);
+    shell->InitGames(table);
     shell->RefreshViewSize();
     SetServiceShell(shell.get());
   }
@@ -160,12 +164,21 @@ class ShellFixture : public ::testing::Test {
   FakeClock clock;
   FakeWindow window;
   FakeEvents events{keys};
-  RendererStandIn renderer;
+  MyDX11Renderer renderer;  // never started: frame calls do nothing
   FakeAudio audio;
   GameConfig config;
   std::unique_ptr<GameShell> shell;
   fs::path dir_, old_;
 };
+
+TEST_F(ShellFixture, DebugMarkerIsAFileOfAnyContent) {
+  EXPECT_FALSE(DebugMarkerPresent());
+  fs::create_directory(dir_ / "cheating");
+  EXPECT_FALSE(DebugMarkerPresent());
+  fs::remove(dir_ / "cheating");
+  std::ofstream(dir_ / "cheating").close();  // empty
+  EXPECT_TRUE(DebugMarkerPresent());
+}
 
 TEST_F(ShellFixture, ViewFollowsTheWindow) {
   EXPECT_EQ(shell->mainView.width, 1920.0f);
@@ -348,11 +361,11 @@ TEST_F(ShellFixture, PacedPumpWaitsSixteenMilliseconds) {
 }
 
 TEST_F(ShellFixture, IntroEndsAndOkPressIsConsumed) {
-  shell->mainGame.player1Keyboard.input = kOkBit;
+  shell->mainGame.player1Input->inputBits = kOkBit;
   shell->RunIntroLoop();
   EXPECT_EQ(shell->mainGame.stage, L"IntroStage");
-  EXPECT_EQ(shell->mainGame.player1Keyboard.input & kOkBit, 0u);
-  EXPECT_EQ(shell->mainGame.player1Keyboard.held & kOkBit, kOkBit);
+  EXPECT_EQ(shell->mainGame.player1Input->inputBits & kOkBit, 0u);
+  EXPECT_EQ(shell->mainGame.player1Input->heldBits & kOkBit, kOkBit);
   EXPECT_EQ(audio.lastSound, L"MenuOk");
 }
 
@@ -363,15 +376,15 @@ TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
   EXPECT_EQ(shell->mainGame.stage, L"TitleStage");
   shell->flags.quit = false;
   // A slot chosen during a turn ends the loop at the next turn's test.
-  shell->beforePump = [](const GameShell& s) { const_cast<GameShell&>(s).SelectSaveSlot(L"1"); };
+  shell->beforePump = [](GameShell& s) { s.SelectSaveSlot(L"1"); };
   EXPECT_FALSE(shell->RunTitleLoop());
 }
 
 TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
-  shell->mainGame.player1Keyboard.input = kMenuBit;
+  shell->mainGame.player1Input->inputBits = kMenuBit;
   int pumps = 0;
-  shell->beforePump = [&pumps](const GameShell& s) {
-    if (++pumps == 3) const_cast<GameShell&>(s).ResumeFromPauseMenu();
+  shell->beforePump = [&pumps](GameShell& s) {
+    if (++pumps == 3) s.ResumeFromPauseMenu();
   };
   const int mainUpdates = shell->mainGame.updates;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));
@@ -381,7 +394,7 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_GE(shell->pauseGame.updates, 2);
   EXPECT_EQ(shell->pauseView.width, shell->mainView.width);
   EXPECT_FALSE(audio.menuStopped);
-  shell->mainGame.player1Keyboard.input = 0;
+  shell->mainGame.player1Input->inputBits = 0;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
 }
 
@@ -443,6 +456,17 @@ TEST_F(ShellFixture, DeviceAndFlowServices) {
   EXPECT_EQ(page * 10 + index, 34);
 }
 
+TEST_F(ShellFixture, InstalledSlotsReachTheShell) {
+  const EngineServiceTable& t = shell->mainGame.services;
+  ASSERT_NE(t.QuitGame, nullptr);
+  t.QuitGame();
+  EXPECT_TRUE(shell->flags.quit);
+  t.SelectSaveSlot(L"slot2");
+  EXPECT_EQ(shell->flags.selectedSaveSlot, L"slot2");
+  EXPECT_EQ(t.GetPlayer2ControllerBindings(), &config.player2Controller);
+  EXPECT_EQ(t.PlaySoundByName, nullptr);  // not a shell slot: left as it was
+}
+
 TEST_F(ShellFixture, LanguageServices) {
   fs::create_directories(dir_ / "data" / "language" / "zh-cn");
   fs::create_directories(dir_ / "data" / "language" / "en-us");
@@ -452,8 +476,13 @@ TEST_F(ShellFixture, LanguageServices) {
   EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"en-us", L"zh-cn"}));
   services::ListLanguages(nullptr);
   int reloads = 0;
-  shell->reloadLanguageResources = [&reloads] { ++reloads; };
+  shell->reloadGameLanguage = [&reloads] { ++reloads; };
   services::SetLanguage(L"zh-cn");
+  EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(PictureLanguage(), L"zh-cn");
+  services::SetLanguage(L"../../etc");
+  services::SetLanguage(nullptr);
   EXPECT_EQ(std::wstring(services::GetLanguage()), L"zh-cn");
   EXPECT_EQ(reloads, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "entity/framework/entity.h"
 #include "game/shell/player_input.h"
 
 namespace {
@@ -194,6 +195,47 @@ TEST(InputWord, PlayerTwoUnderAiReadsOnlySwitchCharacter) {
   EXPECT_EQ(p.words[2][0], ActionMask(kActionSwitchCharacter));
   EXPECT_EQ(p.ai2, 1);  // only player 1's flag is cleared by the reader
   EXPECT_EQ(p.words[3][0], kOkBit | ActionMask(kActionJump) | ActionMask(kActionSwitchCharacter));
+}
+
+TEST(InputWord, ControllersAreAssignedByPlayerIndex) {
+  static int pads[4];
+  const ControllerLookup lookup = [](int index) -> void* { return &pads[index]; };
+  struct Case {
+    size_t count;
+    bool player1, player2;
+  };
+  const Case cases[] = {{0, false, false}, {1, true, false}, {2, true, true}, {3, true, true}};
+  for (const Case& c : cases) {
+    GameConfig config;
+    AssignControllers(c.count, config, lookup);
+    EXPECT_EQ(config.player1UsesController != 0, c.player1) << c.count;
+    EXPECT_EQ(config.player2UsesController != 0, c.player2) << c.count;
+    EXPECT_EQ(config.player1Controller.handle, c.player1 ? &pads[0] : nullptr);
+    EXPECT_EQ(config.player2Controller.handle, c.player2 ? &pads[1] : nullptr);
+  }
+}
+
+TEST(InputWord, ReaderWritesTheEntityFields) {
+  auto character = std::make_shared<Entity>();
+  auto keyboardEntity = std::make_shared<Entity>();
+  character->aiEnabled = 1;
+  Keys k;
+  FakePad pad;
+  GameConfig config;
+  config.player1UsesController = 1;
+  config.player1Controller.handle = &pad;
+  pad.axes[0] = -32768;  // stick fully left
+  k.down[20] = 1;        // Q: inventory
+  PlayerInputTargets t;
+  t.player1 = EntityInput(character.get());
+  t.player1Keyboard = EntityInput(keyboardEntity.get());
+  t.player2 = EntityInput(nullptr);
+  ReadKeyboardInput(t, k.state, config);
+  ReadControllerInput(t, config, pad);
+  EXPECT_EQ(character->aiEnabled, 0);
+  EXPECT_EQ(character->inputBits, ActionMask(kActionLeft));
+  EXPECT_EQ(character->analogInput[kActionLeft], -1.0f);
+  EXPECT_EQ(keyboardEntity->inputBits, ActionMask(kActionInventory));
 }
 
 TEST(InputWord, ScancodesOutsideTheArrayAreNeverPressed) {

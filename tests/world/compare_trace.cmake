@@ -1,5 +1,5 @@
-# Runs worldsim on a map (default: the probe map) and compares its trace with the checked-in one.
-# -DPROGRAM=worldsim -DARGS=<list> -DTRACE=<out> -DEXPECTED=<checked-in trace> [-DMAP=<name>]
+# Runs worldsim on a map (by default the probe map) and compares its trace with the checked-in one.
+# -DPROGRAM=worldsim [-DMAP=<map>] -DARGS=<list> -DTRACE=<out> -DEXPECTED=<checked-in trace>
 if(NOT MAP)
   set(MAP worldsim_probe)
 endif()

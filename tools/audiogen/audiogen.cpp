@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/organya_song.h"
+#include "engine/audio/wave_image.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 #include "tools/audiogen/song_text.h"
@@ -34,37 +35,6 @@ int Write(const char* path, const std::vector<uint8_t>& bytes) {
     return 1;
   }
   return 0;
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
-std::vector<uint8_t> WaveImage(int channels, int rate, int bits, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> out;
-  const int block = channels * bits / 8;
-  PutTag(out, "RIFF");
-  Put32(out, static_cast<uint32_t>(36 + data.size()));
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  Put32(out, 16);
-  Put16(out, 1);
-  Put16(out, static_cast<uint16_t>(channels));
-  Put32(out, static_cast<uint32_t>(rate));
-  Put32(out, static_cast<uint32_t>(rate * block));
-  Put16(out, static_cast<uint16_t>(block));
-  Put16(out, static_cast<uint16_t>(bits));
-  PutTag(out, "data");
-  Put32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
 }
 
 // Wave w: ten base shapes, each blended with a higher sine harmonic for the following tens.
@@ -195,12 +165,12 @@ int main(int argc, char** argv) {
   if (command == "drum" && argc == 4) {
     std::vector<uint8_t> samples;
     if (!Drum(argv[2], samples)) return Usage();
-    return Write(argv[3], WaveImage(1, 22050, 8, samples));
+    return Write(argv[3], MakeWaveImage(1, 1, 22050, 8, samples));
   }
   if (command == "piece" && argc == 4) {
     std::vector<uint8_t> pcm;
     if (!Piece(argv[2], pcm)) return Usage();
-    return Write(argv[3], WaveImage(2, 44100, 16, pcm));
+    return Write(argv[3], MakeWaveImage(1, 2, 44100, 16, pcm));
   }
   return Usage();
 }

@@ -12,20 +12,13 @@
 #include "engine/audio/organya_player.h"
 #include "engine/audio/organya_song.h"
 #include "engine/audio/own_mixer.h"
+#include "engine/audio/wave_image.h"
 #include "engine/script/data/config_script_state.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: orgrender NAME OUT.wav [--seconds S]\n");
@@ -78,26 +71,15 @@ int main(int argc, char** argv) {
     OwnAudioCallback(buffer.data(), frames);
     for (int i = 0; i < 2 * frames; ++i) {
       const float v = std::clamp(buffer[i], -1.0f, 1.0f);
-      Put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f))));
+      const auto sample = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f)));
+      pcm.push_back(static_cast<uint8_t>(sample));
+      pcm.push_back(static_cast<uint8_t>(sample >> 8));
     }
     done += static_cast<uint64_t>(frames);
   }
   ReleaseOrganya();
 
-  std::vector<uint8_t> wave;
-  for (char c : std::string("RIFF")) wave.push_back(static_cast<uint8_t>(c));
-  Put32(wave, static_cast<uint32_t>(36 + pcm.size()));
-  for (char c : std::string("WAVEfmt ")) wave.push_back(static_cast<uint8_t>(c));
-  Put32(wave, 16);
-  Put16(wave, 1);
-  Put16(wave, 2);
-  Put32(wave, static_cast<uint32_t>(rate));
-  Put32(wave, static_cast<uint32_t>(rate * 4));
-  Put16(wave, 4);
-  Put16(wave, 16);
-  for (char c : std::string("data")) wave.push_back(static_cast<uint8_t>(c));
-  Put32(wave, static_cast<uint32_t>(pcm.size()));
-  wave.insert(wave.end(), pcm.begin(), pcm.end());
+  const std::vector<uint8_t> wave = MakeWaveImage(1, 2, static_cast<uint32_t>(rate), 16, pcm);
   if (!win32::WriteFileReplacing(win32::Utf8ToWide(argv[2]), wave.data(), wave.size(), &error)) {
     std::fprintf(stderr, "orgrender: %s\n", error.c_str());
     return 1;

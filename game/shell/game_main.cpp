@@ -1,0 +1,168 @@
+// The game program: start-up in its fixed order, then the mode the command line selects.
+#include "game/shell/game_main.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/my_dx11_renderer.h"
+#include "engine/resource/entity_dll.h"
+#include "engine/script/data/config_script_state.h"
+#include "engine/script/data/config_tables.h"
+#include "entity/framework/engine_service_table.h"
+#include "game/shell/command_line.h"
+#include "game/shell/game_config.h"
+#include "game/shell/game_shell.h"
+#include "game/shell/input_script.h"
+#include "game/shell/service_table.h"
+#include "game/shell/shell_audio.h"
+#include "game/shell/shell_services.h"
+#include "game/shell/stand_ins.h"
+#include "platform/win32/events.h"
+#include "platform/win32/files.h"
+#include "platform/win32/game_controller.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Tazzo";
+
+// The argument words as the system hands them over (a name may contain a blank).
+std::vector<std::wstring> ArgumentWords(int argc, char** argv) {
+  std::vector<std::wstring> words;
+  for (int i = 1; i < argc; ++i) words.push_back(win32::Utf8ToWide(argv[i]));
+  return words;
+}
+
+// The window at the configured scale (by default the display's DPI × 2 / 100).
+std::unique_ptr<win32::GameWindow> CreateGameWindow(shell::ShellFlags& flags,
+                                                    shell::GameConfig& config, int* scaleOut) {
+  int scale = shell::ScaleFromDpi(win32::PrimaryDisplayDpi());
+  const shell::StartupDisplay display =
+      shell::ReadStartupDisplay(shell::kConfigFileName, shell::ViewInfo{}.scale);
+  if (display.found) {
+    flags.fullscreen = display.fullscreen;
+    config.fullscreen = display.fullscreen ? 1 : 0;
+    scale = display.scale;
+  }
+  if (display.hasLanguage) config.language = display.language;
+  std::string error;
+  auto window = win32::GameWindow::Create(shell::kWindowTitle, scale * shell::kLogicalWidth,
+                                          scale * shell::kLogicalHeight, display.fullscreen,
+                                          &error);
+  if (!window) win32::FatalExit(L"无法创建窗口：" + win32::Utf8ToWide(error), kCaption);
+  win32::SetMessageBoxOwner(window->NativeHandle());
+  *scaleOut = scale;
+  return window;
+}
+
+}  // namespace
+
+namespace shell {
+
+int GameMain(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const std::vector<std::wstring> words = ArgumentWords(argc, argv);
+  const shell::ModeRequest mode = shell::ParseMode(words);
+  if (mode.mode == shell::GameMode::Invalid) win32::FatalExit(mode.error, kCaption);
+
+  std::string error;
+  if (!win32::StartSdl(&error)) win32::FatalExit(win32::Utf8ToWide(error), kCaption);
+
+  shell::GameConfig& config = shell::TheGameConfig();
+  shell::EngineAudio audio;
+  audio.OpenMixer();
+  RunFontTableScript();
+  RunFaceTableScript();
+  audio.OpenTracker();
+  // Before the window: the plug-ins' boxes have no owner.
+  LoadEntityPlugins();
+  shell::ShellFlags startFlags;
+  int scale = 1;
+  std::unique_ptr<win32::GameWindow> window = CreateGameWindow(startFlags, config, &scale);
+  // Made after the window, so it is released before it.
+  auto renderer = std::make_unique<MyDX11Renderer>();
+  shell::PlatformWindow platformWindow(*window);
+  shell::PlatformEvents events(window.get());
+
+  shell::GameShell::Parts parts;
+  parts.clock = &shell::SystemClock();
+  parts.window = &platformWindow;
+  parts.events = &events;
+  parts.renderer = renderer.get();
+  parts.audio = &audio;
+  parts.config = &config;
+  parts.keyStates = win32::KeyStateArray();
+  shell::GameShell shell(parts);
+  shell.flags = startFlags;
+  shell::SetServiceShell(&shell);
+  shell::SetViewSize(shell.mainView, static_cast<float>(scale * shell::kLogicalWidth),
+                     static_cast<float>(scale * shell::kLogicalHeight));
+  shell.RefreshViewSize();
+
+  renderer->Init(static_cast<SDL_Window*>(window->NativeHandle()));
+  EngineServiceTable services;
+  ClearServiceTable(services);
+  FillServiceTable(services);
+  shell::InstallShellServices(services);
+
+  win32::EnableJoystickEvents();
+  shell.controllers.OpenAll();
+  win32::StopTextInput();
+  shell::AssignControllers(shell.controllers.Size(), config, win32::ControllerForPlayerIndex);
+
+  shell.flags.debug = shell::DebugMarkerPresent();
+  shell.InitGames(services);
+  shell::services::ReloadLanguageResources();
+  RunSoundTableScript();
+  if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
+  shell.RefreshViewSize();
+
+  // Test hook: scripted keys per drawn frame for headless runs.
+  shell::InputScript script;
+  if (const char* path = std::getenv("TAZZO_INPUT_SCRIPT"); path != nullptr && *path != '\0') {
+    if (!script.Load(win32::Utf8ToWide(path), &error)) {
+      win32::FatalExit(win32::Utf8ToWide(error), kCaption);
+    }
+    shell.beforePump = [&script, &platformWindow](shell::GameShell& s) {
+      script.Feed(s.counters.framesDrawn, [&] {
+        int w = 0, h = 0;
+        platformWindow.ClientSize(&w, &h);
+        std::printf("frame %llu view %dx%d scale %g window %dx%d pixelview %d\n",
+                    static_cast<unsigned long long>(s.counters.framesDrawn),
+                    static_cast<int>(s.mainView.width), static_cast<int>(s.mainView.height),
+                    static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0);
+        std::fflush(stdout);
+      });
+    };
+  }
+
+  switch (mode.mode) {
+    case shell::GameMode::MapTest:
+      shell.RunMapTest(mode.mapName, mode.typeName, mode.tileX, mode.tileY);
+      break;
+    case shell::GameMode::Record:
+      // Recording needs the map world and the shared-memory hand-back; until they exist the
+      // request is refused rather than run as something else.
+      win32::FatalExit(L"录制模式尚不可用", kCaption);
+    case shell::GameMode::Normal:
+    case shell::GameMode::Invalid:
+      break;
+  }
+
+  shell.RunIntroLoop();
+  bool quit = shell.RunTitleLoop();
+  while (!quit) {
+    quit = shell.RunGameLoop();
+    if (!quit) quit = shell.RunTitleLoop();
+  }
+  shell.ShutdownGame();
+  return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_effects.h"
+#include "engine/audio/sound_tables.h"
+#include "platform/audio/audio_backend.h"
+#include "tests/audio/audio_test_data.h"
+
+namespace {
+
+class SoundEffectsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(OpenSoundSystem()); }
+  static void TearDownTestSuite() { ShutdownSoundSystem(); }
+  void SetUp() override {
+    SoundTable().clear();
+    ClearSoundRequests();
+    SetSoundSilence(false);
+    // The runnable data folder holds the synthesised sounds.
+    AddSoundTableEntry(L"MenuOk", L"MenuOk");
+    AddSoundTableEntry(L"Confirm", L"MenuOk");  // a second name for the same file
+    AddSoundTableEntry(L"BF_023_thud", L"BF_023_thud");
+  }
+  static uint64_t Played() { return GetSoundEffectCounters().played; }
+  // One frame: the requests, then the event pump's flush; the number of sounds it started.
+  static uint64_t Frame(const std::vector<std::wstring>& names) {
+    const uint64_t before = Played();
+    for (const std::wstring& name : names) PlaySoundByName(name);
+    FlushSoundQueue();
+    return Played() - before;
+  }
+};
+
+}  // namespace
+
+TEST_F(SoundEffectsTest, SynthesisedSoundsPlayThroughTheSoundTable) {
+  ASSERT_NE(GetSoundChunk(L"MenuOk"), nullptr);
+  EXPECT_EQ(Frame({L"MenuOk"}), 1u);
+  EXPECT_EQ(Frame({L"BF_023_thud", L"NoSuchSound"}), 1u) << "unknown names are ignored";
+}
+
+TEST_F(SoundEffectsTest, OneFilePlaysOncePerFrame) {
+  EXPECT_EQ(Frame({L"MenuOk", L"MenuOk", L"Confirm", L"BF_023_thud"}), 2u);
+}
+
+TEST_F(SoundEffectsTest, CooldownRefusesTheNextFourFlushes) {
+  // Requested every frame: played at frames 0 and 5. Requested at 0 and 4: refused at 4, and
+  // the flushes without requests still count.
+  const struct {
+    std::vector<int> requestFrames;
+    std::vector<int> playedFrames;
+  } cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6}, {0, 5}},
+      {{0, 4, 5}, {0, 5}},
+      {{0, 3, 6}, {0, 6}},
+  };
+  for (const auto& c : cases) {
+    ClearSoundRequests();
+    std::vector<int> played;
+    for (int frame = 0; frame <= 6; ++frame) {
+      const bool request =
+          std::find(c.requestFrames.begin(), c.requestFrames.end(), frame) != c.requestFrames.end();
+      if (Frame(request ? std::vector<std::wstring>{L"MenuOk"} : std::vector<std::wstring>{}) > 0)
+        played.push_back(frame);
+    }
+    EXPECT_EQ(played, c.playedFrames);
+  }
+}
+
+TEST_F(SoundEffectsTest, RequestsDuringSilenceAreDroppedWithoutCooldown) {
+  SetSoundSilence(true);
+  EXPECT_EQ(Frame({L"MenuOk"}), 0u);
+  SetSoundSilence(false);
+  EXPECT_EQ(Frame({L"MenuOk"}), 1u);
+}
+
+TEST_F(SoundEffectsTest, LoopedSoundsAndChannelStops) {
+  EXPECT_EQ(PlaySoundLooped(L"NoSuchSound"), -1);
+  const int channel = PlaySoundLooped(L"MenuOk");
+  ASSERT_GE(channel, 0);
+  StopSoundChannel(-1);  // what a failed PlaySoundLooped gives: must not halt every channel
+  EXPECT_TRUE(audio_backend::ChannelPlaying(channel));
+  StopSoundChannel(channel);
+  EXPECT_FALSE(audio_backend::ChannelPlaying(channel));
+}
+
+TEST_F(SoundEffectsTest, TrackedSoundEndsWithItsChannel) {
+  EXPECT_EQ(PlayTrackedSound(L"NoSuchSound"), -1);
+  EXPECT_FALSE(TrackedSoundPlaying());
+  const int channel = PlayTrackedSound(L"BF_023_thud");
+  ASSERT_GE(channel, 0);
+  EXPECT_TRUE(TrackedSoundPlaying());
+  StopSoundChannel(channel);  // the channel-finished hook runs
+  EXPECT_FALSE(TrackedSoundPlaying());
+}
+
+TEST_F(SoundEffectsTest, PxtComesBeforeWavAndMissingSoundsAreRemembered) {
+  ScratchDataFolder folder("effects");
+  folder.CopyFromRunData("wav/MenuOk.pxt");  // 4410 samples at 22050: 0.2 s
+  std::vector<uint8_t> second(22050, 128);
+  folder.Write("wav/MenuOk.wav", MakeWaveImage(1, 1, 22050, 8, second));  // 1 s
+  folder.Write("wav/OnlyWav.wav", MakeWaveImage(1, 1, 22050, 8, second));
+  ReleaseSoundChunks();
+  const size_t pxt = audio_backend::ChunkByteLength(GetSoundChunk(L"MenuOk"));
+  const size_t wav = audio_backend::ChunkByteLength(GetSoundChunk(L"OnlyWav"));
+  ASSERT_GT(wav, 0u);
+  EXPECT_NEAR(static_cast<double>(pxt) / wav, 0.2, 0.01);
+  EXPECT_EQ(GetSoundChunk(L"Later"), nullptr);
+  folder.Write("wav/Later.wav", MakeWaveImage(1, 1, 22050, 8, second));
+  EXPECT_EQ(GetSoundChunk(L"Later"), nullptr) << "a failure is looked up once";
+  ReleaseSoundChunks();
+}

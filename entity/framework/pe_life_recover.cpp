@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "entity/framework/effects/effect_spawn.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -29,17 +30,15 @@ void PeLifeRecover::Update() {
     if (o->life > lastLife) {
       lastLife = o->life;
       auto shape = std::make_shared<PeLifeRecoverShape>();
-      shape->x = x + static_cast<float>(win32::CrtRand() % (2 * spread + 1) - spread);
-      shape->y = y;
-      SpawnEffectChild(*this, shape);
+      SpawnAt(weakSelf.lock(), shape,
+              x + static_cast<float>(win32::CrtRand() % (2 * spread + 1) - spread), y);
     }
   }
   if (win32::CrtRand() % 25 == 0) {
     auto line = std::make_shared<PeLifeRecoverLine>(0.0f, 0.0f);
     const int reach = spread + 4;
-    line->x = x + static_cast<float>(win32::CrtRand() % (2 * reach + 1) - reach);
-    line->y = y;
-    SpawnEffectChild(*this, line);
+    SpawnAt(weakSelf.lock(), line,
+            x + static_cast<float>(win32::CrtRand() % (2 * reach + 1) - reach), y);
   }
   if (done) {
     Remove();

@@ -1,5 +1,6 @@
 #include "entity/framework/pe_lights.h"
 
+#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/framework_utils.h"
 
@@ -77,8 +78,8 @@ void BF_PlayerLight::Update() {
 std::shared_ptr<Entity> BF_AllPlayerLight::Create() { return std::make_shared<BF_AllPlayerLight>(); }
 
 void BF_AllPlayerLight::Update() {
-  SpawnEffectChild(*this, BF_PlayerLight::Create(0));
-  SpawnEffectChild(*this, BF_PlayerLight::Create(1));
+  SpawnChild(weakSelf.lock(), BF_PlayerLight::Create(0));
+  SpawnChild(weakSelf.lock(), BF_PlayerLight::Create(1));
   Remove();
 }
 

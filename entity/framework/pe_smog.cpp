@@ -2,28 +2,27 @@
 
 #include <cmath>
 
+#include "entity/framework/effects/effect_spawn.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
-
-constexpr float kSmogDegree = 0.017453292f;
 
 void SpawnSmogPuff(const std::shared_ptr<Entity>& source, float x, float y, float angle,
                    bool climbing) {
   if (!source) return;
   win32::CrtRand();  // one draw is discarded
   const float direction = static_cast<float>(win32::CrtRand() % 91 - 45) + angle;
-  const float speed = static_cast<float>((win32::CrtRand() % 6 + 2) * 256) * 0.001953125f;
+  const float speed = static_cast<float>((win32::CrtRand() % 6 + 2) * 256) * kSpeedUnit;
   std::shared_ptr<PeSmog> puff = PeSmog::Create();
   puff->x = x;
   puff->y = y;
-  puff->vx = std::cos(direction * kSmogDegree) * speed;
-  puff->vy = std::sin(direction * kSmogDegree) * speed;
+  puff->vx = std::cos(direction * kEffectRadiansPerDegree) * speed;
+  puff->vy = std::sin(direction * kEffectRadiansPerDegree) * speed;
   if (climbing) {
     puff->drawBefore = 1;
     puff->animation = L"smog_climb";
   }
-  SpawnEffectChild(*source, puff);
+  SpawnChild(source, puff);
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ void PeSpark::Update() {
   travelled = length * 0.5f + travelled;
   lines.Swap();
   const uint32_t color = WhiteWithAlpha(static_cast<int>(length * 255.0f / initialLength));
-  const float a = direction * kSmogDegree;
+  const float a = direction * kEffectRadiansPerDegree;
   const float c = std::cos(a), s = std::sin(a);
   const float d = travelled / 2.0f, e = (travelled + length) / 2.0f;
   AddLine(lines.current, 0, d * c, d * s, color, e * c, e * s, color);
@@ -104,7 +103,7 @@ void SpawnSmogBurst(const std::shared_ptr<Entity>& source, float x, float y, int
       puff->vx = static_cast<float>(dx) / length * speed;
       puff->vy = static_cast<float>(dy) / length * speed;
     }
-    SpawnEffectChild(*source, puff);
+    SpawnChild(source, puff);
   }
 }
 
@@ -118,6 +117,6 @@ void SpawnSparks(const std::shared_ptr<Entity>& source, float x, float y, int mi
     spark->x = x;
     spark->y = y;
     spark->direction = static_cast<float>(r % 61 - 30) + angle;
-    SpawnEffectChild(*source, spark);
+    SpawnChild(source, spark);
   }
 }

@@ -13,6 +13,7 @@
 #include "entity/framework/pe_lights.h"
 #include "entity/framework/pe_ready_bar.h"
 #include "entity/framework/pe_smog.h"
+#include "entity/framework/pe_spark.h"
 #include "platform/win32/crt_rand.h"
 #include "world_entity_fixture.h"
 

@@ -1,8 +1,12 @@
-# Pictures of the sample tile set and sprite sheet, written by webpgen from text descriptions.
-foreach(pair "pxa_sample.txt;pxa/sample.webp" "pid_sample.txt;pid/sample.webp")
+# Pictures of the sample tile sets and sprite sheets, written by webpgen from text descriptions
+# (sources/<area>/): the renderer's samples and the stage's tile set, lights and effect sprites.
+foreach(pair "render/pxa_sample.txt;pxa/sample.webp" "render/pid_sample.txt;pid/sample.webp"
+             "draw/draw_tiles.txt;pxa/draw_tiles.webp" "draw/light_fade.txt;pid/light_fade.webp"
+             "draw/pe_effect_obj.txt;pid/pe_effect_obj.webp" "draw/draw_half.txt;pid/draw_half.webp"
+             "draw/draw_half.txt;pid/draw_half_ia.webp")
   list(GET pair 0 src_name)
   list(GET pair 1 out_rel)
-  set(src ${CMAKE_CURRENT_SOURCE_DIR}/sources/render/${src_name})
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/sources/${src_name})
   set(out ${TAZZO_RUN_DATA_DIR}/${out_rel})
   get_filename_component(out_dir ${out} DIRECTORY)
   add_custom_command(OUTPUT ${out}

@@ -11,6 +11,7 @@
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_registry.h"
+#include "entity/framework/pe_lights.h"
 #include "entity/framework/scene/bf_carriable_item.h"
 #include "entity/framework/scene/bf_fireworks.h"
 #include "entity/framework/scene/bf_giant_magic_ball.h"
@@ -63,8 +64,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_pe_gunshothit", Make<BF_PeGunShotHit>},
     {L"BF_pe_water_droplet", Make<BF_PeWaterDroplet>},
     {L"BF_pe_fountain", Make<BF_PeFountain>},
-    {L"BF_pe_lightfade", CreatePlaceholderEntity},
-    {L"BF_pe_rectlight", CreatePlaceholderEntity},
+    {L"BF_pe_lightfade", BF_PeLightFade::Create},
+    {L"BF_pe_rectlight", BF_PeRectLight::Create},
     {L"BF_pe_bubble_base", Make<BF_PeBubbleBase>},
     {L"BF_pe_bubblebeamhit", BF_PeBubbleBeamHit::Create},
     {L"BF_pe_bubblebeamspark", BF_PeBubbleBeamSpark::Create},
@@ -202,7 +203,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppy_sleeping", CreatePlaceholderEntity},
     {L"BF_puppy_barking", CreatePlaceholderEntity},
     {L"BF_puppy_running", CreatePlaceholderEntity},
-    {L"BF_allplayer_light", CreatePlaceholderEntity},
+    {L"BF_allplayer_light", BF_AllPlayerLight::Create},
     {L"BF_puppy_carried", CreatePlaceholderEntity},
     {L"BF_puppybarkmark", CreatePlaceholderEntity},
     {L"BF_chaosdoor", CreatePlaceholderEntity},

@@ -22,9 +22,12 @@ int64_t TileCutToward0(float pixels) {
   return static_cast<int64_t>(v);
 }
 
-bool CollisionBodyIsFinite(const CollisionBody& b) {
+// A box at no finite place, or an inverted one (extents summing below 0, which overlaps
+// nothing), meets no tile.
+bool CollisionBodyIsUsable(const CollisionBody& b) {
   return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.left) &&
-         std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
+         std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom) &&
+         b.left + b.right >= 0 && b.top + b.bottom >= 0;
 }
 
 enum class TilePass { Large, Small };
@@ -204,7 +207,7 @@ void TileGroundGrace(CollisionBody& b) {
 }
 
 void TilePassRun(CollisionBody& b, TileMapLinks& map, TileCollisionHooks& hooks, TilePass pass) {
-  if (!b.collidesWithTiles || !CollisionBodyIsFinite(b)) return;
+  if (!b.collidesWithTiles || !CollisionBodyIsUsable(b)) return;
   if (pass == TilePass::Small) {
     for (int& k : b.blockerKind) k = 0;
   }

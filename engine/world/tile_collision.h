@@ -8,7 +8,7 @@
 // A pass only sets contact members (the small-box pass first zeroes the four blocker kinds);
 // clearing them is the entity's ClearContacts. Passes allocate nothing and touch only the cells
 // within one cell of the box. Cells outside the grid (on any side) are attribute 0 and do nothing.
-// A body whose position or box is not finite is left alone.
+// A body whose position or box is not finite, or whose box is inverted, is left alone.
 // Thread: game thread; the grid and the changed-tiles record are written by tile breaking.
 #pragma once
 

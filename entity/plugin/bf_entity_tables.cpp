@@ -5,6 +5,7 @@
 
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_registry.h"
+#include "entity/framework/pe_lights.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_pe_gunshothit", CreatePlaceholderEntity},
     {L"BF_pe_water_droplet", CreatePlaceholderEntity},
     {L"BF_pe_fountain", CreatePlaceholderEntity},
-    {L"BF_pe_lightfade", CreatePlaceholderEntity},
-    {L"BF_pe_rectlight", CreatePlaceholderEntity},
+    {L"BF_pe_lightfade", BF_PeLightFade::Create},
+    {L"BF_pe_rectlight", BF_PeRectLight::Create},
     {L"BF_pe_bubble_base", CreatePlaceholderEntity},
     {L"BF_pe_bubblebeamhit", CreatePlaceholderEntity},
     {L"BF_pe_bubblebeamspark", CreatePlaceholderEntity},
@@ -182,7 +183,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppy_sleeping", CreatePlaceholderEntity},
     {L"BF_puppy_barking", CreatePlaceholderEntity},
     {L"BF_puppy_running", CreatePlaceholderEntity},
-    {L"BF_allplayer_light", CreatePlaceholderEntity},
+    {L"BF_allplayer_light", BF_AllPlayerLight::Create},
     {L"BF_puppy_carried", CreatePlaceholderEntity},
     {L"BF_puppybarkmark", CreatePlaceholderEntity},
     {L"BF_chaosdoor", CreatePlaceholderEntity},

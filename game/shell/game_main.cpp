@@ -16,11 +16,11 @@
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
 #include "game/shell/game_shell.h"
+#include "game/shell/game_trace.h"
 #include "game/shell/input_script.h"
 #include "game/shell/service_table.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/shell_services.h"
-#include "game/shell/stand_ins.h"
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
 #include "platform/win32/game_controller.h"
@@ -118,6 +118,13 @@ int GameMain(int argc, char** argv) {
 
   shell.flags.debug = shell::DebugMarkerPresent();
   shell.InitGames(services);
+  for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
+    game->mouseReader = [](int* x, int* y) { win32::MousePosition(x, y); };
+  }
+  shell.reloadGameLanguage = [&shell] {
+    shell.mainGame.ReloadLanguage();
+    shell.pauseGame.ReloadLanguage();
+  };
   shell::services::ReloadLanguageResources();
   RunSoundTableScript();
   if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
@@ -139,6 +146,26 @@ int GameMain(int argc, char** argv) {
                     static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0);
         std::fflush(stdout);
       });
+    };
+  }
+
+  // Test hook: a JSON trace of the run, written when the game shuts down.
+  GameTrace trace;
+  if (const char* path = std::getenv("TAZZO_TRACE"); path != nullptr && *path != '\0') {
+    const std::wstring tracePath = win32::Utf8ToWide(path);
+    shell.afterUpdate = [&trace](shell::GameShell&, MyGame& game, const char* loop) {
+      trace.RecordUpdate(game, loop);
+    };
+    for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
+      game->events.onEventQueued = [&trace, &shell, game](const QueuedEvent& event) {
+        trace.RecordQueued(*game, event, shell.currentLoop);
+      };
+    }
+    shell.onShutdown = [&trace, tracePath] {
+      std::string traceError;
+      if (!trace.Write(tracePath, &traceError)) {
+        std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());
+      }
     };
   }
 

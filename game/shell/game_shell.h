@@ -19,7 +19,7 @@
 #include "game/shell/player_input.h"
 #include "game/shell/shell_platform.h"
 #include "game/shell/shell_audio.h"
-#include "game/shell/stand_ins.h"
+#include "game/shell/my_game.h"
 #include "game/shell/view_info.h"
 
 namespace shell {
@@ -51,7 +51,7 @@ struct ShellFlags {
   std::wstring startStageName;
 };
 
-using ShellGame = GameStandIn;
+using ShellGame = MyGame;
 
 // The debug marker: a file (of any content) named "cheating" in the working folder. A folder of
 // that name is no marker.
@@ -125,6 +125,13 @@ class GameShell {
   std::function<void()> reloadGameLanguage;
   // Called at the start of every pump (the scripted-input test hook).
   std::function<void(GameShell&)> beforePump;
+  // Called after every update of a game instance with the loop that ran it ("MapTest", "Intro",
+  // "Title", "Game", "PauseMenu"): the headless trace.
+  std::function<void(GameShell&, ShellGame&, const char* loop)> afterUpdate;
+  // Called first by ShutdownGame (the headless trace is written there).
+  std::function<void()> onShutdown;
+  // The loop running now.
+  const char* currentLoop = "";
 
   ShellFlags flags;
   FrameCounters counters;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/collision/collision_fixture.h"
@@ -22,10 +23,11 @@ struct RecordingHooks : TileCollisionHooks {
   std::vector<Number> numbers;
   int broken = 0;
   bool takeHits = true;
+  int dealt = -1;  // what a taken hit deals (-1: the damage)
 
   Damage TakeTileDamage(CollisionBody&, int damage, float angle) override {
     hurts.push_back({damage, angle});
-    return takeHits ? Damage{true, damage} : Damage{false, 0};
+    return takeHits ? Damage{true, dealt >= 0 ? dealt : damage} : Damage{false, 0};
   }
   void ShowDamageNumber(CollisionBody&, int amount, float x, float y) override {
     numbers.push_back({amount, x, y});
@@ -97,6 +99,13 @@ const TileCase kTileCases[] = {
      .kind = 13, .slopes = 0b0001},
     {.name = "Slope14", .cells = {{2, 3, 14}}, .x = 40, .y = 49, .vx = 0, .vy = 3, .ex = 40, .ey = 48, .evx = 0, .evy = 0, .blocked = D,
      .kind = 14, .slopes = 0b0100},
+    // At the cell's right edge (x = cx + 16) slopes still hold, except 13 in the large pass.
+    {.name = "Slope7AtRightEdge", .cells = {{2, 3, 7}}, .x = 48, .y = 49, .vx = 0, .vy = 3, .ex = 48,
+     .ey = 48, .evx = 0, .evy = 0, .blocked = D, .kind = 7, .slopes = 0b0001},
+    {.name = "Slope13EndsBeforeRightEdge", .cells = {{2, 3, 13}}, .x = 48, .y = 57, .vx = 0,
+     .vy = 3, .ex = 48, .ey = 57, .evx = 0, .evy = 3},
+    {.name = "SmallBoxSlope13AtRightEdge", .cells = {{2, 3, 13}}, .x = 48, .y = 63.5f, .vx = 0,
+     .vy = 3, .extent = 1, .ex = 48, .ey = 63, .evx = 0, .evy = 0, .blocked = D, .kind = 13},
     {.name = "WaterSlope23IsWaterThenSlope", .cells = {{2, 3, 23}}, .x = 40, .y = 49, .vx = 0, .vy = 3, .ex = 40, .ey = 44, .evx = 0,
      .evy = 0, .blocked = D, .kind = 23, .slopes = 0b0001, .water = 1},
     {.name = "SlopeNeedsPositionInsideCell", .cells = {{2, 3, 7}}, .x = 30, .y = 45, .vx = 0, .vy = 3, .ex = 30, .ey = 45, .evx = 0,
@@ -287,6 +296,18 @@ TEST(TileCollision, HazardFacingRightAndHitNotTaken) {
   EXPECT_TRUE(hooks.numbers.empty());
 }
 
+TEST(TileCollision, HitTakenWithoutDamageStartsNoCooldown) {
+  TileFixture grid(8, 8);
+  grid.Set(2, 3, 65);
+  CollisionBody b = BodyAt(40, 48, 2);
+  RecordingHooks hooks;
+  hooks.dealt = 0;
+  TileMapLinks links = grid.Links();
+  CollideWithTiles(b, links, hooks);
+  EXPECT_EQ(b.hurtCooldown, 0);
+  EXPECT_EQ(hooks.numbers.size(), 1u);  // taken: the number shows all the same
+}
+
 TEST(TileCollision, BreaksOnlyTheFirstBreakableCellOfACall) {
   TileFixture grid(8, 8);
   grid.Set(2, 3, 67);
@@ -405,6 +426,16 @@ TEST(TileCollision, GroundGraceKeepsAFallingEntityStandingForItsSteps) {
   }
   EXPECT_EQ(standing, (std::vector<bool>{true, true, true, false, false}));
 
+  // Standing still in the air ends the grace as well.
+  grid.Set(2, 3, 2);
+  b.y = 40;
+  CollideWithTiles(b, links, hooks);
+  grid.Set(2, 3, 0);
+  b.blocked[kSideDown] = 0;
+  b.vy = 0;
+  CollideWithTiles(b, links, hooks);
+  EXPECT_FALSE(b.blocked[kSideDown]);
+
   // Jumping ends the grace at once.
   grid.Set(2, 3, 2);
   b.y = 40;
@@ -453,6 +484,29 @@ TEST(TileCollision, BoundedLookups) {
   EXPECT_EQ(view.AttributeAt(2, -1), 0);
   EXPECT_EQ(view.AttributeAt(8, 3), 0);
   EXPECT_EQ(view.AttributeAt(2, 8), 0);
+}
+
+TEST(TileCollision, BodiesThatMeetNoTile) {
+  struct Row {
+    const char* name;
+    float x, y, left, right;
+  };
+  const Row rows[] = {
+      {"InvertedBox", 40, 41, -3, 2},
+      {"NaNPosition", std::nanf(""), 41, 8, 8},
+      {"InfiniteExtent", 40, 41, 8, INFINITY},
+  };
+  for (const Row& row : rows) {
+    TileFixture grid(8, 8);
+    grid.Set(2, 3, 2);
+    CollisionBody b = BodyAt(row.x, row.y, 0);
+    b.left = row.left, b.right = row.right;
+    RecordingHooks hooks;
+    TileMapLinks links = grid.Links();
+    CollideBodyWithTiles(b, links, hooks);
+    EXPECT_FALSE(b.blocked[kSideDown]) << row.name;
+    EXPECT_FLOAT_EQ(b.y, 41) << row.name;
+  }
 }
 
 TEST(TileCollision, OnlyEntitiesThatCollideWithTiles) {

@@ -2,7 +2,9 @@
 //   size W H                 canvas (transparent)
 //   fill X Y W H RRGGBBAA    a filled rectangle
 //   grid CELL RRGGBBAA       one-pixel lines at every CELL pixels
+//   glow CX CY R RRGGBBAA    a disc whose alpha falls linearly from the centre to 0 at radius R
 // Lines starting with '#' and blank lines are ignored. Errors name the line and exit with 1.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -68,6 +70,19 @@ int main(int argc, char** argv) {
       for (int y = 0; ok && y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
           if (x % cell == 0 || y % cell == 0) Put(picture, x, y, rgba);
+    } else if (op == "glow" && !picture.pixels.empty()) {
+      float cx, cy, radius;
+      std::string hex;
+      uint8_t rgba[4];
+      ok = bool(words >> cx >> cy >> radius >> hex) && radius > 0 && ParseColour(hex, rgba);
+      for (int y = 0; ok && y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+          const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+          const float share = 1.0f - std::sqrt(dx * dx + dy * dy) / radius;
+          if (share <= 0.0f) continue;
+          const uint8_t c[4] = {rgba[0], rgba[1], rgba[2], uint8_t(float(rgba[3]) * share + 0.5f)};
+          Put(picture, x, y, c);
+        }
     }
     if (!ok) {
       std::fprintf(stderr, "webpgen: %s:%d: cannot read \"%s\"\n", argv[1], number, line.c_str());

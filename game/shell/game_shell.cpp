@@ -477,6 +477,8 @@ void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 
 void GameShell::ShutdownGame() {
   if (onShutdown) onShutdown();
+  // A recording handed back but not taken goes with the process.
+  record.Release();
   mainGame.Reset();
   CloseOverlayFont();
   ReleasePictureCaches();

@@ -42,6 +42,9 @@ class RecordCapture {
   FrameResult CaptureFrame(const Entity* player1, int targetX, int targetY,
                            KeyboardState& keyboard, float tileSize = 16.0f);
 
+  // Closes and removes a handed-back block (the process is ending). The state stays.
+  void Release() { handback_.reset(); }
+
   State GetState() const { return state_; }
   const std::vector<uint32_t>& Words() const { return words_; }
 

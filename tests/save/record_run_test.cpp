@@ -92,11 +92,16 @@ TEST_F(RecordRun, WalkThreeTilesRightIsHandedBackAndTheGameExits) {
   EXPECT_FALSE(win32::SharedMemory::Exists(kRecordBlockName));
 }
 
-TEST_F(RecordRun, ClosingTheWindowBeforeAnyInputHandsNothingBack) {
-  const pid_t pid = Start("5 quit\n", "sample_room sys_walker 4 9 7 9");
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(Wait(pid), 0) << Output();
-  EXPECT_FALSE(win32::SharedMemory::Exists(kRecordBlockName));
+// Closing the window ends the game with code 0 whether or not a recording was handed back; a
+// block nobody took leaves with the game.
+TEST_F(RecordRun, ClosingTheWindowLeavesNoBlock) {
+  for (const char* script : {"5 quit\n", "10 down 79\n120 quit\n"}) {
+    SCOPED_TRACE(script);
+    const pid_t pid = Start(script, "sample_room sys_walker 4 9 7 9");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Wait(pid), 0) << Output();
+    EXPECT_FALSE(win32::SharedMemory::Exists(kRecordBlockName));
+  }
 }
 
 }  // namespace

@@ -15,12 +15,12 @@ namespace {
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
-std::string U8(std::wstring_view text) { return win32::WideToUtf8(text); }
-std::wstring W(const char* text) { return text != nullptr ? win32::Utf8ToWide(text) : L""; }
+std::string SaveUtf8(std::wstring_view text) { return win32::WideToUtf8(text); }
+std::wstring SaveWide(const char* text) { return text != nullptr ? win32::Utf8ToWide(text) : L""; }
 
-const char* BoolText(bool value) { return value ? "true" : "false"; }
+const char* SaveBoolText(bool value) { return value ? "true" : "false"; }
 
-std::wstring JoinInts(const auto& values) {
+std::wstring JoinSaveInts(const auto& values) {
   std::wstring out;
   for (int value : values) {
     if (!out.empty()) out += L",";
@@ -35,7 +35,7 @@ class NameCheck {
   bool Check(std::wstring_view name, const char* what) {
     if (!ok_ || IsXmlName(name)) return ok_;
     ok_ = false;
-    error_ = std::string(what) + " \"" + U8(name) + "\" is not a valid XML name";
+    error_ = std::string(what) + " \"" + SaveUtf8(name) + "\" is not a valid XML name";
     return false;
   }
   bool Ok() const { return ok_; }
@@ -50,16 +50,16 @@ void WriteSections(XMLDocument& xml, XMLElement* parent, const SavedSections& se
                    NameCheck& names) {
   for (const auto& [section, values] : sections) {
     if (!names.Check(section, "saved section")) return;
-    XMLElement* element = xml.NewElement(U8(section).c_str());
+    XMLElement* element = xml.NewElement(SaveUtf8(section).c_str());
     for (const auto& [key, value] : values) {
       if (!names.Check(key, "saved key")) return;
-      element->SetAttribute(U8(key).c_str(), U8(value).c_str());
+      element->SetAttribute(SaveUtf8(key).c_str(), SaveUtf8(value).c_str());
     }
     parent->InsertEndChild(element);
   }
 }
 
-XMLElement* AddElement(XMLDocument& xml, XMLElement* parent, const char* name) {
+XMLElement* AddSaveElement(XMLDocument& xml, XMLElement* parent, const char* name) {
   XMLElement* element = xml.NewElement(name);
   if (parent != nullptr) {
     parent->InsertEndChild(element);
@@ -70,20 +70,20 @@ XMLElement* AddElement(XMLDocument& xml, XMLElement* parent, const char* name) {
 }
 
 void WriteSlotHalf(XMLElement* element, const SaveSlotHalf& half) {
-  element->SetAttribute("Slot_png", U8(half.sheet).c_str());
-  element->SetAttribute("Slot_spriteIndex", U8(half.animation).c_str());
+  element->SetAttribute("Slot_png", SaveUtf8(half.sheet).c_str());
+  element->SetAttribute("Slot_spriteIndex", SaveUtf8(half.animation).c_str());
   element->SetAttribute("Slot_imageIndex", half.frame);
-  element->SetAttribute("Slot_hideLayerList", U8(JoinInts(half.hiddenLayers)).c_str());
+  element->SetAttribute("Slot_hideLayerList", SaveUtf8(JoinSaveInts(half.hiddenLayers)).c_str());
   element->SetAttribute("Slot_HpMax", half.maxLife);
   element->SetAttribute("Slot_Hp", half.life);
   element->SetAttribute("Slot_MpMax", half.maxMeter);
   element->SetAttribute("Slot_Mp", half.meter);
-  element->SetAttribute("Slot_UIName", U8(half.name).c_str());
+  element->SetAttribute("Slot_UIName", SaveUtf8(half.name).c_str());
   for (int i = 0; i < 6; ++i) {
     const std::string name = "Slot_Sk" + std::to_string(i + 1);
     element->SetAttribute(name.c_str(), half.skillIcons[i]);
   }
-  element->SetAttribute("Slot_ThrowItem", U8(JoinInts(half.throwItems)).c_str());
+  element->SetAttribute("Slot_ThrowItem", SaveUtf8(JoinSaveInts(half.throwItems)).c_str());
 }
 
 // Strict readers: a present value must be well-formed, a missing one gives the default.
@@ -124,11 +124,11 @@ class StrictReader {
   std::string error_;
 };
 
-std::wstring Text(const XMLElement* element, const char* name) {
-  return element != nullptr ? W(element->Attribute(name)) : L"";
+std::wstring AttributeText(const XMLElement* element, const char* name) {
+  return element != nullptr ? SaveWide(element->Attribute(name)) : L"";
 }
 
-int LenientInt(const XMLElement* element, const char* name) {
+int LenientSaveInt(const XMLElement* element, const char* name) {
   int value = 0;
   return element->QueryIntAttribute(name, &value) == tinyxml2::XML_SUCCESS ? value : 0;
 }
@@ -137,9 +137,9 @@ SavedSections ReadSections(const XMLElement* parent) {
   SavedSections sections;
   for (const XMLElement* e = parent->FirstChildElement(); e != nullptr;
        e = e->NextSiblingElement()) {
-    auto& values = sections[W(e->Name())];
+    auto& values = sections[SaveWide(e->Name())];
     for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next()) {
-      values[W(a->Name())] = W(a->Value());
+      values[SaveWide(a->Name())] = SaveWide(a->Value());
     }
   }
   return sections;
@@ -151,27 +151,27 @@ void ReadSlotHalves(const XMLElement* slot, std::array<SaveSlotHalf, 2>& halves)
     SaveSlotHalf& half = halves[h];
     for (const XMLElement* e = slot->FirstChildElement(kHalfNames[h]); e != nullptr;
          e = e->NextSiblingElement(kHalfNames[h])) {
-      half.sheet = Text(e, "Slot_png");
-      half.animation = Text(e, "Slot_spriteIndex");
-      half.frame = LenientInt(e, "Slot_imageIndex");
+      half.sheet = AttributeText(e, "Slot_png");
+      half.animation = AttributeText(e, "Slot_spriteIndex");
+      half.frame = LenientSaveInt(e, "Slot_imageIndex");
       std::vector<int> layers;
-      ParseCommaIntList(Text(e, "Slot_hideLayerList"), layers);
+      ParseCommaIntList(AttributeText(e, "Slot_hideLayerList"), layers);
       half.hiddenLayers.insert(layers.begin(), layers.end());
-      half.maxLife = LenientInt(e, "Slot_HpMax");
-      half.life = LenientInt(e, "Slot_Hp");
-      half.maxMeter = LenientInt(e, "Slot_MpMax");
-      half.meter = LenientInt(e, "Slot_Mp");
-      half.name = Text(e, "Slot_UIName");
+      half.maxLife = LenientSaveInt(e, "Slot_HpMax");
+      half.life = LenientSaveInt(e, "Slot_Hp");
+      half.maxMeter = LenientSaveInt(e, "Slot_MpMax");
+      half.meter = LenientSaveInt(e, "Slot_Mp");
+      half.name = AttributeText(e, "Slot_UIName");
       for (int i = 0; i < 6; ++i) {
-        half.skillIcons[i] = LenientInt(e, ("Slot_Sk" + std::to_string(i + 1)).c_str());
+        half.skillIcons[i] = LenientSaveInt(e, ("Slot_Sk" + std::to_string(i + 1)).c_str());
       }
       half.throwItems.clear();
-      ParseCommaIntList(Text(e, "Slot_ThrowItem"), half.throwItems);
+      ParseCommaIntList(AttributeText(e, "Slot_ThrowItem"), half.throwItems);
     }
   }
 }
 
-bool ParseText(std::string_view utf8Xml, XMLDocument& xml) {
+bool ParseSaveText(std::string_view utf8Xml, XMLDocument& xml) {
   // The text ends at its first NUL, as it does in a save's payload.
   const size_t end = utf8Xml.find('\0');
   if (end != std::string_view::npos) utf8Xml = utf8Xml.substr(0, end);
@@ -199,50 +199,50 @@ bool WriteSaveDocument(const SaveDocument& doc, std::string& utf8Xml, std::strin
   XMLDocument xml;
   NameCheck names;
 
-  XMLElement* room = AddElement(xml, nullptr, "Room");
-  room->SetAttribute("name", U8(doc.room).c_str());
-  XMLElement* music = AddElement(xml, nullptr, "Music");
-  music->SetAttribute("name", U8(doc.music).c_str());
-  music->SetAttribute("playing", BoolText(doc.musicPlaying));
-  XMLElement* organya = AddElement(xml, nullptr, "Organya");
-  organya->SetAttribute("name", U8(doc.organya).c_str());
-  organya->SetAttribute("playing", BoolText(doc.organyaPlaying));
+  XMLElement* room = AddSaveElement(xml, nullptr, "Room");
+  room->SetAttribute("name", SaveUtf8(doc.room).c_str());
+  XMLElement* music = AddSaveElement(xml, nullptr, "Music");
+  music->SetAttribute("name", SaveUtf8(doc.music).c_str());
+  music->SetAttribute("playing", SaveBoolText(doc.musicPlaying));
+  XMLElement* organya = AddSaveElement(xml, nullptr, "Organya");
+  organya->SetAttribute("name", SaveUtf8(doc.organya).c_str());
+  organya->SetAttribute("playing", SaveBoolText(doc.organyaPlaying));
 
-  XMLElement* flags = AddElement(xml, nullptr, "FlagStr");
+  XMLElement* flags = AddSaveElement(xml, nullptr, "FlagStr");
   for (const std::wstring& flag : doc.flags) {
-    AddElement(xml, flags, "ID")->SetText(U8(flag).c_str());
+    AddSaveElement(xml, flags, "ID")->SetText(SaveUtf8(flag).c_str());
   }
-  XMLElement* items = AddElement(xml, nullptr, "Item");
+  XMLElement* items = AddSaveElement(xml, nullptr, "Item");
   for (const SavedItem& item : doc.items) {
     if (!names.Check(item.id, "item id")) break;
-    AddElement(xml, items, U8(item.id).c_str())->SetAttribute("num", item.count);
+    AddSaveElement(xml, items, SaveUtf8(item.id).c_str())->SetAttribute("num", item.count);
   }
-  XMLElement* missions = AddElement(xml, nullptr, "Mission");
+  XMLElement* missions = AddSaveElement(xml, nullptr, "Mission");
   for (const std::wstring& mission : doc.missions) {
     if (!names.Check(mission, "mission id")) break;
-    AddElement(xml, missions, U8(mission).c_str());
+    AddSaveElement(xml, missions, SaveUtf8(mission).c_str());
   }
-  XMLElement* option = AddElement(xml, nullptr, "Option");
-  option->SetAttribute("gameName", U8(doc.gameName).c_str());
+  XMLElement* option = AddSaveElement(xml, nullptr, "Option");
+  option->SetAttribute("gameName", SaveUtf8(doc.gameName).c_str());
   option->SetAttribute("playerNum", doc.playerNum);
   option->SetAttribute("difficulty", doc.difficulty);
-  AddElement(xml, nullptr, "GameVar")
-      ->SetAttribute("enablePlayer2AISwitch", BoolText(doc.enablePlayer2AISwitch));
+  AddSaveElement(xml, nullptr, "GameVar")
+      ->SetAttribute("enablePlayer2AISwitch", SaveBoolText(doc.enablePlayer2AISwitch));
 
-  XMLElement* globals = AddElement(xml, nullptr, "GlobalEntity");
+  XMLElement* globals = AddSaveElement(xml, nullptr, "GlobalEntity");
   for (const SavedGlobalEntity& entity : doc.globalEntities) {
     if (!names.Check(entity.typeName, "entity type name")) break;
-    XMLElement* element = xml.NewElement(U8(entity.typeName).c_str());
+    XMLElement* element = xml.NewElement(SaveUtf8(entity.typeName).c_str());
     WriteSections(xml, element, entity.sections, names);
-    element->SetAttribute("PlayerIndex", U8(entity.eid).c_str());
-    element->SetAttribute("GlobalEntityID", U8(entity.globalId).c_str());
+    element->SetAttribute("PlayerIndex", SaveUtf8(entity.eid).c_str());
+    element->SetAttribute("GlobalEntityID", SaveUtf8(entity.globalId).c_str());
     globals->InsertEndChild(element);
   }
-  WriteSections(xml, AddElement(xml, nullptr, "Entity"), doc.entitySections, names);
+  WriteSections(xml, AddSaveElement(xml, nullptr, "Entity"), doc.entitySections, names);
 
-  XMLElement* slot = AddElement(xml, nullptr, "Slot");
-  WriteSlotHalf(AddElement(xml, slot, "SlotPlayer1"), doc.slot[0]);
-  WriteSlotHalf(AddElement(xml, slot, "SlotPlayer2"), doc.slot[1]);
+  XMLElement* slot = AddSaveElement(xml, nullptr, "Slot");
+  WriteSlotHalf(AddSaveElement(xml, slot, "SlotPlayer1"), doc.slot[0]);
+  WriteSlotHalf(AddSaveElement(xml, slot, "SlotPlayer2"), doc.slot[1]);
 
   if (!names.Ok()) {
     if (error != nullptr) *error = names.Error();
@@ -260,44 +260,44 @@ bool ParseSaveDocument(std::string_view utf8Xml, SaveDocument& out, std::string*
     return false;
   };
   XMLDocument xml;
-  if (!ParseText(utf8Xml, xml)) return fail(std::string("not a save: ") + xml.ErrorStr());
+  if (!ParseSaveText(utf8Xml, xml)) return fail(std::string("not a save: ") + xml.ErrorStr());
   const XMLElement* room = xml.FirstChildElement("Room");
   if (room == nullptr || room->Attribute("name") == nullptr || *room->Attribute("name") == '\0') {
     return fail("the save names no room");
   }
   SaveDocument doc;
   StrictReader read;
-  doc.room = Text(room, "name");
+  doc.room = AttributeText(room, "name");
   const XMLElement* music = xml.FirstChildElement("Music");
-  doc.music = Text(music, "name");
+  doc.music = AttributeText(music, "name");
   doc.musicPlaying = read.Bool(music, "playing");
   const XMLElement* organya = xml.FirstChildElement("Organya");
   doc.hasOrganya = organya != nullptr;
-  doc.organya = Text(organya, "name");
+  doc.organya = AttributeText(organya, "name");
   doc.organyaPlaying = read.Bool(organya, "playing");
 
   if (const XMLElement* legacy = xml.FirstChildElement("Flag")) {
     for (const XMLElement* e = legacy->FirstChildElement(); e; e = e->NextSiblingElement()) {
-      doc.flags.push_back(W(e->Name()));
+      doc.flags.push_back(SaveWide(e->Name()));
     }
   }
   if (const XMLElement* flags = xml.FirstChildElement("FlagStr")) {
     for (const XMLElement* e = flags->FirstChildElement(); e; e = e->NextSiblingElement()) {
-      doc.flags.push_back(W(e->GetText()));
+      doc.flags.push_back(SaveWide(e->GetText()));
     }
   }
   if (const XMLElement* items = xml.FirstChildElement("Item")) {
     for (const XMLElement* e = items->FirstChildElement(); e; e = e->NextSiblingElement()) {
-      doc.items.push_back({W(e->Name()), read.Int(e, "num")});
+      doc.items.push_back({SaveWide(e->Name()), read.Int(e, "num")});
     }
   }
   if (const XMLElement* missions = xml.FirstChildElement("Mission")) {
     for (const XMLElement* e = missions->FirstChildElement(); e; e = e->NextSiblingElement()) {
-      doc.missions.push_back(W(e->Name()));
+      doc.missions.push_back(SaveWide(e->Name()));
     }
   }
   const XMLElement* option = xml.FirstChildElement("Option");
-  doc.gameName = Text(option, "gameName");
+  doc.gameName = AttributeText(option, "gameName");
   doc.playerNum = read.Int(option, "playerNum");
   doc.difficulty = read.Int(option, "difficulty");
   doc.enablePlayer2AISwitch =
@@ -305,7 +305,7 @@ bool ParseSaveDocument(std::string_view utf8Xml, SaveDocument& out, std::string*
   if (const XMLElement* globals = xml.FirstChildElement("GlobalEntity")) {
     for (const XMLElement* e = globals->FirstChildElement(); e; e = e->NextSiblingElement()) {
       doc.globalEntities.push_back(
-          {W(e->Name()), Text(e, "PlayerIndex"), Text(e, "GlobalEntityID"), ReadSections(e)});
+          {SaveWide(e->Name()), AttributeText(e, "PlayerIndex"), AttributeText(e, "GlobalEntityID"), ReadSections(e)});
     }
   }
   if (const XMLElement* entities = xml.FirstChildElement("Entity")) {
@@ -322,7 +322,7 @@ bool ParseSaveDocument(std::string_view utf8Xml, SaveDocument& out, std::string*
 
 bool ParseSaveSlot(std::string_view utf8Xml, std::array<SaveSlotHalf, 2>& halves) {
   XMLDocument xml;
-  if (!ParseText(utf8Xml, xml)) return false;
+  if (!ParseSaveText(utf8Xml, xml)) return false;
   const XMLElement* slot = xml.FirstChildElement("Slot");
   if (slot == nullptr) return false;
   halves = {};
@@ -332,19 +332,19 @@ bool ParseSaveSlot(std::string_view utf8Xml, std::array<SaveSlotHalf, 2>& halves
 
 bool ParseSaveDifficulty(std::string_view utf8Xml, int& difficulty) {
   XMLDocument xml;
-  if (!ParseText(utf8Xml, xml)) return false;
+  if (!ParseSaveText(utf8Xml, xml)) return false;
   const XMLElement* option = xml.FirstChildElement("Option");
   if (option == nullptr) return false;
-  difficulty = LenientInt(option, "difficulty");
+  difficulty = LenientSaveInt(option, "difficulty");
   return true;
 }
 
 bool ParseSaveRoom(std::string_view utf8Xml, std::wstring& room) {
   XMLDocument xml;
-  if (!ParseText(utf8Xml, xml)) return false;
+  if (!ParseSaveText(utf8Xml, xml)) return false;
   const XMLElement* element = xml.FirstChildElement("Room");
   if (element == nullptr) return false;
-  room = Text(element, "name");
+  room = AttributeText(element, "name");
   return true;
 }
 

@@ -121,14 +121,16 @@ class SaveStateTest : public ::testing::Test {
     game->StartMapTest(L"save_room", L"test_hero", 1, 4);
     auto hero = std::static_pointer_cast<KeeperEntity>(game->player1.lock());
     hero->kept = 7;
-    auto pet = std::make_shared<KeeperEntity>(0);
-    pet->load.name = L"test_pet";
-    pet->services = &game->services;
-    pet->globalId = L"pet";
-    pet->kept = 3;
-    pet->OnAdded(pet);
-    game->playerList.push_back(pet);
-    game->globalEntities.insert_or_assign(L"pet", pet);
+    for (const wchar_t* id : {L"pet", L"pet2"}) {
+      auto pet = std::make_shared<KeeperEntity>(0);
+      pet->load.name = L"test_pet";
+      pet->services = &game->services;
+      pet->globalId = id;
+      pet->kept = 3;
+      pet->OnAdded(pet);
+      game->playerList.push_back(pet);
+      game->globalEntities.insert_or_assign(id, pet);
+    }
     for (const auto& e : MainObjects(*game)) static_cast<KeeperEntity&>(*e).kept = 5;
     game->flags.insert(L"metKing");
     game->flags.insert(L"门已开");
@@ -160,7 +162,8 @@ TEST_F(SaveStateTest, SaveLoadSaveGivesTheSameSave) {
   const std::string first = Save(*played);
   // The first save names the player list and the empty item slots; from then on saves repeat.
   const std::string second = Save(*played);
-  EXPECT_NE(second.find("PlayerIndex=\"test_pet_0\""), std::string::npos) << second;
+  EXPECT_NE(second.find("PlayerIndex=\"test_pet_0\" GlobalEntityID=\"pet\""), std::string::npos);
+  EXPECT_NE(second.find("PlayerIndex=\"test_pet_1\" GlobalEntityID=\"pet2\""), std::string::npos);
   EXPECT_NE(second.find("<player1 kept=\"7\"/>"), std::string::npos) << second;
   EXPECT_NE(second.find("<chest kept=\"5\"/>"), std::string::npos) << second;
   EXPECT_EQ(played->items.items[5].id, L"Null");
@@ -189,6 +192,19 @@ TEST_F(SaveStateTest, SaveLoadSaveGivesTheSameSave) {
   EXPECT_EQ(static_cast<KeeperEntity&>(*objects.back()).kept, 0);
 
   EXPECT_EQ(Save(*fresh), second);
+}
+
+TEST_F(SaveStateTest, ItemsBeyondTheGridStopTheReadingAndNoOrganyaStartsNone) {
+  std::string text = "<Room name=\"save_room\"/><Music name=\"theme\" playing=\"false\"/><Item>";
+  for (int k = 0; k < 30; ++k) text += "<BF_Item_key num=\"" + std::to_string(k + 1) + "\"/>";
+  text += "</Item>";
+  auto game = NewGame();
+  std::string error;
+  ASSERT_TRUE(game->LoadState(text, &error)) << error;
+  ASSERT_EQ(game->items.items.size(), 27u);
+  EXPECT_EQ(game->items.items[26].count, 27);
+  EXPECT_EQ(g_music.music, L"");
+  EXPECT_EQ(g_music.organya, L"");
 }
 
 TEST_F(SaveStateTest, UnsaveableIdRefusesTheSaveAndKeepsTheSlotFile) {

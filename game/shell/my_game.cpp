@@ -5,6 +5,7 @@
 
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
+#include "engine/script/data/config_tables.h"
 #include "engine/world/entity_drawer.h"
 #include "engine/world/map_drawer.h"
 #include "engine/world/stage_drawer.h"
@@ -134,6 +135,11 @@ void MyGame::WireMembers(bool withItemSystem) {
   if (renderer != nullptr && renderer->Started()) {
     entityDrawer = std::make_unique<EntityDrawer>(entities, *renderer, pidCache);
     entityDrawer->SetPlayerList(&playerList);
+    // Entity texts use the 14-pixel font of the font table.
+    const PixelFontSetting& font = GetConfigTables().pixelFont14;
+    if (!font.name.empty() && font.size > 0) {
+      entityDrawer->SetTextFont(renderer->OpenFont(font.name, font.size));
+    }
     stageDrawer = std::make_unique<StageDrawer>(*renderer, worldView, map, entities, *entityDrawer,
                                                 pxaCache);
     stageDrawer->Resize(int32_t(view->width), int32_t(view->height));

@@ -197,7 +197,28 @@ void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
   FillInputBitTables();
 }
 
+void MyGame::BindInputConfig(shell::GameConfig& config) {
+  KeyboardBindings* keys[2] = {&config.player1Keys, &config.player2Keys};
+  ControllerBindings* pads[2] = {&config.player1Controller, &config.player2Controller};
+  for (size_t p = 0; p < 2; ++p) {
+    for (size_t i = 0; i < size_t(shell::kActionCount); ++i) {
+      keyBindingRefs[p * shell::kActionCount + i] = &keys[p]->keys[i];
+      controllerBindingRefs[p * shell::kActionCount + i] = &pads[p]->bindings[i];
+    }
+  }
+  language = &config.language;
+  for (auto& sub : items.scripts) {
+    if (sub) sub->BindInputConfig(config);
+  }
+}
+
 bool MyGame::WorldHeld() const { return events.frozen || mapSystem.open || items.screenOpen; }
+
+void MyGame::LoadMap(const std::wstring& name) {
+  map.SetLanguage(language != nullptr ? *language : std::wstring());
+  map.Load(name);
+  AfterMapLoad();
+}
 
 void MyGame::AfterMapLoad() {
   mapWidth = map.MapW();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/game_config.h"
 #include "game/shell/stage_settings.h"
 #include "game_fixture.h"
 
@@ -258,6 +259,22 @@ TEST_F(GameFixture, ContextWordsAndSubInstances) {
     EXPECT_EQ(t.PlayerCountPointer, &playerCount);
   }
   EXPECT_NE(game->items.scripts[0], game->items.scripts[1]);
+}
+
+TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
+  shell::GameConfig config;
+  game->BindInputConfig(config);
+  EXPECT_EQ(game->keyBindingRefs[0], &config.player1Keys.keys[0]);
+  EXPECT_EQ(game->keyBindingRefs[19], &config.player1Keys.keys[19]);
+  EXPECT_EQ(game->keyBindingRefs[20], &config.player2Keys.keys[0]);
+  EXPECT_EQ(game->controllerBindingRefs[20], &config.player2Controller.bindings[0]);
+  EXPECT_EQ(game->items.scripts[1]->keyBindingRefs[39], &config.player2Keys.keys[19]);
+  EXPECT_EQ(game->language, &config.language);
+  // The bit accessors serve both players: query and setter of one action.
+  uint32_t word = 0;
+  game->inputBitSetters[shell::kActionJump](word, true);
+  EXPECT_TRUE(game->inputBitQueries[shell::kActionJump](word));
+  EXPECT_FALSE(game->inputBitQueries[shell::kActionOk](word));
 }
 
 }  // namespace

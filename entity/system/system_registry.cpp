@@ -2,6 +2,7 @@
 
 #include "entity/system/system_entities.h"
 #include "entity/system/system_menus.h"
+#include "entity/system/system_walker.h"
 
 const EntityCreatorEntry SystemEntityCreatorTable[kSystemEntityCount] = {
     {L"null", CreateNullEntity},
@@ -12,11 +13,13 @@ const EntityCreatorEntry SystemEntityCreatorTable[kSystemEntityCount] = {
     {L"pe_splash", CreateSplashEffect},
     {L"pe_spray", CreateSprayEffect},
     {L"pe_blade", CreateBladeEffect},
+    {L"sys_walker", CreateWalkerEntity},
 };
 
 const wchar_t* const SystemEntityNameList[kSystemEntityNameCount] = {
     L"-------Sys------", L"null",           L"sys_playerindex", L"sys_keyboard", L"sys_title_menu",
     L"sys_pause_menu",   L"pe_splash",      L"pe_spray",        L"pe_blade",
+    L"sys_walker",
 };
 
 EntityRegistry& SystemEntityRegistry() {

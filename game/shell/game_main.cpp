@@ -16,11 +16,13 @@
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
 #include "game/shell/game_shell.h"
+#include "game/shell/game_trace.h"
 #include "game/shell/input_script.h"
+#include "game/shell/save_services.h"
+#include "game/shell/save_state.h"
 #include "game/shell/service_table.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/shell_services.h"
-#include "game/shell/stand_ins.h"
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
 #include "platform/win32/game_controller.h"
@@ -110,6 +112,8 @@ int GameMain(int argc, char** argv) {
   ClearServiceTable(services);
   FillServiceTable(services);
   shell::InstallShellServices(services);
+  shell::InstallSaveServices(services);
+  shell::SetNewGameStageName(&shell.flags.startStageName);
 
   win32::EnableJoystickEvents();
   shell.controllers.OpenAll();
@@ -118,6 +122,13 @@ int GameMain(int argc, char** argv) {
 
   shell.flags.debug = shell::DebugMarkerPresent();
   shell.InitGames(services);
+  for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
+    game->mouseReader = [](int* x, int* y) { win32::MousePosition(x, y); };
+  }
+  shell.reloadGameLanguage = [&shell] {
+    shell.mainGame.ReloadLanguage();
+    shell.pauseGame.ReloadLanguage();
+  };
   shell::services::ReloadLanguageResources();
   RunSoundTableScript();
   if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
@@ -142,14 +153,34 @@ int GameMain(int argc, char** argv) {
     };
   }
 
+  // Test hook: a JSON trace of the run, written when the game shuts down.
+  GameTrace trace;
+  if (const char* path = std::getenv("TAZZO_TRACE"); path != nullptr && *path != '\0') {
+    const std::wstring tracePath = win32::Utf8ToWide(path);
+    shell.afterUpdate = [&trace](shell::GameShell&, MyGame& game, const char* loop) {
+      trace.RecordUpdate(game, loop);
+    };
+    for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
+      game->events.onEventQueued = [&trace, &shell, game](const QueuedEvent& event) {
+        trace.RecordQueued(*game, event, shell.currentLoop);
+      };
+    }
+    shell.onShutdown = [&trace, tracePath] {
+      std::string traceError;
+      if (!trace.Write(tracePath, &traceError)) {
+        std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());
+      }
+    };
+  }
+
   switch (mode.mode) {
     case shell::GameMode::MapTest:
       shell.RunMapTest(mode.mapName, mode.typeName, mode.tileX, mode.tileY);
       break;
     case shell::GameMode::Record:
-      // Recording needs the map world and the shared-memory hand-back; until they exist the
-      // request is refused rather than run as something else.
-      win32::FatalExit(L"录制模式尚不可用", kCaption);
+      shell.RunRecord(mode.mapName, mode.typeName, mode.tileX, mode.tileY, mode.targetX,
+                      mode.targetY);
+      break;
     case shell::GameMode::Normal:
     case shell::GameMode::Invalid:
       break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/render/picture_cache.h"
+#include "game/shell/save_state.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
@@ -15,18 +16,16 @@ class GameShell::TurnClient final : public FrameClient {
   TurnClient(GameShell& shell, ShellGame& game) : shell_(shell), game_(game) {}
   bool IsPaused() override { return shell_.flags.paused; }
   bool FastForward() override { return shell_.flags.fastForward; }
-  void Update() override { game_.Update(); }
+  void Update() override {
+    game_.Update();
+    if (shell_.afterUpdate) shell_.afterUpdate(shell_, game_, shell_.currentLoop);
+  }
   void Clear() override { shell_.ClearFrame(); }
   void Draw(float fraction) override { game_.Draw(fraction); }
   void DrawOverlay() override { shell_.DrawDebugOverlay(game_); }
   void Present() override { shell_.PresentFrame(); }
   void HandleHotKeys() override { shell_.HandleHotKeys(); }
-  void PollInput() override {
-    const PlayerInputTargets targets = game_.InputTargets();
-    ReadKeyboardInput(targets, shell_.keyboard, shell_.config_);
-    ReadControllerInput(targets, shell_.config_, PlatformControllerDevice());
-    game_.ReadScreenInput();
-  }
+  void PollInput() override { game_.PollInput(shell_.config_); }
   void PumpEvents() override { shell_.PumpEvents(); }
 
  private:
@@ -95,11 +94,16 @@ GameShell::GameShell(const Parts& parts)
 }
 
 void GameShell::InitGames(const EngineServiceTable& table) {
-  mainGame.Init(&renderer_, &mainView, table);
-  pauseGame.Init(&renderer_, &pauseView, table);
+  for (ShellGame* game : {&mainGame, &pauseGame}) {
+    game->showDebug = &config_.showdebug;
+    game->cameraLock = &flags.cameraLock;
+    game->loadConfig = [this] { LoadConfig(); };
+  }
+  mainGame.Init(&renderer_, &keyboard, &controllers, &mainView, table);
+  pauseGame.Init(&renderer_, &keyboard, &controllers, &pauseView, table);
+  mainGame.BindInputConfig(config_);
+  pauseGame.BindInputConfig(config_);
   mainGame.debugMode = flags.debug ? 1 : 0;
-  mainGame.onReset = [this] { LoadConfig(); };
-  pauseGame.onReset = [this] { LoadConfig(); };
 }
 
 void GameShell::FrameTurnOn(ShellGame& game, FrameLoop& loop) {
@@ -108,14 +112,15 @@ void GameShell::FrameTurnOn(ShellGame& game, FrameLoop& loop) {
 }
 
 void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y) {
+  currentLoop = "MapTest";
   mainGame.StartMapTest(mapName, typeName, x, y);
-  mainGame.SetHudShown(true);
+  mainGame.ui.hudShown = true;
   FrameLoop loop(clock_, counters);
   for (;;) FrameTurnOn(mainGame, loop);
 }
 
 bool GameShell::IsIntroDone() {
-  if (mainGame.EventQueueEmpty()) return true;
+  if (!mainGame.EventQueued()) return true;
   for (Entity* e : mainGame.PlayerEntities()) {
     if (e != nullptr && (e->inputBits & kOkBit) != 0) return true;
   }
@@ -136,6 +141,7 @@ void GameShell::ConsumeOkOfPlayers(bool playSound) {
 }
 
 void GameShell::RunIntroLoop() {
+  currentLoop = "Intro";
   mainGame.StartStage(L"IntroStage");
   FrameLoop loop(clock_, counters);
   while (!IsIntroDone()) FrameTurnOn(mainGame, loop);
@@ -168,6 +174,7 @@ void GameShell::PostFrames() {
 }
 
 bool GameShell::RunTitleLoop() {
+  currentLoop = "Title";
   mainGame.StartStage(L"TitleStage");
   flags.selectedSaveSlot.clear();
   FrameLoop loop(clock_, counters);
@@ -188,11 +195,20 @@ bool GameShell::RunGameLoop() {
   for (;;) {
     flags.restart = false;
     flags.backToTitle = false;
-    // Reading the selected save slot belongs to the save files; until then every pass starts
-    // the start stage.
-    mainGame.StartStage(flags.startStageName);
-    mainGame.SetHudShown(true);
-    mainGame.SetItemSystemEnabled(true);
+    currentLoop = "Game";
+    // The selected slot's save, or a new game when the slot has none. A damaged save was
+    // reported and is left as it is: back to the title.
+    switch (ReadSaveFile(mainGame, flags.selectedSaveSlot)) {
+      case LoadResult::Loaded:
+        break;
+      case LoadResult::Missing:
+        mainGame.StartStage(flags.startStageName);
+        break;
+      case LoadResult::Refused:
+        return false;
+    }
+    mainGame.ui.hudShown = true;
+    mainGame.items.enabled = true;
     FrameLoop loop(clock_, counters);
     for (;;) {
       FrameTurnOn(mainGame, loop);
@@ -200,8 +216,11 @@ bool GameShell::RunGameLoop() {
       if (flags.restart || flags.backToTitle) break;
       if (flags.quit) return true;
     }
-    mainGame.SetHudShown(false);
-    mainGame.SetItemSystemEnabled(false);
+    mainGame.ui.hudShown = false;
+    mainGame.items.enabled = false;
+    for (auto& sub : mainGame.items.scripts) {
+      if (sub) sub->events.waitW99 = false;
+    }
     audio_.PauseStreamedMusic();
     PresentEmptyFrame();
     PostFrames();
@@ -216,6 +235,7 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   }
   if (!menuPressed) return false;
   audio_.StopMusicForMenu();
+  currentLoop = "PauseMenu";
   mainGame.debugMode = 0;
   const uint8_t showdebug = config_.showdebug;
   pauseGame.StartStage(L"PauseMenu");
@@ -231,6 +251,7 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   PauseMenuClient menu(pauseClient, *this, mainFraction);
   while (loop.Turn(menu) != FrameLoop::TurnResult::Stopped) {
   }
+  currentLoop = "Game";
   mainGame.debugMode = flags.debug ? 1 : 0;
   mainGame.HoldConfirmKeys();
   audio_.ResumeMusicAfterMenu(flags.paused);
@@ -457,6 +478,9 @@ void GameShell::DrawDebugOverlay(ShellGame& game) {
 void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 
 void GameShell::ShutdownGame() {
+  if (onShutdown) onShutdown();
+  // A recording handed back but not taken goes with the process.
+  record.Release();
   mainGame.Reset();
   CloseOverlayFont();
   ReleasePictureCaches();

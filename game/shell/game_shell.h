@@ -19,7 +19,9 @@
 #include "game/shell/player_input.h"
 #include "game/shell/shell_platform.h"
 #include "game/shell/shell_audio.h"
-#include "game/shell/stand_ins.h"
+#include "game/shell/my_game.h"
+#include "game/shell/record_mode.h"
+#include "game/shell/save_state.h"
 #include "game/shell/view_info.h"
 
 namespace shell {
@@ -51,7 +53,7 @@ struct ShellFlags {
   std::wstring startStageName;
 };
 
-using ShellGame = GameStandIn;
+using ShellGame = MyGame;
 
 // The debug marker: a file (of any content) named "cheating" in the working folder. A folder of
 // that name is no marker.
@@ -76,6 +78,10 @@ class GameShell {
 
   // Loops. RunMapTest turns frames until the process ends.
   void RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y);
+  // Record mode (record_loop.cpp): records player 1's input words, hands them to the editor and
+  // ends the process once the editor has taken them.
+  void RunRecord(std::wstring_view mapName, std::wstring_view typeName, int x, int y,
+                 int targetX, int targetY);
   void RunIntroLoop();
   bool RunTitleLoop();
   bool RunGameLoop();
@@ -99,6 +105,8 @@ class GameShell {
   // Services the engine service table routes here.
   void QuitGame() { flags.quit = true; }
   void SelectSaveSlot(std::wstring_view slot) { flags.selectedSaveSlot = std::wstring(slot); }
+  // Saves the main game into the selected slot (the scripts' save command).
+  bool SaveMainGame() { return WriteSaveFile(mainGame, flags.selectedSaveSlot); }
   void StartNewGame(std::wstring_view stage) { flags.startStageName = std::wstring(stage); }
   void ResumeFromPauseMenu() { flags.resumeFromMenu = true; }
   void QuitToTitle() { flags.quitToTitle = true; }
@@ -125,9 +133,17 @@ class GameShell {
   std::function<void()> reloadGameLanguage;
   // Called at the start of every pump (the scripted-input test hook).
   std::function<void(GameShell&)> beforePump;
+  // Called after every update of a game instance with the loop that ran it ("MapTest", "Intro",
+  // "Title", "Game", "PauseMenu"): the headless trace.
+  std::function<void(GameShell&, ShellGame&, const char* loop)> afterUpdate;
+  // Called first by ShutdownGame (the headless trace is written there).
+  std::function<void()> onShutdown;
+  // The loop running now.
+  const char* currentLoop = "";
 
   ShellFlags flags;
   FrameCounters counters;
+  RecordCapture record;
   KeyboardState keyboard;
   ControllerSet controllers;
   ViewInfo mainView;

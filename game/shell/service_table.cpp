@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/music_player.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/resource/compressed_text.h"
 #include "engine/resource/entity_dll.h"
+#include "engine/world/entity_res.h"
+#include "engine/world/nav_grid.h"
+#include "game/shell/game_services.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/files.h"
@@ -15,7 +21,6 @@ namespace service_table_stand_ins {
 namespace {
 
 ControllerServiceHooks g_controllerHooks;
-SpawnFilingHook g_spawnFilingHook = nullptr;
 
 // Values the stand-ins keep so that a setter and its getter agree.
 struct StandInState {
@@ -34,10 +39,22 @@ StandInState& State() {
 int ClampVolume(int volume) { return volume < 0 ? 0 : (volume > 10 ? 10 : volume); }
 const std::weak_ptr<Entity> kNoEntity;
 
-// 0-12
-void PlaySoundByName(const wchar_t*) {}
-int PlaySoundLooped(const wchar_t*) { return -1; }
-int StopSoundChannel(int) { return 0; }
+// 0-2, 69: the sound effects and streamed music.
+void PlaySoundService(const wchar_t* name) {
+  if (name != nullptr) ::PlaySoundByName(name);
+}
+int PlaySoundLoopedService(const wchar_t* name) {
+  return name != nullptr ? ::PlaySoundLooped(name) : -1;
+}
+int StopSoundChannelService(int channel) {
+  ::StopSoundChannel(channel);
+  return 0;
+}
+bool PauseMusicService() {
+  MusicPlayer* player = GetMusicPlayer();
+  return player != nullptr && player->Pause() != 0;
+}
+// 3-12
 bool IsFullscreen() { return false; }
 void SetFullscreen(bool) {}
 bool IsDebugInfoShown() { return false; }
@@ -121,7 +138,6 @@ void AddDamageNumber(void*, int, float, float, int, std::weak_ptr<Entity>) {}
 void QueueEvent(void*, const wchar_t*, const wchar_t*) {}
 bool NoFlagOf(void*) { return false; }
 PlayerStatusPanel* GetPlayerStatusPanel(void*, int) { return nullptr; }
-bool PauseMusic() { return false; }
 void TakeScreenshot() {}
 void QuitGame() {}
 const wchar_t* GetLanguage() { return State().language.c_str(); }
@@ -143,8 +159,6 @@ void GetLastPlaySlot(int* page, int* index) {
   if (index != nullptr) *index = State().lastIndex;
 }
 // 80-100
-const PathCell* FindPathCell(std::weak_ptr<Entity>, float, float, float, float) { return nullptr; }
-bool IsSightBlocked(std::weak_ptr<Entity>, float, float, float, float) { return false; }
 void SetPlayerEntity(void*, std::weak_ptr<Entity>) {}
 void RegisterGlobalEntity(void*, std::shared_ptr<Entity>, const wchar_t*) {}
 std::weak_ptr<Entity> FindGlobalEntity(void*, const wchar_t*) { return kNoEntity; }
@@ -177,8 +191,6 @@ void SetControllerServiceHooks(const ControllerServiceHooks& hooks) {
   service_table_stand_ins::g_controllerHooks = hooks;
 }
 
-void SetSpawnFilingHook(SpawnFilingHook hook) { service_table_stand_ins::g_spawnFilingHook = hook; }
-
 void ReopenGameControllersService() {
   const ControllerServiceHooks& hooks = service_table_stand_ins::g_controllerHooks;
   // The players' bindings must never keep a handle that is about to be closed.
@@ -194,31 +206,11 @@ void ReopenGameControllersService() {
   }
 }
 
-void SpawnEntityService(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child) {
-  if (!parent || !child) return;
-  child->mapLayer = parent->mapLayer;
-  child->entityLayer = parent->entityLayer;
-  child->services = parent->services;
-  EntityCollision& to = child->collision;
-  const EntityCollision& from = parent->collision;
-  to.layerColor = from.layerColor;
-  to.tileGrid = from.tileGrid;
-  to.attributeTable = from.attributeTable;
-  to.changedTiles = from.changedTiles;
-  to.gridWidth = from.gridWidth;
-  to.tileSetWidth = from.tileSetWidth;
-  to.tileCollision = from.tileCollision;
-  child->OnAdded(child);
-  if (child->entityLayer != nullptr && service_table_stand_ins::g_spawnFilingHook != nullptr) {
-    service_table_stand_ins::g_spawnFilingHook(child->entityLayer, std::move(child));
-  }
-}
-
 void FillServiceTable(EngineServiceTable& t) {
   using namespace service_table_stand_ins;
-  t.PlaySoundByName = PlaySoundByName;
-  t.PlaySoundLooped = PlaySoundLooped;
-  t.StopSoundChannel = StopSoundChannel;
+  t.PlaySoundByName = PlaySoundService;
+  t.PlaySoundLooped = PlaySoundLoopedService;
+  t.StopSoundChannel = StopSoundChannelService;
   t.IsFullscreen = IsFullscreen;
   t.SetFullscreen = SetFullscreen;
   t.IsDebugInfoShown = IsDebugInfoShown;
@@ -274,12 +266,12 @@ void FillServiceTable(EngineServiceTable& t) {
   t.QuitToTitle = SetPauseFlag;
   t.AddDamageNumber = AddDamageNumber;
   t.CreateEntityByName = ::CreateEntityByName;
-  t.SpawnEntity = SpawnEntityService;
+  t.SpawnEntity = EntityRes::ServiceSpawnEntity;
   t.QueueEvent = QueueEvent;
   t.IsPlayerInputLocked = NoFlagOf;
   t.HasQueuedEvents = NoFlagOf;
   t.GetPlayerStatusPanel = GetPlayerStatusPanel;
-  t.PauseMusic = PauseMusic;
+  t.PauseMusic = PauseMusicService;
   t.TakeScreenshot = TakeScreenshot;
   t.QuitGame = QuitGame;
   t.GetLanguage = GetLanguage;
@@ -288,8 +280,8 @@ void FillServiceTable(EngineServiceTable& t) {
   t.ReloadLanguageResources = ReloadLanguageResources;
   t.SetLastPlaySlot = SetLastPlaySlot;
   t.GetLastPlaySlot = GetLastPlaySlot;
-  t.FindPathCell = FindPathCell;
-  t.IsSightBlocked = IsSightBlocked;
+  t.FindPathCell = ::FindPathCell;
+  t.IsSightBlocked = ::IsSightBlocked;
   t.SetPlayer1Entity = SetPlayerEntity;
   t.SetPlayer2Entity = SetPlayerEntity;
   t.RegisterGlobalEntity = RegisterGlobalEntity;
@@ -314,4 +306,6 @@ void FillServiceTable(EngineServiceTable& t) {
   t.AddSavePreview = AddSavePreview;
   t.ResetSavePreviews = ContextOnly;
   t.StartScreenFlash = StartScreenFlash;
+  // The slots whose bodies live with the running game's members.
+  InstallGameServices(t);
 }

@@ -1,9 +1,11 @@
 // The game's filling of the engine service table (entity/framework/engine_service_table.h).
 //
 // FillServiceTable writes the 98 function slots and leaves the 13 context words alone; each
-// running game then takes a copy with its own context words (MakeGameServiceTable). A service
-// whose owner is not part of the program yet is filled with a safe stand-in: it does nothing and
-// answers "nothing there" (false, -1, 0, null, empty), so that entity code can call every slot.
+// running game then takes a copy with its own context words (MyGame::Init). The slots of the
+// running game's members come from InstallGameServices (game_services.h), the sound slots from
+// the audio library, spawning from the entity manager. A service whose owner is not part of the
+// program yet is filled with a safe stand-in: it does nothing and answers "nothing there" (false,
+// -1, 0, null, empty), so that entity code can call every slot.
 // Thread: game thread only.
 #pragma once
 
@@ -27,12 +29,6 @@ struct ControllerServiceHooks {
 };
 void SetControllerServiceHooks(const ControllerServiceHooks& hooks);
 
-// Files a spawned child into its parent's entity layer (the world installs it). Until then a
-// spawned child is wired and told it was added, but lives only as long as its caller keeps it.
-using SpawnFilingHook = void (*)(EntityLayer* layer, std::shared_ptr<Entity> child);
-void SetSpawnFilingHook(SpawnFilingHook hook);
-
 // The service slot bodies that are complete here (also used by hosts that fill tables of their
 // own, such as the editor's canvas).
-void SpawnEntityService(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
 void ReopenGameControllersService();

@@ -48,4 +48,7 @@ std::wstring ScancodeName(int scancode);
 // True while the left mouse button is down anywhere on the desktop.
 bool IsLeftMouseButtonDown();
 
+// The mouse position in the focused window's client pixels.
+void MousePosition(int* x, int* y);
+
 }  // namespace win32

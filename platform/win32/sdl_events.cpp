@@ -106,6 +106,8 @@ std::wstring ScancodeName(int scancode) {
   return Utf8ToWide(SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)));
 }
 
+void MousePosition(int* x, int* y) { SDL_GetMouseState(x, y); }
+
 bool IsLeftMouseButtonDown() {
   return (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }

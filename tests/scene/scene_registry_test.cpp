@@ -71,12 +71,12 @@ TEST(SceneRegistry, SceneKeysAreNoLongerPlaceholders) {
 
 namespace {
 
-// The scene animations for the sheet "BF_BrackenfellMod": every animation the scene classes name,
+// The sample sheet "BF_BrackenfellMod" holds every animation the scene classes name,
 // with the frames and layers they show (the strike reaches frame 5 in its last update).
-TEST(SceneSheet, FragmentHoldsEveryAnimationWithItsFrames) {
+TEST(SceneSheet, SampleSheetHoldsEveryAnimationWithItsFrames) {
   const char* root = std::getenv("TAZZO_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
-  std::ifstream in(std::string(root) + "/data/sources/scene/BF_BrackenfellMod.scene.xml");
+  std::ifstream in(std::string(root) + "/data/pid/BF_BrackenfellMod.pid.xml");
   ASSERT_TRUE(in);
   std::stringstream text;
   text << in.rdbuf();

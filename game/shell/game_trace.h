@@ -1,0 +1,28 @@
+// GameTrace: a JSON record of a headless run, for tests and for looking at a run afterwards.
+// After every update of a game instance it notes the loop, the stage, the player list (type,
+// position), player 1's and player 2's types, the global entities and the queued events; the
+// events as they are queued are listed apart. Write puts it into a file ("TAZZO_TRACE").
+// Thread: game thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class MyGame;
+struct QueuedEvent;
+
+class GameTrace {
+ public:
+  void RecordUpdate(MyGame& game, std::string_view loop);
+  void RecordQueued(const MyGame& game, const QueuedEvent& event, std::string_view loop);
+  std::string Json() const;
+  // False with `error` when the file cannot be written.
+  bool Write(const std::wstring& path, std::string* error) const;
+
+ private:
+  std::string updates_;
+  std::string queued_;
+  std::string loops_;  // the loops in the order they ran, each once per run of it
+  std::string lastLoop_;
+  uint64_t count_ = 0;
+};

@@ -1,0 +1,35 @@
+#include "game/shell/mini_script_system.h"
+
+void MiniScriptSystem::Init(MyGame& ownerGame) {
+  owner = &ownerGame;
+  renderer = ownerGame.renderer;
+  keyboard = ownerGame.keyboard;
+  controllers = ownerGame.controllers;
+  view = ownerGame.view;
+  showDebug = ownerGame.showDebug;
+  cameraLock = ownerGame.cameraLock;
+  services = ownerGame.services;
+  services.EntityResContext = &entities;
+  services.LayerLookupContext = &map;
+  services.DamageNumberContext = &damageNumbers;
+  services.EventRunnerContext = &events;
+  services.GameUiContext = &ui;
+  services.FlagSetContext = &flags;
+  services.GameContext = this;
+  playerCount = services.PlayerCountPointer;
+  WireMembers(false);
+  StartStage(L"SysNull");
+  FillInputBitTables();
+}
+
+void MiniScriptSystem::Draw(float fraction) { msgbox.Draw(fraction); }
+
+void MiniScriptSystem::Update() {
+  ++counters.updates;
+  events.Step();
+  msgbox.Update();
+}
+
+void MiniScriptSystem::Reset() { events.Clear(); }
+
+void MiniScriptSystem::Resize(int, int) { msgbox.RebuildTextures(); }

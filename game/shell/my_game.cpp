@@ -1,0 +1,502 @@
+#include "game/shell/my_game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/my_dx11_renderer.h"
+#include "engine/resource/entity_dll.h"
+#include "engine/script/data/config_tables.h"
+#include "engine/world/entity_drawer.h"
+#include "engine/world/map_drawer.h"
+#include "engine/world/stage_drawer.h"
+#include "engine/world/tile_collision.h"
+#include "game/shell/controller_set.h"
+#include "game/shell/game_config.h"
+#include "game/shell/mini_script_system.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+// The instances alive now, for the services whose context word is the entity manager.
+std::vector<MyGame*>& LiveGames() {
+  static std::vector<MyGame*> games;
+  return games;
+}
+
+void DeleteGame(MyGame* game) { delete game; }
+
+}  // namespace
+
+void ScriptContext::Init(ScriptContext& c, MyGame& g) {
+  c.game = &g;
+  c.view = g.view;
+  c.map = &g.map;
+  c.mapDrawer = g.stageDrawer ? &g.stageDrawer->Tiles() : nullptr;
+  c.events = &g.events;
+  c.msgbox = &g.msgbox;
+  c.entities = &g.entities;
+  c.fade = &g.fade;
+  c.camera = &g.camera;
+  c.ui = &g.ui;
+  c.flags = &g.flags;
+  c.skipFlags = &g.skipFlags;
+  c.damageNumbers = &g.damageNumbers;
+  c.mapSystem = &g.mapSystem;
+  c.items = &g.items;
+  c.player1 = &g.player1;
+  c.player2 = &g.player2;
+  c.globalEntities = &g.globalEntities;
+}
+
+MyGame::MyGame() {
+  ClearServiceTable(services);
+  fade.stageLit = true;
+  playTimer.shown = false;
+  playTimer.stopped = true;
+  mapSystem.open = false;
+  banner.holdFrames = 180;
+  banner.step = 2;
+  msgbox.styleName = L"MSGNormal";
+  globalEntities.max_load_factor(1.0f);
+  globalEntities.rehash(8);
+  view = &ownView_;
+  LiveGames().push_back(this);
+}
+
+MyGame::~MyGame() {
+  credits.reset();
+  auto& games = LiveGames();
+  games.erase(std::remove(games.begin(), games.end(), this), games.end());
+  // Entities may still refer to the manager's layers: empty them while the members exist.
+  for (const auto& e : playerList) EntityRes::RemoveEntityFromQuadtree(*e);
+  entities.Clear();
+  playerList.clear();
+  pendingGlobals.clear();
+}
+
+MyGame* MyGame::FromEntityRes(void* entityRes) {
+  for (MyGame* g : LiveGames()) {
+    if (&g->entities == entityRes) return g;
+  }
+  return nullptr;
+}
+
+void MyGame::SyncView() {
+  worldView.scale = view->scale;
+  worldView.width = view->width;
+  worldView.height = view->height;
+  worldView.tileWidth = view->tileWidth;
+  worldView.tileHeight = view->tileHeight;
+}
+
+void MyGame::WireMembers(bool withItemSystem) {
+  SyncView();
+  map.SetViewFields(&view->mapWidth, &view->mapCells);
+  map.SetTileSets(&pxaCache);
+  map.SetScriptContext(&script);
+  CameraLinks links;
+  links.scale = &worldView.scale;
+  links.windowWidth = &worldView.width;
+  links.windowHeight = &worldView.height;
+  links.mapWidth = &mapWidth;
+  links.mapHeight = &mapHeight;
+  links.debugLock = cameraLock;
+  camera.SetLinks(links);
+  entities.SetServices(&services);
+  entities.SetView(&worldView);
+  entities.SetMapSize(&mapWidth, &mapHeight);
+  entities.SetSpriteSheets(&pidCache);
+  entities.SetPlayers(&player1, &player1Input, &player2, &player2Input);
+  entities.SetEventPlayer(&lastCheckPlayer);
+  entities.SetTileCollisionCallback(CollideEntityWithTileMap);
+  entities.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
+  EventRunner::Links runner;
+  runner.playerList = &playerList;
+  runner.map = &map;
+  runner.entities = &entities;
+  runner.fade = &fade;
+  runner.camera = &camera;
+  runner.msgbox = &msgbox;
+  runner.game = this;
+  events.SetLinks(runner);
+  msgbox.Init(renderer, &worldView, &events, &player1, &player2);
+  fade.Init(renderer, &worldView, &player1);
+  ui.Init(renderer, &worldView, &entities);
+  damageNumbers.Init(renderer, &worldView);
+  MapSystem::Links overview;
+  overview.renderer = renderer;
+  overview.view = &worldView;
+  overview.map = &map;
+  overview.tileSets = &pxaCache;
+  overview.player1 = &player1;
+  overview.player2 = &player2;
+  overview.game = this;
+  mapSystem.Init(overview);
+  if (renderer != nullptr && renderer->Started()) {
+    entityDrawer = std::make_unique<EntityDrawer>(entities, *renderer, pidCache);
+    entityDrawer->SetPlayerList(&playerList);
+    // Entity texts use the 14-pixel font of the font table.
+    const PixelFontSetting& font = GetConfigTables().pixelFont14;
+    if (!font.name.empty() && font.size > 0) {
+      entityDrawer->SetTextFont(renderer->OpenFont(font.name, font.size));
+    }
+    stageDrawer = std::make_unique<StageDrawer>(*renderer, worldView, map, entities, *entityDrawer,
+                                                pxaCache);
+    stageDrawer->Resize(int32_t(view->width), int32_t(view->height));
+  }
+  ScriptContext::Init(script, *this);
+  if (withItemSystem) {
+    playTimer.Init(renderer, &worldView);
+    ItemSystem::Links itemLinks;
+    itemLinks.renderer = renderer;
+    itemLinks.view = &worldView;
+    itemLinks.events = &events;
+    itemLinks.msgbox = &msgbox;
+    itemLinks.mapSystem = &mapSystem;
+    itemLinks.entities = &entities;
+    itemLinks.ui = &ui;
+    items.Init(itemLinks);
+  }
+}
+
+void MyGame::FillInputBitTables() {
+  inputBitQueries = shell::InputBitQueries();
+  inputBitSetters = shell::InputBitSetters();
+}
+
+void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
+                  shell::ControllerSet* controllers_, shell::ViewInfo* view_,
+                  const EngineServiceTable& table) {
+  renderer = renderer_;
+  keyboard = keyboard_;
+  controllers = controllers_;
+  view = view_ != nullptr ? view_ : &ownView_;
+  ServiceContextWords words;
+  words.entityRes = &entities;
+  words.gameMap = &map;
+  words.damageNumbers = &damageNumbers;
+  words.eventRunner = &events;
+  words.gameUi = &ui;
+  words.flagSet = &flags;
+  words.skipFlagSet = &skipFlags;
+  words.game = this;
+  words.playerCount = table.PlayerCountPointer;
+  words.difficulty = table.DifficultyPointer;
+  words.savePreview = &savePreview;
+  words.screenFlash = &flash;
+  MakeGameServiceTable(services, table, words);
+  playerCount = services.PlayerCountPointer;
+  WireMembers(true);
+  for (size_t i = 0; i < items.scripts.size(); ++i) {
+    auto* sub = new MiniScriptSystem();
+    items.scripts[i] = ItemSystem::SubInstance(sub, DeleteGame);
+    sub->Init(*this);
+  }
+  flash.renderer = renderer;
+  flash.view = &worldView;
+  FillInputBitTables();
+}
+
+void MyGame::BindInputConfig(shell::GameConfig& config) {
+  KeyboardBindings* keys[2] = {&config.player1Keys, &config.player2Keys};
+  ControllerBindings* pads[2] = {&config.player1Controller, &config.player2Controller};
+  for (size_t p = 0; p < 2; ++p) {
+    for (size_t i = 0; i < size_t(shell::kActionCount); ++i) {
+      keyBindingRefs[p * shell::kActionCount + i] = &keys[p]->keys[i];
+      controllerBindingRefs[p * shell::kActionCount + i] = &pads[p]->bindings[i];
+    }
+  }
+  language = &config.language;
+  for (auto& sub : items.scripts) {
+    if (sub) sub->BindInputConfig(config);
+  }
+}
+
+bool MyGame::WorldHeld() const { return events.frozen || mapSystem.open || items.screenOpen; }
+
+void MyGame::LoadMap(const std::wstring& name) {
+  map.SetLanguage(language != nullptr ? *language : std::wstring());
+  map.Load(name);
+  AfterMapLoad();
+}
+
+void MyGame::AfterMapLoad() {
+  mapWidth = map.MapW();
+  mapHeight = map.MapH();
+}
+
+void MyGame::Update() {
+  ++counters.updates;
+  SyncView();
+  if (!mapSystem.open) {
+    Note("ItemSystem::Update");
+    items.Update();
+    Note("EventRunner::Step");
+    events.Step();
+    if (!mapSystem.open) {
+      Note("GameMsgbox::Update");
+      msgbox.Update();
+    }
+  }
+  if (!WorldHeld()) {
+    Note("StageDrawer::Step");
+    if (stageDrawer) {
+      stageDrawer->Step();
+    } else {
+      stageSteps += 1.0f;
+      for (MapLayer& layer : map.Layers()) {
+        if (layer.Visiable && layer.LayerType == kLoopingLayer) {
+          MapDrawer::UpdateLoopScroll(layer, stageSteps);
+        }
+      }
+    }
+    Note("Camera::Update");
+    camera.Update();
+    Note("MyGame::StepWorld");
+    StepWorld();
+    Note("MyGame::CheckPlayerTriggers");
+    CheckPlayerTriggers();
+    Note("DamageNumbers::Update");
+    damageNumbers.Update();
+    if (!events.HasQueuedEvents() && !playTimer.stopped) {
+      Note("PlayTimer::Count");
+      playTimer.Count();
+    }
+  }
+  if (!events.HasQueuedEvents()) {
+    Note("GameUI::Update");
+    ui.Update();
+  }
+  if (items.ItemCount(L"MapSystem") > 0) {
+    Note("MapSystem::Update");
+    mapSystem.Update();
+  }
+  Note("ScreenFade::Step");
+  fade.Step();
+  fade.StepSweep();
+  Note("ScreenFlash::Step");
+  flash.Step();
+  Note("MyGame::UpdatePartners");
+  UpdatePartners();
+  if (credits) {
+    Note("Credits::Update");
+    credits->view->scale = view->scale;
+    credits->view->width = view->width;
+    credits->view->height = view->height;
+    credits->view->cameraX = 0.0f;
+    credits->view->cameraY = 0.0f;
+    credits->Update();
+  }
+}
+
+void MyGame::Draw(float f) {
+  ++counters.draws;
+  SyncView();
+  if (!WorldHeld()) drawFraction = f;
+  Note("Interpolate");
+  for (MapLayer& layer : map.Layers()) {
+    if (!layer.Visiable) continue;
+    if (layer.LayerType == kMainLayer) {
+      for (const auto& e : playerList) e->Interpolate(drawFraction);
+    }
+    EntityLayer& el = entities.GetEntityLayer(layer);
+    for (EntityList* list : {&el.objects, &el.enemies, &el.effects}) {
+      for (const auto& e : *list) e->Interpolate(drawFraction);
+    }
+  }
+  Note("Camera");
+  worldView.cameraX = camera.PreviousX() + (camera.X() - camera.PreviousX()) * drawFraction;
+  worldView.cameraY = camera.PreviousY() + (camera.Y() - camera.PreviousY()) * drawFraction;
+  view->cameraX = worldView.cameraX;
+  view->cameraY = worldView.cameraY;
+  MapLayer* drawnStage = nullptr;
+  if (fade.StageVisible()) {
+    Note("StageDrawer::Draw");
+    // A stage without any map (nothing loaded) has nothing to draw.
+    if (stageDrawer && !map.Layers().empty()) drawnStage = stageDrawer->Draw(drawFraction);
+    Note("DamageNumbers::Draw");
+    damageNumbers.Draw(drawFraction);
+  }
+  Note("SaveSlotPreview::Update");
+  savePreview.Update();
+  Note("ScreenFade::Draw");
+  fade.Draw();
+  Note("DrawLevel1");
+  if (entityDrawer) {
+    for (MapLayer& layer : map.Layers()) entityDrawer->DrawLayer(layer, 1);
+  }
+  if (credits) {
+    Note("Credits::Draw");
+    credits->view->cameraX = 0.0f;
+    credits->view->cameraY = 0.0f;
+    credits->Draw(f);
+  }
+  if (flash.shown && renderer != nullptr && renderer->Started()) {
+    Note("ScreenFlash::Draw");
+    renderer->Clear({1.0f, 1.0f, 1.0f, 1.0f});
+  }
+  const bool debugShown = showDebug != nullptr && *showDebug != 0;
+  if (debugMode && debugShown && entityDrawer && stageDrawer) {
+    Note("DebugView");
+    for (MapLayer& layer : map.Layers()) {
+      if (!layer.Visiable || layer.LayerType != kMainLayer) continue;
+      stageDrawer->Tiles().DrawTileAttributes(layer);
+      entityDrawer->DrawDebugBoxes(layer);
+      for (const auto& e : entities.GetEntityLayer(layer).objects) entityDrawer->DrawEventName(e);
+      break;
+    }
+  }
+  if (!mapSystem.open && !events.frozen && !events.inputLocked && !debugShown) {
+    Note("RoomNameBanner");
+    DrawRoomNameBanner();
+  }
+  Note("PlayTimer::Draw");
+  auto p2 = player2.lock();
+  playTimer.Draw(p2 != nullptr && p2->load.name != L"null");
+  if ((mapSystem.open || items.screenOpen) && renderer != nullptr && renderer->Started()) {
+    Note("Dim");
+    renderer->BeginPenBatch();
+    renderer->AddPenFilledRect(DrawRect{0.0f, worldView.width, 0.0f, worldView.height},
+                               0x80000000u);
+    renderer->FlushPenTriangles();
+  }
+  if (!events.frozen && !events.inputLocked && !items.screenOpen && !debugShown) {
+    Note("GameUI::Draw");
+    ui.Draw(drawFraction);
+  }
+  if (!mapSystem.open) {
+    Note("ItemSystem::Draw");
+    items.Draw(f);
+  }
+  Note("MapSystem::Draw");
+  mapSystem.Draw(drawnStage);
+  if (!mapSystem.open) {
+    Note("GameMsgbox::Draw");
+    msgbox.Draw(f);
+  }
+}
+
+void MyGame::DrawRoomNameBanner() {
+  RoomNameBanner& b = banner;
+  if (b.fadingIn) {
+    if (b.alpha >= 255) {
+      b.fadingIn = false;
+      b.holding = true;
+      b.holdCount = 0;
+    } else {
+      b.alpha = std::min(255, b.alpha + b.step);
+    }
+  } else if (b.holding) {
+    if (++b.holdCount >= b.holdFrames) {
+      b.holding = false;
+      b.fadingOut = true;
+    }
+  } else if (b.fadingOut) {
+    if (b.alpha < 1) {
+      b.fadingOut = false;
+    } else {
+      b.alpha = std::max(0, b.alpha - b.step);
+    }
+  }
+  if (b.alpha == 0) return;
+  const std::wstring room = map.GetRoomName();
+  if (room != b.text && stageDrawer) {
+    b.text = room;
+    stageDrawer->Tiles().SetRoomName(room);
+    stageDrawer->Tiles().RebuildRoomNameTexture();
+  }
+}
+
+void MyGame::Reset() {
+  credits.reset();
+  for (const auto& e : playerList) e->Remove();
+  playerList.clear();
+  for (const auto& e : pendingGlobals) e->Remove();
+  pendingGlobals.clear();
+  globalEntities.clear();
+  player1.reset();
+  player2.reset();
+  fade.Reset();
+  entities.Clear();
+  events.Clear();
+  damageNumbers.Clear();
+  ui.Reset();
+  playTimer.Reset();
+  camera.SetSecondTarget(std::weak_ptr<Entity>());
+  camera.SetQuake(0, false);
+  camera.SetQuake(0, true);
+  flags.clear();
+  positionSnapshots.clear();
+  items.Reset();
+  if (stageDrawer) stageDrawer->Reset();
+  stageSteps = 0.0f;
+  const int holdFrames = banner.holdFrames, step = banner.step;
+  banner = RoomNameBanner{};
+  banner.holdFrames = holdFrames;
+  banner.step = step;
+  mapSystem.open = false;
+  savePreview.Reset();
+  flash.counter = 0;
+  if (loadConfig) loadConfig();
+}
+
+void MyGame::Resize(int width, int height) {
+  ++counters.resizes;
+  SyncView();
+  if (stageDrawer) {
+    stageDrawer->Resize(width, height);
+    stageDrawer->Tiles().RebuildRoomNameTexture();
+  }
+  msgbox.RebuildTextures();
+  if (entityDrawer) entityDrawer->ReleaseTextures();
+  mapSystem.RenderRoomName();
+  ui.view.width = view->width;
+  ui.view.height = view->height;
+  ui.view.scale = view->scale;
+  for (auto& sub : items.scripts) {
+    if (sub) sub->Resize(width, height);
+  }
+}
+
+shell::PlayerInputTargets MyGame::InputTargets() {
+  return {shell::EntityInput(player1.lock().get()), shell::EntityInput(player1Input.lock().get()),
+          shell::EntityInput(player2.lock().get()), shell::EntityInput(player2Input.lock().get())};
+}
+
+void MyGame::PollInput(const shell::GameConfig& config) {
+  if (keyboard != nullptr) shell::ReadKeyboardInput(InputTargets(), *keyboard, config);
+  shell::ReadControllerInput(InputTargets(), config, shell::PlatformControllerDevice());
+  items.ReadScreenInput();
+}
+
+std::array<Entity*, 4> MyGame::PlayerEntities() {
+  return {player1.lock().get(), player1Input.lock().get(), player2.lock().get(),
+          player2Input.lock().get()};
+}
+
+std::wstring MyGame::DebugOverlayLines() {
+  std::wstring out;
+  if (auto p = player1.lock()) {
+    out += win32::FormatWide(L"Player:%.1f,%.1f\n", double(p->x), double(p->y));
+  }
+  size_t count = playerList.size();
+  for (const auto& [mapLayer, layer] : entities.Layers()) {
+    count += layer->objects.size() + layer->enemies.size() + layer->effects.size();
+  }
+  out += win32::FormatWide(L"Entities:%zu\n", count);
+  return out;
+}
+
+std::shared_ptr<Entity> MyGame::CreateByName(const std::wstring& typeName) {
+  std::shared_ptr<Entity> e = services.CreateEntityByName != nullptr
+                                  ? services.CreateEntityByName(typeName.c_str())
+                                  : ::CreateEntityByName(typeName.c_str());
+  if (e) e->load.name = typeName;
+  return e;
+}
+
+void MyGame::SpawnChild(const std::shared_ptr<Entity>& parent,
+                        const std::shared_ptr<Entity>& child) {
+  if (!parent || !child || services.SpawnEntity == nullptr) return;
+  services.SpawnEntity(parent, child);
+}

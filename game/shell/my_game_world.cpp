@@ -31,6 +31,10 @@ bool PointInBox(const Entity& e, float px, float py) {
 
 }  // namespace
 
+bool IsEnemyTypeName(const std::wstring& typeName) {
+  return typeName.size() > 5 && typeName.find(L"enemy") != std::wstring::npos;
+}
+
 void MyGame::StepWorld() {
   if (debugKillRequest) {
     debugKillRequest = 0;
@@ -38,8 +42,7 @@ void MyGame::StepWorld() {
       if (mapLayer->LayerType != kMainLayer) continue;
       for (EntityList* list : {&layer->objects, &layer->enemies}) {
         for (const auto& e : *list) {
-          const std::wstring& type = e->load.name;
-          if (type.size() > 4 && type.find(L"enemy") != std::wstring::npos) {
+          if (IsEnemyTypeName(e->load.name)) {
             int dealt = 0;
             e->TakeDamage(std::weak_ptr<Entity>(), 9999, 0.0f, false, 0, 0.0f, 0.0f, dealt);
           }

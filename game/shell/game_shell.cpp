@@ -210,7 +210,7 @@ bool GameShell::RunGameLoop() {
     mainGame.ui.hudShown = false;
     mainGame.items.enabled = false;
     for (auto& sub : mainGame.items.scripts) {
-      if (sub) sub->events.waitW99 = false;
+      if (sub) sub->events.keepBox = false;
     }
     audio_.PauseStreamedMusic();
     PresentEmptyFrame();

@@ -110,15 +110,14 @@ void MyGame::WireMembers(bool withItemSystem) {
   entities.SetEventPlayer(&lastCheckPlayer);
   entities.SetTileCollisionCallback(CollideEntityWithTileMap);
   entities.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
-  EventRunner::Links runner;
-  runner.playerList = &playerList;
-  runner.map = &map;
-  runner.entities = &entities;
-  runner.fade = &fade;
-  runner.camera = &camera;
-  runner.msgbox = &msgbox;
-  runner.game = this;
-  events.SetLinks(runner);
+  events.players = &playerList;
+  events.map = &map;
+  events.entities = &entities;
+  events.fade = &fade;
+  events.camera = &camera;
+  events.msgbox = &msgbox;
+  events.game = this;
+  events.resetMsgbox = [this] { msgbox.Hide(); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities);
@@ -212,7 +211,7 @@ void MyGame::BindInputConfig(shell::GameConfig& config) {
   }
 }
 
-bool MyGame::WorldHeld() const { return events.frozen || mapSystem.open || items.screenOpen; }
+bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.screenOpen; }
 
 void MyGame::LoadMap(const std::wstring& name) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
@@ -348,7 +347,7 @@ void MyGame::Draw(float f) {
       break;
     }
   }
-  if (!mapSystem.open && !events.frozen && !events.inputLocked && !debugShown) {
+  if (!mapSystem.open && !events.freezeWorld && !events.lockPlayerKeys && !debugShown) {
     Note("RoomNameBanner");
     DrawRoomNameBanner();
   }
@@ -362,7 +361,7 @@ void MyGame::Draw(float f) {
                                0x80000000u);
     renderer->FlushPenTriangles();
   }
-  if (!events.frozen && !events.inputLocked && !items.screenOpen && !debugShown) {
+  if (!events.freezeWorld && !events.lockPlayerKeys && !items.screenOpen && !debugShown) {
     Note("GameUI::Draw");
     ui.Draw(drawFraction);
   }

@@ -150,7 +150,7 @@ void MyGame::ReleaseLandingWait() {
   auto p1 = player1.lock();
   if (!p1 || !p1->collision.blockedBottom) return;
   auto p2 = player2.lock();
-  if (!p2 || IsNullType(p2) || p2->collision.blockedBottom) events.waitForLanding = false;
+  if (!p2 || IsNullType(p2) || p2->collision.blockedBottom) events.waitStanding = false;
 }
 
 void MyGame::CheckPlayerTriggers() {
@@ -164,7 +164,7 @@ void MyGame::CheckPlayerTriggers() {
     if (!p->checkActive) {
       checkLatch_[size_t(i)] = true;
     } else if (checkLatch_[size_t(i)]) {
-      events.rememberedEntity.reset();
+      events.triggerEntity.reset();
       damageNumbers.AddBubble(p->x, p->y - 18.0f, 160, 80, 160);
       checkLatch_[size_t(i)] = false;
     }
@@ -218,7 +218,7 @@ void MyGame::UpdatePartners() {
   auto p2 = player2.lock();
   if (p2 && IsNullType(p2)) return;
   for (auto& sub : items.scripts) {
-    if (sub && (sub->events.frozen || sub->events.inputLocked)) return;
+    if (sub && (sub->events.freezeWorld || sub->events.lockPlayerKeys)) return;
   }
   bool changed = false;
   if (enablePlayer2AISwitch && p2 && (p2->inputBits & kSwitchBit) != 0) {

@@ -58,7 +58,7 @@ TEST_F(GameFixture, UpdateRunsItsStepsInOrderAndHoldsTheWorld) {
     game->items.screenOpen = c.itemScreenOpen;
     game->mapSystem.open = c.overviewOpen;
     game->events.Clear();
-    game->events.frozen = c.frozen;
+    game->events.freezeWorld = c.frozen;
     if (c.eventQueued) {
       game->events.QueueEvent(L"first", L"tBoot");
       game->events.QueueEvent(L"second", L"tBoot");
@@ -87,7 +87,7 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
 
   // Frozen by a script: the world keeps the last fraction; HUD and banner are not drawn.
   log.clear();
-  game->events.frozen = true;
+  game->events.freezeWorld = true;
   game->Draw(0.75f);
   EXPECT_EQ(game->drawFraction, 0.25f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "GameUI::Draw"), 0);
@@ -95,7 +95,7 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
 
   // The overview: neither the item screens nor the message box are drawn.
   log.clear();
-  game->events.frozen = false;
+  game->events.freezeWorld = false;
   game->mapSystem.open = true;
   game->Draw(0.5f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "GameMsgbox::Draw"), 0);

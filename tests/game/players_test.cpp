@@ -32,13 +32,14 @@ TEST_F(GameFixture, TouchTriggerQueuesOnceAndAgainAfterTheEventEnds) {
   game->Update();
   ASSERT_EQ(queued, std::vector<std::wstring>{L"Touched/tTouch"});
   EXPECT_EQ(game->lastCheckPlayer, 0);
-  // While it is queued (the runner holds it), standing there queues nothing more.
-  game->events.paused = true;
+  // While it is queued (the runner waits for the players to stand), standing there queues
+  // nothing more.
+  game->events.waitStanding = 1;
   game->Update();
   game->Update();
   EXPECT_EQ(queued.size(), 1u);
   // Once the runner has ended it, the next step queues it again.
-  game->events.paused = false;
+  game->events.waitStanding = 0;
   game->Update();
   EXPECT_EQ(queued.size(), 2u);
   // Walking away ends the touching.
@@ -263,9 +264,9 @@ TEST_F(GameFixture, LandingWaitAndConfirmKeysFollowTheStandingPlayers) {
     a->collision.blockedBottom = c.p1Stands;
     b->collision.blockedBottom = c.p2Stands;
     b->load.name = c.p2Null ? L"null" : L"friend";
-    game->events.waitForLanding = true;
+    game->events.waitStanding = true;
     game->ReleaseLandingWait();
-    EXPECT_EQ(!game->events.waitForLanding, c.released)
+    EXPECT_EQ(!game->events.waitStanding, c.released)
         << c.p1Stands << c.p2Stands << c.p2Null;
   }
   a->collision.blockedBottom = 1;

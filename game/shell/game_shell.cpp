@@ -113,7 +113,7 @@ void GameShell::FrameTurnOn(ShellGame& game, FrameLoop& loop) {
 void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y) {
   currentLoop = "MapTest";
   mainGame.StartMapTest(mapName, typeName, x, y);
-  mainGame.ui.hudShown = true;
+  mainGame.ui.hudVisible = true;
   FrameLoop loop(clock_, counters);
   for (;;) FrameTurnOn(mainGame, loop);
 }
@@ -198,7 +198,7 @@ bool GameShell::RunGameLoop() {
     // the start stage.
     currentLoop = "Game";
     mainGame.StartStage(flags.startStageName);
-    mainGame.ui.hudShown = true;
+    mainGame.ui.hudVisible = true;
     mainGame.items.enabled = true;
     FrameLoop loop(clock_, counters);
     for (;;) {
@@ -207,10 +207,10 @@ bool GameShell::RunGameLoop() {
       if (flags.restart || flags.backToTitle) break;
       if (flags.quit) return true;
     }
-    mainGame.ui.hudShown = false;
+    mainGame.ui.hudVisible = false;
     mainGame.items.enabled = false;
-    for (auto& sub : mainGame.items.scripts) {
-      if (sub) sub->events.keepBox = false;
+    for (MyGame* sub : mainGame.items.SubGames()) {
+      if (sub != nullptr) sub->events.keepBox = 0;
     }
     audio_.PauseStreamedMusic();
     PresentEmptyFrame();

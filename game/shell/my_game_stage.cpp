@@ -41,7 +41,7 @@ void MyGame::StartStage(std::wstring_view name) {
   Reset();
   LoadMap(s.map);
   if (s.startEvent) events.QueueEvent(s.event, L"tBoot");
-  fade.stageLit = s.fadeLight;
+  fade.shown = s.fadeLight;
 
   SetUpStagePlayers(s);
   StepWorld();

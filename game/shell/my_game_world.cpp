@@ -217,8 +217,8 @@ void MyGame::UpdatePartners() {
   auto p1 = player1.lock();
   auto p2 = player2.lock();
   if (p2 && IsNullType(p2)) return;
-  for (auto& sub : items.scripts) {
-    if (sub && (sub->events.freezeWorld || sub->events.lockPlayerKeys)) return;
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr && (sub->events.freezeWorld || sub->events.lockPlayerKeys)) return;
   }
   bool changed = false;
   if (enablePlayer2AISwitch && p2 && (p2->inputBits & kSwitchBit) != 0) {
@@ -246,7 +246,7 @@ void MyGame::UpdatePartners() {
     p2->heldBits |= kSwitchBit;
     SwapPlayers();
   }
-  if (changed && items.screenOpen) {
+  if (changed && items.open) {
     items.Update();
     items.Update();
   }
@@ -334,8 +334,8 @@ void MyGame::HoldConfirmKeys() {
       if (p->collision.blockedBottom) p->heldBits |= kGameJumpBit;
     }
   }
-  for (auto& sub : items.scripts) {
-    if (sub) sub->HoldConfirmKeys();
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->HoldConfirmKeys();
   }
 }
 
@@ -361,7 +361,7 @@ void MyGame::ReloadLanguage() {
       for (const auto& e : *list) e->ReloadLanguage();
     }
   }
-  for (auto& sub : items.scripts) {
-    if (sub) sub->map.Reload();
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->map.Reload();
   }
 }

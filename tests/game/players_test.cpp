@@ -160,13 +160,13 @@ TEST_F(GameFixture, SwappingExchangesPlayersCameraTargetsAndPanels) {
   auto b = AddPlayer(L"friend", 80, 40);
   game->player1 = a;
   game->player2 = b;
-  game->ui.panels[0].uiName = L"A";
-  game->ui.panels[1].uiName = L"B";
+  game->ui.player1Panel.uiName = L"A";
+  game->ui.player2Panel.uiName = L"B";
   b->aiEnabled = 1;
   game->SwapPlayers();
   EXPECT_EQ(game->player1.lock(), b);
   EXPECT_EQ(game->player2.lock(), a);
-  EXPECT_EQ(game->ui.panels[0].uiName, L"B");
+  EXPECT_EQ(game->ui.player1Panel.uiName, L"B");
   EXPECT_EQ(game->GetPlayerIndex(a), 1);
   EXPECT_EQ(game->GetPlayerIndex(b), 0);
   EXPECT_EQ(game->GetPlayerIndex(std::weak_ptr<Entity>()), -1);

@@ -37,11 +37,15 @@ void MouseWorldPosition(void* res, float* x, float* y) {
   if (y != nullptr) *y = wy;
 }
 
-// 83-100: the context word is the game.
-void SetPlayer1(void* ctx, std::weak_ptr<Entity> e) { Game(ctx)->player1 = e; }
-void SetPlayer2(void* ctx, std::weak_ptr<Entity> e) { Game(ctx)->player2 = e; }
+// 83-100: the context word is the game (a null word answers "nothing there").
+void SetPlayer1(void* ctx, std::weak_ptr<Entity> e) {
+  if (ctx != nullptr) Game(ctx)->player1 = e;
+}
+void SetPlayer2(void* ctx, std::weak_ptr<Entity> e) {
+  if (ctx != nullptr) Game(ctx)->player2 = e;
+}
 void RegisterGlobal(void* ctx, std::shared_ptr<Entity> e, const wchar_t* id) {
-  if (!e) return;
+  if (!e || ctx == nullptr) return;
   MyGame& g = *Game(ctx);
   e->services = &g.services;
   e->globalId = id != nullptr ? id : L"";
@@ -49,42 +53,55 @@ void RegisterGlobal(void* ctx, std::shared_ptr<Entity> e, const wchar_t* id) {
   g.globalEntities.insert_or_assign(e->globalId, e);
 }
 std::weak_ptr<Entity> FindGlobal(void* ctx, const wchar_t* id) {
+  if (ctx == nullptr) return {};
   MyGame& g = *Game(ctx);
   const auto it = g.globalEntities.find(id != nullptr ? id : L"");
   return it != g.globalEntities.end() ? it->second : std::weak_ptr<Entity>();
 }
-GlobalEntityMap* GlobalMap(void* ctx) { return &Game(ctx)->globalEntities; }
-int PlayerIndex(void* ctx, std::weak_ptr<Entity> e) { return Game(ctx)->GetPlayerIndex(e); }
+GlobalEntityMap* GlobalMap(void* ctx) {
+  return ctx != nullptr ? &Game(ctx)->globalEntities : nullptr;
+}
+int PlayerIndex(void* ctx, std::weak_ptr<Entity> e) {
+  return ctx != nullptr ? Game(ctx)->GetPlayerIndex(e) : -1;
+}
 std::weak_ptr<Entity> Nearest(void* ctx, float x, float y) {
-  return Game(ctx)->FindNearestGlobalEntity(x, y);
+  return ctx != nullptr ? Game(ctx)->FindNearestGlobalEntity(x, y) : std::weak_ptr<Entity>();
 }
 std::weak_ptr<Entity> NearestOnSide(void* ctx, float x, float y, int side) {
-  return Game(ctx)->FindNearestGlobalEntityOnSide(x, y, side);
+  return ctx != nullptr ? Game(ctx)->FindNearestGlobalEntityOnSide(x, y, side)
+                        : std::weak_ptr<Entity>();
 }
 std::weak_ptr<Entity> NearestVisible(void* ctx, float x, float y) {
-  return Game(ctx)->FindNearestVisibleGlobalEntity(x, y);
+  return ctx != nullptr ? Game(ctx)->FindNearestVisibleGlobalEntity(x, y)
+                        : std::weak_ptr<Entity>();
 }
 std::weak_ptr<Entity> NearestVisibleOnSide(void* ctx, float x, float y, int side) {
-  return Game(ctx)->FindNearestVisibleGlobalEntityOnSide(x, y, side);
+  return ctx != nullptr ? Game(ctx)->FindNearestVisibleGlobalEntityOnSide(x, y, side)
+                        : std::weak_ptr<Entity>();
 }
-void CameraQuake(void* ctx, int frames, bool strong) { Game(ctx)->camera.SetQuake(frames, strong); }
+void CameraQuake(void* ctx, int frames, bool strong) {
+  if (ctx != nullptr) Game(ctx)->camera.SetQuake(frames, strong);
+}
 void CameraFocus(void* ctx, std::weak_ptr<Entity> e, float speed) {
-  Game(ctx)->camera.SetFocus(e, speed);
+  if (ctx != nullptr) Game(ctx)->camera.SetFocus(e, speed);
 }
-void CameraRelease(void* ctx, std::weak_ptr<Entity> e) { Game(ctx)->camera.ReleaseFocus(e); }
-bool BossLifeBar(void* ctx) { return !Game(ctx)->ui.bossTarget.expired(); }
+void CameraRelease(void* ctx, std::weak_ptr<Entity> e) {
+  if (ctx != nullptr) Game(ctx)->camera.ReleaseFocus(e);
+}
+bool BossLifeBar(void* ctx) { return ctx != nullptr && !Game(ctx)->ui.bossTarget.expired(); }
 std::weak_ptr<Entity> EventPlayer(void* ctx) {
+  if (ctx == nullptr) return {};
   MyGame& g = *Game(ctx);
   return g.lastCheckPlayer == 1 ? g.player2 : g.player1;
 }
 int ItemCount(void* ctx, const wchar_t* id) {
-  return id != nullptr ? Game(ctx)->items.ItemCount(id) : 0;
+  return ctx != nullptr && id != nullptr ? Game(ctx)->items.ItemCount(id) : 0;
 }
 int AddItem(void* ctx, const wchar_t* id, int count) {
-  return id != nullptr ? Game(ctx)->items.AddItem(id, count) : 0;
+  return ctx != nullptr && id != nullptr ? Game(ctx)->items.AddItem(id, count) : 0;
 }
 int RemoveItem(void* ctx, const wchar_t* id, int count) {
-  return id != nullptr ? Game(ctx)->items.RemoveItem(id, count) : 0;
+  return ctx != nullptr && id != nullptr ? Game(ctx)->items.RemoveItem(id, count) : 0;
 }
 
 }  // namespace

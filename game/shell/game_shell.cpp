@@ -101,6 +101,8 @@ void GameShell::InitGames(const EngineServiceTable& table) {
   }
   mainGame.Init(&renderer_, &keyboard, &controllers, &mainView, table);
   pauseGame.Init(&renderer_, &keyboard, &controllers, &pauseView, table);
+  mainGame.BindInputConfig(config_);
+  pauseGame.BindInputConfig(config_);
   mainGame.debugMode = flags.debug ? 1 : 0;
 }
 

@@ -1,7 +1,6 @@
 #include "game/shell/game_trace.h"
 
-#include <cstdio>
-
+#include "engine/resource/json_text.h"
 #include "engine/script/event_runner.h"
 #include "game/shell/my_game.h"
 #include "platform/win32/files.h"
@@ -9,28 +8,8 @@
 
 namespace {
 
-std::string Quote(std::wstring_view text) {
-  std::string out = "\"";
-  for (unsigned char c : win32::WideToUtf8(std::wstring(text))) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string Number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", double(v));
-  return buf;
-}
+std::string Quote(std::wstring_view text) { return JsonString(text); }
+std::string Number(float v) { return JsonNumber(v); }
 
 std::string TypeOf(const std::weak_ptr<Entity>& ref) {
   auto e = ref.lock();

@@ -5,6 +5,7 @@
 
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
+#include "engine/script/data/config_tables.h"
 #include "engine/world/entity_drawer.h"
 #include "engine/world/map_drawer.h"
 #include "engine/world/stage_drawer.h"
@@ -134,6 +135,11 @@ void MyGame::WireMembers(bool withItemSystem) {
   if (renderer != nullptr && renderer->Started()) {
     entityDrawer = std::make_unique<EntityDrawer>(entities, *renderer, pidCache);
     entityDrawer->SetPlayerList(&playerList);
+    // Entity texts use the 14-pixel font of the font table.
+    const PixelFontSetting& font = GetConfigTables().pixelFont14;
+    if (!font.name.empty() && font.size > 0) {
+      entityDrawer->SetTextFont(renderer->OpenFont(font.name, font.size));
+    }
     stageDrawer = std::make_unique<StageDrawer>(*renderer, worldView, map, entities, *entityDrawer,
                                                 pxaCache);
     stageDrawer->Resize(int32_t(view->width), int32_t(view->height));
@@ -191,7 +197,28 @@ void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
   FillInputBitTables();
 }
 
+void MyGame::BindInputConfig(shell::GameConfig& config) {
+  KeyboardBindings* keys[2] = {&config.player1Keys, &config.player2Keys};
+  ControllerBindings* pads[2] = {&config.player1Controller, &config.player2Controller};
+  for (size_t p = 0; p < 2; ++p) {
+    for (size_t i = 0; i < size_t(shell::kActionCount); ++i) {
+      keyBindingRefs[p * shell::kActionCount + i] = &keys[p]->keys[i];
+      controllerBindingRefs[p * shell::kActionCount + i] = &pads[p]->bindings[i];
+    }
+  }
+  language = &config.language;
+  for (auto& sub : items.scripts) {
+    if (sub) sub->BindInputConfig(config);
+  }
+}
+
 bool MyGame::WorldHeld() const { return events.frozen || mapSystem.open || items.screenOpen; }
+
+void MyGame::LoadMap(const std::wstring& name) {
+  map.SetLanguage(language != nullptr ? *language : std::wstring());
+  map.Load(name);
+  AfterMapLoad();
+}
 
 void MyGame::AfterMapLoad() {
   mapWidth = map.MapW();

@@ -90,6 +90,10 @@ class MyGame {
   void Init(MyDX11Renderer* renderer, shell::KeyboardState* keyboard, shell::ControllerSet* controllers,
             shell::ViewInfo* view, const EngineServiceTable& table);
 
+  // Points the binding references at the settings' bindings and takes the settings' language
+  // for the maps' language scripts.
+  void BindInputConfig(shell::GameConfig& config);
+
   // Stages (my_game_stage.cpp).
   void StartStage(std::wstring_view name);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
@@ -142,6 +146,11 @@ class MyGame {
   int32_t lastCheckPlayer = -1;
   std::array<shell::InputBitQuery, shell::kActionCount> inputBitQueries{};
   std::array<shell::InputBitSetter, shell::kActionCount> inputBitSetters{};
+  // The bindings in key order: player 1's 20 keys, player 2's 20 keys (keyBindingRefs), then
+  // player 1's and player 2's 20 controller bindings (controllerBindingRefs). Set by
+  // BindInputConfig; the settings record is the program's.
+  std::array<int32_t*, 2 * shell::kActionCount> keyBindingRefs{};
+  std::array<ControllerBinding*, 2 * shell::kActionCount> controllerBindingRefs{};
   GameMap map;
   PxaCache pxaCache;
   PidCache pidCache;
@@ -180,6 +189,8 @@ class MyGame {
   const bool* cameraLock = nullptr;    // the debug camera lock
   // Reads the mouse position in window pixels (the debug drag and pick); unset: they do nothing.
   std::function<void(int* x, int* y)> mouseReader;
+  // The configured language (folder name), read at every map load; null: none.
+  const std::wstring* language = nullptr;
   // Re-reads the settings file (every reset).
   std::function<void()> loadConfig;
   // The name of the last stage started ("MapTest" for a map test).
@@ -197,6 +208,8 @@ class MyGame {
   }
   // The view's size and scale into the world view.
   void SyncView();
+  // Loads a map (in the configured language) and takes its size.
+  void LoadMap(const std::wstring& name);
   // Map size into the camera's and the manager's view of it after a map load.
   void AfterMapLoad();
   std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);

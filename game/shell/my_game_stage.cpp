@@ -39,8 +39,7 @@ void MyGame::StartStage(std::wstring_view name) {
   }
   stageName = std::wstring(name);
   Reset();
-  map.Load(s.map);
-  AfterMapLoad();
+  LoadMap(s.map);
   if (s.startEvent) events.QueueEvent(s.event, L"tBoot");
   fade.stageLit = s.fadeLight;
 
@@ -93,8 +92,7 @@ void MyGame::SetUpStagePlayers(const StageSettings& s) {
 void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int x, int y) {
   stageName = L"MapTest";
   Reset();
-  map.Load(std::wstring(mapName));
-  AfterMapLoad();
+  LoadMap(std::wstring(mapName));
   SetUpMapTestPlayers(type, x, y);
   if (!recordMode) {
     StepWorld();

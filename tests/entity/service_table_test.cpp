@@ -132,7 +132,8 @@ TEST(ServiceTable, StandInsAnswerNothingThere) {
   std::vector<std::wstring> languages{L"kept"};
   table.ListLanguages(&languages);
   EXPECT_EQ(languages.front(), L"kept");
-  float w = 0;
-  table.GetViewInfo(nullptr, &w, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(w, 640.0f);
+  // The running game's slots answer "nothing there" without a game behind the context word.
+  EXPECT_EQ(table.GetItemCount(nullptr, L"x"), 0);
+  EXPECT_TRUE(table.FindGlobalEntity(nullptr, L"x").expired());
+  EXPECT_EQ(table.GetGlobalEntityMap(nullptr), nullptr);
 }

@@ -109,6 +109,26 @@ struct ProcessEnded {
   int code;
 };
 
+// Every type name makes a plain entity: the shell's loops need players, not plug-ins.
+std::shared_ptr<Entity> MakePlainEntity(const wchar_t* typeName) {
+  auto e = std::make_shared<Entity>();
+  e->load.name = typeName != nullptr ? typeName : L"";
+  return e;
+}
+
+// The stages the loops start (no maps: a stage without one is an empty world).
+constexpr char kStageSettings[] =
+    "<IntroStage startEvent=\"true\" event=\"Intro\" mychar_player1=\"a\" "
+    "mychar_player1_keyboard=\"k\" mychar_player2=\"null\" mychar_player2_keyboard=\"k\"/>"
+    "<TitleStage mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
+    "mychar_player2_keyboard=\"k\"/>"
+    "<PauseMenu mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
+    "mychar_player2_keyboard=\"k\"/>"
+    "<SysNull mychar_player1=\"null\" mychar_player1_keyboard=\"null\" "
+    "mychar_player2=\"null\" mychar_player2_keyboard=\"null\"/>"
+    "<NewGame mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
+    "mychar_player2_keyboard=\"k\"/>";
+
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,6 +138,8 @@ class ShellFixture : public ::testing::Test {
     fs::create_directories(dir_);
     old_ = fs::current_path();
     fs::current_path(dir_);
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "setting.xml") << kStageSettings;
     GameShell::Parts parts;
     parts.clock = &clock;
     parts.window = &window;
@@ -131,6 +153,7 @@ class ShellFixture : public ::testing::Test {
     EngineServiceTable table;
     ClearServiceTable(table);
     InstallShellServices(table);
+    table.CreateEntityByName = MakePlainEntity;
     shell->InitGames(table);
     shell->RefreshViewSize();
     SetServiceShell(shell.get());
@@ -186,9 +209,11 @@ TEST_F(ShellFixture, ViewFollowsTheWindow) {
   window.width = 1000;  // letterboxed: the smaller ratio wins
   window.height = 720;
   shell->RefreshViewSize();
+  const uint64_t resizes = shell->pauseGame.counters.resizes;
+  shell->RefreshViewSize();
   EXPECT_EQ(shell->mainView.scale, 1000.0f / 640.0f);
-  EXPECT_EQ(shell->mainGame.resizedWidth, 1000);
-  EXPECT_EQ(shell->pauseGame.resizedHeight, 720);
+  EXPECT_EQ(shell->mainGame.worldView.width, 1000.0f);  // the world's view follows
+  EXPECT_EQ(shell->pauseGame.counters.resizes, resizes + 1);
 }
 
 TEST_F(ShellFixture, EnlargeGrowsOneStepMovesTheWindowAndSavesTheScale) {
@@ -269,17 +294,17 @@ TEST_F(ShellFixture, FastForwardRunsThreeUpdatesPerStep) {
   // earlier frame's hot keys.
   shell->HandleHotKeys();
   EXPECT_EQ(RunMapTestUntilQuit(1), 0);
-  EXPECT_EQ(shell->mainGame.updates, 3);
+  EXPECT_EQ(shell->mainGame.counters.updates, 3u);
 }
 
 TEST_F(ShellFixture, NoUpdatesWhileMinimisedOrUnfocused) {
   for (EventKind pause : {EventKind::Minimized, EventKind::FocusLost}) {
-    shell->mainGame.updates = 0;
+    shell->mainGame.counters.updates = 0;
     events.batches.push_back({Event{pause, 0, false}});
     clock.now += 1000;
     ASSERT_EQ(RunMapTestUntilQuit(20), 0);
     // The first turn's pending step runs before its pump pauses the game; nothing after.
-    EXPECT_EQ(shell->mainGame.updates, 1);
+    EXPECT_EQ(shell->mainGame.counters.updates, 1u);
     EXPECT_TRUE(audio.paused);
     shell->ResumeAfterPause();
     EXPECT_FALSE(audio.paused);
@@ -293,7 +318,7 @@ TEST_F(ShellFixture, RestoreResumesWithoutJumpingTheWorld) {
   // 51 paused turns of at least 1 ms of sleep each, then one ordinary turn.
   EXPECT_EQ(RunMapTestUntilQuit(53), 0);
   EXPECT_FALSE(shell->flags.paused);
-  EXPECT_EQ(shell->mainGame.updates, 1);
+  EXPECT_EQ(shell->mainGame.counters.updates, 1u);
 }
 
 TEST_F(ShellFixture, CaptionDragPausesUntilStillAndReleased) {
@@ -361,11 +386,19 @@ TEST_F(ShellFixture, PacedPumpWaitsSixteenMilliseconds) {
 }
 
 TEST_F(ShellFixture, IntroEndsAndOkPressIsConsumed) {
-  shell->mainGame.player1Input->inputBits = kOkBit;
+  // Ok pressed during the intro's first frame.
+  shell->beforePump = [](GameShell& s) {
+    for (Entity* e : s.mainGame.PlayerEntities()) {
+      if (e != nullptr) e->inputBits |= kOkBit;
+    }
+  };
   shell->RunIntroLoop();
-  EXPECT_EQ(shell->mainGame.stage, L"IntroStage");
-  EXPECT_EQ(shell->mainGame.player1Input->inputBits & kOkBit, 0u);
-  EXPECT_EQ(shell->mainGame.player1Input->heldBits & kOkBit, kOkBit);
+  EXPECT_EQ(shell->mainGame.stageName, L"IntroStage");
+  EXPECT_EQ(shell->mainGame.counters.updates, 1u);
+  auto keys = shell->mainGame.player1Input.lock();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->inputBits & kOkBit, 0u);
+  EXPECT_EQ(keys->heldBits & kOkBit, kOkBit);
   EXPECT_EQ(audio.lastSound, L"MenuOk");
 }
 
@@ -373,7 +406,7 @@ TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
   // Quit from the menu: the loop returns true after its turn.
   shell->QuitGame();
   EXPECT_TRUE(shell->RunTitleLoop());
-  EXPECT_EQ(shell->mainGame.stage, L"TitleStage");
+  EXPECT_EQ(shell->mainGame.stageName, L"TitleStage");
   shell->flags.quit = false;
   // A slot chosen during a turn ends the loop at the next turn's test.
   shell->beforePump = [](GameShell& s) { s.SelectSaveSlot(L"1"); };
@@ -381,20 +414,21 @@ TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
 }
 
 TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
-  shell->mainGame.player1Input->inputBits = kMenuBit;
+  shell->mainGame.StartStage(L"NewGame");
+  shell->mainGame.player1Input.lock()->inputBits = kMenuBit;
   int pumps = 0;
   shell->beforePump = [&pumps](GameShell& s) {
     if (++pumps == 3) s.ResumeFromPauseMenu();
   };
-  const int mainUpdates = shell->mainGame.updates;
+  const uint64_t mainUpdates = shell->mainGame.counters.updates;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));
-  EXPECT_EQ(shell->mainGame.updates, mainUpdates);
-  EXPECT_EQ(shell->pauseGame.stage, L"PauseMenu");
-  EXPECT_EQ(shell->mainGame.lastFraction, 0.5f);
-  EXPECT_GE(shell->pauseGame.updates, 2);
+  EXPECT_EQ(shell->mainGame.counters.updates, mainUpdates);
+  EXPECT_EQ(shell->pauseGame.stageName, L"PauseMenu");
+  EXPECT_EQ(shell->mainGame.drawFraction, 0.5f);
+  EXPECT_GE(shell->pauseGame.counters.updates, 2u);
   EXPECT_EQ(shell->pauseView.width, shell->mainView.width);
   EXPECT_FALSE(audio.menuStopped);
-  shell->mainGame.player1Input->inputBits = 0;
+  shell->mainGame.player1Input.lock()->inputBits = 0;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/resource/entity_dll.h"
+#include "engine/resource/json_text.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/game_map.h"
 #include "engine/world/pid_data.h"
@@ -115,28 +116,8 @@ std::vector<uint32_t> ReadInputWords(const std::string& path) {
 
 // ---- JSON -------------------------------------------------------------------------------
 
-std::string Quoted(const std::wstring& text) {
-  std::string out = "\"";
-  for (unsigned char c : win32::WideToUtf8(text)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string Number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", double(v));
-  return buf;
-}
+std::string Quoted(const std::wstring& text) { return JsonString(text); }
+std::string Number(float v) { return JsonNumber(v); }
 
 // ---- The simulated game ----------------------------------------------------------------
 

@@ -1,0 +1,10 @@
+// Pieces of JSON text for the traces the programs and tools write: a wide string as a quoted
+// JSON string (UTF-8, quotes, backslashes and control characters escaped) and a float in the
+// shortest "%.6g" form. Thread: any.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string JsonString(std::wstring_view text);
+std::string JsonNumber(float value);

@@ -1,0 +1,154 @@
+// The real program on the sample data, headless, with scripted keys and a JSON trace: a map test
+// in the sample room, and the whole path from the intro to the pause menu and back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+  std::string trace;
+};
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* program = std::getenv("TAZZO_PROGRAM");
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(runDir, nullptr);
+    program_ = program;
+    dir_ = fs::temp_directory_path() /
+           ("tazzo_game_run_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult Run(const std::string& script, const std::string& args = "") {
+    std::ofstream(dir_ / "input.txt") << script;
+    const std::string command = "cd '" + dir_.string() +
+                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json '" +
+                                program_ + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) r.output += buffer;
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(dir_ / "trace.json");
+    std::stringstream s;
+    s << in.rdbuf();
+    r.trace = s.str();
+    return r;
+  }
+
+  // The update lines of the trace (one JSON object a line).
+  static std::vector<std::string> UpdateLines(const std::string& trace) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace.substr(trace.find("\"updates\"")));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("{\"n\": ") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+  // The number after `key` in `line` (NaN when absent).
+  static double NumberAfter(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return 0.0 / 0.0;
+    return std::strtod(line.c_str() + at + key.size(), nullptr);
+  }
+
+  std::string program_;
+  fs::path dir_;
+};
+
+// Keys (scancodes): right 79, down 81, Z 29 (ok and jump), Escape 41.
+TEST_F(GameRun, MapTestWalksIntoATouchTriggerAndEndsOnQuit) {
+  // Right held from frame 3 until the window closes.
+  const RunResult r = Run("3 down 79\n1500 quit\n", "MapTest sample_room sys_walker 18 9");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.trace.find("\"loops\": [\"MapTest\"]"), std::string::npos) << r.trace.substr(0, 400);
+  const std::vector<std::string> updates = UpdateLines(r.trace);
+  ASSERT_GT(updates.size(), 20u) << r.output;
+  // The player starts on the centre of tile (18, 9), standing on the floor.
+  const std::string& first = updates.front();
+  EXPECT_NE(first.find("\"playerList\": [{\"type\": \"sys_walker\", \"x\": 296, \"y\": 152}, "
+                       "{\"type\": \"null\", \"x\": 296, \"y\": 152}]"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("\"player1\": \"sys_walker\", \"player2\": \"null\""), std::string::npos);
+  EXPECT_NE(first.find("\"player1\""), std::string::npos);
+  EXPECT_NE(first.find("\"globals\": ["), std::string::npos);
+  EXPECT_NE(first.find("\"player2\", \"player1\"") == std::string::npos
+                ? first.find("\"player1\", \"player2\"")
+                : first.find("\"player2\", \"player1\""),
+            std::string::npos)
+      << first;
+  // It walks right and stays on the floor.
+  const std::string& last = updates.back();
+  EXPECT_GT(NumberAfter(last, "\"sys_walker\", \"x\": "), 320.0) << last;
+  EXPECT_NE(last.find("\"y\": 152}"), std::string::npos) << last;
+  // Touching the sign at tile 20 queued its event.
+  EXPECT_NE(r.trace.find("\"loop\": \"MapTest\", \"stage\": \"MapTest\", \"event\": "
+                         "\"TouchSign\", \"trigger\": \"tTouch\""),
+            std::string::npos)
+      << r.trace.substr(0, 600);
+  bool seenQueued = false;
+  for (const std::string& line : updates) {
+    seenQueued = seenQueued || line.find("\"queue\": [\"TouchSign\"]") != std::string::npos;
+  }
+  EXPECT_TRUE(seenQueued);
+}
+
+TEST_F(GameRun, WholePathFromIntroToPauseMenuAndBackToTheTitle) {
+  // Jump on Space: Z is only ok here, so a held Z never chooses on the next screen.
+  std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/><Player1_Keyboard jump=\"44\"/>";
+  const RunResult r = Run(
+      "50 down 29\n150 up 29\n"      // title: new game
+      "250 down 79\n350 up 79\n"     // walk right
+      "400 down 41\n401 up 41\n"     // Escape: the pause menu over the frozen game
+      "450 down 81\n500 up 81\n"     // to "quit to title"
+      "550 down 29\n650 up 29\n"     // choose it
+      "800 quit\n");                 // close the window on the title
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.trace.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\"]"),
+            std::string::npos)
+      << r.trace.substr(0, 400);
+  // The new game runs the start stage with the walker; the pause menu runs in its own instance.
+  const std::vector<std::string> updates = UpdateLines(r.trace);
+  double walkerXBeforePause = -1.0;
+  bool sawPause = false;
+  for (const std::string& line : updates) {
+    if (line.find("\"loop\": \"Game\"") != std::string::npos) {
+      EXPECT_NE(line.find("\"stage\": \"NewGameStage\""), std::string::npos) << line;
+      walkerXBeforePause = NumberAfter(line, "\"sys_walker\", \"x\": ");
+    }
+    if (line.find("\"loop\": \"PauseMenu\"") != std::string::npos) {
+      sawPause = true;
+      EXPECT_NE(line.find("\"stage\": \"PauseMenu\""), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(sawPause);
+  EXPECT_GT(walkerXBeforePause, 56.0);  // it walked from tile (3, 9)
+  EXPECT_NE(r.trace.find("\"event\": \"Start\", \"trigger\": \"tBoot\""), std::string::npos);
+}
+
+}  // namespace

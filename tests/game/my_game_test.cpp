@@ -1,0 +1,281 @@
+// The running game: the order of a frame's steps and draws, held worlds, stage starts, resets and
+// the sub-instances' service words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/shell/game_config.h"
+#include "game/shell/stage_settings.h"
+#include "game_fixture.h"
+
+namespace game_test {
+namespace {
+
+using Steps = std::vector<std::string>;
+
+const Steps kFullUpdate = {
+    "ItemSystem::Update", "EventRunner::Step",   "GameMsgbox::Update",
+    "StageDrawer::Step",  "Camera::Update",      "MyGame::StepWorld",
+    "MyGame::CheckPlayerTriggers", "DamageNumbers::Update", "GameUI::Update",
+    "ScreenFade::Step",   "ScreenFlash::Step",   "MyGame::UpdatePartners"};
+
+struct UpdateCase {
+  const char* name;
+  bool itemScreenOpen, overviewOpen, frozen, eventQueued, timerRuns;
+  Steps expected;
+};
+
+TEST_F(GameFixture, UpdateRunsItsStepsInOrderAndHoldsTheWorld) {
+  const UpdateCase cases[] = {
+      {"plain", false, false, false, false, false, kFullUpdate},
+      {"timer runs", false, false, false, false, true,
+       {"ItemSystem::Update", "EventRunner::Step", "GameMsgbox::Update", "StageDrawer::Step",
+        "Camera::Update", "MyGame::StepWorld", "MyGame::CheckPlayerTriggers",
+        "DamageNumbers::Update", "PlayTimer::Count", "GameUI::Update", "ScreenFade::Step",
+        "ScreenFlash::Step", "MyGame::UpdatePartners"}},
+      // An item screen holds the world; runner and message box still run.
+      {"item screen", true, false, false, false, true,
+       {"ItemSystem::Update", "EventRunner::Step", "GameMsgbox::Update", "GameUI::Update",
+        "ScreenFade::Step", "ScreenFlash::Step", "MyGame::UpdatePartners"}},
+      // The overview stops the item system, the runner and the message box as well.
+      {"overview", false, true, false, false, true,
+       {"GameUI::Update", "ScreenFade::Step", "ScreenFlash::Step", "MyGame::UpdatePartners"}},
+      {"frozen", false, false, true, false, false,
+       {"ItemSystem::Update", "EventRunner::Step", "GameMsgbox::Update", "GameUI::Update",
+        "ScreenFade::Step", "ScreenFlash::Step", "MyGame::UpdatePartners"}},
+      // Two events: the runner ends one, the other stays queued (no HUD, no timer).
+      {"event queued", false, false, false, true, true,
+       {"ItemSystem::Update", "EventRunner::Step", "GameMsgbox::Update", "StageDrawer::Step",
+        "Camera::Update", "MyGame::StepWorld", "MyGame::CheckPlayerTriggers",
+        "DamageNumbers::Update", "ScreenFade::Step", "ScreenFlash::Step",
+        "MyGame::UpdatePartners"}},
+  };
+  for (const UpdateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Steps log;
+    game->callLog = &log;
+    game->items.screenOpen = c.itemScreenOpen;
+    game->mapSystem.open = c.overviewOpen;
+    game->events.Clear();
+    game->events.frozen = c.frozen;
+    if (c.eventQueued) {
+      game->events.QueueEvent(L"first", L"tBoot");
+      game->events.QueueEvent(L"second", L"tBoot");
+    }
+    game->playTimer.stopped = !c.timerRuns;
+    const int frames = game->playTimer.frames;
+    game->Update();
+    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(game->playTimer.frames, c.timerRuns && !c.eventQueued && !c.itemScreenOpen &&
+                                              !c.overviewOpen && !c.frozen
+                                          ? frames + 1
+                                          : frames);
+  }
+}
+
+TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
+  Steps log;
+  game->callLog = &log;
+  game->Draw(0.25f);
+  const Steps expected = {"Interpolate",     "Camera",          "StageDrawer::Draw",
+                          "DamageNumbers::Draw", "ScreenFade::Draw", "DrawLevel1",
+                          "RoomNameBanner",  "PlayTimer::Draw", "GameUI::Draw",
+                          "ItemSystem::Draw", "MapSystem::Draw", "GameMsgbox::Draw"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(game->drawFraction, 0.25f);
+
+  // Frozen by a script: the world keeps the last fraction; HUD and banner are not drawn.
+  log.clear();
+  game->events.frozen = true;
+  game->Draw(0.75f);
+  EXPECT_EQ(game->drawFraction, 0.25f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "GameUI::Draw"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "RoomNameBanner"), 0);
+
+  // The overview: neither the item screens nor the message box are drawn.
+  log.clear();
+  game->events.frozen = false;
+  game->mapSystem.open = true;
+  game->Draw(0.5f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "GameMsgbox::Draw"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "ItemSystem::Draw"), 0);
+  EXPECT_EQ(log.back(), "MapSystem::Draw");
+}
+
+TEST_F(GameFixture, PlayTimerCountsFromTheFrameCountBeforeCounting) {
+  struct Case {
+    int frames, minutes, seconds, tenths;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {6, 0, 0, 1}, {59, 0, 0, 9}, {60, 0, 1, 0},
+                        {3599, 0, 59, 9}, {3600, 1, 0, 0}, {36061, 10, 1, 0}};
+  for (const Case& c : cases) {
+    game->playTimer.frames = c.frames;
+    game->playTimer.Count();
+    EXPECT_EQ(game->playTimer.minutes, c.minutes) << c.frames;
+    EXPECT_EQ(game->playTimer.seconds, c.seconds) << c.frames;
+    EXPECT_EQ(game->playTimer.tenths, c.tenths) << c.frames;
+    EXPECT_EQ(game->playTimer.frames, c.frames + 1);
+  }
+}
+
+TEST_F(GameFixture, StageStartBuildsThePlayersFromTheSettings) {
+  game->StartStage(L"Plain");
+  EXPECT_EQ(game->stageName, L"Plain");
+  auto p1 = game->player1.lock();
+  auto p2 = game->player2.lock();
+  auto k1 = game->player1Input.lock();
+  auto k2 = game->player2Input.lock();
+  ASSERT_TRUE(p1 && p2 && k1 && k2);
+  EXPECT_EQ(p1->load.name, L"hero");
+  EXPECT_EQ(p1->x, 8.0f);  // tile (0, 0): its centre
+  EXPECT_EQ(p1->y, 8.0f);
+  EXPECT_EQ(p1->direction, 1);
+  EXPECT_EQ(p1->globalId, L"g1");
+  EXPECT_EQ(game->globalEntities.at(L"g1").lock(), p1);
+  EXPECT_EQ(p2->x, 56.0f);
+  EXPECT_EQ(p2->y, 40.0f);
+  EXPECT_EQ(p2->hidden, 1);
+  EXPECT_EQ(k2->x, 56.0f);  // player 2's keyboard entity stands with player 2
+  EXPECT_EQ(k2->hidden, 0);
+  EXPECT_EQ(p1->services, &game->services);
+  EXPECT_EQ(p1->spawned, 1);
+  // Player list order: both characters, then both keyboard entities; ok consumed.
+  ASSERT_EQ(game->playerList.size(), 4u);
+  EXPECT_EQ(game->playerList[0], p1);
+  EXPECT_EQ(game->playerList[1], p2);
+  EXPECT_EQ(game->playerList[2], k1);
+  EXPECT_EQ(game->playerList[3], k2);
+  for (const auto& e : game->playerList) EXPECT_EQ(e->heldBits & 0x10u, 0x10u);
+  // "startEvent" queues with the trigger kind "tBoot"; "fadeLight" false leaves it dark.
+  ASSERT_EQ(game->events.queue.size(), 1u);
+  EXPECT_EQ(game->events.queue[0].name, L"Begin");
+  EXPECT_EQ(game->events.queue[0].trigger, L"tBoot");
+  EXPECT_FALSE(game->fade.stageLit);
+
+  // Starting again removes the previous players before new ones are made.
+  game->StartStage(L"Plain");
+  EXPECT_EQ(p1->alive, 0);
+  EXPECT_EQ(k1->alive, 0);
+  EXPECT_NE(game->player1.lock(), p1);
+  EXPECT_EQ(game->playerList.size(), 4u);
+}
+
+TEST_F(GameFixture, StageFailuresKeepTheWorldAndSaySo) {
+  game->StartStage(L"Plain");
+  auto p1 = game->player1.lock();
+  boxes.Clear();
+  game->StartStage(L"Nowhere");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"配置文件找不到Nowhere元素");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"读取配置文件设置失败");
+  std::filesystem::remove("data/setting.xml");
+  game->StartStage(L"Plain");
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].text, L"无法读取setting.xml文件");
+  EXPECT_EQ(boxes.Boxes()[1].caption, L"载入配置文件失败");
+  // Neither failure reset the instance.
+  EXPECT_EQ(game->player1.lock(), p1);
+  EXPECT_EQ(p1->alive, 1);
+  EXPECT_EQ(game->stageName, L"Plain");
+}
+
+TEST(StageSettings, AttributesAndDefaults) {
+  StageSettings s;
+  ASSERT_EQ(ParseStageSettings(kFixtureStages, L"Bare", &s), StageReadResult::Ok);
+  EXPECT_TRUE(s.map.empty());
+  EXPECT_FALSE(s.startEvent);
+  EXPECT_FALSE(s.fadeLight);
+  EXPECT_TRUE(s.players[0].character.empty());
+  EXPECT_EQ(s.players[1].x, 0);
+  EXPECT_FALSE(s.players[1].hide);
+  // Exact, case-sensitive element names; the first match wins.
+  EXPECT_EQ(ParseStageSettings(kFixtureStages, L"bare", &s), StageReadResult::StageMissing);
+  EXPECT_EQ(ParseStageSettings("<A map=\"one\"/><A map=\"two\"/>", L"A", &s),
+            StageReadResult::Ok);
+  EXPECT_EQ(s.map, L"one");
+  EXPECT_EQ(ParseStageSettings("<A map=\"one\"", L"A", &s), StageReadResult::StageMissing);
+  EXPECT_EQ(ReadStageSettings(L"/nonexistent/setting.xml", L"A", &s),
+            StageReadResult::FileUnreadable);
+}
+
+TEST_F(GameFixture, MapTestPlacesPlayerOneAndANullPlayerTwo) {
+  playerCount = 2;
+  game->StartMapTest(L"no_such_map", L"hero", 3, 4);
+  auto p1 = game->player1.lock();
+  auto p2 = game->player2.lock();
+  ASSERT_TRUE(p1 && p2);
+  EXPECT_EQ(p1->load.name, L"hero");
+  EXPECT_EQ(p2->load.name, L"null");
+  EXPECT_EQ(p1->x, 56.0f);
+  EXPECT_EQ(p1->y, 72.0f);
+  EXPECT_EQ(p2->x, 56.0f);
+  EXPECT_EQ(playerCount, 1);
+  EXPECT_EQ(game->globalEntities.at(L"player1").lock(), p1);
+  EXPECT_EQ(game->globalEntities.at(L"player2").lock(), p2);
+  EXPECT_TRUE(p1->globalId.empty());
+  ASSERT_EQ(game->playerList.size(), 2u);
+  // Player 2 counts as absent.
+  EXPECT_EQ(game->services.GetPlayerIndex(game->services.GameContext, p2), 1);
+}
+
+TEST_F(GameFixture, ResetEmptiesFlagsButKeepsSkipFlags) {
+  game->StartStage(L"Plain");
+  game->flags.insert(L"door");
+  game->skipFlags.insert(L"intro_seen");
+  game->damageNumbers.Add(5, 0, 0, 0, {});
+  int reloads = 0;
+  game->loadConfig = [&reloads] { ++reloads; };
+  game->Reset();
+  EXPECT_TRUE(game->flags.empty());
+  EXPECT_EQ(game->skipFlags.count(L"intro_seen"), 1u);
+  EXPECT_TRUE(game->playerList.empty());
+  EXPECT_TRUE(game->globalEntities.empty());
+  EXPECT_TRUE(game->player1.expired());
+  EXPECT_TRUE(game->damageNumbers.lists[0].empty());
+  EXPECT_FALSE(game->fade.stageLit);
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(GameFixture, ContextWordsAndSubInstances) {
+  const EngineServiceTable& s = game->services;
+  EXPECT_EQ(s.EntityResContext, &game->entities);
+  EXPECT_EQ(s.LayerLookupContext, &game->map);
+  EXPECT_EQ(s.MapSizeContext, &game->map);
+  EXPECT_EQ(s.EventRunnerContext, &game->events);
+  EXPECT_EQ(s.GameUiContext, &game->ui);
+  EXPECT_EQ(s.GameContext, game.get());
+  EXPECT_EQ(s.PlayerCountPointer, &playerCount);
+  for (auto& sub : game->items.scripts) {
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->stageName, L"SysNull");
+    const EngineServiceTable& t = sub->services;
+    EXPECT_EQ(t.EntityResContext, &sub->entities);
+    EXPECT_EQ(t.EventRunnerContext, &sub->events);
+    EXPECT_EQ(t.GameContext, sub.get());
+    // The map size and the skip flags stay the owner's.
+    EXPECT_EQ(t.MapSizeContext, &game->map);
+    EXPECT_EQ(t.SkipFlagSetContext, &game->skipFlags);
+    EXPECT_EQ(t.PlayerCountPointer, &playerCount);
+  }
+  EXPECT_NE(game->items.scripts[0], game->items.scripts[1]);
+}
+
+TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
+  shell::GameConfig config;
+  game->BindInputConfig(config);
+  EXPECT_EQ(game->keyBindingRefs[0], &config.player1Keys.keys[0]);
+  EXPECT_EQ(game->keyBindingRefs[19], &config.player1Keys.keys[19]);
+  EXPECT_EQ(game->keyBindingRefs[20], &config.player2Keys.keys[0]);
+  EXPECT_EQ(game->controllerBindingRefs[20], &config.player2Controller.bindings[0]);
+  EXPECT_EQ(game->items.scripts[1]->keyBindingRefs[39], &config.player2Keys.keys[19]);
+  EXPECT_EQ(game->language, &config.language);
+  // The bit accessors serve both players: query and setter of one action.
+  uint32_t word = 0;
+  game->inputBitSetters[shell::kActionJump](word, true);
+  EXPECT_TRUE(game->inputBitQueries[shell::kActionJump](word));
+  EXPECT_FALSE(game->inputBitQueries[shell::kActionOk](word));
+}
+
+}  // namespace
+}  // namespace game_test

@@ -77,10 +77,12 @@ void Camera::AdjustLookAhead(const CameraSubject& e, Offsets& o) const {
   } else if (e.direction == 0 && o.x > -lx) {
     o.x -= 1;
   }
-  if (e.modeWord == -1 && o.y > -ly) {
-    o.y -= 1;
-  } else if (e.modeWord == 1 && o.y < ly) {
-    o.y += 1;
+  // Looking up or down holds the offset once it reaches its limit (recentring it there would
+  // shake the view by a pixel every step).
+  if (e.modeWord == -1) {
+    if (o.y > -ly) o.y -= 1;
+  } else if (e.modeWord == 1) {
+    if (o.y < ly) o.y += 1;
   } else {
     if (o.y > 1) o.y -= 1;
     if (o.y < -1) o.y += 1;

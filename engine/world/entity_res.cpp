@@ -365,6 +365,16 @@ void EntityRes::ServiceGetViewInfo(void* manager, float* width, float* height, f
   if (cameraY) *cameraY = v.cameraY;
 }
 
+void EntityRes::ServiceGetMouseWorldPosition(void* manager, float* x, float* y) {
+  auto* res = static_cast<EntityRes*>(manager);
+  if (!res || !res->mouseReader_) return;
+  float mx = 0, my = 0, wx = 0, wy = 0;
+  res->mouseReader_(mx, my);
+  res->MouseToWorld(mx, my, wx, wy);
+  if (x) *x = wx;
+  if (y) *y = wy;
+}
+
 bool EntityRes::ServiceIsPointInView(void* manager, float x, float y) {
   return manager && static_cast<EntityRes*>(manager)->IsPointInView(x, y);
 }

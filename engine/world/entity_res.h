@@ -178,6 +178,11 @@ class EntityRes {
   static void ServiceGetViewInfo(void* manager, float* width, float* height, float* scale,
                                  float* cameraX, float* cameraY);
   static bool ServiceIsPointInView(void* manager, float x, float y);
+  // Slot 43 reads the mouse through the reader the game installs (window pixels); without one
+  // the outputs are left alone.
+  using MouseReader = void (*)(float& windowX, float& windowY);
+  void SetMouseReader(MouseReader reader) { mouseReader_ = reader; }
+  static void ServiceGetMouseWorldPosition(void* manager, float* x, float* y);
   static void ServiceQueryEntitiesTouching(void* manager, std::weak_ptr<Entity> entity,
                                            EntityLayer* layer);
   static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
@@ -234,6 +239,7 @@ class EntityRes {
   std::wstring breakSmokeType_;
   int breakSmokeCount_ = 4;
   bool placeEveryRecord_ = false;
+  MouseReader mouseReader_ = nullptr;
   std::wstring breakSound_;
 
   // Result arrays of the quadtree queries, one per kind so that a query made from inside another

@@ -334,6 +334,9 @@ void MyGame::Draw(float f) {
   if (flash.shown && renderer != nullptr && renderer->Started()) {
     Note("ScreenFlash::Draw");
     renderer->Clear({1.0f, 1.0f, 1.0f, 1.0f});
+    if (renderer->context && renderer->depthView) {
+      renderer->context->ClearDepthStencilView(*renderer->depthView, 1.0f);
+    }
   }
   const bool debugShown = showDebug != nullptr && *showDebug != 0;
   if (debugMode && debugShown && entityDrawer && stageDrawer) {
@@ -342,6 +345,7 @@ void MyGame::Draw(float f) {
       if (!layer.Visiable || layer.LayerType != kMainLayer) continue;
       stageDrawer->Tiles().DrawTileAttributes(layer);
       entityDrawer->DrawDebugBoxes(layer);
+      DrawQuadtreeOutlines(entities.GetEntityLayer(layer));
       for (const auto& e : entities.GetEntityLayer(layer).objects) entityDrawer->DrawEventName(e);
       break;
     }
@@ -374,6 +378,23 @@ void MyGame::Draw(float f) {
     Note("GameMsgbox::Draw");
     msgbox.Draw(f);
   }
+}
+
+void MyGame::DrawQuadtreeOutlines(EntityLayer& layer) {
+  if (!layer.quadtree) return;
+  DebugRects().clear();
+  PushDebugRect(layer.quadtree->RootRect());
+  layer.quadtree->CollectNodeRects(layer.quadtree->Root(), layer.quadtree->RootRect());
+  // Screen pixels: logical × scale − floor(camera × scale).
+  const float s = worldView.scale;
+  const float ox = std::floor(worldView.cameraX * s), oy = std::floor(worldView.cameraY * s);
+  renderer->BeginPenBatch();
+  for (const QuadRect& r : DebugRects()) {
+    renderer->AddPenRectOutline(
+        DrawRect{r.x * s - ox, (r.x + r.w) * s - ox, r.y * s - oy, (r.y + r.h) * s - oy},
+        0x20ffff00u);
+  }
+  renderer->FlushPenLines();
 }
 
 void MyGame::DrawRoomNameBanner() {

@@ -215,6 +215,8 @@ class MyGame {
   std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);
   void SpawnChild(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
   void DrawRoomNameBanner();
+  // The debug view's outline of every quadtree node of the layer.
+  void DrawQuadtreeOutlines(EntityLayer& layer);
   void WireMembers(bool withItemSystem);
   void FillInputBitTables();
   // The players of a stage or a map test (their locals released before the first step).

@@ -57,19 +57,25 @@ TEST(Camera, FollowsOnePlayerByTheDivisor) {
 TEST(Camera, LooksAheadInTheFacingAndLookingDirections) {
   CameraFixture f;
   f.camera.SetLookAhead(true);
-  auto p = MakeEntity(320, 180, /*direction right*/ 1);
-  p->s.modeWord = 1;  // looking down
+  auto p = MakeEntity(1000, 1000, /*direction right*/ 1);
   f.camera.SetTarget(std::weak_ptr<FakeEntity>(p), 1);
-  for (int i = 0; i < 200; ++i) f.camera.Update();
-  // Up to an eighth of the view's width ahead and a quarter of its height below.
-  EXPECT_FLOAT_EQ(f.camera.X(), 80);
-  EXPECT_FLOAT_EQ(f.camera.Y(), 90);
-  // Looking nowhere: the vertical offset returns one pixel a step to within -1..1.
-  p->s.modeWord = 0;
-  p->s.direction = 0;
-  for (int i = 0; i < 200; ++i) f.camera.Update();
-  EXPECT_FLOAT_EQ(f.camera.X(), 0);  // -80 ahead to the left, clamped at the map edge
-  EXPECT_FLOAT_EQ(f.camera.Y(), 1);
+  // Offsets after 200 steps in each pose: up to an eighth of the view's width (80) ahead and a
+  // quarter of its height (90) up or down; looking nowhere, the vertical offset returns one pixel
+  // a step to within -1..1.
+  struct Pose {
+    int direction, look;
+    float offsetX, offsetY;
+  };
+  const Pose poses[] = {{1, 1, 80, 90}, {1, 0, 80, 1}, {0, -1, -80, -90}, {0, 0, -80, -1}};
+  for (const Pose& pose : poses) {
+    p->s.direction = pose.direction;
+    p->s.modeWord = pose.look;
+    for (int i = 0; i < 200; ++i) f.camera.Update();
+    EXPECT_FLOAT_EQ(f.camera.X(), 1000 + pose.offsetX - 320) << pose.direction << pose.look;
+    EXPECT_FLOAT_EQ(f.camera.Y(), 1000 + pose.offsetY - 180) << pose.direction << pose.look;
+    f.camera.Update();  // held there: no shaking at the limit
+    EXPECT_FLOAT_EQ(f.camera.Y(), 1000 + pose.offsetY - 180) << pose.direction << pose.look;
+  }
 }
 
 TEST(Camera, TwoPlayersShareTheView) {

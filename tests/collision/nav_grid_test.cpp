@@ -112,6 +112,10 @@ TEST(NavGrid, NoPathAnswers) {
   EXPECT_FLOAT_EQ(slope.Path(3, 0, 1, 0).distance, 2);
   NavFixture open(TileFixture::FromRows({"...."}));
   EXPECT_FLOAT_EQ(open.Path(3, 0, 0, 0).distance, 3);
+  // Attributes of 64 and more have no slope exits, whatever their low bits (68: low bits 4).
+  NavFixture high(TileFixture::FromRows({".s.."}));
+  high.tiles.Set(1, 0, 68);
+  EXPECT_FLOAT_EQ(high.Path(3, 0, 0, 0).distance, 3);
   // The no-path record is all zeros.
   EXPECT_EQ(kNoPathCell.dirX, 0);
   EXPECT_EQ(kNoPathCell.dirY, 0);
@@ -173,6 +177,9 @@ TEST(NavGrid, SightLines) {
       {"Slope7BlocksRisingLine", {".....", ".....", "..#..", ".....", "....."}, 7, 0, 4, 4, 0,
        true},
       {"SameCell", {"#"}, 2, 0, 0, 0, 0, false},
+      // A diagonal passes between the corner cells at its half steps.
+      {"DiagonalPassesBetweenCorners", {"..", "#."}, 2, 0, 0, 1, 1, false},
+      {"DiagonalThroughCorners", {".#.", "#..", "..."}, 2, 0, 0, 2, 2, false},
   };
   for (const Row& row : rows) {
     TileFixture t = TileFixture::FromRows(row.map);

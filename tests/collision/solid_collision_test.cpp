@@ -43,6 +43,9 @@ const SolidCase kSolidCases[] = {
     {.name = "NotPushedKeepsPositionGetsFlagsNoNeighbour", .other = {40, 60, 4}, .x = 40,
      .y = 50, .vx = 0, .vy = 2, .pushed = false, .ex = 40, .ey = 50, .evx = 0, .evy = 2,
      .blocked = D},
+    // Two pixels into the solid's top edge is not enough for a side: the body lands on it.
+    {.name = "GrazingTheTopCornerLandsInsteadOfWalling", .other = {60, 40, 8}, .x = 45, .y = 26,
+     .vx = 3, .vy = 1, .ex = 45, .ey = 24, .evx = 3, .evy = 0, .blocked = D, .neighbours = D},
     {.name = "DeeperThanTheMiddleIsNotPushed", .other = {60, 40, 8}, .x = 55, .y = 40, .vx = 3,
      .vy = 0, .ex = 55, .ey = 40, .evx = 3, .evy = 0},
     {.name = "ArmedEnemyHeldOutWithoutFlags", .other = {60, 40, 8, true, false, false, 5},

@@ -2,6 +2,8 @@
 // in the sample room, and the whole path from the intro to the pause menu and back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -32,7 +34,8 @@ class GameRun : public ::testing::Test {
     program_ = program;
     dir_ = fs::temp_directory_path() /
            ("tazzo_game_run_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,8 @@ class ProgramRun : public ::testing::Test {
     ASSERT_NE(program, nullptr);
     ASSERT_NE(runDir, nullptr);
     program_ = program;
-    dir_ = fs::temp_directory_path() / "tazzo_shell_run";
+    // One folder per process: other checkouts may run the same test at the same time.
+    dir_ = fs::temp_directory_path() / ("tazzo_shell_run_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");

@@ -1,6 +1,9 @@
-# Runs worldsim on the probe map and compares its trace with the checked-in one.
-# -DPROGRAM=worldsim -DARGS=<list> -DTRACE=<out> -DEXPECTED=<checked-in trace>
-execute_process(COMMAND ${PROGRAM} --map worldsim_probe ${ARGS} --trace ${TRACE}
+# Runs worldsim on a map (by default the probe map) and compares its trace with the checked-in one.
+# -DPROGRAM=worldsim [-DMAP=<map>] -DARGS=<list> -DTRACE=<out> -DEXPECTED=<checked-in trace>
+if(NOT MAP)
+  set(MAP worldsim_probe)
+endif()
+execute_process(COMMAND ${PROGRAM} --map ${MAP} ${ARGS} --trace ${TRACE}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "worldsim failed (${result})")

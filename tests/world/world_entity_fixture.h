@@ -46,6 +46,13 @@ struct Probe : Entity {
     return true;
   }
   void OnHit(std::weak_ptr<Entity>) override { ++hitCalls; }
+  float hitX = 0, hitY = 0;
+  int hitDealt = -1;
+  void OnHitAt(std::weak_ptr<Entity>, float hx, float hy, int dealt) override {
+    hitX = hx;
+    hitY = hy;
+    hitDealt = dealt;
+  }
   bool IsCollectableBy(std::weak_ptr<Entity>) override { return collectable; }
   void OnCollect(std::weak_ptr<Entity>) override { ++collected; }
 };

@@ -307,4 +307,31 @@ TEST(EntityResTest, ScriptOperations) {
   EXPECT_FALSE(layer.objects.back()->alive);
 }
 
+TEST(EntityResTest, ViewServices) {
+  World w;
+  EntityView view;
+  view.scale = 2.5f;
+  view.cameraX = 10.3f;  // floor(2.5 * 10.3) = 25
+  view.cameraY = 0;
+  view.width = 1600;
+  view.height = 900;
+  w.res.SetView(&view);
+  w.res.SetMouseReader([](float& mx, float& my) {
+    mx = 100;
+    my = 50;
+  });
+  float x = -1, y = -1;
+  EntityRes::ServiceGetMouseWorldPosition(&w.res, &x, &y);
+  EXPECT_FLOAT_EQ(x, (100 + 25) / 2.5f);
+  EXPECT_FLOAT_EQ(y, 20.0f);
+  EXPECT_TRUE(EntityRes::ServiceIsPointInView(&w.res, 10, 0));      // px = 25 - 25 = 0
+  EXPECT_FALSE(EntityRes::ServiceIsPointInView(&w.res, 9.9f, 0));   // just left of the view
+  EXPECT_TRUE(EntityRes::ServiceIsPointInView(&w.res, 650, 360));   // px = 1600, py = 900
+  EXPECT_FALSE(EntityRes::ServiceIsPointInView(&w.res, 650, 360.5f));
+  float width = 0, scale = 0;
+  EntityRes::ServiceGetViewInfo(&w.res, &width, nullptr, &scale, nullptr, nullptr);
+  EXPECT_EQ(width, 1600.0f);
+  EXPECT_EQ(scale, 2.5f);
+}
+
 }  // namespace

@@ -118,6 +118,20 @@ TEST(HitsTest, LimitsAndMemory) {
   }
 }
 
+TEST(HitsTest, HitLandsAtTheCentreOfTheOverlap) {
+  World w;
+  auto victim = w.Add(L"obj", 100, 100);  // [92, 108] x [92, 108]
+  victim->dealtValue = 3;
+  auto a = w.Add(L"enemy", 104, 90);       // [96, 112] x [82, 98]
+  a->damage = 7;
+  w.Step();
+  EXPECT_EQ(a->hitCalls, 1);
+  EXPECT_FLOAT_EQ(a->hitX, 102.0f);
+  EXPECT_FLOAT_EQ(a->hitY, 95.0f);
+  EXPECT_EQ(a->hitDealt, 3);
+  EXPECT_EQ(victim->life, 7);
+}
+
 TEST(HitsTest, LimitReachedStopsAtTheNextCandidate) {
   World w;
   auto first = w.Add(L"obj", 100, 100);

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/world/pid_data.h"
+#include "entity/framework/effects/effect_animations.h"
+#include "entity/framework/effects/emitters.h"
+#include "entity/framework/effects/one_shot_effects.h"
+#include "entity/framework/effects/pickup_sources.h"
+#include "entity/framework/effects/pickups.h"
+#include "entity/framework/effects/small_effects.h"
+#include "entity/framework/effects/water_effects.h"
+#include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+template <class T>
+bool Is(const std::shared_ptr<Entity>& e) {
+  return dynamic_cast<T*>(e.get()) != nullptr;
+}
+
+}  // namespace
+
+TEST(EffectsRegistry, KeysCreateTheirClasses) {
+  struct Case {
+    const wchar_t* key;
+    std::function<bool(const std::shared_ptr<Entity>&)> is;
+    int group;
+  } cases[] = {
+      {L"BF_pe_smoke", Is<BF_PeSmoke>, kGroupEffect},
+      {L"BF_pe_gunshothit", Is<BF_PeGunShotHit>, kGroupEffect},
+      {L"BF_pe_water_droplet", Is<BF_PeWaterDroplet>, kGroupEffect},
+      {L"BF_pe_bubblebeamhit", Is<BF_PeBubbleBeamHit>, kGroupEffect},
+      {L"BF_pe_bubblebeamspark", Is<BF_PeBubbleBeamSpark>, kGroupEffect},
+      {L"BF_pe_waterfallbase", Is<BF_PeWaterfallBase>, kGroupObject},
+      {L"BF_pe_bubble_base", Is<BF_PeBubbleBase>, kGroupEffect},
+      {L"BF_pe_fountain", Is<BF_PeFountain>, kGroupEffect},
+      {L"BF_pe_rebirth_fountain", Is<BF_PeRebirthFountain>, kGroupEffect},
+      {L"BF_pe_zzz_setter", Is<BF_PeZzzSetter>, kGroupEffect},
+      {L"BF_exp", Is<BF_Exp>, kGroupObject},
+      {L"BF_heart", Is<BF_Heart>, kGroupObject},
+      {L"BF_hideitem", Is<BF_HiddenItem>, kGroupObject},
+      {L"BF_lifecapsule", Is<BF_LifeCapsule>, kGroupObject},
+      {L"BF_expcapsule", Is<BF_ExpCapsule>, kGroupObject},
+      {L"BF_exp_placer", Is<BF_ExpPlacer>, kGroupObject},
+      {L"BF_exptohealth", Is<BF_ExpToHealth>, kGroupObject},
+      {L"BF_levelreset", Is<BF_LevelReset>, kGroupObject},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<Entity> e;
+    BfEntityRegistry().Create(c.key, e);
+    ASSERT_TRUE(e) << win32::WideToUtf8(c.key);
+    EXPECT_TRUE(c.is(e)) << win32::WideToUtf8(c.key);
+    EXPECT_EQ(e->group, c.group) << win32::WideToUtf8(c.key);
+    EXPECT_EQ(e->weak_from_this().lock(), e);  // made in shared ownership
+  }
+}
+
+// The sample sheet holds every animation the effects name, long enough for each to end.
+TEST(EffectsSheet, SampleSheetHoldsEveryAnimationWithItsFrames) {
+  const char* root = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream in(std::string(root) + "/data/pid/BF_BrackenfellMod.pid.xml");
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  PidData sheet;
+  sheet.ParseXml(win32::Utf8ToWide(text.str()));
+  for (size_t i = 0; i < kEffectAnimationCount; ++i) {
+    const EffectAnimation& want = kEffectAnimations[i];
+    const std::string name = win32::WideToUtf8(want.name);
+    auto it = sheet.animations.find(want.name);
+    ASSERT_NE(it, sheet.animations.end()) << name;
+    ASSERT_GE(int(it->second.layers.size()), want.layers) << name;
+    for (const auto& layer : it->second.layers) {
+      EXPECT_GE(int(layer.size()), want.minFrames) << name;
+      for (const PidFrame& frame : layer) EXPECT_TRUE(sheet.rects.count(frame.id)) << name;
+    }
+  }
+}

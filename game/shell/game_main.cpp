@@ -18,6 +18,8 @@
 #include "game/shell/game_shell.h"
 #include "game/shell/game_trace.h"
 #include "game/shell/input_script.h"
+#include "game/shell/save_services.h"
+#include "game/shell/save_state.h"
 #include "game/shell/service_table.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/shell_services.h"
@@ -110,6 +112,8 @@ int GameMain(int argc, char** argv) {
   ClearServiceTable(services);
   FillServiceTable(services);
   shell::InstallShellServices(services);
+  shell::InstallSaveServices(services);
+  shell::SetNewGameStageName(&shell.flags.startStageName);
 
   win32::EnableJoystickEvents();
   shell.controllers.OpenAll();
@@ -174,9 +178,9 @@ int GameMain(int argc, char** argv) {
       shell.RunMapTest(mode.mapName, mode.typeName, mode.tileX, mode.tileY);
       break;
     case shell::GameMode::Record:
-      // Recording needs the map world and the shared-memory hand-back; until they exist the
-      // request is refused rather than run as something else.
-      win32::FatalExit(L"录制模式尚不可用", kCaption);
+      shell.RunRecord(mode.mapName, mode.typeName, mode.tileX, mode.tileY, mode.targetX,
+                      mode.targetY);
+      break;
     case shell::GameMode::Normal:
     case shell::GameMode::Invalid:
       break;

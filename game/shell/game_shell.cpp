@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/render/picture_cache.h"
+#include "game/shell/save_state.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
@@ -194,10 +195,18 @@ bool GameShell::RunGameLoop() {
   for (;;) {
     flags.restart = false;
     flags.backToTitle = false;
-    // Reading the selected save slot belongs to the save files; until then every pass starts
-    // the start stage.
     currentLoop = "Game";
-    mainGame.StartStage(flags.startStageName);
+    // The selected slot's save, or a new game when the slot has none. A damaged save was
+    // reported and is left as it is: back to the title.
+    switch (ReadSaveFile(mainGame, flags.selectedSaveSlot)) {
+      case LoadResult::Loaded:
+        break;
+      case LoadResult::Missing:
+        mainGame.StartStage(flags.startStageName);
+        break;
+      case LoadResult::Refused:
+        return false;
+    }
     mainGame.ui.hudVisible = true;
     mainGame.items.enabled = true;
     FrameLoop loop(clock_, counters);
@@ -470,6 +479,8 @@ void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
 
 void GameShell::ShutdownGame() {
   if (onShutdown) onShutdown();
+  // A recording handed back but not taken goes with the process.
+  record.Release();
   mainGame.Reset();
   CloseOverlayFont();
   ReleasePictureCaches();

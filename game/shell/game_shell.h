@@ -20,6 +20,8 @@
 #include "game/shell/shell_platform.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/my_game.h"
+#include "game/shell/record_mode.h"
+#include "game/shell/save_state.h"
 #include "game/shell/view_info.h"
 
 namespace shell {
@@ -76,6 +78,10 @@ class GameShell {
 
   // Loops. RunMapTest turns frames until the process ends.
   void RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y);
+  // Record mode (record_loop.cpp): records player 1's input words, hands them to the editor and
+  // ends the process once the editor has taken them.
+  void RunRecord(std::wstring_view mapName, std::wstring_view typeName, int x, int y,
+                 int targetX, int targetY);
   void RunIntroLoop();
   bool RunTitleLoop();
   bool RunGameLoop();
@@ -99,6 +105,8 @@ class GameShell {
   // Services the engine service table routes here.
   void QuitGame() { flags.quit = true; }
   void SelectSaveSlot(std::wstring_view slot) { flags.selectedSaveSlot = std::wstring(slot); }
+  // Saves the main game into the selected slot (the scripts' save command).
+  bool SaveMainGame() { return WriteSaveFile(mainGame, flags.selectedSaveSlot); }
   void StartNewGame(std::wstring_view stage) { flags.startStageName = std::wstring(stage); }
   void ResumeFromPauseMenu() { flags.resumeFromMenu = true; }
   void QuitToTitle() { flags.quitToTitle = true; }
@@ -135,6 +143,7 @@ class GameShell {
 
   ShellFlags flags;
   FrameCounters counters;
+  RecordCapture record;
   KeyboardState keyboard;
   ControllerSet controllers;
   ViewInfo mainView;

@@ -16,8 +16,8 @@ class MiniScriptSystem : public MyGame {
   void Update() override;
   void Reset() override;
   void Resize(int width, int height) override;
-  void SaveState() override {}
-  void LoadState() override {}
+  bool SaveState(std::string&, std::string*) override { return false; }
+  bool LoadState(std::string_view, std::string*) override { return false; }
 
   void Init(MyGame& owner);
 

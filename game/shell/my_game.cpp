@@ -182,7 +182,7 @@ void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
   words.game = this;
   words.playerCount = table.PlayerCountPointer;
   words.difficulty = table.DifficultyPointer;
-  words.savePreview = nullptr;
+  words.savePreview = &savePreview;
   words.screenFlash = &flash;
   MakeGameServiceTable(services, table, words);
   playerCount = services.PlayerCountPointer;
@@ -317,6 +317,8 @@ void MyGame::Draw(float f) {
     Note("DamageNumbers::Draw");
     damageNumbers.Draw(drawFraction);
   }
+  Note("SaveSlotPreview::Update");
+  savePreview.Update();
   Note("ScreenFade::Draw");
   fade.Draw();
   Note("DrawLevel1");
@@ -454,6 +456,7 @@ void MyGame::Reset() {
   banner.holdFrames = holdFrames;
   banner.step = step;
   mapSystem.open = false;
+  savePreview.Reset();
   flash.counter = 0;
   if (loadConfig) loadConfig();
 }
@@ -475,10 +478,6 @@ void MyGame::Resize(int width, int height) {
     if (sub != nullptr) sub->Resize(width, height);
   }
 }
-
-void MyGame::SaveState() {}
-
-void MyGame::LoadState() {}
 
 shell::PlayerInputTargets MyGame::InputTargets() {
   return {shell::EntityInput(player1.lock().get()), shell::EntityInput(player1Input.lock().get()),

@@ -5,8 +5,7 @@
 // instance.
 //
 // Virtual operations, in this order: Draw, Update, Reset, Resize, SaveState, LoadState.
-// SaveState / LoadState are the seam of the saved game: this class gives them empty bodies and
-// the save files fill them.
+// SaveState / LoadState write and read the saved game (save_state.cpp).
 //
 // Stages (my_game_stage.cpp) come from "./data/setting.xml"; the frame step, the player list,
 // the triggers and the global-entity queries are in my_game_world.cpp; the service slots whose
@@ -37,6 +36,7 @@
 #include "game/shell/input_word.h"
 #include "game/shell/keyboard_state.h"
 #include "game/shell/player_input.h"
+#include "game/shell/save_slot_preview.h"
 #include "game/shell/view_info.h"
 #include "game/ui/damage_numbers.h"
 #include "game/ui/game_msgbox.h"
@@ -82,8 +82,12 @@ class MyGame {
   // Empties the world and re-reads the settings file (`loadConfig`).
   virtual void Reset();
   virtual void Resize(int width, int height);
-  virtual void SaveState();
-  virtual void LoadState();
+  // The save's XML text (save_state.cpp). False with `error` set when an id cannot be saved;
+  // the game is then unchanged.
+  virtual bool SaveState(std::string& utf8Xml, std::string* error);
+  // Rebuilds the game from a save's text. False with `error` set, the game untouched, when the
+  // text is not a readable save.
+  virtual bool LoadState(std::string_view utf8Xml, std::string* error);
 
   // Wiring, once per instance: shared pointers, the instance's copy of `table` with its own
   // context words, the members' links, and the two item-script sub-instances.
@@ -177,6 +181,8 @@ class MyGame {
   std::vector<std::shared_ptr<Entity>> pendingGlobals;
   std::list<Entity> positionSnapshots;
   uint8_t recordMode = 0;
+  // The save-slot pictures of this instance (drawn every frame).
+  shell::SaveSlotPreview savePreview;
 
   // The world view the entities, the camera and the stage drawer read; follows `view`.
   EntityView worldView;

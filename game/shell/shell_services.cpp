@@ -209,6 +209,9 @@ int* DifficultyPointer() { return &g_difficulty; }
 }  // namespace services
 void InstallShellServices(EngineServiceTable& t) {
   using namespace services;
+  // The process-wide new-game choice every running game reads in place.
+  t.PlayerCountPointer = PlayerCountPointer();
+  t.DifficultyPointer = DifficultyPointer();
   t.IsFullscreen = IsFullscreen;
   t.SetFullscreen = SetFullscreen;
   t.IsDebugInfoShown = IsDebugInfoShown;

@@ -79,7 +79,8 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
   game->callLog = &log;
   game->Draw(0.25f);
   const Steps expected = {"Interpolate",     "Camera",          "StageDrawer::Draw",
-                          "DamageNumbers::Draw", "ScreenFade::Draw", "DrawLevel1",
+                          "DamageNumbers::Draw", "SaveSlotPreview::Update",
+                          "ScreenFade::Draw", "DrawLevel1",
                           "RoomNameBanner",  "PlayTimer::Draw", "GameUI::Draw",
                           "ItemSystem::Draw", "MapSystem::Draw", "GameMsgbox::Draw"};
   EXPECT_EQ(log, expected);

@@ -1,0 +1,48 @@
+// Saving and loading the main running game: the bodies of MyGame::SaveState / LoadState (the
+// save document of save_document.h gathered from and applied to the game) and the slot-level
+// WriteSaveFile / ReadSaveFile.
+//
+// A load is validated before anything changes: the text must parse, name a room and hold
+// well-formed numbers, or the running game stays exactly as it was. A save whose ids cannot be
+// written as XML names is refused with the save failure box, and the slot file keeps its old
+// content.
+// Thread: game thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class MyGame;
+
+namespace shell {
+
+// The music a save records and restarts. The default reaches the process's music player and
+// tracker; tests install their own.
+struct SaveAudio {
+  std::function<std::wstring()> musicName;
+  std::function<bool()> musicPlaying;
+  std::function<std::wstring()> organyaName;
+  std::function<bool()> organyaPlaying;
+  std::function<void(const std::wstring&)> playMusic;    // no fade
+  std::function<void(const std::wstring&)> playOrganya;  // no fade
+};
+SaveAudio& ActiveSaveAudio();
+
+// The new game's stage name a save records in Option "gameName" and a load restores (the shell's
+// start stage). Null: not recorded (empty) and not restored.
+void SetNewGameStageName(std::wstring* stageName);
+
+// Saves the game into "./data/save/<slot>.sav". False, after the box "保存游戏到本地目录%s失败"
+// (caption "文件写入失败"), when the slot name is refused, an id cannot be saved or the file
+// cannot be written.
+bool WriteSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view folder = L"");
+
+enum class LoadResult {
+  Loaded,
+  Missing,  // no save in the slot: the caller starts a new game
+  Refused,  // damaged: reported in a box, the game untouched
+};
+LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view folder = L"");
+
+}  // namespace shell

@@ -1,0 +1,286 @@
+// Saving and loading the running game: round trips through a fresh game, damaged saves that must
+// leave the game as it was, and the slot list's view of the saves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/resource/entity_dll.h"
+#include "engine/resource/packed_data.h"
+#include "entity/framework/engine_service_table.h"
+#include "game/shell/my_game.h"
+#include "game/shell/save_services.h"
+#include "game/shell/save_slots.h"
+#include "game/shell/save_state.h"
+#include "game/shell/service_table.h"
+#include "game/shell/shell_services.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps one value under its eid, as plug-in entities do through the service table.
+class KeeperEntity : public Entity {
+ public:
+  explicit KeeperEntity(int group) : Entity(group) {}
+  void SaveState() override {
+    if (load.eid.empty()) return;
+    services->SetSavedValue(load.eid.c_str(), L"kept", std::to_wstring(kept).c_str());
+  }
+  void LoadState() override {
+    kept = std::stoi(services->GetSavedValue(load.eid.c_str(), L"kept", L"0"));
+  }
+  void GetSaveSlotPicture(std::wstring& sheet, std::wstring& animation, int& frame,
+                          std::set<int>& hidden) override {
+    sheet = L"hero";
+    animation = L"stand";
+    frame = 2;
+    hidden = {1, 3};
+  }
+  int kept = 0;
+};
+
+void CreateTestEntity(const wchar_t* type, std::shared_ptr<Entity>& out) {
+  const std::wstring name = type;
+  if (name == L"null") out = std::make_shared<Entity>();
+  if (name == L"test_hero") out = std::make_shared<KeeperEntity>(kGroupPlayer);
+  if (name == L"test_pet" || name == L"test_chest") out = std::make_shared<KeeperEntity>(0);
+}
+int TestEntityCount() { return 4; }
+const wchar_t* TestEntityName(int i) {
+  static const wchar_t* const names[] = {L"null", L"test_hero", L"test_pet", L"test_chest"};
+  return i >= 0 && i < 4 ? names[i] : L"";
+}
+
+// Music as the save sees it.
+struct FakeMusic {
+  std::wstring music, organya;
+  bool musicPlaying = false, organyaPlaying = false;
+};
+FakeMusic g_music;
+
+constexpr char kRoom[] =
+    "<Pxm MapName=\"SaveRoom\" MapW=\"8\" MapH=\"6\">"
+    "<Layer Visiable=\"true\" Name=\"main\" PxaName=\"\" LayerType=\"0\" Order=\"100\">"
+    "<ENT name=\"test_chest\" x=\"2\" y=\"2\" eid=\"chest\" save=\"true\"/>"
+    "<ENT name=\"test_chest\" x=\"3\" y=\"2\" eid=\"\" save=\"true\"/>"
+    "</Layer></Pxm>";
+
+class SaveStateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ResetEntityPluginTable();
+    AddEntityPlugin(L"test", CreateTestEntity, TestEntityCount, TestEntityName);
+    SaveAudio& audio = ActiveSaveAudio();
+    audio.musicName = [] { return g_music.music; };
+    audio.musicPlaying = [] { return g_music.musicPlaying; };
+    audio.organyaName = [] { return g_music.organya; };
+    audio.organyaPlaying = [] { return g_music.organyaPlaying; };
+    audio.playMusic = [](const std::wstring& n) { g_music.music = n, g_music.musicPlaying = true; };
+    audio.playOrganya = [](const std::wstring& n) {
+      g_music.organya = n, g_music.organyaPlaying = true;
+    };
+  }
+  void SetUp() override {
+    home_ = fs::current_path();
+    dir_ = home_ / ("save_state_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data" / "map");
+    fs::current_path(dir_);
+    ASSERT_EQ(PackedXmlFile::Write(L"./data/map/save_room.pxm",
+                                   std::wstring(kRoom, kRoom + sizeof kRoom - 1)),
+              PackedStatus::Ok);
+    ClearServiceTable(table_);
+    FillServiceTable(table_);
+    InstallShellServices(table_);
+    InstallSaveServices(table_);
+    SetNewGameStageName(&stage_);
+    g_music = {};
+  }
+  void TearDown() override {
+    SetNewGameStageName(nullptr);
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+  }
+
+  std::unique_ptr<MyGame> NewGame() {
+    auto game = std::make_unique<MyGame>();
+    game->Init(nullptr, nullptr, nullptr, nullptr, table_);
+    game->items.itemDefs[L"BF_Item_key"] = {};
+    game->items.itemDefs[L"道具"] = {};
+    game->items.missionDefs[L"BF_Mission_rescue"] = {};
+    return game;
+  }
+  // A game in play: a room with two save-marked objects, flags, items, a mission, music, a
+  // second global entity and the new-game choice.
+  std::unique_ptr<MyGame> PlayedGame() {
+    auto game = NewGame();
+    game->StartMapTest(L"save_room", L"test_hero", 1, 4);
+    auto hero = std::static_pointer_cast<KeeperEntity>(game->player1.lock());
+    hero->kept = 7;
+    for (const wchar_t* id : {L"pet", L"pet2"}) {
+      auto pet = std::make_shared<KeeperEntity>(0);
+      pet->load.name = L"test_pet";
+      pet->services = &game->services;
+      pet->globalId = id;
+      pet->kept = 3;
+      pet->OnAdded(pet);
+      game->playerList.push_back(pet);
+      game->globalEntities.insert_or_assign(id, pet);
+    }
+    for (const auto& e : MainObjects(*game)) static_cast<KeeperEntity&>(*e).kept = 5;
+    game->flags.insert(L"metKing");
+    game->flags.insert(L"门已开");
+    game->items.AddItem(L"BF_Item_key", 2);
+    game->items.AddItem(L"道具", 1);
+    game->items.AddMission(L"BF_Mission_rescue");
+    game->enablePlayer2AISwitch = 0;
+    *table_.DifficultyPointer = 2;
+    stage_ = L"NewGameStage";
+    g_music = {L"theme", L"Org-02", true, true};
+    return game;
+  }
+  static EntityList& MainObjects(MyGame& game) {
+    return game.entities.GetEntityLayer(game.map.Layers().front()).objects;
+  }
+  static std::string Save(MyGame& game) {
+    std::string text, error;
+    EXPECT_TRUE(game.SaveState(text, &error)) << error;
+    return text;
+  }
+
+  fs::path home_, dir_;
+  EngineServiceTable table_{};
+  std::wstring stage_;
+};
+
+TEST_F(SaveStateTest, SaveLoadSaveGivesTheSameSave) {
+  auto played = PlayedGame();
+  const std::string first = Save(*played);
+  // The first save names the player list and the empty item slots; from then on saves repeat.
+  const std::string second = Save(*played);
+  EXPECT_NE(second.find("PlayerIndex=\"test_pet_0\" GlobalEntityID=\"pet\""), std::string::npos);
+  EXPECT_NE(second.find("PlayerIndex=\"test_pet_1\" GlobalEntityID=\"pet2\""), std::string::npos);
+  EXPECT_NE(second.find("<player1 kept=\"7\"/>"), std::string::npos) << second;
+  EXPECT_NE(second.find("<chest kept=\"5\"/>"), std::string::npos) << second;
+  EXPECT_EQ(played->items.slots[5].id, L"Null");
+
+  g_music = {};
+  stage_.clear();
+  *table_.DifficultyPointer = 0;
+  auto fresh = NewGame();
+  std::string error;
+  ASSERT_TRUE(fresh->LoadState(second, &error)) << error;
+  EXPECT_EQ(fresh->map.MapName(), L"SaveRoom");
+  EXPECT_EQ(g_music.music, L"theme");
+  EXPECT_EQ(g_music.organya, L"Org-02");
+  EXPECT_EQ(stage_, L"NewGameStage");
+  EXPECT_EQ(*table_.DifficultyPointer, 2);
+  EXPECT_EQ(fresh->items.ItemCount(L"道具"), 1);
+  EXPECT_EQ(fresh->flags.count(L"门已开"), 1u);
+  auto hero = std::static_pointer_cast<KeeperEntity>(fresh->player1.lock());
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->kept, 7);
+  EXPECT_EQ(fresh->globalEntities.count(L"pet"), 1u);
+  // Only the save-marked object with an eid loads its values.
+  const EntityList& objects = MainObjects(*fresh);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(static_cast<KeeperEntity&>(*objects.front()).kept, 5);
+  EXPECT_EQ(static_cast<KeeperEntity&>(*objects.back()).kept, 0);
+
+  EXPECT_EQ(Save(*fresh), second);
+}
+
+TEST_F(SaveStateTest, ItemsBeyondTheGridStopTheReadingAndNoOrganyaStartsNone) {
+  std::string text = "<Room name=\"save_room\"/><Music name=\"theme\" playing=\"false\"/><Item>";
+  for (int k = 0; k < 30; ++k) text += "<BF_Item_key num=\"" + std::to_string(k + 1) + "\"/>";
+  text += "</Item>";
+  auto game = NewGame();
+  std::string error;
+  ASSERT_TRUE(game->LoadState(text, &error)) << error;
+  ASSERT_EQ(game->items.slots.size(), 27u);
+  EXPECT_EQ(game->items.slots[26].count, 27);
+  EXPECT_EQ(g_music.music, L"");
+  EXPECT_EQ(g_music.organya, L"");
+}
+
+TEST_F(SaveStateTest, UnsaveableIdRefusesTheSaveAndKeepsTheSlotFile) {
+  auto played = PlayedGame();
+  ASSERT_TRUE(WriteSaveFile(*played, L"slot1", L"./data/save"));
+  std::string before;
+  ASSERT_EQ(ReadSaveSlot(L"slot1", before, nullptr, L"./data/save"), SaveReadStatus::Ok);
+
+  played->items.itemDefs[L"bad id"] = {};
+  played->items.AddItem(L"bad id", 1);
+  played->items.slots[7] = InventorySlot{};  // would become "Null" if the save went ahead
+  win32::MessageBoxCapture boxes;
+  EXPECT_FALSE(WriteSaveFile(*played, L"slot1", L"./data/save"));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_TRUE(played->items.slots[7].id.empty());
+  std::string after;
+  ASSERT_EQ(ReadSaveSlot(L"slot1", after, nullptr, L"./data/save"), SaveReadStatus::Ok);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
+  auto played = PlayedGame();
+  const std::string good = Save(*played);
+  const std::string reference = Save(*played);
+  auto replaced = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::pair<const char*, std::string> texts[] = {
+      {"truncated", good.substr(0, good.size() - 40)},
+      {"not XML", "\x01\x02 no save here"},
+      {"non-numeric count", replaced("num=\"2\"", "num=\"two\"")},
+      {"no room", replaced("<Room name=\"save_room\"/>", "")},
+  };
+  for (const auto& [what, text] : texts) {
+    SCOPED_TRACE(what);
+    std::string error;
+    EXPECT_FALSE(played->LoadState(text, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Save(*played), reference);
+  }
+
+  // Damaged files: a truncated stream and a huge length field.
+  ASSERT_TRUE(WriteSaveSlot(L"bad", good, L"./data/save"));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(win32::ReadWholeFile(L"./data/save/bad.sav", bytes));
+  std::vector<uint8_t> huge = bytes;
+  huge[6] = 0xFF;
+  const std::vector<uint8_t> files[] = {
+      std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), huge};
+  for (const auto& file : files) {
+    ASSERT_TRUE(win32::WriteFileReplacing(L"./data/save/bad.sav", file.data(), file.size()));
+    win32::MessageBoxCapture boxes;
+    EXPECT_EQ(ReadSaveFile(*played, L"bad", L"./data/save"), LoadResult::Refused);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"载入资源错误");
+    EXPECT_EQ(Save(*played), reference);
+  }
+  EXPECT_EQ(ReadSaveFile(*played, L"none", L"./data/save"), LoadResult::Missing);
+}
+
+TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {
+  auto played = PlayedGame();
+  ASSERT_TRUE(WriteSaveFile(*played, L"slot1", L"./data/save"));
+  std::wstring room;
+  ReadSaveSlotRoom(room, L"slot1", L"./data/save");
+  EXPECT_EQ(room, L"SaveRoom");
+  EXPECT_EQ(ReadSaveSlotDifficulty(L"slot1", L"./data/save"), 2);
+  const SaveSlotRecord record = ReadSaveSlotRecord(L"slot1", L"./data/save");
+  ASSERT_FALSE(record.missing);
+  EXPECT_EQ(record.halves[0].sheet, L"hero");
+  EXPECT_EQ(record.halves[0].hiddenLayers, (std::set<int>{1, 3}));
+  EXPECT_EQ(record.halves[1].sheet, L"");  // player 2 is the "null" stand-in
+}
+
+}  // namespace
+}  // namespace shell

@@ -212,6 +212,17 @@ void MyGame::BindInputConfig(shell::GameConfig& config) {
   }
 }
 
+void MyGame::StartCredits(const std::wstring& stage) {
+  credits.reset();
+  if (stage.empty()) return;
+  creditsView = *view;
+  credits = std::make_unique<MyGame>();
+  credits->showDebug = showDebug;
+  credits->loadConfig = loadConfig;
+  credits->Init(renderer, keyboard, controllers, &creditsView, services);
+  credits->StartStage(stage);
+}
+
 bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 void MyGame::LoadMap(const std::wstring& name) {
@@ -280,11 +291,9 @@ void MyGame::Update() {
   UpdatePartners();
   if (credits) {
     Note("Credits::Update");
-    credits->view->scale = view->scale;
-    credits->view->width = view->width;
-    credits->view->height = view->height;
-    credits->view->cameraX = 0.0f;
-    credits->view->cameraY = 0.0f;
+    creditsView = *view;
+    creditsView.cameraX = 0.0f;
+    creditsView.cameraY = 0.0f;
     credits->Update();
   }
 }
@@ -327,8 +336,9 @@ void MyGame::Draw(float f) {
   }
   if (credits) {
     Note("Credits::Draw");
-    credits->view->cameraX = 0.0f;
-    credits->view->cameraY = 0.0f;
+    creditsView = *view;
+    creditsView.cameraX = 0.0f;
+    creditsView.cameraY = 0.0f;
     credits->Draw(f);
   }
   if (flash.shown && renderer != nullptr && renderer->Started()) {

@@ -262,6 +262,25 @@ TEST_F(GameFixture, ContextWordsAndSubInstances) {
   EXPECT_NE(game->items.subGame1, game->items.subGame2);
 }
 
+TEST_F(GameFixture, CreditsInstanceRunsInItsOwnViewUntilReplacedOrReset) {
+  game->StartCredits(L"Plain");
+  ASSERT_NE(game->credits, nullptr);
+  MyGame& credits = *game->credits;
+  EXPECT_EQ(credits.stageName, L"Plain");
+  EXPECT_EQ(credits.view, &game->creditsView);
+  EXPECT_EQ(credits.services.GameContext, &credits);
+  view.cameraX = 50.0f;
+  const uint64_t updates = credits.counters.updates;
+  game->Update();
+  EXPECT_EQ(credits.counters.updates, updates + 1);
+  EXPECT_EQ(game->creditsView.cameraX, 0.0f);
+  game->StartCredits(L"");
+  EXPECT_EQ(game->credits, nullptr);
+  game->StartCredits(L"Plain");
+  game->Reset();
+  EXPECT_EQ(game->credits, nullptr);
+}
+
 TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
   shell::GameConfig config;
   game->BindInputConfig(config);

@@ -104,6 +104,39 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
   EXPECT_EQ(log.back(), "MapSystem::Draw");
 }
 
+TEST_F(GameFixture, RoomNameBannerFadesInHoldsAndFadesOutByDrawnFrames) {
+  RoomNameBanner& b = game->banner;
+  b.fadingIn = true;
+  struct Mark {
+    int draws;  // drawn frames so far
+    int alpha;
+    bool fadingIn, holding, fadingOut;
+  };
+  // Step 2: 255 is reached on draw 128 and found on draw 129, which starts the hold; 180 held
+  // frames later the fade-out starts; 128 frames later the alpha is 0, and the next draw ends it.
+  const Mark marks[] = {{1, 2, true, false, false},     {127, 254, true, false, false},
+                        {128, 255, true, false, false}, {129, 255, false, true, false},
+                        {308, 255, false, true, false}, {309, 255, false, false, true},
+                        {310, 253, false, false, true}, {437, 0, false, false, true},
+                        {438, 0, false, false, false}};
+  int draws = 0;
+  for (const Mark& m : marks) {
+    while (draws < m.draws) {
+      game->Draw(1.0f);
+      ++draws;
+    }
+    EXPECT_EQ(b.alpha, m.alpha) << m.draws;
+    EXPECT_EQ(b.fadingIn, m.fadingIn) << m.draws;
+    EXPECT_EQ(b.holding, m.holding) << m.draws;
+    EXPECT_EQ(b.fadingOut, m.fadingOut) << m.draws;
+  }
+  // A frozen world does not count.
+  b.fadingIn = true;
+  game->events.freezeWorld = 1;
+  game->Draw(1.0f);
+  EXPECT_EQ(b.alpha, 0);
+}
+
 TEST_F(GameFixture, PlayTimerCountsFromTheFrameCountBeforeCounting) {
   struct Case {
     int frames, minutes, seconds, tenths;

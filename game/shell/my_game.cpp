@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/my_dx11_renderer.h"
+#include "engine/render/picture_cache.h"
 #include "engine/resource/entity_dll.h"
 #include "engine/script/data/config_tables.h"
 #include "engine/world/entity_drawer.h"
@@ -50,13 +51,13 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
 
 MyGame::MyGame() {
   ClearServiceTable(services);
-  fade.stageLit = true;
+  fade.shown = true;
   playTimer.shown = false;
   playTimer.stopped = true;
   mapSystem.open = false;
   banner.holdFrames = 180;
   banner.step = 2;
-  msgbox.styleName = L"MSGNormal";
+  msgbox.soundName = L"MSGNormal";
   globalEntities.max_load_factor(1.0f);
   globalEntities.rehash(8);
   view = &ownView_;
@@ -110,15 +111,15 @@ void MyGame::WireMembers(bool withItemSystem) {
   entities.SetEventPlayer(&lastCheckPlayer);
   entities.SetTileCollisionCallback(CollideEntityWithTileMap);
   entities.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
-  EventRunner::Links runner;
-  runner.playerList = &playerList;
-  runner.map = &map;
-  runner.entities = &entities;
-  runner.fade = &fade;
-  runner.camera = &camera;
-  runner.msgbox = &msgbox;
-  runner.game = this;
-  events.SetLinks(runner);
+  events.players = &playerList;
+  events.map = &map;
+  events.entities = &entities;
+  events.fade = &fade;
+  events.camera = &camera;
+  events.msgbox = &msgbox;
+  events.game = this;
+  events.resetMsgbox = [this] { msgbox.Hide(); };
+  events.fadeRunning = [this] { return fade.Running(); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities);
@@ -150,11 +151,11 @@ void MyGame::WireMembers(bool withItemSystem) {
     ItemSystem::Links itemLinks;
     itemLinks.renderer = renderer;
     itemLinks.view = &worldView;
-    itemLinks.events = &events;
-    itemLinks.msgbox = &msgbox;
+    itemLinks.runner = &events;
+    itemLinks.mainMsgbox = &msgbox;
     itemLinks.mapSystem = &mapSystem;
     itemLinks.entities = &entities;
-    itemLinks.ui = &ui;
+    itemLinks.gameUi = &ui;
     items.Init(itemLinks);
   }
 }
@@ -187,9 +188,9 @@ void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
   MakeGameServiceTable(services, table, words);
   playerCount = services.PlayerCountPointer;
   WireMembers(true);
-  for (size_t i = 0; i < items.scripts.size(); ++i) {
+  for (ItemSystem::SubInstance* slot : {&items.subGame1, &items.subGame2}) {
     auto* sub = new MiniScriptSystem();
-    items.scripts[i] = ItemSystem::SubInstance(sub, DeleteGame);
+    *slot = ItemSystem::SubInstance(sub, DeleteGame);
     sub->Init(*this);
   }
   flash.renderer = renderer;
@@ -207,12 +208,23 @@ void MyGame::BindInputConfig(shell::GameConfig& config) {
     }
   }
   language = &config.language;
-  for (auto& sub : items.scripts) {
-    if (sub) sub->BindInputConfig(config);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->BindInputConfig(config);
   }
 }
 
-bool MyGame::WorldHeld() const { return events.frozen || mapSystem.open || items.screenOpen; }
+void MyGame::StartCredits(const std::wstring& stage) {
+  credits.reset();
+  if (stage.empty()) return;
+  creditsView = *view;
+  credits = std::make_unique<MyGame>();
+  credits->showDebug = showDebug;
+  credits->loadConfig = loadConfig;
+  credits->Init(renderer, keyboard, controllers, &creditsView, services);
+  credits->StartStage(stage);
+}
+
+bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 void MyGame::LoadMap(const std::wstring& name) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
@@ -280,11 +292,9 @@ void MyGame::Update() {
   UpdatePartners();
   if (credits) {
     Note("Credits::Update");
-    credits->view->scale = view->scale;
-    credits->view->width = view->width;
-    credits->view->height = view->height;
-    credits->view->cameraX = 0.0f;
-    credits->view->cameraY = 0.0f;
+    creditsView = *view;
+    creditsView.cameraX = 0.0f;
+    creditsView.cameraY = 0.0f;
     credits->Update();
   }
 }
@@ -327,13 +337,17 @@ void MyGame::Draw(float f) {
   }
   if (credits) {
     Note("Credits::Draw");
-    credits->view->cameraX = 0.0f;
-    credits->view->cameraY = 0.0f;
+    creditsView = *view;
+    creditsView.cameraX = 0.0f;
+    creditsView.cameraY = 0.0f;
     credits->Draw(f);
   }
   if (flash.shown && renderer != nullptr && renderer->Started()) {
     Note("ScreenFlash::Draw");
     renderer->Clear({1.0f, 1.0f, 1.0f, 1.0f});
+    if (renderer->context && renderer->depthView) {
+      renderer->context->ClearDepthStencilView(*renderer->depthView, 1.0f);
+    }
   }
   const bool debugShown = showDebug != nullptr && *showDebug != 0;
   if (debugMode && debugShown && entityDrawer && stageDrawer) {
@@ -342,25 +356,26 @@ void MyGame::Draw(float f) {
       if (!layer.Visiable || layer.LayerType != kMainLayer) continue;
       stageDrawer->Tiles().DrawTileAttributes(layer);
       entityDrawer->DrawDebugBoxes(layer);
+      DrawQuadtreeOutlines(entities.GetEntityLayer(layer));
       for (const auto& e : entities.GetEntityLayer(layer).objects) entityDrawer->DrawEventName(e);
       break;
     }
   }
-  if (!mapSystem.open && !events.frozen && !events.inputLocked && !debugShown) {
+  if (!mapSystem.open && !events.freezeWorld && !events.lockPlayerKeys && !debugShown) {
     Note("RoomNameBanner");
     DrawRoomNameBanner();
   }
   Note("PlayTimer::Draw");
   auto p2 = player2.lock();
   playTimer.Draw(p2 != nullptr && p2->load.name != L"null");
-  if ((mapSystem.open || items.screenOpen) && renderer != nullptr && renderer->Started()) {
+  if ((mapSystem.open || items.open) && renderer != nullptr && renderer->Started()) {
     Note("Dim");
     renderer->BeginPenBatch();
     renderer->AddPenFilledRect(DrawRect{0.0f, worldView.width, 0.0f, worldView.height},
                                0x80000000u);
     renderer->FlushPenTriangles();
   }
-  if (!events.frozen && !events.inputLocked && !items.screenOpen && !debugShown) {
+  if (!events.freezeWorld && !events.lockPlayerKeys && !items.open && !debugShown) {
     Note("GameUI::Draw");
     ui.Draw(drawFraction);
   }
@@ -374,6 +389,23 @@ void MyGame::Draw(float f) {
     Note("GameMsgbox::Draw");
     msgbox.Draw(f);
   }
+}
+
+void MyGame::DrawQuadtreeOutlines(EntityLayer& layer) {
+  if (!layer.quadtree) return;
+  DebugRects().clear();
+  PushDebugRect(layer.quadtree->RootRect());
+  layer.quadtree->CollectNodeRects(layer.quadtree->Root(), layer.quadtree->RootRect());
+  // Screen pixels: logical × scale − floor(camera × scale).
+  const float s = worldView.scale;
+  const float ox = std::floor(worldView.cameraX * s), oy = std::floor(worldView.cameraY * s);
+  renderer->BeginPenBatch();
+  for (const QuadRect& r : DebugRects()) {
+    renderer->AddPenRectOutline(
+        DrawRect{r.x * s - ox, (r.x + r.w) * s - ox, r.y * s - oy, (r.y + r.h) * s - oy},
+        0x20ffff00u);
+  }
+  renderer->FlushPenLines();
 }
 
 void MyGame::DrawRoomNameBanner() {
@@ -398,13 +430,23 @@ void MyGame::DrawRoomNameBanner() {
       b.alpha = std::max(0, b.alpha - b.step);
     }
   }
-  if (b.alpha == 0) return;
+  if (b.alpha == 0 || !stageDrawer) return;
+  MapDrawer& tiles = stageDrawer->Tiles();
   const std::wstring room = map.GetRoomName();
-  if (room != b.text && stageDrawer) {
+  if (room != b.text) {
     b.text = room;
-    stageDrawer->Tiles().SetRoomName(room);
-    stageDrawer->Tiles().RebuildRoomNameTexture();
+    tiles.SetRoomName(room);
+    tiles.SetRoomNameFont(GetConfigTables().hqFont);
+    tiles.RebuildRoomNameTexture();
   }
+  const CachedTexture& texture = tiles.RoomNameTexture();
+  if (b.text.empty() || !texture.srv) return;
+  const float w = float(texture.width), h = float(texture.height);
+  const float x = (worldView.width - w) * 0.5f, y = (worldView.height - h) * 0.25f;
+  const DrawRect destination{x, x + w, y, y + h};
+  renderer->BeginTexturedBatch(texture.srv);
+  renderer->AddTexturedQuad(nullptr, &destination, (uint32_t(b.alpha) << 24) + 0xffffffu);
+  renderer->FlushTexturedBatch();
 }
 
 void MyGame::Reset() {
@@ -450,11 +492,11 @@ void MyGame::Resize(int width, int height) {
   msgbox.RebuildTextures();
   if (entityDrawer) entityDrawer->ReleaseTextures();
   mapSystem.RenderRoomName();
-  ui.view.width = view->width;
-  ui.view.height = view->height;
-  ui.view.scale = view->scale;
-  for (auto& sub : items.scripts) {
-    if (sub) sub->Resize(width, height);
+  ui.uiView.width = view->width;
+  ui.uiView.height = view->height;
+  ui.uiView.scale = view->scale;
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->Resize(width, height);
   }
 }
 

@@ -56,6 +56,10 @@ class ControllerSet;
 struct GameConfig;
 }  // namespace shell
 
+// The type names the debug kill hits and a recording leaves out: they contain "enemy" and are
+// longer than that word ("BF_enemy_fuzz" is one, a type named just "enemy" is not).
+bool IsEnemyTypeName(const std::wstring& typeName);
+
 // The room-name banner over the stage (drawn frames, not steps).
 struct RoomNameBanner {
   int holdFrames = 180;
@@ -93,6 +97,11 @@ class MyGame {
   // Points the binding references at the settings' bindings and takes the settings' language
   // for the maps' language scripts.
   void BindInputConfig(shell::GameConfig& config);
+
+  // The credits instance ("CRE"): the old one goes; with a stage name a new instance on the
+  // shared renderer, keyboard and controllers, with `creditsView` as its view and a copy of this
+  // instance's service table, starts that stage.
+  void StartCredits(const std::wstring& stage);
 
   // Stages (my_game_stage.cpp).
   void StartStage(std::wstring_view name);
@@ -215,6 +224,8 @@ class MyGame {
   std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);
   void SpawnChild(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
   void DrawRoomNameBanner();
+  // The debug view's outline of every quadtree node of the layer.
+  void DrawQuadtreeOutlines(EntityLayer& layer);
   void WireMembers(bool withItemSystem);
   void FillInputBitTables();
   // The players of a stage or a map test (their locals released before the first step).

@@ -55,10 +55,10 @@ TEST_F(GameFixture, UpdateRunsItsStepsInOrderAndHoldsTheWorld) {
     SCOPED_TRACE(c.name);
     Steps log;
     game->callLog = &log;
-    game->items.screenOpen = c.itemScreenOpen;
+    game->items.open = c.itemScreenOpen;
     game->mapSystem.open = c.overviewOpen;
     game->events.Clear();
-    game->events.frozen = c.frozen;
+    game->events.freezeWorld = c.frozen;
     if (c.eventQueued) {
       game->events.QueueEvent(L"first", L"tBoot");
       game->events.QueueEvent(L"second", L"tBoot");
@@ -79,7 +79,8 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
   game->callLog = &log;
   game->Draw(0.25f);
   const Steps expected = {"Interpolate",     "Camera",          "StageDrawer::Draw",
-                          "DamageNumbers::Draw", "ScreenFade::Draw", "DrawLevel1",
+                          "DamageNumbers::Draw", "SaveSlotPreview::Update",
+                          "ScreenFade::Draw", "DrawLevel1",
                           "RoomNameBanner",  "PlayTimer::Draw", "GameUI::Draw",
                           "ItemSystem::Draw", "MapSystem::Draw", "GameMsgbox::Draw"};
   EXPECT_EQ(log, expected);
@@ -87,7 +88,7 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
 
   // Frozen by a script: the world keeps the last fraction; HUD and banner are not drawn.
   log.clear();
-  game->events.frozen = true;
+  game->events.freezeWorld = true;
   game->Draw(0.75f);
   EXPECT_EQ(game->drawFraction, 0.25f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "GameUI::Draw"), 0);
@@ -95,12 +96,45 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
 
   // The overview: neither the item screens nor the message box are drawn.
   log.clear();
-  game->events.frozen = false;
+  game->events.freezeWorld = false;
   game->mapSystem.open = true;
   game->Draw(0.5f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "GameMsgbox::Draw"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "ItemSystem::Draw"), 0);
   EXPECT_EQ(log.back(), "MapSystem::Draw");
+}
+
+TEST_F(GameFixture, RoomNameBannerFadesInHoldsAndFadesOutByDrawnFrames) {
+  RoomNameBanner& b = game->banner;
+  b.fadingIn = true;
+  struct Mark {
+    int draws;  // drawn frames so far
+    int alpha;
+    bool fadingIn, holding, fadingOut;
+  };
+  // Step 2: 255 is reached on draw 128 and found on draw 129, which starts the hold; 180 held
+  // frames later the fade-out starts; 128 frames later the alpha is 0, and the next draw ends it.
+  const Mark marks[] = {{1, 2, true, false, false},     {127, 254, true, false, false},
+                        {128, 255, true, false, false}, {129, 255, false, true, false},
+                        {308, 255, false, true, false}, {309, 255, false, false, true},
+                        {310, 253, false, false, true}, {437, 0, false, false, true},
+                        {438, 0, false, false, false}};
+  int draws = 0;
+  for (const Mark& m : marks) {
+    while (draws < m.draws) {
+      game->Draw(1.0f);
+      ++draws;
+    }
+    EXPECT_EQ(b.alpha, m.alpha) << m.draws;
+    EXPECT_EQ(b.fadingIn, m.fadingIn) << m.draws;
+    EXPECT_EQ(b.holding, m.holding) << m.draws;
+    EXPECT_EQ(b.fadingOut, m.fadingOut) << m.draws;
+  }
+  // A frozen world does not count.
+  b.fadingIn = true;
+  game->events.freezeWorld = 1;
+  game->Draw(1.0f);
+  EXPECT_EQ(b.alpha, 0);
 }
 
 TEST_F(GameFixture, PlayTimerCountsFromTheFrameCountBeforeCounting) {
@@ -151,7 +185,7 @@ TEST_F(GameFixture, StageStartBuildsThePlayersFromTheSettings) {
   ASSERT_EQ(game->events.queue.size(), 1u);
   EXPECT_EQ(game->events.queue[0].name, L"Begin");
   EXPECT_EQ(game->events.queue[0].trigger, L"tBoot");
-  EXPECT_FALSE(game->fade.stageLit);
+  EXPECT_FALSE(game->fade.shown);
 
   // Starting again removes the previous players before new ones are made.
   game->StartStage(L"Plain");
@@ -233,7 +267,7 @@ TEST_F(GameFixture, ResetEmptiesFlagsButKeepsSkipFlags) {
   EXPECT_TRUE(game->globalEntities.empty());
   EXPECT_TRUE(game->player1.expired());
   EXPECT_TRUE(game->damageNumbers.lists[0].empty());
-  EXPECT_FALSE(game->fade.stageLit);
+  EXPECT_FALSE(game->fade.shown);
   EXPECT_EQ(reloads, 1);
 }
 
@@ -246,19 +280,38 @@ TEST_F(GameFixture, ContextWordsAndSubInstances) {
   EXPECT_EQ(s.GameUiContext, &game->ui);
   EXPECT_EQ(s.GameContext, game.get());
   EXPECT_EQ(s.PlayerCountPointer, &playerCount);
-  for (auto& sub : game->items.scripts) {
+  for (MyGame* sub : game->items.SubGames()) {
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->stageName, L"SysNull");
     const EngineServiceTable& t = sub->services;
     EXPECT_EQ(t.EntityResContext, &sub->entities);
     EXPECT_EQ(t.EventRunnerContext, &sub->events);
-    EXPECT_EQ(t.GameContext, sub.get());
+    EXPECT_EQ(t.GameContext, sub);
     // The map size and the skip flags stay the owner's.
     EXPECT_EQ(t.MapSizeContext, &game->map);
     EXPECT_EQ(t.SkipFlagSetContext, &game->skipFlags);
     EXPECT_EQ(t.PlayerCountPointer, &playerCount);
   }
-  EXPECT_NE(game->items.scripts[0], game->items.scripts[1]);
+  EXPECT_NE(game->items.subGame1, game->items.subGame2);
+}
+
+TEST_F(GameFixture, CreditsInstanceRunsInItsOwnViewUntilReplacedOrReset) {
+  game->StartCredits(L"Plain");
+  ASSERT_NE(game->credits, nullptr);
+  MyGame& credits = *game->credits;
+  EXPECT_EQ(credits.stageName, L"Plain");
+  EXPECT_EQ(credits.view, &game->creditsView);
+  EXPECT_EQ(credits.services.GameContext, &credits);
+  view.cameraX = 50.0f;
+  const uint64_t updates = credits.counters.updates;
+  game->Update();
+  EXPECT_EQ(credits.counters.updates, updates + 1);
+  EXPECT_EQ(game->creditsView.cameraX, 0.0f);
+  game->StartCredits(L"");
+  EXPECT_EQ(game->credits, nullptr);
+  game->StartCredits(L"Plain");
+  game->Reset();
+  EXPECT_EQ(game->credits, nullptr);
 }
 
 TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
@@ -268,7 +321,7 @@ TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
   EXPECT_EQ(game->keyBindingRefs[19], &config.player1Keys.keys[19]);
   EXPECT_EQ(game->keyBindingRefs[20], &config.player2Keys.keys[0]);
   EXPECT_EQ(game->controllerBindingRefs[20], &config.player2Controller.bindings[0]);
-  EXPECT_EQ(game->items.scripts[1]->keyBindingRefs[39], &config.player2Keys.keys[19]);
+  EXPECT_EQ(game->items.subGame2->keyBindingRefs[39], &config.player2Keys.keys[19]);
   EXPECT_EQ(game->language, &config.language);
   // The bit accessors serve both players: query and setter of one action.
   uint32_t word = 0;

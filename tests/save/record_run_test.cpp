@@ -87,7 +87,7 @@ TEST_F(RecordRun, WalkThreeTilesRightIsHandedBackAndTheGameExits) {
   ASSERT_FALSE(exited) << "the game ended without a recording, code " << code << "\n" << Output();
   if (!exited) code = Wait(pid);
   EXPECT_EQ(code, 0) << Output();
-  ASSERT_EQ(words.size(), 31u);
+  ASSERT_EQ(words.size(), 31u) << Output();
   for (uint32_t word : words) EXPECT_EQ(word, 0x8u);  // "right", as the character saw it
   EXPECT_FALSE(win32::SharedMemory::Exists(kRecordBlockName));
 }

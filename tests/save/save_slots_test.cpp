@@ -8,6 +8,7 @@
 #include "entity/framework/entity.h"
 #include "game/shell/save_slot_preview.h"
 #include "game/shell/save_slots.h"
+#include "game/shell/saved_value_store.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 
@@ -138,6 +139,31 @@ TEST_F(SaveSlotsTest, PreviewReadsEachSlotOnceAndResetRereads) {
   EXPECT_EQ(a1->sheet, L"");
   EXPECT_EQ(a1->frame, 0);
   EXPECT_TRUE(a1->hiddenLayers.empty());
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(SavedValueStore, ServicesKeepTextAndHandBackTheDefaultItself) {
+  SavedValueStore& store = SavedValueStore::Instance();
+  store.Clear();
+  const wchar_t* fallback = L"fallback";
+  EXPECT_EQ(GetSavedValueService(L"door", L"open", fallback), fallback);
+  SetSavedValueService(L"door", L"open", L"1");
+  SetSavedValueService(L"door", L"open", L"0");  // replaces
+  SetSavedValueService(nullptr, L"x", L"ignored");
+  EXPECT_STREQ(GetSavedValueService(L"door", L"open", fallback), L"0");
+  EXPECT_EQ(GetSavedValueService(L"door", L"lr", fallback), fallback);
+  EXPECT_EQ(GetSavedValueService(nullptr, L"open", fallback), fallback);
+  const SavedSections snapshot = store.Snapshot();
+  EXPECT_EQ(snapshot, (SavedSections{{L"door", {{L"open", L"0"}}}}));
+  store.Clear();
+  store.Fill(snapshot);
+  EXPECT_STREQ(GetSavedValueService(L"door", L"open", fallback), L"0");
+  store.Clear();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // config.xml: round trip, fallbacks, damaged files, the language folder and safe saving.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,7 +20,8 @@ class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("tazzo_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tazzo_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data" / "language" / "zh-cn");
     fs::create_directories(dir_ / "data" / "language" / "en-us");

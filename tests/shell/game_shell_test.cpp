@@ -1,6 +1,8 @@
 // The shell's loops, event pump and hot keys with a fake clock, window and event queue.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +135,8 @@ class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("tazzo_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tazzo_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     old_ = fs::current_path();

@@ -88,7 +88,7 @@ void CameraFocus(void* ctx, std::weak_ptr<Entity> e, float speed) {
 void CameraRelease(void* ctx, std::weak_ptr<Entity> e) {
   if (ctx != nullptr) Game(ctx)->camera.ReleaseFocus(e);
 }
-bool BossLifeBar(void* ctx) { return ctx != nullptr && !Game(ctx)->ui.bossTarget.expired(); }
+bool BossLifeBarActive(void* ctx) { return ctx != nullptr && !Game(ctx)->ui.bossLifeBar.target.expired(); }
 std::weak_ptr<Entity> EventPlayer(void* ctx) {
   if (ctx == nullptr) return {};
   MyGame& g = *Game(ctx);
@@ -139,7 +139,7 @@ void InstallGameServices(EngineServiceTable& t) {
   t.SetCameraQuake = CameraQuake;
   t.SetCameraFocus = CameraFocus;
   t.ReleaseCameraFocus = CameraRelease;
-  t.IsBossLifeBarActive = BossLifeBar;
+  t.IsBossLifeBarActive = BossLifeBarActive;
   t.GetEventPlayerEntity = EventPlayer;
   t.GetItemCount = ItemCount;
   t.AddItem = AddItem;

@@ -114,7 +114,7 @@ void GameShell::FrameTurnOn(ShellGame& game, FrameLoop& loop) {
 void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y) {
   currentLoop = "MapTest";
   mainGame.StartMapTest(mapName, typeName, x, y);
-  mainGame.ui.hudShown = true;
+  mainGame.ui.hudVisible = true;
   FrameLoop loop(clock_, counters);
   for (;;) FrameTurnOn(mainGame, loop);
 }
@@ -207,7 +207,7 @@ bool GameShell::RunGameLoop() {
       case LoadResult::Refused:
         return false;
     }
-    mainGame.ui.hudShown = true;
+    mainGame.ui.hudVisible = true;
     mainGame.items.enabled = true;
     FrameLoop loop(clock_, counters);
     for (;;) {
@@ -216,10 +216,10 @@ bool GameShell::RunGameLoop() {
       if (flags.restart || flags.backToTitle) break;
       if (flags.quit) return true;
     }
-    mainGame.ui.hudShown = false;
+    mainGame.ui.hudVisible = false;
     mainGame.items.enabled = false;
-    for (auto& sub : mainGame.items.scripts) {
-      if (sub) sub->events.waitW99 = false;
+    for (MyGame* sub : mainGame.items.SubGames()) {
+      if (sub != nullptr) sub->events.keepBox = 0;
     }
     audio_.PauseStreamedMusic();
     PresentEmptyFrame();

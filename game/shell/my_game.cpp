@@ -50,13 +50,13 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
 
 MyGame::MyGame() {
   ClearServiceTable(services);
-  fade.stageLit = true;
+  fade.shown = true;
   playTimer.shown = false;
   playTimer.stopped = true;
   mapSystem.open = false;
   banner.holdFrames = 180;
   banner.step = 2;
-  msgbox.styleName = L"MSGNormal";
+  msgbox.soundName = L"MSGNormal";
   globalEntities.max_load_factor(1.0f);
   globalEntities.rehash(8);
   view = &ownView_;
@@ -110,15 +110,15 @@ void MyGame::WireMembers(bool withItemSystem) {
   entities.SetEventPlayer(&lastCheckPlayer);
   entities.SetTileCollisionCallback(CollideEntityWithTileMap);
   entities.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
-  EventRunner::Links runner;
-  runner.playerList = &playerList;
-  runner.map = &map;
-  runner.entities = &entities;
-  runner.fade = &fade;
-  runner.camera = &camera;
-  runner.msgbox = &msgbox;
-  runner.game = this;
-  events.SetLinks(runner);
+  events.players = &playerList;
+  events.map = &map;
+  events.entities = &entities;
+  events.fade = &fade;
+  events.camera = &camera;
+  events.msgbox = &msgbox;
+  events.game = this;
+  events.resetMsgbox = [this] { msgbox.Hide(); };
+  events.fadeRunning = [this] { return fade.Running(); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities);
@@ -150,11 +150,11 @@ void MyGame::WireMembers(bool withItemSystem) {
     ItemSystem::Links itemLinks;
     itemLinks.renderer = renderer;
     itemLinks.view = &worldView;
-    itemLinks.events = &events;
-    itemLinks.msgbox = &msgbox;
+    itemLinks.runner = &events;
+    itemLinks.mainMsgbox = &msgbox;
     itemLinks.mapSystem = &mapSystem;
     itemLinks.entities = &entities;
-    itemLinks.ui = &ui;
+    itemLinks.gameUi = &ui;
     items.Init(itemLinks);
   }
 }
@@ -187,9 +187,9 @@ void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
   MakeGameServiceTable(services, table, words);
   playerCount = services.PlayerCountPointer;
   WireMembers(true);
-  for (size_t i = 0; i < items.scripts.size(); ++i) {
+  for (ItemSystem::SubInstance* slot : {&items.subGame1, &items.subGame2}) {
     auto* sub = new MiniScriptSystem();
-    items.scripts[i] = ItemSystem::SubInstance(sub, DeleteGame);
+    *slot = ItemSystem::SubInstance(sub, DeleteGame);
     sub->Init(*this);
   }
   flash.renderer = renderer;
@@ -207,12 +207,12 @@ void MyGame::BindInputConfig(shell::GameConfig& config) {
     }
   }
   language = &config.language;
-  for (auto& sub : items.scripts) {
-    if (sub) sub->BindInputConfig(config);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->BindInputConfig(config);
   }
 }
 
-bool MyGame::WorldHeld() const { return events.frozen || mapSystem.open || items.screenOpen; }
+bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 void MyGame::LoadMap(const std::wstring& name) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
@@ -350,21 +350,21 @@ void MyGame::Draw(float f) {
       break;
     }
   }
-  if (!mapSystem.open && !events.frozen && !events.inputLocked && !debugShown) {
+  if (!mapSystem.open && !events.freezeWorld && !events.lockPlayerKeys && !debugShown) {
     Note("RoomNameBanner");
     DrawRoomNameBanner();
   }
   Note("PlayTimer::Draw");
   auto p2 = player2.lock();
   playTimer.Draw(p2 != nullptr && p2->load.name != L"null");
-  if ((mapSystem.open || items.screenOpen) && renderer != nullptr && renderer->Started()) {
+  if ((mapSystem.open || items.open) && renderer != nullptr && renderer->Started()) {
     Note("Dim");
     renderer->BeginPenBatch();
     renderer->AddPenFilledRect(DrawRect{0.0f, worldView.width, 0.0f, worldView.height},
                                0x80000000u);
     renderer->FlushPenTriangles();
   }
-  if (!events.frozen && !events.inputLocked && !items.screenOpen && !debugShown) {
+  if (!events.freezeWorld && !events.lockPlayerKeys && !items.open && !debugShown) {
     Note("GameUI::Draw");
     ui.Draw(drawFraction);
   }
@@ -471,11 +471,11 @@ void MyGame::Resize(int width, int height) {
   msgbox.RebuildTextures();
   if (entityDrawer) entityDrawer->ReleaseTextures();
   mapSystem.RenderRoomName();
-  ui.view.width = view->width;
-  ui.view.height = view->height;
-  ui.view.scale = view->scale;
-  for (auto& sub : items.scripts) {
-    if (sub) sub->Resize(width, height);
+  ui.uiView.width = view->width;
+  ui.uiView.height = view->height;
+  ui.uiView.scale = view->scale;
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->Resize(width, height);
   }
 }
 

@@ -56,6 +56,10 @@ class ControllerSet;
 struct GameConfig;
 }  // namespace shell
 
+// The type names the debug kill hits and a recording leaves out: they contain "enemy" and are
+// longer than that word ("BF_enemy_fuzz" is one, a type named just "enemy" is not).
+bool IsEnemyTypeName(const std::wstring& typeName);
+
 // The room-name banner over the stage (drawn frames, not steps).
 struct RoomNameBanner {
   int holdFrames = 180;

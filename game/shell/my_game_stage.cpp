@@ -41,7 +41,7 @@ void MyGame::StartStage(std::wstring_view name) {
   Reset();
   LoadMap(s.map);
   if (s.startEvent) events.QueueEvent(s.event, L"tBoot");
-  fade.stageLit = s.fadeLight;
+  fade.shown = s.fadeLight;
 
   SetUpStagePlayers(s);
   StepWorld();
@@ -102,9 +102,7 @@ void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int
   for (MapLayer& layer : map.Layers()) {
     if (layer.LayerType != kMainLayer) continue;
     for (EntityLoad& record : layer.placements) {
-      if (record.name.size() > 4 && record.name.find(L"enemy") != std::wstring::npos) {
-        record.name = L"null";
-      }
+      if (IsEnemyTypeName(record.name)) record.name = L"null";
     }
     break;
   }

@@ -31,6 +31,10 @@ bool PointInBox(const Entity& e, float px, float py) {
 
 }  // namespace
 
+bool IsEnemyTypeName(const std::wstring& typeName) {
+  return typeName.size() > 5 && typeName.find(L"enemy") != std::wstring::npos;
+}
+
 void MyGame::StepWorld() {
   if (debugKillRequest) {
     debugKillRequest = 0;
@@ -38,8 +42,7 @@ void MyGame::StepWorld() {
       if (mapLayer->LayerType != kMainLayer) continue;
       for (EntityList* list : {&layer->objects, &layer->enemies}) {
         for (const auto& e : *list) {
-          const std::wstring& type = e->load.name;
-          if (type.size() > 4 && type.find(L"enemy") != std::wstring::npos) {
+          if (IsEnemyTypeName(e->load.name)) {
             int dealt = 0;
             e->TakeDamage(std::weak_ptr<Entity>(), 9999, 0.0f, false, 0, 0.0f, 0.0f, dealt);
           }
@@ -147,7 +150,7 @@ void MyGame::ReleaseLandingWait() {
   auto p1 = player1.lock();
   if (!p1 || !p1->collision.blockedBottom) return;
   auto p2 = player2.lock();
-  if (!p2 || IsNullType(p2) || p2->collision.blockedBottom) events.waitForLanding = false;
+  if (!p2 || IsNullType(p2) || p2->collision.blockedBottom) events.waitStanding = false;
 }
 
 void MyGame::CheckPlayerTriggers() {
@@ -161,7 +164,7 @@ void MyGame::CheckPlayerTriggers() {
     if (!p->checkActive) {
       checkLatch_[size_t(i)] = true;
     } else if (checkLatch_[size_t(i)]) {
-      events.rememberedEntity.reset();
+      events.triggerEntity.reset();
       damageNumbers.AddBubble(p->x, p->y - 18.0f, 160, 80, 160);
       checkLatch_[size_t(i)] = false;
     }
@@ -214,8 +217,8 @@ void MyGame::UpdatePartners() {
   auto p1 = player1.lock();
   auto p2 = player2.lock();
   if (p2 && IsNullType(p2)) return;
-  for (auto& sub : items.scripts) {
-    if (sub && (sub->events.frozen || sub->events.inputLocked)) return;
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr && (sub->events.freezeWorld || sub->events.lockPlayerKeys)) return;
   }
   bool changed = false;
   if (enablePlayer2AISwitch && p2 && (p2->inputBits & kSwitchBit) != 0) {
@@ -243,7 +246,7 @@ void MyGame::UpdatePartners() {
     p2->heldBits |= kSwitchBit;
     SwapPlayers();
   }
-  if (changed && items.screenOpen) {
+  if (changed && items.open) {
     items.Update();
     items.Update();
   }
@@ -331,8 +334,8 @@ void MyGame::HoldConfirmKeys() {
       if (p->collision.blockedBottom) p->heldBits |= kGameJumpBit;
     }
   }
-  for (auto& sub : items.scripts) {
-    if (sub) sub->HoldConfirmKeys();
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->HoldConfirmKeys();
   }
 }
 
@@ -358,7 +361,7 @@ void MyGame::ReloadLanguage() {
       for (const auto& e : *list) e->ReloadLanguage();
     }
   }
-  for (auto& sub : items.scripts) {
-    if (sub) sub->map.Reload();
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->map.Reload();
   }
 }

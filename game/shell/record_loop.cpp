@@ -10,7 +10,7 @@ void GameShell::RunRecord(std::wstring_view mapName, std::wstring_view typeName,
   currentLoop = "Record";
   mainGame.recordMode = 1;
   mainGame.StartMapTest(mapName, typeName, x, y);
-  mainGame.ui.hudShown = false;
+  mainGame.ui.hudVisible = false;
   // Full daylight: the recording sees the map without the light pass.
   for (MapLayer& layer : mainGame.map.Layers()) layer.DayLight = 1.0f;
   record.playSound = [this](std::wstring_view name) { audio_.PlaySound(name); };

@@ -18,10 +18,10 @@ class GameMsgbox {
   void Update() { ++updates; }
   void Draw(float) { ++draws; }
   void RebuildTextures() {}
-  void Hide() { shown = false; }
+  void Hide() { visible = false; }
 
-  std::wstring styleName = L"MSGNormal";
-  bool shown = false;
+  std::wstring soundName = L"MSGNormal";  // sound-table name of the typing sound
+  bool visible = false;
   int updates = 0, draws = 0;
 
  private:

@@ -3,31 +3,35 @@
 void GameUI::Init(MyDX11Renderer* renderer, const EntityView* view, EntityRes* gameEntities) {
   renderer_ = renderer;
   gameView_ = view;
-  gameEntities_ = gameEntities;
-  if (view != nullptr) this->view = *view;
-  entities.SetView(&this->view);
-  if (gameEntities != nullptr) entities.SetServices(gameEntities->Services());
+  if (view != nullptr) uiView = *view;
+  uiEntities.SetView(&uiView);
+  if (gameEntities != nullptr) uiEntities.SetServices(gameEntities->Services());
 }
 
 void GameUI::Update() {
   ++updates;
-  entities.UpdateEntities(uiEntities_);
+  if (gameView_ != nullptr) {
+    uiView.scale = gameView_->scale;
+    uiView.width = gameView_->width;
+    uiView.height = gameView_->height;
+  }
+  uiEntities.UpdateEntities(uiEntityList);
 }
 
 void GameUI::Draw(float) {}
 
 void GameUI::Reset() {
-  panels = {};
-  bossTarget.reset();
-  uiEntities_.clear();
-  entities.Clear();
+  player1Panel = PlayerStatusPanel{};
+  player2Panel = PlayerStatusPanel{};
+  bossLifeBar.Reset();
+  uiEntityList.clear();
+  uiEntities.Clear();
 }
 
 PlayerStatusPanel* GameUI::ServiceGetPlayerStatusPanel(void* ui, int playerIndex) {
-  if (ui == nullptr || playerIndex < 0 || playerIndex > 1) return nullptr;
-  return &static_cast<GameUI*>(ui)->panels[size_t(playerIndex)];
-}
-
-bool GameUI::ServiceIsBossLifeBarActive(void* ui) {
-  return ui != nullptr && !static_cast<GameUI*>(ui)->bossTarget.expired();
+  if (ui == nullptr) return nullptr;
+  GameUI& g = *static_cast<GameUI*>(ui);
+  if (playerIndex == 0) return &g.player1Panel;
+  if (playerIndex == 1) return &g.player2Panel;
+  return nullptr;
 }

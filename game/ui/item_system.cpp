@@ -4,21 +4,26 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
-ItemSystem::ItemSystem()
-    : scripts{SubInstance(nullptr, [](MyGame*) {}), SubInstance(nullptr, [](MyGame*) {})} {
-  itemTable.max_load_factor(1.0f);
-  itemTable.rehash(8);
-  missionTable.max_load_factor(1.0f);
-  missionTable.rehash(8);
+namespace {
+
+void KeepSubInstance(MyGame*) {}
+
+}  // namespace
+
+ItemSystem::ItemSystem() : subGame1(nullptr, KeepSubInstance), subGame2(nullptr, KeepSubInstance) {
+  itemDefs.max_load_factor(1.0f);
+  itemDefs.rehash(8);
+  missionDefs.max_load_factor(1.0f);
+  missionDefs.rehash(8);
 }
 
 void ItemSystem::Init(const Links& links) {
   links_ = links;
-  items.assign(kItemSlots, HeldItem{});
+  if (slots.size() < size_t(kInventorySlots)) slots.resize(size_t(kInventorySlots));
   if (links.view != nullptr) {
     const EntityView& v = *links.view;
-    originX = (v.width - float(columns) * v.tileWidth * v.scale) / 2.0f;
-    originY = (v.height - float(rows) * v.tileHeight * v.scale) / 2.0f;
+    screenX = (v.width - float(screenWidthTiles) * v.tileWidth * v.scale) / 2.0f;
+    screenY = (v.height - float(screenHeightTiles) * v.tileHeight * v.scale) / 2.0f;
   }
 }
 
@@ -27,59 +32,64 @@ void ItemSystem::Update() { ++updates; }
 void ItemSystem::Draw(float) {}
 
 void ItemSystem::Reset() {
-  for (HeldItem& slot : items) slot = HeldItem{};
-  missions.clear();
-  screenOpen = false;
+  for (InventorySlot& slot : slots) {
+    slot.id = L"null";
+    slot.count = 0;
+    slot.icon.reset();
+  }
+  activeMissions.clear();
+  open = false;
+  itemShown = false;
 }
 
 void ItemSystem::ReadScreenInput() {}
 
-int ItemSystem::AddItem(const std::wstring& id, int count) {
-  const auto info = itemTable.find(id);
-  if (info == itemTable.end()) {
-    win32::ShowMessageBox(win32::FormatWide(L"物品%ls未注册", id.c_str()), L"添加物品失败",
+int ItemSystem::AddItem(const std::wstring& regId, int num) {
+  const auto def = itemDefs.find(regId);
+  if (def == itemDefs.end()) {
+    win32::ShowMessageBox(win32::FormatWide(L"物品%ls未注册", regId.c_str()), L"添加物品失败",
                           win32::MsgButtons::Ok, win32::MsgIcon::Warning);
     return 0;
   }
-  if (info->second.stackable) {
-    for (HeldItem& slot : items) {
-      if (!slot.Empty() && slot.id == id) return slot.count += count;
+  if (def->second.stackable) {
+    for (InventorySlot& slot : slots) {
+      if (slot.count > 0 && slot.id == regId) return slot.count += num;
     }
   }
-  for (HeldItem& slot : items) {
-    if (slot.Empty()) {
-      slot = HeldItem{id, count};
-      return count;
+  for (InventorySlot& slot : slots) {
+    if (slot.count < 1 || slot.id.empty()) {
+      slot.id = regId;
+      slot.count = num;
+      return num;
     }
   }
   return 0;
 }
 
-void ItemSystem::AddMission(const std::wstring& id) {
-  if (missionTable.find(id) == missionTable.end()) {
-    win32::ShowMessageBox(win32::FormatWide(L"任务%ls未注册", id.c_str()), L"添加任务失败",
+void ItemSystem::AddMission(const std::wstring& regId) {
+  if (missionDefs.find(regId) == missionDefs.end()) {
+    win32::ShowMessageBox(win32::FormatWide(L"任务%ls未注册", regId.c_str()), L"添加任务失败",
                           win32::MsgButtons::Ok, win32::MsgIcon::Warning);
     return;
   }
-  for (const std::wstring& m : missions) {
-    if (m == id) return;
+  for (const ActiveMission& m : activeMissions) {
+    if (m.id == regId) return;
   }
-  missions.push_back(id);
+  activeMissions.push_back({regId, {}});
 }
 
-int ItemSystem::ItemCount(const std::wstring& id) const {
-  for (const HeldItem& slot : items) {
-    if (!slot.Empty() && slot.id == id) return slot.count;
+int ItemSystem::ItemCount(const std::wstring& regId) const {
+  for (const InventorySlot& slot : slots) {
+    if (slot.id == regId) return slot.count;
   }
   return 0;
 }
 
-int ItemSystem::RemoveItem(const std::wstring& id, int count) {
-  if (itemTable.find(id) == itemTable.end()) return 0;
-  for (HeldItem& slot : items) {
-    if (slot.Empty() || slot.id != id) continue;
-    slot.count = count < 0 ? 0 : slot.count - count;
-    if (slot.count < 1) slot = HeldItem{};
+int ItemSystem::RemoveItem(const std::wstring& regId, int num) {
+  for (InventorySlot& slot : slots) {
+    if (slot.id != regId) continue;
+    slot.count -= num;
+    if (num < 0 || slot.count <= 0) slot.count = 0;
     return slot.count;
   }
   return 0;

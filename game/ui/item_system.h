@@ -1,13 +1,15 @@
-// ItemSystem: the items and missions of one running game and their screens: the held items as a
-// 9 × 3 grid of 27 slots, the active missions in order, the registered item and mission tables,
-// and the two item-script sub-instances (one per player), which it owns.
+// ItemSystem: the items and missions of one running game and their screens: the registered
+// item and mission kinds, the shared inventory of 27 slots (9 columns × 3 rows, slot = column +
+// 9 × row), the active missions in the order added, and the two item-script sub-instances (one
+// per player), which it owns.
 //
-// Smallest form: the records, AddItem/AddMission/Reset with their rules and boxes; the screens
-// never open yet (ReadScreenInput and Draw do nothing). The full system keeps this interface.
-// Thread: game thread only.
+// Smallest form: the records and AddItem / AddMission / ItemCount / RemoveItem / Reset with
+// their rules and boxes; the screens never open yet (ReadScreenInput and Draw do nothing). The
+// full system keeps this interface. Thread: game thread only.
 #pragma once
 
 #include <array>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,28 +17,44 @@
 
 #include "entity/framework/global_entity_map.h"
 
-class MyGame;
-class MyDX11Renderer;
-struct EntityView;
+class Entity;
 class EntityRes;
 class EventRunner;
 class GameMsgbox;
-class MapSystem;
 class GameUI;
+class MapSystem;
+class MyDX11Renderer;
+class MyGame;
+struct EntityView;
 
-struct HeldItem {
-  std::wstring id;  // empty: an empty slot
-  int count = 0;    // below 1: an empty slot
-  bool Empty() const { return id.empty() || count < 1; }
-};
-
-// What a registered item or mission is (filled by the item scripts).
-struct ItemInfo {
+struct ItemDef {
+  std::wstring iconEntityName;
+  std::wstring functionName;       // run when the item is selected
+  std::wstring checkFunctionName;  // run when the player confirms on it
   bool stackable = true;
 };
 
-inline constexpr int kItemColumns = 9;
-inline constexpr int kItemSlots = 27;
+struct MissionDef {
+  std::wstring iconEntityName;
+  std::wstring missionName;
+  std::wstring functionName;
+  std::wstring checkFunctionName;
+};
+
+struct InventorySlot {
+  std::wstring id;              // empty in a new slot, "null" after a reset
+  std::weak_ptr<Entity> icon;
+  int count = 0;                // 0: an empty slot
+  bool locked = false;
+};
+
+struct ActiveMission {
+  std::wstring id;
+  std::weak_ptr<Entity> icon;
+};
+
+inline constexpr int kInventoryColumns = 9;
+inline constexpr int kInventorySlots = 27;
 
 class ItemSystem {
  public:
@@ -47,42 +65,46 @@ class ItemSystem {
   struct Links {
     MyDX11Renderer* renderer = nullptr;
     const EntityView* view = nullptr;
-    EventRunner* events = nullptr;
-    GameMsgbox* msgbox = nullptr;
-    MapSystem* mapSystem = nullptr;
+    GameMsgbox* mainMsgbox = nullptr;
+    EventRunner* runner = nullptr;
     EntityRes* entities = nullptr;
-    GameUI* ui = nullptr;
+    GameUI* gameUi = nullptr;
+    MapSystem* mapSystem = nullptr;
   };
+  // Wires the links, places the screen in the middle of the view and grows the inventory to 27.
   void Init(const Links& links);
 
   void Update();
   void Draw(float fraction);
-  // All slots empty, no active missions.
+  // Every slot back to {"null", 0}, no active missions.
   void Reset();
   // Reads the players' input for the item screens (after every loop's input reading).
   void ReadScreenInput();
 
-  // Service slot 99: the new count; 0 (after the box "物品%s未注册") for an unknown id or when
-  // every slot is full.
-  int AddItem(const std::wstring& id, int count);
-  // Appends the mission unless active; an unknown id shows "任务%s未注册".
-  void AddMission(const std::wstring& id);
-  // Held count of the item (0 when not held).
-  int ItemCount(const std::wstring& id) const;
-  // Subtracts `count` (-1: all) and returns what is left.
-  int RemoveItem(const std::wstring& id, int count);
+  // Service slot 99: the new count; 0 (after the box "物品%s未注册") for an id not registered or
+  // when every slot is taken.
+  int AddItem(const std::wstring& regId, int num);
+  // Appends the mission unless active; an id not registered shows "任务%s未注册".
+  void AddMission(const std::wstring& regId);
+  // The count of the first slot with that id (0 when none).
+  int ItemCount(const std::wstring& regId) const;
+  // On the first slot with that id: count -= num; the new count when above 0, else the count
+  // becomes 0 (also for num -1) and the result is 0; 0 when no slot has the id.
+  int RemoveItem(const std::wstring& regId, int num);
+  // Both sub-instances (either may be null).
+  std::array<MyGame*, 2> SubGames() const { return {subGame1.get(), subGame2.get()}; }
 
+  float screenX = 0.0f, screenY = 0.0f;
+  int screenWidthTiles = 20, screenHeightTiles = 22;
+  bool open = false;
+  bool itemShown = false;
+  int page = 0;
   bool enabled = false;
-  bool screenOpen = false;
-  std::vector<HeldItem> items;
-  std::vector<std::wstring> missions;
-  std::unordered_map<std::wstring, ItemInfo, WideStringHash> itemTable;
-  std::unordered_map<std::wstring, ItemInfo, WideStringHash> missionTable;
-  std::array<SubInstance, 2> scripts;
-  // Screen geometry in window pixels and the cursor words.
-  float originX = 0.0f, originY = 0.0f;
-  int columns = 20, rows = 22;
-  int cursorItem = -1, cursorMission = -1;
+  std::unordered_map<std::wstring, ItemDef, WideStringHash> itemDefs;
+  std::vector<InventorySlot> slots;
+  std::unordered_map<std::wstring, MissionDef, WideStringHash> missionDefs;
+  std::list<ActiveMission> activeMissions;
+  SubInstance subGame1, subGame2;
   int updates = 0;
 
  private:

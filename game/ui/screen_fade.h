@@ -1,9 +1,10 @@
-// ScreenFade: the fade of one running game. Two stage flags (the first, "stage lit", comes from a
-// stage's "fadeLight"); the stage is drawn while either is set. Counters and an opacity (255 at
-// rest). Smallest form: no fade runs yet; the flags and reset rule are kept.
-// Thread: game thread only.
+// ScreenFade: the fade of one running game. `shown` is the stage's visibility (a stage's
+// "fadeLight"); the stage is drawn while `shown` or `fadingIn` is set, and the event runner waits
+// while either fade runs. Smallest form: the flags, the reset rule and the steps; no fade
+// pattern is drawn yet. Thread: game thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class Entity;
@@ -12,32 +13,34 @@ struct EntityView;
 
 class ScreenFade {
  public:
-  void Init(MyDX11Renderer* renderer, const EntityView* view, std::weak_ptr<Entity>* player1) {
+  void Init(MyDX11Renderer* renderer, const EntityView* view, std::weak_ptr<Entity>* player) {
     renderer_ = renderer;
     view_ = view;
-    player1_ = player1;
+    player1 = player;
   }
   void Step() { ++steps; }
   void StepSweep() {}
   void Draw() {}
-  // Both stage flags clear, counters 0, opacity 255.
+  // The game's reset: not shown, no fade.
   void Reset() {
-    stageLit = false;
-    stageShown = false;
+    shown = false;
+    fadingIn = false;
+    fadingOut = false;
     counter = 0;
-    sweepCounter = 0;
-    opacity = 255;
+    kind = 0;
   }
-  bool StageVisible() const { return stageLit || stageShown; }
+  bool StageVisible() const { return shown || fadingIn; }
+  bool Running() const { return fadingIn || fadingOut; }
 
-  bool stageLit = true;
-  bool stageShown = false;
-  int counter = 0, sweepCounter = 0;
-  int opacity = 255;
+  std::weak_ptr<Entity>* player1 = nullptr;
+  bool shown = true;
+  bool fadingIn = false;
+  bool fadingOut = false;
+  int32_t counter = 0;
+  int32_t kind = 0;
   int steps = 0;
 
  private:
   MyDX11Renderer* renderer_ = nullptr;
   const EntityView* view_ = nullptr;
-  std::weak_ptr<Entity>* player1_ = nullptr;
 };

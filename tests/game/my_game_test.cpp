@@ -55,10 +55,10 @@ TEST_F(GameFixture, UpdateRunsItsStepsInOrderAndHoldsTheWorld) {
     SCOPED_TRACE(c.name);
     Steps log;
     game->callLog = &log;
-    game->items.screenOpen = c.itemScreenOpen;
+    game->items.open = c.itemScreenOpen;
     game->mapSystem.open = c.overviewOpen;
     game->events.Clear();
-    game->events.frozen = c.frozen;
+    game->events.freezeWorld = c.frozen;
     if (c.eventQueued) {
       game->events.QueueEvent(L"first", L"tBoot");
       game->events.QueueEvent(L"second", L"tBoot");
@@ -88,7 +88,7 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
 
   // Frozen by a script: the world keeps the last fraction; HUD and banner are not drawn.
   log.clear();
-  game->events.frozen = true;
+  game->events.freezeWorld = true;
   game->Draw(0.75f);
   EXPECT_EQ(game->drawFraction, 0.25f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "GameUI::Draw"), 0);
@@ -96,7 +96,7 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
 
   // The overview: neither the item screens nor the message box are drawn.
   log.clear();
-  game->events.frozen = false;
+  game->events.freezeWorld = false;
   game->mapSystem.open = true;
   game->Draw(0.5f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "GameMsgbox::Draw"), 0);
@@ -152,7 +152,7 @@ TEST_F(GameFixture, StageStartBuildsThePlayersFromTheSettings) {
   ASSERT_EQ(game->events.queue.size(), 1u);
   EXPECT_EQ(game->events.queue[0].name, L"Begin");
   EXPECT_EQ(game->events.queue[0].trigger, L"tBoot");
-  EXPECT_FALSE(game->fade.stageLit);
+  EXPECT_FALSE(game->fade.shown);
 
   // Starting again removes the previous players before new ones are made.
   game->StartStage(L"Plain");
@@ -234,7 +234,7 @@ TEST_F(GameFixture, ResetEmptiesFlagsButKeepsSkipFlags) {
   EXPECT_TRUE(game->globalEntities.empty());
   EXPECT_TRUE(game->player1.expired());
   EXPECT_TRUE(game->damageNumbers.lists[0].empty());
-  EXPECT_FALSE(game->fade.stageLit);
+  EXPECT_FALSE(game->fade.shown);
   EXPECT_EQ(reloads, 1);
 }
 
@@ -247,19 +247,19 @@ TEST_F(GameFixture, ContextWordsAndSubInstances) {
   EXPECT_EQ(s.GameUiContext, &game->ui);
   EXPECT_EQ(s.GameContext, game.get());
   EXPECT_EQ(s.PlayerCountPointer, &playerCount);
-  for (auto& sub : game->items.scripts) {
+  for (MyGame* sub : game->items.SubGames()) {
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->stageName, L"SysNull");
     const EngineServiceTable& t = sub->services;
     EXPECT_EQ(t.EntityResContext, &sub->entities);
     EXPECT_EQ(t.EventRunnerContext, &sub->events);
-    EXPECT_EQ(t.GameContext, sub.get());
+    EXPECT_EQ(t.GameContext, sub);
     // The map size and the skip flags stay the owner's.
     EXPECT_EQ(t.MapSizeContext, &game->map);
     EXPECT_EQ(t.SkipFlagSetContext, &game->skipFlags);
     EXPECT_EQ(t.PlayerCountPointer, &playerCount);
   }
-  EXPECT_NE(game->items.scripts[0], game->items.scripts[1]);
+  EXPECT_NE(game->items.subGame1, game->items.subGame2);
 }
 
 TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
@@ -269,7 +269,7 @@ TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
   EXPECT_EQ(game->keyBindingRefs[19], &config.player1Keys.keys[19]);
   EXPECT_EQ(game->keyBindingRefs[20], &config.player2Keys.keys[0]);
   EXPECT_EQ(game->controllerBindingRefs[20], &config.player2Controller.bindings[0]);
-  EXPECT_EQ(game->items.scripts[1]->keyBindingRefs[39], &config.player2Keys.keys[19]);
+  EXPECT_EQ(game->items.subGame2->keyBindingRefs[39], &config.player2Keys.keys[19]);
   EXPECT_EQ(game->language, &config.language);
   // The bit accessors serve both players: query and setter of one action.
   uint32_t word = 0;

@@ -2,6 +2,7 @@
 // queries of a running game.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,14 @@ TEST_F(GameFixture, TouchTriggerQueuesOnceAndAgainAfterTheEventEnds) {
   game->Update();
   ASSERT_EQ(queued, std::vector<std::wstring>{L"Touched/tTouch"});
   EXPECT_EQ(game->lastCheckPlayer, 0);
-  // While it is queued (the runner holds it), standing there queues nothing more.
-  game->events.paused = true;
+  // While it is queued (the runner waits for the players to stand), standing there queues
+  // nothing more.
+  game->events.waitStanding = 1;
   game->Update();
   game->Update();
   EXPECT_EQ(queued.size(), 1u);
   // Once the runner has ended it, the next step queues it again.
-  game->events.paused = false;
+  game->events.waitStanding = 0;
   game->Update();
   EXPECT_EQ(queued.size(), 2u);
   // Walking away ends the touching.
@@ -158,13 +160,13 @@ TEST_F(GameFixture, SwappingExchangesPlayersCameraTargetsAndPanels) {
   auto b = AddPlayer(L"friend", 80, 40);
   game->player1 = a;
   game->player2 = b;
-  game->ui.panels[0].uiName = L"A";
-  game->ui.panels[1].uiName = L"B";
+  game->ui.player1Panel.uiName = L"A";
+  game->ui.player2Panel.uiName = L"B";
   b->aiEnabled = 1;
   game->SwapPlayers();
   EXPECT_EQ(game->player1.lock(), b);
   EXPECT_EQ(game->player2.lock(), a);
-  EXPECT_EQ(game->ui.panels[0].uiName, L"B");
+  EXPECT_EQ(game->ui.player1Panel.uiName, L"B");
   EXPECT_EQ(game->GetPlayerIndex(a), 1);
   EXPECT_EQ(game->GetPlayerIndex(b), 0);
   EXPECT_EQ(game->GetPlayerIndex(std::weak_ptr<Entity>()), -1);
@@ -199,6 +201,80 @@ TEST_F(GameFixture, SwitchBitHandsPlayerTwoBetweenAiAndHuman) {
   game->enablePlayer2AISwitch = 0;
   game->UpdatePartners();
   EXPECT_EQ(b->aiEnabled, 1);
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// Records the damage it takes.
+class DamageRecorder : public Entity {
+ public:
+  bool TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
+                  int& dealt) override {
+    taken += damage;
+    dealt = damage;
+    return true;
+  }
+  int taken = 0;
+};
+
+TEST_F(GameFixture, DebugKillHitsOnlyMainLayerEnemiesByTypeName) {
+  table.CreateEntityByName = [](const wchar_t* type) -> std::shared_ptr<Entity> {
+    auto e = std::make_shared<DamageRecorder>();
+    e->load.name = type;
+    return e;
+  };
+  game = std::make_unique<MyGame>();
+  game->Init(nullptr, nullptr, nullptr, &view, table);
+  EntityLoad fuzz, plain, exact;
+  fuzz.name = L"BF_enemy_fuzz";
+  plain.name = L"BF_crate";
+  exact.name = L"enemy";
+  fuzz.x = plain.x = exact.x = 2;
+  AddMainLayer(20, 10, {fuzz, plain, exact});
+  game->Update();  // places the layer's entities
+  game->debugKillRequest = 1;
+  game->Update();
+  EXPECT_EQ(game->debugKillRequest, 0);
+  std::map<std::wstring, int> taken;
+  for (const auto& [mapLayer, layer] : game->entities.Layers()) {
+    for (EntityList* list : {&layer->objects, &layer->enemies}) {
+      for (const auto& e : *list) taken[e->load.name] = static_cast<DamageRecorder&>(*e).taken;
+    }
+  }
+  EXPECT_EQ(taken[L"BF_enemy_fuzz"], 9999);
+  EXPECT_EQ(taken[L"BF_crate"], 0);
+  EXPECT_EQ(taken[L"enemy"], 0);
+}
+
+TEST_F(GameFixture, LandingWaitAndConfirmKeysFollowTheStandingPlayers) {
+  auto a = MakePlain(L"hero");
+  auto b = MakePlain(L"friend");
+  game->player1 = a;
+  game->player2 = b;
+  struct Case {
+    bool p1Stands, p2Stands, p2Null, released;
+  };
+  const Case cases[] = {{false, true, false, false}, {true, false, false, false},
+                        {true, true, false, true},   {true, false, true, true}};
+  for (const Case& c : cases) {
+    a->collision.blockedBottom = c.p1Stands;
+    b->collision.blockedBottom = c.p2Stands;
+    b->load.name = c.p2Null ? L"null" : L"friend";
+    game->events.waitStanding = true;
+    game->ReleaseLandingWait();
+    EXPECT_EQ(!game->events.waitStanding, c.released)
+        << c.p1Stands << c.p2Stands << c.p2Null;
+  }
+  a->collision.blockedBottom = 1;
+  b->collision.blockedBottom = 0;
+  a->heldBits = b->heldBits = 0;
+  game->HoldConfirmKeys();
+  EXPECT_EQ(a->heldBits, 0x50u);  // ok, and jump while standing
+  EXPECT_EQ(b->heldBits, 0x10u);
 }
 
 }  // namespace

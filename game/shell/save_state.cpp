@@ -125,10 +125,11 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
 
   // What saving changes in the game (empty slots named "Null", eids given to the player list) is
   // applied only once the document is known to be writable.
-  for (const HeldItem& item : items.items) {
-    doc.items.push_back({item.Empty() ? std::wstring(L"Null") : item.id, item.count});
+  auto emptySlot = [](const InventorySlot& slot) { return slot.id.empty() || slot.count < 1; };
+  for (const InventorySlot& slot : items.slots) {
+    doc.items.push_back({emptySlot(slot) ? std::wstring(L"Null") : slot.id, slot.count});
   }
-  doc.missions = items.missions;
+  for (const ActiveMission& mission : items.activeMissions) doc.missions.push_back(mission.id);
   if (shell::g_newGameStage != nullptr) doc.gameName = *shell::g_newGameStage;
   doc.playerNum = playerCount != nullptr ? *playerCount : 0;
   doc.difficulty = services.DifficultyPointer != nullptr ? *services.DifficultyPointer : 0;
@@ -162,13 +163,13 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
   }
   doc.entitySections = store.Snapshot();
 
-  shell::FillSlotHalf(p1, ui.panels[0], doc.slot[0]);
-  shell::FillSlotHalf(p2, ui.panels[1], doc.slot[1]);
+  shell::FillSlotHalf(p1, ui.player1Panel, doc.slot[0]);
+  shell::FillSlotHalf(p2, ui.player2Panel, doc.slot[1]);
 
   std::string text;
   if (!shell::WriteSaveDocument(doc, text, error)) return false;
-  for (HeldItem& item : items.items) {
-    if (item.Empty()) item.id = L"Null";
+  for (InventorySlot& slot : items.slots) {
+    if (emptySlot(slot)) slot.id = L"Null";
   }
   for (size_t i = 0; i < playerList.size(); ++i) playerList[i]->load.eid = eids[i];
   utf8Xml = std::move(text);
@@ -191,11 +192,14 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   }
   flags.insert(doc.flags.begin(), doc.flags.end());
 
-  if (items.items.size() < static_cast<size_t>(kItemSlots)) items.items.resize(kItemSlots);
+  if (items.slots.size() < static_cast<size_t>(kInventorySlots)) {
+    items.slots.resize(kInventorySlots);
+  }
   for (size_t k = 0; k < doc.items.size(); ++k) {
     if (doc.items[k].count <= 0) continue;
-    if (k >= static_cast<size_t>(kItemSlots)) break;
-    items.items[k] = HeldItem{doc.items[k].id, doc.items[k].count};
+    if (k >= static_cast<size_t>(kInventorySlots)) break;
+    items.slots[k].id = doc.items[k].id;
+    items.slots[k].count = doc.items[k].count;
   }
   for (const std::wstring& mission : doc.missions) items.AddMission(mission);
 
@@ -234,7 +238,7 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
       if (e->load.Has(kFlagSave) && !e->load.eid.empty()) e->LoadState();
     }
   }
-  fade.stageLit = true;
+  fade.shown = true;  // the restored stage shows at once
   camera.Snap();
   return true;
 }

@@ -63,7 +63,7 @@ TEST(SavePreviewDraw, SlotPicturesAreDrawnOnThePreviewEntities) {
   game.Init(&renderer, nullptr, nullptr, &view, table);
   game.StartMapTest(L"sample_room", L"null", 10, 9);
   game.savePreview.folder = folder;
-  game.fade.stageLit = true;  // as a slot screen's stage shows at once
+  game.fade.shown = true;  // as a slot screen's stage shows at once
   // Held weakly, as a slot screen holds them: the world owns its entities.
   std::weak_ptr<Entity> first = game.entities.SpawnEntity(L"null", 8, 9, 0, nullptr, nullptr);
   std::weak_ptr<Entity> second = game.entities.SpawnEntity(L"null", 12, 9, 0, nullptr, nullptr);

@@ -109,9 +109,9 @@ class SaveStateTest : public ::testing::Test {
   std::unique_ptr<MyGame> NewGame() {
     auto game = std::make_unique<MyGame>();
     game->Init(nullptr, nullptr, nullptr, nullptr, table_);
-    game->items.itemTable[L"BF_Item_key"] = {};
-    game->items.itemTable[L"道具"] = {};
-    game->items.missionTable[L"BF_Mission_rescue"] = {};
+    game->items.itemDefs[L"BF_Item_key"] = {};
+    game->items.itemDefs[L"道具"] = {};
+    game->items.missionDefs[L"BF_Mission_rescue"] = {};
     return game;
   }
   // A game in play: a room with two save-marked objects, flags, items, a mission, music, a
@@ -166,7 +166,7 @@ TEST_F(SaveStateTest, SaveLoadSaveGivesTheSameSave) {
   EXPECT_NE(second.find("PlayerIndex=\"test_pet_1\" GlobalEntityID=\"pet2\""), std::string::npos);
   EXPECT_NE(second.find("<player1 kept=\"7\"/>"), std::string::npos) << second;
   EXPECT_NE(second.find("<chest kept=\"5\"/>"), std::string::npos) << second;
-  EXPECT_EQ(played->items.items[5].id, L"Null");
+  EXPECT_EQ(played->items.slots[5].id, L"Null");
 
   g_music = {};
   stage_.clear();
@@ -201,8 +201,8 @@ TEST_F(SaveStateTest, ItemsBeyondTheGridStopTheReadingAndNoOrganyaStartsNone) {
   auto game = NewGame();
   std::string error;
   ASSERT_TRUE(game->LoadState(text, &error)) << error;
-  ASSERT_EQ(game->items.items.size(), 27u);
-  EXPECT_EQ(game->items.items[26].count, 27);
+  ASSERT_EQ(game->items.slots.size(), 27u);
+  EXPECT_EQ(game->items.slots[26].count, 27);
   EXPECT_EQ(g_music.music, L"");
   EXPECT_EQ(g_music.organya, L"");
 }
@@ -213,14 +213,14 @@ TEST_F(SaveStateTest, UnsaveableIdRefusesTheSaveAndKeepsTheSlotFile) {
   std::string before;
   ASSERT_EQ(ReadSaveSlot(L"slot1", before, nullptr, L"./data/save"), SaveReadStatus::Ok);
 
-  played->items.itemTable[L"bad id"] = {};
+  played->items.itemDefs[L"bad id"] = {};
   played->items.AddItem(L"bad id", 1);
-  played->items.items[7] = HeldItem{};  // would become "Null" if the save went ahead
+  played->items.slots[7] = InventorySlot{};  // would become "Null" if the save went ahead
   win32::MessageBoxCapture boxes;
   EXPECT_FALSE(WriteSaveFile(*played, L"slot1", L"./data/save"));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
-  EXPECT_TRUE(played->items.items[7].id.empty());
+  EXPECT_TRUE(played->items.slots[7].id.empty());
   std::string after;
   ASSERT_EQ(ReadSaveSlot(L"slot1", after, nullptr, L"./data/save"), SaveReadStatus::Ok);
   EXPECT_EQ(after, before);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/my_dx11_renderer.h"
+#include "engine/render/picture_cache.h"
 #include "engine/resource/entity_dll.h"
 #include "engine/script/data/config_tables.h"
 #include "engine/world/entity_drawer.h"
@@ -212,6 +213,17 @@ void MyGame::BindInputConfig(shell::GameConfig& config) {
   }
 }
 
+void MyGame::StartCredits(const std::wstring& stage) {
+  credits.reset();
+  if (stage.empty()) return;
+  creditsView = *view;
+  credits = std::make_unique<MyGame>();
+  credits->showDebug = showDebug;
+  credits->loadConfig = loadConfig;
+  credits->Init(renderer, keyboard, controllers, &creditsView, services);
+  credits->StartStage(stage);
+}
+
 bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 void MyGame::LoadMap(const std::wstring& name) {
@@ -280,11 +292,9 @@ void MyGame::Update() {
   UpdatePartners();
   if (credits) {
     Note("Credits::Update");
-    credits->view->scale = view->scale;
-    credits->view->width = view->width;
-    credits->view->height = view->height;
-    credits->view->cameraX = 0.0f;
-    credits->view->cameraY = 0.0f;
+    creditsView = *view;
+    creditsView.cameraX = 0.0f;
+    creditsView.cameraY = 0.0f;
     credits->Update();
   }
 }
@@ -327,8 +337,9 @@ void MyGame::Draw(float f) {
   }
   if (credits) {
     Note("Credits::Draw");
-    credits->view->cameraX = 0.0f;
-    credits->view->cameraY = 0.0f;
+    creditsView = *view;
+    creditsView.cameraX = 0.0f;
+    creditsView.cameraY = 0.0f;
     credits->Draw(f);
   }
   if (flash.shown && renderer != nullptr && renderer->Started()) {
@@ -419,13 +430,23 @@ void MyGame::DrawRoomNameBanner() {
       b.alpha = std::max(0, b.alpha - b.step);
     }
   }
-  if (b.alpha == 0) return;
+  if (b.alpha == 0 || !stageDrawer) return;
+  MapDrawer& tiles = stageDrawer->Tiles();
   const std::wstring room = map.GetRoomName();
-  if (room != b.text && stageDrawer) {
+  if (room != b.text) {
     b.text = room;
-    stageDrawer->Tiles().SetRoomName(room);
-    stageDrawer->Tiles().RebuildRoomNameTexture();
+    tiles.SetRoomName(room);
+    tiles.SetRoomNameFont(GetConfigTables().hqFont);
+    tiles.RebuildRoomNameTexture();
   }
+  const CachedTexture& texture = tiles.RoomNameTexture();
+  if (b.text.empty() || !texture.srv) return;
+  const float w = float(texture.width), h = float(texture.height);
+  const float x = (worldView.width - w) * 0.5f, y = (worldView.height - h) * 0.25f;
+  const DrawRect destination{x, x + w, y, y + h};
+  renderer->BeginTexturedBatch(texture.srv);
+  renderer->AddTexturedQuad(nullptr, &destination, (uint32_t(b.alpha) << 24) + 0xffffffu);
+  renderer->FlushTexturedBatch();
 }
 
 void MyGame::Reset() {

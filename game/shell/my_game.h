@@ -98,6 +98,11 @@ class MyGame {
   // for the maps' language scripts.
   void BindInputConfig(shell::GameConfig& config);
 
+  // The credits instance ("CRE"): the old one goes; with a stage name a new instance on the
+  // shared renderer, keyboard and controllers, with `creditsView` as its view and a copy of this
+  // instance's service table, starts that stage.
+  void StartCredits(const std::wstring& stage);
+
   // Stages (my_game_stage.cpp).
   void StartStage(std::wstring_view name);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);

@@ -125,9 +125,9 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
 
   // What saving changes in the game (empty slots named "Null", eids given to the player list) is
   // applied only once the document is known to be writable.
-  auto emptySlot = [](const InventorySlot& slot) { return slot.id.empty() || slot.count < 1; };
-  for (const InventorySlot& slot : items.slots) {
-    doc.items.push_back({emptySlot(slot) ? std::wstring(L"Null") : slot.id, slot.count});
+  for (const InventorySlot& item : items.slots) {
+    const bool empty = item.id.empty() || item.count < 1;
+    doc.items.push_back({empty ? std::wstring(L"Null") : item.id, item.count});
   }
   for (const ActiveMission& mission : items.activeMissions) doc.missions.push_back(mission.id);
   if (shell::g_newGameStage != nullptr) doc.gameName = *shell::g_newGameStage;
@@ -168,8 +168,8 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
 
   std::string text;
   if (!shell::WriteSaveDocument(doc, text, error)) return false;
-  for (InventorySlot& slot : items.slots) {
-    if (emptySlot(slot)) slot.id = L"Null";
+  for (InventorySlot& item : items.slots) {
+    if (item.id.empty() || item.count < 1) item.id = L"Null";
   }
   for (size_t i = 0; i < playerList.size(); ++i) playerList[i]->load.eid = eids[i];
   utf8Xml = std::move(text);
@@ -184,17 +184,14 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   SavedValueStore& store = SavedValueStore::Instance();
 
   Reset();
-  map.Load(doc.room);
-  AfterMapLoad();
+  LoadMap(doc.room);
   if (doc.musicPlaying && !doc.music.empty() && audio.playMusic) audio.playMusic(doc.music);
   if (doc.hasOrganya && doc.organyaPlaying && !doc.organya.empty() && audio.playOrganya) {
     audio.playOrganya(doc.organya);
   }
   flags.insert(doc.flags.begin(), doc.flags.end());
 
-  if (items.slots.size() < static_cast<size_t>(kInventorySlots)) {
-    items.slots.resize(kInventorySlots);
-  }
+  if (items.slots.size() < static_cast<size_t>(kInventorySlots)) items.slots.resize(kInventorySlots);
   for (size_t k = 0; k < doc.items.size(); ++k) {
     if (doc.items[k].count <= 0) continue;
     if (k >= static_cast<size_t>(kInventorySlots)) break;
@@ -238,7 +235,7 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
       if (e->load.Has(kFlagSave) && !e->load.eid.empty()) e->LoadState();
     }
   }
-  fade.shown = true;  // the restored stage shows at once
+  fade.shown = true;
   camera.Snap();
   return true;
 }

@@ -1,65 +1,31 @@
 // The real program on the sample data, headless, with scripted keys and a JSON trace: a map test
 // in the sample room, and the whole path from the intro to the pause menu and back.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/program_run.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct RunResult {
+struct GameRunResult {
   int exitCode = -1;
   std::string output;
   std::string trace;
 };
 
-class GameRun : public ::testing::Test {
+class GameRun : public program_run::ProgramRunFixture {
  protected:
   void SetUp() override {
-    const char* program = std::getenv("TAZZO_PROGRAM");
-    const char* runDir = std::getenv("TAZZO_RUN_DIR");
-    ASSERT_NE(program, nullptr);
-    ASSERT_NE(runDir, nullptr);
-    program_ = program;
-    dir_ = fs::temp_directory_path() /
-           ("tazzo_game_run_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");
+    ProgramRunFixture::SetUp();
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  RunResult Run(const std::string& script, const std::string& args = "") {
-    std::ofstream(dir_ / "input.txt") << script;
-    const std::string command = "cd '" + dir_.string() +
-                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json '" +
-                                program_ + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) r.output += buffer;
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(dir_ / "trace.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    r.trace = s.str();
-    return r;
+  // A run with its JSON trace.
+  GameRunResult Run(const std::string& script, const std::string& args = "") {
+    const program_run::RunResult r = ProgramRunFixture::Run(script, args, "TAZZO_TRACE=trace.json");
+    return {r.exitCode, r.output, ReadFile("trace.json")};
   }
 
   // The update lines of the trace (one JSON object a line).
@@ -78,15 +44,12 @@ class GameRun : public ::testing::Test {
     if (at == std::string::npos) return 0.0 / 0.0;
     return std::strtod(line.c_str() + at + key.size(), nullptr);
   }
-
-  std::string program_;
-  fs::path dir_;
 };
 
 // Keys (scancodes): right 79, down 81, Z 29 (ok and jump), Escape 41.
 TEST_F(GameRun, MapTestWalksIntoATouchTriggerAndEndsOnQuit) {
   // Right held from frame 3 until the window closes.
-  const RunResult r = Run("3 down 79\n1500 quit\n", "MapTest sample_room sys_walker 18 9");
+  const GameRunResult r = Run("3 down 79\n1500 quit\n", "MapTest sample_room sys_walker 18 9");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.trace.find("\"loops\": [\"MapTest\"]"), std::string::npos) << r.trace.substr(0, 400);
   const std::vector<std::string> updates = UpdateLines(r.trace);
@@ -124,7 +87,7 @@ TEST_F(GameRun, MapTestWalksIntoATouchTriggerAndEndsOnQuit) {
 TEST_F(GameRun, WholePathFromIntroToPauseMenuAndBackToTheTitle) {
   // Jump on Space: Z is only ok here, so a held Z never chooses on the next screen.
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/><Player1_Keyboard jump=\"44\"/>";
-  const RunResult r = Run(
+  const GameRunResult r = Run(
       "50 down 29\n150 up 29\n"      // title: new game
       "250 down 79\n350 up 79\n"     // walk right
       "400 down 41\n401 up 41\n"     // Escape: the pause menu over the frozen game

@@ -104,6 +104,39 @@ TEST_F(GameFixture, DrawRunsItsStepsInOrderAndAHeldWorldKeepsItsFraction) {
   EXPECT_EQ(log.back(), "MapSystem::Draw");
 }
 
+TEST_F(GameFixture, RoomNameBannerFadesInHoldsAndFadesOutByDrawnFrames) {
+  RoomNameBanner& b = game->banner;
+  b.fadingIn = true;
+  struct Mark {
+    int draws;  // drawn frames so far
+    int alpha;
+    bool fadingIn, holding, fadingOut;
+  };
+  // Step 2: 255 is reached on draw 128 and found on draw 129, which starts the hold; 180 held
+  // frames later the fade-out starts; 128 frames later the alpha is 0, and the next draw ends it.
+  const Mark marks[] = {{1, 2, true, false, false},     {127, 254, true, false, false},
+                        {128, 255, true, false, false}, {129, 255, false, true, false},
+                        {308, 255, false, true, false}, {309, 255, false, false, true},
+                        {310, 253, false, false, true}, {437, 0, false, false, true},
+                        {438, 0, false, false, false}};
+  int draws = 0;
+  for (const Mark& m : marks) {
+    while (draws < m.draws) {
+      game->Draw(1.0f);
+      ++draws;
+    }
+    EXPECT_EQ(b.alpha, m.alpha) << m.draws;
+    EXPECT_EQ(b.fadingIn, m.fadingIn) << m.draws;
+    EXPECT_EQ(b.holding, m.holding) << m.draws;
+    EXPECT_EQ(b.fadingOut, m.fadingOut) << m.draws;
+  }
+  // A frozen world does not count.
+  b.fadingIn = true;
+  game->events.freezeWorld = 1;
+  game->Draw(1.0f);
+  EXPECT_EQ(b.alpha, 0);
+}
+
 TEST_F(GameFixture, PlayTimerCountsFromTheFrameCountBeforeCounting) {
   struct Case {
     int frames, minutes, seconds, tenths;
@@ -260,6 +293,25 @@ TEST_F(GameFixture, ContextWordsAndSubInstances) {
     EXPECT_EQ(t.PlayerCountPointer, &playerCount);
   }
   EXPECT_NE(game->items.subGame1, game->items.subGame2);
+}
+
+TEST_F(GameFixture, CreditsInstanceRunsInItsOwnViewUntilReplacedOrReset) {
+  game->StartCredits(L"Plain");
+  ASSERT_NE(game->credits, nullptr);
+  MyGame& credits = *game->credits;
+  EXPECT_EQ(credits.stageName, L"Plain");
+  EXPECT_EQ(credits.view, &game->creditsView);
+  EXPECT_EQ(credits.services.GameContext, &credits);
+  view.cameraX = 50.0f;
+  const uint64_t updates = credits.counters.updates;
+  game->Update();
+  EXPECT_EQ(credits.counters.updates, updates + 1);
+  EXPECT_EQ(game->creditsView.cameraX, 0.0f);
+  game->StartCredits(L"");
+  EXPECT_EQ(game->credits, nullptr);
+  game->StartCredits(L"Plain");
+  game->Reset();
+  EXPECT_EQ(game->credits, nullptr);
 }
 
 TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {

@@ -1,64 +1,16 @@
 // The real program, headless: starts on the sample data, opens its 640 × 360 view scaled into
 // the window, runs scripted frames, and closes cleanly on a quit event.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using program_run::RunResult;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public program_run::ProgramRunFixture {
  protected:
-  void SetUp() override {
-    const char* program = std::getenv("TAZZO_PROGRAM");
-    const char* runDir = std::getenv("TAZZO_RUN_DIR");
-    ASSERT_NE(program, nullptr);
-    ASSERT_NE(runDir, nullptr);
-    program_ = program;
-    // One folder per process: other checkouts may run the same test at the same time.
-    dir_ = fs::temp_directory_path() / ("tazzo_shell_run_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  RunResult Run(const std::string& script, const std::string& args = "") {
-    std::ofstream(dir_ / "input.txt") << script;
-    const std::string command = "cd '" + dir_.string() + "' && TAZZO_INPUT_SCRIPT=input.txt '" +
-                                program_ + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) r.output += buffer;
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  }
-  std::string ConfigText() {
-    std::ifstream in(dir_ / "config.xml");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  std::string program_;
-  fs::path dir_;
+  std::string ConfigText() { return ReadFile("config.xml"); }
 };
 
 TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {

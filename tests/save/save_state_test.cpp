@@ -280,6 +280,14 @@ TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {
   EXPECT_EQ(record.halves[0].sheet, L"hero");
   EXPECT_EQ(record.halves[0].hiddenLayers, (std::set<int>{1, 3}));
   EXPECT_EQ(record.halves[1].sheet, L"");  // player 2 is the "null" stand-in
+
+  // The room's map is gone: the loader says so and the name is that of no map.
+  fs::remove("./data/map/save_room.pxm");
+  win32::MessageBoxCapture boxes;
+  room = L"unchanged";
+  ReadSaveSlotRoom(room, L"slot1", L"./data/save");
+  EXPECT_EQ(room, L"");
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 }  // namespace

@@ -23,6 +23,20 @@ function(tazzo_add_test name)
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV}")
 endfunction()
 
+# tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game
+# program, whose path it finds in TAZZO_PROGRAM, on the sample data with the plug-ins built.
+function(tazzo_add_program_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  tazzo_add_test(${name} LABEL ${T_LABEL} SOURCES ${T_SOURCES} LIBS ${T_LIBS}
+    ENV TAZZO_PROGRAM=$<TARGET_FILE:tazzo>)
+  add_dependencies(${name} tazzo sample_data)
+  foreach(plugin BF_Entity BF_System)
+    if(TARGET ${plugin})
+      add_dependencies(${name} ${plugin})
+    endif()
+  endforeach()
+endfunction()
+
 # tazzo_add_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program in <build>/bench.
 function(tazzo_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -23,6 +23,20 @@ function(tazzo_add_test name)
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV}")
 endfunction()
 
+# tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game
+# program, whose path it finds in TAZZO_PROGRAM, on the sample data with the plug-ins built.
+function(tazzo_add_program_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  tazzo_add_test(${name} LABEL ${T_LABEL} SOURCES ${T_SOURCES} LIBS ${T_LIBS}
+    ENV TAZZO_PROGRAM=$<TARGET_FILE:tazzo>)
+  add_dependencies(${name} tazzo sample_data)
+  foreach(plugin BF_Entity BF_System)
+    if(TARGET ${plugin})
+      add_dependencies(${name} ${plugin})
+    endif()
+  endforeach()
+endfunction()
+
 # tazzo_add_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program in <build>/bench.
 function(tazzo_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
@@ -39,14 +53,47 @@ function(tazzo_add_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAZZO_RUN_DIR})
 endfunction()
 
-# tazzo_add_plugin(NAME SOURCES ... [LIBS ...]): an entity plug-in <build>/run/data/entity/NAME.so.
+# tazzo_add_plugin(NAME SOURCES ... [LIBS ...] [OUTPUT_DIRECTORY dir]): an entity plug-in
+# <build>/run/data/entity/NAME.so, or dir/NAME.so (a test's scratch data folder).
 # Built with hidden visibility; it exports only the functions marked for export.
 function(tazzo_add_plugin name)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_OUTPUT_DIRECTORY)
+    set(P_OUTPUT_DIRECTORY ${TAZZO_PLUGIN_DIR})
+  endif()
   add_library(${name} MODULE ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
-    LIBRARY_OUTPUT_DIRECTORY ${TAZZO_PLUGIN_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+endfunction()
+
+# tazzo_pack_xml(<list var> <source .xml> <packed file>): the text source packed by pxpack at build
+# time; the packed file is appended to <list var>.
+function(tazzo_pack_xml var src out)
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND pxpack pack-xml ${src} ${out}
+    DEPENDS ${src} pxpack VERBATIM)
+  set(${var} ${${var}} ${out} PARENT_SCOPE)
+endfunction()
+
+# tazzo_add_trace_test(NAME LABEL <label> WORKING_DIRECTORY dir [MAP map] ARGS ... TRACE out
+#                      EXPECTED file): worldsim run in dir on the map (by default the probe map),
+# its JSON trace compared with the checked-in one (tests/world/compare_trace.cmake).
+function(tazzo_add_trace_test name)
+  cmake_parse_arguments(T "" "LABEL;WORKING_DIRECTORY;MAP;TRACE;EXPECTED" "ARGS" ${ARGN})
+  set(map_define "")
+  if(T_MAP)
+    set(map_define -DMAP=${T_MAP})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:worldsim> ${map_define} "-DARGS=${T_ARGS}"
+            -DTRACE=${T_TRACE} -DEXPECTED=${T_EXPECTED}
+            -P ${CMAKE_SOURCE_DIR}/tests/world/compare_trace.cmake
+    WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL}
+    ENVIRONMENT "TAZZO_MSGBOX=ok;SDL_VIDEODRIVER=offscreen")
 endfunction()

@@ -14,6 +14,7 @@ namespace {
 GameShell* g_serviceShell = nullptr;
 int g_playerCount = 1;
 int g_difficulty = 0;
+int g_soundVolumeStep = 10;  // kept while no shell is set, as the music volume is in the config
 
 GameConfig& Cfg() { return g_serviceShell != nullptr ? g_serviceShell->Config() : TheGameConfig(); }
 
@@ -59,7 +60,7 @@ int SetMusicVolume(int volume) {
 }
 
 int GetSoundVolume() {
-  SHELL_OR(10);
+  SHELL_OR(g_soundVolumeStep);
   return static_cast<int>(std::lround(static_cast<double>(s->Audio().SoundVolume()) / 12.8));
 }
 
@@ -67,6 +68,8 @@ int SetSoundVolume(int volume) {
   const int v = ClampVolumeStep(volume);
   if (g_serviceShell != nullptr) {
     g_serviceShell->Audio().SetSoundVolume(static_cast<int>(static_cast<float>(v) * 12.8f));
+  } else {
+    g_soundVolumeStep = v;
   }
   return v;
 }

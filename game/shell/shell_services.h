@@ -1,7 +1,8 @@
 // The shell's engine services: window, volumes, input devices, bindings, configuration, screen
 // flow, screenshot, languages and the last save slot. Plain functions with the signatures of their
 // service slots, working on the process's shell (SetServiceShell); the service table points its
-// slots at them. Before a shell is set they do nothing and return zero values.
+// slots at them. Before a shell is set they keep volumes, bindings, language and the last slot in
+// the process's configuration, and otherwise do nothing and return zero values.
 // Thread: game thread only.
 #pragma once
 

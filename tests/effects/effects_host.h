@@ -1,8 +1,10 @@
-// A small host for effect tests: a service table whose spawn service wires the child like the
-// game (parent's table and tile links, OnAdded) and collects it, a sound log, a scripted tile
-// collision (a floor line and a water line), and a stepper that updates the collected entities
-// as a layer does (alive ones only, spawned children join after the pass).
+// A small host for effect tests: a collecting host (tests/collecting_host.h) whose spawn service
+// wires the child like the game (parent's table and tile links, OnAdded) and collects it with its
+// parent, a scripted tile collision (a floor line and a water line), and a stepper that updates
+// the collected entities as a layer does (alive ones only, spawned children join after the pass).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,12 +14,11 @@
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
+#include "tests/collecting_host.h"
 
-class EffectsHost {
+class EffectsHost : public CollectingHost<EffectsHost> {
  public:
   EffectsHost() {
-    ClearServiceTable(table);
-    current = this;
     table.SpawnEntity = [](std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child) {
       child->services = parent->services;
       child->collision.tileGrid = parent->collision.tileGrid;
@@ -26,9 +27,7 @@ class EffectsHost {
       current->parents.push_back(parent);
       current->spawned.push_back(child);
     };
-    table.PlaySoundByName = [](const wchar_t* name) { current->sounds.push_back(name); };
   }
-  ~EffectsHost() { current = nullptr; }
 
   // A source entity wired to this host (and to the scripted tiles when `withTiles`).
   std::shared_ptr<Entity> MakeSource(float x = 100.0f, float y = 100.0f, bool withTiles = false) {
@@ -64,27 +63,12 @@ class EffectsHost {
     return steps;
   }
 
-  // Spawned entities of one class.
-  template <class T>
-  std::vector<std::shared_ptr<T>> SpawnedOf() const {
-    std::vector<std::shared_ptr<T>> out;
-    for (const auto& e : spawned) {
-      if (auto t = std::dynamic_pointer_cast<T>(e)) out.push_back(t);
-    }
-    return out;
-  }
-
   // The scripted tiles: standing when the box's bottom reaches floorY, in water below waterY.
   float floorY = 1e9f;
   float waterY = 1e9f;
 
-  EngineServiceTable table;
   std::vector<int> grid = std::vector<int>(1);
-  std::vector<std::shared_ptr<Entity>> spawned;
   std::vector<std::shared_ptr<Entity>> parents;
-  std::vector<std::wstring> sounds;
-
-  static inline EffectsHost* current = nullptr;
 
  private:
   static void ScriptedTiles(std::weak_ptr<Entity> entity, const std::vector<int>*, const int*,
@@ -94,6 +78,19 @@ class EffectsHost {
     if (e->y >= current->waterY) e->collision.inWater = 1;
   }
 };
+
+// Updates `e` with its sheet frame set to 0 … endFrame-1, after each of which it is still there,
+// and then to endFrame, in which update it removes itself.
+inline void ExpectEndsAtFrame(Entity& e, int endFrame, const char* name) {
+  for (int f = 0; f < endFrame; ++f) {
+    e.frame = f;
+    e.Update();
+    EXPECT_TRUE(e.alive) << name << " frame " << f;
+  }
+  e.frame = endFrame;
+  e.Update();
+  EXPECT_FALSE(e.alive) << name;
+}
 
 // A copy of the generator in the state that a CrtSrand(seed) gives: tests replay the draws.
 inline win32::CrtRandom ReplayFrom(uint32_t seed) { return win32::CrtRandom(seed); }

@@ -61,14 +61,7 @@ TEST(OneShotEffects, SheetTimedEffectsEndAtTheirFrame) {
   for (const Case& c : cases) {
     EffectsHost host;
     auto e = host.Add(c.make());
-    for (int f = 0; f < c.endFrame; ++f) {
-      e->frame = f;
-      e->Update();
-      EXPECT_TRUE(e->alive) << c.name << " frame " << f;
-    }
-    e->frame = c.endFrame;
-    e->Update();
-    EXPECT_FALSE(e->alive) << c.name;
+    ExpectEndsAtFrame(*e, c.endFrame, c.name);
   }
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/world/pid_data.h"
 #include "entity/framework/effects/effect_animations.h"
@@ -14,6 +12,7 @@
 #include "entity/framework/effects/water_effects.h"
 #include "entity/plugin/bf_entity_tables.h"
 #include "platform/win32/text.h"
+#include "tests/sample_sheet.h"
 
 namespace {
 
@@ -61,14 +60,8 @@ TEST(EffectsRegistry, KeysCreateTheirClasses) {
 
 // The sample sheet holds every animation the effects name, long enough for each to end.
 TEST(EffectsSheet, SampleSheetHoldsEveryAnimationWithItsFrames) {
-  const char* root = std::getenv("TAZZO_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
-  std::ifstream in(std::string(root) + "/data/pid/BF_BrackenfellMod.pid.xml");
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
   PidData sheet;
-  sheet.ParseXml(win32::Utf8ToWide(text.str()));
+  ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
   for (size_t i = 0; i < kEffectAnimationCount; ++i) {
     const EffectAnimation& want = kEffectAnimations[i];
     const std::string name = win32::WideToUtf8(want.name);

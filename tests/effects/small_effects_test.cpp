@@ -140,14 +140,7 @@ TEST(SmallEffects, SheetTimedEffectsEndAtTheirFrame) {
     EffectsHost host;
     auto e = host.Add(c.make());
     EXPECT_EQ(e->drawLevel, 1) << c.name;
-    for (int f = 0; f < c.endFrame; ++f) {
-      e->frame = f;
-      e->Update();
-      EXPECT_TRUE(e->alive) << c.name << " frame " << f;
-    }
-    e->frame = c.endFrame;
-    e->Update();
-    EXPECT_FALSE(e->alive) << c.name;
+    ExpectEndsAtFrame(*e, c.endFrame, c.name);
   }
 }
 

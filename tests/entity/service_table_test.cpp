@@ -7,6 +7,7 @@
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "game/shell/service_table.h"
+#include "game/shell/shell_services.h"
 
 TEST(ServiceTable, SlotListMatchesTheRecord) {
   int contextWords = 0, pluginSlots = 0;
@@ -28,9 +29,14 @@ TEST(ServiceTable, FreshThenFilled) {
   for (int i = 0; i < kServiceSlotCount; ++i) EXPECT_EQ(ServiceSlotValue(table, i), nullptr) << i;
 
   FillServiceTable(table);
+  // The shell's slots are filled by its own call (the game makes both).
+  EngineServiceTable shellOnly;
+  ClearServiceTable(shellOnly);
+  shell::InstallShellServices(shellOnly);
   int filled = 0;
   for (int i = 0; i < kServiceSlotCount; ++i) {
-    const bool set = ServiceSlotValue(table, i) != nullptr;
+    const bool set = ServiceSlotValue(table, i) != nullptr ||
+                     (!kServiceSlots[i].isContextWord && ServiceSlotValue(shellOnly, i) != nullptr);
     EXPECT_EQ(set, !kServiceSlots[i].isContextWord) << kServiceSlots[i].name;
     filled += set;
   }
@@ -117,6 +123,7 @@ TEST(ServiceTable, SpawnWiresTheChildAndAddsIt) {
 TEST(ServiceTable, StandInsAnswerNothingThere) {
   EngineServiceTable table;
   FillServiceTable(table);
+  shell::InstallShellServices(table);  // no shell set: its slots answer on their own
   const wchar_t* fallback = L"d";
   EXPECT_EQ(table.GetSavedValue(L"s", L"k", fallback), fallback);
   table.SetSavedValue(L"s", L"k", L"v");

@@ -1,10 +1,7 @@
 // The scene entities behind their registry keys, and their animations for the sprite sheet.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "entity/framework/scene/bf_icon_entities.h"
 #include "entity/plugin/bf_entity_tables.h"
 #include "platform/win32/text.h"
+#include "tests/sample_sheet.h"
 
 namespace {
 
@@ -74,14 +72,8 @@ namespace {
 // The sample sheet "BF_BrackenfellMod" holds every animation the scene classes name,
 // with the frames and layers they show (the strike reaches frame 5 in its last update).
 TEST(SceneSheet, SampleSheetHoldsEveryAnimationWithItsFrames) {
-  const char* root = std::getenv("TAZZO_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
-  std::ifstream in(std::string(root) + "/data/pid/BF_BrackenfellMod.pid.xml");
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
   PidData sheet;
-  sheet.ParseXml(win32::Utf8ToWide(text.str()));
+  ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
   struct Want {
     std::wstring name;
     size_t frames, layers;

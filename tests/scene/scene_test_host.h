@@ -1,7 +1,7 @@
-// A small host for the scene entity tests: a service table whose spawn service tells the child it
-// was added and keeps it (as the game files spawned entities), sound requests, camera quakes and
-// screen flashes recorded, creation by name of plain entities, and one entity table whose layers
-// the test fills. Steps entities as the layer step does (dead and hidden ones are skipped).
+// A small host for the scene entity tests: a collecting host (tests/collecting_host.h) whose spawn
+// service tells the child it was added and keeps it (as the game files spawned entities), camera
+// quakes and screen flashes recorded, creation by name of plain entities, and one entity table
+// whose layers the test fills. Steps entities as the layer step does (dead and hidden ones are skipped).
 #pragma once
 
 #include <memory>
@@ -13,14 +13,12 @@
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
+#include "tests/collecting_host.h"
 
-class SceneTestHost {
+class SceneTestHost : public CollectingHost<SceneTestHost> {
  public:
   SceneTestHost() {
-    current = this;
     win32::CrtSrand(1);
-    ClearServiceTable(table);
-    table.PlaySoundByName = [](const wchar_t* name) { current->sounds.push_back(name); };
     table.CreateEntityByName = [](const wchar_t* name) {
       auto e = std::make_shared<Entity>();
       e->load.name = name;
@@ -44,7 +42,6 @@ class SceneTestHost {
     };
     table.StartScreenFlash = [](void*, int frames) { current->flashes.push_back(frames); };
   }
-  ~SceneTestHost() { current = nullptr; }
 
   // An entity owned by the host, wired to its table and told that it was added.
   template <class T, class... Args>
@@ -70,24 +67,9 @@ class SceneTestHost {
     }
     return 0;
   }
-  // Spawned entities whose class is T.
-  template <class T>
-  std::vector<std::shared_ptr<T>> SpawnedOf() const {
-    std::vector<std::shared_ptr<T>> out;
-    for (const auto& e : spawned) {
-      if (auto t = std::dynamic_pointer_cast<T>(e)) out.push_back(t);
-    }
-    return out;
-  }
-
-  EngineServiceTable table;
   EntityLayerMap layers;
   GlobalEntityMap globals;
   std::vector<std::shared_ptr<Entity>> owned;
-  std::vector<std::shared_ptr<Entity>> spawned;
-  std::vector<std::wstring> sounds;
   std::vector<int> quakes;   // frames, negative when strong
   std::vector<int> flashes;  // frames
-
-  static inline SceneTestHost* current = nullptr;
 };

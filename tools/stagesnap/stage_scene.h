@@ -15,12 +15,8 @@
 
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/world/entity_drawer.h"
-#include "engine/world/entity_res.h"
-#include "engine/world/game_map.h"
-#include "engine/world/pid_data.h"
-#include "engine/world/pxa_data.h"
 #include "engine/world/stage_drawer.h"
-#include "entity/framework/engine_service_table.h"
+#include "tools/world_host/headless_world.h"
 
 // Draw calls of one frame, by kind.
 struct StageFrameCounts {
@@ -52,27 +48,18 @@ class StageScene {
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
   EntityView& View() { return view_; }
-  GameMap& Map() { return map_; }
-  EntityRes& Entities() { return res_; }
+  GameMap& Map() { return world_.map; }
+  EntityRes& Entities() { return world_.res; }
   EntityDrawer& Drawer() { return *drawer_; }
   StageDrawer& Stage() { return *stage_; }
   MyDX11Renderer& Renderer() { return renderer_; }
-  EngineServiceTable& Services() { return table_; }
+  EngineServiceTable& Services() { return world_.table; }
 
  private:
   uint32_t width_, height_;
   MyDX11Renderer renderer_;
-  EngineServiceTable table_{};
-  PxaCache tileSets_;
-  PidCache sheets_;
-  GameMap map_;
-  EntityRes res_;
+  HeadlessWorld world_;
   EntityView view_;
-  int32_t viewMapWidth_ = 0, viewMapCells_ = 0;
-  int32_t mapWidth_ = 0, mapHeight_ = 0;
-  int difficulty_ = 0, playerCount_ = 1;
-  FlagSet flags_, skipFlags_;
-  int32_t eventPlayer_ = 0;
   std::vector<std::shared_ptr<Entity>> players_;
   std::unique_ptr<EntityDrawer> drawer_;
   std::unique_ptr<StageDrawer> stage_;

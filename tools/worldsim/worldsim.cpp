@@ -18,17 +18,13 @@
 
 #include "engine/resource/entity_dll.h"
 #include "engine/resource/json_text.h"
-#include "engine/world/entity_res.h"
-#include "engine/world/game_map.h"
-#include "engine/world/pid_data.h"
-#include "engine/world/pxa_data.h"
 #include "engine/world/tile_collision.h"
-#include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "tools/world_host/headless_world.h"
 
 namespace {
 
@@ -126,20 +122,10 @@ struct EntityInfo {
   std::wstring type;
 };
 
-struct Sim {
+struct Sim : HeadlessWorld {
   Options options;
-  EngineServiceTable table{};
-  GameMap map;
-  PxaCache tileSets;
-  PidCache sheets;
-  EntityRes res;
-  int32_t viewMapWidth = 0, viewMapCells = 0;
-  int32_t mapWidth = 0, mapHeight = 0;
-  int difficulty = 0, playerCount = 1;
-  FlagSet flags, skipFlags;
   std::vector<std::shared_ptr<Entity>> players;
   std::weak_ptr<Entity> player1, player2;
-  int32_t eventPlayer = 0;
   std::map<std::weak_ptr<Entity>, EntityInfo, std::owner_less<>> infos;
   int nextId = 1;
   bool silent = false;
@@ -199,35 +185,16 @@ bool SimHasQueuedEvents(void*) { return !g_sim->queue.empty(); }
 std::weak_ptr<Entity> SimPlayer1(void*) { return g_sim->player1; }
 std::weak_ptr<Entity> SimPlayer2(void*) { return g_sim->player2; }
 
+// The host's slots the trace records; the world's own slots stay as HeadlessWorld fills them.
 void FillTable(Sim& s) {
   EngineServiceTable& t = s.table;
-  ClearServiceTable(t);
   t.PlaySoundByName = SimPlaySound;
   t.CreateEntityByName = SimCreateEntity;
   t.SpawnEntity = SimSpawnEntity;
-  t.EntityResContext = &s.res;
   t.GetPlayer1Entity = SimPlayer1;
   t.GetPlayer2Entity = SimPlayer2;
-  t.GetEntityTable = EntityRes::ServiceGetEntityTable;
-  t.GetViewInfo = EntityRes::ServiceGetViewInfo;
-  t.IsPointInView = EntityRes::ServiceIsPointInView;
-  t.QueryEntitiesTouching = EntityRes::ServiceQueryEntitiesTouching;
-  t.LayerLookupContext = &s.map;
-  t.FindMapLayer = GameMap::ServiceFindMapLayer;
-  t.MapSizeContext = &s.map;
-  t.GetMapSize = GameMap::ServiceGetMapSize;
-  t.EventRunnerContext = &s;
   t.QueueEvent = SimQueueEvent;
   t.HasQueuedEvents = SimHasQueuedEvents;
-  t.FlagSetContext = &s.flags;
-  t.SkipFlagSetContext = &s.skipFlags;
-  t.PlayerCountPointer = &s.playerCount;
-  t.DifficultyPointer = &s.difficulty;
-}
-
-TileSetLinks LinksOf(Sim& s, const MapLayer& layer) {
-  if (layer.PxaName.empty()) return TileSetLinks{};
-  return TileSetLinksOf(s.tileSets.Get(layer.PxaName));
 }
 
 // The players' part of the frame step, reduced to what the world needs: the input word, the
@@ -250,22 +217,11 @@ void StepPlayers(Sim& s, MapLayer& layer, const TileSetLinks& links, uint32_t in
 }
 
 void StepFrame(Sim& s, uint32_t input) {
-  for (MapLayer& layer : s.map.Layers()) {
-    if (layer.firstStep) {
-      layer.firstStep = false;
-    } else if (!layer.Visiable) {
-      continue;
-    }
-    const TileSetLinks links = LinksOf(s, layer);
-    if (layer.LayerType == kMainLayer) StepPlayers(s, layer, links, input);
-    s.res.AttachTileCollision(layer, links);
-    s.res.UpdateLayer(layer);
-  }
+  s.StepLayers([&](MapLayer& layer, const TileSetLinks& links) {
+    StepPlayers(s, layer, links, input);
+  });
   s.silent = true;
-  for (MapLayer& layer : s.map.Layers()) {
-    if (!layer.Visiable) continue;
-    for (; layer.preStepsLeft > 0; --layer.preStepsLeft) s.res.PrewarmLayer(layer);
-  }
+  s.PrewarmLayers();
   s.silent = false;
 }
 
@@ -352,28 +308,17 @@ int main(int argc, char** argv) {
   LoadEntityPlugins();
   sim.difficulty = o.difficulty;
   FillTable(sim);
-  sim.map.SetTileSets(&sim.tileSets);
-  sim.map.SetViewFields(&sim.viewMapWidth, &sim.viewMapCells);
-  sim.res.SetServices(&sim.table);
-  sim.res.SetSpriteSheets(&sim.sheets);
-  sim.res.SetEventPlayer(&sim.eventPlayer);
   sim.res.SetTileCollisionCallback(CollideEntityWithTileMap);
   sim.res.SetEntityChecks(CheckEntityInitialized, CheckEntityReferences);
-  sim.res.SetMapSize(&sim.mapWidth, &sim.mapHeight);
 
-  sim.map.Load(o.map);
-  sim.mapWidth = sim.map.MapW();
-  sim.mapHeight = sim.map.MapH();
-  bool hasMain = false;
-  for (const MapLayer& layer : sim.map.Layers()) hasMain = hasMain || layer.LayerType == kMainLayer;
-  if (!hasMain) {
+  if (!sim.LoadMap(o.map)) {
     win32::ShowMessageBox(win32::FormatWide(L"游戏地图%ls错误", o.map.c_str()), L"该房间没有设置主层",
                           win32::MsgButtons::Ok, win32::MsgIcon::Error);
     return 1;
   }
 
   // Placement: every layer's entity layer, in the map's order.
-  for (MapLayer& layer : sim.map.Layers()) sim.res.GetEntityLayer(layer);
+  sim.PlaceEntities();
   if (!sim.players.empty()) sim.player1 = sim.players[0];
   if (sim.players.size() > 1) sim.player2 = sim.players[1];
   std::string out = "{\n  \"map\": " + Quoted(o.map) + ",\n  \"mapName\": " +

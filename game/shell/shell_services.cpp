@@ -76,7 +76,14 @@ int SetSoundVolume(int volume) {
 
 void ReopenGameControllers() {
   SHELL_OR();
+  // The players' bindings must never keep a handle that is about to be closed: clear them, reopen,
+  // then give each player the controller of its player index again.
+  GameConfig& config = s->Config();
+  config.player1Controller.handle = nullptr;
+  config.player2Controller.handle = nullptr;
   s->controllers.Reopen();
+  config.player1Controller.handle = win32::ControllerForPlayerIndex(0);
+  config.player2Controller.handle = win32::ControllerForPlayerIndex(1);
 }
 
 void GetKeyName(std::wstring* out, int scancode) {

@@ -504,6 +504,16 @@ TEST_F(ShellFixture, InstalledSlotsReachTheShell) {
   EXPECT_EQ(t.PlaySoundByName, nullptr);  // not a shell slot: left as it was
 }
 
+TEST_F(ShellFixture, ReopeningControllersLeavesNoClosedHandleInTheBindings) {
+  int stale1 = 0, stale2 = 0;
+  config.player1Controller.handle = &stale1;
+  config.player2Controller.handle = &stale2;
+  services::ReopenGameControllers();
+  // No controller is attached here: both players are left without one, not with a freed handle.
+  EXPECT_EQ(config.player1Controller.handle, nullptr);
+  EXPECT_EQ(config.player2Controller.handle, nullptr);
+}
+
 TEST_F(ShellFixture, LanguageServices) {
   fs::create_directories(dir_ / "data" / "language" / "zh-cn");
   fs::create_directories(dir_ / "data" / "language" / "en-us");

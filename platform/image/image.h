@@ -12,6 +12,10 @@ struct SDL_Surface;
 
 namespace image {
 
+// The largest picture side we decode: the largest texture the drawing layer makes. A header that
+// claims more is refused before anything is allocated (WebP allows canvases of 2^24 pixels a side).
+inline constexpr int32_t kMaxPictureSide = 16384;
+
 struct DecodedImage {
   int32_t width = 0;
   int32_t height = 0;
@@ -19,8 +23,8 @@ struct DecodedImage {
 };
 
 // The first frame of a still or animated WebP, placed at its offset on a transparent canvas of
-// the canvas size. False (nothing decoded) for data that is not WebP, a canvas below 1 x 1, or a
-// frame that does not decode.
+// the canvas size. False (nothing decoded) for data that is not WebP, a canvas below 1 x 1 or with
+// a side above kMaxPictureSide, or a frame that does not decode.
 bool DecodeWebpFirstFrame(const uint8_t* bytes, size_t size, DecodedImage* out);
 
 // The canvas size of WebP data without decoding it. False for data that is not WebP.

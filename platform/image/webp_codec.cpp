@@ -18,7 +18,8 @@ bool DecodeWebpFirstFrame(const uint8_t* bytes, size_t size, DecodedImage* out) 
   if (!demux) return false;
   int canvasW = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH));
   int canvasH = static_cast<int>(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT));
-  if (canvasW < 1 || canvasH < 1) return false;
+  if (canvasW < 1 || canvasH < 1 || canvasW > kMaxPictureSide || canvasH > kMaxPictureSide)
+    return false;
 
   DecodedImage canvas;
   canvas.width = canvasW;

@@ -68,6 +68,40 @@ TEST(WebpDecoding, RejectsDataThatIsNotWebp) {
   EXPECT_EQ(out.pixels, GradientPicture(3, 2).pixels);
 }
 
+TEST(WebpDecoding, RefusesCanvasLargerThanAnyTexture) {
+  // A few hundred bytes may claim a canvas of gigabytes: one 2 x 2 frame on it.
+  std::vector<uint8_t> small;
+  ASSERT_TRUE(image::EncodeWebpLossless(GradientPicture(2, 2), &small));
+  struct Case {
+    int width, height;
+    bool accepted;
+  };
+  const Case cases[] = {{image::kMaxPictureSide, 2, true},
+                        {image::kMaxPictureSide + 1, 2, false},
+                        {2, image::kMaxPictureSide + 1, false},
+                        {1 << 24, 255, false}};
+  for (const Case& c : cases) {
+    WebPMux* mux = WebPMuxNew();
+    WebPMuxAnimParams params{0, 0};
+    WebPMuxSetAnimationParams(mux, &params);
+    WebPMuxFrameInfo info{};
+    info.bitstream = {small.data(), small.size()};
+    info.duration = 100;
+    info.id = WEBP_CHUNK_ANMF;
+    ASSERT_EQ(WebPMuxPushFrame(mux, &info, 1), WEBP_MUX_OK);
+    ASSERT_EQ(WebPMuxSetCanvasSize(mux, c.width, c.height), WEBP_MUX_OK);
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    ASSERT_EQ(WebPMuxAssemble(mux, &assembled), WEBP_MUX_OK);
+    image::DecodedImage out;
+    EXPECT_EQ(image::DecodeWebpFirstFrame(assembled.bytes, assembled.size, &out), c.accepted)
+        << c.width << " x " << c.height;
+    EXPECT_EQ(out.width, c.accepted ? c.width : 0);
+    WebPDataClear(&assembled);
+    WebPMuxDelete(mux);
+  }
+}
+
 TEST(PictureCodec, PngRoundTripKeepsStraightAlpha) {
   image::DecodedImage picture = GradientPicture(5, 3);
   picture.pixels[3] = 7;  // a nearly transparent texel keeps its colour

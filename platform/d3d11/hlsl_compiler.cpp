@@ -6,8 +6,11 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -70,7 +73,10 @@ void SplitSemantic(const char* text, std::string& name, uint32_t& index) {
   while (end > 0 && std::isdigit(static_cast<unsigned char>(s[end - 1]))) --end;
   name = s.substr(0, end);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  index = end < s.size() ? static_cast<uint32_t>(std::stoul(s.substr(end))) : 0;
+  // A digit run too long for an index saturates (and then matches nothing) instead of throwing.
+  index = end < s.size() ? static_cast<uint32_t>(std::min<unsigned long long>(
+                               std::strtoull(s.c_str() + end, nullptr, 10), UINT32_MAX))
+                         : 0;
 }
 
 // Varying locations by semantic, the same in every stage of the process: COLOR0/1 -> 0/1,

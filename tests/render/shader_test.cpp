@@ -76,12 +76,16 @@ TEST(HlslCompiler, IncludesRelativeToTheFileAndReportsFailures) {
   WriteBytes("data/shader/tinted.hlsl", std::vector<uint8_t>(main.begin(), main.end()));
   const std::string lost = "#include \"nowhere.hlsli\"\nfloat4 PSMain() : SV_Target { return 0; }\n";
   WriteBytes("data/shader/lost.hlsl", std::vector<uint8_t>(lost.begin(), lost.end()));
+  const std::string huge =
+      "float4 PSMain(float4 c : COLOR99999999999999999999) : SV_Target { return c; }\n";
+  WriteBytes("data/shader/huge.hlsl", std::vector<uint8_t>(huge.begin(), huge.end()));
   struct Case { const char* file; const char* entry; const char* model; HRESULT result; bool message; } cases[] = {
       {"data/shader/tinted.hlsl", "PSMain", "ps_5_0", kOk, false},
       {"data/shader/lost.hlsl", "PSMain", "ps_5_0", kErrorCompileFailed, true},
       {"data/shader/tinted.hlsl", "Elsewhere", "ps_5_0", kErrorCompileFailed, true},
       {"data/shader/absent.hlsl", "PSMain", "ps_5_0", kErrorFileNotFound, true},
       {"data/shader/tinted.hlsl", "PSMain", "gs_5_0", kErrorInvalidArg, false},
+      {"data/shader/huge.hlsl", "PSMain", "ps_5_0", kOk, false},  // semantic index overflows
   };
   for (const Case& c : cases) {
     ShaderBlob blob;

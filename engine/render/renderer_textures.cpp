@@ -133,14 +133,12 @@ void MyDX11Renderer::DrawText(GlyphCache& cache, const image::Font& font, const 
   if (text.empty()) return;
   const float lineStart = lineStartX < 0 ? x : lineStartX;
   // Text is wide in memory; glyphs are keyed by UTF-16 code units.
-  const std::string utf16 = win32::WideToUtf16Le(text);
-  for (size_t i = 0; i + 1 < utf16.size(); i += 2) {
-    const uint16_t unit = uint16_t(uint8_t(utf16[i]) | (uint8_t(utf16[i + 1]) << 8));
+  win32::ForEachUtf16Unit(text, [&](uint16_t unit) {
     const CachedGlyph& glyph = GlyphOf(cache, font, unit, solid);
     if (unit == 10) {
       y += float(glyph.height) * scale;
       x = lineStart;
-      continue;
+      return;
     }
     if (glyph.srv) {
       BeginTexturedBatch(glyph.srv);
@@ -149,21 +147,19 @@ void MyDX11Renderer::DrawText(GlyphCache& cache, const image::Font& font, const 
       FlushTexturedBatch();
     }
     x += float(glyph.width) * scale;
-  }
+  });
 }
 
 void MyDX11Renderer::MeasureText(DrawRect& out, GlyphCache& cache, const image::Font& font,
                                  const std::wstring& text) {
   float widest = 0, line = 0, height = 0;
   bool firstCharacter = true;
-  const std::string utf16 = win32::WideToUtf16Le(text);
-  for (size_t i = 0; i + 1 < utf16.size(); i += 2) {
-    const uint16_t unit = uint16_t(uint8_t(utf16[i]) | (uint8_t(utf16[i + 1]) << 8));
+  win32::ForEachUtf16Unit(text, [&](uint16_t unit) {
     const CachedGlyph& glyph = GlyphOf(cache, font, unit, false);
     if (unit == 10) {
       height += float(glyph.height);
       line = 0;
-      continue;
+      return;
     }
     line += float(glyph.width);
     widest = std::max(widest, line);
@@ -171,6 +167,6 @@ void MyDX11Renderer::MeasureText(DrawRect& out, GlyphCache& cache, const image::
       height += float(glyph.height);
       firstCharacter = false;
     }
-  }
+  });
   out = DrawRect{0, widest, 0, height, 1.0f};
 }

@@ -10,13 +10,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-char32_t Sanitize(char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-  return c;
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
-  c = Sanitize(c);
+  c = SanitizeCodePoint(c);
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -82,7 +77,7 @@ std::wstring Utf8ToWide(std::string_view text) {
       continue;
     }
     if (c < minimum) c = kReplacement;
-    out.push_back(static_cast<wchar_t>(Sanitize(c)));
+    out.push_back(static_cast<wchar_t>(SanitizeCodePoint(c)));
     i += j;
   }
   return out;
@@ -91,20 +86,10 @@ std::wstring Utf8ToWide(std::string_view text) {
 std::string WideToUtf16Le(std::wstring_view text) {
   std::string out;
   out.reserve(text.size() * 2);
-  auto put = [&out](uint16_t u) {
+  ForEachUtf16Unit(text, [&out](uint16_t u) {
     out.push_back(static_cast<char>(u & 0xFF));
     out.push_back(static_cast<char>(u >> 8));
-  };
-  for (wchar_t w : text) {
-    char32_t c = Sanitize(static_cast<char32_t>(static_cast<uint32_t>(w)));
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      put(static_cast<uint16_t>(0xD800 | (c >> 10)));
-      put(static_cast<uint16_t>(0xDC00 | (c & 0x3FF)));
-    } else {
-      put(static_cast<uint16_t>(c));
-    }
-  }
+  });
   return out;
 }
 
@@ -124,7 +109,7 @@ std::wstring Utf16LeToWide(const void* bytes, size_t byteCount) {
         continue;
       }
     }
-    out.push_back(static_cast<wchar_t>(Sanitize(u)));
+    out.push_back(static_cast<wchar_t>(SanitizeCodePoint(u)));
   }
   if (byteCount % 2 != 0) out.push_back(static_cast<wchar_t>(kReplacement));
   return out;

@@ -1,6 +1,5 @@
 #include "engine/resource/compressed_text.h"
 
-#include <cstring>
 
 #include "engine/resource/packed_data.h"
 #include "platform/win32/text.h"
@@ -57,16 +56,14 @@ std::string EncodeBase64(const uint8_t* data, size_t size) {
 
 void DecodeCompressedText(const std::wstring& text, const uint8_t** data, uint64_t* size) {
   // One buffer for the whole process, so repeated decoding does not allocate.
+  // (UnpackPackedData only clears and resizes it, so its capacity never shrinks.)
   static std::vector<uint8_t> buffer;
-  static std::vector<uint8_t> scratch;
   *data = nullptr;
   *size = 0;
   const std::vector<uint8_t> packed = DecodeBase64(win32::WideToUtf8(text));
-  if (UnpackPackedData(packed.data(), packed.size(), scratch) != PackedStatus::Ok) return;
-  if (buffer.size() < scratch.size()) buffer.resize(scratch.size());
-  if (!scratch.empty()) std::memcpy(buffer.data(), scratch.data(), scratch.size());
+  if (UnpackPackedData(packed.data(), packed.size(), buffer) != PackedStatus::Ok) return;
   *data = buffer.data();
-  *size = scratch.size();
+  *size = buffer.size();
 }
 
 std::wstring EncodeCompressedText(const void* payload, size_t size) {

@@ -164,7 +164,9 @@ class RenderTargetView {
 };
 class DepthStencilView {
  public:
+  ~DepthStencilView();
   std::shared_ptr<Texture2D> texture;
+  uint32_t framebuffer = 0;  // GL framebuffer with the texture as its depth attachment (clears)
 };
 
 class Buffer {

@@ -29,6 +29,10 @@ RenderTargetView::~RenderTargetView() {
   if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
 }
 
+DepthStencilView::~DepthStencilView() {
+  if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+}
+
 Buffer::~Buffer() {
   if (name_) glDeleteBuffers(1, &name_);
 }
@@ -150,6 +154,10 @@ HRESULT Device::CreateDepthStencilView(const std::shared_ptr<Texture2D>& texture
     return kErrorInvalidArg;
   auto view = std::make_shared<DepthStencilView>();
   view->texture = texture;
+  glGenFramebuffers(1, &view->framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, view->framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture->GlName(), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   *out = std::move(view);
   return kOk;
 }

@@ -134,16 +134,11 @@ void DeviceContext::ClearRenderTargetView(const RenderTargetView& target,
 }
 
 void DeviceContext::ClearDepthStencilView(const DepthStencilView& depth, float value) {
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                         depth.texture->GlName(), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, depth.framebuffer);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearBufferfv(GL_DEPTH, 0, &value);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
 }
 
 void DeviceContext::BindTarget() {

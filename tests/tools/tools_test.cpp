@@ -81,3 +81,11 @@ TEST_F(ToolsTest, PxtRenderWritesAWave) {
   EXPECT_EQ(wave.substr(0, 4), "RIFF");
   EXPECT_EQ(Run("pxtrender' missing.pxt out2.wav"), 1);
 }
+
+TEST_F(ToolsTest, WebpGenReportsAnOutputThatCannotBeWritten) {
+  Write("in.txt", "size 4 4\nfill 0 0 2 2 ff0000ff\n");
+  ASSERT_EQ(Run("webpgen' in.txt out.webp"), 0);
+  EXPECT_EQ(Read("out.webp").substr(0, 4), "RIFF");
+  // A full device fails only when the buffered bytes are flushed.
+  EXPECT_EQ(Run("webpgen' in.txt /dev/full"), 1);
+}

@@ -96,5 +96,11 @@ int main(int argc, char** argv) {
   }
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(webp.data()), std::streamsize(webp.size()));
-  return out ? 0 : 1;
+  // The bytes reach the file only when the stream is flushed: a full disk shows at close.
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "webpgen: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
 }

@@ -4,6 +4,7 @@
 //   grid CELL RRGGBBAA       one-pixel lines at every CELL pixels
 //   glow CX CY R RRGGBBAA    a disc whose alpha falls linearly from the centre to 0 at radius R
 // Lines starting with '#' and blank lines are ignored. Errors name the line and exit with 1.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -60,8 +61,12 @@ int main(int argc, char** argv) {
       std::string hex;
       uint8_t rgba[4];
       ok = bool(words >> x >> y >> w >> h >> hex) && ParseColour(hex, rgba);
-      for (int yy = y; ok && yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx) Put(picture, xx, yy, rgba);
+      // Only the part inside the canvas is visited (in 64 bits: x + w may not fit an int).
+      const long long x0 = std::max(0, x), y0 = std::max(0, y);
+      const long long x1 = std::min<long long>(picture.width, (long long)x + w);
+      const long long y1 = std::min<long long>(picture.height, (long long)y + h);
+      for (long long yy = y0; ok && yy < y1; ++yy)
+        for (long long xx = x0; xx < x1; ++xx) Put(picture, int(xx), int(yy), rgba);
     } else if (op == "grid" && !picture.pixels.empty()) {
       int cell;
       std::string hex;

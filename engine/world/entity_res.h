@@ -151,7 +151,8 @@ class EntityRes {
 
   // The per-frame step.
   void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);
-  // The same links for one entity (the game's player step gives them to the players).
+  // The same links for one entity (the game's player step gives them to the players). An entity
+  // linked to another entity layer of this manager leaves that layer's quadtree.
   void AttachTileLinks(Entity& entity, MapLayer& layer, const TileSetLinks& tiles);
   void UpdateLayer(MapLayer& layer);
   void PrewarmLayer(MapLayer& layer);

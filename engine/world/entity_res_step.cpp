@@ -5,6 +5,18 @@
 #include "engine/world/entity_res.h"
 
 void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
+  EntityLayer& target = GetEntityLayer(layer);
+  // An entity linked to another of our layers (a player stepped with each of two main layers)
+  // leaves that layer's quadtree first: the tree would otherwise keep its address after the
+  // entity is gone. A layer already cleared is not ours any more and is not touched.
+  if (e.entityLayer != nullptr && e.entityLayer != &target) {
+    for (const auto& [mapLayer, entityLayer] : layers_) {
+      if (entityLayer == e.entityLayer) {
+        RemoveEntityFromQuadtree(e);
+        break;
+      }
+    }
+  }
   EntityCollision& c = e.collision;
   c.layerColor = layer.Color;
   c.tileGrid = &layer.tileGrid;
@@ -15,7 +27,7 @@ void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& 
   c.tileSetWidth = tiles.gridWidth;
   c.tileCollision = tileCollision_;
   e.mapLayer = &layer;
-  e.entityLayer = &GetEntityLayer(layer);
+  e.entityLayer = &target;
 }
 
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {

@@ -10,6 +10,10 @@
 // Rectangles are (x, y, w, h) in map pixels. A rectangle with a width or height of 0 or less (an
 // inverted hit box) or with a NaN coordinate is refused by Insert and never enters the tree.
 //
+// Entities leave and re-enter the tree every step, so a crowd near 16 items merges and splits a
+// node again and again: the leaves a merge gives up are kept (with their item capacity) for the
+// next split, and a warm tree allocates nothing.
+//
 // Thread: game thread only. Ownership: the tree owns its nodes, never its items.
 #pragma once
 
@@ -141,17 +145,19 @@ class BasicQuadtree {
   }
 
   void Split(Node& node, const QuadRect& rect) {
-    for (auto& child : node.children) child = std::make_unique<Node>();
-    std::vector<Slot> staying;
-    for (const Slot& item : node.items) {
+    for (auto& child : node.children) child = TakeNode();
+    // The items that cross a middle line move to the front, in their order.
+    size_t staying = 0;
+    for (size_t i = 0; i < node.items.size(); ++i) {
+      const Slot item = node.items[i];
       const int q = QuadrantOf(rect, item.rect);
       if (q < 0) {
-        staying.push_back(item);
+        node.items[staying++] = item;
       } else {
         node.children[q]->items.push_back(item);
       }
     }
-    node.items.swap(staying);
+    node.items.resize(staying);
   }
 
   bool Merge(Node& node) {
@@ -164,7 +170,8 @@ class BasicQuadtree {
     node.items.reserve(total);
     for (auto& child : node.children) {
       node.items.insert(node.items.end(), child->items.begin(), child->items.end());
-      child.reset();
+      child->items.clear();
+      spare_.push_back(std::move(child));
     }
     return true;
   }
@@ -191,6 +198,13 @@ class BasicQuadtree {
   }
 
  private:
+  // An empty leaf: one that a merge gave up, or a new one.
+  std::unique_ptr<Node> TakeNode() {
+    if (spare_.empty()) return std::make_unique<Node>();
+    std::unique_ptr<Node> node = std::move(spare_.back());
+    spare_.pop_back();
+    return node;
+  }
   static bool EraseItem(Node& node, Item* item) {
     for (size_t i = 0; i < node.items.size(); ++i) {
       if (node.items[i].item == item) {
@@ -211,4 +225,5 @@ class BasicQuadtree {
 
   QuadRect rootRect_;
   std::unique_ptr<Node> root_;
+  std::vector<std::unique_ptr<Node>> spare_;  // empty leaves, each keeping its item capacity
 };

@@ -201,6 +201,35 @@ TEST(EntityResTest, QuadtreeMembership) {
   EXPECT_EQ(layer.quadtree->Count().items, 3u);
 }
 
+// A player is stepped with every main layer of the map: it must be in one quadtree only, or the
+// other would keep its address after the player is dropped.
+TEST(EntityResTest, RelinkedEntityLeavesTheOldQuadtree) {
+  World w;
+  MapLayer second;
+  second.LayerType = kMainLayer;
+  second.tileGrid = w.main.tileGrid;
+  second.gridWidth = w.main.gridWidth;
+  second.gridHeight = w.main.gridHeight;
+  TileSetLinks links{w.attributes.data(), int(w.attributes.size()), 16};
+  std::shared_ptr<Entity> player = World::Create(L"player");
+  player->OnAdded(player);
+  player->services = &w.table;
+  player->x = player->y = 40;
+  EntityLayer& first = w.res.GetEntityLayer(w.main);
+  EntityLayer& other = w.res.GetEntityLayer(second);
+  for (MapLayer* layer : {&w.main, &second, &w.main, &second}) {
+    w.res.AttachTileLinks(*player, *layer, links);
+    EntityRes::RemoveEntityFromQuadtree(*player);
+    w.res.InsertEntityIntoQuadtree(*player);
+    EntityLayer& now = layer == &w.main ? first : other;
+    EntityLayer& before = layer == &w.main ? other : first;
+    EXPECT_EQ(now.members.count(player.get()), 1u);
+    EXPECT_EQ(before.members.count(player.get()), 0u);
+    EXPECT_EQ(before.quadtree->Count().items, 0u);
+  }
+  EntityRes::RemoveEntityFromQuadtree(*player);
+}
+
 TEST(EntityResTest, BrokenTilesApplyInKeyOrderWithSmokeAndSound) {
   World w;
   w.res.SetBreakSettings(L"fx_smoke", 4, L"break");

@@ -5,15 +5,8 @@
 #include "engine/resource/entity_dll.h"
 #include "platform/win32/text.h"
 
-namespace {
-
-StageScene* g_scene = nullptr;
-
-}  // namespace
-
 StageScene::StageScene(float scale)
     : width_(uint32_t(std::lround(640.0f * scale))), height_(uint32_t(std::lround(360.0f * scale))) {
-  g_scene = this;
   renderer_.InitHeadless(width_, height_);
   view_.scale = scale;
   view_.width = float(width_);
@@ -30,7 +23,6 @@ StageScene::StageScene(float scale)
 StageScene::~StageScene() {
   world_.res.Clear();
   players_.clear();
-  g_scene = nullptr;
 }
 
 bool StageScene::Load(const std::wstring& mapName, std::string* error) {

@@ -154,12 +154,14 @@ std::shared_ptr<Entity> SimCreateEntity(const wchar_t* typeName) {
 }
 
 void SimSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child) {
-  if (child && g_sim->infos.find(child) == g_sim->infos.end()) {
-    g_sim->infos[child] = EntityInfo{g_sim->nextId++, child->load.name};
+  // A child made outside CreateEntityByName gets its number here.
+  const EntityInfo* c = nullptr;
+  if (child) {
+    auto [it, added] = g_sim->infos.try_emplace(child);
+    if (added) it->second = EntityInfo{g_sim->nextId++, child->load.name};
+    c = &it->second;
   }
   const EntityInfo* p = parent ? InfoOf(parent.get()) : nullptr;
-  const EntityInfo* c = child ? InfoOf(child.get()) : nullptr;
-  if (!c && child) c = &g_sim->infos[child];
   if (c && !g_sim->silent) g_sim->spawned[p ? p->id : 0].push_back(c->type);
   EntityRes::ServiceSpawnEntity(std::move(parent), std::move(child));
 }

@@ -113,8 +113,9 @@ MapReadResult ParseMapText(std::wstring_view xml, MapFile& out,
   }
   MapFile map;
   map.MapName = MapTextAttr(root, "MapName");
-  map.MapW = MapIntAttr(root, "MapW", 0);
-  map.MapH = MapIntAttr(root, "MapH", 0);
+  // A damaged size must not overflow the cell count or size the path grid beyond any map.
+  map.MapW = std::clamp(MapIntAttr(root, "MapW", 0), 0, kMaxGridSide);
+  map.MapH = std::clamp(MapIntAttr(root, "MapH", 0), 0, kMaxGridSide);
   for (const auto* e = root->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer")) {
     MapLayer layer = ReadLayer(e);
     layer.gridLimitW = map.MapW > 0 ? std::min(map.MapW, kMaxGridSide) : kMaxGridSide;

@@ -88,6 +88,23 @@ TEST(MapFileTest, EmptyLayerHasOneCell) {
   EXPECT_EQ(f.layers.at(0).tileGrid.size(), 1u);
 }
 
+TEST(MapFileTest, MapSizesOutsideTheGridLimitAreClamped) {
+  struct Case {
+    const wchar_t* xml;
+    int32_t w, h;
+  };
+  const Case cases[] = {
+      {LR"(<Pxm MapW="2147483647" MapH="2147483647"><Layer/></Pxm>)", kMaxGridSide, kMaxGridSide},
+      {LR"(<Pxm MapW="-5" MapH="-2147483648"><Layer/></Pxm>)", 0, 0},
+      {LR"(<Pxm MapW="40" MapH="4096"><Layer/></Pxm>)", 40, 4096},
+  };
+  for (const Case& c : cases) {
+    const MapFile f = Parse(c.xml);
+    EXPECT_EQ(f.MapW, c.w);
+    EXPECT_EQ(f.MapH, c.h);
+  }
+}
+
 TEST(MapFileTest, StrayCellsAreLeftOutOfTheGridAndReported) {
   MapReadResult r;
   const MapFile f = Parse(

@@ -46,7 +46,8 @@ void BuildEnvelope(const PxtChannel& c, int8_t envelope[256]) {
   double v = c.initial;
   for (int i = 0; i < ax; ++i) {
     store(i, v);
-    v += static_cast<double>(c.ay - c.initial) / ax;
+    // In doubles: the difference of two ints need not fit an int.
+    v += (static_cast<double>(c.ay) - c.initial) / ax;
   }
   const double p1 = v;
   for (int i = ax; i < bx; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/audio/wave_image.h"
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/files.h"
 
@@ -46,7 +47,8 @@ void BuildEnvelope(const PxtChannel& c, int8_t envelope[256]) {
   double v = c.initial;
   for (int i = 0; i < ax; ++i) {
     store(i, v);
-    v += static_cast<double>(c.ay - c.initial) / ax;
+    // In doubles: the difference of two ints need not fit an int.
+    v += (static_cast<double>(c.ay) - c.initial) / ax;
   }
   const double p1 = v;
   for (int i = ax; i < bx; ++i) {
@@ -216,10 +218,9 @@ int32_t PxtSoundLength(const PxtChannel channels[4]) {
 }
 
 std::vector<uint8_t> BuildPxtWave(const PxtChannel channels[4], int usedCount) {
-  std::vector<uint8_t> image;
-  if (channels == nullptr || usedCount <= 0) return image;
+  if (channels == nullptr || usedCount <= 0) return {};
   const int32_t length = PxtSoundLength(channels);
-  if (length <= 0) return image;
+  if (length <= 0) return {};
   std::vector<uint8_t> mix(length, 128);
   std::vector<uint8_t> channel(length, 128);
   for (int k = 0; k < 4; ++k) {
@@ -231,27 +232,5 @@ std::vector<uint8_t> BuildPxtWave(const PxtChannel channels[4], int usedCount) {
       mix[j] = static_cast<uint8_t>(s <= 128 ? 0 : (s < 384 ? s - 128 : 255));
     }
   }
-  image.resize(44 + static_cast<size_t>(length));
-  uint8_t* h = image.data();
-  auto u32 = [](uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  auto u16 = [](uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-  };
-  std::memcpy(h, "RIFF", 4);
-  u32(h + 4, static_cast<uint32_t>(length) + 36);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  u32(h + 16, 16);
-  u16(h + 20, 1);
-  u16(h + 22, 1);
-  u32(h + 24, kPxtSampleRate);
-  u32(h + 28, kPxtSampleRate);
-  u16(h + 32, 1);
-  u16(h + 34, 8);
-  std::memcpy(h + 36, "data", 4);
-  u32(h + 40, static_cast<uint32_t>(length));
-  std::memcpy(h + 44, mix.data(), static_cast<size_t>(length));
-  return image;
+  return MakeWaveImage(1, 1, kPxtSampleRate, 8, mix);
 }

@@ -11,13 +11,11 @@ DrumTableMap& DrumTable() {
 }
 
 void AddSoundTableEntry(const std::wstring& soundName, const std::wstring& soundFile) {
-  SoundTable().erase(soundName);
-  SoundTable().emplace(soundName, soundFile);
+  SoundTable().insert_or_assign(soundName, soundFile);
 }
 
 void AddDrumTableEntry(int32_t index, const std::wstring& drumName) {
-  DrumTable().erase(index);
-  DrumTable().emplace(index, drumName);
+  DrumTable().insert_or_assign(index, drumName);
 }
 
 const std::wstring* FindSoundFile(const std::wstring& soundName) {

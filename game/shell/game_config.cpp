@@ -3,6 +3,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -162,10 +163,11 @@ void LoadConfig(GameConfig& config, const ConfigHooks& hooks, std::wstring_view 
     config.showdebug = display->BoolAttribute("showdebug", false) ? 1 : 0;
   }
   if (const tinyxml2::XMLElement* audio = doc.FirstChildElement("Audio")) {
-    const int music = audio->IntAttribute("musicvolume", 10);
+    // Both are steps 0..10, as the settings services keep them; a hand-edited file may say more.
+    const int music = std::clamp(audio->IntAttribute("musicvolume", 10), 0, 10);
     config.musicVolume = static_cast<float>(music) / 10.0f;
     if (hooks.applyMusicVolume) hooks.applyMusicVolume(config.musicVolume);
-    const int sound = audio->IntAttribute("soundvolume", 10);
+    const int sound = std::clamp(audio->IntAttribute("soundvolume", 10), 0, 10);
     if (hooks.setMasterVolume) hooks.setMasterVolume(static_cast<int>(static_cast<float>(sound) * 12.8f));
   }
   if (const tinyxml2::XMLElement* option = doc.FirstChildElement("Option")) {

@@ -78,7 +78,7 @@ void ItemSystem::AddMission(const std::wstring& regId) {
   activeMissions.push_back({regId, {}});
 }
 
-int ItemSystem::ItemCount(const std::wstring& regId) const {
+int ItemSystem::ItemCount(std::wstring_view regId) const {
   for (const InventorySlot& slot : slots) {
     if (slot.id == regId) return slot.count;
   }

@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +88,7 @@ class ItemSystem {
   // Appends the mission unless active; an id not registered shows "任务%s未注册".
   void AddMission(const std::wstring& regId);
   // The count of the first slot with that id (0 when none).
-  int ItemCount(const std::wstring& regId) const;
+  int ItemCount(std::wstring_view regId) const;
   // On the first slot with that id: count -= num; the new count when above 0, else the count
   // becomes 0 (also for num -1) and the result is 0; 0 when no slot has the id.
   int RemoveItem(const std::wstring& regId, int num);

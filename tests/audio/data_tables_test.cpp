@@ -8,6 +8,7 @@
 #include "engine/script/data/config_script_state.h"
 #include "engine/script/data/config_tables.h"
 #include "engine/script/script_state.h"
+#include "engine/world/room_name_table.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -28,6 +29,7 @@ void ClearTables() {
   SoundTable().clear();
   DrumTable().clear();
   GetConfigTables() = ConfigTables{};
+  RoomNameTable::Instance().Clear();
 }
 
 }  // namespace
@@ -78,7 +80,9 @@ TEST(MylibFunctions, FillTheirTables) {
   EXPECT_EQ(SoundTable().at(L"7"), L"8.5");
   EXPECT_EQ(DrumTable().at(3), L"Kick2");
   const ConfigTables& t = GetConfigTables();
-  EXPECT_EQ(t.roomNames.at(L"m01"), L"第二");
+  const std::wstring* room = RoomNameTable::Instance().Find(L"m01");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(*room, L"第二");
   EXPECT_EQ(t.pixelFont12.name, "Pixel Sans");
   EXPECT_EQ(t.pixelFont12.size, 12);
   EXPECT_EQ(t.pixelFont14.size, 14);

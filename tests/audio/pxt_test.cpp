@@ -82,6 +82,20 @@ TEST(PxtRender, EnvelopePositionsOutsideTheTableAreClamped) {
   EXPECT_EQ(PxtSoundLength(huge), kPxtMaxSamples);
 }
 
+TEST(PxtRender, ExtremeEnvelopeLevelsRiseWithoutWrapping) {
+  // The first segment climbs from near INT_MIN to INT_MAX in two steps: halfway it is at 49.5.
+  PxtChannel c = Flat(4, 0.0, 64, 256);
+  c.initial = -2147483548;
+  c.ax = 2;
+  c.ay = 2147483647;
+  c.bx = 2;
+  c.by = 0;
+  c.cx = 2;
+  c.cy = 0;
+  const auto out = Render(c);
+  EXPECT_EQ(out[1], 128 + 49);
+}
+
 TEST(PxtBuild, ChannelsOfDifferentLengthsMix) {
   PxtChannel channels[4] = {Flat(4, 1.0, 32, 100), Flat(4, 2.0, 32, 200), {}, {}};
   const auto wave = BuildPxtWave(channels, 2);

@@ -106,6 +106,25 @@ TEST_F(ConfigFiles, EveryVolumeStepSurvivesTheRoundTrip) {
   }
 }
 
+TEST_F(ConfigFiles, VolumesOutsideTheStepsAreClamped) {
+  struct Case {
+    const char* file;
+    float music;
+    int master;
+  };
+  const Case cases[] = {
+      {"<Audio musicvolume=\"50\" soundvolume=\"-3\"/>", 1.0f, 0},
+      {"<Audio musicvolume=\"-2\" soundvolume=\"99\"/>", 0.0f, 128},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    const GameConfig r = Load();
+    EXPECT_EQ(r.musicVolume, c.music) << c.file;
+    EXPECT_EQ(appliedMusic_, c.music) << c.file;
+    EXPECT_EQ(master_, c.master) << c.file;
+  }
+}
+
 TEST_F(ConfigFiles, MissingFileGivesDefaultKeysAndKeepsTheRest) {
   GameConfig c;
   c.player1Keys.keys[0] = 7;

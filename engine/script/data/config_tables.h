@@ -1,10 +1,10 @@
 // Process-wide settings that the data scripts fill through "mylib" (fonts, message-box faces and
-// text offset, room names); the sound and drum tables are in engine/audio/sound_tables.h.
-// Plain data, read by their owners (the renderer's text, the message box, the map drawer).
-// Thread: game thread; filled at start-up (room names at every map load), read afterwards.
+// text offset); the sound and drum tables are in engine/audio/sound_tables.h, the room names in
+// engine/world/room_name_table.h.
+// Plain data, read by their owners (the renderer's text, the message box).
+// Thread: game thread; filled at start-up, read afterwards.
 #pragma once
 
-#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -27,7 +27,6 @@ struct ConfigTables {
   float msgboxTextOffYScale1 = 0.0f;      // "SetMsgboxTextOffY_scale_x1": at view scale 1
   std::unordered_map<std::wstring, bool> faceFiles;    // face file -> draw with area averaging
   std::unordered_map<std::wstring, FaceRect> faces;    // face id -> rectangle
-  std::map<std::wstring, std::wstring> roomNames;      // map name -> room name
 };
 
 ConfigTables& GetConfigTables();

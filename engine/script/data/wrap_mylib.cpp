@@ -5,15 +5,13 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/script/data/config_tables.h"
 #include "engine/script/script_args.h"
+#include "engine/world/room_name_table.h"
 
 namespace {
 
 int AddRoomNameTable(lua_State* L) {
   CheckScriptArgCount(L, "AddRoomNameTable", "AddRoomNameTable(mapName,roomName)", {2});
-  auto& rooms = GetConfigTables().roomNames;
-  const std::wstring map = ScriptArgText(L, 1);
-  rooms.erase(map);
-  rooms.emplace(map, ScriptArgText(L, 2));
+  RoomNameTable::Instance().Add(ScriptArgText(L, 1), ScriptArgText(L, 2));
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/resource/resource_errors.h"
 #include "engine/world/room_name_table.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr wchar_t kMapLoadErrorCaption[] = L"载入资源错误";
 
 // A Lua string literal of the text: folder names go into a chunk, so quotes and backslashes in
 // them must not end the literal.
@@ -78,17 +78,17 @@ void GameMap::LoadFile(const std::wstring& name, bool updateView) {
     case MapReadStatus::NotFound:
     case MapReadStatus::Damaged:
       win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()),
-                            kMapLoadErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+                            kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return;  // a failed open changes nothing, scripts included
     case MapReadStatus::NoPxm:
-      win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kMapLoadErrorCaption,
+      win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kResourceErrorCaption,
                             win32::MsgButtons::Ok, win32::MsgIcon::Error);
       break;
     case MapReadStatus::Ok:
       if (!result.warnings.empty()) {
         std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());
         for (const auto& w : result.warnings) text += L"\n" + w;
-        win32::ShowMessageBox(text, kMapLoadErrorCaption, win32::MsgButtons::Ok,
+        win32::ShowMessageBox(text, kResourceErrorCaption, win32::MsgButtons::Ok,
                               win32::MsgIcon::Warning);
       }
       ReplaceLayers(std::move(file));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/resource/packed_data.h"
+#include "engine/resource/resource_errors.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -87,12 +88,12 @@ void PidCache::ReadFile(PidData& data, const std::wstring& name) const {
       return;
     case PackedStatus::NotFound:
       win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls无法载入或丢失", path.c_str()),
-                            L"载入资源错误", win32::MsgButtons::Ok, win32::MsgIcon::Error);
+                            kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return;
     default:
       win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls已损坏：%ls", path.c_str(),
                                               win32::Utf8ToWide(error).c_str()),
-                            L"载入资源错误", win32::MsgButtons::Ok, win32::MsgIcon::Error);
+                            kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return;
   }
 }

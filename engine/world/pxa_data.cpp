@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/resource/packed_data.h"
+#include "engine/resource/resource_errors.h"
 #include "platform/image/image.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr wchar_t kResourceErrorCaption[] = L"载入资源错误";
 
 void ShowResourceError(const std::wstring& text) {
   win32::ShowMessageBox(text, kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);

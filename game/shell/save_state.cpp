@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/music_player.h"
 #include "engine/audio/organya_player.h"
+#include "engine/resource/resource_errors.h"
 #include "game/shell/my_game.h"
 #include "game/shell/save_document.h"
 #include "game/shell/save_slots.h"
@@ -104,7 +105,7 @@ LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view 
   std::fprintf(stderr, "save %s refused: %s\n", win32::WideToUtf8(path).c_str(), error.c_str());
   win32::ShowMessageBox(win32::FormatWide(L"读取存档%ls失败：%ls", path.c_str(),
                                           win32::Utf8ToWide(error).c_str()),
-                        L"载入资源错误", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+                        kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Warning);
   return LoadResult::Refused;
 }
 

@@ -3,6 +3,8 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/enemies/critters.h"
+#include "entity/enemies/enemy_common.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/pickup_sources.h"
@@ -284,9 +286,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_bluebat", CreatePlaceholderEntity},
     {L"BF_enemy_blackbat_hover", CreatePlaceholderEntity},
     {L"BF_enemy_blackbat_hanging", CreatePlaceholderEntity},
-    {L"BF_enemy_bluecritter", CreatePlaceholderEntity},
-    {L"BF_enemy_critterflying", CreatePlaceholderEntity},
-    {L"BF_enemy_powercritter", CreatePlaceholderEntity},
+    {L"BF_enemy_bluecritter", MakeEnemy<BF_Enemy_BlueCritter>},
+    {L"BF_enemy_critterflying", MakeEnemy<BF_Enemy_CritterFlying>},
+    {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
     {L"BF_enemy_gravekeeper", CreatePlaceholderEntity},
     {L"BF_enemy_jelly", CreatePlaceholderEntity},
     {L"BF_enemy_mannan", CreatePlaceholderEntity},
@@ -295,7 +297,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_soapa", CreatePlaceholderEntity},
     {L"BF_enemy_soapb", CreatePlaceholderEntity},
     {L"BF_enemy_soapc", CreatePlaceholderEntity},
-    {L"BF_enemy_greencritter", CreatePlaceholderEntity},
+    {L"BF_enemy_greencritter", MakeEnemy<BF_Enemy_GreenCritter>},
     {L"BF_enemy_greenbeetle", CreatePlaceholderEntity},
     {L"BF_enemy_behemoth", CreatePlaceholderEntity},
     {L"BF_enemy_stumpy", CreatePlaceholderEntity},
@@ -331,11 +333,11 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_gaudi", CreatePlaceholderEntity},
     {L"BF_enemy_gaudi_fly", CreatePlaceholderEntity},
     {L"BF_enemy_lavabat", CreatePlaceholderEntity},
-    {L"BF_enemy_lavacritter", CreatePlaceholderEntity},
+    {L"BF_enemy_lavacritter", MakeEnemy<BF_Enemy_LavaCritter>},
     {L"BF_enemy_nightspirit", CreatePlaceholderEntity},
     {L"BF_enemy_hoppy", CreatePlaceholderEntity},
     {L"BF_enemy_gaudi_armoured", CreatePlaceholderEntity},
-    {L"BF_enemy_critterpurple", CreatePlaceholderEntity},
+    {L"BF_enemy_critterpurple", MakeEnemy<BF_Enemy_CritterPurple>},
     {L"BF_enemy_firewhirrr", CreatePlaceholderEntity},
     {L"BF_enemy_buyobuyobase", CreatePlaceholderEntity},
     {L"BF_enemy_fuzzcore", CreatePlaceholderEntity},

@@ -1,0 +1,171 @@
+// What every enemy class shares: the construction defaults, the shared reactions that many
+// classes answer with the same body (damage reaction, contact attack, attaching the embedded
+// states, removing a child with its owner, map collision that keeps the velocity, the beetle's
+// facing), and the small steps the families repeat (ground tail, target lock and facing, aim and
+// unit vectors, blinking, the ledge probe, the light companion, the creator).
+//
+// The shared bodies are free functions taking the values that tell the classes apart (a damage
+// row, a contact damage), so that classes of any family (projectiles, bosses and scripted
+// characters too) call the same code. Each enemy class derives from Entity, ActionEntity or
+// BF_Fish and owns all of its data.
+//
+// Units: map pixels, pixels per step (1/60 s), angles in degrees (0 right, 90 down).
+// Randomness: the plug-in's own rand() (win32::CrtRand). Thread: game thread only.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "entity/framework/entity.h"
+#include "entity/framework/entity_state.h"
+
+// ---- Construction defaults ----------------------------------------------------------------
+
+inline constexpr const wchar_t* kEnemySheet = L"BF_BrackenfellMod";
+inline constexpr int kEnemyRearmFrames = 60;      // contact attack re-arms after a hit
+inline constexpr int kEnemyHitMemoryFrames = 60;  // a victim stays remembered this long
+inline constexpr int kEnemyHurtFrames = 30;       // hurtTimer set by every damage reaction
+
+// group 2, the enemy sheet, life = maxLife = `life`, `exp`, the hit box (distances from the
+// centre), contact re-arm and hit memory 60 frames.
+void InitEnemy(Entity& e, int life, int exp, float boxLeft, float boxTop, float boxRight,
+               float boxBottom);
+// Colour variants: every layer 0 .. layerCount - 1 but `visible` is hidden.
+void ShowOnlyLayer(Entity& e, int visible, int layerCount);
+
+// The creator of a registry row: one allocation for the object and its control block.
+template <class T>
+std::shared_ptr<Entity> MakeEnemy() {
+  return std::make_shared<T>();
+}
+
+// ---- Damage reactions -------------------------------------------------------------------------
+
+// The values that tell the damage reactions apart.
+struct EnemyDamageRow {
+  const wchar_t* deathSound;
+  int smokePuffs;
+  const wchar_t* hurtSound;
+  bool waterSmoke = false;      // sea creatures die in water-coloured smoke
+  bool lurchByFacing = false;   // after the knock-back vx := 1.0 facing right, else -1.0
+  float numberOffsetY = 16.0f;  // the damage number is shown this far above the centre
+};
+
+// The rows, named after one class that uses each.
+namespace EnemyDamageRows {
+inline constexpr EnemyDamageRow kCritterPurple{L"BF_071_little_crash", 8, L"BF_051_enemy_hurt"};
+inline constexpr EnemyDamageRow kPolishBaby{L"BF_071_little_crash", 16, L"BF_051_enemy_hurt"};
+inline constexpr EnemyDamageRow kBee{L"BF_071_little_crash", 8, L"BF_053_enemy_hurt_small"};
+inline constexpr EnemyDamageRow kBlackBatHanging{L"BF_070_expl_small", 4, L"BF_055_enemy_squeak2"};
+inline constexpr EnemyDamageRow kPignon{L"BF_071_little_crash", 8, L"BF_055_enemy_squeak2", false,
+                                        true};
+inline constexpr EnemyDamageRow kFuzz{L"BF_070_expl_small", 4, L"BF_021_bubble"};
+}  // namespace EnemyDamageRows
+
+// Called right after a dying enemy's Remove (before its knock-back and damage number).
+using EnemyDeathHook = void (*)(Entity& self);
+
+// The usual damage reaction: a damage of 0 is refused (false, nothing changes). Otherwise
+// dealt := damage, hurtTimer := 30, life -= damage; at life below 1 the death sound, the smoke
+// burst at (x, y) with the row's puffs, life := 0, DropPickup at (x, y) with exp, Remove, then
+// `onDeath`; otherwise the hurt sound. Then, for a strength above 0, the knock-back
+// vx = cos(angle) * strength, vy = sin(angle) * strength - 1 (and the row's lurch); then
+// AddDamageNumber(damage, x, y - offset, kind 0, self) when the host has a damage-number
+// context. True.
+bool EnemyTakeDamage(Entity& self, const EnemyDamageRow& row, int damage, float angle,
+                     float strength, int& dealt, EnemyDeathHook onDeath = nullptr);
+
+// ---- Contact attacks --------------------------------------------------------------------------
+
+// The damages of the shared contact-attack rows, named after one class that uses each.
+namespace EnemyAttackRows {
+inline constexpr int kFuzz = 1;
+inline constexpr int kSandDragonBlade = 2;
+inline constexpr int kBuyoBuyo = 3;
+inline constexpr int kHoppy = 4;
+inline constexpr int kBuyoBuyoBounce = 5;
+inline constexpr int kRedDemon = 6;
+inline constexpr int kElectricCircle = 10;
+}  // namespace EnemyAttackRows
+
+inline constexpr float kAttackAngleVictimFacesRight = 225.0f;
+inline constexpr float kAttackAngleVictimFacesLeft = 315.0f;
+
+// The usual contact attack: damage := `contactDamage`; when the victim still exists, angle :=
+// 225 if it faces right else 315 (thrown up and back), else the angle is left as the caller
+// set it; flag 1, fourth value 0, strength 1.0, sixth value 2.0.
+void EnemyGetAttack(int contactDamage, const std::weak_ptr<Entity>& victim, int& damage,
+                    float& angle, bool& flag, int& fourth, float& strength, float& sixth);
+
+// ---- Other shared bodies ----------------------------------------------------------------------
+
+// Attaches every embedded state, in the order given (member order), to `self`.
+template <class... States>
+void AttachStates(const std::weak_ptr<Entity>& self, States&... states) {
+  (states.Attach(self), ...);
+}
+
+// Runs each state's PostStep and, when it is enabled, its Step, in the order given.
+template <class... States>
+void StepStates(States&... states) {
+  auto one = [](EntityState& s) {
+    s.PostStep();
+    if (s.IsEnabled()) s.Step();
+  };
+  (one(states), ...);
+}
+
+// An owner's Remove: the child's Remove when it still lives, then the owner's alive := 0.
+void RemoveWithChild(Entity& self, const std::weak_ptr<Entity>& child);
+
+// The host's map collision that records the contacts but never stops the entity: vx and vy are
+// put back afterwards.
+void CollideKeepingVelocity(Entity& self);
+
+// Stores the direction (0 left, 1 right) and sets the animation of that facing.
+void SetFacingAnimation(Entity& self, int direction, const wchar_t* left, const wchar_t* right);
+// The beetles' SetAction: "ls_beetle_l" / "ls_beetle_r".
+void BeetleSetAction(Entity& self, int direction);
+
+// ---- Steps the families repeat ----------------------------------------------------------------
+
+// The end of a ground enemy's step: AddCarrierVelocity, ClearContacts, Entity::Update,
+// Entity::CollideWithMap, ApplySlope.
+void GroundStepTail(Entity& self);
+
+// The nearest global entity (in play a player's character), locked; empty without the service
+// or a target.
+std::shared_ptr<Entity> LockNearestTarget(const Entity& self);
+// direction := 1 when the target's x is not left of the entity's, else 0.
+void FaceTarget(Entity& self, const Entity& target);
+
+// The direction of the vector (dx, dy) in degrees, 0 .. 360 (0 right, 90 down); 0 for a zero
+// vector.
+float AimDegrees(float dx, float dy);
+// The unit vector from (x0, y0) towards (x1, y1); (0, 0) when the points coincide.
+void UnitVectorTowards(float x0, float y0, float x1, float y1, float& ux, float& uy);
+inline constexpr float kRadiansPerDegree = 0.017453292f;
+
+// The game's difficulty (0 easiest), read once when the enemy is added; 0 without one.
+int ReadDifficulty(const Entity& self);
+
+// The blink step of the creatures that blink instead of being knocked back: below 1 the enemy
+// sheet; otherwise the sheet while (blinkTimer / 2) is odd and "" (not drawn) while it is even,
+// and blinkTimer counts down.
+void BlinkStep(Entity& self, int& blinkTimer);
+
+// The ledge probe of a walker that must notice a ledge at once (groundGraceFrames 0): with
+// hazardProof set (and, when `passThroughSolids`, blockedBySolids cleared) the entity moves by
+// (dx, dy) into and along its surface through a second collision pass; true when the surface
+// flag (blockedTop for a ceiling walker, else blockedBottom) is then clear or a damaging tile
+// was touched, that is when the walker must turn. The position is put back, hazardProof cleared
+// (and blockedBySolids set again); the probe's contacts stay until the next pass.
+bool LedgeAhead(Entity& self, float dx, float dy, bool ceiling = false,
+                bool passThroughSolids = false);
+
+// The light companion: a BF_PeLightFade created and added as the enemy's child, kept by weak
+// reference, moved onto the enemy every update and removed with it.
+std::weak_ptr<Entity> SpawnLightCompanion(const std::shared_ptr<Entity>& self, bool isLight,
+                                          uint32_t tint);
+void FollowWithCompanion(const Entity& self, const std::weak_ptr<Entity>& companion);

@@ -1,0 +1,316 @@
+// The enemy rows of the BF_Entity registry and the sample sheet's enemy animations.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/world/pid_data.h"
+#include "entity/enemies/critters.h"
+#include "entity/enemies/enemy_animations.h"
+#include "entity/framework/entity_registry.h"
+#include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/text.h"
+#include "tests/enemies/enemy_world.h"
+#include "tests/sample_sheet.h"
+
+namespace {
+
+// The keyed kinds of the enemy families, in their order.
+const wchar_t* const kEnemyKeys[] = {
+    L"BF_orangebell",
+    L"BF_misery_bat",
+    L"BF_testbat",
+    L"BF_puububble_soapa",
+    L"BF_puububble_soapb",
+    L"BF_puububble_soapc",
+    L"BF_enemy_chinfish",
+    L"BF_enemy_bluefish",
+    L"BF_enemy_redfish",
+    L"BF_enemy_arowana",
+    L"BF_enemy_pignon",
+    L"BF_enemy_pignon2",
+    L"BF_enemy_giantpignon",
+    L"BF_enemy_giantpignon2",
+    L"BF_enemy_bluebat",
+    L"BF_enemy_blackbat_hover",
+    L"BF_enemy_blackbat_hanging",
+    L"BF_enemy_bluecritter",
+    L"BF_enemy_critterflying",
+    L"BF_enemy_powercritter",
+    L"BF_enemy_gravekeeper",
+    L"BF_enemy_jelly",
+    L"BF_enemy_mannan",
+    L"BF_enemy_frog",
+    L"BF_enemy_puchi",
+    L"BF_enemy_soapa",
+    L"BF_enemy_soapb",
+    L"BF_enemy_soapc",
+    L"BF_enemy_greencritter",
+    L"BF_enemy_greenbeetle",
+    L"BF_enemy_behemoth",
+    L"BF_enemy_stumpy",
+    L"BF_enemy_redleech",
+    L"BF_enemy_yellowleech",
+    L"BF_enemy_crow",
+    L"BF_enemy_ant",
+    L"BF_enemy_bee",
+    L"BF_enemy_firefly",
+    L"BF_enemy_firesprite_red",
+    L"BF_enemy_firesprite_blue",
+    L"BF_enemy_skullhead",
+    L"BF_enemy_skullstep",
+    L"BF_enemy_skeleton",
+    L"BF_enemy_crow_skullhead_catcher",
+    L"BF_enemy_polish",
+    L"BF_enemy_polish_baby",
+    L"BF_enemy_sandcroc",
+    L"BF_enemy_sandbeetle",
+    L"BF_enemy_rollrock",
+    L"BF_enemy_rollrockbase",
+    L"BF_enemy_sunstonewall",
+    L"BF_enemy_seacucumber",
+    L"BF_enemy_octopus",
+    L"BF_enemy_seasmile",
+    L"BF_enemy_crab",
+    L"BF_enemy_shrimp",
+    L"BF_enemy_sanddragon",
+    L"BF_enemy_starfish",
+    L"BF_enemy_golemrock",
+    L"BF_enemy_golempaper",
+    L"BF_enemy_golemscissors",
+    L"BF_enemy_gaudi",
+    L"BF_enemy_gaudi_fly",
+    L"BF_enemy_lavabat",
+    L"BF_enemy_lavacritter",
+    L"BF_enemy_nightspirit",
+    L"BF_enemy_hoppy",
+    L"BF_enemy_gaudi_armoured",
+    L"BF_enemy_critterpurple",
+    L"BF_enemy_firewhirrr",
+    L"BF_enemy_buyobuyobase",
+    L"BF_enemy_fuzzcore",
+    L"BF_enemy_fuzz",
+    L"BF_enemy_gaudi_missile",
+    L"BF_enemy_counterbomb",
+    L"BF_enemy_counterbomb_small",
+    L"BF_enemy_trackingbomb",
+    L"BF_enemy_grenademan",
+    L"BF_enemy_lasertrap",
+    L"BF_enemy_piranha",
+};
+static_assert(std::size(kEnemyKeys) == 80);
+
+template <class T>
+bool Is(const std::shared_ptr<Entity>& e) {
+  return dynamic_cast<T*>(e.get()) != nullptr;
+}
+
+std::shared_ptr<Entity> Create(const wchar_t* key) {
+  std::shared_ptr<Entity> e;
+  BfEntityRegistry().Create(key, e);
+  return e;
+}
+
+// One row per built key; each family adds its classes here.
+struct BuiltKey {
+  const wchar_t* key;
+  std::function<bool(const std::shared_ptr<Entity>&)> is;
+  int life, exp;
+  float box[4];  // left, top, right, bottom
+  uint8_t collidesWithTiles, blockedBySolids, solidToPlayers, solid, wholeTileWater, drawBefore;
+  std::set<int> hiddenLayers;
+  const wchar_t* left;
+  const wchar_t* right;
+};
+
+const std::vector<BuiltKey>& BuiltKeys() {
+  static const std::vector<BuiltKey> rows = {
+      {L"BF_enemy_critterpurple",
+       Is<BF_Enemy_CritterPurple>,
+       10,
+       4,
+       {4, 4, 4, 5},
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       {0, 1, 2, 4},
+       L"ls_critter_stand_l",
+       L"ls_critter_stand_r"},
+      {L"BF_enemy_critterflying",
+       Is<BF_Enemy_CritterFlying>,
+       5,
+       3,
+       {6, 4, 6, 5},
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       {0, 1, 3, 4},
+       L"ls_critter_stand_l",
+       L"ls_critter_stand_r"},
+      {L"BF_enemy_powercritter",
+       Is<BF_Enemy_PowerCritter>,
+       16,
+       7,
+       {6, 4, 6, 5},
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       {},
+       L"ls_powercritter_l",
+       L"ls_powercritter_r"},
+      {L"BF_enemy_lavacritter",
+       Is<BF_Enemy_LavaCritter>,
+       6,
+       1,
+       {6, 4, 6, 5},
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       {0, 1, 2, 3},
+       L"ls_critter_stand_l",
+       L"ls_critter_stand_r"},
+      {L"BF_enemy_greencritter",
+       Is<BF_Enemy_GreenCritter>,
+       4,
+       2,
+       {6, 4, 6, 5},
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       {0, 2, 3, 4},
+       L"ls_critter_stand_l",
+       L"ls_critter_stand_r"},
+      {L"BF_enemy_bluecritter",
+       Is<BF_Enemy_BlueCritter>,
+       2,
+       1,
+       {6, 4, 6, 5},
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       {1, 2, 3, 4},
+       L"ls_critter_stand_l",
+       L"ls_critter_stand_r"},
+  };
+  return rows;
+}
+
+}  // namespace
+
+TEST(EnemyRegistry, TheEightyKeysInOrderAndTheListingUnchanged) {
+  std::vector<std::wstring> tableOrder;
+  for (const EntityCreatorEntry& row : EntityCreatorTable) {
+    for (const wchar_t* key : kEnemyKeys) {
+      if (std::wstring(row.key) == key) tableOrder.push_back(key);
+    }
+  }
+  ASSERT_EQ(tableOrder.size(), 80u);
+  for (size_t i = 0; i < 80; ++i) EXPECT_EQ(tableOrder[i], kEnemyKeys[i]) << i;
+
+  size_t header = 0;
+  while (header < kEntityNameCount &&
+         std::wstring(EntityNameList[header]) != L"-------Enemy------") {
+    ++header;
+  }
+  ASSERT_LT(header + 74, size_t(kEntityNameCount));
+  for (size_t i = 0; i < 74; ++i)
+    EXPECT_EQ(std::wstring(EntityNameList[header + 1 + i]), kEnemyKeys[6 + i]);
+}
+
+// Every built key makes its class with its defaults and shows its facing animations; the keys
+// not built yet still make the placeholder.
+TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
+  std::set<std::wstring> built;
+  for (const BuiltKey& k : BuiltKeys()) {
+    SCOPED_TRACE(win32::WideToUtf8(k.key));
+    built.insert(k.key);
+    const std::shared_ptr<Entity> e = Create(k.key);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(k.is(e));
+    EXPECT_FALSE(IsPlaceholderEntity(e.get()));
+    EXPECT_EQ(e->weak_from_this().lock(), e);  // made in shared ownership
+    EXPECT_EQ(e->group, kGroupEnemy);
+    EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
+    EXPECT_EQ(e->life, k.life);
+    EXPECT_EQ(e->maxLife, k.life);
+    EXPECT_EQ(e->exp, k.exp);
+    const EntityCollision& c = e->collision;
+    EXPECT_EQ(c.boxLeft, k.box[0]);
+    EXPECT_EQ(c.boxTop, k.box[1]);
+    EXPECT_EQ(c.boxRight, k.box[2]);
+    EXPECT_EQ(c.boxBottom, k.box[3]);
+    EXPECT_EQ(c.collidesWithTiles, k.collidesWithTiles);
+    EXPECT_EQ(c.blockedBySolids, k.blockedBySolids);
+    EXPECT_EQ(c.solidToPlayers, k.solidToPlayers);
+    EXPECT_EQ(c.solid, k.solid);
+    EXPECT_EQ(c.wholeTileWater, k.wholeTileWater);
+    EXPECT_EQ(e->drawBefore, k.drawBefore);
+    EXPECT_EQ(e->hiddenLayers, k.hiddenLayers);
+    EXPECT_EQ(e->attackRearmFrames, 60);
+    EXPECT_EQ(e->hitMemoryFrames, 60);
+    EXPECT_EQ(e->services, nullptr);
+    e->SetAction(0, 0);
+    EXPECT_EQ(e->direction, 0);
+    EXPECT_EQ(e->animation, k.left);
+    e->SetAction(0, 1);
+    EXPECT_EQ(e->direction, 1);
+    EXPECT_EQ(e->animation, k.right);
+  }
+  for (const wchar_t* key : kEnemyKeys) {
+    if (built.count(key)) continue;
+    const std::shared_ptr<Entity> e = Create(key);
+    ASSERT_TRUE(e) << win32::WideToUtf8(key);
+    EXPECT_TRUE(IsPlaceholderEntity(e.get())) << win32::WideToUtf8(key);
+  }
+}
+
+// A map placement with "lr" faces right, with its right-facing animation, before it has a table.
+TEST(EnemyRegistry, PlacedWithLrFacesRight) {
+  for (const BuiltKey& k : BuiltKeys()) {
+    SCOPED_TRACE(win32::WideToUtf8(k.key));
+    EnemyWorld w({"........", "........", "########"});
+    EXPECT_EQ(w.Place(k.key, 3, 1, true)->animation, k.right);
+    const std::shared_ptr<Entity> e = Create(k.key);
+    e->SetAction(0, 1);  // as placement does, before the services are set
+    EXPECT_EQ(e->services, nullptr);
+    EXPECT_EQ(e->direction, 1);
+    EXPECT_EQ(e->animation, k.right);
+  }
+}
+
+// The sample sheet holds every animation the enemies name, with the frames and colour layers
+// the code relies on.
+TEST(EnemySheet, SampleSheetHoldsEveryEnemyAnimation) {
+  PidData sheet;
+  ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
+  for (const EnemyAnimation& want : kEnemyAnimations) {
+    const std::string name = win32::WideToUtf8(want.name);
+    auto it = sheet.animations.find(want.name);
+    ASSERT_NE(it, sheet.animations.end()) << name;
+    EXPECT_EQ(int(it->second.layers.size()), want.layers) << name;
+    for (const auto& layer : it->second.layers) {
+      EXPECT_GE(int(layer.size()), want.minFrames) << name;
+      for (const PidFrame& frame : layer) EXPECT_TRUE(sheet.rects.count(frame.id)) << name;
+    }
+  }
+}

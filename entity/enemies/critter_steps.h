@@ -54,56 +54,42 @@ struct HoverTuning {
   bool poseAnimation;  // one animation per facing, the pose as its frame
 };
 
-inline constexpr HoverTuning kPurple{96,
-                                     96,
-                                     32,
-                                     48,
-                                     96,
-                                     32,
-                                     false,
-                                     -kLeapSpeed,
-                                     L"BF_030_critter_jump",
-                                     0.0f,
-                                     0.5f,
-                                     true,
-                                     60,
-                                     3,
-                                     false,
-                                     L"BF_109_critter_fly",
-                                     true,
-                                     true,
-                                     false,
-                                     0.0625f,
-                                     L"BF_023_thud",
-                                     false,
-                                     false};
-inline constexpr HoverTuning kFlying{128,
-                                     128,
-                                     48,
-                                     96,
-                                     96,
-                                     48,
-                                     true,
-                                     -2.3984375f,
-                                     L"BF_030_critter_jump",
-                                     0.5f,
-                                     0.5f,
-                                     false,
-                                     100,
-                                     3,
-                                     true,
-                                     L"BF_109_critter_fly",
-                                     true,
-                                     false,
-                                     true,
-                                     0.125f,
-                                     L"BF_023_thud",
-                                     false,
-                                     false};
-inline constexpr HoverTuning kPower{
-    128, 128, 48,   96,        96,    48,    true, -kLeapSpeed, L"BF_108",       0.5f, 1.0f, false,
-    100, 12,  true, L"BF_110", false, false, true, 0.0625f,     L"BF_026_quake", true, true};
+// clang-format off
+inline constexpr HoverTuning kPurple{.crouchHalfWidth = 96, .crouchAbove = 96, .crouchBelow = 32,
+                                     .leapHalfWidth = 48, .leapAbove = 96, .leapBelow = 32,
+                                     .hurtLeapsWithoutTarget = false,
+                                     .leapVy = -kLeapSpeed, .leapSound = L"BF_030_critter_jump",
+                                     .leapVx = 0.0f, .hoverStartVy = 0.5f,
+                                     .hoverFacesOnlyIfRight = true, .hoverFrames = 60,
+                                     .dropDamage = 3, .halveVxOnDrop = false,
+                                     .wingSound = L"BF_109_critter_fly", .groundPush = true,
+                                     .shoots = true, .steerTowardTarget = false,
+                                     .fallAcceleration = 0.0625f, .landSound = L"BF_023_thud",
+                                     .quakeOnLanding = false, .poseAnimation = false};
+inline constexpr HoverTuning kFlying{.crouchHalfWidth = 128, .crouchAbove = 128, .crouchBelow = 48,
+                                     .leapHalfWidth = 96, .leapAbove = 96, .leapBelow = 48,
+                                     .hurtLeapsWithoutTarget = true,
+                                     .leapVy = -2.3984375f, .leapSound = L"BF_030_critter_jump",
+                                     .leapVx = 0.5f, .hoverStartVy = 0.5f,
+                                     .hoverFacesOnlyIfRight = false, .hoverFrames = 100,
+                                     .dropDamage = 3, .halveVxOnDrop = true,
+                                     .wingSound = L"BF_109_critter_fly", .groundPush = true,
+                                     .shoots = false, .steerTowardTarget = true,
+                                     .fallAcceleration = 0.125f, .landSound = L"BF_023_thud",
+                                     .quakeOnLanding = false, .poseAnimation = false};
+inline constexpr HoverTuning kPower{.crouchHalfWidth = 128, .crouchAbove = 128, .crouchBelow = 48,
+                                    .leapHalfWidth = 96, .leapAbove = 96, .leapBelow = 48,
+                                    .hurtLeapsWithoutTarget = true,
+                                    .leapVy = -kLeapSpeed, .leapSound = L"BF_108",
+                                    .leapVx = 0.5f, .hoverStartVy = 1.0f,
+                                    .hoverFacesOnlyIfRight = false, .hoverFrames = 100,
+                                    .dropDamage = 12, .halveVxOnDrop = true,
+                                    .wingSound = L"BF_110", .groundPush = false,
+                                    .shoots = false, .steerTowardTarget = true,
+                                    .fallAcceleration = 0.0625f, .landSound = L"BF_026_quake",
+                                    .quakeOnLanding = true, .poseAnimation = true};
 
+// clang-format on
 inline constexpr int kShotPeriod = 30;
 inline constexpr int kShotPhase = 6;
 inline constexpr float kShotSpeed = 3.0f;
@@ -250,9 +236,12 @@ struct HopTuning {
   float leapHalfWidth;    // JX
   float leapBelow;        // JY
 };
-inline constexpr HopTuning kLava{1.0f, 144, 96, 96};
-inline constexpr HopTuning kGreen{0.5f, 112, 48, 48};
-inline constexpr HopTuning kBlue{0.5f, 112, 64, 48};
+inline constexpr HopTuning kLava{
+    .leapVx = 1.0f, .crouchHalfWidth = 144, .leapHalfWidth = 96, .leapBelow = 96};
+inline constexpr HopTuning kGreen{
+    .leapVx = 0.5f, .crouchHalfWidth = 112, .leapHalfWidth = 48, .leapBelow = 48};
+inline constexpr HopTuning kBlue{
+    .leapVx = 0.5f, .crouchHalfWidth = 112, .leapHalfWidth = 64, .leapBelow = 48};
 inline constexpr float kHopAboveBelow = 80.0f;
 
 // One update of a hopping critter; `warmUp`, when given, delays its leaps at a target.

@@ -15,10 +15,18 @@ const wchar_t* const kBuiltKeys[] = {L"BF_enemy_critterpurple", L"BF_enemy_critt
                                      L"BF_enemy_powercritter",  L"BF_enemy_lavacritter",
                                      L"BF_enemy_greencritter",  L"BF_enemy_bluecritter"};
 
+// clang-format off
 const std::vector<std::string> kRoom = {
-    "####################", "#..................#", "#..................#", "#..................#",
-    "#..................#", "#..................#", "#.......~~~~.......#", "####################",
+    "####################",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#.......~~~~.......#",
+    "####################",
 };
+// clang-format on
 
 bool Finite(const Entity& e) {
   return std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.vx) && std::isfinite(e.vy);

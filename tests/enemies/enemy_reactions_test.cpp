@@ -37,10 +37,16 @@ class RowUser : public Entity {
   int attackDamage;
 };
 
+// clang-format off
 const std::vector<std::string> kOpenRoom = {
-    "####################", "#..................#", "#..................#",
-    "#..................#", "#..................#", "####################",
+    "####################",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "#..................#",
+    "####################",
 };
+// clang-format on
 
 template <class T>
 int CountSpawned(const EnemyWorld& w) {

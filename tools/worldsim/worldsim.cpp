@@ -3,7 +3,12 @@
 // step does, and writes a JSON trace (format: README.md, "worldsim").
 //
 // Usage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] [--input FILE]
-//                 [--every-frame] --trace OUT.json
+//                 [--every-frame] [--enemies | --preview] --trace OUT.json
+//
+// --enemies gives the entities the game's target services (the players as global entities, the
+// nearest-entity queries, player index, path finding, sight, damage numbers, camera quakes) and
+// adds to the trace what enemy behaviour shows; --preview hands the entities the sparse table of
+// the editor's map canvas instead. Without either, the trace is the landed one, byte for byte.
 // Exit codes: 0 done, 2 bad command line or unwritable trace; a map without a main layer ends
 // with the game's box and a non-zero code.
 #include <cstdio>
@@ -18,6 +23,7 @@
 
 #include "engine/resource/entity_dll.h"
 #include "engine/resource/json_text.h"
+#include "engine/world/nav_grid.h"
 #include "engine/world/tile_collision.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
@@ -35,13 +41,15 @@ struct Options {
   int frames = 0;
   std::string inputFile;
   bool everyFrame = false;
+  bool enemies = false;  // target services and the enemy fields of the trace
+  bool preview = false;  // the editor canvas's sparse service table
   std::string trace;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "worldsim: %s\nusage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] "
-               "[--input FILE] [--every-frame] --trace OUT.json\n",
+               "[--input FILE] [--every-frame] [--enemies | --preview] --trace OUT.json\n",
                problem.c_str());
   std::exit(2);
 }
@@ -75,6 +83,10 @@ Options ParseOptions(int argc, char** argv) {
       o.inputFile = value();
     } else if (arg == "--every-frame") {
       o.everyFrame = true;
+    } else if (arg == "--enemies") {
+      o.enemies = true;
+    } else if (arg == "--preview") {
+      o.preview = true;
     } else if (arg == "--trace") {
       o.trace = value();
     } else {
@@ -83,6 +95,7 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (o.map.empty()) Usage("--map is required");
   if (o.trace.empty()) Usage("--trace is required");
+  if (o.enemies && o.preview) Usage("--enemies and --preview exclude each other");
   return o;
 }
 
@@ -135,6 +148,11 @@ struct Sim : HeadlessWorld {
   std::string boxes;
   std::map<int, std::vector<std::wstring>> sounds;   // entity id (0 host) -> sounds this frame
   std::map<int, std::vector<std::wstring>> spawned;  // parent id -> types spawned this frame
+  // --enemies: the players as the game's global entities (in registration order), and what the
+  // frame's entities asked of the game, as JSON objects.
+  GlobalEntityMap globals;
+  std::vector<std::shared_ptr<Entity>> globalOrder;
+  std::vector<std::string> spawnRecords, damageNumbers, quakes;
 };
 Sim* g_sim = nullptr;
 
@@ -163,6 +181,16 @@ void SimSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> chil
   }
   const EntityInfo* p = parent ? InfoOf(parent.get()) : nullptr;
   if (c && !g_sim->silent) g_sim->spawned[p ? p->id : 0].push_back(c->type);
+  if (c && !g_sim->silent && g_sim->options.enemies) {
+    const std::shared_ptr<Entity> owner = child->owner.lock();
+    const EntityInfo* o = owner ? InfoOf(owner.get()) : nullptr;
+    g_sim->spawnRecords.push_back(
+        "{\"id\": " + std::to_string(c->id) + ", \"type\": " + Quoted(c->type) +
+        ", \"parent\": " + std::to_string(p ? p->id : 0) + ", \"owner\": " +
+        std::to_string(o ? o->id : 0) + ", \"x\": " + Number(child->x) + ", \"y\": " +
+        Number(child->y) + ", \"vx\": " + Number(child->vx) + ", \"vy\": " + Number(child->vy) +
+        "}");
+  }
   EntityRes::ServiceSpawnEntity(std::move(parent), std::move(child));
 }
 
@@ -187,6 +215,82 @@ bool SimHasQueuedEvents(void*) { return !g_sim->queue.empty(); }
 std::weak_ptr<Entity> SimPlayer1(void*) { return g_sim->player1; }
 std::weak_ptr<Entity> SimPlayer2(void*) { return g_sim->player2; }
 
+// --enemies: the game's services that enemies use, over the players registered as global
+// entities. The nearest-entity rule is the game's: squared distance, entities of type "null" and
+// hidden ones skipped, the first of equally near ones in registration order.
+std::weak_ptr<Entity> SimFindNearest(float x, float y, int side, bool visibleOnly) {
+  std::shared_ptr<Entity> best;
+  float bestDistance = 0;
+  for (const auto& e : g_sim->globalOrder) {
+    if (!e->alive || e->hidden || e->load.name == L"null") continue;
+    if (side == 0 && !(e->x <= x)) continue;
+    if (side == 1 && !(e->x >= x)) continue;
+    if (visibleOnly && IsSightBlocked(e, x / 16.0f, y / 16.0f, e->x / 16.0f, e->y / 16.0f)) {
+      continue;
+    }
+    const float dx = e->x - x, dy = e->y - y, d = dx * dx + dy * dy;
+    if (!best || d < bestDistance) {
+      best = e;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void FillEnemyServices(Sim& s) {
+  EngineServiceTable& t = s.table;
+  t.GameContext = &s;
+  t.GetGlobalEntityMap = [](void*) { return &g_sim->globals; };
+  t.GetPlayerIndex = [](void*, std::weak_ptr<Entity> entity) {
+    const std::shared_ptr<Entity> e = entity.lock();
+    if (e && e == g_sim->player1.lock()) return 0;
+    if (e && e == g_sim->player2.lock()) return 1;
+    return -1;
+  };
+  t.FindNearestGlobalEntity = [](void*, float x, float y) { return SimFindNearest(x, y, -1, false); };
+  t.FindNearestGlobalEntityOnSide = [](void*, float x, float y, int side) {
+    return SimFindNearest(x, y, side, false);
+  };
+  t.FindNearestVisibleGlobalEntity = [](void*, float x, float y) {
+    return SimFindNearest(x, y, -1, true);
+  };
+  t.FindNearestVisibleGlobalEntityOnSide = [](void*, float x, float y, int side) {
+    return SimFindNearest(x, y, side, true);
+  };
+  t.FindPathCell = FindPathCell;
+  t.IsSightBlocked = IsSightBlocked;
+  t.DamageNumberContext = &s;
+  t.AddDamageNumber = [](void*, int amount, float x, float y, int kind, std::weak_ptr<Entity>) {
+    if (g_sim->silent) return;
+    g_sim->damageNumbers.push_back("{\"amount\": " + std::to_string(amount) + ", \"x\": " +
+                                   Number(x) + ", \"y\": " + Number(y) +
+                                   ", \"kind\": " + std::to_string(kind) + "}");
+  };
+  t.SetCameraQuake = [](void*, int frames, bool strong) {
+    if (g_sim->silent) return;
+    g_sim->quakes.push_back("{\"frames\": " + std::to_string(frames) +
+                            ", \"strong\": " + (strong ? "true" : "false") + "}");
+  };
+}
+
+// --preview: only what the editor's map canvas fills (sound, entity table, view, creation,
+// spawning, path finding, sight, recorded input).
+void UsePreviewTable(Sim& s) {
+  const EngineServiceTable full = s.table;
+  EngineServiceTable& t = s.table;
+  ClearServiceTable(t);
+  t.PlaySoundByName = full.PlaySoundByName;
+  t.EntityResContext = full.EntityResContext;
+  t.GetEntityTable = full.GetEntityTable;
+  t.GetViewInfo = full.GetViewInfo;
+  t.IsPointInView = full.IsPointInView;
+  t.CreateEntityByName = full.CreateEntityByName;
+  t.SpawnEntity = full.SpawnEntity;
+  t.FindPathCell = FindPathCell;
+  t.IsSightBlocked = IsSightBlocked;
+  t.DecodeCompressedText = full.DecodeCompressedText;
+}
+
 // The host's slots the trace records; the world's own slots stay as HeadlessWorld fills them.
 void FillTable(Sim& s) {
   EngineServiceTable& t = s.table;
@@ -197,6 +301,8 @@ void FillTable(Sim& s) {
   t.GetPlayer2Entity = SimPlayer2;
   t.QueueEvent = SimQueueEvent;
   t.HasQueuedEvents = SimHasQueuedEvents;
+  if (s.options.enemies) FillEnemyServices(s);
+  if (s.options.preview) UsePreviewTable(s);
 }
 
 // The players' part of the frame step, reduced to what the world needs: the input word, the
@@ -239,6 +345,16 @@ std::string EntityJson(Sim& s, const Entity& e, bool full) {
   out += ", \"life\": " + std::to_string(e.life);
   if (full) {
     out += ", \"animation\": " + Quoted(e.animation);
+    if (s.options.enemies) {
+      std::string layers;
+      for (int layer : e.hiddenLayers) layers += (layers.empty() ? "" : ", ") + std::to_string(layer);
+      const EntityCollision& c = e.collision;
+      out += ", \"direction\": " + std::to_string(e.direction) + ", \"frame\": " +
+             std::to_string(e.frame) + ", \"sheet\": " + Quoted(e.sheet) +
+             ", \"hiddenLayers\": [" + layers + "], \"box\": [" + Number(c.boxLeft) + ", " +
+             Number(c.boxTop) + ", " + Number(c.boxRight) + ", " + Number(c.boxBottom) +
+             "], \"attackArmed\": " + (e.attackArmed ? "true" : "false");
+    }
     auto list = [&](const std::map<int, std::vector<std::wstring>>& m) {
       std::string items;
       auto it = m.find(id);
@@ -323,6 +439,12 @@ int main(int argc, char** argv) {
   sim.PlaceEntities();
   if (!sim.players.empty()) sim.player1 = sim.players[0];
   if (sim.players.size() > 1) sim.player2 = sim.players[1];
+  if (o.enemies) {
+    for (size_t i = 0; i < sim.players.size(); ++i) {
+      sim.globals[L"player" + std::to_wstring(i + 1)] = sim.players[i];
+      sim.globalOrder.push_back(sim.players[i]);
+    }
+  }
   std::string out = "{\n  \"map\": " + Quoted(o.map) + ",\n  \"mapName\": " +
                     Quoted(sim.map.MapName()) + ",\n  \"difficulty\": " +
                     std::to_string(o.difficulty) + ",\n  \"seed\": " + std::to_string(o.seed) +
@@ -341,8 +463,22 @@ int main(int argc, char** argv) {
                 std::to_string(sim.frame) + ", \"input\": " + std::to_string(word) +
                 ", \"hostSounds\": [" + hostSounds + "],\n     \"layers\": " +
                 LayersJson(sim, true, "     ") + ",\n     \"players\": " +
-                PlayersJson(sim, true, "     ") + "}";
+                PlayersJson(sim, true, "     ");
+      if (o.enemies) {
+        auto list = [](const std::vector<std::string>& items) {
+          std::string joined;
+          for (const auto& item : items) joined += (joined.empty() ? "" : ", ") + item;
+          return "[" + joined + "]";
+        };
+        frames += ",\n     \"spawns\": " + list(sim.spawnRecords) +
+                  ",\n     \"damageNumbers\": " + list(sim.damageNumbers) +
+                  ",\n     \"quakes\": " + list(sim.quakes);
+      }
+      frames += "}";
     }
+    sim.spawnRecords.clear();
+    sim.damageNumbers.clear();
+    sim.quakes.clear();
     sim.sounds.clear();
     sim.spawned.clear();
     sim.queue.clear();  // the stand-in runner takes every queued event
@@ -367,5 +503,7 @@ int main(int argc, char** argv) {
   }
   sim.res.Clear();
   sim.players.clear();
+  sim.globalOrder.clear();
+  sim.globals.clear();
   return 0;
 }

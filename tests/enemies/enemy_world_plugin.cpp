@@ -1,0 +1,134 @@
+// enemy_world: the BF_Entity registry plus the stand-ins that enemy scenarios need in the world
+// harness (worldsim --enemies), all in one module so that the enemies draw from this module's
+// generator:
+//   enemy_target  a player's character of group 1 (worldsim's players are the group-1 entities
+//                 a map places). "lr" gives its facing. arg: its path, blank-separated
+//                 "update:x:y" items (map pixels): on that update (1-based) it stands at (x, y).
+//                 arg2: its contact attack, "damage,angle,flag,fourth,strength,sixth"; it hits
+//                 each enemy it touches, once every 30 updates. Every hit it takes lowers its life
+//                 (100 at the start) by the damage, and its animation shows the six values of the
+//                 latest ("hit 2 225 1 0 1 2").
+//   enemy_seed    seeds this module's generator with the number in its arg when it is placed.
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entity/framework/entity.h"
+#include "entity/framework/entity_exports.h"
+#include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/crt_rand.h"
+
+namespace {
+
+std::wstring Short(float v) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%g", double(v));
+  return text;
+}
+
+class EnemyTarget : public Entity {
+ public:
+  EnemyTarget() : Entity(kGroupPlayer) {
+    life = maxLife = 100;
+    collision.boxLeft = collision.boxRight = 6.0f;
+    collision.boxTop = collision.boxBottom = 8.0f;
+    animation = L"stand";
+  }
+  void SetAction(int action, int newDirection) override { direction = newDirection; }
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    std::wistringstream items(load.arg);
+    std::wstring item;
+    while (items >> item) {
+      Waypoint w;
+      if (std::swscanf(item.c_str(), L"%d:%f:%f", &w.update, &w.x, &w.y) == 3) path.push_back(w);
+    }
+    hasAttack = std::swscanf(load.arg2.c_str(), L"%d,%f,%d,%d,%f,%f", &attack.damage, &attack.angle,
+                             &attack.flag, &attack.fourth, &attack.strength, &attack.sixth) == 6;
+    Entity::OnAdded(std::move(self));
+  }
+  void Update() override {
+    ++updates;
+    prevX = x;
+    prevY = y;
+    for (const Waypoint& w : path) {
+      if (w.update == updates) {
+        x = w.x;
+        y = w.y;
+      }
+    }
+    for (auto it = memory.begin(); it != memory.end();) {
+      it = --it->second <= 0 ? memory.erase(it) : std::next(it);
+    }
+    if (!hasAttack || !services) return;
+    CollectTouching(entityLayer);
+    for (const auto& ref : touching) {
+      const std::shared_ptr<Entity> e = ref.lock();
+      if (!e || e->group != kGroupEnemy || !e->alive || memory.count(e.get())) continue;
+      int dealt = 0;
+      if (e->TakeDamage(weakSelf, attack.damage, attack.angle, attack.flag != 0, attack.fourth,
+                        attack.strength, attack.sixth, dealt)) {
+        memory[e.get()] = 30;
+      }
+    }
+  }
+  bool TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool flag, int fourth,
+                  float strength, float sixth, int& dealt) override {
+    dealt = damage;
+    life -= damage;
+    animation = L"hit " + std::to_wstring(damage) + L" " + Short(angle) + L" " +
+                std::to_wstring(flag ? 1 : 0) + L" " + std::to_wstring(fourth) + L" " +
+                Short(strength) + L" " + Short(sixth);
+    return true;
+  }
+ private:
+  struct Waypoint {
+    int update = 0;
+    float x = 0, y = 0;
+  };
+  struct Attack {
+    int damage = 0;
+    float angle = 0;
+    int flag = 0;
+    int fourth = 0;
+    float strength = 0, sixth = 0;
+  };
+  std::vector<Waypoint> path;
+  Attack attack;
+  bool hasAttack = false;
+  int updates = 0;
+  std::map<const Entity*, int> memory;  // enemies hit, and the updates until they may be again
+};
+
+class EnemySeed : public Entity {
+ public:
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    win32::CrtSrand(uint32_t(std::wcstoul(load.arg.c_str(), nullptr, 10)));
+    Entity::OnAdded(std::move(self));
+  }
+};
+
+constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed"};
+
+}  // namespace
+
+TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
+  out = nullptr;
+  if (typeKey == nullptr) return;
+  const std::wstring key = typeKey;
+  if (key == kNames[0]) {
+    out = std::make_shared<EnemyTarget>();
+  } else if (key == kNames[1]) {
+    out = std::make_shared<EnemySeed>();
+  } else {
+    BfEntityRegistry().Create(typeKey, out);
+  }
+}
+
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kNames)); }
+
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
+  return index >= 0 && index < GetEntityCount() ? kNames[index] : nullptr;
+}

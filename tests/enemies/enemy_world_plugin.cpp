@@ -83,6 +83,7 @@ class EnemyTarget : public Entity {
                 Short(strength) + L" " + Short(sixth);
     return true;
   }
+
  private:
   struct Waypoint {
     int update = 0;

@@ -1,0 +1,31 @@
+#include "entity/bosses/wall_trace.h"
+
+void TraceToWall(Entity& entity, float x, float y, float dx, float dy) {
+  entity.x = x;
+  entity.y = y;
+  entity.vx = dx;
+  entity.vy = dy;
+  entity.Entity::ClearContacts();
+  const EntityCollision& c = entity.collision;
+  for (int step = 0; step < kTraceToWallSteps; ++step) {
+    entity.x += 8.0f * dx;
+    entity.y += 8.0f * dy;
+    entity.Entity::CollideWithMap();
+    if (c.blockedLeft || c.blockedTop || c.blockedRight || c.blockedBottom) break;
+  }
+  entity.vx = 0.0f;
+  entity.vy = 0.0f;
+}
+
+BF_Enemy_LaserTrapSight::BF_Enemy_LaserTrapSight() {
+  collision.collidesWithTiles = 1;
+  collision.blockedBySolids = 0;
+  collision.boxLeft = 1.0f;
+  collision.boxTop = 1.0f;
+  collision.boxRight = 0.0f;
+  collision.boxBottom = 0.0f;
+}
+
+void BF_Enemy_LaserTrapSight::Create(std::shared_ptr<Entity>& out) {
+  out = std::make_shared<BF_Enemy_LaserTrapSight>();
+}

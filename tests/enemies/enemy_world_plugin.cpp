@@ -9,6 +9,11 @@
 //                 (100 at the start) by the damage, and its animation shows the six values of the
 //                 latest ("hit 2 225 1 0 1 2").
 //   enemy_seed    seeds this module's generator with the number in its arg when it is placed.
+//   enemy_query   asks the game's target services every update and shows the answers as its
+//                 animation: the x of the entity each nearest-entity query gives ("-" for
+//                 none): "near", "left", "right", "seen", "seenLeft", "seenRight"; the player
+//                 index of the nearest; the size of the global-entity map; whether the sight
+//                 line to the nearest is blocked; and the path direction toward its cell.
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
 #include "entity/plugin/bf_entity_tables.h"
@@ -111,7 +117,54 @@ class EnemySeed : public Entity {
   }
 };
 
-constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed"};
+class EnemyQuery : public Entity {
+ public:
+  void Update() override {
+    const EngineServiceTable* s = services;
+    if (s == nullptr) return;
+    void* game = s->GameContext;
+    auto show = [](std::weak_ptr<Entity> ref) {
+      const std::shared_ptr<Entity> e = ref.lock();
+      return e ? Short(e->x) : std::wstring(L"-");
+    };
+    std::wstring text;
+    std::shared_ptr<Entity> nearest;
+    if (s->FindNearestGlobalEntity) {
+      nearest = s->FindNearestGlobalEntity(game, x, y).lock();
+      text += L"near " + show(nearest);
+    }
+    if (s->FindNearestGlobalEntityOnSide) {
+      text += L" left " + show(s->FindNearestGlobalEntityOnSide(game, x, y, 0));
+      text += L" right " + show(s->FindNearestGlobalEntityOnSide(game, x, y, 1));
+    }
+    if (s->FindNearestVisibleGlobalEntity) {
+      text += L" seen " + show(s->FindNearestVisibleGlobalEntity(game, x, y));
+    }
+    if (s->FindNearestVisibleGlobalEntityOnSide) {
+      text += L" seenLeft " + show(s->FindNearestVisibleGlobalEntityOnSide(game, x, y, 0));
+      text += L" seenRight " + show(s->FindNearestVisibleGlobalEntityOnSide(game, x, y, 1));
+    }
+    if (nearest && s->GetPlayerIndex) {
+      text += L" index " + std::to_wstring(s->GetPlayerIndex(game, nearest));
+    }
+    if (s->GetGlobalEntityMap) {
+      text += L" globals " + std::to_wstring(s->GetGlobalEntityMap(game)->size());
+    }
+    if (nearest && s->IsSightBlocked) {
+      const bool blocked =
+          s->IsSightBlocked(weakSelf, x / 16.0f, y / 16.0f, nearest->x / 16.0f, nearest->y / 16.0f);
+      text += blocked ? L" blocked" : L" clear";
+    }
+    if (nearest && s->FindPathCell) {
+      const PathCell* cell =
+          s->FindPathCell(weakSelf, nearest->x / 16.0f, nearest->y / 16.0f, x / 16.0f, y / 16.0f);
+      text += L" path " + Short(cell->dirX) + L"," + Short(cell->dirY);
+    }
+    animation = text;
+  }
+};
+
+constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed", L"enemy_query"};
 
 }  // namespace
 
@@ -123,6 +176,8 @@ TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_pt
     out = std::make_shared<EnemyTarget>();
   } else if (key == kNames[1]) {
     out = std::make_shared<EnemySeed>();
+  } else if (key == kNames[2]) {
+    out = std::make_shared<EnemyQuery>();
   } else {
     BfEntityRegistry().Create(typeKey, out);
   }

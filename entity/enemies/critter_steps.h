@@ -103,11 +103,11 @@ void StepHovering(C& c, const HoverTuning& k) {
   c.resist.active = c.collision.blockedBottom;
   StepStates(c.resist, c.splash);
 
-  const std::shared_ptr<Entity> target = LockNearestTarget(c);
   if (c.state == kStart) {
     c.y += kStartDrop;
     c.state = kWatching;
   }
+  const std::shared_ptr<Entity> target = LockNearestTarget(c);
   switch (c.state) {
     case kWatching:
       if (target) {

@@ -8,6 +8,7 @@
 #include "entity/bosses/enemy_projectiles.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/enemy_common.h"
+#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/engine_service_table.h"
 #include "platform/win32/crt_rand.h"
 
@@ -23,12 +24,6 @@ inline constexpr float kMaxFall = 2.998046875f;
 inline bool Within(const Entity& self, const Entity& t, float halfWidth, float above, float below) {
   return t.x > self.x - halfWidth && t.x < self.x + halfWidth && t.y > self.y - above &&
          t.y < self.y + below;
-}
-
-inline void Sound(const Entity& e, const wchar_t* name) {
-  if (e.services != nullptr && e.services->PlaySoundByName != nullptr) {
-    e.services->PlaySoundByName(name);
-  }
 }
 
 // What tells the hovering critters apart.
@@ -137,7 +132,7 @@ void StepHovering(C& c, const HoverTuning& k) {
         c.state = kRising;
         c.pose = kLeap;
         c.vy = k.leapVy;
-        Sound(c, k.leapSound);
+        PlayEntitySound(c, k.leapSound);
         if (target) FaceTarget(c, *target);
         if (k.leapVx != 0.0f) c.vx = c.direction == 1 ? k.leapVx : -k.leapVx;
       }
@@ -167,7 +162,7 @@ void StepHovering(C& c, const HoverTuning& k) {
         if (k.halveVxOnDrop) c.vx *= 0.5f;
         break;
       }
-      if (c.counter % 4 == 1) Sound(c, k.wingSound);
+      if (c.counter % 4 == 1) PlayEntitySound(c, k.wingSound);
       if (k.groundPush && m.blockedBottom) c.vy = -1.0f;
       if (k.shoots && c.counter % kShotPeriod == kShotPhase && target) {
         const float aim = AimDegrees(target->x - c.x, target->y - c.y) +
@@ -175,7 +170,7 @@ void StepHovering(C& c, const HoverTuning& k) {
         const float radians = aim * kRadiansPerDegree;
         BF_AmCritterPurple::Spawn(c.weak_from_this().lock(), c.x, c.y,
                                   std::cos(radians) * kShotSpeed, std::sin(radians) * kShotSpeed);
-        Sound(c, L"BF_039_em_fire");
+        PlayEntitySound(c, L"BF_039_em_fire");
       }
       if (++c.poseTimer > 0) {
         c.poseTimer = 0;
@@ -191,7 +186,7 @@ void StepHovering(C& c, const HoverTuning& k) {
         c.counter = 0;
         c.state = kWatching;
         c.pose = kStand;
-        Sound(c, k.landSound);
+        PlayEntitySound(c, k.landSound);
         const EngineServiceTable* s = c.services;
         if (k.quakeOnLanding && s != nullptr && s->SetCameraQuake != nullptr) {
           s->SetCameraQuake(s->GameContext, kQuakeFrames, false);
@@ -263,7 +258,7 @@ void StepHopping(C& c, const HopTuning& k, int* warmUp = nullptr, int warmUpFram
         c.state = kAirborne;
         c.frame = 2;
         c.vy = -kLeapSpeed;
-        Sound(c, L"BF_030_critter_jump");
+        PlayEntitySound(c, L"BF_030_critter_jump");
         c.vx = c.direction == 1 ? k.leapVx : -k.leapVx;
       }
       break;
@@ -273,7 +268,7 @@ void StepHopping(C& c, const HopTuning& k, int* warmUp = nullptr, int warmUpFram
         c.counter = 0;
         c.vx = 0.0f;
         c.frame = 0;
-        Sound(c, L"BF_023_thud");
+        PlayEntitySound(c, L"BF_023_thud");
       }
       break;
     default:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
@@ -28,17 +29,6 @@ void ShowOnlyLayer(Entity& e, int visible, int layerCount) {
   }
 }
 
-namespace {
-
-void PlaySound(const Entity& e, const wchar_t* name) {
-  // Sounds are requested without a test in play; the preview tables may leave the slot empty.
-  if (e.services != nullptr && e.services->PlaySoundByName != nullptr) {
-    e.services->PlaySoundByName(name);
-  }
-}
-
-}  // namespace
-
 bool EnemyTakeDamage(Entity& self, const EnemyDamageRow& row, int damage, float angle,
                      float strength, int& dealt, EnemyDeathHook onDeath) {
   if (damage == 0) return false;
@@ -46,7 +36,7 @@ bool EnemyTakeDamage(Entity& self, const EnemyDamageRow& row, int damage, float 
   self.hurtTimer = kEnemyHurtFrames;
   self.life -= damage;
   if (self.life < 1) {
-    PlaySound(self, row.deathSound);
+    PlayEntitySound(self, row.deathSound);
     // An entity outside shared ownership (never added) has no smoke or pick-ups to parent.
     const std::shared_ptr<Entity> me = self.weak_from_this().lock();
     if (row.waterSmoke) {
@@ -59,7 +49,7 @@ bool EnemyTakeDamage(Entity& self, const EnemyDamageRow& row, int damage, float 
     self.Remove();
     if (onDeath != nullptr) onDeath(self);
   } else {
-    PlaySound(self, row.hurtSound);
+    PlayEntitySound(self, row.hurtSound);
   }
   if (strength > 0.0f) {
     const float radians = angle * kRadiansPerDegree;

@@ -17,12 +17,13 @@
 #include <set>
 #include <string>
 
+#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_state.h"
 
 // ---- Construction defaults ----------------------------------------------------------------
 
-inline constexpr const wchar_t* kEnemySheet = L"BF_BrackenfellMod";
+inline constexpr const wchar_t* kEnemySheet = kBrackenfellSheet;  // every enemy draws from it
 inline constexpr int kEnemyRearmFrames = 60;      // contact attack re-arms after a hit
 inline constexpr int kEnemyHitMemoryFrames = 60;  // a victim stays remembered this long
 inline constexpr int kEnemyHurtFrames = 30;       // hurtTimer set by every damage reaction

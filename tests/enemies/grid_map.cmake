@@ -7,7 +7,8 @@
 # followed by the rows of the main layer, one character per 16-px cell, on the tile set
 # "enemy_tiles" (whose cell (a % 16, a / 16) has attribute a):
 #   .  nothing            #  solid block (2)      ~  water (17)         ^  damaging (65)
-#   *  breakable (67)     %  special wall (31, solid only for the special-tile test)
+#   *  breakable (67)     %  special tile (31: solid for objects and for the special-tile test,
+#                            water for the other entities)
 #   a..l  slopes 3..14    A..L  water slopes 19..30
 set(chars "#~^*%abcdefghijklABCDEFGHIJKL")
 set(attributes 2 17 65 67 31 3 4 5 6 7 8 9 10 11 12 13 14 19 20 21 22 23 24 25 26 27 28 29 30)

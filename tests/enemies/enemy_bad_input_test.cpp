@@ -60,23 +60,43 @@ TEST(EnemyBadInput, PreviewTableRunsEveryBuiltKey) {
   }
 }
 
-// A target removed while the enemies are mid-leap or mid-hover is simply no longer there.
+// A target removed while the enemies are mid-leap or mid-hover is simply no longer there: taken
+// away between frames, or removed and freed during a frame by an object stepped before them.
+class TargetRemover : public Entity {
+ public:
+  void Update() override {
+    if (++updates != at) return;
+    for (const auto& t : EnemyWorld::current->targets) t->Remove();
+    EnemyWorld::current->targets.clear();  // the last owner: the targets are freed here
+  }
+  int updates = 0;
+  int at = 0;
+};
+
 TEST(EnemyBadInput, TargetRemovedMidStep) {
-  for (const wchar_t* key : kBuiltKeys) {
-    SCOPED_TRACE(win32::WideToUtf8(key));
-    EnemyWorld w(kRoom);
-    auto e = w.Place(key, 4, 5);
-    auto t = w.AddTarget(e->x + 20, e->y + 3);
-    for (int i = 0; i < 400; ++i) {
-      if (i == 90) {
-        t->Remove();
-        w.targets.clear();
-        t.reset();
+  for (bool duringFrame : {false, true}) {
+    for (const wchar_t* key : kBuiltKeys) {
+      SCOPED_TRACE(win32::WideToUtf8(key) + (duringFrame ? " during a frame" : " between frames"));
+      EnemyWorld w(kRoom);
+      auto e = w.Place(key, 4, 5);
+      std::weak_ptr<Entity> target = w.AddTarget(e->x + 20, e->y + 3);
+      if (duringFrame) {
+        auto remover = std::make_shared<TargetRemover>();
+        remover->at = 91;
+        w.Layer().objects.push_front(remover);
+        remover->OnAdded(remover);
       }
-      w.Step();
-      ASSERT_TRUE(Finite(*e)) << "frame " << i;
+      for (int i = 0; i < 400; ++i) {
+        if (i == 90 && !duringFrame) {
+          w.targets.front()->Remove();
+          w.targets.clear();
+        }
+        w.Step();
+        ASSERT_TRUE(Finite(*e)) << "frame " << i;
+      }
+      EXPECT_TRUE(target.expired());
+      EXPECT_TRUE(e->alive);
     }
-    EXPECT_TRUE(e->alive);
   }
 }
 

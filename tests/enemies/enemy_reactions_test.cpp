@@ -164,6 +164,22 @@ TEST(EnemyDamageRows, TwoHitsInOneFrameKillOnce) {
   EXPECT_TRUE(w.Layer().enemies.empty());
 }
 
+// A row for the sea creatures dies in water-coloured smoke; the number offset moves the number.
+TEST(EnemyDamageRows, WaterSmokeAndNumberOffset) {
+  EnemyWorld w(kOpenRoom);
+  EnemyDamageRow row = EnemyDamageRows::kCritterPurple;
+  row.waterSmoke = true;
+  row.numberOffsetY = 24.0f;
+  auto e = AddRowUser(w, row);
+  int dealt = 0;
+  ASSERT_TRUE(e->TakeDamage({}, 10, 0.0f, true, 0, 0.0f, 2.0f, dealt));
+  const auto puffs = w.SpawnsOf<BF_PeSmoke>();
+  ASSERT_EQ(puffs.size(), 8u);
+  for (const auto& p : puffs) EXPECT_EQ(std::static_pointer_cast<BF_PeSmoke>(p.child)->colour, 2);
+  ASSERT_EQ(w.numbers.size(), 1u);
+  EXPECT_EQ(w.numbers[0].y, 16.0f);
+}
+
 // Knock-back: vx = cos(angle) * strength, vy = sin(angle) * strength - 1; strength 0 keeps both;
 // the pignon row then lurches to 1.0 toward its facing, whatever the knock-back gave.
 TEST(EnemyDamageRows, KnockBackAndLurch) {

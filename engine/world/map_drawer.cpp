@@ -58,9 +58,33 @@ void ForEachVisibleCell(const MapLayer& layer, const EntityView& view, float x, 
   }
 }
 
-int32_t PositiveMod(int32_t a, int32_t b) {
-  const int32_t m = a % b;
+int64_t PositiveMod(int64_t a, int64_t b) {
+  const int64_t m = a % b;
   return m < 0 ? m + b : m;
+}
+
+// Where a looping layer's walk over rows [rBegin, rEnd) and columns [cBegin, cEnd) stops: the
+// first cell in walk order with c + r * mapW >= limit. Row rEnd (never reached) when none does.
+struct LoopStop {
+  int64_t row, column;
+};
+LoopStop FindLoopStop(int64_t rBegin, int64_t rEnd, int64_t cBegin, int64_t cEnd, int64_t mapW,
+                      int64_t limit) {
+  const LoopStop none{rEnd, cEnd};
+  if (cBegin >= cEnd || rBegin >= rEnd) return none;
+  // A row holds the stop when its last cell reaches the limit. With mapW > 0 that holds from some
+  // row on; with mapW <= 0 it holds in the first row or in none.
+  const int64_t cLast = cEnd - 1;
+  int64_t row;
+  if (mapW > 0) {
+    const int64_t need = limit - cLast;  // r * mapW >= need
+    const int64_t first = need > 0 ? (need + mapW - 1) / mapW : need / mapW;  // ceiling
+    row = std::max(rBegin, first);
+  } else {
+    row = cLast + rBegin * mapW >= limit ? rBegin : rEnd;
+  }
+  if (row >= rEnd) return none;
+  return {row, std::max(cBegin, limit - row * mapW)};
 }
 
 }  // namespace
@@ -185,7 +209,7 @@ void MapDrawer::DrawLoopLayer(const MapLayer& layer, float a) {
   }
   const float fx = std::floor(vx * s), fy = std::floor(vy * s);
   renderer_.BeginTexturedBatch(p.picture->srv);
-  auto drawPatternCell = [&](int32_t px, int32_t py, int32_t c, int32_t r) {
+  auto drawPatternCell = [&](int32_t px, int32_t py, int64_t c, int64_t r) {
     auto it = layer.tileMap.find(MakeCellKey(px, py));
     if (it == layer.tileMap.end()) return;
     AddCell(p, float(CellKeyX(it->second)), float(CellKeyY(it->second)), float(c) * 16.0f * s - fx,
@@ -197,25 +221,38 @@ void MapDrawer::DrawLoopLayer(const MapLayer& layer, float a) {
     }
   } else {
     const int64_t limit = int64_t(mapW) * int64_t(mapH);
-    int32_t rBegin = minY, rEnd = maxY + 1, cBegin = minX, cEnd = maxX + 1;
+    int64_t rBegin = minY, rEnd = int64_t(maxY) + 1, cBegin = minX, cEnd = int64_t(maxX) + 1;
     if (layer.LoopV) {
-      rBegin = int32_t(std::max(vy / 16.0f, 0.0f)) - D;
-      rEnd = int32_t(H / (16.0f * s) + vy / 16.0f + 2.0f);
+      rBegin = int64_t(std::max(vy / 16.0f, 0.0f)) - D;
+      rEnd = int64_t(H / (16.0f * s) + vy / 16.0f + 2.0f);
     }
     if (layer.LoopH) {
-      cBegin = int32_t(std::max(vx / 16.0f, 0.0f)) - E;
-      cEnd = int32_t(W / (16.0f * s) + vx / 16.0f + 2.0f);
+      cBegin = int64_t(std::max(vx / 16.0f, 0.0f)) - E;
+      cEnd = int64_t(W / (16.0f * s) + vx / 16.0f + 2.0f);
     }
-    bool stop = false;
-    for (int32_t r = rBegin; r < rEnd && !stop; ++r) {
-      for (int32_t c = cBegin; c < cEnd; ++c) {
-        if (int64_t(c) + int64_t(r) * mapW >= limit) {
-          stop = true;
-          break;
-        }
-        const int32_t px = layer.LoopH ? minX + PositiveMod(c - minX, E) : c;
-        const int32_t py = layer.LoopV ? minY + PositiveMod(r - minY, D) : r;
-        drawPatternCell(px, py, c, r);
+    // The walk goes row by row from rBegin, each row from cBegin, and ends for good at the first
+    // cell with c + r * MapW >= MapW * MapH. A pattern (or one stray cell) far from the origin
+    // makes that walk billions of cells long, nearly all of them off the target, so the stop is
+    // found by arithmetic and only the cells whose squares reach the target are visited: the
+    // picture is the same, the work is bounded by the view.
+    const LoopStop stop = FindLoopStop(rBegin, rEnd, cBegin, cEnd, mapW, limit);
+    const double side = 16.0 * double(s);
+    const double targetW = std::max(double(W), double(renderer_.targetWidth));
+    const double targetH = std::max(double(H), double(renderer_.targetHeight));
+    // Cell c covers c * side - fx .. (c + 1) * side - fx: it reaches the target from column
+    // floor(fx / side) on and until ceil((fx + width) / side); rows likewise.
+    const int64_t rFirst = std::max(rBegin, int64_t(std::floor(double(fy) / side)));
+    const int64_t rUntil = std::min({rEnd, stop.row + 1,
+                                     int64_t(std::ceil((double(fy) + targetH) / side))});
+    const int64_t cFirst = std::max(cBegin, int64_t(std::floor(double(fx) / side)));
+    const int64_t cVisibleEnd = int64_t(std::ceil((double(fx) + targetW) / side));
+    for (int64_t r = rFirst; r < rUntil; ++r) {
+      const int64_t cUntil = std::min(r == stop.row ? stop.column : cEnd, cVisibleEnd);
+      for (int64_t c = cFirst; c < cUntil; ++c) {
+        ++counters_.loopCells;
+        const int64_t px = layer.LoopH ? minX + PositiveMod(c - minX, E) : c;
+        const int64_t py = layer.LoopV ? minY + PositiveMod(r - minY, D) : r;
+        drawPatternCell(int32_t(px), int32_t(py), c, r);
       }
     }
   }

@@ -27,6 +27,7 @@
 struct MapDrawCounters {
   uint64_t tileBatches = 0;
   uint64_t tiles = 0;
+  uint64_t loopCells = 0;  // cells of looping layers looked up (at most those in the view)
 };
 
 class MapDrawer {

@@ -173,6 +173,12 @@ int GameMain(int argc, char** argv) {
     };
   }
 
+  // Test hook: Record mode hands its words back through a block of this name instead of
+  // "Lumadex_Record", so that runs side by side (parallel tests, several checkouts) never meet.
+  if (const char* name = std::getenv("TAZZO_RECORD_BLOCK"); name != nullptr && *name != '\0') {
+    shell.record.blockName = name;
+  }
+
   switch (mode.mode) {
     case shell::GameMode::MapTest:
       shell.RunMapTest(mode.mapName, mode.typeName, mode.tileX, mode.tileY);

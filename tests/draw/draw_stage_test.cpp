@@ -1,8 +1,11 @@
 // The stage drawn headless on the drawing probe map (data/map/draw_probe.pxm.xml) at scale 1:
 // stagesnap against the checked-in picture, draw calls per frame, light passes, parallax
-// alignment, sprite placement, draw levels and entity shaders.
+// alignment, sprite placement, draw levels and entity shaders; stagesnap on maps written by the
+// tests (damaged looping layers, a walker on a floor).
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -10,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/resource/parallax.h"
 #include "platform/image/image.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 #include "tools/stagesnap/stage_scene.h"
 
 namespace {
@@ -31,6 +36,22 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
 Rgb At(const std::vector<uint8_t>& pixels, int width, int x, int y) {
   const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
   return {p[0], p[1], p[2]};
+}
+
+// The bounding box {left, top, right, bottom} (inclusive) of the pixels of `colour` inside the
+// window from (x0, y0) to (x1, y1), exclusive; all -1 when there are none.
+using Box = std::array<int, 4>;
+Box ColourBox(const std::vector<uint8_t>& pixels, int width, Rgb colour, int x0, int y0, int x1,
+              int y1) {
+  Box box{-1, -1, -1, -1};
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (At(pixels, width, x, y) != colour) continue;
+      if (box[0] < 0) box = {x, y, x, y};
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  }
+  return box;
 }
 
 // The one scene of the process: the probe map, stepped 10 frames.
@@ -51,7 +72,9 @@ MapLayer& LayerNamed(const wchar_t* name) {
   return *layer;
 }
 
-// A sprite of the sample sheet's "sign" (32 x 16, colour 40a0e0) placed in the main layer.
+// A sprite of the sample sheet's "sign" placed in the main layer: a 32 x 16 frame at offset
+// (-8, 0), so drawn from (x - 16, y - 8) to (x + 16, y + 8); a blue (40a0e0) rim of 4 pixels round
+// a white middle.
 std::shared_ptr<Entity> AddSign(float x, float y) {
   std::shared_ptr<Entity> e =
       Scene().Entities().CreateEntityAt(&LayerNamed(L"main"), L"null", x, y, 0, 0).lock();
@@ -90,6 +113,36 @@ TEST(StageSnapshot, MatchesTheReferencePicture) {
   int worst = 0;
   for (size_t i = 0; i < a.pixels.size(); ++i) worst = std::max(worst, std::abs(a.pixels[i] - b.pixels[i]));
   EXPECT_LE(worst, 3) << "llvmpipe blending may differ by a step or two, no more";
+
+  // The picture guards the rest; the sprites' places are stated. Every frame is centred on its
+  // entity (tile centre): the "walk" entities of tiles (3, 18), (5, 18) and (7, 18) show their
+  // second frame (Speed 6, ten steps; colour e06040) over 16 c .. 16 c + 15 by 288..303, the
+  // "sign" of tile (10, 19) its 32 x 16 frame over 152..183 by 304..319.
+  for (int column : {3, 5, 7}) {
+    EXPECT_EQ(ColourBox(a.pixels, a.width, {0xe0, 0x60, 0x40}, 16 * column - 16, 260, 16 * column + 32, 320),
+              (Box{16 * column, 288, 16 * column + 15, 303}))
+        << "walk on column " << column;
+  }
+  EXPECT_EQ(ColourBox(a.pixels, a.width, kSign, 130, 280, 210, 340), (Box{152, 304, 183, 319}));
+}
+
+TEST(StageSnapshot, SampleRoomDrawsItsBackLayerBehind) {
+  // The map draws its layers in descending Order, the greatest first, furthest back: the sample
+  // room's "back" checker (Order 150, opaque 3a2f4a cells) lies behind "main" (Order 100). Where
+  // a half-transparent platform tile of main (3a5aaa, alpha 128) covers a checker cell, at tile
+  // (24, 9), the platform is blended over the checker: 3a5aaa * 128/255 + 3a2f4a * 127/255.
+  const fs::path out = fs::temp_directory_path() / ("sample_room_" + std::to_string(::getpid()) + ".png");
+  std::string output;
+  ASSERT_EQ(RunStagesnap("--map sample_room --out " + out.string(), &output), 0);
+  const std::vector<uint8_t> bytes = ReadAll(out);
+  fs::remove(out);
+  image::DecodedImage frame;
+  std::string error;
+  ASSERT_TRUE(image::DecodePicture(bytes.data(), bytes.size(), &frame, &error)) << error;
+  const Rgb blended = At(frame.pixels, frame.width, 24 * 16 + 8, 9 * 16 + 8);
+  const Rgb expected = {0x3a, 69, 122};
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(blended[c], expected[c], 1) << "channel " << c;
+  EXPECT_EQ(At(frame.pixels, frame.width, 3 * 16 + 8, 8), (Rgb{0x3a, 0x2f, 0x4a}));  // checker alone
 }
 
 TEST(StageSnapshot, BadCommandLinesFailWithCodeTwo) {
@@ -106,6 +159,165 @@ TEST(StageSnapshot, BadCommandLinesFailWithCodeTwo) {
     EXPECT_EQ(RunStagesnap(arguments, &output), 2) << arguments;
   }
   EXPECT_FALSE(fs::exists("/tmp/stagesnap_none.png"));
+}
+
+// A scratch folder whose data folder is the run folder's with maps of its own, where stagesnap
+// draws maps written by the test.
+class ScratchMaps {
+ public:
+  ScratchMaps()
+      : run_(fs::current_path()),
+        dir_(fs::temp_directory_path() / ("stagesnap_maps_" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data" / "map");
+    for (const fs::directory_entry& entry : fs::directory_iterator(run_ / "data")) {
+      const fs::path name = entry.path().filename();
+      if (name != "map") fs::create_symlink(entry.path(), dir_ / "data" / name);
+    }
+  }
+  ~ScratchMaps() { fs::remove_all(dir_); }
+
+  // Packs the map text as "./data/map/<name>.pxm"; false when the packer fails.
+  bool Write(const std::string& name, const std::string& xml) {
+    const fs::path source = dir_ / (name + ".xml");
+    std::ofstream(source) << xml;
+    const fs::path packed = dir_ / "data" / "map" / (name + ".pxm");
+    return std::system(("'" + (run_ / "pxpack").string() + "' pack-xml '" + source.string() + "' '" +
+                        packed.string() + "'")
+                           .c_str()) == 0;
+  }
+  // Runs stagesnap on the map for `frames` steps at scale 1 and decodes its picture; false (with
+  // its output in `log`) when it does not end with code 0 or the picture does not decode.
+  bool Snap(const std::string& name, int frames, image::DecodedImage* picture, std::string* log) {
+    const fs::path out = dir_ / (name + ".png");
+    FILE* pipe = popen(("cd '" + dir_.string() + "' && '" + (run_ / "stagesnap").string() +
+                        "' --map " + name + " --frames " + std::to_string(frames) + " --out '" +
+                        out.string() + "' 2>&1")
+                           .c_str(),
+                       "r");
+    if (!pipe) return false;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) *log += buffer;
+    const int status = pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    const std::vector<uint8_t> bytes = ReadAll(out);
+    return image::DecodePicture(bytes.data(), bytes.size(), picture, log);
+  }
+
+ private:
+  fs::path run_, dir_;
+};
+
+// Looping layers of damaged maps: a stray cell far away (cell keys reach 65535) makes the pattern
+// huge. The drawing visits only the cells that can reach the view, and shows what the layer's
+// walk (row by row from the first pattern repeat, stopping for good at the first cell with
+// c + r * MapW >= MapW * MapH) puts on screen.
+TEST(StageSnapshot, DamagedLoopingLayersDrawOnlyWhatReachesTheView) {
+  constexpr Rgb kSky = {0x28, 0x1c, 0x48}, kNone = {0, 0, 0};
+  struct Probe {
+    int x, y;
+    Rgb colour;
+  };
+  struct Case {
+    const char* name;
+    const char* loop;   // the looping attributes
+    const char* cells;  // "x,y x,y ...": pattern cells, each showing the sky tile
+    int frames;
+    std::vector<Probe> probes;
+  };
+  // MapW 40 and MapH 23 (the stop at 920); camera at the map's top-left, scale 1 (640 x 360).
+  const Case cases[] = {
+      // Both loops, pattern 65536 x 65536: rows from -65536 and columns from -65536, stop at row
+      // 22 column 40. On screen only the pattern cell (0, 0), at (0, 0).
+      {"both", "LoopH=\"true\" LoopV=\"true\"", "0,0 65535,65535", 0,
+       {{8, 8, kSky}, {24, 8, kNone}, {8, 24, kNone}, {100, 100, kNone}}},
+      // LoopV only: rows from -65536, columns once over 0..65535; the walk stops in row -1615
+      // (65535 - 1615 * 40 >= 920), above the screen: nothing is drawn.
+      {"vertical", "LoopV=\"true\"", "0,0 65535,65535", 0, {{8, 8, kNone}, {100, 100, kNone}}},
+      // LoopH only: columns from -65536, rows once over 0..65535, stop at row 22 column 40.
+      {"horizontal", "LoopH=\"true\"", "0,0 65535,65535", 0,
+       {{8, 8, kSky}, {24, 8, kNone}, {8, 24, kNone}}},
+      // Both loops scrolled 5 pixels down (SpeedV 0.5, ten steps), pattern 1 x 65536: row -1 shows
+      // pattern row 65535 at y -11..4, row 0 pattern row 0 at 5..20, both across the screen.
+      {"scrolled", "LoopH=\"true\" LoopV=\"true\" SpeedV=\"0.5\"", "0,0 0,65535", 10,
+       {{100, 2, kSky}, {600, 12, kSky}, {100, 28, kNone}}},
+  };
+  ScratchMaps maps;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tiles;
+    std::istringstream cells(c.cells);
+    for (std::string cell; cells >> cell;) {
+      const size_t comma = cell.find(',');
+      tiles += "    <ID pxmX=\"" + cell.substr(0, comma) + "\" pxmY=\"" + cell.substr(comma + 1) +
+               "\" pxaX=\"6\" pxaY=\"0\"/>\n";
+    }
+    ASSERT_TRUE(maps.Write(c.name,
+                           std::string("<Pxm MapName=\"LoopProbe\" MapW=\"40\" MapH=\"23\">\n") +
+                               "  <Layer Visiable=\"true\" Name=\"sky\" PxaName=\"draw_tiles\" "
+                               "LayerType=\"2\" Order=\"300\" Color=\"4294967295\" " +
+                               c.loop + ">\n" + tiles + "  </Layer>\n" +
+                               "  <Layer Visiable=\"true\" Name=\"main\" PxaName=\"draw_tiles\" "
+                               "LayerType=\"0\" Order=\"100\" Color=\"4294967295\"/>\n</Pxm>\n"));
+    image::DecodedImage frame;
+    std::string log;
+    ASSERT_TRUE(maps.Snap(c.name, c.frames, &frame, &log)) << log;
+    for (const Probe& p : c.probes) {
+      EXPECT_EQ(At(frame.pixels, frame.width, p.x, p.y), p.colour) << "at " << p.x << ", " << p.y;
+    }
+  }
+}
+
+TEST(StageSnapshot, WalkerStandsOnTheFloor) {
+  // The walker's box reaches 8 pixels below its position. Placed on tile (5, 5) (x 88, y 88) over
+  // a floor of solid tiles in row 10 (top y 160), it falls and comes to rest at y 152; its 16 x 16
+  // "walk" frame at offset (0, 0) then covers 80..95 x 144..159, its last row right above the
+  // floor.
+  std::string floor;
+  for (int column = 0; column < 40; ++column) {
+    floor += "    <ID pxmX=\"" + std::to_string(column) + "\" pxmY=\"10\" pxaX=\"4\" pxaY=\"2\"/>\n";
+  }
+  ScratchMaps maps;
+  ASSERT_TRUE(maps.Write("walker_floor",
+                         "<Pxm MapName=\"WalkerFloor\" MapW=\"40\" MapH=\"23\">\n"
+                         "  <Layer Visiable=\"true\" Name=\"main\" PxaName=\"sample\" LayerType=\"0\" "
+                         "Order=\"100\" Color=\"4294967295\">\n" +
+                             floor + "    <ENT name=\"sys_walker\" x=\"5\" y=\"5\"/>\n  </Layer>\n</Pxm>\n"));
+  image::DecodedImage frame;
+  std::string log;
+  ASSERT_TRUE(maps.Snap("walker_floor", 40, &frame, &log)) << log;
+  EXPECT_EQ(ColourBox(frame.pixels, frame.width, {0xe0, 0x40, 0x40}, 40, 40, 140, 220),
+            (Box{80, 144, 95, 159}));
+}
+
+TEST(StageDraw, LoopingLayerVisitsOnlyTheCellsInView) {
+  // The sky turned into a pattern of two cells, (0, 0) and a stray (65535, 65535): 65536 cells
+  // wide and high. Unscrolled, with the camera at the origin, the view holds rows 0..22 and
+  // columns 0..39 (920 cells, before the stop at row 22 column 40); of the pattern only (0, 0)
+  // lands there. Every other repeat of a pattern cell lies far outside and is not drawn; with
+  // LoopV only the walk stops in row -1615, before the view, and nothing is drawn at all.
+  StageScene& scene = Scene();
+  MapLayer& sky = LayerNamed(L"sky");
+  const MapLayer saved = sky;
+  sky.tileMap.clear();
+  sky.tileMap[MakeCellKey(0, 0)] = MakeCellKey(6, 0);
+  sky.tileMap[MakeCellKey(65535, 65535)] = MakeCellKey(6, 0);
+  sky.loopX = sky.loopPrevX = sky.loopY = sky.loopPrevY = 0.0f;
+  struct Case {
+    bool loopH, loopV;
+    uint64_t visited, drawn;
+  };
+  const Case cases[] = {{true, true, 920, 1}, {false, true, 0, 0}, {true, false, 920, 1}};
+  MapDrawer& tiles = scene.Stage().Tiles();
+  for (const Case& c : cases) {
+    sky.LoopH = c.loopH;
+    sky.LoopV = c.loopV;
+    tiles.ResetCounters();
+    tiles.DrawLoopLayer(sky, 1.0f);
+    EXPECT_EQ(tiles.Counters().loopCells, c.visited) << "LoopH " << c.loopH << " LoopV " << c.loopV;
+    EXPECT_EQ(tiles.Counters().tiles, c.drawn) << "LoopH " << c.loopH << " LoopV " << c.loopV;
+  }
+  sky = saved;
 }
 
 TEST(StageDraw, OneDrawPerTileLayerAndPerSheetOfEachPass) {
@@ -320,13 +532,13 @@ TEST(StageDraw, SheetsOfLargerTilesDrawAtMapSize) {
 
 TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
   StageScene& scene = Scene();
-  std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // left edge 304, top 64
+  std::shared_ptr<Entity> sign = AddSign(328.0f, 88.0f);  // left edge 312, top 80
   struct Case {
     int hurtTimer;
     bool hidden;
     int left;  // -1: not drawn
   };
-  const Case cases[] = {{0, false, 304}, {5, false, 303}, {6, false, 305}, {0, true, -1}};
+  const Case cases[] = {{0, false, 312}, {5, false, 311}, {6, false, 313}, {0, true, -1}};
   for (const Case& c : cases) {
     sign->hurtTimer = c.hurtTimer;
     sign->hiddenLayers.clear();
@@ -334,8 +546,8 @@ TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
     scene.Draw();
     const std::vector<uint8_t> pixels = scene.Pixels();
     int left = -1;
-    for (int x = 290; x < 320 && left < 0; ++x)
-      if (At(pixels, int(scene.Width()), x, 70) == kSign) left = x;
+    for (int x = 300; x < 330 && left < 0; ++x)
+      if (At(pixels, int(scene.Width()), x, 82) == kSign) left = x;
     EXPECT_EQ(left, c.left) << "timer " << c.hurtTimer << " hidden " << c.hidden;
   }
   EntityRes::DeleteEntity(sign);
@@ -344,11 +556,12 @@ TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
 
 TEST(StageDraw, UpperLevelEntitiesAreDrawnOverTheStage) {
   StageScene& scene = Scene();
-  std::shared_ptr<Entity> sign = AddSign(328.0f, 336.0f);  // overlaps the ground (front tiles)
+  // Drawn at 312..343 x 328..343, over the ground's front tiles (rows 20 to 22, from y 320).
+  std::shared_ptr<Entity> sign = AddSign(328.0f, 336.0f);
   for (int level : {0, 1}) {
     sign->drawLevel = uint8_t(level);
     scene.Draw();
-    const Rgb p = At(scene.Pixels(), int(scene.Width()), 306, 324);
+    const Rgb p = At(scene.Pixels(), int(scene.Width()), 314, 330);
     if (level == 0) {
       EXPECT_NE(p, kSign);  // the ground's front tiles cover it
     } else {
@@ -379,15 +592,46 @@ TEST(StageDraw, ShaderEntitiesAndBrokenShaders) {
     sign->pixelShader = c.pixel;
     for (int frame = 0; frame < 2; ++frame) {
       scene.Draw();
-      // Sign column 30, row 13 (its blue rim): the shader box (16 px around the position) cuts
-      // the sprite's left part.
-      EXPECT_EQ(At(scene.Pixels(), int(scene.Width()), 334, 77), c.expected);
+      // Sign column 30, row 13 (its blue rim), inside the shader box of 16 px round the position.
+      EXPECT_EQ(At(scene.Pixels(), int(scene.Width()), 342, 93), c.expected);
     }
   }
   EXPECT_EQ(boxes.Count(), 1u) << "a broken shader is reported once and then remembered";
   EntityRes::DeleteEntity(sign);
   scene.Step();
   fs::remove(broken);
+}
+
+TEST(StageDraw, SampleSpritesAreCentredOnTheirEntities) {
+  // An entity at (x, y) owns the 16 x 16 box from (x - 8, y - 8); a frame's top-left corner is
+  // drawn at (x - 8 + offx, y - 8 + offy), its size that of its sheet rectangle. Every frame of
+  // the sample sheets is centred on its entity. Boxes for an entity at (328, 88):
+  struct Case {
+    const wchar_t* sheet;
+    const wchar_t* animation;
+    Rgb colour;
+    Box expected;
+  };
+  const Case cases[] = {
+      {L"sample", L"walk", {0xe0, 0x40, 0x40}, {320, 80, 335, 95}},  // 16 x 16 at (0, 0)
+      {L"sample", L"sign", kSign, {312, 80, 343, 95}},                // 32 x 16 at (-8, 0)
+      // 16 x 16 at (0, 0); the picture fills 12 x 12 of the cell, 2 pixels in.
+      {L"BF_BrackenfellMod", L"ls_key", {0xa9, 0x38, 0xbb}, {322, 82, 333, 93}},
+      {L"BF_BrackenfellMod", L"pe_smoke_white", {0x8c, 0x1c, 0x1c}, {322, 82, 333, 93}},
+  };
+  StageScene& scene = Scene();
+  for (const Case& c : cases) {
+    std::shared_ptr<Entity> e =
+        scene.Entities().CreateEntityAt(&LayerNamed(L"main"), L"null", 328.0f, 88.0f, 0, 0).lock();
+    ASSERT_TRUE(e);
+    e->sheet = c.sheet;
+    e->animation = c.animation;
+    scene.Draw();
+    EXPECT_EQ(ColourBox(scene.Pixels(), int(scene.Width()), c.colour, 280, 50, 380, 130), c.expected)
+        << win32::WideToUtf8(c.animation);
+    EntityRes::DeleteEntity(e);
+    scene.Step();
+  }
 }
 
 }  // namespace

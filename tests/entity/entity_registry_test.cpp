@@ -42,7 +42,9 @@ TEST(EntityRegistry, TablesHoldEveryKeyOnce) {
                                       L"-------Boss------", L"-------Item------", L"----Mission----"};
   int h = 0;
   for (const wchar_t* name : EntityNameList) {
-    if (IsHeader(name)) EXPECT_STREQ(name, expectedHeaders[h++]);
+    if (IsHeader(name)) {
+      EXPECT_STREQ(name, expectedHeaders[h++]);
+    }
   }
   EXPECT_STREQ(EntityNameList[0], L"-------Ai------");
   EXPECT_STREQ(EntityNameList[369], L"BF_mission_curly");

@@ -30,14 +30,18 @@ class RecordRun : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");
+    // A hand-back block of this run's own: other runs of these tests (ctest -j, other checkouts
+    // on the machine) and a real editor use "Lumadex_Record" at the same time.
+    block_ = "tazzo_test_record_" + std::to_string(::getpid());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Starts "tazzo Record <words>" with the scripted keys; output goes to a file.
   pid_t Start(const std::string& script, const std::string& words) {
     std::ofstream(dir_ / "input.txt") << script;
-    const std::string command = "cd '" + dir_.string() + "' && TAZZO_INPUT_SCRIPT=input.txt exec '" +
-                                program_ + "' Record " + words + " > output.txt 2>&1";
+    const std::string command = "cd '" + dir_.string() +
+                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_RECORD_BLOCK=" + block_ +
+                                " exec '" + program_ + "' Record " + words + " > output.txt 2>&1";
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -66,12 +70,14 @@ class RecordRun : public ::testing::Test {
 
   std::string program_;
   fs::path dir_;
+  std::string block_;
 };
 
 // Walking right from tile (4, 9) to tile (7, 9) on the sample room's floor at 1.5 pixels a step:
-// the 31st step stands 1.5 pixels from the target's centre and ends the recording.
+// the 31st step stands 1.5 pixels from the target's centre and ends the recording. The window
+// closes at frame 600 should the words never be taken, so a lost hand-back fails, never hangs.
 TEST_F(RecordRun, WalkThreeTilesRightIsHandedBackAndTheGameExits) {
-  const pid_t pid = Start("10 down 79\n", "sample_room sys_walker 4 9 7 9");
+  const pid_t pid = Start("10 down 79\n600 quit\n", "sample_room sys_walker 4 9 7 9");
   ASSERT_GT(pid, 0);
   std::vector<uint32_t> words;
   RecordTakeResult result = RecordTakeResult::NotReady;
@@ -81,7 +87,7 @@ TEST_F(RecordRun, WalkThreeTilesRightIsHandedBackAndTheGameExits) {
   while (result == RecordTakeResult::NotReady && !(exited = Exited(pid, &code))) {
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
     std::string error;
-    result = TakeRecording(words, &error);
+    result = TakeRecording(words, &error, block_);
     ASSERT_NE(result, RecordTakeResult::Damaged) << error;
   }
   ASSERT_FALSE(exited) << "the game ended without a recording, code " << code << "\n" << Output();
@@ -89,7 +95,7 @@ TEST_F(RecordRun, WalkThreeTilesRightIsHandedBackAndTheGameExits) {
   EXPECT_EQ(code, 0) << Output();
   ASSERT_EQ(words.size(), 31u) << Output();
   for (uint32_t word : words) EXPECT_EQ(word, 0x8u);  // "right", as the character saw it
-  EXPECT_FALSE(win32::SharedMemory::Exists(kRecordBlockName));
+  EXPECT_FALSE(win32::SharedMemory::Exists(block_));
 }
 
 // Closing the window ends the game with code 0 whether or not a recording was handed back; a
@@ -100,7 +106,7 @@ TEST_F(RecordRun, ClosingTheWindowLeavesNoBlock) {
     const pid_t pid = Start(script, "sample_room sys_walker 4 9 7 9");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(Wait(pid), 0) << Output();
-    EXPECT_FALSE(win32::SharedMemory::Exists(kRecordBlockName));
+    EXPECT_FALSE(win32::SharedMemory::Exists(block_));
   }
 }
 

@@ -270,7 +270,9 @@ TEST_F(ConfigFiles, StartupDisplayScale) {
     Write(c.file);
     const StartupDisplay d = ReadStartupDisplay(Path(), 4.0f);
     EXPECT_EQ(d.found, c.found) << c.file;
-    if (c.found) EXPECT_EQ(d.scale, c.scale) << c.file;
+    if (c.found) {
+      EXPECT_EQ(d.scale, c.scale) << c.file;
+    }
     EXPECT_EQ(d.fullscreen, c.fullscreen) << c.file;
   }
   Write("<Option language=\"zh-cn\"/>");

@@ -89,3 +89,23 @@ TEST_F(ToolsTest, WebpGenReportsAnOutputThatCannotBeWritten) {
   // A full device fails only when the buffered bytes are flushed.
   EXPECT_EQ(Run("webpgen' in.txt /dev/full"), 1);
 }
+
+// Run outside the runnable folder, the tools that read the data folder say which folder that was
+// (./data/ of the working folder) and fail.
+TEST_F(ToolsTest, ToolsWithoutTheirDataNameTheFolderTheyRead) {
+  const std::string folder = fs::canonical(dir_).string() + "/data/";
+  const char* commands[] = {
+      "entityprobe'",
+      "stagesnap' --map draw_probe --out out.png",
+      "worldsim' --map worldsim_probe --trace out.json",
+      "orgrender' Theme out.wav --seconds 1",
+  };
+  for (const char* command : commands) {
+    EXPECT_NE(Run(command), 0) << command;
+    const std::string errors = Read("stderr.txt");
+    EXPECT_NE(errors.find(" in the data folder " + folder), std::string::npos) << command << errors;
+    EXPECT_NE(errors.find("run them in build/run"), std::string::npos) << command << errors;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+}

@@ -13,6 +13,7 @@
 #include "engine/resource/entity_dll.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/text.h"
+#include "tools/data_folder.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::shared_ptr<Entity> Make(const EntityDll& dll, const wchar_t* key) {
 
 int main(int argc, char** argv) {
   bool listNames = true;
-  std::wstring folder = L"./data/entity/";
+  std::wstring folder;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--brief") == 0) {
       listNames = false;
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
       folder = win32::Utf8ToWide(argv[i]);
       if (!folder.empty() && folder.back() != L'/') folder += L'/';
     }
+  }
+  if (folder.empty()) {
+    folder = L"./data/entity/";
+    tool_data::CheckEntityPlugins("entityprobe");
   }
   LoadEntityPluginsFrom(folder);
 

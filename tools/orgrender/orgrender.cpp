@@ -17,6 +17,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "tools/data_folder.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   if (win32::FileExists(L"./data/soundTable.lua")) RunSoundTableScript();
   OpenOfflineAudio(kOwnAudioRate);
   if (!LoadOrganyaWaveTable()) {
-    std::fprintf(stderr, "orgrender: cannot read the wave table ./data/org/Wave.dat\n");
+    tool_data::ReportMissing("orgrender", "cannot read the wave table org/Wave.dat");
     return 1;
   }
   std::vector<uint8_t> bytes;

@@ -3,7 +3,22 @@
 #include <cmath>
 
 #include "engine/resource/entity_dll.h"
+#include "engine/world/tile_collision.h"
 #include "platform/win32/text.h"
+
+namespace {
+
+// The scene's players: entities of the player group made through the world (placed by the map or
+// by a test) are kept here, as the running game keeps its players. One scene per process.
+std::vector<std::shared_ptr<Entity>>* g_scenePlayers = nullptr;
+
+std::shared_ptr<Entity> SceneCreateEntity(const wchar_t* typeName) {
+  std::shared_ptr<Entity> e = CreateEntityByName(typeName);
+  if (e && e->group == kGroupPlayer && g_scenePlayers) g_scenePlayers->push_back(e);
+  return e;
+}
+
+}  // namespace
 
 StageScene::StageScene(float scale)
     : width_(uint32_t(std::lround(640.0f * scale))), height_(uint32_t(std::lround(360.0f * scale))) {
@@ -12,7 +27,11 @@ StageScene::StageScene(float scale)
   view_.width = float(width_);
   view_.height = float(height_);
 
+  g_scenePlayers = &players_;
+  world_.table.CreateEntityByName = SceneCreateEntity;
   world_.res.SetView(&view_);
+  // Entities meet the tiles as in the game (a walker stands on the ground, not below it).
+  world_.res.SetTileCollisionCallback(CollideEntityWithTileMap);
   drawer_ = std::make_unique<EntityDrawer>(world_.res, renderer_, world_.sheets);
   drawer_->SetPlayerList(&players_);
   stage_ = std::make_unique<StageDrawer>(renderer_, view_, world_.map, world_.res, *drawer_,
@@ -23,6 +42,7 @@ StageScene::StageScene(float scale)
 StageScene::~StageScene() {
   world_.res.Clear();
   players_.clear();
+  if (g_scenePlayers == &players_) g_scenePlayers = nullptr;
 }
 
 bool StageScene::Load(const std::wstring& mapName, std::string* error) {
@@ -40,7 +60,9 @@ bool StageScene::Load(const std::wstring& mapName, std::string* error) {
 }
 
 void StageScene::Step() {
-  world_.StepLayers();
+  world_.StepLayers([this](MapLayer& layer, const TileSetLinks& links) {
+    world_.StepPlayers(players_, layer, links);
+  });
   world_.PrewarmLayers();
   stage_->Step();
 }

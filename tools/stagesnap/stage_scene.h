@@ -1,7 +1,8 @@
 // StageScene: one map of the data folder stepped and drawn without a window, as the running game
 // steps and draws its stage: the entity plug-ins of "./data/entity/" make the placed entities,
-// every visible layer is stepped, and each frame draws the stage (layers, tiles, entities of
-// level 0, light passes) and then every layer's entities of level 1.
+// every visible layer is stepped (the players, the entities of the player group made in the
+// world, before the main layer's entities, with no input), and each frame draws the stage
+// (layers, tiles, entities of level 0, light passes) and then every layer's entities of level 1.
 //
 // Used by the stagesnap tool, the drawing tests and the drawing benchmarks. One scene per
 // process (the renderer's GL context and the plug-ins' service table are per process).

@@ -12,6 +12,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "tools/data_folder.h"
 #include "tools/stagesnap/stage_scene.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     return win32::AdaptAnswer(win32::MsgAnswer::Yes, r.buttons);
   });
 
+  tool_data::CheckEntityPlugins("stagesnap");
   StageScene scene(scale);
   std::string error;
   if (!scene.Load(map, &error)) {

@@ -78,6 +78,23 @@ void HeadlessWorld::StepLayers(
   }
 }
 
+void HeadlessWorld::StepPlayers(const std::vector<std::shared_ptr<Entity>>& players,
+                                MapLayer& layer, const TileSetLinks& links) {
+  for (const auto& p : players) {
+    EntityRes::RemoveEntityFromQuadtree(*p);
+    if (!p->alive || p->hidden) continue;
+    res.AttachTileLinks(*p, layer, links);
+    if (p->firstStepPending) {
+      p->firstStepPending = 0;
+      p->ClearContacts();
+      p->CollideWithMap();
+    }
+    p->Update();
+    res.InsertEntityIntoQuadtree(*p);
+    res.CheckAnimation(*p);
+  }
+}
+
 void HeadlessWorld::PrewarmLayers() {
   for (MapLayer& layer : map.Layers()) {
     if (!layer.Visiable) continue;

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/world/entity_res.h"
 #include "engine/world/game_map.h"
@@ -36,6 +38,11 @@ struct HeadlessWorld {
   void StepLayers(const std::function<void(MapLayer&, const TileSetLinks&)>& mainLayer = {});
   // The pre-steps each visible layer still owes, run to the end.
   void PrewarmLayers();
+  // The players' part of the frame step, reduced to what the world needs (for the `mainLayer`
+  // hook of StepLayers): each living, shown player gets the layer's tile links, its first
+  // collision pass when pending, its update and its place in the layer's quadtree.
+  void StepPlayers(const std::vector<std::shared_ptr<Entity>>& players, MapLayer& layer,
+                   const TileSetLinks& links);
 
   EngineServiceTable table{};
   PxaCache tileSets;

@@ -30,6 +30,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "tools/data_folder.h"
 #include "tools/world_host/headless_world.h"
 
 namespace {
@@ -305,23 +306,10 @@ void FillTable(Sim& s) {
   if (s.options.preview) UsePreviewTable(s);
 }
 
-// The players' part of the frame step, reduced to what the world needs: the input word, the
-// update and the main layer's quadtree.
+// The players' part of the frame step: player 1's input word, then the world's players' step.
 void StepPlayers(Sim& s, MapLayer& layer, const TileSetLinks& links, uint32_t input) {
   if (!s.players.empty()) s.players.front()->inputBits = input;
-  for (const auto& p : s.players) {
-    EntityRes::RemoveEntityFromQuadtree(*p);
-    if (!p->alive || p->hidden) continue;
-    s.res.AttachTileLinks(*p, layer, links);
-    if (p->firstStepPending) {
-      p->firstStepPending = 0;
-      p->ClearContacts();
-      p->CollideWithMap();
-    }
-    p->Update();
-    s.res.InsertEntityIntoQuadtree(*p);
-    s.res.CheckAnimation(*p);
-  }
+  s.StepPlayers(s.players, layer, links);
 }
 
 void StepFrame(Sim& s, uint32_t input) {
@@ -423,6 +411,7 @@ int main(int argc, char** argv) {
   });
 
   win32::CrtSrand(o.seed);
+  tool_data::CheckEntityPlugins("worldsim");
   LoadEntityPlugins();
   sim.difficulty = o.difficulty;
   FillTable(sim);

@@ -1,9 +1,11 @@
 #include "engine/render/my_dx11_renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -263,7 +265,8 @@ void MyDX11Renderer::NoteDrawn(const std::vector<Vertex>& vertices, bool default
     drawnBounds->Add(0, 0, int32_t(targetWidth), int32_t(targetHeight));
     return;
   }
-  float minX = w, minY = h, maxX = 0.0f, maxY = 0.0f;
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
   for (const Vertex& v : vertices) {
     // Written so that a NaN coordinate (a triangle the GPU drops) widens nothing.
     if (v.x < minX) minX = v.x;
@@ -272,10 +275,10 @@ void MyDX11Renderer::NoteDrawn(const std::vector<Vertex>& vertices, bool default
     if (v.y > maxY) maxY = v.y;
   }
   // One pixel of margin covers rasterisation at pixel edges and lines' end pixels.
-  minX = std::max(std::floor(minX) - 1.0f, 0.0f);
-  minY = std::max(std::floor(minY) - 1.0f, 0.0f);
-  maxX = std::min(std::ceil(maxX) + 1.0f, w);
-  maxY = std::min(std::ceil(maxY) + 1.0f, h);
+  minX = std::clamp(std::floor(minX) - 1.0f, 0.0f, w);
+  minY = std::clamp(std::floor(minY) - 1.0f, 0.0f, h);
+  maxX = std::clamp(std::ceil(maxX) + 1.0f, 0.0f, w);
+  maxY = std::clamp(std::ceil(maxY) + 1.0f, 0.0f, h);
   drawnBounds->Add(int32_t(minX), int32_t(minY), int32_t(maxX), int32_t(maxY));
 }
 

@@ -4,6 +4,7 @@
 // first line whose loop is "Title" ends the measurement, and the program is then told to quit.
 // Time: wall seconds to that line (manual time). Counters: the whole process's CPU seconds by
 // then (every thread: llvmpipe's and SDL's too) and the main thread's alone, from /proc.
+// TAZZO_STARTUP_PROGRAM names another game program to start (to compare builds).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -64,7 +65,9 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TAZZO_MSGBOX", "ok", 1);
       setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
-      const std::string program = std::string(TAZZO_BENCH_RUN_DIR) + "/tazzo";
+      const char* other = std::getenv("TAZZO_STARTUP_PROGRAM");  // e.g. an older build
+      const std::string program =
+          other != nullptr && *other != '\0' ? other : std::string(TAZZO_BENCH_RUN_DIR) + "/tazzo";
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -47,6 +47,7 @@ bool StageDrawer::LightTargets::Ensure(MyDX11Renderer& renderer, int32_t width, 
 std::shared_ptr<StageDrawer::LightTargets> StageDrawer::SharedLightTargets(
     const MyDX11Renderer& renderer) {
   static std::map<const MyDX11Renderer*, std::weak_ptr<LightTargets>> shared;
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
   std::weak_ptr<LightTargets>& slot = shared[&renderer];
   std::shared_ptr<LightTargets> targets = slot.lock();
   if (!targets) {

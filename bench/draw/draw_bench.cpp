@@ -1,15 +1,34 @@
 // One full stage frame at window scale 3 (1920 x 1080): the drawing probe map's tile layers
 // (looping, parallax, main, a lit layer with its light pass) plus 500 sprites in the main
-// layer, drawn and waited for. Counters: draw calls and sprite quads per frame.
+// layer, drawn and waited for. The CPU column is the whole process's CPU time per frame
+// (llvmpipe rasterises on threads of its own, which wall time hides). Counters: draw calls,
+// sprite quads and light passes per frame, and heap allocations per frame in the steady state
+// (operator new; the GL driver's own allocations are not counted).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "tools/stagesnap/stage_scene.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+// Not inlined: the compiler would otherwise pair malloc and free with new and delete and warn.
+[[gnu::noinline]] void* operator new(size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -35,20 +54,26 @@ StageScene* MakeScene(int sprites) {
     e->frame = i % 4;
   }
   for (int i = 0; i < 3; ++i) scene->Step();
+  scene->Draw(0.5f);  // first-use work (targets, shaders, textures) stays out of the figures
   return scene;
 }
 
 void BM_StageFrameScale3(benchmark::State& state) {
   static StageScene* scene = MakeScene(500);
   StageFrameCounts counts;
+  uint64_t allocations = 0;
   for (auto _ : state) {
+    const uint64_t before = g_allocations.load();
     counts = scene->Draw(0.5f);
     scene->Renderer().context->Flush();  // the frame's GPU work is part of its cost
+    allocations += g_allocations.load() - before;
   }
   state.counters["draws"] = double(counts.draws);
   state.counters["quads"] = double(scene->Drawer().Counters().quads);
   state.counters["lightPasses"] = double(counts.lightPasses);
+  state.counters["allocs_per_frame"] =
+      state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
 }
-BENCHMARK(BM_StageFrameScale3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StageFrameScale3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

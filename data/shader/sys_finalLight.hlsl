@@ -3,7 +3,9 @@
 // transparent black, so its colour is premultiplied). LayerLight holds the layer's hue,
 // saturation and value shifts and its day light. The layer is shifted in colour, darkened to its
 // day light and brought back toward full brightness where lights fall; the result is written
-// premultiplied for the premultiplied blend state.
+// premultiplied for the premultiplied blend state. With NO_COLOUR_SHIFT defined (the file
+// "sys_finalLightPlain") the colour shift is left out: stage drawing uses that one for layers
+// whose three shifts are 0, where the shift changes nothing.
 #include "sys_quad.hlsli"
 
 Texture2D LightImage : register(t0);
@@ -44,6 +46,7 @@ float4 PSMain(QuadOutput input) : SV_Target
         return float4(0.0, 0.0, 0.0, 0.0);
     float4 light = LightImage.Sample(PointSampler, input.TexCoord);
     float3 colour = layer.rgb / layer.a;
+#ifndef NO_COLOUR_SHIFT
     if (LayerLight.x != 0.0 || LayerLight.y != 0.0 || LayerLight.z != 0.0)
     {
         // Hue in degrees, saturation and value as additive shifts.
@@ -53,6 +56,7 @@ float4 PSMain(QuadOutput input) : SV_Target
         hsv.z = saturate(hsv.z + LayerLight.z);
         colour = HsvToRgb(hsv);
     }
+#endif
     float day = saturate(LayerLight.w);
     float3 lit = day + (1.0 - day) * light.rgb * saturate(light.a);
     return float4(saturate(colour * lit) * layer.a, layer.a) * input.Color;

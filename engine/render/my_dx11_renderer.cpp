@@ -1,9 +1,11 @@
 #include "engine/render/my_dx11_renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -253,6 +255,33 @@ bool MyDX11Renderer::GrowVertexBuffer(std::shared_ptr<Buffer>& buffer, uint32_t&
   return Succeeded(device->CreateBuffer(desc, nullptr, &buffer));
 }
 
+template <typename Vertex>
+void MyDX11Renderer::NoteDrawn(const std::vector<Vertex>& vertices, bool defaultVertexShader) {
+  if (!drawnBounds || !drawnBounds->target) return;
+  const RenderTargetView* bound = currentTarget ? currentTarget.get() : backBufferView.get();
+  if (bound != drawnBounds->target) return;
+  const float w = float(targetWidth), h = float(targetHeight);
+  if (!defaultVertexShader) {
+    drawnBounds->Add(0, 0, int32_t(targetWidth), int32_t(targetHeight));
+    return;
+  }
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
+  for (const Vertex& v : vertices) {
+    // Written so that a NaN coordinate (a triangle the GPU drops) widens nothing.
+    if (v.x < minX) minX = v.x;
+    if (v.y < minY) minY = v.y;
+    if (v.x > maxX) maxX = v.x;
+    if (v.y > maxY) maxY = v.y;
+  }
+  // One pixel of margin covers rasterisation at pixel edges and lines' end pixels.
+  minX = std::clamp(std::floor(minX) - 1.0f, 0.0f, w);
+  minY = std::clamp(std::floor(minY) - 1.0f, 0.0f, h);
+  maxX = std::clamp(std::ceil(maxX) + 1.0f, 0.0f, w);
+  maxY = std::clamp(std::ceil(maxY) + 1.0f, 0.0f, h);
+  drawnBounds->Add(int32_t(minX), int32_t(minY), int32_t(maxX), int32_t(maxY));
+}
+
 void MyDX11Renderer::FlushPen(Topology topology) {
   if (penVertices.empty() || !context) return;
   const uint32_t count = uint32_t(penVertices.size());
@@ -265,6 +294,7 @@ void MyDX11Renderer::FlushPen(Topology topology) {
   context->IASetPrimitiveTopology(topology);
   BindTarget();
   context->Draw(count, 0);
+  NoteDrawn(penVertices, penVertexShader == defaultPenVertexShader);
 }
 
 void MyDX11Renderer::FlushPenLines() { FlushPen(Topology::LineList); }
@@ -340,6 +370,7 @@ void MyDX11Renderer::FlushTexturedBatch() {
   context->IASetVertexBuffer(0, texturedVertexBuffer, sizeof(TexturedVertex), 0);
   BindTarget();
   context->Draw(count, 0);
+  NoteDrawn(texturedVertices, texturedVertexShader == defaultTexturedVertexShader);
 }
 
 // --- targets and views ------------------------------------------------------------------------

@@ -151,6 +151,12 @@ class MyDX11Renderer {
   float layerLight[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float spareParameter = 0.0f;
   uint8_t screenshotRequested = 0;
+  // While set, every batch flushed into drawnBounds->target widens it by the pixels the batch
+  // may cover: the bounding box of its vertices with one pixel of margin, cut to the target
+  // size (the scissor is not looked at). A batch drawn through a vertex shader other than the
+  // default one may move its vertices anywhere and counts as the whole target. Vertices are
+  // taken as pixels of a target of the renderer's target size. Not owned.
+  DrawnBounds* drawnBounds = nullptr;
 
  private:
   void Start(SDL_Window* window, uint32_t width, uint32_t height);
@@ -161,5 +167,7 @@ class MyDX11Renderer {
   bool GrowVertexBuffer(std::shared_ptr<d3d11::Buffer>& buffer, uint32_t& capacity,
                         uint32_t count, uint32_t stride);
   void FlushPen(d3d11::Topology topology);
+  template <typename Vertex>
+  void NoteDrawn(const std::vector<Vertex>& vertices, bool defaultVertexShader);
   const CachedGlyph& GlyphOf(GlyphCache& cache, const image::Font& font, uint16_t unit, bool solid);
 };

@@ -58,3 +58,26 @@ struct RenderTarget {
   std::shared_ptr<d3d11::ShaderResourceView> srv;
   std::shared_ptr<d3d11::RenderTargetView> rtv;
 };
+
+// The pixels of one target that batches have drawn into since the client last emptied it:
+// left and top inclusive, right and bottom exclusive, within the target. Empty when nothing
+// was drawn. See MyDX11Renderer::drawnBounds.
+struct DrawnBounds {
+  const d3d11::RenderTargetView* target = nullptr;  // the target watched; not owned
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+
+  bool Empty() const { return left >= right || top >= bottom; }
+  void Clear() { left = top = right = bottom = 0; }
+  // Widens the bounds to hold the rectangle (already cut to the target).
+  void Add(int32_t l, int32_t t, int32_t r, int32_t b) {
+    if (l >= r || t >= b) return;
+    if (Empty()) {
+      left = l, top = t, right = r, bottom = b;
+      return;
+    }
+    if (l < left) left = l;
+    if (t < top) top = t;
+    if (r > right) right = r;
+    if (b > bottom) bottom = b;
+  }
+};

@@ -1,17 +1,68 @@
 #include "engine/render/shader_compiler.h"
 
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+
+namespace {
+
+std::atomic<uint64_t> g_compiles{0};
+
+// Compiled code by file, stage symbols, entry and model. An entry serves while every file that
+// its compile read still holds the same text, so an edited shader or include is compiled anew.
+struct CompiledCache {
+  std::mutex mutex;
+  std::map<std::string, d3d11::ShaderBlob> blobs;
+};
+CompiledCache& Cache() {
+  static CompiledCache cache;
+  return cache;
+}
+
+std::string CacheKey(const std::string& path, const std::vector<d3d11::ShaderMacro>& macros,
+                     const char* entry, const char* model) {
+  std::string key = path;
+  for (const d3d11::ShaderMacro& m : macros) key += '\0' + m.name + '=' + m.value;
+  return key + '\0' + entry + '\0' + model;
+}
+
+bool SourcesUnchanged(const d3d11::ShaderBlob& blob) {
+  for (const d3d11::ShaderSource& source : blob.sources) {
+    std::ifstream in(source.path, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text != source.text) return false;
+  }
+  return !blob.sources.empty();
+}
+
+}  // namespace
 
 d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
                                      const std::vector<d3d11::ShaderMacro>* macros,
                                      const char* entry, const char* model, d3d11::ShaderBlob* code) {
   if (!path || !macros || !entry || !model || !code) return d3d11::kErrorInvalidArg;
+  const std::string nativePath = win32::NativePath(path);
+  const std::string key = CacheKey(nativePath, *macros, entry, model);
+  CompiledCache& cache = Cache();
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    auto it = cache.blobs.find(key);
+    if (it != cache.blobs.end() && SourcesUnchanged(it->second)) {
+      *code = it->second;
+      return d3d11::kOk;
+    }
+  }
   std::string messages;
   d3d11::ShaderBlob blob;
-  d3d11::HRESULT r = d3d11::CompileHlslFile(win32::NativePath(path), *macros, entry, model, &blob,
-                                            &messages);
+  ++g_compiles;
+  d3d11::HRESULT r = d3d11::CompileHlslFile(nativePath, *macros, entry, model, &blob, &messages);
   if (d3d11::Failed(r)) {
     if (!messages.empty())
       win32::ShowMessageBox(win32::Utf8ToWide(messages),
@@ -19,6 +70,12 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
                             win32::MsgIcon::Warning);
     return r;
   }
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.blobs.insert_or_assign(key, blob);
+  }
   *code = std::move(blob);
   return r;
 }
+
+uint64_t ShaderCompileCount() { return g_compiles.load(); }

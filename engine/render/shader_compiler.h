@@ -1,6 +1,7 @@
 // Run-time HLSL compiling for the renderer and its drawing clients.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,17 @@
 // macros name the stage ("VERTEXSHADER", "PIXELSHADER", "COMPUTESHADER"), each without a value.
 // When compiling fails and the compiler gave messages, a warning box shows them with the caption
 // "<path>着色器编译错误". Returns the result code; `code` is filled only on success.
+// Each shader is compiled once per process: a later call with the same path, stage symbols,
+// entry and model hands out the code compiled before, as long as the file and every file it
+// includes still hold the text they had (a failed compile is not kept: it is tried again).
+// Thread: any, but not concurrently with itself.
 d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
                                      const std::vector<d3d11::ShaderMacro>* macros,
                                      const char* entry, const char* model, d3d11::ShaderBlob* code);
+
+// Compiles run by CompileShaderFromFile since the process started (answers from its cache are
+// not counted).
+uint64_t ShaderCompileCount();
 
 // The system's description of a result code.
 using d3d11::FormatErrorText;

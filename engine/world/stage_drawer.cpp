@@ -1,13 +1,61 @@
 #include "engine/world/stage_drawer.h"
 
+#include <map>
+
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 namespace {
 
-constexpr wchar_t kFinalLightShader[] = L"sys_finalLight";
+// Kept as strings: the shader caches take names by reference, and a frame builds none.
+const std::wstring& FinalLightShader() {
+  static const std::wstring name = L"sys_finalLight";
+  return name;
+}
+const std::wstring& PlainFinalLightShader() {
+  static const std::wstring name = L"sys_finalLightPlain";
+  return name;
+}
+
+// Clears the part of `target` that holds drawing and marks it empty.
+void ClearDrawn(MyDX11Renderer& renderer, const RenderTarget& target, DrawnBounds& drawn,
+                const std::array<float, 4>& rgba) {
+  if (!drawn.Empty()) {
+    const d3d11::Rect rect{drawn.left, drawn.top, drawn.right, drawn.bottom};
+    renderer.context->ClearView(*target.rtv, rgba, &rect, 1);
+  }
+  drawn.Clear();
+  drawn.target = target.rtv.get();
+}
 
 }  // namespace
+
+bool StageDrawer::LightTargets::Ensure(MyDX11Renderer& renderer, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return false;
+  if (stageBuffer.rtv && entityLight.rtv && stageBuffer.width == width &&
+      stageBuffer.height == height && entityLight.width == width && entityLight.height == height)
+    return true;
+  renderer.CreateRenderTarget(width, height, stageBuffer, L"stageBuffer");
+  renderer.CreateRenderTarget(width, height, entityLight, L"entityLight");
+  // New targets come zeroed: the layer's is clear already, the light target still has to be
+  // cleared to its colour once, all of it.
+  stageDrawn = DrawnBounds{stageBuffer.rtv.get()};
+  lightDrawn = DrawnBounds{entityLight.rtv.get(), 0, 0, width, height};
+  return stageBuffer.rtv && entityLight.rtv;
+}
+
+std::shared_ptr<StageDrawer::LightTargets> StageDrawer::SharedLightTargets(
+    const MyDX11Renderer& renderer) {
+  static std::map<const MyDX11Renderer*, std::weak_ptr<LightTargets>> shared;
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+  std::weak_ptr<LightTargets>& slot = shared[&renderer];
+  std::shared_ptr<LightTargets> targets = slot.lock();
+  if (!targets) {
+    targets = std::make_shared<LightTargets>();
+    slot = targets;
+  }
+  return targets;
+}
 
 void StageDrawer::Phase::Advance() {
   previous = phase;
@@ -25,7 +73,8 @@ StageDrawer::StageDrawer(MyDX11Renderer& renderer, EntityView& view, GameMap& ma
       map_(map),
       entities_(entities),
       entityDrawer_(entityDrawer),
-      mapDrawer_(renderer, view, map, tileSets) {}
+      mapDrawer_(renderer, view, map, tileSets),
+      targets_(SharedLightTargets(renderer)) {}
 
 StageDrawer::~StageDrawer() = default;
 
@@ -47,8 +96,9 @@ void StageDrawer::Reset() {
 }
 
 void StageDrawer::Resize(int32_t width, int32_t height) {
-  renderer_.CreateRenderTarget(width, height, stageBuffer_, L"stageBuffer");
-  renderer_.CreateRenderTarget(width, height, entityLight_, L"entityLight");
+  LightTargets& t = *targets_;
+  if (t.stageBuffer.width == width && t.stageBuffer.height == height) return;
+  t = LightTargets{};
 }
 
 void StageDrawer::DrawLayerContent(MapLayer& layer, float a, float px, float py) {
@@ -70,36 +120,48 @@ void StageDrawer::DrawLayerContent(MapLayer& layer, float a, float px, float py)
 
 void StageDrawer::DrawLitLayer(MapLayer& layer, float a, float px, float py) {
   if (!renderer_.context) return;
-  // Targets follow the current target's size (the game's resize makes them; this keeps a first
-  // frame before any resize correct).
-  Resize(int32_t(renderer_.targetWidth), int32_t(renderer_.targetHeight));
-  if (!stageBuffer_.rtv || !entityLight_.rtv) return;
+  // The targets follow the current target's size.
+  LightTargets& t = *targets_;
+  if (!t.Ensure(renderer_, int32_t(renderer_.targetWidth), int32_t(renderer_.targetHeight)))
+    return;
   ++lightPasses_;
   const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer_.currentTarget;
+  DrawnBounds* const watched = renderer_.drawnBounds;
 
-  renderer_.currentTarget = stageBuffer_.rtv;
+  renderer_.currentTarget = t.stageBuffer.rtv;
   EntityDrawer::UnbindPixelResources(renderer_);
-  renderer_.context->ClearRenderTargetView(*stageBuffer_.rtv, {0, 0, 0, 0});
+  ClearDrawn(renderer_, t.stageBuffer, t.stageDrawn, {0, 0, 0, 0});
+  renderer_.drawnBounds = &t.stageDrawn;
   DrawLayerContent(layer, a, px, py);
 
   renderer_.layerLight[0] = layer.tinyHSV_H;
   renderer_.layerLight[1] = layer.tinyHSV_S;
   renderer_.layerLight[2] = layer.tinyHSV_V;
   renderer_.layerLight[3] = layer.DayLight;
-  renderer_.currentTarget = entityLight_.rtv;
+  renderer_.currentTarget = t.entityLight.rtv;
   EntityDrawer::UnbindPixelResources(renderer_);
-  renderer_.context->ClearRenderTargetView(*entityLight_.rtv, {1, 1, 1, 0});
+  ClearDrawn(renderer_, t.entityLight, t.lightDrawn, {1, 1, 1, 0});
+  renderer_.drawnBounds = &t.lightDrawn;
   entityDrawer_.DrawLights(layer);
 
+  renderer_.drawnBounds = watched;
   renderer_.currentTarget = remembered;
   EntityDrawer::UnbindPixelResources(renderer_);
-  std::shared_ptr<d3d11::Shader> vs = entityDrawer_.GetVertexShader(kFinalLightShader);
-  std::shared_ptr<d3d11::Shader> ps = entityDrawer_.GetPixelShader(kFinalLightShader);
+  // Outside what the layer drew, the composite would leave the screen as it is.
+  if (t.stageDrawn.Empty()) return;
+  const bool shifted = layer.tinyHSV_H != 0.0f || layer.tinyHSV_S != 0.0f || layer.tinyHSV_V != 0.0f;
+  std::shared_ptr<d3d11::Shader> vs = entityDrawer_.GetVertexShader(FinalLightShader());
+  std::shared_ptr<d3d11::Shader> ps;
+  if (!shifted) ps = entityDrawer_.GetPixelShader(PlainFinalLightShader());
+  if (!ps) ps = entityDrawer_.GetPixelShader(FinalLightShader());
   renderer_.texturedVertexShader = vs ? vs : renderer_.defaultTexturedVertexShader;
   renderer_.texturedPixelShader = ps ? ps : renderer_.defaultTexturedPixelShader;
   renderer_.context->OMSetBlendState(renderer_.premultipliedBlend);
-  renderer_.BeginTexturedBatch(entityLight_.srv, stageBuffer_.srv);
-  renderer_.AddTexturedQuad(nullptr, nullptr, 0xFFFFFFFFu);
+  renderer_.BeginTexturedBatch(t.entityLight.srv, t.stageBuffer.srv);
+  // Texels and pixels of both targets coincide: the quad samples each pixel's own texel.
+  const DrawRect area{float(t.stageDrawn.left), float(t.stageDrawn.right), float(t.stageDrawn.top),
+                      float(t.stageDrawn.bottom), 1.0f};
+  renderer_.AddTexturedQuad(&area, &area, 0xFFFFFFFFu);
   renderer_.FlushTexturedBatch();
   renderer_.context->OMSetBlendState(renderer_.straightAlphaBlend);
   renderer_.texturedVertexShader = renderer_.defaultTexturedVertexShader;

@@ -5,7 +5,16 @@
 // lights that reach it into "entityLight" (cleared to white with alpha 0), and the shader
 // "sys_finalLight" combines the two onto the current target with premultiplied blending (the
 // layer darkened to its day light, brightened where lights fall, its colour shifted by
-// tinyHSV_H/S/V).
+// tinyHSV_H/S/V; "sys_finalLightPlain", the same without the colour shift, serves layers whose
+// three shifts are 0).
+//
+// The light pass touches only what was drawn: each target is cleared where the previous pass
+// drew into it, and the composite covers the pixels the layer drew into "stageBuffer" (the
+// composite of a transparent pixel leaves the screen as it is, so the image is that of a
+// full-window pass). A layer that draws nothing is not composited. The two targets are made at
+// the first light pass (at the current target's size, zeroed by the GPU) and shared by every
+// stage drawer of the renderer: a light pass clears, draws and composites before any other
+// drawing happens, so two of them never need the targets at once.
 //
 // The stage drawer also keeps the world-step clock of the moving tiles: Step advances the step
 // count and both tile phases (0.1 and 0.0707107 tiles a step, wrapping at 1), Reset zeroes them.
@@ -38,7 +47,8 @@ class StageDrawer {
   // One world step: step count + 1 and the tile phases; the visible looping layers scroll.
   void Step();
   void Reset();
-  // Makes both off-screen targets at the window size (the running game's resize).
+  // The running game's resize: light-pass targets of another size are released (the next
+  // light pass makes them at the new size).
   void Resize(int32_t width, int32_t height);
 
   MapDrawer& Tiles() { return mapDrawer_; }
@@ -50,8 +60,11 @@ class StageDrawer {
   float StepCount() const { return stepCount_; }
   // Light passes run by the last Draw.
   int LightPasses() const { return lightPasses_; }
-  const RenderTarget& StageBuffer() const { return stageBuffer_; }
-  const RenderTarget& EntityLight() const { return entityLight_; }
+  const RenderTarget& StageBuffer() const { return targets_->stageBuffer; }
+  const RenderTarget& EntityLight() const { return targets_->entityLight; }
+  // The pixels of each target that the last light pass drew into (empty before the first).
+  const DrawnBounds& StageDrawn() const { return targets_->stageDrawn; }
+  const DrawnBounds& LightDrawn() const { return targets_->lightDrawn; }
 
  private:
   struct Phase {
@@ -60,6 +73,16 @@ class StageDrawer {
   };
   void DrawLayerContent(MapLayer& layer, float a, float px, float py);
   void DrawLitLayer(MapLayer& layer, float a, float px, float py);
+
+  // The light pass's targets of one renderer, each with the part of it that holds drawing (the
+  // rest holds the target's clear colour).
+  struct LightTargets {
+    RenderTarget stageBuffer, entityLight;
+    DrawnBounds stageDrawn, lightDrawn;
+    // Makes both at width x height unless they have that size; false when they cannot be made.
+    bool Ensure(MyDX11Renderer& renderer, int32_t width, int32_t height);
+  };
+  static std::shared_ptr<LightTargets> SharedLightTargets(const MyDX11Renderer& renderer);
 
   MyDX11Renderer& renderer_;
   EntityView& view_;
@@ -70,7 +93,6 @@ class StageDrawer {
   float stepCount_ = 0.0f;
   Phase phaseX_{0.1f};
   Phase phaseY_{0.0707107f};
-  RenderTarget stageBuffer_;
-  RenderTarget entityLight_;
+  std::shared_ptr<LightTargets> targets_;
   int lightPasses_ = 0;
 };

@@ -144,10 +144,11 @@ int GameMain(int argc, char** argv) {
       script.Feed(s.counters.framesDrawn, [&] {
         int w = 0, h = 0;
         platformWindow.ClientSize(&w, &h);
-        std::printf("frame %llu view %dx%d scale %g window %dx%d pixelview %d\n",
+        std::printf("frame %llu view %dx%d scale %g window %dx%d pixelview %d loop %s\n",
                     static_cast<unsigned long long>(s.counters.framesDrawn),
                     static_cast<int>(s.mainView.width), static_cast<int>(s.mainView.height),
-                    static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0);
+                    static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0,
+                    s.currentLoop);
         std::fflush(stdout);
       });
     };

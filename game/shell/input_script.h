@@ -3,7 +3,7 @@
 //   <frame> down <scancode>    key pressed before the pump of that drawn frame
 //   <frame> up <scancode>      key released
 //   <frame> quit               the window is closed
-//   <frame> trace              one line of view state on standard output
+//   <frame> trace              one line of view state and the running loop on standard output
 // Blank lines and lines starting with '#' are ignored. Frames count drawn frames from 0.
 #pragma once
 

@@ -300,6 +300,11 @@ class DeviceContext {
   // Clears ignore the scissor and the write mask, as Direct3D's do.
   void ClearRenderTargetView(const RenderTargetView& target, const std::array<float, 4>& rgba);
   void ClearDepthStencilView(const DepthStencilView& depth, float value);
+  // Clears only the given rectangles of the target (top-left origin, right and bottom
+  // exclusive, cut to the target), ignoring the scissor and the write mask (as Direct3D 11.1's
+  // ClearView). Empty rectangles clear nothing.
+  void ClearView(const RenderTargetView& target, const std::array<float, 4>& rgba,
+                 const Rect* rects, uint32_t count);
 
   void Draw(uint32_t vertexCount, uint32_t startVertex);
   void Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groupsZ);

@@ -58,6 +58,29 @@ std::string Device::RendererName() const {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+namespace {
+
+// Clears a colour texture to zero through a framebuffer of its own; false when the texture
+// cannot be a colour attachment (the caller then fills it from the CPU).
+bool ClearThroughFramebuffer(GLuint texture) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    const GLfloat zero[4] = {0, 0, 0, 0};
+    glDisable(GL_SCISSOR_TEST);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearBufferfv(GL_COLOR, 0, zero);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  return complete;
+}
+
+}  // namespace
+
 HRESULT Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial,
                                 std::shared_ptr<Texture2D>* out) {
   if (!out) return kErrorPointer;
@@ -93,8 +116,11 @@ HRESULT Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, desc.width, desc.height, f.format, f.type,
                     initial->data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  } else if (f.depth == false && (desc.bindFlags & kBindRenderTarget) &&
+             ClearThroughFramebuffer(texture->name_)) {
+    // Direct3D hands out zeroed textures; GL leaves them undefined. A target is zeroed by the
+    // GPU: a full-window target filled from the CPU costs tens of milliseconds on llvmpipe.
   } else if (f.depth == false) {
-    // Direct3D hands out zeroed textures; GL leaves them undefined.
     std::vector<uint8_t> zeros(size_t(desc.width) * desc.height * f.bytes, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, desc.width, desc.height, f.format, f.type,

@@ -3,6 +3,7 @@
 // rely on what GL still holds from its last call.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d11/d3d11.h"
@@ -131,6 +132,24 @@ void DeviceContext::ClearRenderTargetView(const RenderTargetView& target,
   glDisable(GL_SCISSOR_TEST);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearBufferfv(GL_COLOR, 0, rgba.data());
+}
+
+void DeviceContext::ClearView(const RenderTargetView& target, const std::array<float, 4>& rgba,
+                              const Rect* rects, uint32_t count) {
+  if (!rects || count == 0 || !target.texture) return;
+  const int32_t w = int32_t(target.texture->Desc().width);
+  const int32_t h = int32_t(target.texture->Desc().height);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glEnable(GL_SCISSOR_TEST);
+  glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
+    const int32_t right = std::min(rects[i].right, w), bottom = std::min(rects[i].bottom, h);
+    if (left >= right || top >= bottom) continue;
+    glScissor(left, top, right - left, bottom - top);
+    glClearBufferfv(GL_COLOR, 0, rgba.data());
+  }
+  glDisable(GL_SCISSOR_TEST);  // the next draw sets its own scissor state
 }
 
 void DeviceContext::ClearDepthStencilView(const DepthStencilView& depth, float value) {

@@ -40,7 +40,8 @@ std::string DirectoryOf(const std::string& path) {
 // "#include" relative to the including file, as Direct3D's standard include handler does.
 class RelativeIncluder : public glslang::TShader::Includer {
  public:
-  explicit RelativeIncluder(std::string rootPath) : rootPath_(std::move(rootPath)) {}
+  RelativeIncluder(std::string rootPath, std::vector<ShaderSource>* read)
+      : rootPath_(std::move(rootPath)), read_(read) {}
   IncludeResult* includeLocal(const char* header, const char* includer, size_t) override {
     std::string base = (includer && *includer) ? includer : rootPath_;
     std::string path = DirectoryOf(base) + "/" + header;
@@ -49,6 +50,7 @@ class RelativeIncluder : public glslang::TShader::Includer {
       *text = std::string("cannot open include file ") + header;
       return new IncludeResult("", text->c_str(), text->size(), text);
     }
+    read_->push_back({path, *text});
     return new IncludeResult(path, text->c_str(), text->size(), text);
   }
   void releaseInclude(IncludeResult* result) override {
@@ -59,6 +61,7 @@ class RelativeIncluder : public glslang::TShader::Includer {
 
  private:
   std::string rootPath_;
+  std::vector<ShaderSource>* read_;
 };
 
 void EnsureGlslangProcess() {
@@ -315,7 +318,8 @@ HRESULT CompileHlslFile(const std::string& utf8Path, const std::vector<ShaderMac
   shader.setAutoMapBindings(true);
   auto flags = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl |
                                         EShMsgHlslOffsets);
-  RelativeIncluder includer(utf8Path);
+  std::vector<ShaderSource> read{{utf8Path, source}};
+  RelativeIncluder includer(utf8Path, &read);
   if (!shader.parse(GetDefaultResources(), 100, false, flags, includer)) {
     if (messages) *messages = shader.getInfoLog();
     return kErrorCompileFailed;
@@ -342,6 +346,7 @@ HRESULT CompileHlslFile(const std::string& utf8Path, const std::vector<ShaderMac
   }
   *out = ShaderBlob{};
   out->stage = stage;
+  out->sources = std::move(read);
   return CrossCompile(std::move(spirv), stage, out, messages);
 }
 

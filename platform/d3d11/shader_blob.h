@@ -43,8 +43,15 @@ struct CbufferMember {
   uint32_t size = 0;   // declared size in bytes
 };
 
+// A file a compile read, with the text it had then.
+struct ShaderSource {
+  std::string path;
+  std::string text;
+};
+
 struct ShaderBlob {
   ShaderStage stage = ShaderStage::Vertex;
+  std::vector<ShaderSource> sources;       // every file read: the compiled file, then includes
   std::string glsl;
   std::vector<VertexInput> inputs;         // vertex stage
   std::vector<SamplerBinding> samplers;    // pixel, vertex and compute stages

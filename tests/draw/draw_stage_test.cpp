@@ -366,6 +366,84 @@ TEST(StageDraw, LitLayerIsDarkerAndLightsBrighten) {
   }
 }
 
+// The light pass clears and composites only what the lit layer drew; nothing drawn by an
+// earlier pass may survive into a later one.
+TEST(StageDraw, LightPassCoversWhatTheLitLayerDrew) {
+  StageScene& scene = Scene();
+  scene.Draw();
+  // The dark layer's tiles fill columns 24..38 and rows 7..19 (its sprite lies inside them):
+  // pixels 384..623 x 112..319, with the one pixel of margin the renderer adds on each side.
+  const DrawnBounds& drawn = scene.Stage().StageDrawn();
+  EXPECT_EQ((std::array<int, 4>{drawn.left, drawn.top, drawn.right, drawn.bottom}),
+            (std::array<int, 4>{383, 111, 625, 321}));
+  EXPECT_FALSE(scene.Stage().LightDrawn().Empty());
+
+  // The round light hidden: the wall under it is as dark as the rest of the lit layer.
+  const int w = int(scene.Width());
+  const Rgb unlit = At(scene.Pixels(), w, 4 * 16 + 10, 13 * 16 + 10);
+  std::shared_ptr<Entity> round;
+  for (const auto& e : scene.Entities().GetEntityLayer(LayerNamed(L"dark")).effects)
+    if (e->isLight && std::lround(e->x) == 29 * 16 + 8 && std::lround(e->y) == 12 * 16 + 8) round = e;
+  for (const auto& e : scene.Entities().GetEntityLayer(LayerNamed(L"dark")).objects)
+    if (e->isLight && std::lround(e->x) == 29 * 16 + 8 && std::lround(e->y) == 12 * 16 + 8) round = e;
+  ASSERT_TRUE(round);
+  round->hidden = 1;
+  scene.Draw();
+  round->hidden = 0;
+  const Rgb under = At(scene.Pixels(), w, 29 * 16 + 10, 12 * 16 + 10);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(under[c], unlit[c] / 2, 2) << "channel " << c;
+
+  // The lit layer moved 100 pixels left by the camera and back: the frame is the first one.
+  scene.Draw();
+  const std::vector<uint8_t> first = scene.Pixels();
+  const float cameraX = scene.View().cameraX;
+  scene.View().cameraX = cameraX + 100.0f;
+  scene.Draw();
+  EXPECT_EQ(scene.Stage().StageDrawn().left, 283);
+  scene.View().cameraX = cameraX;
+  scene.Draw();
+  EXPECT_EQ(scene.Pixels(), first);
+}
+
+TEST(StageDraw, StageDrawersOfOneRendererShareLightTargetsMadeWhenFirstNeeded) {
+  StageScene& scene = Scene();
+  scene.Draw();
+  const std::vector<uint8_t> first = scene.Pixels();
+  {
+    StageDrawer other(scene.Renderer(), scene.View(), scene.Map(), scene.Entities(),
+                      scene.Drawer(), scene.TileSets());
+    EXPECT_EQ(other.StageBuffer().texture, scene.Stage().StageBuffer().texture);
+    EXPECT_EQ(other.EntityLight().texture, scene.Stage().EntityLight().texture);
+    // The other drawer's pass, with the camera elsewhere, uses the same targets.
+    scene.View().cameraY += 40.0f;
+    other.Draw(1.0f);
+    scene.View().cameraY -= 40.0f;
+  }
+  scene.Draw();
+  EXPECT_EQ(scene.Pixels(), first);
+
+  // A resize to another size lets the targets go; the next light pass makes them at the
+  // renderer's size, zeroed, with the light target cleared to its colour.
+  scene.Stage().Resize(320, 180);
+  EXPECT_FALSE(scene.Stage().StageBuffer().texture);
+  scene.Draw();
+  ASSERT_TRUE(scene.Stage().StageBuffer().texture);
+  EXPECT_EQ(scene.Stage().StageBuffer().width, int(scene.Width()));
+  EXPECT_EQ(scene.Stage().EntityLight().height, int(scene.Height()));
+  EXPECT_EQ(scene.Pixels(), first);
+}
+
+TEST(StageDraw, ColourShiftOfTheLitLayer) {
+  // A hue shift of 120 degrees turns the wall 5c6888 into 885c68, then the day light halves it.
+  MapLayer& dark = LayerNamed(L"dark");
+  dark.tinyHSV_H = 120.0f;
+  Scene().Draw();
+  dark.tinyHSV_H = 0.0f;
+  const Rgb shifted = At(Scene().Pixels(), int(Scene().Width()), 25 * 16 + 10, 18 * 16 + 10);
+  const Rgb expected = {0x88 / 2, 0x5c / 2, 0x68 / 2};
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(shifted[c], expected[c], 2) << "channel " << c;
+}
+
 TEST(StageDraw, ParallaxLayerFollowsItsFactor) {
   StageScene& scene = Scene();
   MapLayer& far = LayerNamed(L"far");  // green row: cells 2..8 of row 5

@@ -181,6 +181,89 @@ TEST_F(RenderTest, RenderTargetCompositesWithPremultipliedBlend) {
   EXPECT_EQ(target.width, 9);
 }
 
+TEST_F(RenderTest, NewTargetsAreZeroAndClearViewClearsOnlyItsRectangles) {
+  MyDX11Renderer& r = Renderer();
+  RenderTarget target;
+  r.CreateRenderTarget(8, 8, target, L"cleared");
+  ASSERT_TRUE(target.rtv);
+  for (uint8_t byte : r.ReadTexturePixels(target.texture)) ASSERT_EQ(byte, 0);
+
+  r.context->ClearRenderTargetView(*target.rtv, {1, 1, 1, 1});
+  const Rect rects[] = {{2, 3, 5, 6},     // inside
+                        {-4, -4, 1, 1},   // cut to the target: pixel (0, 0) only
+                        {6, 6, 6, 8},     // empty
+                        {9, 0, 12, 8}};   // outside
+  r.context->ClearView(*target.rtv, {0, 0, 1, 0}, rects, uint32_t(std::size(rects)));
+  const std::vector<uint8_t> px = r.ReadTexturePixels(target.texture);
+  struct Case { int x, y; bool cleared; } cases[] = {
+      {2, 3, true}, {4, 5, true}, {5, 5, false}, {4, 6, false}, {1, 3, false},
+      {0, 0, true}, {1, 0, false}, {0, 1, false}, {6, 6, false}, {7, 7, false}};
+  for (const Case& c : cases) {
+    const Rgba want = c.cleared ? Rgba{0, 0, 255, 0} : Rgba{255, 255, 255, 255};
+    EXPECT_TRUE(Near(PixelAt(px, 8, c.x, c.y), want, 0)) << c.x << "," << c.y;
+  }
+}
+
+// What batches drew into a watched target: their vertices' box, one pixel wider on each side,
+// cut to the target; batches into other targets do not count, and one drawn through another
+// vertex shader counts as the whole target.
+TEST_F(RenderTest, DrawnBoundsFollowTheBatchesOfTheWatchedTarget) {
+  MyDX11Renderer& r = Renderer();
+  RenderTarget target;
+  r.CreateRenderTarget(int32_t(kWidth), int32_t(kHeight), target, L"watched");
+  struct Case {
+    const char* what;
+    std::vector<DrawRect> pens, quads;
+    bool intoWatched;
+    std::array<int, 4> want;  // left, top, right, bottom; all 0: empty
+  } cases[] = {
+      {"pen rectangle", {{10.5f, 20.25f, 30, 40, 1}}, {}, true, {9, 29, 22, 41}},
+      {"quad over the bottom-left edge", {}, {{-5, 12, 100, 130, 1}}, true, {0, 99, 13, 120}},
+      {"quad left of the target", {}, {{-30, -10, 5, 9, 1}}, true, {0, 0, 0, 0}},
+      {"two batches", {{10.5f, 20.25f, 30, 40, 1}}, {{50, 60, 2, 4, 1}}, true, {9, 1, 61, 41}},
+      {"into the back buffer", {{10, 20, 30, 40, 1}}, {}, false, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    DrawnBounds bounds{target.rtv.get()};
+    r.currentTarget = c.intoWatched ? target.rtv : nullptr;
+    r.drawnBounds = &bounds;
+    if (!c.pens.empty()) {
+      r.BeginPenBatch();
+      for (const DrawRect& d : c.pens) r.AddPenFilledRect(d, kRed);
+      r.FlushPenTriangles();
+    }
+    if (!c.quads.empty()) {
+      r.BeginTexturedBatch(nullptr);
+      for (const DrawRect& d : c.quads) r.AddTexturedQuad(nullptr, &d, kWhite);
+      r.FlushTexturedBatch();
+    }
+    r.drawnBounds = nullptr;
+    r.currentTarget = nullptr;
+    const std::array<int, 4> got = bounds.Empty() ? std::array<int, 4>{0, 0, 0, 0}
+                                                  : std::array<int, 4>{bounds.left, bounds.top,
+                                                                       bounds.right, bounds.bottom};
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+
+  std::shared_ptr<Shader> other;
+  r.CreateVertexShader("./data/shader/sys_tPen.hlsl", &other);
+  ASSERT_TRUE(other);
+  ASSERT_NE(other, r.defaultTexturedVertexShader);
+  DrawnBounds bounds{target.rtv.get()};
+  r.currentTarget = target.rtv;
+  r.drawnBounds = &bounds;
+  r.texturedVertexShader = other;
+  r.BeginTexturedBatch(nullptr);
+  const DrawRect small{1, 2, 1, 2, 1};
+  r.AddTexturedQuad(nullptr, &small, kWhite);
+  r.FlushTexturedBatch();
+  r.texturedVertexShader = r.defaultTexturedVertexShader;
+  r.drawnBounds = nullptr;
+  r.currentTarget = nullptr;
+  EXPECT_EQ((std::array<int, 4>{bounds.left, bounds.top, bounds.right, bounds.bottom}),
+            (std::array<int, 4>{0, 0, int(kWidth), int(kHeight)}));
+}
+
 TEST_F(RenderTest, ResizeIgnoresSameAndZeroSizes) {
   MyDX11Renderer& r = Renderer();
   auto view = r.backBufferView;

@@ -56,6 +56,49 @@ TEST_F(RenderTest, CompileErrorsAreBoxedAndFailedPixelShadersNotRetried) {
   EXPECT_EQ(CompileShaderFromFile(L"x.hlsl", &macros, "PSMain", "ps_5_0", nullptr), kErrorInvalidArg);
 }
 
+TEST_F(RenderTest, EachShaderIsCompiledOncePerProcessUntilItsFilesChange) {
+  const auto part = [](const char* colour) {
+    const std::string text = std::string("float4 Colour() { return ") + colour + "; }\n";
+    WriteBytes("data/shader/cached_part.hlsli", std::vector<uint8_t>(text.begin(), text.end()));
+  };
+  const std::string main = "#include \"cached_part.hlsli\"\nfloat4 PSMain() : SV_Target { return Colour(); }\n";
+  WriteBytes("data/shader/cached.hlsl", std::vector<uint8_t>(main.begin(), main.end()));
+  part("float4(1, 0, 0, 1)");
+  const std::vector<ShaderMacro> pixel = {{"PIXELSHADER", ""}};
+  const std::vector<ShaderMacro> pixelExtra = {{"PIXELSHADER", ""}, {"EXTRA", ""}};
+  const auto compile = [](const std::vector<ShaderMacro>& macros, ShaderBlob* blob) {
+    return CompileShaderFromFile(L"./data/shader/cached.hlsl", &macros, "PSMain", "ps_5_0", blob);
+  };
+  const uint64_t start = ShaderCompileCount();
+  ShaderBlob first, again, extra, edited;
+  ASSERT_EQ(compile(pixel, &first), kOk);
+  ASSERT_EQ(compile(pixel, &again), kOk);
+  EXPECT_EQ(ShaderCompileCount(), start + 1) << "the same file, symbols, entry and model";
+  EXPECT_EQ(again.glsl, first.glsl);
+  ASSERT_EQ(compile(pixelExtra, &extra), kOk);
+  EXPECT_EQ(ShaderCompileCount(), start + 2) << "other symbols";
+  part("float4(0, 1, 0, 1)");
+  ASSERT_EQ(compile(pixel, &edited), kOk);
+  EXPECT_EQ(ShaderCompileCount(), start + 3) << "an edited include";
+  EXPECT_NE(edited.glsl, first.glsl);
+
+  // A second renderer compiles none of the system shaders again.
+  const uint64_t beforeSecond = ShaderCompileCount();
+  MyDX11Renderer second;
+  second.InitHeadless(16, 16);
+  EXPECT_EQ(ShaderCompileCount(), beforeSecond);
+  ASSERT_TRUE(second.defaultTexturedPixelShader);
+
+  // A failed compile is not kept: it is compiled (and reported) again.
+  WriteBytes("data/shader/cached.hlsl", {'f', 'l', 'o', 'a', 't', '4', ' ', '('});
+  win32::MessageBoxCapture boxes;
+  ShaderBlob broken;
+  EXPECT_TRUE(Failed(compile(pixel, &broken)));
+  EXPECT_TRUE(Failed(compile(pixel, &broken)));
+  EXPECT_EQ(ShaderCompileCount(), beforeSecond + 2);
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
 TEST(FormatErrorText, DescribesKnownCodesAndNamesUnknownOnes) {
   struct Case { uint32_t code; const wchar_t* text; } cases[] = {
       {0x80070057u, L"The parameter is incorrect.\r\n"},

@@ -55,6 +55,7 @@ class StageScene {
   StageDrawer& Stage() { return *stage_; }
   MyDX11Renderer& Renderer() { return renderer_; }
   EngineServiceTable& Services() { return world_.table; }
+  PxaCache& TileSets() { return world_.tileSets; }
 
  private:
   uint32_t width_, height_;

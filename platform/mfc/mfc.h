@@ -261,6 +261,8 @@ class CTreeCtrl : public CWnd {
   UINT GetCount() const;
   BOOL Expand(HTREEITEM item, UINT code);
   BOOL EnsureVisible(HTREEITEM item);
+  // Selects as a click of the user does: TVN_SELCHANGED goes to the parent when it changes.
+  BOOL SelectItemAsUser(HTREEITEM item);
   // The item at a client point and where on it (TVHT_ONITEMLABEL: on its text).
   HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
   // textOnly: the label's rectangle, else the whole row.

@@ -356,6 +356,18 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
   return TRUE;
 }
 
+BOOL CTreeCtrl::SelectItemAsUser(HTREEITEM item) {
+  QTreeWidget* tree = TreeOf(this);
+  if (!tree) return FALSE;
+  if (!item || IsSpecial(item)) {
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    return TRUE;
+  }
+  tree->setCurrentItem(ItemOf(item));
+  return TRUE;
+}
+
 HTREEITEM CTreeCtrl::GetRootItem() const {
   QTreeWidget* tree = TreeOf(this);
   return tree && tree->topLevelItemCount() > 0 ? HandleOf(tree->topLevelItem(0)) : nullptr;

@@ -315,13 +315,10 @@ void CWnd::GetWindowRect(CRect* rect) const {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
   QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
   if (!w) return;
+  // A top-level window's rectangle includes its decorations: the widget gets the rest.
+  const QSize decorations = w->isWindow() ? w->frameGeometry().size() - w->size() : QSize(0, 0);
   w->move(x, y);
-  if (w->isWindow() && d_->frame && d_->widget) {
-    // The frame's size includes its menu bar: the client keeps the rest.
-    w->resize(std::max(0, width), std::max(0, height));
-  } else {
-    w->resize(std::max(0, width), std::max(0, height));
-  }
+  w->resize(std::max(0, width - decorations.width()), std::max(0, height - decorations.height()));
   if (repaint) w->update();
 }
 

@@ -75,3 +75,16 @@ void InstallTerminationHandlers() {
 bool TerminationRequested() { return g_terminationRequested.load(); }
 
 }  // namespace win32
+
+namespace win32 {
+
+std::wstring ExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return L"./";
+  path.resize(size_t(n));
+  const size_t slash = path.find_last_of('/');
+  return Utf8ToWide(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1));
+}
+
+}  // namespace win32

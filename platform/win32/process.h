@@ -24,3 +24,10 @@ void InstallTerminationHandlers();
 bool TerminationRequested();
 
 }  // namespace win32
+
+namespace win32 {
+
+// The folder of the running program, with a trailing "/".
+std::wstring ExecutableFolder();
+
+}  // namespace win32

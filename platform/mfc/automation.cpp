@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include "platform/mfc/qt_widgets.h"
 
@@ -128,6 +129,25 @@ void UserSelectTreeItem(CTreeCtrl& tree, HTREEITEM item) {
 
 void UserMoveSlider(CSliderCtrl& slider, int pos) {
   if (auto* widget = qobject_cast<QSlider*>(slider.GetWidget())) widget->setValue(pos);
+}
+
+bool UserScroll(CWnd& window, int bar, UINT code, int thumb) {
+  QWidget* client = window.GetWidget();
+  if (!client) return false;
+  QScrollBar* target = nullptr;
+  for (QScrollBar* b : client->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    if (b->isVisibleTo(client) && b->orientation() == (bar == SB_VERT ? Qt::Vertical : Qt::Horizontal))
+      target = b;
+  if (!target) return false;
+  switch (code) {
+    case SB_LINEUP: target->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: target->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: target->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: target->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_THUMBTRACK: target->setSliderPosition(thumb); break;
+    default: return false;
+  }
+  return true;
 }
 
 void UserTypeText(CEdit& edit, const std::wstring& text) {

@@ -92,6 +92,9 @@ void UserSelectComboItem(CComboBox& combo, int index);
 void UserSelectTreeItem(CTreeCtrl& tree, HTREEITEM item);
 // A user move of a slider (value change and its NM_CUSTOMDRAW).
 void UserMoveSlider(CSliderCtrl& slider, int pos);
+// A user action on a window's own scroll bar: SB_LINEUP … SB_PAGEDOWN, or SB_THUMBTRACK to
+// `thumb`. False when the window shows no such bar.
+bool UserScroll(CWnd& window, int bar, UINT code, int thumb = 0);
 // Text typed into an edit field (replaces its text).
 void UserTypeText(CEdit& edit, const std::wstring& text);
 

@@ -16,12 +16,14 @@
 #include "platform/mfc/mfc.h"
 
 class QMenuBar;
+class QScrollBar;
 
 namespace mfc::detail {
 
 struct ScrollState {
   int min = 0, max = 0, pos = 0;
   UINT page = 0;
+  int track = 0;  // the thumb position of the scroll message being sent (all 32 bits)
 };
 
 // Posted messages travel as this event to the window's receiver.
@@ -58,6 +60,8 @@ struct WindowPrivate {
   std::unique_ptr<Receiver> receiver;
   std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
   ScrollState vert, horz;
+  // The window's own scroll bars, made when a range is first set; shown while they can scroll.
+  QPointer<QScrollBar> vertBar, horzBar;
   QImage frameImage;
   bool painting = false;
   bool shownOnce = false;
@@ -76,6 +80,11 @@ struct WindowPrivate {
   static void NotifyCommand(CWnd* control, WORD code);
   static void NotifyParent(CWnd* control, NMHDR* header);
   static void SendShowNotices(CWnd* dialog);
+  // Brings a scroll bar widget in line with its state (made on first use), and lays both out.
+  static void SyncScrollBar(CWnd* wnd, int bar);
+  static void LayoutScrollBars(CWnd* wnd);
+  // The client size: the widget less the visible scroll bars.
+  static QSize ClientSize(const CWnd* wnd);
   // Dispatches a message with `fallback` as the control's default handling.
   static LRESULT Dispatch(CWnd* wnd, UINT message, WPARAM w, LPARAM l,
                           std::function<void()> fallback);

@@ -117,7 +117,8 @@ class Routed : public Base {
   void resizeEvent(QResizeEvent* e) override {
     Base::resizeEvent(e);
     if (CWnd* owner = OwnerOf(this)) {
-      const QSize s = e->size();
+      WindowPrivate::LayoutScrollBars(owner);
+      const QSize s = WindowPrivate::ClientSize(owner);
       owner->PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(s.width()), WORD(s.height())));
     }
   }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "platform/mfc/qt_widgets.h"
 #include "platform/win32/message_box.h"
@@ -185,6 +186,91 @@ int QtKeyFromVirtualKey(UINT vk) {
   }
 }
 
+namespace {
+
+// Scroll-bar actions as the codes a window's OnVScroll / OnHScroll take.
+int ScrollCode(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return int(SB_LINEUP);
+    case QAbstractSlider::SliderSingleStepAdd: return int(SB_LINEDOWN);
+    case QAbstractSlider::SliderPageStepSub: return int(SB_PAGEUP);
+    case QAbstractSlider::SliderPageStepAdd: return int(SB_PAGEDOWN);
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: return int(SB_THUMBTRACK);
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+QSize WindowPrivate::ClientSize(const CWnd* wnd) {
+  const WindowPrivate* d = wnd->d_.get();
+  if (!d->widget) return QSize(0, 0);
+  QSize size = d->widget->size();
+  if (d->vertBar && !d->vertBar->isHidden()) size.rwidth() -= d->vertBar->width();
+  if (d->horzBar && !d->horzBar->isHidden()) size.rheight() -= d->horzBar->height();
+  return QSize(std::max(0, size.width()), std::max(0, size.height()));
+}
+
+void WindowPrivate::LayoutScrollBars(CWnd* wnd) {
+  WindowPrivate* d = wnd->d_.get();
+  if (!d->widget) return;
+  const QSize full = d->widget->size();
+  const bool vert = d->vertBar && !d->vertBar->isHidden();
+  const bool horz = d->horzBar && !d->horzBar->isHidden();
+  if (vert) {
+    const int w = d->vertBar->sizeHint().width();
+    d->vertBar->setGeometry(full.width() - w, 0, w, full.height() - (horz ? d->horzBar->sizeHint().height() : 0));
+    d->vertBar->raise();
+  }
+  if (horz) {
+    const int h = d->horzBar->sizeHint().height();
+    d->horzBar->setGeometry(0, full.height() - h, full.width() - (vert ? d->vertBar->sizeHint().width() : 0), h);
+    d->horzBar->raise();
+  }
+}
+
+void WindowPrivate::SyncScrollBar(CWnd* wnd, int bar) {
+  WindowPrivate* d = wnd->d_.get();
+  // Only windows drawn by the editor (dialogs and their frames) carry their own bars.
+  if (!d->widget || !dynamic_cast<ClientWidget*>(d->widget.data())) return;
+  const ScrollState& state = bar == SB_VERT ? d->vert : d->horz;
+  QPointer<QScrollBar>& slot = bar == SB_VERT ? d->vertBar : d->horzBar;
+  const int page = int(state.page);
+  const int top = std::max(state.min, page > 0 ? state.max - page + 1 : state.max);
+  const bool wanted = top > state.min;
+  if (!slot && !wanted) return;
+  if (!slot) {
+    auto* made = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, d->widget);
+    made->hide();
+    slot = made;
+    QObject::connect(made, &QAbstractSlider::actionTriggered, made, [wnd, made, bar](int action) {
+      const int code = ScrollCode(action);
+      if (code < 0) return;
+      WindowPrivate* owner = wnd->d_.get();
+      const int thumb = made->sliderPosition();
+      (bar == SB_VERT ? owner->vert : owner->horz).track = thumb;
+      wnd->SendMessage(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(WORD(code), WORD(thumb)), 0);
+      // The window decides where the thumb goes (through SetScrollPos), not the bar.
+      made->setSliderPosition((bar == SB_VERT ? owner->vert : owner->horz).pos);
+    });
+  }
+  QScrollBar* widget = slot;
+  const QSignalBlocker quiet(widget);
+  widget->setRange(state.min, top);
+  widget->setPageStep(std::max(1, page));
+  widget->setValue(state.pos);
+  const bool wasHidden = widget->isHidden();
+  widget->setVisible(wanted);
+  if (wasHidden == wanted) {
+    // The client changed size: lay out and tell the window.
+    LayoutScrollBars(wnd);
+    const QSize size = ClientSize(wnd);
+    wnd->PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(size.width()), WORD(size.height())));
+  }
+}
+
 void ClientWidget::paintEvent(QPaintEvent*) {
   CWnd* owner = OwnerOf(this);
   WindowPrivate* d = WindowPrivate::Of(owner);
@@ -298,8 +384,8 @@ std::wstring CWnd::GetWindowText() const {
 
 void CWnd::GetClientRect(CRect* rect) const {
   if (!rect) return;
-  *rect = CRect{};
-  if (d_->widget) *rect = CRect(0, 0, d_->widget->width(), d_->widget->height());
+  const QSize size = WindowPrivate::ClientSize(this);
+  *rect = CRect(0, 0, size.width(), size.height());
 }
 
 void CWnd::GetWindowRect(CRect* rect) const {
@@ -428,38 +514,41 @@ bool CWnd::HasTimer(UINT_PTR id) const { return d_->timers.count(id) > 0; }
 
 BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL) {
   if (!info) return FALSE;
-  mfc::detail::ScrollState& s = bar == SB_VERT ? d_->vert : d_->horz;
+  mfc::detail::ScrollState& state = bar == SB_VERT ? d_->vert : d_->horz;
   if (info->fMask & SIF_RANGE) {
-    s.min = info->nMin;
-    s.max = info->nMax;
+    state.min = info->nMin;
+    state.max = info->nMax;
   }
-  if (info->fMask & SIF_PAGE) s.page = info->nPage;
-  if (info->fMask & SIF_POS) s.pos = info->nPos;
+  if (info->fMask & SIF_PAGE) state.page = info->nPage;
+  if (info->fMask & SIF_POS) state.pos = info->nPos;
+  WindowPrivate::SyncScrollBar(this, bar);
   return TRUE;
 }
 
 BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const {
   if (!info) return FALSE;
-  const mfc::detail::ScrollState& s = bar == SB_VERT ? d_->vert : d_->horz;
+  const mfc::detail::ScrollState& state = bar == SB_VERT ? d_->vert : d_->horz;
   info->fMask = mask;
-  info->nMin = s.min;
-  info->nMax = s.max;
-  info->nPage = s.page;
-  info->nPos = s.pos;
-  info->nTrackPos = s.pos;
+  info->nMin = state.min;
+  info->nMax = state.max;
+  info->nPage = state.page;
+  info->nPos = state.pos;
+  info->nTrackPos = state.track;
   return TRUE;
 }
 
 void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL) {
-  mfc::detail::ScrollState& s = bar == SB_VERT ? d_->vert : d_->horz;
-  s.min = minPos;
-  s.max = maxPos;
+  mfc::detail::ScrollState& state = bar == SB_VERT ? d_->vert : d_->horz;
+  state.min = minPos;
+  state.max = maxPos;
+  WindowPrivate::SyncScrollBar(this, bar);
 }
 
 int CWnd::SetScrollPos(int bar, int pos, BOOL) {
-  mfc::detail::ScrollState& s = bar == SB_VERT ? d_->vert : d_->horz;
-  const int old = s.pos;
-  s.pos = pos;
+  mfc::detail::ScrollState& state = bar == SB_VERT ? d_->vert : d_->horz;
+  const int old = state.pos;
+  state.pos = pos;
+  WindowPrivate::SyncScrollBar(this, bar);
   return old;
 }
 
@@ -493,9 +582,9 @@ int CWnd::MessageBox(const std::wstring& text, const std::wstring& caption, UINT
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 void CWnd::GetClientSize(uint32_t* width, uint32_t* height) const {
-  const QWidget* w = d_->widget;
-  if (width) *width = w ? uint32_t(std::max(0, w->width())) : 0;
-  if (height) *height = w ? uint32_t(std::max(0, w->height())) : 0;
+  const QSize size = WindowPrivate::ClientSize(this);
+  if (width) *width = uint32_t(std::max(0, size.width()));
+  if (height) *height = uint32_t(std::max(0, size.height()));
 }
 
 void CWnd::ShowFrame(const uint8_t* rgba, uint32_t width, uint32_t height) {
@@ -551,8 +640,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP: OnRButtonUp(UINT(wParam), point); return 0;
     case WM_MOUSEWHEEL:
       return OnMouseWheel(UINT(LOWORD(wParam)), GET_WHEEL_DELTA_WPARAM(wParam), point);
-    case WM_VSCROLL: OnVScroll(UINT(LOWORD(wParam)), UINT(HIWORD(wParam)), nullptr); return 0;
-    case WM_HSCROLL: OnHScroll(UINT(LOWORD(wParam)), UINT(HIWORD(wParam)), nullptr); return 0;
+    // Thumb positions come from the bar itself: the message's 16 bits would cut large ranges.
+    case WM_VSCROLL: OnVScroll(UINT(LOWORD(wParam)), UINT(d_->vert.track), nullptr); return 0;
+    case WM_HSCROLL: OnHScroll(UINT(LOWORD(wParam)), UINT(d_->horz.track), nullptr); return 0;
     default: return Default();
   }
 }

@@ -430,3 +430,52 @@ TEST(UnsortedList, InsertKeepsPositionAndBadIndexesFail) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScrollingWindow : public CDialog {
+ public:
+  ScrollingWindow() : CDialog(kChild) {}
+  void OnVScroll(UINT code, UINT pos, CWnd*) override {
+    received.push_back({code, pos});
+    if (code == SB_THUMBTRACK) SetScrollPos(SB_VERT, int(pos));
+    if (code == SB_LINEDOWN) SetScrollPos(SB_VERT, GetScrollPos(SB_VERT) + 10);
+  }
+  std::vector<std::pair<UINT, UINT>> received;
+};
+
+TEST(ScrollBars, ShownWhileTheyCanScrollAndTheirActionsReachTheWindow) {
+  RegisterResources();
+  ScrollingWindow window;
+  ASSERT_TRUE(window.Create(kChild));
+  window.ShowWindow(SW_SHOW);
+  window.MoveWindow(0, 0, 200, 150);
+  mfc::ProcessEvents();
+  CRect before;
+  window.GetClientRect(&before);
+  EXPECT_GT(before.Width(), 100);
+  EXPECT_FALSE(mfc::UserScroll(window, SB_VERT, SB_LINEDOWN));  // no bar yet
+  SCROLLINFO info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.nMax = 100000;
+  info.nPage = 150;
+  window.SetScrollInfo(SB_VERT, &info);
+  CRect after;
+  window.GetClientRect(&after);
+  EXPECT_LT(after.Width(), before.Width());  // the bar takes its room from the client area
+  EXPECT_EQ(after.Height(), before.Height());
+  ASSERT_TRUE(mfc::UserScroll(window, SB_VERT, SB_LINEDOWN));
+  // A thumb position beyond 16 bits arrives whole.
+  ASSERT_TRUE(mfc::UserScroll(window, SB_VERT, SB_THUMBTRACK, 70000));
+  ASSERT_EQ(window.received.size(), 2u);
+  EXPECT_EQ(window.received[0].first, SB_LINEDOWN);
+  EXPECT_EQ(window.received[1], (std::pair<UINT, UINT>{SB_THUMBTRACK, 70000}));
+  EXPECT_EQ(window.GetScrollPos(SB_VERT), 70000);
+  // A range that fits the page hides the bar again.
+  info.nMax = 100;
+  window.SetScrollInfo(SB_VERT, &info);
+  window.GetClientRect(&after);
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace

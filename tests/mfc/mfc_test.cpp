@@ -479,3 +479,46 @@ TEST(ScrollBars, ShownWhileTheyCanScrollAndTheirActionsReachTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, ShowMovingMinimisedSizeAndCloseBox) {
+  RegisterResources();
+  struct Window : public ProbeDialog {
+    Window() {
+      MapMessage(WM_SHOWWINDOW, [this](WPARAM show, LPARAM) {
+        shows.push_back(int(show));
+        return LRESULT(0);
+      });
+    }
+    void OnSize(UINT type, int cx, int cy) override { sizes.push_back({int(type), cx, cy}); }
+    void OnMoving(UINT, CRect* rect) override { moves.push_back(*rect); }
+    void OnCancel() override { ++cancels; }  // a modeless window stays
+    std::vector<int> shows;
+    std::vector<std::array<int, 3>> sizes;
+    std::vector<CRect> moves;
+    int cancels = 0;
+  } window;
+  ASSERT_TRUE(window.Create(kProbe));
+  window.ShowWindow(SW_SHOW);
+  window.ShowWindow(SW_SHOW);  // already visible: no second notice
+  mfc::ProcessEvents();
+  CRect rect;
+  window.GetWindowRect(&rect);
+  window.MoveWindow(30, 40, rect.Width(), rect.Height());
+  ASSERT_FALSE(window.moves.empty());
+  EXPECT_EQ(window.moves.back().left, 30);
+  EXPECT_EQ(window.moves.back().top, 40);
+  window.sizes.clear();
+  window.ShowWindow(SW_SHOWMINIMIZED);
+  mfc::ProcessEvents();
+  ASSERT_FALSE(window.sizes.empty());
+  EXPECT_EQ(window.sizes.back()[0], int(SIZE_MINIMIZED));
+  // The close box reaches OnCancel.
+  window.SendMessage(WM_CLOSE);
+  EXPECT_EQ(window.cancels, 1);
+  window.ShowWindow(SW_HIDE);
+  EXPECT_EQ(window.shows, (std::vector<int>{1, 0}));
+}
+
+}  // namespace

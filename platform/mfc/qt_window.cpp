@@ -293,6 +293,12 @@ void ClientWidget::keyPressEvent(QKeyEvent* e) {
     // A dialog's own keys: Escape cancels, Enter presses the default button.
     CWnd* o = OwnerOf(this);
     auto* dialog = dynamic_cast<CDialog*>(o);
+    // A child dialog (a picture button, a canvas) leaves Escape and Enter to its window.
+    WindowPrivate* d = WindowPrivate::Of(o);
+    if (d && d->childDialog && o->GetParent()) {
+      e->ignore();
+      return;
+    }
     if (dialog && e->key() == Qt::Key_Escape) {
       dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       return;

@@ -272,6 +272,23 @@ TEST_F(Controls, MoveWindowToKeepsTheSize) {
   EXPECT_EQ(after.Height(), before.Height());
 }
 
+TEST_F(Controls, HideWindowOnCancelHidesAndKeepsTheWindow) {
+  class Editor : public CDialog {
+   public:
+    Editor() : CDialog(kHostDialogId) {}
+    void OnCancel() override { HideWindowOnCancel(*this); }
+  } editor;
+  ASSERT_TRUE(editor.Create(kHostDialogId));
+  editor.ShowWindow(SW_SHOW);
+  mfc::SendKey(editor, VK_ESCAPE);
+  EXPECT_FALSE(editor.IsWindowVisible());
+  EXPECT_NE(editor.GetSafeHwnd(), nullptr);
+  editor.ShowWindow(SW_SHOW);
+  editor.SendMessage(WM_CLOSE);  // the close box
+  EXPECT_FALSE(editor.IsWindowVisible());
+  EXPECT_NE(editor.GetSafeHwnd(), nullptr);
+}
+
 TEST(Helpers, ConvertToCrLf) {
   const struct {
     std::wstring in, out;

@@ -104,6 +104,11 @@ class ProbeDialog : public CDialog {
 class ChildDialog : public CDialog {
  public:
   explicit ChildDialog(CWnd* parent) : CDialog(kChild, parent) {}
+  void OnCancel() override {
+    ++cancels;
+    CDialog::OnCancel();
+  }
+  int cancels = 0;
   void ShowPopup() {
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(kMenu));
@@ -271,6 +276,21 @@ TEST(Modal, ScriptedDialogEndsWithOkAndWithCancel) {
   ProbeDialog second;
   EXPECT_EQ(second.DoModal(), IDCANCEL);
   EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST(Modal, EscapeInAChildDialogCancelsItsWindow) {
+  Responder responder;
+  int childCancels = -1;
+  responder.ScriptDialog(kProbe, [&](CDialog& d) {
+    ChildDialog child(&d);
+    ASSERT_TRUE(child.Create(kChild, &d));
+    child.ShowWindow(SW_SHOW);
+    mfc::SendKey(child, VK_ESCAPE);
+    childCancels = child.cancels;
+  });
+  ProbeDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(childCancels, 0);
 }
 
 TEST(Modal, EnterPressesTheDefaultButton) {

@@ -8,8 +8,11 @@ CMainEditor::CMainEditor() : CDialog(kMainEditorDialogId) {}
 
 BOOL CMainEditor::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The client area is 1251 x 942 pixels at the screen's top-left corner.
+  // The client area is 1251 x 942 pixels, the window at the screen's top-left corner.
   MoveWindow(0, 0, 1251, 942, TRUE);
+  CRect client;
+  GetClientRect(&client);
+  MoveWindow(0, 0, 1251 + (1251 - client.Width()), 942 + (942 - client.Height()), TRUE);
   SetWindowText(L"设定仓库编辑器（未载入数据库）");
   renderer.Init(GetSafeHwnd());
   return TRUE;

@@ -60,6 +60,7 @@ TEST_F(Controls, PictureBoxFitsAWidePictureIntoASquareBox) {
   EXPECT_EQ(PixelAt(frame, 300, 150, 225), clear);
   EXPECT_EQ(PixelAt(frame, 300, 0, 150), picture);
   EXPECT_EQ(PixelAt(frame, 300, 299, 150), picture);
+  std::filesystem::remove_all("data/png");
 }
 
 TEST_F(Controls, PictureBoxShowsTheDefaultForAMissingNameAndCachesIt) {

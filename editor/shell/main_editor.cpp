@@ -13,6 +13,7 @@ BOOL CMainEditor::OnInitDialog() {
   CRect client;
   GetClientRect(&client);
   MoveWindow(0, 0, 1251 + (1251 - client.Width()), 942 + (942 - client.Height()), TRUE);
+  SetIcon(kMainEditorIconId);
   SetWindowText(L"设定仓库编辑器（未载入数据库）");
   renderer.Init(GetSafeHwnd());
   return TRUE;

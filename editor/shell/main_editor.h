@@ -6,6 +6,7 @@
 #include "platform/mfc/mfc.h"
 
 constexpr UINT kMainEditorDialogId = 101;
+constexpr UINT kMainEditorIconId = 106;
 
 class CMainEditor : public CDialog {
  public:

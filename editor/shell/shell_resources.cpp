@@ -2,13 +2,16 @@
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/main_editor.h"
 
-void RegisterEmbeddedPictures();  // generated from the pictures made at build time
+// Generated from the pictures made at build time.
+void RegisterEmbeddedPictures();
+void RegisterEmbeddedIcons();
 
 void RegisterShellResources() {
   static bool done = false;
   if (done) return;
   done = true;
   RegisterEmbeddedPictures();
+  RegisterEmbeddedIcons();
   DialogTemplate button;
   button.child = true;
   button.cx = 65;

@@ -98,6 +98,10 @@ class CWnd : public win32::WindowSurface {
   CMenu* GetMenu() const { return menu_; }
   void DrawMenuBar();
 
+  // The window's icon from the "ICON" resource `id` (a WebP picture). False when there is none
+  // or it does not decode.
+  BOOL SetIcon(UINT id);
+
   // Through the one message-box service; returns IDOK, IDCANCEL, IDYES or IDNO.
   int MessageBox(const std::wstring& text, const std::wstring& caption = L"", UINT type = MB_OK);
 

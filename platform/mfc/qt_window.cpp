@@ -6,7 +6,9 @@
 #include <QScrollBar>
 
 #include "platform/mfc/qt_widgets.h"
+#include "platform/image/image.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/resources.h"
 
 namespace mfc::detail {
 
@@ -583,6 +585,17 @@ int CWnd::MessageBox(const std::wstring& text, const std::wstring& caption, UINT
     case win32::MsgAnswer::No: return IDNO;
   }
   return IDCANCEL;
+}
+
+BOOL CWnd::SetIcon(UINT id) {
+  QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
+  const win32::ResourceBytes bytes = win32::FindResourceBytes(L"ICON", id);
+  image::DecodedImage picture;
+  if (!w || !bytes.data || !image::DecodeWebpFirstFrame(bytes.data, bytes.size, &picture)) return FALSE;
+  const QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
+                     QImage::Format_RGBA8888);
+  w->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+  return TRUE;
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }

@@ -290,6 +290,11 @@ TEST_F(Controls, HideWindowOnCancelHidesAndKeepsTheWindow) {
   EXPECT_NE(editor.GetSafeHwnd(), nullptr);
 }
 
+TEST_F(Controls, WindowIconFromTheEmbeddedResource) {
+  EXPECT_TRUE(host.SetIcon(106));
+  EXPECT_FALSE(host.SetIcon(107));  // no such icon
+}
+
 TEST(Helpers, ConvertToCrLf) {
   const struct {
     std::wstring in, out;

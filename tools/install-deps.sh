@@ -12,6 +12,7 @@ packages=(
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
   fonts-dejavu-core fonts-wqy-microhei
   vorbis-tools flac
+  qt6-base-dev fonttools xdg-utils
 )
 
 missing=()

@@ -424,6 +424,10 @@ void MyDX11Renderer::SetPixelShaderConstants(const void* bytes, uint32_t size) {
 void MyDX11Renderer::Present() {
   if (!swapChain) return;
   swapChain->Present(syncInterval);
+  if (surface) {
+    const std::vector<uint8_t> frame = ReadFramePixels();
+    surface->ShowFrame(frame.data(), targetWidth, targetHeight);
+  }
   if (screenshotRequested) {
     screenshotRequested = 0;
     SaveScreenshot();
@@ -457,18 +461,7 @@ std::wstring MyDX11Renderer::SaveScreenshot() {
   if (shot.pixels.empty()) return L"";
   shot.width = int32_t(targetWidth);
   shot.height = int32_t(targetHeight);
-  for (size_t i = 0; i < shot.pixels.size(); i += 4) {
-    uint8_t* p = &shot.pixels[i];
-    const float a = p[3] / 255.0f;
-    for (int c = 0; c < 3; ++c) {
-      if (a <= 1.0f / 255.0f) {
-        p[c] = 0;
-      } else {
-        float v = std::clamp((p[c] / 255.0f) / a, 0.0f, 1.0f);
-        p[c] = uint8_t(v * 255.0f + 0.5f);
-      }
-    }
-  }
+  StraightenAlpha(shot.pixels);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

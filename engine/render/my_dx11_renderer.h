@@ -27,6 +27,7 @@
 #include "engine/render/renderer_types.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/image/font.h"
+#include "platform/win32/window_surface.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -103,6 +104,37 @@ class MyDX11Renderer {
                 float lineStartX, float& x, float& y, uint32_t color, float scale, bool solid);
   void MeasureText(DrawRect& out, GlyphCache& cache, const image::Font& font,
                    const std::wstring& text);
+
+  // --- the editor's surface (editor_surface.cpp) ---------------------------------------------
+  // Starts on an editor window: headless at its client size (at least 1 x 1); from then on
+  // Present hands each frame (ReadFramePixels) to the window.
+  void Init(win32::WindowSurface* editorWindow);
+  // Resize, ignoring a minimised window as well.
+  void Resize(uint32_t width, uint32_t height, bool minimised);
+  // LoadTexture without sizes; on failure (after its box) `*texture` is left as it was.
+  bool LoadTextureFile(std::shared_ptr<d3d11::Texture2D>* texture, const std::string& utf8Path);
+  // Writes a colour texture as a 32-bit RGBA PNG with straight alpha (texels whose alpha is at
+  // most 1/255 get colour 0). False, with the reason in `error`, when it cannot be read or written;
+  // an existing file is then untouched.
+  bool SaveTexturePng(const std::shared_ptr<d3d11::Texture2D>& texture, const std::string& utf8Path,
+                      std::string* error = nullptr);
+  // Draws the text scaled uniformly to fill `rect` along its limiting side, centred along the other.
+  void DrawTextFitted(GlyphCache& cache, const image::Font& font, const std::wstring& text,
+                      const DrawRect& rect, uint32_t color);
+  // Viewport, scissor and projection for a logical target of width x height (the next batch uses
+  // them); Resize and the start set them back to the target size.
+  void SetLogicalSize(float width, float height);
+  // The rectangles of the last textured quad (readable until the next quad is added).
+  const DrawRect& LastQuadDestination() const { return lastDestinationRect; }
+  const DrawRect& LastQuadSource() const { return lastSourceRect; }
+  // A "WEBP" resource compiled into the program as a texture and its view. A failure result, and
+  // nothing written, when the id has no resource or its bytes do not decode.
+  d3d11::HRESULT CreateTextureFromWebpResource(uint32_t id, std::shared_ptr<d3d11::Texture2D>* texture,
+                                               std::shared_ptr<d3d11::ShaderResourceView>* view);
+  // Premultiplied RGBA bytes to straight alpha in place.
+  static void StraightenAlpha(std::vector<uint8_t>& rgba);
+  // The editor window that shows the frames (null for the game and headless use).
+  win32::WindowSurface* surface = nullptr;
 
   // --- members the drawing clients use directly --------------------------------------------
   SDL_Window* window = nullptr;

@@ -3,6 +3,8 @@
 //   fill X Y W H RRGGBBAA    a filled rectangle
 //   grid CELL RRGGBBAA       one-pixel lines at every CELL pixels
 //   glow CX CY R RRGGBBAA    a disc whose alpha falls linearly from the centre to 0 at radius R
+//   digits X Y RRGGBBAA N    the decimal number N in a 3 x 5 pixel figure font, top-left at X, Y,
+//                            one blank column between figures
 // Lines starting with '#' and blank lines are ignored. Errors name the line and exit with 1.
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,22 @@ bool ParseColour(const std::string& hex, uint8_t rgba[4]) {
 void Put(image::DecodedImage& p, int x, int y, const uint8_t rgba[4]) {
   if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
   std::copy(rgba, rgba + 4, &p.pixels[(size_t(y) * p.width + x) * 4]);
+}
+
+// Figures 0-9 of 3 x 5 pixels: one row per entry, bit 2 is the left column.
+constexpr uint8_t kFigures[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+void PutNumber(image::DecodedImage& p, int x, int y, const std::string& number,
+               const uint8_t rgba[4]) {
+  for (char figure : number) {
+    const uint8_t* rows = kFigures[figure - '0'];
+    for (int row = 0; row < 5; ++row)
+      for (int column = 0; column < 3; ++column)
+        if (rows[row] & (4 >> column)) Put(p, x + column, y + row, rgba);
+    x += 4;
+  }
 }
 
 }  // namespace
@@ -88,6 +106,13 @@ int main(int argc, char** argv) {
           const uint8_t c[4] = {rgba[0], rgba[1], rgba[2], uint8_t(float(rgba[3]) * share + 0.5f)};
           Put(picture, x, y, c);
         }
+    } else if (op == "digits" && !picture.pixels.empty()) {
+      int x, y;
+      std::string hex, number;
+      uint8_t rgba[4];
+      ok = bool(words >> x >> y >> hex >> number) && ParseColour(hex, rgba) &&
+           number.find_first_not_of("0123456789") == std::string::npos;
+      if (ok) PutNumber(picture, x, y, number, rgba);
     }
     if (!ok) {
       std::fprintf(stderr, "webpgen: %s:%d: cannot read \"%s\"\n", argv[1], number, line.c_str());

@@ -1,0 +1,90 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/win32/process.h"
+#include "platform/win32/text.h"
+
+extern char** environ;
+
+namespace win32 {
+
+namespace {
+
+std::atomic<bool> g_terminationRequested{false};
+
+void OnTerminationSignal(int) { g_terminationRequested.store(true); }
+
+// posix_spawnp with argv[0] = the program; -1 after a line on stderr when it fails.
+pid_t Spawn(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  std::vector<std::string> words;
+  words.reserve(arguments.size() + 1);
+  words.push_back(WideToUtf8(program));
+  for (const std::wstring& a : arguments) words.push_back(WideToUtf8(a));
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int error = posix_spawnp(&pid, words[0].c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    std::fprintf(stderr, "cannot start %s: %s\n", words[0].c_str(), std::strerror(error));
+    return -1;
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool SpawnDetached(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  const pid_t pid = Spawn(program, arguments);
+  if (pid < 0) return false;
+  // The child outlives nothing of ours; a waiting thread collects its exit status.
+  std::thread([pid] { WaitFor(pid); }).detach();
+  return true;
+}
+
+int SpawnAndWait(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  const pid_t pid = Spawn(program, arguments);
+  return pid < 0 ? -1 : WaitFor(pid);
+}
+
+void InstallTerminationHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool TerminationRequested() { return g_terminationRequested.load(); }
+
+}  // namespace win32
+
+namespace win32 {
+
+std::wstring ExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return L"./";
+  path.resize(size_t(n));
+  const size_t slash = path.find_last_of('/');
+  return Utf8ToWide(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1));
+}
+
+}  // namespace win32

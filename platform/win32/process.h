@@ -1,0 +1,33 @@
+// Outside programs and termination signals.
+//
+// Programs are started with posix_spawnp: no shell, each argument reaches the program exactly as
+// given (blanks, quotes, "&", "%", "$(…)" mean nothing), with this process's environment and
+// working folder. A program name without "/" is looked up on PATH.
+// Thread: any.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// Starts the program and returns at once; the child is reaped in the background, so it never
+// lingers as a zombie. False (with a line on stderr) when it could not be started.
+bool SpawnDetached(const std::wstring& program, const std::vector<std::wstring>& arguments);
+// Starts the program and waits for it. The exit code, or -1 when it could not be started or did
+// not exit normally.
+int SpawnAndWait(const std::wstring& program, const std::vector<std::wstring>& arguments);
+
+// Installs handlers of SIGINT and SIGTERM that only note the request (idempotent).
+void InstallTerminationHandlers();
+// True once SIGINT or SIGTERM arrived after InstallTerminationHandlers.
+bool TerminationRequested();
+
+}  // namespace win32
+
+namespace win32 {
+
+// The folder of the running program, with a trailing "/".
+std::wstring ExecutableFolder();
+
+}  // namespace win32

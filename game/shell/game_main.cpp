@@ -12,6 +12,7 @@
 #include "engine/resource/entity_dll.h"
 #include "engine/script/data/config_script_state.h"
 #include "engine/script/data/config_tables.h"
+#include "engine/script/script_context.h"
 #include "entity/framework/engine_service_table.h"
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
@@ -121,6 +122,8 @@ int GameMain(int argc, char** argv) {
   shell::AssignControllers(shell.controllers.Size(), config, win32::ControllerForPlayerIndex);
 
   shell.flags.debug = shell::DebugMarkerPresent();
+  // The main game's scripts are the ones SUB redirects to; set before any map script runs.
+  MainScriptContext = &shell.mainGame.script;
   shell.InitGames(services);
   for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
     game->mouseReader = [](int* x, int* y) { win32::MousePosition(x, y); };

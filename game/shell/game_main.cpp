@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_effects.h"
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
 #include "engine/script/data/config_script_state.h"
@@ -168,7 +169,9 @@ int GameMain(int argc, char** argv) {
         trace.RecordQueued(*game, event, shell.currentLoop);
       };
     }
+    SetSoundRequestObserver([&trace](const std::wstring& name) { trace.RecordSound(name); });
     shell.onShutdown = [&trace, tracePath] {
+      SetSoundRequestObserver(nullptr);
       std::string traceError;
       if (!trace.Write(tracePath, &traceError)) {
         std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());

@@ -1,11 +1,15 @@
-// The real program, headless, on a map whose touch trigger under the start tile runs a scripted
-// event: a message typed out, a key wait, a choice, a flag, a frame wait and a map change, read
-// back from the program's JSON trace.
+// The real program, headless: on a map whose touch trigger under the start tile runs a scripted
+// event (a message typed out, a key wait, a choice, a flag, a frame wait and a map change, read
+// back from the program's JSON trace), and on the sample room, whose script lights the stage.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/image/image.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -149,6 +153,68 @@ TEST_F(ScriptRun, RightBeforeOkAnswersNo) {
   EXPECT_LT(right, ok2);
   EXPECT_FALSE(u.back().Flag("yes")) << u.back().line;
   EXPECT_TRUE(u.back().Flag("arrived")) << u.back().line;
+}
+
+}  // namespace
+
+namespace {
+
+// The sample room run as the README says, with a screenshot (F2, scancode 59) taken once the
+// touch switch under the start tile has faded the room in.
+class SampleRoomRun : public program_run::ProgramRunFixture {
+ protected:
+  void SetUp() override {
+    ProgramRunFixture::SetUp();
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    std::filesystem::create_directories(dir_ / "shots");
+  }
+  image::DecodedImage Screenshot(const std::string& args, int* exitCode, std::string* output) {
+    const program_run::RunResult r =
+        Run("200 down 59\n201 up 59\n300 quit\n", args,
+            "XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
+    *exitCode = r.exitCode;
+    *output = r.output;
+    image::DecodedImage picture;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "shots")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::string error;
+      EXPECT_TRUE(image::DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       bytes.size(), &picture, &error))
+          << error;
+    }
+    return picture;
+  }
+};
+
+TEST_F(SampleRoomRun, TheRoomIsDrawnInAMapTestAndARecording) {
+  struct Case {
+    const char* args;
+  } cases[] = {{"MapTest sample_room sys_walker 3 9"}, {"Record sample_room sys_walker 4 9 7 9"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::filesystem::remove_all(dir_ / "shots");
+    std::filesystem::create_directories(dir_ / "shots");
+    int exitCode = -1;
+    std::string output;
+    const image::DecodedImage shot = Screenshot(c.args, &exitCode, &output);
+    EXPECT_EQ(exitCode, 0) << output;
+    ASSERT_EQ(shot.width, 640) << output;
+    ASSERT_EQ(shot.height, 360);
+    // The room (40 × 12 tiles) is centred in the 640 × 360 window: rows 84 to 275. Its left
+    // wall, tile column 0, is drawn where a dark window would be empty.
+    const uint8_t* wall = &shot.pixels[(size_t(150) * 640 + 8) * 4];
+    EXPECT_GT(wall[3], 0) << int(wall[0]) << "," << int(wall[1]) << "," << int(wall[2]);
+    EXPECT_GT(int(wall[0]) + wall[1] + wall[2], 0);
+    // A good part of the room holds drawn pixels (an unlit stage has none); the band above it
+    // stays empty.
+    size_t drawn = 0;
+    for (int y = 84; y < 276; ++y) {
+      for (int x = 0; x < 640; ++x) drawn += shot.pixels[(size_t(y) * 640 + x) * 4 + 3] != 0;
+    }
+    EXPECT_GT(drawn, size_t(640 * 192 / 4));
+    EXPECT_EQ(shot.pixels[(size_t(20) * 640 + 320) * 4 + 3], 0);
+  }
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ TEST_F(ScriptRun, MessageKeyChoiceFlagWaitAndMapChangeInOrder) {
       RunTrace("400 down 29\n420 up 29\n800 down 29\n820 up 29\n1500 quit\n", &exitCode);
   ASSERT_EQ(exitCode, 0) << output_;
   ASSERT_GT(u.size(), 100u) << output_;
+  // The test plug-in of the scratch data made the map's "test_dummy" (no "unknown type" box).
+  EXPECT_EQ(output_.find("创建实体失败"), std::string::npos) << output_;
 
   // The touch trigger under the start tile starts "Talk"; the box shows the text while it types.
   const size_t start = Find(u, 0, [](const Update& x) { return x.Has("\"running\": \"Talk\""); });

@@ -142,7 +142,7 @@ int LOC(lua_State* L, ScriptContext* c) {
 int GIT(lua_State* L, ScriptContext* c) {
   ScriptContext& main = MainOfState(L, c);
   if (lua_gettop(L) == 0) {
-    HideShownItem(main);
+    main.items->HideShownItem();
     return 0;
   }
   main.items->ShowItem(ScriptArgText(L, 1), NumArg(L, 2, 1));

@@ -146,8 +146,3 @@ bool ScriptContext::HasItem(const std::wstring& regId, int num) {
 }
 
 int ScriptContext::GetItemCount(const std::wstring& regId) { return items->ItemCount(regId); }
-
-void HideShownItem(ScriptContext& own) {
-  ScriptContext& main = MainOr(own);
-  if (main.items != nullptr) main.items->HideShownItem();
-}

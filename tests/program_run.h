@@ -1,6 +1,9 @@
 // Runs the real game program headless in a scratch folder of this process that links the run
 // folder's "data", with scripted keys ("input.txt") and any extra environment words; collects its
 // output and exit code. For the test programs that start the game (TAZZO_PROGRAM, TAZZO_RUN_DIR).
+// A fixture that sets `extraData_` (a folder laid out like "data": maps, scripts, plug-ins) before
+// SetUp gets a scratch "data" that holds both: the run folder's entries and the extra ones, the
+// folders they share merged file by file (the extra file wins).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,7 +40,32 @@ class ProgramRunFixture : public ::testing::Test {
             std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");
+    if (extraData_.empty()) {
+      fs::create_directory_symlink(fs::path(runDir) / "data", dir_ / "data");
+    } else {
+      MergeLinks(fs::path(runDir) / "data", dir_ / "data");
+      MergeLinks(extraData_, dir_ / "data");
+    }
+  }
+  // Links every entry of `from` into the folder `to` (made when missing); a folder that `to`
+  // holds already as a real folder, or as a link to a folder, is merged into.
+  static void MergeLinks(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+      const fs::path target = to / entry.path().filename();
+      if (fs::is_symlink(target) && fs::is_directory(target) && entry.is_directory()) {
+        const fs::path linked = fs::read_symlink(target);
+        fs::remove(target);
+        MergeLinks(linked, target);
+        MergeLinks(entry.path(), target);
+      } else if (fs::is_directory(target) && !fs::is_symlink(target) && entry.is_directory()) {
+        MergeLinks(entry.path(), target);
+      } else {
+        if (fs::exists(fs::symlink_status(target))) fs::remove(target);
+        fs::create_symlink(fs::absolute(entry.path()), target);
+      }
+    }
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -66,6 +94,7 @@ class ProgramRunFixture : public ::testing::Test {
 
   std::string program_;
   std::filesystem::path dir_;
+  std::filesystem::path extraData_;
 };
 
 }  // namespace program_run

@@ -1,6 +1,7 @@
 #include "engine/audio/sound_effects.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -65,9 +66,21 @@ audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
 
 void ReleaseSoundChunks() { Effects().cache.clear(); }
 
+namespace {
+std::function<void(const std::wstring&)>& RequestObserver() {
+  static std::function<void(const std::wstring&)> observer;
+  return observer;
+}
+}  // namespace
+
+void SetSoundRequestObserver(std::function<void(const std::wstring&)> observer) {
+  RequestObserver() = std::move(observer);
+}
+
 void PlaySoundByName(const std::wstring& soundName) {
   SoundEffectState& e = Effects();
   if (e.silence) return;
+  if (RequestObserver()) RequestObserver()(soundName);
   const std::wstring* file = FindSoundFile(soundName);
   if (file == nullptr) return;
   if (e.cooldown.count(*file) != 0) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/audio/pxt_synth.h"
@@ -33,6 +34,9 @@ void FlushSoundQueue();
 // Requests made while set are dropped (the silent pre-steps of a map layer).
 void SetSoundSilence(bool silent);
 bool SoundSilence();
+// Told of every request made while not silenced, by sound name, before the table and cool-down
+// decide (headless traces). Unset: nobody.
+void SetSoundRequestObserver(std::function<void(const std::wstring&)> observer);
 // Forgets pending requests and cool-downs.
 void ClearSoundRequests();
 

@@ -1,12 +1,22 @@
 // EventRunner: the event runner of one running game. Keeps the queue of events that triggers,
 // entities and the game asked for (oldest first; the entry of a running event stays in it until
-// the event ends), the flags and waits the script commands set, and the entity whose trigger a
-// player started most recently.
+// the event ends), the waits the script commands set, the yes/no choice, the pending map change
+// and the entity whose trigger a player started most recently.
 //
-// This is the runner's smallest form: the queue rules, the waits Step checks and the ending of
-// an event are kept, but there is no script engine behind it yet, so an event that Step starts
-// ends at once (`onEventRun` is told). The full runner, with coroutines, choices and map changes,
-// keeps this interface.
+// An event is the global function of the map's event script state whose name is the event's
+// name. Step starts it on a Lua thread of its own (made from the state and kept in the state's
+// registry while the event lives) and resumes that thread once per frame until the function
+// returns or fails. The state's main thread never suspends, so a failed event ends only itself,
+// and the map's other scripts (the language scripts of a reset) can always run in the state. A
+// thread is released when its event ends, on Clear, when AbortEvent removes the running entry and
+// when the map's state was replaced under a running event: a thread of a closed state is never
+// resumed.
+//
+// What the runner needs of the rest of the game (message box, fade, shown item, sounds, the map
+// change) reaches it through `hooks`; an unset hook does nothing (a map change then only loads the
+// map when `map` is set).
+// Failure: a failed event shows the warning box "<error>" captioned "脚本发生错误<map file name>"
+// and is dropped; the next event runs normally.
 // Thread: game thread only. The links are the owning game's and are not owned.
 #pragma once
 
@@ -20,31 +30,71 @@ class Entity;
 class EntityRes;
 class GameMap;
 class Camera;
+struct lua_State;
 
 struct QueuedEvent {
   std::wstring name;
   std::wstring trigger;  // "tCheck", "tTouch", "tBoot", ... or whatever the caller gave
 };
 
+struct EventRunnerHooks {
+  std::function<bool()> fadeRunning;          // the fade is fading in or out
+  std::function<void()> resetMsgbox;          // hide the box, reset text, face and styles
+  std::function<void()> keepMsgbox;           // an event ended under W99: instant text off
+  std::function<void(bool on)> msgboxYesNo;   // yes/no display on (typing-finished off) or off
+  std::function<void(bool yes)> msgboxCursor; // the choice cursor
+  std::function<void()> hideShownItem;        // the main game's shown item
+  std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
+  std::function<void(const wchar_t* sound)> playSound;
+  // Loads the map, snaps the camera and builds the entity layers of the visible map layers.
+  std::function<void(const std::wstring& map)> loadMap;
+};
+
 class EventRunner {
  public:
+  EventRunner() = default;
+  ~EventRunner();
+  EventRunner(const EventRunner&) = delete;
+  EventRunner& operator=(const EventRunner&) = delete;
+
   // Appends {name, trigger} and clears keepBox, unless an event of that name is queued already.
   void QueueEvent(const std::wstring& name, const std::wstring& trigger);
   // One frame: nothing while the queue is empty or a wait holds (standing, fade, choice, key,
-  // frames); otherwise the running event (or the newest queued one) runs.
+  // frames); otherwise resumes the running event, or starts the newest queued one.
   void Step();
-  // Ends the running event as a finished one would end.
+  // Unless a map change is pending: clears the world and key locks and the frame wait, hides the
+  // shown item, removes the newest entry (dropping its thread when it is the running one) and
+  // resets the message box (only switches its instant text off under W99).
   void AbortEvent();
-  // Empties the queue and every wait, flag and choice, and hides the message box.
+  // Empties the queue, drops the running event's thread, clears every wait and flag, and resets
+  // the message box.
   void Clear();
   bool HasQueuedEvents() const { return !queue.empty(); }
+
+  // For the commands: TRA, YNJ and W99.
+  void RequestMapChange(const std::wstring& mapName, const std::wstring& eventName);
+  void StartYesNo();
+  void SetKeepBox(bool keep);
+  // One poll of the choice; true when OK closed it.
+  bool PollYesNo();
+  // One poll of the key wait; true when OK ended it.
+  bool PollKeyWait();
+
+  // The running entry (null when no event runs).
+  const QueuedEvent* RunningEvent() const {
+    return entryActive_ && runningIndex_ < queue.size() ? &queue[runningIndex_] : nullptr;
+  }
 
   // Service slots 64-66 with the runner as context word.
   static void ServiceQueueEvent(void* runner, const wchar_t* name, const wchar_t* trigger);
   static bool ServiceIsPlayerInputLocked(void* runner);
   static bool ServiceHasQueuedEvents(void* runner);
 
-  // Links, written once by the owning game (the map also gives the current script state).
+  // Resumes of an event that yields after TRA within one step before its thread is dropped and
+  // the map changes anyway.
+  static constexpr int kMaxResumesAfterMapChange = 10000;
+
+  // Links, written once by the owning game.
   std::vector<std::shared_ptr<Entity>>* players = nullptr;
   GameMap* map = nullptr;
   EntityRes* entities = nullptr;
@@ -52,35 +102,58 @@ class EventRunner {
   Camera* camera = nullptr;
   void* msgbox = nullptr;
   void* game = nullptr;
-  // Whether the fade is fading in or out (a wait of Step); unset: never.
-  std::function<bool()> fadeRunning;
-  // Hides and resets the message box (the end of an event without keepBox, and Clear).
-  std::function<void()> resetMsgbox;
+  std::weak_ptr<Entity>* player1 = nullptr;  // the characters of players 1 and 2
+  std::weak_ptr<Entity>* player2 = nullptr;
+  // The state events run in: read anew before every start and resume, so it follows map loads.
+  // Unset: the map's own state.
+  std::function<lua_State*(uint64_t* serial)> scriptState;
+  EventRunnerHooks hooks;
 
   uint8_t freezeWorld = 0;     // "PRI": the instance does not step its world
   uint8_t lockPlayerKeys = 0;  // "KEY": the player keys belong to the event
   uint8_t waitStanding = 0;    // "WAS": cleared by the game when the players stand
   uint8_t waitKey = 0;         // "NOD"
   uint8_t waitYesNo = 0;       // "YNJ"
-  uint8_t confirmHeld = 0;
+  uint8_t confirmHeld = 0;     // set by the message box; OK cannot end a key wait while set
   int32_t waitFrames = 0;      // "WAI"
   uint8_t keepBox = 0;         // "W99"
   uint8_t mapChangePending = 0;
-  uint8_t choiceYes = 0;
-  uint8_t singlePlayer = 0;
-  int32_t playerIndex = 0;
+  uint8_t choiceYes = 0;       // 1 = yes
+  uint8_t singlePlayer = 0;    // the choice listens to player `playerIndex` only
+  int32_t playerIndex = 0;     // that player; also whose OK ends a key wait
   std::weak_ptr<Entity> triggerEntity;
   int32_t itemSlot = -1;
   std::wstring targetMap;
   std::wstring triggerName;
-  uint8_t running = 0;
+  uint8_t running = 0;         // an event is started and suspended
   std::vector<QueuedEvent> queue;
 
-  // Told of every event as it is queued and as it runs (tests, traces).
+  // Told of every event as it is queued and as it starts (tests, traces).
   std::function<void(const QueuedEvent&)> onEventQueued;
   std::function<void(const QueuedEvent&)> onEventRun;
 
  private:
+  enum class Resume { Yielded, Finished, Failed };
+  // Starts the running entry's function on a new thread (finished at once without a state).
+  Resume StartEntry();
+  // The current event script state and its serial (null: none).
+  lua_State* CurrentState(uint64_t* serial);
+  Resume ResumeThread();
+  // The thread of the running event, when its state is still the current one.
+  lua_State* LiveThread();
+  void ReleaseThread();
+  void ShowScriptError(lua_State* thread);
+  void CarryOutMapChange();
   void EndEvent();
-  size_t runningIndex_ = 0;  // the running entry's position in `queue`
+  void SetCancelCheck();
+  void ResetOrKeepMsgbox();
+  void ConsumeOk();
+  std::shared_ptr<Entity> PlayerCharacter(int index) const;
+
+  bool entryActive_ = false;  // runningIndex_ names the running entry
+  size_t runningIndex_ = 0;
+  lua_State* thread_ = nullptr;
+  lua_State* threadOwner_ = nullptr;  // the state the thread belongs to
+  uint64_t threadSerial_ = 0;
+  int threadRef_ = -1;
 };

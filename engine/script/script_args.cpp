@@ -9,9 +9,15 @@
 
 int CheckScriptArgCount(lua_State* L, const char* name, const char* signature,
                         std::initializer_list<int> accepted) {
+  uint32_t mask = 0;
+  for (int n : accepted) mask |= n >= 0 && n < 32 ? 1u << n : 0u;
+  return CheckScriptArgCountMask(L, name, signature, mask);
+}
+
+int CheckScriptArgCountMask(lua_State* L, const char* name, const char* signature,
+                            uint32_t acceptedMask) {
   const int count = lua_gettop(L);
-  for (int n : accepted)
-    if (n == count) return count;
+  if (count < 32 && (acceptedMask >> count) & 1u) return count;
   std::wstring text = win32::FormatWide(L"%ls\n实际收到参数数量为：%d",
                                         win32::Utf8ToWide(signature).c_str(), count);
   if (text.size() > 259) text.resize(259);

@@ -14,6 +14,9 @@ struct lua_State;
 // process with a non-zero exit code.
 int CheckScriptArgCount(lua_State* L, const char* name, const char* signature,
                         std::initializer_list<int> accepted);
+// The same with the accepted counts as bits (bit n: n arguments).
+int CheckScriptArgCountMask(lua_State* L, const char* name, const char* signature,
+                            uint32_t acceptedMask);
 
 // Integer: an integer, an integral float or a text that converts to one; else 0. Cut to 32 bits.
 int32_t ScriptArgInt(lua_State* L, int index);

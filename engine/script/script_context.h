@@ -1,44 +1,90 @@
 // ScriptContext: what the map's script functions act on, filled by ScriptContext::Init with
-// pointers to the members of one running game. Found by the script functions through their
-// state; the game keeps the main instance's context for its sub-instances' scripts.
+// pointers to the members of one running game (the main game, an item-screen instance or a
+// credits instance). Every event script state holds the context of the game that loaded its map;
+// a command reads it from the state it is called with, and uses MainScriptContext instead while
+// the context's `redirectToMain` is set ("SUB").
 // Ownership: every pointer is the game's. Thread: game thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "entity/framework/global_entity_map.h"
 
 class Camera;
+class DamageNumbers;
 class Entity;
 class EntityRes;
 class EventRunner;
 class GameMap;
+class GameMsgbox;
+class GameUI;
+class ItemSystem;
+class MapDrawer;
+class MapSystem;
 class MyGame;
+class ScreenFade;
 
 struct ScriptContext {
   // Fills the context from `game` (defined by the game program).
   static void Init(ScriptContext& context, MyGame& game);
 
   MyGame* game = nullptr;
-  void* view = nullptr;
+  void* view = nullptr;  // the game's view record (scale, camera, window size)
   GameMap* map = nullptr;
-  void* mapDrawer = nullptr;
-  EventRunner* events = nullptr;
-  void* msgbox = nullptr;
+  MapDrawer* mapDrawer = nullptr;
+  EventRunner* runner = nullptr;
+  GameMsgbox* msgbox = nullptr;
   EntityRes* entities = nullptr;
-  void* fade = nullptr;
+  ScreenFade* fade = nullptr;
   Camera* camera = nullptr;
-  void* ui = nullptr;
+  GameUI* ui = nullptr;
   std::set<std::wstring>* flags = nullptr;
   std::set<std::wstring>* skipFlags = nullptr;
-  void* damageNumbers = nullptr;
-  void* mapSystem = nullptr;
-  void* items = nullptr;
+  DamageNumbers* damageNumbers = nullptr;
+  MapSystem* mapSystem = nullptr;
+  ItemSystem* items = nullptr;
+  // The index (0 or 1) of the player whose check or touch started the last event.
+  int32_t* lastCheckPlayer = nullptr;
   std::weak_ptr<Entity>* player1 = nullptr;
   std::weak_ptr<Entity>* player2 = nullptr;
-  GlobalEntityMap* globalEntities = nullptr;
+  GlobalEntityMap* globalEntityMap = nullptr;
+  // Every global entity, both players' characters and keyboard entities included.
+  std::vector<std::shared_ptr<Entity>>* players = nullptr;
+  // New global entities, moved into `players` at the end of the next player-list step.
+  std::vector<std::shared_ptr<Entity>>* globalEntities = nullptr;
+  uint8_t redirectToMain = 0;  // "SUB"
+
+  // Operations of the commands (defined with them, engine/script/commands/).
+  // "TRA" with a tile: the map change is requested and the players wait at the tile's centre.
+  void ChangeMap(const std::wstring& mapName, const std::wstring& eventName, int x, int y);
+  // "TRA" with an axis: the event's player keeps its offset from tile column (axis 0) or row
+  // `tile` of the old map along that axis.
+  void ChangeMapKeepOffset(const std::wstring& mapName, const std::wstring& eventName, int x,
+                           int y, int axis, int tile);
+  // "MS4": the box shows at the top while the event's player stands in the window's lower half.
+  void ShowMessageNearPlayer(const std::wstring& text, int mode);
+  void RegisterItem(const std::wstring& regId, const std::wstring& icon,
+                    const std::wstring& function, const std::wstring& check, bool stackable);
+  void RegisterMission(const std::wstring& regId, const std::wstring& icon,
+                       const std::wstring& missionName, const std::wstring& function,
+                       const std::wstring& check);
+  // On the first slot of that id: -1 empties it; otherwise what is left (0 at least). 0 when no
+  // slot holds the id.
+  int RemoveItem(const std::wstring& regId, int num);
+  bool HasItem(const std::wstring& regId, int num);
+  int GetItemCount(const std::wstring& regId);
 };
+
+
+// The main game's context, set by the program's start-up before any script runs (null in
+// programs and tests without a main game: commands then keep to their own context).
+extern ScriptContext* MainScriptContext;
+
+// The main game's context, or `own` where there is none.
+inline ScriptContext& MainOr(ScriptContext& own) {
+  return MainScriptContext != nullptr ? *MainScriptContext : own;
+}

@@ -33,9 +33,13 @@ void WalkerEntity::Update() {
     vx = 0.0f;
   }
   checkActive = (pressed & kWalkCheck) != 0 ? 1 : 0;
+  // The OK that closed an event's wait (OK and jump share a key) does not jump: blocked until the
+  // jump key is up, that is neither in the input word nor held for the input reader.
+  if (jumpBlocked && (pressed & kWalkJump) == 0 && (heldBits & kWalkJump) == 0) jumpBlocked = 0;
   // A held jump key does not jump again until it is released.
   if ((pressed & kWalkJump) == 0) heldBits &= ~kWalkJump;
-  if ((pressed & kWalkJump) != 0 && (heldBits & kWalkJump) == 0 && collision.blockedBottom) {
+  if ((pressed & kWalkJump) != 0 && (heldBits & kWalkJump) == 0 && !jumpBlocked &&
+      collision.blockedBottom) {
     vy = -kWalkJumpSpeed;
     heldBits |= kWalkJump;
   }

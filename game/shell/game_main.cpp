@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_effects.h"
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
 #include "engine/script/data/config_script_state.h"
 #include "engine/script/data/config_tables.h"
+#include "engine/script/script_context.h"
 #include "entity/framework/engine_service_table.h"
 #include "game/shell/command_line.h"
 #include "game/shell/game_config.h"
@@ -121,6 +123,8 @@ int GameMain(int argc, char** argv) {
   shell::AssignControllers(shell.controllers.Size(), config, win32::ControllerForPlayerIndex);
 
   shell.flags.debug = shell::DebugMarkerPresent();
+  // The main game's scripts are the ones SUB redirects to; set before any map script runs.
+  MainScriptContext = &shell.mainGame.script;
   shell.InitGames(services);
   for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
     game->mouseReader = [](int* x, int* y) { win32::MousePosition(x, y); };
@@ -166,7 +170,9 @@ int GameMain(int argc, char** argv) {
         trace.RecordQueued(*game, event, shell.currentLoop);
       };
     }
+    SetSoundRequestObserver([&trace](const std::wstring& name) { trace.RecordSound(name); });
     shell.onShutdown = [&trace, tracePath] {
+      SetSoundRequestObserver(nullptr);
       std::string traceError;
       if (!trace.Write(tracePath, &traceError)) {
         std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());

@@ -36,12 +36,35 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
   for (const QueuedEvent& e : game.events.queue) {
     queue += (queue.empty() ? "" : ", ") + Quote(e.name);
   }
+  const EventRunner& runner = game.events;
+  const QueuedEvent* running = runner.RunningEvent();
+  std::string flags;
+  for (const std::wstring& flag : game.flags) flags += (flags.empty() ? "" : ", ") + Quote(flag);
+  auto p1 = game.player1.lock();
+  const std::string events =
+      ", \"map\": " + Quote(game.map.GetFileName()) +
+      ", \"input\": " + std::to_string(p1 ? p1->inputBits : 0u) +
+      ", \"running\": " + (running != nullptr ? Quote(running->name) : std::string("null")) +
+      ", \"waits\": {\"frames\": " + std::to_string(runner.waitFrames) +
+      ", \"key\": " + std::to_string(int(runner.waitKey)) +
+      ", \"yesNo\": " + std::to_string(int(runner.waitYesNo)) +
+      ", \"standing\": " + std::to_string(int(runner.waitStanding)) +
+      ", \"fade\": " + std::to_string(game.fade.Running() ? 1 : 0) +
+      "}, \"choice\": " + std::to_string(int(runner.choiceYes)) + ", \"flags\": [" + flags +
+      "], \"box\": {\"shown\": " + (game.msgbox.visible ? "true" : "false") +
+      ", \"text\": " + Quote(game.msgbox.text) +
+      ", \"typed\": " + std::to_string(game.msgbox.typed) + "}, \"sounds\": [" + sounds_ + "]";
+  sounds_.clear();
   updates_ += (updates_.empty() ? "\n    " : ",\n    ") + std::string("{\"n\": ") +
               std::to_string(count_++) + ", \"loop\": " + Quote(win32::Utf8ToWide(lastLoop_)) +
               ", \"stage\": " + Quote(game.stageName) + ", \"player1\": " +
               TypeOf(game.player1) + ", \"player2\": " + TypeOf(game.player2) +
               ", \"playerList\": [" + players + "], \"globals\": [" + globals +
-              "], \"queue\": [" + queue + "]}";
+              "], \"queue\": [" + queue + "]" + events + "}";
+}
+
+void GameTrace::RecordSound(const std::wstring& name) {
+  sounds_ += (sounds_.empty() ? "" : ", ") + Quote(name);
 }
 
 void GameTrace::RecordQueued(const MyGame& game, const QueuedEvent& event, std::string_view loop) {

@@ -6,7 +6,9 @@
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/render/picture_cache.h"
 #include "engine/resource/entity_dll.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/script/data/config_tables.h"
+#include "engine/script/event_script_state.h"
 #include "engine/world/entity_drawer.h"
 #include "engine/world/map_drawer.h"
 #include "engine/world/stage_drawer.h"
@@ -33,7 +35,7 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
   c.view = g.view;
   c.map = &g.map;
   c.mapDrawer = g.stageDrawer ? &g.stageDrawer->Tiles() : nullptr;
-  c.events = &g.events;
+  c.runner = &g.events;
   c.msgbox = &g.msgbox;
   c.entities = &g.entities;
   c.fade = &g.fade;
@@ -44,9 +46,13 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
   c.damageNumbers = &g.damageNumbers;
   c.mapSystem = &g.mapSystem;
   c.items = &g.items;
+  c.lastCheckPlayer = &g.lastCheckPlayer;
   c.player1 = &g.player1;
   c.player2 = &g.player2;
-  c.globalEntities = &g.globalEntities;
+  c.globalEntityMap = &g.globalEntities;
+  c.players = &g.playerList;
+  c.globalEntities = &g.pendingGlobals;
+  c.redirectToMain = 0;
 }
 
 MyGame::MyGame() {
@@ -95,6 +101,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   map.SetViewFields(&view->mapWidth, &view->mapCells);
   map.SetTileSets(&pxaCache);
   map.SetScriptContext(&script);
+  map.SetScriptHost(&EventScriptHost());
   CameraLinks links;
   links.scale = &worldView.scale;
   links.windowWidth = &worldView.width;
@@ -118,8 +125,23 @@ void MyGame::WireMembers(bool withItemSystem) {
   events.camera = &camera;
   events.msgbox = &msgbox;
   events.game = this;
-  events.resetMsgbox = [this] { msgbox.Hide(); };
-  events.fadeRunning = [this] { return fade.Running(); };
+  events.player1 = &player1;
+  events.player2 = &player2;
+  EventRunnerHooks& hooks = events.hooks;
+  hooks.fadeRunning = [this] { return fade.Running(); };
+  hooks.resetMsgbox = [this] { msgbox.Reset(); };
+  hooks.keepMsgbox = [this] { msgbox.instantText = 0; };
+  hooks.msgboxYesNo = [this](bool on) {
+    msgbox.yesNoShown = on ? 1 : 0;
+    if (on) msgbox.typingFinished = 0;
+  };
+  hooks.msgboxCursor = [this](bool yes) { msgbox.cursorYes = yes ? 1 : 0; };
+  hooks.hideShownItem = [this] {
+    if (ItemSystem* shownBy = MainOr(script).items) shownBy->HideShownItem();
+  };
+  hooks.holdConfirmKeys = [this] { HoldConfirmKeys(); };
+  hooks.playSound = [](const wchar_t* sound) { PlaySoundByName(sound); };
+  hooks.loadMap = [this](const std::wstring& name) { LoadMapForEvent(name); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities);
@@ -230,6 +252,14 @@ void MyGame::LoadMap(const std::wstring& name) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
   map.Load(name);
   AfterMapLoad();
+}
+
+void MyGame::LoadMapForEvent(const std::wstring& name) {
+  LoadMap(name);
+  camera.Snap();
+  for (MapLayer& layer : map.Layers()) {
+    if (layer.Visiable) entities.GetEntityLayer(layer);
+  }
 }
 
 void MyGame::AfterMapLoad() {

@@ -219,6 +219,9 @@ class MyGame {
   void SyncView();
   // Loads a map (in the configured language) and takes its size.
   void LoadMap(const std::wstring& name);
+  // The map change of an event ("TRA"): the map, the camera snapped to its goal and the entity
+  // layers of the visible map layers.
+  void LoadMapForEvent(const std::wstring& name);
   // Map size into the camera's and the manager's view of it after a map load.
   void AfterMapLoad();
   std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);

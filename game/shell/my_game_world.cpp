@@ -194,6 +194,7 @@ void MyGame::CheckPlayerTrigger(const std::weak_ptr<Entity>& player) {
       continue;
     }
     events.QueueEvent(e->load.event, trigger);
+    events.triggerEntity = e;
     lastCheckPlayer = GetPlayerIndex(p);
     return;
   }

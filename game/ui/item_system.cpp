@@ -66,6 +66,50 @@ int ItemSystem::AddItem(const std::wstring& regId, int num) {
   return 0;
 }
 
+void ItemSystem::RegisterItem(const std::wstring& regId, const ItemDef& def) {
+  itemDefs.emplace(regId, def);
+}
+
+void ItemSystem::RegisterMission(const std::wstring& regId, const MissionDef& def) {
+  missionDefs.emplace(regId, def);
+}
+
+void ItemSystem::RemoveMission(const std::wstring& regId) {
+  for (auto it = activeMissions.begin(); it != activeMissions.end(); ++it) {
+    if (it->id != regId) continue;
+    if (auto icon = it->icon.lock()) icon->Remove();
+    activeMissions.erase(it);
+    return;
+  }
+}
+
+void ItemSystem::ReplaceMission(const std::wstring& source, const std::wstring& target) {
+  for (ActiveMission& m : activeMissions) {
+    if (m.id != source) continue;
+    if (auto icon = m.icon.lock()) icon->Remove();
+    m.icon.reset();
+    m.id = target;
+    return;
+  }
+}
+
+void ItemSystem::ShowItem(const std::wstring& regId, int count) {
+  if (itemDefs.find(regId) == itemDefs.end()) {
+    win32::ShowMessageBox(win32::FormatWide(L"物品%ls未注册", regId.c_str()), L"展示物品失败",
+                          win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    return;
+  }
+  if (auto icon = shownItem.icon.lock()) icon->Remove();
+  shownItem = ShownItem{true, regId, count, {}};
+}
+
+void ItemSystem::HideShownItem() {
+  shownItem.shown = false;
+  if (auto icon = shownItem.icon.lock()) icon->Remove();
+  shownItem.icon.reset();
+  shownItem.count = 0;
+}
+
 void ItemSystem::AddMission(const std::wstring& regId) {
   if (missionDefs.find(regId) == missionDefs.end()) {
     win32::ShowMessageBox(win32::FormatWide(L"任务%ls未注册", regId.c_str()), L"添加任务失败",

@@ -3,9 +3,10 @@
 // 9 × row), the active missions in the order added, and the two item-script sub-instances (one
 // per player), which it owns.
 //
-// Smallest form: the records and AddItem / AddMission / ItemCount / RemoveItem / Reset with
-// their rules and boxes; the screens never open yet (ReadScreenInput and Draw do nothing). The
-// full system keeps this interface. Thread: game thread only.
+// Smallest form: the records, the registrations, the inventory and mission operations the
+// scripts use (with their boxes) and the shown item; the screens never open yet
+// (ReadScreenInput and Draw do nothing). The full system keeps this interface.
+// Thread: game thread only.
 #pragma once
 
 #include <array>
@@ -54,6 +55,14 @@ struct ActiveMission {
   std::weak_ptr<Entity> icon;
 };
 
+// The item a script shows ("GIT") until its event ends.
+struct ShownItem {
+  bool shown = false;
+  std::wstring id;
+  int count = 0;
+  std::weak_ptr<Entity> icon;
+};
+
 inline constexpr int kInventoryColumns = 9;
 inline constexpr int kInventorySlots = 27;
 
@@ -85,8 +94,20 @@ class ItemSystem {
   // Service slot 99: the new count; 0 (after the box "物品%s未注册") for an id not registered or
   // when every slot is taken.
   int AddItem(const std::wstring& regId, int num);
+  // Both keep a definition registered before under the same id.
+  void RegisterItem(const std::wstring& regId, const ItemDef& def);
+  void RegisterMission(const std::wstring& regId, const MissionDef& def);
   // Appends the mission unless active; an id not registered shows "任务%s未注册".
   void AddMission(const std::wstring& regId);
+  // Removes the active mission (and its icon entity); nothing when it is not active.
+  void RemoveMission(const std::wstring& regId);
+  // The active mission `source` becomes `target` in its place (its icon goes); nothing when
+  // `source` is not active.
+  void ReplaceMission(const std::wstring& source, const std::wstring& target);
+  // Shows the item; an id not registered shows "物品%s未注册" captioned "展示物品失败".
+  void ShowItem(const std::wstring& regId, int count);
+  // No shown item: its icon entity is removed.
+  void HideShownItem();
   // The count of the first slot with that id (0 when none).
   int ItemCount(std::wstring_view regId) const;
   // On the first slot with that id: count -= num; the new count when above 0, else the count
@@ -98,7 +119,9 @@ class ItemSystem {
   float screenX = 0.0f, screenY = 0.0f;
   int screenWidthTiles = 20, screenHeightTiles = 22;
   bool open = false;
-  bool itemShown = false;
+  bool itemShown = false;  // the item screen shows an item's description
+  ShownItem shownItem;
+  int missionCursor[2] = {0, 0};
   int page = 0;
   bool enabled = false;
   std::unordered_map<std::wstring, ItemDef, WideStringHash> itemDefs;

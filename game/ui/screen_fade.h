@@ -1,7 +1,11 @@
 // ScreenFade: the fade of one running game. `shown` is the stage's visibility (a stage's
 // "fadeLight"); the stage is drawn while `shown` or `fadingIn` is set, and the event runner waits
-// while either fade runs. Smallest form: the flags, the reset rule and the steps; no fade
-// pattern is drawn yet. Thread: game thread only.
+// while either fade runs.
+//
+// Smallest form: the flags, the reset rule and the fade's course (the counter and where each
+// pattern `kind` 0..6 ends, so a script's FAI or FAO goes on when its fade is over); no fade
+// pattern is drawn yet. A fade in counts down from 15, a fade out up from 0; Step moves every
+// kind one step, StepSweep the sweeping kinds 0..4 once more. Thread: game thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +22,8 @@ class ScreenFade {
     view_ = view;
     player1 = player;
   }
-  void Step() { ++steps; }
-  void StepSweep() {}
+  void Step();
+  void StepSweep();
   void Draw() {}
   // The game's reset: not shown, no fade.
   void Reset() {
@@ -29,8 +33,14 @@ class ScreenFade {
     counter = 0;
     kind = 0;
   }
+  // "FAI" and "FAO".
+  void StartFadeIn(int32_t pattern);
+  void StartFadeOut(int32_t pattern);
   bool StageVisible() const { return shown || fadingIn; }
   bool Running() const { return fadingIn || fadingOut; }
+  // Where the counter of a fade in and of a fade out of `kind` ends, for the view's grid.
+  int32_t FadeInEnd() const;
+  int32_t FadeOutEnd() const;
 
   std::weak_ptr<Entity>* player1 = nullptr;
   bool shown = true;
@@ -41,6 +51,9 @@ class ScreenFade {
   int steps = 0;
 
  private:
+  void Advance(bool sweepOnly);
+  // Columns and rows of the grid of tile-sized cells over the window.
+  void Grid(int32_t* columns, int32_t* rows) const;
   MyDX11Renderer* renderer_ = nullptr;
   const EntityView* view_ = nullptr;
 };

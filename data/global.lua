@@ -1,0 +1,3 @@
+-- Runs in every map's event script state before the map's own script: shared definitions of
+-- the sample game. Events are global functions named like the events that maps and stages
+-- queue; the "tsc" commands (MSG, NOD, YNJ, FLP, ...) are globals as well.

@@ -1,0 +1,1 @@
+-- The drawing probe map of the tests: no events.

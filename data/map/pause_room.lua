@@ -1,0 +1,1 @@
+-- The pause menu: its menu is an entity of the system plug-in; no events of its own.

@@ -1,0 +1,38 @@
+-- The sample room's events.
+
+-- The new game's start event (the stage is lit by its setting).
+function Start()
+end
+
+-- The light switch on the start tiles: a map test or a recording starts in the dark; touching it
+-- fades the room in once (both switch tiles are removed, so it does not run again).
+function RoomLight()
+  DNP("RoomLight")
+  FAI(5)
+end
+
+-- The sign touched on the way right.
+function TouchSign()
+  MSG("A sign: press down at the next one to read it.")
+  WAI(90)
+end
+
+-- The sign read with the check key: a question, a flag, an answer.
+function CheckSign()
+  if FLJ("SignMarked") then
+    MSG("Your mark is still here.")
+    NOD()
+    return
+  end
+  MSG("Leave a mark on the sign?")
+  YNJ()
+  if YES() then
+    FLP("SignMarked")
+    CLR()
+    MSG("Marked.")
+  else
+    CLR()
+    MSG("Left as it is.")
+  end
+  NOD()
+end

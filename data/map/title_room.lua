@@ -1,0 +1,1 @@
+-- The title screen: its menu is an entity of the system plug-in; no events of its own.

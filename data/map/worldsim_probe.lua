@@ -1,0 +1,1 @@
+-- The world-step probe map of the tests: its triggers' events do nothing.

@@ -1,0 +1,72 @@
+// Flow commands: map change, waits, the yes/no choice, the kept box, fades, world and key locks.
+#include <lua.hpp>
+
+#include "engine/script/commands/tsc_library.h"
+#include "engine/script/event_runner.h"
+#include "engine/script/script_args.h"
+#include "engine/script/script_context.h"
+#include "game/ui/screen_fade.h"
+
+namespace tsc {
+
+int TRA(lua_State* L, ScriptContext* c) {
+  const std::wstring mapName = ScriptArgText(L, 1);
+  const std::wstring eventName = ScriptArgText(L, 2);
+  const int x = ScriptArgInt(L, 3), y = ScriptArgInt(L, 4);
+  if (lua_gettop(L) == 6) {
+    c->ChangeMapKeepOffset(mapName, eventName, x, y, ScriptArgInt(L, 5), ScriptArgInt(L, 6));
+  } else {
+    c->ChangeMap(mapName, eventName, x, y);
+  }
+  return 0;
+}
+
+int WAI(lua_State* L, ScriptContext* c) {
+  const int32_t times = ScriptArgInt(L, 1);
+  c->runner->waitFrames = times < 0 ? 0 : times;
+  return 0;
+}
+
+int WAS(lua_State*, ScriptContext* c) {
+  c->runner->freezeWorld = 0;
+  c->runner->waitStanding = 1;
+  return 0;
+}
+
+int YNJ(lua_State*, ScriptContext* c) {
+  c->runner->StartYesNo();
+  return 0;
+}
+
+int YES(lua_State* L, ScriptContext* c) {
+  lua_pushboolean(L, c->runner->choiceYes != 0);
+  return 1;
+}
+
+int W99(lua_State*, ScriptContext* c) {
+  c->runner->SetKeepBox(true);
+  return 0;
+}
+
+int FAI(lua_State* L, ScriptContext* c) {
+  c->fade->StartFadeIn(lua_gettop(L) == 0 ? 5 : ScriptArgInt(L, 1));
+  return 0;
+}
+
+int FAO(lua_State* L, ScriptContext* c) {
+  c->fade->StartFadeOut(lua_gettop(L) == 0 ? 5 : ScriptArgInt(L, 1));
+  return 0;
+}
+
+int PRI(lua_State*, ScriptContext* c) {
+  c->runner->freezeWorld = 1;
+  return 0;
+}
+
+int KEY(lua_State* L, ScriptContext* c) {
+  c->runner->freezeWorld = 0;
+  c->runner->lockPlayerKeys = lua_gettop(L) == 0 || ScriptArgBool(L, 1) ? 1 : 0;
+  return 0;
+}
+
+}  // namespace tsc

@@ -1,0 +1,185 @@
+#include "engine/script/commands/tsc_library.h"
+
+#include <lua.hpp>
+
+#include "engine/script/event_script_state.h"
+#include "engine/script/script_args.h"
+#include "engine/script/script_context.h"
+
+namespace {
+
+constexpr uint32_t C(int n) { return 1u << n; }
+
+// One native function per entry; its upvalue is the entry's index.
+int Dispatch(lua_State* L) {
+  const TscEntry& e = TscEntries()[size_t(lua_tointeger(L, lua_upvalueindex(1)))];
+  if (e.counts != kNoCountCheck) CheckScriptArgCountMask(L, e.name, e.signature, e.counts);
+  ScriptContext* context = nullptr;
+  if (e.needsContext) {
+    context = OwnScriptContext(L);
+    if (context != nullptr && context->redirectToMain && MainScriptContext != nullptr) {
+      context = MainScriptContext;
+    }
+  }
+  int results = 0;
+  if (context != nullptr || !e.needsContext) results = e.command(L, context);
+  if (e.suspends) return lua_yield(L, 0);
+  return results;
+}
+
+}  // namespace
+
+const std::vector<TscEntry>& TscEntries() {
+  static const std::vector<TscEntry> entries = {
+      {"TRA", "TRA(mapName,eventName,x,y)", C(4) | C(6), false, tsc::TRA, true},
+      {"DBG", "DBG(message)", C(1), false, tsc::DBG, false},
+      {"WAI", "WAI(times)", C(1), true, tsc::WAI, true},
+      {"WAS", "", kNoCountCheck, true, tsc::WAS, true},
+      {"STY", "STY(style)", C(0) | C(1), false, tsc::STY, true},
+      {"MSG", "MSG(text,mode=0)", C(1) | C(2), true, tsc::MSG, true},
+      {"MS2", "MS2(text,mode=0)", C(1) | C(2), true, tsc::MS2, true},
+      {"MS3", "MS3(text,mode=0)", C(1) | C(2), true, tsc::MS3, true},
+      {"MS4", "MS4(text,mode=0)", C(1) | C(2), true, tsc::MS4, true},
+      {"MSS", "MSS(num=5)", C(0) | C(1), false, tsc::MSS, true},
+      {"TUR", "TUR(true)", C(0) | C(1), false, tsc::TUR, true},
+      {"NOD", "", kNoCountCheck, true, tsc::NOD, true},
+      {"CAT", "CAT(text,mode=0)", C(1) | C(2), true, tsc::CAT, true},
+      {"CLR", "", kNoCountCheck, false, tsc::CLR, true},
+      {"CLO", "", kNoCountCheck, false, tsc::CLO, true},
+      {"FCL", "FCL(colorID)\nFCL(colorID,a)\nFCL(r,g,b)\nFCL(r,g,b,a)", C(0) | C(1) | C(2) | C(3) | C(4), false, tsc::FCL, true},
+      {"FNT", "FNT(fontName)", C(0) | C(1), false, tsc::FNT, true},
+      {"FSZ", "FSZ(fontSize=default)", C(0) | C(1), false, tsc::FSZ, true},
+      {"FAC", "FAC(faceID)", C(0) | C(1), false, tsc::FAC, true},
+      {"CMU", "CMU(musicName,fadeInSecond=0)", C(0) | C(1) | C(2), false, tsc::Placeholder, true},
+      {"PMU", "PMU(fadeOutSecond=0)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"RMU", "RMU(fadeInSecond=0)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"SOU", "SOU(soundName)", C(1), false, tsc::Placeholder, true},
+      {"CMU2", "CMU2(musicName,fadeInSecond=0)", C(0) | C(1) | C(2), false, tsc::Placeholder, true},
+      {"PMU2", "PMU2(fadeOutSecond=0)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"RMU2", "RMU2(fadeInSecond=0)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"PRI", "", kNoCountCheck, false, tsc::PRI, true},
+      {"KEY", "KEY(bKey = true)", C(0) | C(1), false, tsc::KEY, true},
+      {"MM0", "MM0(playerIndex = all)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"MV0", "MV0(playerIndex = all)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"MOV", "MOV(x,y,playerIndex = all)", C(1) | C(2) | C(3) | C(4) | C(5), false, tsc::Placeholder, true},
+      {"SLR", "SLR(lr,playerIndex = all)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"GLR", "GLR(playerIndex)", C(1), false, tsc::Placeholder, true},
+      {"MYB", "MYB(lr,playerIndex = all)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"FON", "FON(eventName,focusTimes=16)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"FOM", "FOM(focusTimes=16,playerIndex = all)", C(0) | C(1) | C(2), false, tsc::Placeholder, true},
+      {"MNA", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"FAI", "FAI(direction=5)", C(0) | C(1), true, tsc::FAI, true},
+      {"FAO", "FAO(direction=5)", C(0) | C(1), true, tsc::FAO, true},
+      {"HMC", "HMC(playerIndex = all)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"SMC", "SMC(playerIndex = all)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"ANP", "ANP(eventName,stateID,lr)", C(1) | C(2) | C(3), false, tsc::Placeholder, true},
+      {"AMC", "AMC(stateID,lr,playerIndex = all)", C(1) | C(2) | C(3), false, tsc::Placeholder, true},
+      {"ATP", "ATP(npcName,stateName)", C(2), false, tsc::Placeholder, true},
+      {"TMC", "TMC(enable,playerIndex = all)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"TNP", "TNP(eventName,enable)", C(2), false, tsc::Placeholder, true},
+      {"CNP", "CNP(eventName,npcName,stateID,lr)", C(2) | C(3) | C(4), false, tsc::Placeholder, true},
+      {"MNP", "MNP(eventName,x,y,lr)", C(2) | C(4), false, tsc::Placeholder, true},
+      {"BSL", "BSL(eventName,LineSize=hp)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"SAV", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"LAY", "LAY(layerName,bVisible)", C(2), false, tsc::Placeholder, true},
+      {"FLP", "FLP(flagName)", C(1), false, tsc::FLP, true},
+      {"FLS", "FLS(flagName)", C(1), false, tsc::FLS, true},
+      {"FLJ", "FLJ(flagName)", C(1), false, tsc::FLJ, true},
+      {"YNJ", "", kNoCountCheck, true, tsc::YNJ, true},
+      {"YES", "", kNoCountCheck, false, tsc::YES, true},
+      {"INI", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"ESC", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"W99", "", kNoCountCheck, false, tsc::W99, true},
+      {"MAP", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"PLY", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"SNP", "SNP(npcName,x,y,lr,layerName=default,eventName=default)", C(4) | C(5) | C(6), false, tsc::Placeholder, true},
+      {"DNP", "DNP(eventName)", C(0) | C(1), false, tsc::DNP, true},
+      {"MLP", "MLP(val,playerIndex = all)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"ECJ", "ECJ(eventName)", C(1), false, tsc::Placeholder, true},
+      {"LIP", "LIP(val,playerIndex = all)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"MIP", "MIP(val,playerIndex = all)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"TGR", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"ELT", "ELT([npcName[,eventName[,triggerType]]])", C(0) | C(1) | C(2) | C(3), false, tsc::Placeholder, true},
+      {"SPL", "SPL(playerIndex,globalEntityID)", C(2), false, tsc::Placeholder, true},
+      {"SGP", "SGP(npcName,x,y,lr,globalEntityID)", C(5), false, tsc::Placeholder, true},
+      {"CGP", "CGP(srcGlobalEntityID,dstGlobalEntityID)", C(2), false, tsc::Placeholder, true},
+      {"DGP", "DGP(globalEntityID)", C(1), false, tsc::Placeholder, true},
+      {"AGP", "AGP(globalEntityID,enableAI[,followID])", C(2) | C(3), false, tsc::Placeholder, true},
+      {"P2A", "P2A(enable=true)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"WET", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"EID", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"RGI", "RGI(regID,iconEntityName,\nfunctionName,checkFunctionName,stackable)", C(5), false, tsc::RGI, true},
+      {"ITP", "ITP(regID,num=1)", C(1) | C(2), false, tsc::ITP, true},
+      {"ITS", "ITS(regID,num=-1)", C(0) | C(1) | C(2), false, tsc::ITS, true},
+      {"ITJ", "ITJ(regID,num=1)", C(1) | C(2), false, tsc::ITJ, true},
+      {"ITC", "ITC(regID)", C(1), false, tsc::ITC, true},
+      {"RGM", "RGM(regID,iconEntityName,missionName,functionName,checkFunctionName)", C(5), false, tsc::RGM, true},
+      {"MSA", "MSA(regID)", C(1), false, tsc::MSA, true},
+      {"MSD", "MSD(regID)", C(0) | C(1), false, tsc::MSD, true},
+      {"MSR", "MSR(regID_src,regID_dst)", C(2), false, tsc::MSR, true},
+      {"MSJ", "MSJ(regID)", C(1), false, tsc::MSJ, true},
+      {"SUB", "SUB(bSub=false)", C(0) | C(1), false, tsc::SUB, true},
+      {"LOC", "LOC(bLock)", C(0) | C(1), false, tsc::LOC, true},
+      {"GIT", "GIT(regID,num=1)", C(0) | C(1) | C(2), false, tsc::GIT, true},
+      {"DBG", "DBG(message)", C(1), false, tsc::DBG, false},
+      {"IMM", "", kNoCountCheck, false, tsc::IMM, true},
+      {"SKP", "SKP(flagName)", C(1), false, tsc::SKP, true},
+      {"SKS", "SKS(flagName)", C(1), false, tsc::SKS, true},
+      {"SKJ", "SKJ(flagName)", C(1), false, tsc::SKJ, true},
+      {"POS", "POS(bSave=false)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"CMP", "CMP(layerNameCopyFrom,layerNameCopyTo[,smokeNpcName])", C(2) | C(3), false, tsc::Placeholder, true},
+      {"QUA", "QUA(times,mode=0)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"SWC", "SWC(playerIndex,npcName,globalEntityID,extendHpMax=false)", C(3) | C(4), false, tsc::Placeholder, true},
+      {"SWP", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"MCN", "MCN(playerIndex)", C(1), false, tsc::Placeholder, true},
+      {"MCI", "MCI(mycharName)", C(1), false, tsc::Placeholder, true},
+      {"GOP", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"FLA", "FLA(times=20)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"KIL", "KIL(npcName,damage=9999)", C(1) | C(2), false, tsc::Placeholder, true},
+      {"STA", "STA(smokeNpcName,num,soundName)", C(3), false, tsc::Placeholder, true},
+      {"ZAM", "ZAM(playerIndex)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"RST", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"KEN", "KEN(playerIndex,keyIndex)", C(2), false, tsc::Placeholder, true},
+      {"DIF", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"TIM", "TIM(visiable,start)", C(2), false, tsc::Placeholder, true},
+      {"STC", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"LTC", "", kNoCountCheck, false, tsc::Placeholder, true},
+  };
+  return entries;
+}
+
+const std::vector<const char*>& TscEntryNames() {
+  static const std::vector<const char*> names = [] {
+    std::vector<const char*> out;
+    for (const TscEntry& e : TscEntries()) out.push_back(e.name);
+    return out;
+  }();
+  return names;
+}
+
+bool IsPlaceholderCommand(TscCommand command) { return command == tsc::Placeholder; }
+
+int OpenTscLibrary(lua_State* L) {
+  luaL_checkversion(L);
+  const std::vector<TscEntry>& entries = TscEntries();
+  lua_createtable(L, 0, kTscEntryCount);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // "DBG" stands twice: its first function serves both places, so both are one function.
+    lua_getfield(L, -1, entries[i].name);
+    const bool known = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (known) continue;
+    lua_pushinteger(L, lua_Integer(i));
+    lua_pushcclosure(L, Dispatch, 1);
+    lua_setfield(L, -2, entries[i].name);
+  }
+  return 1;
+}
+
+void InstallTscLibrary() { SetEventScriptLibrary(OpenTscLibrary, &TscEntryNames()); }
+
+namespace tsc {
+// The commands of later work: the count is checked, nothing else happens yet.
+int Placeholder(lua_State*, ScriptContext*) { return 0; }
+}  // namespace tsc

@@ -1,0 +1,104 @@
+// The command library "tsc" of the event script states: 114 entries in a fixed order (the name
+// "DBG" stands twice, at 1 and 90, with the same function), each with the signature its
+// wrong-count box shows, the argument counts it accepts and whether it suspends the event.
+//
+// Every entry is one native function that takes its ScriptContext from the state (the main
+// game's while the context's `redirectToMain` is set), checks the count (a wrong one shows the
+// box of CheckScriptArgCountMask and ends the process), runs its command and, for the
+// suspending ones, yields the event's thread with no values.
+//
+// Commands that later work builds are placeholders: they check their count and do nothing
+// (IsPlaceholderCommand tells them apart).
+// Thread: the game thread, inside EventRunner::Step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct lua_State;
+struct ScriptContext;
+
+// A command body: reads its arguments from L, acts on `context` and returns the number of
+// results it pushed (0 or 1). `context` is null only for the commands that need none.
+using TscCommand = int (*)(lua_State* L, ScriptContext* context);
+
+inline constexpr uint32_t kNoCountCheck = 0;  // commands "with no check" ignore their arguments
+
+struct TscEntry {
+  const char* name;
+  const char* signature;  // shown in the wrong-count box
+  uint32_t counts;        // accepted argument counts as bits (bit n: n arguments), or no check
+  bool suspends;
+  TscCommand command;
+  bool needsContext;  // false: runs without a ScriptContext (and never redirects)
+};
+
+inline constexpr int kTscEntryCount = 114;
+
+const std::vector<TscEntry>& TscEntries();
+// The entry names in table order, for the chunk that publishes them as globals.
+const std::vector<const char*>& TscEntryNames();
+bool IsPlaceholderCommand(TscCommand command);
+
+// The library opener: checks the Lua version, returns the table of the 114 entries.
+int OpenTscLibrary(lua_State* L);
+// Makes every event script state made from now on open "tsc" (the program's start-up).
+void InstallTscLibrary();
+
+// The bodies, by family.
+namespace tsc {
+// Flow.
+int TRA(lua_State*, ScriptContext*);
+int WAI(lua_State*, ScriptContext*);
+int WAS(lua_State*, ScriptContext*);
+int YNJ(lua_State*, ScriptContext*);
+int YES(lua_State*, ScriptContext*);
+int W99(lua_State*, ScriptContext*);
+int FAI(lua_State*, ScriptContext*);
+int FAO(lua_State*, ScriptContext*);
+int PRI(lua_State*, ScriptContext*);
+int KEY(lua_State*, ScriptContext*);
+// Message box.
+int STY(lua_State*, ScriptContext*);
+int MSG(lua_State*, ScriptContext*);
+int MS2(lua_State*, ScriptContext*);
+int MS3(lua_State*, ScriptContext*);
+int MS4(lua_State*, ScriptContext*);
+int CAT(lua_State*, ScriptContext*);
+int MSS(lua_State*, ScriptContext*);
+int TUR(lua_State*, ScriptContext*);
+int NOD(lua_State*, ScriptContext*);
+int CLR(lua_State*, ScriptContext*);
+int CLO(lua_State*, ScriptContext*);
+int FCL(lua_State*, ScriptContext*);
+int FNT(lua_State*, ScriptContext*);
+int FSZ(lua_State*, ScriptContext*);
+int FAC(lua_State*, ScriptContext*);
+// Flags, items and missions.
+int FLP(lua_State*, ScriptContext*);
+int FLS(lua_State*, ScriptContext*);
+int FLJ(lua_State*, ScriptContext*);
+int SKP(lua_State*, ScriptContext*);
+int SKS(lua_State*, ScriptContext*);
+int SKJ(lua_State*, ScriptContext*);
+int RGI(lua_State*, ScriptContext*);
+int ITP(lua_State*, ScriptContext*);
+int ITS(lua_State*, ScriptContext*);
+int ITJ(lua_State*, ScriptContext*);
+int ITC(lua_State*, ScriptContext*);
+int RGM(lua_State*, ScriptContext*);
+int MSA(lua_State*, ScriptContext*);
+int MSD(lua_State*, ScriptContext*);
+int MSR(lua_State*, ScriptContext*);
+int MSJ(lua_State*, ScriptContext*);
+int LOC(lua_State*, ScriptContext*);
+int GIT(lua_State*, ScriptContext*);
+int IMM(lua_State*, ScriptContext*);
+// Debugging and redirection.
+int DBG(lua_State*, ScriptContext*);
+int SUB(lua_State*, ScriptContext*);
+// Entities.
+int DNP(lua_State*, ScriptContext*);
+// Commands of later work.
+int Placeholder(lua_State*, ScriptContext*);
+}  // namespace tsc

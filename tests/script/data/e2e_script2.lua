@@ -1,0 +1,4 @@
+-- The scripted run's second map: its event marks the arrival.
+function Arrive()
+  FLP("arrived")
+end

@@ -1,0 +1,51 @@
+// The course of the screen fade that FAI and FAO wait for: where each pattern ends on the view's
+// grid, and how many updates (Step, then StepSweep) that takes.
+#include <gtest/gtest.h>
+
+#include "engine/world/entity_res.h"
+#include "game/ui/screen_fade.h"
+
+namespace {
+
+TEST(ScreenFadeCourse, PatternsEndWhereTheGridSays) {
+  // 1280 × 720 at scale 2: cells of 32 pixels, 41 columns, 23 rows, 41 rings.
+  EntityView view;
+  view.scale = 2.0f;
+  view.width = 1280.0f;
+  view.height = 720.0f;
+  struct Case {
+    bool in;
+    int kind;
+    int end;
+    int updates;
+  } cases[] = {
+      {true, 0, -23, 19},  // 38 steps, two an update
+      {true, 1, -42, 29},  // 57 steps, the last update with one
+      {true, 2, -24, 20},  {true, 3, -41, 28},  {true, 4, -41, 28},
+      {true, 5, 0, 15},    {true, 6, 0, 15},    {false, 0, 39, 20},
+      {false, 4, 57, 29},  {false, 5, 16, 16},  {false, 6, 16, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.in ? "in " : "out ") + std::to_string(c.kind));
+    ScreenFade fade;
+    fade.Init(nullptr, &view, nullptr);
+    fade.shown = !c.in;
+    if (c.in) {
+      fade.StartFadeIn(c.kind);
+    } else {
+      fade.StartFadeOut(c.kind);
+    }
+    int updates = 0;
+    while (fade.Running() && updates < 1000) {
+      fade.Step();
+      fade.StepSweep();
+      ++updates;
+    }
+    EXPECT_EQ(updates, c.updates);
+    EXPECT_EQ(fade.counter, c.end);
+    EXPECT_EQ(fade.shown, c.in);
+    EXPECT_EQ(fade.kind, c.kind);
+  }
+}
+
+}  // namespace

@@ -97,11 +97,97 @@ MapLayer ReadLayer(const tinyxml2::XMLElement* e) {
   return layer;
 }
 
+bool IsNameEnd(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'/' || c == L'>';
+}
+
+// A decimal attribute of the start tag that begins at `at` (0 when absent or not a number).
+int64_t StartTagNumber(std::wstring_view xml, size_t at, std::wstring_view name) {
+  const size_t end = xml.find(L'>', at);
+  const std::wstring_view tag = xml.substr(at, end == std::wstring_view::npos ? xml.size() - at : end - at);
+  for (size_t i = tag.find(name); i != std::wstring_view::npos; i = tag.find(name, i + 1)) {
+    if (!IsNameEnd(tag[i - 1])) continue;  // part of a longer name
+    size_t k = i + name.size();
+    while (k < tag.size() && (tag[k] == L' ' || tag[k] == L'\t')) ++k;
+    if (k >= tag.size() || tag[k] != L'=') continue;
+    ++k;
+    while (k < tag.size() && (tag[k] == L' ' || tag[k] == L'\t')) ++k;
+    if (k >= tag.size() || (tag[k] != L'"' && tag[k] != L'\'')) continue;
+    ++k;
+    int64_t value = 0;
+    while (k < tag.size() && tag[k] >= L'0' && tag[k] <= L'9' && value < (int64_t{1} << 40)) {
+      value = value * 10 + (tag[k++] - L'0');
+    }
+    return value;
+  }
+  return 0;
+}
+
+// Counts the elements the text would make, before it is converted or parsed: Layer elements,
+// ID elements inside each Layer and ENT elements. Comments and CDATA sections are skipped; an
+// element name is the text after '<' up to a blank, '/' or '>'. Returns an empty text when the
+// limits hold, else what is over.
+std::string CheckMapTextLimits(std::wstring_view xml) {
+  size_t cellLimit = size_t(kMaxGridSide) * size_t(kMaxGridSide);
+  bool sizeRead = false, inLayer = false;
+  size_t layers = 0, cells = 0, placements = 0;
+  for (size_t i = xml.find(L'<'); i != std::wstring_view::npos; i = xml.find(L'<', i)) {
+    if (xml.substr(i, 4) == L"<!--") {
+      i = xml.find(L"-->", i + 4);
+      if (i == std::wstring_view::npos) break;
+      continue;
+    }
+    if (xml.substr(i, 9) == L"<![CDATA[") {
+      i = xml.find(L"]]>", i + 9);
+      if (i == std::wstring_view::npos) break;
+      continue;
+    }
+    const bool closing = i + 1 < xml.size() && xml[i + 1] == L'/';
+    const size_t start = closing ? i + 2 : i + 1;
+    size_t end = start;
+    while (end < xml.size() && !IsNameEnd(xml[end])) ++end;
+    const std::wstring_view name = xml.substr(start, end - start);
+    if (closing) {
+      if (name == L"Layer") inLayer = false;
+      i = end;
+      continue;
+    }
+    if (name == L"Pxm" && !sizeRead) {
+      sizeRead = true;
+      const int64_t w = std::clamp<int64_t>(StartTagNumber(xml, end, L"MapW"), 0, kMaxGridSide);
+      const int64_t h = std::clamp<int64_t>(StartTagNumber(xml, end, L"MapH"), 0, kMaxGridSide);
+      cellLimit = size_t(w > 0 ? w : kMaxGridSide) * size_t(h > 0 ? h : kMaxGridSide);
+    } else if (name == L"Layer") {
+      if (++layers > kMaxMapLayers) {
+        return "more than " + std::to_string(kMaxMapLayers) + " layers";
+      }
+      inLayer = true;
+      cells = 0;
+    } else if (name == L"ID" && inLayer) {
+      if (++cells > cellLimit) {
+        return "layer " + std::to_string(layers) + " has more than " + std::to_string(cellLimit) +
+               " tiles (the map's cells)";
+      }
+    } else if (name == L"ENT" && inLayer) {
+      if (++placements > kMaxMapPlacements) {
+        return "more than " + std::to_string(kMaxMapPlacements) + " entity records";
+      }
+    }
+    i = end;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 MapReadResult ParseMapText(std::wstring_view xml, MapFile& out,
                            const TileSetWidthLookup& tileSetWidth) {
   MapReadResult result;
+  result.detail = CheckMapTextLimits(xml);
+  if (!result.detail.empty()) {
+    result.status = MapReadStatus::Damaged;
+    return result;
+  }
   const std::string utf8 = win32::WideToUtf8(xml);
   tinyxml2::XMLDocument doc;
   doc.Parse(utf8.data(), utf8.size());

@@ -147,6 +147,32 @@ TEST(MapFileTest, PlacementsInFileOrder) {
   EXPECT_EQ(p[1].eid, L"");
 }
 
+// Numbers and flags of placements and tiles are read as tinyxml2 reads attributes: "%d" (hex
+// after "0x", trailing text ignored), and for flags "true"/"false" or a number.
+TEST(MapFileTest, AttributeValuesAsTinyxml2ReadsThem) {
+  struct Case {
+    const wchar_t* value;
+    int number;  // as x, and as pxmX of a tile
+    int flag;    // as tCheck
+  } cases[] = {
+      {L"7", 7, 1},        {L"-3", -3, 1},   {L"0", 0, 0},         {L"0x10", 16, 1},
+      {L"12abc", 12, 1},   {L" 5", 5, 1},    {L"+4", 4, 1},        {L"abc", 0, 0},
+      {L"", 0, 0},         {L"1234567890", 1234567890, 1},          {L"true", 0, 1},
+      {L"TRUE", 0, 1},     {L"True", 0, 1},  {L"false", 0, 0},     {L"yes", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::wstring v = c.value;
+    const MapFile f = Parse(L"<Pxm><Layer><ENT x=\"" + v + L"\" tCheck=\"" + v + L"\"/><ID pxmX=\"" +
+                            v + L"\" pxaX=\"1\"/></Layer></Pxm>");
+    ASSERT_EQ(f.layers.size(), 1u);
+    ASSERT_EQ(f.layers[0].placements.size(), 1u);
+    EXPECT_EQ(f.layers[0].placements[0].x, c.number) << v;
+    EXPECT_EQ(f.layers[0].placements[0].flags[kFlagTCheck], c.flag) << v;
+    ASSERT_EQ(f.layers[0].tileMap.size(), 1u);
+    EXPECT_EQ(CellKeyX(f.layers[0].tileMap.begin()->first), c.number & 0xFFFF) << v;
+  }
+}
+
 TEST(MapFileTest, PayloadsWithoutPxm) {
   for (const wchar_t* xml : {L"", L"<Map/>", L"<Pxm><Layer", L"\xFFFF\x0001garbage"}) {
     MapFile f;

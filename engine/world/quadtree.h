@@ -112,10 +112,18 @@ class BasicQuadtree {
     int32_t firstChild = -1;  // index of child 0, children 1-3 follow it; -1 for a leaf
     int32_t parent = -1;      // -1 for the root
     std::vector<Slot> items;
+    QuadRect rect;            // as the descent from the root computes it
+    int32_t depth = 0;
+    // The right and bottom edges of this node and of every ancestor meet their parent's edges
+    // exactly (no rounding), so an item inside `rect` is led here by every ancestor's quadrant.
+    bool exact = true;
     bool IsLeaf() const { return firstChild < 0; }
   };
 
-  explicit BasicQuadtree(const QuadRect& root) : rootRect_(root) { nodes_.emplace_back(); }
+  explicit BasicQuadtree(const QuadRect& root) : rootRect_(root) {
+    nodes_.emplace_back();
+    nodes_[0].rect = root;
+  }
   BasicQuadtree(const BasicQuadtree&) = delete;
   BasicQuadtree& operator=(const BasicQuadtree&) = delete;
 
@@ -154,6 +162,8 @@ class BasicQuadtree {
   // As Insert, and returns the item's handle (kNoHandle when the rectangle is refused).
   int32_t InsertTracked(Item* item) {
     const QuadRect r = RectOf{}(item);
+    const LastRemoval last = last_;
+    last_.item = nullptr;
     if (!IsIndexableRect(r)) return kNoHandle;
     int32_t handle;
     if (freeHandles_.empty()) {
@@ -163,23 +173,31 @@ class BasicQuadtree {
       handle = freeHandles_.back();
       freeHandles_.pop_back();
     }
-    InsertSlot(Slot{item, r, handle});
+    const Slot slot{item, r, handle};
+    // An item that comes back to the node it just left (nothing split or merged meanwhile) is
+    // appended there without the descent that would lead to the same place.
+    if (last.item == item && last.generation == generation_ && LeadsTo(last.node, r)) {
+      Append(last.node, slot);
+    } else {
+      InsertSlot(slot);
+    }
     return handle;
   }
   // Takes out the item of that handle (from InsertTracked; the handle is given up).
   void RemoveTracked(int32_t handle) {
     const Location at = locations_[size_t(handle)];
+    const uint64_t generation = generation_;
+    Item* const item = nodes_[size_t(at.node)].items[size_t(at.index)].item;
     freeHandles_.push_back(handle);
     RemoveAt(at.node, at.index);
     if (nodes_[size_t(at.node)].IsLeaf()) MergeUpFrom(nodes_[size_t(at.node)].parent);
+    last_ = generation == generation_ ? LastRemoval{item, at.node, generation} : LastRemoval{};
   }
 
   // Appends the items overlapping `query`: a node's own items before its children's, children in
   // the order top left, top right, bottom left, bottom right, depth first. The caller empties
   // `out` first.
-  void Query(const QuadRect& query, std::vector<Item*>& out) const {
-    QueryNode(0, rootRect_, query, out);
-  }
+  void Query(const QuadRect& query, std::vector<Item*>& out) const { QueryNode(0, query, out); }
 
   // Debug view: appends the rectangles of every node below `node`.
   void CollectNodeRects(const Node& node, const QuadRect& rect) const {
@@ -206,6 +224,27 @@ class BasicQuadtree {
   struct Location {
     int32_t node = 0, index = 0;
   };
+  struct LastRemoval {
+    const Item* item = nullptr;
+    int32_t node = 0;
+    uint64_t generation = 0;
+  };
+
+  // True when inserting an item of rectangle r would end in node n without splitting: n is exact
+  // and holds r (left and top edges inclusive, right and bottom exclusive, as the quadrant rule
+  // has it), and n is either a leaf that takes one more item or a node whose middle lines r
+  // crosses.
+  bool LeadsTo(int32_t n, const QuadRect& r) const {
+    const Node& node = nodes_[size_t(n)];
+    const QuadRect& b = node.rect;
+    if (!node.exact || !(r.x >= b.x && r.x + r.w < b.x + b.w && r.y >= b.y && r.y + r.h < b.y + b.h)) {
+      return false;
+    }
+    if (node.IsLeaf()) {
+      return node.depth > kQuadtreeMaxSplitDepth || node.items.size() < kQuadtreeLeafCapacity;
+    }
+    return QuadrantOf(b, r) < 0;
+  }
 
   void Append(int32_t n, const Slot& slot) {
     std::vector<Slot>& items = nodes_[size_t(n)].items;
@@ -237,8 +276,19 @@ class BasicQuadtree {
   // cross a middle line move to the front, in their order.
   void Split(int32_t n, const QuadRect& rect) {
     const int32_t first = TakeChildren();
-    for (int q = 0; q < 4; ++q) nodes_[size_t(first + q)].parent = n;
+    const Node& parent = nodes_[size_t(n)];
+    for (int q = 0; q < 4; ++q) {
+      Node& child = nodes_[size_t(first + q)];
+      child.parent = n;
+      child.rect = ChildRect(rect, q);
+      child.depth = parent.depth + 1;
+      const float right = (q & 1) ? rect.x + rect.w : rect.x + rect.w * 0.5f;
+      const float bottom = (q & 2) ? rect.y + rect.h : rect.y + rect.h * 0.5f;
+      child.exact = parent.exact && child.rect.x + child.rect.w == right &&
+                    child.rect.y + child.rect.h == bottom;
+    }
     nodes_[size_t(n)].firstChild = first;
+    ++generation_;
     std::vector<Slot>& items = nodes_[size_t(n)].items;
     size_t staying = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -273,6 +323,7 @@ class BasicQuadtree {
     }
     nodes_[size_t(n)].firstChild = -1;
     spareChildren_.push_back(first);
+    ++generation_;
     return true;
   }
 
@@ -316,16 +367,15 @@ class BasicQuadtree {
     return first;
   }
 
-  void QueryNode(int32_t n, const QuadRect& rect, const QuadRect& query,
-                 std::vector<Item*>& out) const {
+  void QueryNode(int32_t n, const QuadRect& query, std::vector<Item*>& out) const {
     const Node& node = nodes_[size_t(n)];
     for (const Slot& slot : node.items) {
       if (QuadRectsOverlap(slot.rect, query)) out.push_back(slot.item);
     }
     if (node.IsLeaf()) return;
     for (int q = 0; q < 4; ++q) {
-      const QuadRect child = ChildRect(rect, q);
-      if (QuadRectsOverlap(query, child)) QueryNode(node.firstChild + q, child, query, out);
+      const int32_t child = node.firstChild + q;
+      if (QuadRectsOverlap(query, nodes_[size_t(child)].rect)) QueryNode(child, query, out);
     }
   }
 
@@ -343,4 +393,6 @@ class BasicQuadtree {
   std::vector<int32_t> spareChildren_;  // first index of four children a merge gave up
   std::vector<Location> locations_;     // where each handle's item is
   std::vector<int32_t> freeHandles_;
+  uint64_t generation_ = 0;  // counts splits and merges
+  LastRemoval last_;         // the item RemoveTracked took out last, until the next InsertTracked
 };

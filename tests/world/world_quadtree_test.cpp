@@ -219,6 +219,38 @@ TEST(QuadtreeTest, TrackedRemovalKeepsTheSpecifiedOrder) {
   EXPECT_EQ(split.InsertTracked(&inverted), Tree::kNoHandle);
 }
 
+// An item that leaves and comes back goes where the descent leads: back to the end of its leaf,
+// or up to the root when its right edge now lies on the root's middle line.
+TEST(QuadtreeTest, TrackedReinsertFollowsTheQuadrantRule) {
+  Tree tree({0, 0, 256, 256});
+  auto grid = GridBoxes(16);  // child 0
+  Box crosser{{120, 120, 16, 16}}, far1{{200, 200, 4, 4}}, far2{{210, 200, 4, 4}};
+  std::vector<int32_t> handles;
+  for (auto& b : grid) handles.push_back(tree.InsertTracked(&b));
+  tree.InsertTracked(&crosser);
+  tree.InsertTracked(&far1);
+  tree.InsertTracked(&far2);
+  ASSERT_FALSE(tree.Root().IsLeaf());
+  struct Case {
+    float x;
+    size_t rootItems, child0Items;
+  } cases[] = {
+      {20, 1, 16},   // still inside child 0: appended there
+      {124, 2, 15},  // right edge 128 on the middle line: a crosser
+      {123.5f, 1, 16},
+  };
+  for (const auto& c : cases) {
+    tree.RemoveTracked(handles[0]);
+    grid[0].r.x = c.x;
+    handles[0] = tree.InsertTracked(&grid[0]);
+    EXPECT_EQ(tree.Root().items.size(), c.rootItems) << c.x;
+    const auto& child0 = tree.Child(tree.Root(), 0);
+    ASSERT_EQ(child0.items.size(), c.child0Items) << c.x;
+    const auto& last = c.rootItems == 2 ? tree.Root().items.back() : child0.items.back();
+    EXPECT_EQ(last.item, &grid[0]) << c.x;
+  }
+}
+
 // Churn through both ways in and out gives the same tree: every query lists the same items in the
 // same order after every move.
 TEST(QuadtreeTest, TrackedAndSearchedChurnAgree) {

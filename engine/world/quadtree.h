@@ -12,7 +12,10 @@
 // the node's items); InsertTracked hands back a handle through which RemoveTracked takes the
 // item out of its node directly, without a descent or a search. Both keep the same item order:
 // removal overwrites the item with its node's last item, insertion appends, split and merge
-// keep their order. An item put in with InsertTracked leaves with RemoveTracked.
+// keep their order. An item put in with InsertTracked leaves with RemoveTracked. An item that
+// InsertTracked puts back right after RemoveTracked took it out (nothing split or merged between)
+// goes straight back to its node when its new rectangle still lies inside it: the descent would
+// end there too.
 //
 // Rectangles are (x, y, w, h) in map pixels. A rectangle with a width or height of 0 or less (an
 // inverted hit box) or with a NaN coordinate is refused by Insert and never enters the tree.

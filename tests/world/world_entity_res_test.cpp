@@ -202,6 +202,31 @@ TEST(EntityResTest, QuadtreeMembership) {
   EXPECT_EQ(layer.quadtree->Count().items, 3u);
 }
 
+// The member table keeps every entity findable through growth and removals in any order (a
+// removal moves later entries of its probe run up; a gap left behind would hide them).
+TEST(EntityResTest, MemberTableChurn) {
+  std::vector<Entity> entities(3000);
+  QuadtreeMembers members;
+  for (size_t i = 0; i < entities.size(); ++i) members.Add(&entities[i], int32_t(i));
+  EXPECT_EQ(members.size(), 3000u);
+  for (size_t i = 0; i < entities.size(); i += 3) {
+    EXPECT_EQ(members.Take(&entities[i]), int32_t(i));
+  }
+  EXPECT_EQ(members.Take(&entities[0]), Quadtree::kNoHandle);  // not a member any more
+  EXPECT_EQ(members.size(), 2000u);
+  for (size_t i = 0; i < entities.size(); ++i) {
+    ASSERT_EQ(members.count(&entities[i]), i % 3 == 0 ? 0u : 1u) << i;
+  }
+  for (size_t i = entities.size(); i-- > 0;) {
+    if (i % 3 != 0) {
+      ASSERT_EQ(members.Take(&entities[i]), int32_t(i)) << i;
+    }
+  }
+  EXPECT_EQ(members.size(), 0u);
+  members.Add(&entities[7], 70);
+  EXPECT_EQ(members.Take(&entities[7]), 70);
+}
+
 // A player is stepped with every main layer of the map: it must be in one quadtree only, or the
 // other would keep its address after the player is dropped.
 TEST(EntityResTest, RelinkedEntityLeavesTheOldQuadtree) {

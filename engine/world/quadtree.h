@@ -367,6 +367,8 @@ class BasicQuadtree {
     }
     const int32_t first = int32_t(nodes_.size());
     nodes_.resize(nodes_.size() + 4);
+    // A leaf holds up to 16 items before it splits (the 17th arrives just before the split).
+    for (int q = 0; q < 4; ++q) nodes_[size_t(first + q)].items.reserve(kQuadtreeLeafCapacity + 1);
     return first;
   }
 

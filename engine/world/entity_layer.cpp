@@ -17,19 +17,54 @@ EntityList* EntityLayer::ListForGroup(int group) {
   }
 }
 
-void EntityLayer::AddMember(const Entity* e) {
-  if (spareMembers_.empty()) {
-    members.insert(e);
-    return;
+size_t QuadtreeMembers::Find(const Entity* e) const {
+  if (entries_.empty()) return kEmpty;
+  const size_t mask = entries_.size() - 1;
+  for (size_t i = Home(e);; i = (i + 1) & mask) {
+    if (entries_[i].key == e) return i;
+    if (entries_[i].key == nullptr) return kEmpty;
   }
-  auto node = std::move(spareMembers_.back());
-  spareMembers_.pop_back();
-  node.value() = e;
-  members.insert(std::move(node));
 }
 
-void EntityLayer::RemoveMember(std::unordered_set<const Entity*, AddressHash>::iterator it) {
-  spareMembers_.push_back(members.extract(it));
+void QuadtreeMembers::Add(const Entity* e, int32_t handle) {
+  if ((size_ + 1) * 2 > entries_.size()) Grow();
+  const size_t mask = entries_.size() - 1;
+  size_t i = Home(e);
+  while (entries_[i].key != nullptr) i = (i + 1) & mask;
+  entries_[i] = Entry{e, handle};
+  ++size_;
+}
+
+int32_t QuadtreeMembers::Take(const Entity* e) {
+  size_t hole = Find(e);
+  if (hole == kEmpty) return Quadtree::kNoHandle;
+  const int32_t handle = entries_[hole].handle;
+  // Backward-shift deletion: later entries of the probe run that may sit in the hole move up,
+  // so lookups never meet a gap inside a run.
+  const size_t mask = entries_.size() - 1;
+  for (size_t i = (hole + 1) & mask; entries_[i].key != nullptr; i = (i + 1) & mask) {
+    const size_t home = Home(entries_[i].key);
+    // The entry may fill the hole unless its home lies in (hole, i] (cyclically).
+    const bool homeAfterHole = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (!homeAfterHole) {
+      entries_[hole] = entries_[i];
+      hole = i;
+    }
+  }
+  entries_[hole] = Entry{};
+  --size_;
+  return handle;
+}
+
+void QuadtreeMembers::Grow() {
+  std::vector<Entry> old = std::move(entries_);
+  const size_t capacity = old.empty() ? 16 : old.size() * 2;
+  entries_.assign(capacity, Entry{});
+  shift_ = 64 - __builtin_ctzll(capacity);
+  size_ = 0;
+  for (const Entry& entry : old) {
+    if (entry.key != nullptr) Add(entry.key, entry.handle);
+  }
 }
 
 EntityLayer* EntityLayerMap::Find(const MapLayer* layer) const {

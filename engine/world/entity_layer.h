@@ -15,26 +15,12 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/world/quadtree.h"
 #include "entity/framework/entity.h"
 
 struct MapLayer;
-
-// FNV-1a over the eight bytes of an address.
-struct AddressHash {
-  size_t operator()(const void* p) const noexcept {
-    uint64_t v = reinterpret_cast<uintptr_t>(p);
-    uint64_t hash = 14695981039346656037ull;
-    for (int i = 0; i < 8; ++i) {
-      hash ^= (v >> (8 * i)) & 0xFF;
-      hash *= 1099511628211ull;
-    }
-    return static_cast<size_t>(hash);
-  }
-};
 
 // An entity's quadtree rectangle as stored in it (left, top, right, bottom).
 struct EntityQuadRect {
@@ -43,6 +29,35 @@ struct EntityQuadRect {
   }
 };
 using Quadtree = BasicQuadtree<Entity, EntityQuadRect>;
+
+// The entities in a layer's quadtree, each with its quadtree handle, so that an entity leaves
+// its node without a search. Open addressing keyed by address (one multiply, linear probing);
+// the table grows with the largest crowd and never shrinks, so a warm layer allocates nothing.
+class QuadtreeMembers {
+ public:
+  size_t size() const { return size_; }
+  size_t count(const Entity* e) const { return Find(e) != kEmpty ? 1 : 0; }
+  // Adds an entity that is not a member yet.
+  void Add(const Entity* e, int32_t handle);
+  // Removes the entity; returns its handle, or Quadtree::kNoHandle when it was not a member.
+  int32_t Take(const Entity* e);
+
+ private:
+  struct Entry {
+    const Entity* key = nullptr;
+    int32_t handle = 0;
+  };
+  static constexpr size_t kEmpty = ~size_t(0);
+  size_t Home(const Entity* e) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(e)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  size_t Find(const Entity* e) const;  // the entry's index, or kEmpty
+  void Grow();
+
+  std::vector<Entry> entries_;  // a power of two long, at most half full
+  size_t size_ = 0;
+  int shift_ = 64;
+};
 
 using EntityList = std::list<std::shared_ptr<Entity>>;
 
@@ -57,20 +72,12 @@ class EntityLayer {
   EntityList enemies;  // group 2
   EntityList effects;  // group 3
   std::vector<std::shared_ptr<Entity>> pending;  // spawned since the last filing, in order
-  std::unordered_set<const Entity*, AddressHash> members;  // the entities in the quadtree
+  QuadtreeMembers members;  // the entities in the quadtree
   std::unique_ptr<Quadtree> quadtree;
   MapLayer* mapLayer = nullptr;  // the map layer whose entities these are
 
   // The list an entity of that group is filed in; null for players (group 1).
   EntityList* ListForGroup(int group);
-
-  // Membership without allocation once warm: every entity leaves and re-enters each step, so
-  // the set's nodes are recycled instead of freed.
-  void AddMember(const Entity* e);
-  void RemoveMember(std::unordered_set<const Entity*, AddressHash>::iterator it);
-
- private:
-  std::vector<std::unordered_set<const Entity*, AddressHash>::node_type> spareMembers_;
 };
 
 // The entity layers of one manager, keyed by map layer and listed in the map's layer order

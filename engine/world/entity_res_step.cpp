@@ -187,17 +187,16 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   x.quadTop = clipped.y;
   x.quadRight = clipped.x + clipped.w;
   x.quadBottom = clipped.y + clipped.h;
-  if (!layer.quadtree->Insert(&x)) return;  // a degenerate rectangle never enters the tree
-  layer.AddMember(&x);
+  const int32_t handle = layer.quadtree->InsertTracked(&x);
+  if (handle == Quadtree::kNoHandle) return;  // a degenerate rectangle never enters the tree
+  layer.members.Add(&x, handle);
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {
   if (x.group == kGroupEffect || !x.entityLayer || !x.collision.tileGrid) return;
   EntityLayer& layer = *x.entityLayer;
-  auto it = layer.members.find(&x);
-  if (it == layer.members.end()) return;
-  if (layer.quadtree) layer.quadtree->Remove(&x);
-  layer.RemoveMember(it);
+  const int32_t handle = layer.members.Take(&x);
+  if (handle != Quadtree::kNoHandle && layer.quadtree) layer.quadtree->RemoveTracked(handle);
 }
 
 TileSetLinks TileSetLinksOf(const PxaData& tiles) {

@@ -5,6 +5,11 @@
 // file order, each with its tile map, placement records in file order and a dense tile grid.
 // Failure comes back as a status plus a message; nothing is shown here (GameMap shows the boxes).
 //
+// Limits: a layer holds at most MapW x MapH tile elements (each axis taken as kMaxGridSide when
+// the map gives no size), a map at most kMaxMapLayers layers and kMaxMapPlacements entity
+// records. The text is counted before anything is parsed or allocated from it; a text over a
+// limit reads as Damaged, with the limit in the detail.
+//
 // Thread: any; no shared state.
 #pragma once
 
@@ -16,6 +21,9 @@
 
 #include "engine/world/map_layer.h"
 
+inline constexpr size_t kMaxMapLayers = 1024;
+inline constexpr size_t kMaxMapPlacements = 65536;
+
 struct MapFile {
   std::wstring MapName;
   int32_t MapW = 0, MapH = 0;  // in 16-pixel tiles
@@ -25,13 +33,13 @@ struct MapFile {
 enum class MapReadStatus {
   Ok,
   NotFound,  // the file does not open
-  Damaged,   // the packed container is damaged (header or stream)
+  Damaged,   // the packed container is damaged (header or stream), or the text is over a limit
   NoPxm,     // the payload holds no "Pxm" element (no text, broken XML, another root)
 };
 
 struct MapReadResult {
   MapReadStatus status = MapReadStatus::Ok;
-  std::string detail;                 // what was wrong, for Damaged
+  std::string detail;                 // what was wrong, for Damaged and NoPxm
   std::vector<std::wstring> warnings; // e.g. tiles left out of a layer's grid
   bool ok() const { return status == MapReadStatus::Ok; }
 };

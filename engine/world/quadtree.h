@@ -3,23 +3,33 @@
 // left in a node and its four leaf children.
 //
 // The tree is generic over the item type: it stores raw, non-owning `Item*` pointers and asks
-// `RectOf{}(item)` for an item's rectangle whenever it needs it. That rectangle must not change
-// while the item is in the tree (the entity layer removes an entity before it moves and inserts
-// it after). Each item is in the tree at most once; the caller's member set guarantees that.
+// `RectOf{}(item)` for an item's rectangle when it is inserted or removed by identity. That
+// rectangle must not change while the item is in the tree (the entity layer removes an entity
+// before it moves and inserts it after). Each item is in the tree at most once; the caller's
+// member set guarantees that.
+//
+// Two ways in and out: Insert/Remove find an item by its rectangle and identity (removal scans
+// the node's items); InsertTracked hands back a handle through which RemoveTracked takes the
+// item out of its node directly, without a descent or a search. Both keep the same item order:
+// removal overwrites the item with its node's last item, insertion appends, split and merge
+// keep their order. An item put in with InsertTracked leaves with RemoveTracked. An item that
+// InsertTracked puts back right after RemoveTracked took it out (nothing split or merged between)
+// goes straight back to its node when its new rectangle still lies inside it: the descent would
+// end there too.
 //
 // Rectangles are (x, y, w, h) in map pixels. A rectangle with a width or height of 0 or less (an
 // inverted hit box) or with a NaN coordinate is refused by Insert and never enters the tree.
 //
-// Entities leave and re-enter the tree every step, so a crowd near 16 items merges and splits a
-// node again and again: the leaves a merge gives up are kept (with their item capacity) for the
-// next split, and a warm tree allocates nothing.
+// Nodes live in one array, the four children of a node side by side; entities leave and re-enter
+// the tree every step, so a crowd near 16 items merges and splits a node again and again: the
+// children a merge gives up (with their item capacity) are kept for the next split, and a warm
+// tree allocates nothing.
 //
 // Thread: game thread only. Ownership: the tree owns its nodes, never its items.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 struct QuadRect {
@@ -28,12 +38,29 @@ struct QuadRect {
 };
 
 // True unless the rectangles are apart; rectangles that only share an edge do not overlap.
-bool QuadRectsOverlap(const QuadRect& a, const QuadRect& b);
+inline bool QuadRectsOverlap(const QuadRect& a, const QuadRect& b) {
+  return !(a.x >= b.x + b.w || b.x >= a.x + a.w || a.y >= b.y + b.h || b.y >= a.y + a.h);
+}
+
 // The intersection of a and b; false (and `out` untouched) when either has a width or height of
 // 0 or less (NaN included) or when they do not overlap.
-bool IntersectQuadRects(const QuadRect& a, const QuadRect& b, QuadRect& out);
+inline bool IntersectQuadRects(const QuadRect& a, const QuadRect& b, QuadRect& out) {
+  if (!(a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0)) return false;
+  const float left = a.x > b.x ? a.x : b.x;
+  const float top = a.y > b.y ? a.y : b.y;
+  const float right = (a.x + a.w) < (b.x + b.w) ? a.x + a.w : b.x + b.w;
+  const float bottom = (a.y + a.h) < (b.y + b.h) ? a.y + a.h : b.y + b.h;
+  if (!(right > left && bottom > top)) return false;
+  out = QuadRect{left, top, right - left, bottom - top};
+  return true;
+}
+
 // True when the rectangle can be indexed: finite, width and height above 0.
-bool IsIndexableRect(const QuadRect& r);
+inline bool IsIndexableRect(const QuadRect& r) {
+  // Written so that NaN fails every test.
+  return r.w > 0 && r.h > 0 && r.x - r.x == 0 && r.y - r.y == 0 && r.w - r.w == 0 &&
+         r.h - r.h == 0;
+}
 
 // The process-wide list of node rectangles that the debug view outlines.
 void PushDebugRect(const QuadRect& rect);
@@ -45,8 +72,28 @@ void ReportValueNotPresent();
 // Which quarter of `node` holds `item` entirely: 0 top left, 1 top right, 2 bottom left,
 // 3 bottom right, -1 when the item crosses a middle line (a right or bottom edge lying exactly
 // on a middle line crosses it).
-int32_t QuadrantOf(const QuadRect& node, const QuadRect& item);
-QuadRect ChildRect(const QuadRect& node, int quadrant);
+inline int32_t QuadrantOf(const QuadRect& node, const QuadRect& item) {
+  const float mx = node.x + node.w * 0.5f;
+  const float my = node.y + node.h * 0.5f;
+  if (mx > item.x + item.w) {
+    if (my > item.y + item.h) return 0;
+    if (my <= item.y) return 2;
+    return -1;
+  }
+  if (item.x >= mx) {
+    if (my > item.y + item.h) return 1;
+    if (my <= item.y) return 3;
+    return -1;
+  }
+  return -1;
+}
+
+inline QuadRect ChildRect(const QuadRect& node, int quadrant) {
+  const float hw = node.w * 0.5f, hh = node.h * 0.5f;
+  const float x = (quadrant & 1) ? node.x + hw : node.x;
+  const float y = (quadrant & 2) ? node.y + hh : node.y;
+  return QuadRect{x, y, hw, hh};
+}
 
 inline constexpr size_t kQuadtreeLeafCapacity = 16;
 inline constexpr int kQuadtreeMaxSplitDepth = 7;  // leaves deeper than this never split
@@ -54,127 +101,106 @@ inline constexpr int kQuadtreeMaxSplitDepth = 7;  // leaves deeper than this nev
 template <class Item, class RectOf>
 class BasicQuadtree {
  public:
-  // An item with its rectangle as it was inserted: the rectangle does not change while the item
-  // is in the tree, and keeping it here spares queries a visit to every item.
+  static constexpr int32_t kNoHandle = -1;
+
+  // An item with its rectangle as it was inserted (the rectangle does not change while the item
+  // is in the tree; keeping it here spares queries a visit to every item) and its handle
+  // (kNoHandle for an item put in with Insert).
   struct Slot {
     Item* item;
     QuadRect rect;
+    int32_t handle;
   };
   struct Node {
-    std::unique_ptr<Node> children[4];  // all four or none
+    int32_t firstChild = -1;  // index of child 0, children 1-3 follow it; -1 for a leaf
+    int32_t parent = -1;      // -1 for the root
     std::vector<Slot> items;
-    bool IsLeaf() const { return !children[0]; }
+    QuadRect rect;            // as the descent from the root computes it
+    int32_t depth = 0;
+    // The right and bottom edges of this node and of every ancestor meet their parent's edges
+    // exactly (no rounding), so an item inside `rect` is led here by every ancestor's quadrant.
+    bool exact = true;
+    bool IsLeaf() const { return firstChild < 0; }
   };
 
-  explicit BasicQuadtree(const QuadRect& root) : rootRect_(root), root_(std::make_unique<Node>()) {}
+  explicit BasicQuadtree(const QuadRect& root) : rootRect_(root) {
+    nodes_.emplace_back();
+    nodes_[0].rect = root;
+  }
   BasicQuadtree(const BasicQuadtree&) = delete;
   BasicQuadtree& operator=(const BasicQuadtree&) = delete;
 
   const QuadRect& RootRect() const { return rootRect_; }
-  Node& Root() { return *root_; }
-  const Node& Root() const { return *root_; }
+  const Node& Root() const { return nodes_[0]; }
+  // Child q (0 top left, 1 top right, 2 bottom left, 3 bottom right) of a node with children.
+  const Node& Child(const Node& node, int q) const { return nodes_[size_t(node.firstChild + q)]; }
 
   // Adds the item under its current rectangle; false (nothing stored) for a rectangle that
   // IsIndexableRect refuses.
   bool Insert(Item* item) {
     const QuadRect r = RectOf{}(item);
     if (!IsIndexableRect(r)) return false;
-    Insert(*root_, 0, rootRect_, Slot{item, r});
+    InsertSlot(Slot{item, r, kNoHandle});
     return true;
   }
   // Takes the item out; reports "value not present in node" when it is not where its rectangle
   // leads, and then changes nothing.
-  void Remove(Item* item) { Remove(*root_, rootRect_, item); }
+  void Remove(Item* item) {
+    const QuadRect r = RectOf{}(item);
+    int32_t n = 0;
+    QuadRect rect = rootRect_;
+    while (!nodes_[size_t(n)].IsLeaf()) {
+      const int q = QuadrantOf(rect, r);
+      if (q < 0) {
+        if (!EraseItem(n, item)) ReportValueNotPresent();
+        return;  // an item crossing a middle line never starts a merge
+      }
+      n = nodes_[size_t(n)].firstChild + q;
+      rect = ChildRect(rect, q);
+    }
+    if (!EraseItem(n, item)) ReportValueNotPresent();
+    MergeUpFrom(nodes_[size_t(n)].parent);
+  }
+
+  // As Insert, and returns the item's handle (kNoHandle when the rectangle is refused).
+  int32_t InsertTracked(Item* item) {
+    const QuadRect r = RectOf{}(item);
+    const LastRemoval last = last_;
+    last_.item = nullptr;
+    if (!IsIndexableRect(r)) return kNoHandle;
+    int32_t handle;
+    if (freeHandles_.empty()) {
+      handle = int32_t(locations_.size());
+      locations_.emplace_back();
+    } else {
+      handle = freeHandles_.back();
+      freeHandles_.pop_back();
+    }
+    const Slot slot{item, r, handle};
+    // An item that comes back to the node it just left (nothing split or merged meanwhile) is
+    // appended there without the descent that would lead to the same place.
+    if (last.item == item && last.generation == generation_ && LeadsTo(last.node, r)) {
+      Append(last.node, slot);
+    } else {
+      InsertSlot(slot);
+    }
+    return handle;
+  }
+  // Takes out the item of that handle (from InsertTracked; the handle is given up).
+  void RemoveTracked(int32_t handle) {
+    const Location at = locations_[size_t(handle)];
+    const uint64_t generation = generation_;
+    Item* const item = nodes_[size_t(at.node)].items[size_t(at.index)].item;
+    freeHandles_.push_back(handle);
+    RemoveAt(at.node, at.index);
+    if (nodes_[size_t(at.node)].IsLeaf()) MergeUpFrom(nodes_[size_t(at.node)].parent);
+    last_ = generation == generation_ ? LastRemoval{item, at.node, generation} : LastRemoval{};
+  }
+
   // Appends the items overlapping `query`: a node's own items before its children's, children in
   // the order top left, top right, bottom left, bottom right, depth first. The caller empties
   // `out` first.
-  void Query(const QuadRect& query, std::vector<Item*>& out) const {
-    Query(*root_, rootRect_, query, out);
-  }
-
-  // The algorithm steps on explicit nodes, as the debug view and the tests use them.
-  void Insert(Node& start, int depth, QuadRect rect, Slot item) {
-    Node* node = &start;
-    for (;;) {
-      if (!node->IsLeaf()) {
-        const int q = QuadrantOf(rect, item.rect);
-        if (q < 0) {
-          node->items.push_back(item);
-          return;
-        }
-        node = node->children[q].get();
-        rect = ChildRect(rect, q);
-        ++depth;
-        continue;
-      }
-      if (depth > kQuadtreeMaxSplitDepth || node->items.size() < kQuadtreeLeafCapacity) {
-        node->items.push_back(item);
-        return;
-      }
-      Split(*node, rect);
-    }
-  }
-
-  bool Remove(Node& node, const QuadRect& rect, Item* item) {
-    return Remove(node, rect, item, RectOf{}(item));
-  }
-  bool Remove(Node& node, const QuadRect& rect, Item* item, const QuadRect& itemRect) {
-    if (!node.IsLeaf()) {
-      const int q = QuadrantOf(rect, itemRect);
-      if (q < 0) {
-        if (!EraseItem(node, item)) ReportValueNotPresent();
-        return false;
-      }
-      if (Remove(*node.children[q], ChildRect(rect, q), item, itemRect)) return Merge(node);
-      return false;
-    }
-    if (!EraseItem(node, item)) ReportValueNotPresent();
-    return true;
-  }
-
-  void Query(const Node& node, const QuadRect& rect, const QuadRect& query,
-             std::vector<Item*>& out) const {
-    for (const Slot& slot : node.items) {
-      if (QuadRectsOverlap(slot.rect, query)) out.push_back(slot.item);
-    }
-    if (node.IsLeaf()) return;
-    for (int q = 0; q < 4; ++q) {
-      const QuadRect child = ChildRect(rect, q);
-      if (QuadRectsOverlap(query, child)) Query(*node.children[q], child, query, out);
-    }
-  }
-
-  void Split(Node& node, const QuadRect& rect) {
-    for (auto& child : node.children) child = TakeNode();
-    // The items that cross a middle line move to the front, in their order.
-    size_t staying = 0;
-    for (size_t i = 0; i < node.items.size(); ++i) {
-      const Slot item = node.items[i];
-      const int q = QuadrantOf(rect, item.rect);
-      if (q < 0) {
-        node.items[staying++] = item;
-      } else {
-        node.children[q]->items.push_back(item);
-      }
-    }
-    node.items.resize(staying);
-  }
-
-  bool Merge(Node& node) {
-    size_t total = node.items.size();
-    for (const auto& child : node.children) {
-      if (!child->IsLeaf()) return false;
-      total += child->items.size();
-    }
-    if (total > kQuadtreeLeafCapacity) return false;
-    node.items.reserve(total);
-    for (auto& child : node.children) {
-      node.items.insert(node.items.end(), child->items.begin(), child->items.end());
-      child->items.clear();
-      spare_.push_back(std::move(child));
-    }
-    return true;
-  }
+  void Query(const QuadRect& query, std::vector<Item*>& out) const { QueryNode(0, query, out); }
 
   // Debug view: appends the rectangles of every node below `node`.
   void CollectNodeRects(const Node& node, const QuadRect& rect) const {
@@ -182,7 +208,7 @@ class BasicQuadtree {
     for (int q = 0; q < 4; ++q) {
       const QuadRect child = ChildRect(rect, q);
       PushDebugRect(child);
-      CollectNodeRects(*node.children[q], child);
+      CollectNodeRects(Child(node, q), child);
     }
   }
 
@@ -193,37 +219,185 @@ class BasicQuadtree {
   };
   Counts Count() const {
     Counts c;
-    CountBelow(*root_, 0, c);
+    CountBelow(0, 0, c);
     return c;
   }
 
  private:
-  // An empty leaf: one that a merge gave up, or a new one.
-  std::unique_ptr<Node> TakeNode() {
-    if (spare_.empty()) return std::make_unique<Node>();
-    std::unique_ptr<Node> node = std::move(spare_.back());
-    spare_.pop_back();
-    return node;
+  struct Location {
+    int32_t node = 0, index = 0;
+  };
+  struct LastRemoval {
+    const Item* item = nullptr;
+    int32_t node = 0;
+    uint64_t generation = 0;
+  };
+
+  // True when inserting an item of rectangle r would end in node n without splitting: n is exact
+  // and holds r (left and top edges inclusive, right and bottom exclusive, as the quadrant rule
+  // has it), and n is either a leaf that takes one more item or a node whose middle lines r
+  // crosses.
+  bool LeadsTo(int32_t n, const QuadRect& r) const {
+    const Node& node = nodes_[size_t(n)];
+    const QuadRect& b = node.rect;
+    if (!node.exact || !(r.x >= b.x && r.x + r.w < b.x + b.w && r.y >= b.y && r.y + r.h < b.y + b.h)) {
+      return false;
+    }
+    if (node.IsLeaf()) {
+      return node.depth > kQuadtreeMaxSplitDepth || node.items.size() < kQuadtreeLeafCapacity;
+    }
+    return QuadrantOf(b, r) < 0;
   }
-  static bool EraseItem(Node& node, Item* item) {
-    for (size_t i = 0; i < node.items.size(); ++i) {
-      if (node.items[i].item == item) {
-        node.items[i] = node.items.back();
-        node.items.pop_back();
+
+  void Append(int32_t n, const Slot& slot) {
+    std::vector<Slot>& items = nodes_[size_t(n)].items;
+    if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(items.size())};
+    items.push_back(slot);
+  }
+
+  void InsertSlot(const Slot& slot) {
+    int32_t n = 0;
+    int depth = 0;
+    QuadRect rect = rootRect_;
+    for (;;) {
+      const Node& node = nodes_[size_t(n)];
+      if (!node.IsLeaf()) {
+        const int q = QuadrantOf(rect, slot.rect);
+        if (q < 0) break;
+        n = node.firstChild + q;
+        rect = ChildRect(rect, q);
+        ++depth;
+        continue;
+      }
+      if (depth > kQuadtreeMaxSplitDepth || node.items.size() < kQuadtreeLeafCapacity) break;
+      Split(n, rect);
+    }
+    Append(n, slot);
+  }
+
+  // Gives leaf n four empty children and moves down every item that fits in one; the items that
+  // cross a middle line move to the front, in their order.
+  void Split(int32_t n, const QuadRect& rect) {
+    const int32_t first = TakeChildren();
+    const Node& parent = nodes_[size_t(n)];
+    for (int q = 0; q < 4; ++q) {
+      Node& child = nodes_[size_t(first + q)];
+      child.parent = n;
+      child.rect = ChildRect(rect, q);
+      child.depth = parent.depth + 1;
+      const float right = (q & 1) ? rect.x + rect.w : rect.x + rect.w * 0.5f;
+      const float bottom = (q & 2) ? rect.y + rect.h : rect.y + rect.h * 0.5f;
+      child.exact = parent.exact && child.rect.x + child.rect.w == right &&
+                    child.rect.y + child.rect.h == bottom;
+    }
+    nodes_[size_t(n)].firstChild = first;
+    ++generation_;
+    std::vector<Slot>& items = nodes_[size_t(n)].items;
+    size_t staying = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Slot item = items[i];
+      const int q = QuadrantOf(rect, item.rect);
+      if (q < 0) {
+        if (item.handle != kNoHandle) locations_[size_t(item.handle)] = Location{n, int32_t(staying)};
+        items[staying++] = item;
+      } else {
+        Append(first + q, item);
+      }
+    }
+    items.resize(staying);
+  }
+
+  // Folds the four children of node n back into it when they are leaves holding, with n's own
+  // items, 16 or fewer: n's items, then child 0's, 1's, 2's and 3's, each in their order.
+  bool Merge(int32_t n) {
+    const int32_t first = nodes_[size_t(n)].firstChild;
+    size_t total = nodes_[size_t(n)].items.size();
+    for (int q = 0; q < 4; ++q) {
+      const Node& child = nodes_[size_t(first + q)];
+      if (!child.IsLeaf()) return false;
+      total += child.items.size();
+    }
+    if (total > kQuadtreeLeafCapacity) return false;
+    nodes_[size_t(n)].items.reserve(total);
+    for (int q = 0; q < 4; ++q) {
+      std::vector<Slot>& childItems = nodes_[size_t(first + q)].items;
+      for (const Slot& slot : childItems) Append(n, slot);
+      childItems.clear();
+    }
+    nodes_[size_t(n)].firstChild = -1;
+    spareChildren_.push_back(first);
+    ++generation_;
+    return true;
+  }
+
+  // Merges from node n upward for as long as merges succeed (n = -1: nothing).
+  void MergeUpFrom(int32_t n) {
+    while (n >= 0 && Merge(n)) n = nodes_[size_t(n)].parent;
+  }
+
+  // Overwrites item `index` of node n with the node's last item and drops the last.
+  void RemoveAt(int32_t n, int32_t index) {
+    std::vector<Slot>& items = nodes_[size_t(n)].items;
+    const Slot& last = items.back();
+    if (size_t(index) + 1 != items.size()) {
+      if (last.handle != kNoHandle) locations_[size_t(last.handle)] = Location{n, index};
+      items[size_t(index)] = last;
+    }
+    items.pop_back();
+  }
+
+  bool EraseItem(int32_t n, const Item* item) {
+    const std::vector<Slot>& items = nodes_[size_t(n)].items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].item == item) {
+        if (items[i].handle != kNoHandle) freeHandles_.push_back(items[i].handle);
+        RemoveAt(n, int32_t(i));
         return true;
       }
     }
     return false;
   }
-  static void CountBelow(const Node& node, int depth, Counts& c) {
+
+  // Four empty leaves side by side: ones a merge gave up, or new ones.
+  int32_t TakeChildren() {
+    if (!spareChildren_.empty()) {
+      const int32_t first = spareChildren_.back();
+      spareChildren_.pop_back();
+      return first;
+    }
+    const int32_t first = int32_t(nodes_.size());
+    nodes_.resize(nodes_.size() + 4);
+    // A leaf holds up to 16 items before it splits (the 17th arrives just before the split).
+    for (int q = 0; q < 4; ++q) nodes_[size_t(first + q)].items.reserve(kQuadtreeLeafCapacity + 1);
+    return first;
+  }
+
+  void QueryNode(int32_t n, const QuadRect& query, std::vector<Item*>& out) const {
+    const Node& node = nodes_[size_t(n)];
+    for (const Slot& slot : node.items) {
+      if (QuadRectsOverlap(slot.rect, query)) out.push_back(slot.item);
+    }
+    if (node.IsLeaf()) return;
+    for (int q = 0; q < 4; ++q) {
+      const int32_t child = node.firstChild + q;
+      if (QuadRectsOverlap(query, nodes_[size_t(child)].rect)) QueryNode(child, query, out);
+    }
+  }
+
+  void CountBelow(int32_t n, int depth, Counts& c) const {
+    const Node& node = nodes_[size_t(n)];
     ++c.nodes;
     c.items += node.items.size();
     if (depth > c.maxDepth) c.maxDepth = depth;
     if (node.IsLeaf()) return;
-    for (const auto& child : node.children) CountBelow(*child, depth + 1, c);
+    for (int q = 0; q < 4; ++q) CountBelow(node.firstChild + q, depth + 1, c);
   }
 
   QuadRect rootRect_;
-  std::unique_ptr<Node> root_;
-  std::vector<std::unique_ptr<Node>> spare_;  // empty leaves, each keeping its item capacity
+  std::vector<Node> nodes_;             // [0] is the root
+  std::vector<int32_t> spareChildren_;  // first index of four children a merge gave up
+  std::vector<Location> locations_;     // where each handle's item is
+  std::vector<int32_t> freeHandles_;
+  uint64_t generation_ = 0;  // counts splits and merges
+  LastRemoval last_;         // the item RemoveTracked took out last, until the next InsertTracked
 };

@@ -123,6 +123,10 @@ void EntityRes::CollideWithSolids(std::weak_ptr<Entity> entity) {
                                           &e->collision.neighbourRight,
                                           &e->collision.neighbourBottom};
   for (Entity* candidate : solidQuery_) {
+    // Only water bodies and entities solid for this one change anything: a crowd of others on
+    // one spot is passed over without taking a reference to each.
+    const EntityCollision& oc = candidate->collision;
+    if (!oc.waterBody && !oc.solid && !(oc.solidToPlayers && body.group == kGroupPlayer)) continue;
     const std::shared_ptr<Entity> o = candidate->weakSelf.lock();
     if (!o || o.get() == e.get()) continue;
     SolidBox box;

@@ -115,6 +115,32 @@ std::wstring Utf16LeToWide(const void* bytes, size_t byteCount) {
   return out;
 }
 
+std::string Utf16LeToUtf8(const void* bytes, size_t byteCount) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  const size_t units = byteCount / 2;
+  std::string out;
+  out.reserve(units + units / 2 + 3);
+  auto unit = [b](size_t k) { return static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)); };
+  for (size_t k = 0; k < units; ++k) {
+    const uint16_t u = unit(k);
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      continue;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+      const uint16_t low = unit(k + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (low - 0xDC00));
+        ++k;
+        continue;
+      }
+    }
+    AppendUtf8(out, u);
+  }
+  if (byteCount % 2 != 0) AppendUtf8(out, kReplacement);
+  return out;
+}
+
 std::wstring FormatWide(const wchar_t* format, ...) {
   std::vector<wchar_t> buffer(256);
   for (;;) {

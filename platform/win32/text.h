@@ -38,6 +38,8 @@ void ForEachUtf16Unit(std::wstring_view text, Visit&& visit) {
 std::string WideToUtf16Le(std::wstring_view text);
 // Decodes `byteCount` bytes of UTF-16LE; an odd last byte becomes U+FFFD.
 std::wstring Utf16LeToWide(const void* bytes, size_t byteCount);
+// The same decoding straight to UTF-8: WideToUtf8(Utf16LeToWide(bytes, byteCount)) in one pass.
+std::string Utf16LeToUtf8(const void* bytes, size_t byteCount);
 
 // Printf-style formatting into a wide string (vswprintf; use %ls for wide string arguments).
 std::wstring FormatWide(const wchar_t* format, ...);

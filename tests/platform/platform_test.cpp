@@ -42,6 +42,30 @@ TEST(Text, InvalidInputBecomesReplacementCharacters) {
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
 }
 
+// UTF-16LE bytes straight to UTF-8, as the two steps through wide text would give them.
+TEST(Text, Utf16LeToUtf8) {
+  struct Case {
+    std::string utf16;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {std::string("A\0", 2), "A"},
+      {std::string("\xE9\0", 2), "\xC3\xA9"},                        // U+00E9: two bytes
+      {std::string("\x2D\x4E", 2), "\xE4\xB8\xAD"},                   // U+4E2D: three bytes
+      {std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},       // a surrogate pair
+      {std::string("\x00\xD8" "A\0", 4), "\xEF\xBF\xBD" "A"},          // lone high surrogate
+      {std::string("\x00\xDC", 2), "\xEF\xBF\xBD"},                   // lone low surrogate
+      {std::string("\x00\xD8", 2), "\xEF\xBF\xBD"},                   // high surrogate at the end
+      {std::string("A\0B", 3), "A\xEF\xBF\xBD"},                      // odd byte count
+      {std::string(), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16LeToUtf8(c.utf16.data(), c.utf16.size()), c.utf8) << c.utf16.size();
+    EXPECT_EQ(Utf16LeToUtf8(c.utf16.data(), c.utf16.size()),
+              WideToUtf8(Utf16LeToWide(c.utf16.data(), c.utf16.size())));
+  }
+}
+
 TEST(Text, FormatWideUsesWideStringArguments) {
   EXPECT_EQ(FormatWide(L"找不到实体%ls (%d)", L"BF_x", 3), L"找不到实体BF_x (3)");
 }

@@ -2,6 +2,7 @@
 // quadtree membership, tile breaks, the animation check and the script operations.
 #include <gtest/gtest.h>
 
+#include "engine/world/map_file.h"
 #include "platform/win32/message_box.h"
 #include "world_entity_fixture.h"
 
@@ -201,6 +202,31 @@ TEST(EntityResTest, QuadtreeMembership) {
   EXPECT_EQ(layer.quadtree->Count().items, 3u);
 }
 
+// The member table keeps every entity findable through growth and removals in any order (a
+// removal moves later entries of its probe run up; a gap left behind would hide them).
+TEST(EntityResTest, MemberTableChurn) {
+  std::vector<Entity> entities(3000);
+  QuadtreeMembers members;
+  for (size_t i = 0; i < entities.size(); ++i) members.Add(&entities[i], int32_t(i));
+  EXPECT_EQ(members.size(), 3000u);
+  for (size_t i = 0; i < entities.size(); i += 3) {
+    EXPECT_EQ(members.Take(&entities[i]), int32_t(i));
+  }
+  EXPECT_EQ(members.Take(&entities[0]), Quadtree::kNoHandle);  // not a member any more
+  EXPECT_EQ(members.size(), 2000u);
+  for (size_t i = 0; i < entities.size(); ++i) {
+    ASSERT_EQ(members.count(&entities[i]), i % 3 == 0 ? 0u : 1u) << i;
+  }
+  for (size_t i = entities.size(); i-- > 0;) {
+    if (i % 3 != 0) {
+      ASSERT_EQ(members.Take(&entities[i]), int32_t(i)) << i;
+    }
+  }
+  EXPECT_EQ(members.size(), 0u);
+  members.Add(&entities[7], 70);
+  EXPECT_EQ(members.Take(&entities[7]), 70);
+}
+
 // A player is stepped with every main layer of the map: it must be in one quadtree only, or the
 // other would keep its address after the player is dropped.
 TEST(EntityResTest, RelinkedEntityLeavesTheOldQuadtree) {
@@ -228,6 +254,36 @@ TEST(EntityResTest, RelinkedEntityLeavesTheOldQuadtree) {
     EXPECT_EQ(before.quadtree->Count().items, 0u);
   }
   EntityRes::RemoveEntityFromQuadtree(*player);
+}
+
+// A map with 20,000 records on one tile loads, places them all and steps: ten enemies that
+// remember every victim for good hit each of the 19,990 objects once in the first step and
+// never again.
+TEST(EntityResTest, TwentyThousandRecordsOnOneSpotLoadAndStep) {
+  constexpr size_t kRecords = 20000, kEnemies = 10;
+  std::wstring xml = L"<Pxm MapW=\"20\" MapH=\"10\"><Layer Name=\"main\">";
+  for (size_t i = 0; i < kRecords; ++i) {
+    xml += i < kEnemies ? L"<ENT name=\"enemy\" x=\"5\" y=\"5\"/>" : L"<ENT name=\"obj\" x=\"5\" y=\"5\"/>";
+  }
+  xml += L"</Layer></Pxm>";
+  MapFile file;
+  const MapReadResult read = ParseMapText(xml, file);
+  ASSERT_TRUE(read.ok()) << read.detail;
+  ASSERT_EQ(file.layers.size(), 1u);
+  World w;
+  w.main.placements = std::move(file.layers[0].placements);
+  EntityLayer& layer = w.res.GetEntityLayer(w.main);
+  EXPECT_EQ(layer.enemies.size(), kEnemies);
+  EXPECT_EQ(layer.objects.size(), kRecords - kEnemies);
+  const uint64_t perStep[] = {kEnemies * (kRecords - kEnemies), 0, 0};
+  for (uint64_t expected : perStep) {
+    const uint64_t before = w.res.Counters().hitsTaken;
+    w.Step();
+    EXPECT_EQ(w.res.Counters().hitsTaken - before, expected);
+    EXPECT_EQ(layer.members.size(), kRecords);
+    EXPECT_EQ(layer.quadtree->Count().items, kRecords);
+  }
+  EXPECT_EQ(layer.enemies.front()->hitMemory.size(), kRecords - kEnemies);
 }
 
 TEST(EntityResTest, BrokenTilesApplyInKeyOrderWithSmokeAndSound) {

@@ -147,6 +147,32 @@ TEST(MapFileTest, PlacementsInFileOrder) {
   EXPECT_EQ(p[1].eid, L"");
 }
 
+// Numbers and flags of placements and tiles are read as tinyxml2 reads attributes: "%d" (hex
+// after "0x", trailing text ignored), and for flags "true"/"false" or a number.
+TEST(MapFileTest, AttributeValuesAsTinyxml2ReadsThem) {
+  struct Case {
+    const wchar_t* value;
+    int number;  // as x, and as pxmX of a tile
+    int flag;    // as tCheck
+  } cases[] = {
+      {L"7", 7, 1},        {L"-3", -3, 1},   {L"0", 0, 0},         {L"0x10", 16, 1},
+      {L"12abc", 12, 1},   {L" 5", 5, 1},    {L"+4", 4, 1},        {L"abc", 0, 0},
+      {L"", 0, 0},         {L"1234567890", 1234567890, 1},          {L"true", 0, 1},
+      {L"TRUE", 0, 1},     {L"True", 0, 1},  {L"false", 0, 0},     {L"yes", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::wstring v = c.value;
+    const MapFile f = Parse(L"<Pxm><Layer><ENT x=\"" + v + L"\" tCheck=\"" + v + L"\"/><ID pxmX=\"" +
+                            v + L"\" pxaX=\"1\"/></Layer></Pxm>");
+    ASSERT_EQ(f.layers.size(), 1u);
+    ASSERT_EQ(f.layers[0].placements.size(), 1u);
+    EXPECT_EQ(f.layers[0].placements[0].x, c.number) << v;
+    EXPECT_EQ(f.layers[0].placements[0].flags[kFlagTCheck], c.flag) << v;
+    ASSERT_EQ(f.layers[0].tileMap.size(), 1u);
+    EXPECT_EQ(CellKeyX(f.layers[0].tileMap.begin()->first), c.number & 0xFFFF) << v;
+  }
+}
+
 TEST(MapFileTest, PayloadsWithoutPxm) {
   for (const wchar_t* xml : {L"", L"<Map/>", L"<Pxm><Layer", L"\xFFFF\x0001garbage"}) {
     MapFile f;
@@ -154,6 +180,64 @@ TEST(MapFileTest, PayloadsWithoutPxm) {
     EXPECT_EQ(ParseMapText(xml, f).status, MapReadStatus::NoPxm) << xml;
     EXPECT_EQ(f.MapName, L"kept");
   }
+}
+
+// Text of a map of 2 x 2 cells: `layers` layers, each with `tiles` ID elements (cycling over the
+// four cells) and `records` ENT elements, plus `extra` inside the first layer.
+std::wstring CountedMap(size_t layers, size_t tiles, size_t records, const wchar_t* extra = L"") {
+  std::wstring xml = L"<Pxm MapName=\"Counted\" MapW=\"2\" MapH=\"2\">";
+  for (size_t l = 0; l < layers; ++l) {
+    xml += L"<Layer Name=\"l" + std::to_wstring(l) + L"\">";
+    if (l == 0) xml += extra;
+    for (size_t t = 0; t < tiles; ++t) {
+      xml += L"<ID pxmX=\"" + std::to_wstring(t % 2) + L"\" pxmY=\"" + std::to_wstring(t / 2 % 2) +
+             L"\" pxaX=\"1\"/>";
+    }
+    for (size_t r = 0; r < records; ++r) xml += L"<ENT/>";
+    xml += L"</Layer>";
+  }
+  return xml + L"</Pxm>";
+}
+
+// A layer holds at most the map's cells in tiles, a map at most kMaxMapLayers layers and
+// kMaxMapPlacements records; over a limit the text is refused before it is parsed and the map
+// given is left as it was.
+TEST(MapFileTest, TextsOverTheLimitsAreRefused) {
+  const size_t halfRecords = kMaxMapPlacements / 2;
+  struct Case {
+    const char* what;
+    std::wstring xml;
+    bool ok;
+  } cases[] = {
+      {"four tiles in a 2x2 map", CountedMap(1, 4, 0), true},
+      {"five tiles in a 2x2 map", CountedMap(1, 5, 0), false},
+      {"four tiles in each of two layers", CountedMap(2, 4, 0), true},
+      {"a fifth tile in a comment", CountedMap(1, 4, 0, L"<!-- <ID/> -->"), true},
+      {"a fifth tile in a CDATA section", CountedMap(1, 4, 0, L"<![CDATA[<ID/>]]>"), true},
+      {"a fifth tile outside any layer", CountedMap(1, 4, 0) + L"<ID/>", true},
+      {"the record cap", CountedMap(2, 0, halfRecords), true},
+      {"one record over the cap", CountedMap(2, 0, halfRecords, L"<ENT/>"), false},
+      {"the layer cap", CountedMap(kMaxMapLayers, 0, 0), true},
+      {"one layer over the cap", CountedMap(kMaxMapLayers + 1, 0, 0), false},
+  };
+  for (const auto& c : cases) {
+    MapFile f;
+    f.MapName = L"kept";
+    const MapReadResult r = ParseMapText(c.xml, f);
+    if (c.ok) {
+      EXPECT_TRUE(r.ok()) << c.what << ": " << r.detail;
+      EXPECT_EQ(f.MapName, L"Counted") << c.what;
+    } else {
+      EXPECT_EQ(r.status, MapReadStatus::Damaged) << c.what;
+      EXPECT_FALSE(r.detail.empty()) << c.what;
+      EXPECT_EQ(f.MapName, L"kept") << c.what;
+    }
+  }
+  // The size comes from the Pxm element; the limit counts elements, not distinct cells.
+  MapFile f;
+  EXPECT_TRUE(ParseMapText(L"<Pxm MapW='3' MapH = \"1\"><Layer><ID/><ID/><ID/></Layer></Pxm>", f).ok());
+  EXPECT_EQ(ParseMapText(L"<Pxm MapW='1' MapH='1'><Layer><ID/><ID/></Layer></Pxm>", f).status,
+            MapReadStatus::Damaged);
 }
 
 // A data folder in a temporary working directory.
@@ -216,6 +300,9 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
   WriteMap(L"nopxm", L"<Map/>");
   WriteRaw("data/map/short.pxm", std::string("\x10\0\0\0\0\0\0\0xx", 10));
   WriteRaw("data/map/huge.pxm", std::string("\xff\xff\xff\xff\xff\xff\xff\x7f\x78\x9c", 10));
+  WriteMap(L"tiles", CountedMap(1, 5, 0));
+  WriteMap(L"records", CountedMap(1, 0, kMaxMapPlacements + 1));
+  WriteMap(L"layers", CountedMap(kMaxMapLayers + 1, 0, 0));
   struct Case {
     const wchar_t* name;
     const wchar_t* text;
@@ -223,6 +310,9 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
       {L"missing", L"地图文件./data/map/missing.pxm无法载入或丢失"},
       {L"short", L"地图文件./data/map/short.pxm无法载入或丢失"},
       {L"huge", L"地图文件./data/map/huge.pxm无法载入或丢失"},
+      {L"tiles", L"地图文件./data/map/tiles.pxm无法载入或丢失"},
+      {L"records", L"地图文件./data/map/records.pxm无法载入或丢失"},
+      {L"layers", L"地图文件./data/map/layers.pxm无法载入或丢失"},
       {L"nopxm", L"载入地图XML文件错误，找不到Pxm元素"},
   };
   for (const auto& c : cases) {

@@ -26,7 +26,8 @@ TEST(QuadtreeTest, QuadrantOfItems) {
     int quadrant;
   } cases[] = {
       {{16, 16, 15, 15}, 0},  {{16, 32, 8, 8}, 2},
-      {{16, 16, 16, 16}, -1},  // right and bottom edges on the middle lines   {{32, 0, 8, 8}, 1},
+      {{16, 16, 16, 16}, -1},  // right and bottom edges on the middle lines
+      {{32, 0, 8, 8}, 1},
       {{24, 24, 16, 16}, -1}, {{16, 8, 16, 8}, -1},  // right edge on the middle line
       {{40, 40, 8, 8}, 3},    {{0, 24, 8, 8}, -1},   // bottom edge on the middle line
       {{32, 32, 1, 1}, 3},                            // left/top edge on the line: right/bottom
@@ -68,8 +69,8 @@ TEST(QuadtreeTest, SeventeenthItemSplitsAndCrossersStayInRoot) {
   ASSERT_FALSE(tree.Root().IsLeaf());
   ASSERT_EQ(tree.Root().items.size(), 1u);
   EXPECT_EQ(tree.Root().items[0].item, &crosser);
-  EXPECT_EQ(tree.Root().children[0]->items.size(), 16u);  // a child may take all, unsplit
-  EXPECT_TRUE(tree.Root().children[0]->IsLeaf());
+  EXPECT_EQ(tree.Child(tree.Root(), 0).items.size(), 16u);  // a child may take all, unsplit
+  EXPECT_TRUE(tree.Child(tree.Root(), 0).IsLeaf());
 }
 
 TEST(QuadtreeTest, DeepLeavesGrowWithoutBound) {
@@ -81,7 +82,7 @@ TEST(QuadtreeTest, DeepLeavesGrowWithoutBound) {
   EXPECT_EQ(counts.items, 100u);
   EXPECT_EQ(counts.maxDepth, 8);
   const Tree::Node* node = &tree.Root();
-  while (!node->IsLeaf()) node = node->children[0].get();
+  while (!node->IsLeaf()) node = &tree.Child(*node, 0);
   EXPECT_EQ(node->items.size(), 100u);
 }
 
@@ -177,6 +178,113 @@ TEST(QuadtreeTest, ChurnKeepsEveryItemFindable) {
   ASSERT_EQ(out.size(), boxes.size());
   std::sort(out.begin(), out.end());
   EXPECT_EQ(std::adjacent_find(out.begin(), out.end()), out.end());
+}
+
+// Removal by handle takes the item out of its node as removal by identity does: the node's last
+// item takes its place, a re-insert appends, and a leaf removal merges with the same order.
+TEST(QuadtreeTest, TrackedRemovalKeepsTheSpecifiedOrder) {
+  Tree tree({0, 0, 256, 256});
+  auto boxes = GridBoxes(3);  // a, b, c in the root leaf
+  int32_t handles[3];
+  for (int i = 0; i < 3; ++i) handles[i] = tree.InsertTracked(&boxes[size_t(i)]);
+  tree.RemoveTracked(handles[0]);  // c takes a's place: c, b
+  handles[0] = tree.InsertTracked(&boxes[0]);  // appended: c, b, a
+  std::vector<Box*> out;
+  tree.Query({0, 0, 256, 256}, out);
+  EXPECT_EQ(out, (std::vector<Box*>{&boxes[2], &boxes[1], &boxes[0]}));
+
+  // 16 boxes in the top-left child, a crosser in the root and one box in the bottom-right child.
+  // Removing box 3 (box 15 takes its place) leaves 17: no merge. Removing box 5 (box 14 takes
+  // its place) leaves 16: they merge into the root as the root's items, then child 0's in their
+  // order, then child 3's.
+  Tree split({0, 0, 256, 256});
+  auto grid = GridBoxes(16);
+  Box crosser{{120, 120, 16, 16}}, far{{200, 200, 4, 4}};
+  std::vector<int32_t> gridHandles;
+  for (auto& b : grid) gridHandles.push_back(split.InsertTracked(&b));
+  split.InsertTracked(&crosser);
+  split.InsertTracked(&far);
+  ASSERT_FALSE(split.Root().IsLeaf());
+  split.RemoveTracked(gridHandles[3]);
+  EXPECT_FALSE(split.Root().IsLeaf());
+  split.RemoveTracked(gridHandles[5]);
+  ASSERT_TRUE(split.Root().IsLeaf());
+  out.clear();
+  split.Query({0, 0, 256, 256}, out);
+  const std::vector<Box*> merged{&crosser, &grid[0],  &grid[1],  &grid[2],  &grid[15], &grid[4],
+                                 &grid[14], &grid[6], &grid[7],  &grid[8],  &grid[9],  &grid[10],
+                                 &grid[11], &grid[12], &grid[13], &far};
+  EXPECT_EQ(out, merged);
+  Box inverted{{10, 10, -4, 4}};
+  EXPECT_EQ(split.InsertTracked(&inverted), Tree::kNoHandle);
+}
+
+// An item that leaves and comes back goes where the descent leads: back to the end of its leaf,
+// or up to the root when its right edge now lies on the root's middle line.
+TEST(QuadtreeTest, TrackedReinsertFollowsTheQuadrantRule) {
+  Tree tree({0, 0, 256, 256});
+  auto grid = GridBoxes(16);  // child 0
+  Box crosser{{120, 120, 16, 16}}, far1{{200, 200, 4, 4}}, far2{{210, 200, 4, 4}};
+  std::vector<int32_t> handles;
+  for (auto& b : grid) handles.push_back(tree.InsertTracked(&b));
+  tree.InsertTracked(&crosser);
+  tree.InsertTracked(&far1);
+  tree.InsertTracked(&far2);
+  ASSERT_FALSE(tree.Root().IsLeaf());
+  struct Case {
+    float x;
+    size_t rootItems, child0Items;
+  } cases[] = {
+      {20, 1, 16},   // still inside child 0: appended there
+      {124, 2, 15},  // right edge 128 on the middle line: a crosser
+      {123.5f, 1, 16},
+  };
+  for (const auto& c : cases) {
+    tree.RemoveTracked(handles[0]);
+    grid[0].r.x = c.x;
+    handles[0] = tree.InsertTracked(&grid[0]);
+    EXPECT_EQ(tree.Root().items.size(), c.rootItems) << c.x;
+    const auto& child0 = tree.Child(tree.Root(), 0);
+    ASSERT_EQ(child0.items.size(), c.child0Items) << c.x;
+    const auto& last = c.rootItems == 2 ? tree.Root().items.back() : child0.items.back();
+    EXPECT_EQ(last.item, &grid[0]) << c.x;
+  }
+}
+
+// Churn through both ways in and out gives the same tree: every query lists the same items in the
+// same order after every move.
+TEST(QuadtreeTest, TrackedAndSearchedChurnAgree) {
+  Tree searched({0, 0, 512, 512}), tracked({0, 0, 512, 512});
+  std::vector<Box> a;
+  for (int i = 0; i < 300; ++i) {
+    a.push_back(Box{{float((i * 37) % 500), float((i * 91) % 500), float(2 + i % 9), 6}});
+  }
+  std::vector<Box> b = a;  // neither grows: the trees keep their addresses
+  std::vector<int32_t> handles;
+  for (size_t i = 0; i < a.size(); ++i) {
+    searched.Insert(&a[i]);
+    handles.push_back(tracked.InsertTracked(&b[i]));
+  }
+  const QuadRect queries[] = {{0, 0, 512, 512}, {100, 100, 60, 60}, {250, 0, 10, 512}};
+  for (int step = 0; step < 20; ++step) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      searched.Remove(&a[i]);
+      tracked.RemoveTracked(handles[i]);
+      a[i].r.x = b[i].r.x = float((int(a[i].r.x) + 13 * int(i % 7) + 5) % 500);
+      searched.Insert(&a[i]);
+      handles[i] = tracked.InsertTracked(&b[i]);
+    }
+    for (const QuadRect& q : queries) {
+      std::vector<Box*> outA, outB;
+      searched.Query(q, outA);
+      tracked.Query(q, outB);
+      ASSERT_EQ(outA.size(), outB.size());
+      for (size_t k = 0; k < outA.size(); ++k) {
+        ASSERT_EQ(outA[k] - &a[0], outB[k] - &b[0]) << "step " << step << " item " << k;
+      }
+    }
+    EXPECT_EQ(searched.Count().nodes, tracked.Count().nodes);
+  }
 }
 
 TEST(QuadtreeTest, DebugRectsListEveryNodeBelowTheRoot) {

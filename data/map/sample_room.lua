@@ -36,3 +36,12 @@ function CheckSign()
   end
   NOD()
 end
+
+-- The door at the right end leads to the critter room.
+function ToCritterRoom()
+  TRA("critter_room", "Arrive", 2, 9)
+end
+
+-- Back from the critter room.
+function FromCritterRoom()
+end

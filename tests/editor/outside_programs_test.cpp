@@ -155,10 +155,26 @@ int WaitExit(pid_t pid, int polls) {
   return -1000;
 }
 
+// Whether the process catches `signal` yet (its handlers are installed first thing in main, but a
+// loaded machine may take a while to load the libraries before main runs).
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return (mask >> (signal - 1)) & 1u;
+    }
+  }
+  return false;
+}
+
 TEST(Lumadex, RunsHeadlessAndEndsWithZeroOnTerminationSignals) {
   for (int signal : {SIGTERM, SIGINT}) {
     const pid_t pid = StartLumadex();
     ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1500 && !CatchesSignal(pid, signal); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // It opens its window and keeps running until told to end.
     EXPECT_EQ(WaitExit(pid, 50), -1000);
     kill(pid, signal);

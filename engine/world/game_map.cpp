@@ -52,7 +52,7 @@ void GameMap::SetTileSets(PxaCache* tileSets) {
 
 void GameMap::Load(const std::wstring& name) {
   fileName_ = name;
-  LoadFile(name, true);
+  if (!LoadFile(name, true)) return;
   if (scriptContext_ && scriptHost_) {
     scriptState_.reset();
     scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
@@ -62,7 +62,7 @@ void GameMap::Load(const std::wstring& name) {
 
 void GameMap::Reload() {
   if (fileName_.empty()) return;
-  LoadFile(fileName_, false);
+  if (!LoadFile(fileName_, false)) return;
   if (scriptHost_) {
     scriptState_.reset();
     scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
@@ -70,7 +70,7 @@ void GameMap::Reload() {
   }
 }
 
-void GameMap::LoadFile(const std::wstring& name, bool updateView) {
+bool GameMap::LoadFile(const std::wstring& name, bool updateView) {
   const std::wstring path = std::wstring(win32::kDataRoot) + L"map/" + name + L".pxm";
   MapFile file;
   const MapReadResult result = ReadMapFile(path, file, tileSetWidth_);
@@ -79,7 +79,7 @@ void GameMap::LoadFile(const std::wstring& name, bool updateView) {
     case MapReadStatus::Damaged:
       win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()),
                             kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
-      return;  // a failed open changes nothing, scripts included
+      return false;  // a failed open changes nothing, scripts included
     case MapReadStatus::NoPxm:
       win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kResourceErrorCaption,
                             win32::MsgButtons::Ok, win32::MsgIcon::Error);
@@ -98,6 +98,7 @@ void GameMap::LoadFile(const std::wstring& name, bool updateView) {
     if (viewMapWidth_) *viewMapWidth_ = mapW_;
     if (viewMapCells_) *viewMapCells_ = mapW_ * mapH_;
   }
+  return true;
 }
 
 void GameMap::ReplaceLayers(MapFile&& file) {

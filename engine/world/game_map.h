@@ -67,7 +67,8 @@ class GameMap {
   static void ServiceGetMapSize(void* map, int* widthTiles, int* heightTiles);
 
  private:
-  void LoadFile(const std::wstring& name, bool updateView);
+  // False when the file did not open or inflate (its box was shown; nothing changed).
+  bool LoadFile(const std::wstring& name, bool updateView);
   void ReplaceLayers(MapFile&& file);
   void RunScripts();
   void RunScriptFile(MapScriptState& state, const std::wstring& path,

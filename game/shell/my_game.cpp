@@ -533,7 +533,9 @@ std::shared_ptr<Entity> MyGame::CreateByName(const std::wstring& typeName) {
   std::shared_ptr<Entity> e = services.CreateEntityByName != nullptr
                                   ? services.CreateEntityByName(typeName.c_str())
                                   : ::CreateEntityByName(typeName.c_str());
-  if (e) e->load.name = typeName;
+  // An entity that names itself keeps its name: the "null" stand-in for an unknown type must
+  // still read as "null".
+  if (e && e->load.name.empty()) e->load.name = typeName;
   return e;
 }
 

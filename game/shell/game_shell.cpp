@@ -490,7 +490,8 @@ void GameShell::ShutdownGame() {
 
 ConfigHooks GameShell::MakeConfigHooks() {
   ConfigHooks hooks;
-  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, false); };
+  // The music volume is streamed music's and the tracker's alike.
+  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, true); };
   hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
   hooks.masterVolume = [this] { return audio_.SoundVolume(); };
   // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/audio/own_mixer.h"
 #include "engine/render/picture_cache.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
@@ -445,6 +446,33 @@ TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {
   EXPECT_EQ(services::SetSoundVolume(99), 10);
   EXPECT_EQ(audio.soundVolume, 128);
   EXPECT_EQ(services::SetMusicVolume(-4), 0);
+}
+
+// config.xml's volumes through the game's own audio, whose mixer and tracker device never open
+// here (as on a machine without sound): the music volume becomes the tracker mixer's master
+// volume too, and saving writes back the volumes that were read, not the silence of a closed
+// mixer.
+TEST_F(ShellFixture, ConfigVolumesReachTheTrackerAndSurviveARunWithoutAudio) {
+  EngineAudio engineAudio;
+  GameShell::Parts parts;
+  parts.clock = &clock;
+  parts.window = &window;
+  parts.events = &events;
+  parts.renderer = &renderer;
+  parts.audio = &engineAudio;
+  parts.config = &config;
+  parts.keyStates = keys;
+  GameShell real(parts);
+  std::ofstream(dir_ / "config.xml") << "<Audio musicvolume=\"3\" soundvolume=\"4\"/>";
+  SetMasterVolume(1.0f);
+  real.LoadConfig();
+  EXPECT_EQ(MasterVolume(), 0.3f);
+  EXPECT_EQ(engineAudio.SoundVolume(), 51);  // 4 x 12.8, truncated
+  real.SaveConfig();
+  EXPECT_NE(ConfigText().find("musicvolume=\"3\" soundvolume=\"4\""), std::string::npos)
+      << ConfigText();
+  SetMasterVolume(1.0f);
+  engineAudio.SetSoundVolume(128);
 }
 
 TEST_F(ShellFixture, WindowServicesDoNotSaveAndShrinkStopsAtOne) {

@@ -429,9 +429,12 @@ void GameShell::RefreshViewSize() {
   renderer_.Resize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   CloseOverlayFont();
   overlayFontWanted_ = true;
+  if (renderer_.Started()) OpenOverlayFont();
   mainGame.Resize(w, h);
   pauseGame.Resize(w, h);
   ClearScaledPictureCaches();
+  mainGame.ClearScaledTileSets();
+  pauseGame.ClearScaledTileSets();
 }
 
 void GameShell::ReloadLanguageResources() {
@@ -443,15 +446,22 @@ void GameShell::ReloadLanguageResources() {
 void GameShell::CloseOverlayFont() {
   overlayFont_.reset();
   overlayGlyphs_.clear();
+  mainGame.SetInterfaceFont(nullptr);
+  pauseGame.SetInterfaceFont(nullptr);
+}
+
+void GameShell::OpenOverlayFont() {
+  overlayFontWanted_ = false;
+  const int size = static_cast<int>(mainView.scale * 8.0f);
+  overlayFont_ = renderer_.OpenFont(overlayFontName, size > 0 ? size : 1);
+  // The same font writes the event names of both games' debug views.
+  mainGame.SetInterfaceFont(overlayFont_);
+  pauseGame.SetInterfaceFont(overlayFont_);
 }
 
 void GameShell::DrawDebugOverlay(ShellGame& game) {
   if (!config_.showdebug || !renderer_.Started()) return;
-  if (overlayFontWanted_) {
-    overlayFontWanted_ = false;
-    const int size = static_cast<int>(mainView.scale * 8.0f);
-    overlayFont_ = renderer_.OpenFont(overlayFontName, size > 0 ? size : 1);
-  }
+  if (overlayFontWanted_) OpenOverlayFont();
   if (!overlayFont_) return;
   constexpr uint32_t kWhite = 0xFFFFFFFFu;
   std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);

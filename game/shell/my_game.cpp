@@ -516,16 +516,37 @@ std::array<Entity*, 4> MyGame::PlayerEntities() {
           player2Input.lock().get()};
 }
 
+void MyGame::ClearScaledTileSets() {
+  if (stageDrawer) stageDrawer->Tiles().ClearScaledTileSets();
+  if (credits) credits->ClearScaledTileSets();
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->ClearScaledTileSets();
+  }
+}
+
+void MyGame::SetInterfaceFont(const std::shared_ptr<image::Font>& font) {
+  if (entityDrawer) entityDrawer->SetInterfaceFont(font);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->SetInterfaceFont(font);
+  }
+}
+
 std::wstring MyGame::DebugOverlayLines() {
   std::wstring out;
   if (auto p = player1.lock()) {
-    out += win32::FormatWide(L"Player:%.1f,%.1f\n", double(p->x), double(p->y));
+    out += win32::FormatWide(L"Pos:%d %d\n", static_cast<int>(p->x), static_cast<int>(p->y));
   }
-  size_t count = playerList.size();
+  size_t objects = 0, enemies = 0, effects = 0;
   for (const auto& [mapLayer, layer] : entities.Layers()) {
-    count += layer->objects.size() + layer->enemies.size() + layer->effects.size();
+    objects += layer->objects.size();
+    enemies += layer->enemies.size();
+    effects += layer->effects.size();
   }
-  out += win32::FormatWide(L"Entities:%zu\n", count);
+  const size_t players = playerList.size();
+  out += win32::FormatWide(L"Entity:%d Player:%d Projectile:%d Particle:%d All:%d\n",
+                           static_cast<int>(objects), static_cast<int>(players),
+                           static_cast<int>(enemies), static_cast<int>(effects),
+                           static_cast<int>(objects + players + enemies + effects));
   return out;
 }
 

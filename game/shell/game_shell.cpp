@@ -228,17 +228,34 @@ bool GameShell::RunGameLoop() {
   }
 }
 
+namespace {
+
+// A held key acts once (the latch rule of the input words): the loop that takes the menu press
+// marks it held in these entities, so it counts again only after a release.
+void HoldMenuKey(const std::array<Entity*, 4>& players) {
+  for (Entity* e : players) {
+    if (e == nullptr) continue;
+    e->inputBits &= ~kMenuBit;
+    e->heldBits |= kMenuBit;
+  }
+}
+
+}  // namespace
+
 bool GameShell::RunPauseMenu(float mainFraction) {
   bool menuPressed = false;
   for (Entity* e : mainGame.PlayerEntities()) {
     if (e != nullptr && (e->inputBits & kMenuBit) != 0) menuPressed = true;
   }
   if (!menuPressed) return false;
+  HoldMenuKey(mainGame.PlayerEntities());
   audio_.StopMusicForMenu();
   currentLoop = "PauseMenu";
   mainGame.debugMode = 0;
   const uint8_t showdebug = config_.showdebug;
   pauseGame.StartStage(L"PauseMenu");
+  // The press that opened the menu is still down: the menu's own keys close it on a new press.
+  HoldMenuKey(pauseGame.PlayerEntities());
   config_.showdebug = showdebug;
   pauseGame.debugMode = flags.debug ? 1 : 0;
   flags.resumeFromMenu = false;

@@ -537,6 +537,48 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
 }
 
+// Escape held: the pause menu opens once; inside it the menu key closes it only on a new press
+// (the menu's consumer takes a press that is not held, as the menu entity does); back in the game
+// the key, still held, does not open it again until it is released and pressed anew.
+TEST_F(ShellFixture, HeldEscapeOpensThePauseMenuOnceAndANewPressClosesIt) {
+  constexpr int kEscape = 41;  // the default menu key of both players
+  shell->mainGame.StartStage(L"NewGame");
+  Press(kEscape);
+  shell->mainGame.PollInput(config);
+  int pumps = 0, closedAt = 0;
+  shell->beforePump = [&](GameShell& s) {
+    if (std::string(s.currentLoop) != "PauseMenu") return;
+    ++pumps;
+    if (pumps == 10) Release(kEscape);
+    if (pumps == 12) Press(kEscape);
+    Entity* keys = s.pauseGame.player1Input.lock().get();
+    const uint32_t pressed = keys->inputBits & ~keys->heldBits;
+    if ((pressed & kMenuBit) != 0 && closedAt == 0) {
+      keys->heldBits |= kMenuBit;
+      closedAt = pumps;
+      s.ResumeFromPauseMenu();
+    }
+    if (pumps == 30) s.ResumeFromPauseMenu();  // never left open for good
+  };
+  EXPECT_FALSE(shell->RunPauseMenu(1.0f));
+  EXPECT_EQ(closedAt, 13);  // the poll after the new press at pump 12
+  // Still held after the menu: ten game frames, no menu (one that opens closes at once).
+  shell->beforePump = [](GameShell& s) { s.ResumeFromPauseMenu(); };
+  const uint64_t pauseUpdates = shell->pauseGame.counters.updates;
+  for (int frame = 0; frame < 10; ++frame) {
+    shell->mainGame.PollInput(config);
+    EXPECT_FALSE(shell->RunPauseMenu(1.0f));
+  }
+  EXPECT_EQ(shell->pauseGame.counters.updates, pauseUpdates);
+  // Released and pressed again: the menu opens.
+  Release(kEscape);
+  shell->mainGame.PollInput(config);
+  Press(kEscape);
+  shell->mainGame.PollInput(config);
+  EXPECT_FALSE(shell->RunPauseMenu(1.0f));
+  EXPECT_GT(shell->pauseGame.counters.updates, pauseUpdates);
+}
+
 TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {
   for (int v = 0; v <= 10; ++v) {
     EXPECT_EQ(services::SetSoundVolume(v), v);

@@ -426,18 +426,10 @@ std::wstring MyDX11Renderer::SaveScreenshot() {
   if (shot.pixels.empty()) return L"";
   shot.width = int32_t(targetWidth);
   shot.height = int32_t(targetHeight);
-  for (size_t i = 0; i < shot.pixels.size(); i += 4) {
-    uint8_t* p = &shot.pixels[i];
-    const float a = p[3] / 255.0f;
-    for (int c = 0; c < 3; ++c) {
-      if (a <= 1.0f / 255.0f) {
-        p[c] = 0;
-      } else {
-        float v = std::clamp((p[c] / 255.0f) / a, 0.0f, 1.0f);
-        p[c] = uint8_t(v * 255.0f + 0.5f);
-      }
-    }
-  }
+  // The window shows the back buffer's colours as they are, opaque; the picture is what the
+  // window shows. (Its colours are those of the frame over black: un-premultiplying them and
+  // keeping the alpha gives a half-transparent picture that any viewer shows washed out.)
+  for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -1,6 +1,8 @@
 # Pictures of the sample tile sets and sprite sheets, written by webpgen from text descriptions
-# (sources/<area>/): the renderer's samples and the stage's tile set, lights and effect sprites.
-foreach(pair "render/pxa_sample.txt;pxa/sample.webp" "render/pid_sample.txt;pid/sample.webp"
+# (sources/<area>/): the renderer's samples, the stage's tile sets (one drawn with area averaging),
+# lights and effect sprites.
+foreach(pair "render/pxa_sample.txt;pxa/sample.webp" "render/pxa_sample_hd.txt;pxa/sample_hd.webp"
+             "render/pid_sample.txt;pid/sample.webp"
              "draw/draw_tiles.txt;pxa/draw_tiles.webp" "draw/light_fade.txt;pid/light_fade.webp"
              "draw/pe_effect_obj.txt;pid/pe_effect_obj.webp" "draw/draw_half.txt;pid/draw_half.webp"
              "draw/draw_half.txt;pid/draw_half_ia.webp")

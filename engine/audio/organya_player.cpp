@@ -218,8 +218,9 @@ bool LoadOrganyaSong(const std::wstring& path) {
   for (int i = kOrgMelodyTracks; i < kOrgTrackCount; ++i)
     drums[i - kOrgMelodyTracks] = GetDrumSample(song.tracks[i].instrument);
   OwnAudioLock lock;
+  // Only the notes change: track volumes, sounding keys and twins carry over, as a song that
+  // relies on an earlier "no change" volume expects.
   g_org.song = std::move(song);
-  for (int i = 0; i < kOrgTrackCount; ++i) g_org.tracks[i] = TrackState{};
   for (int i = 0; i < kOrgTrackCount - kOrgMelodyTracks; ++i) g_org.drums[i] = drums[i];
   for (int i = 0; i < kOrgMelodyTracks; ++i) MakeMelodyBuffers(i);
   SeekUnlocked(0);

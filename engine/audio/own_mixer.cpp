@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/text.h"
 
 namespace {
 
@@ -49,8 +48,10 @@ bool OpenAudioDevice() {
   const audio_backend::OwnDeviceResult result =
       audio_backend::OpenOwnDevice(kOwnAudioRate, kOwnAudioBufferFrames, OwnAudioCallback);
   if (!result.ok) {
-    win32::ShowMessageBox(win32::Utf8ToWide(result.error), L"Fatal error (SDL2 audio backend)",
-                          win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    // Nothing is fatal about it and nobody need answer it: the game plays on without the
+    // tracker, so a machine without a sound device starts without a box.
+    std::fprintf(stderr, "audio: no tracker music: %s\n", result.error.c_str());
+    std::fflush(stderr);
     return false;
   }
   OwnAudioLock lock;

@@ -32,8 +32,8 @@ struct MixerSound {
 inline constexpr int kOwnAudioRate = 48000;
 inline constexpr int kOwnAudioBufferFrames = 1024;
 
-// Opens the own device (48000 Hz asked, float stereo, 1024 frames). On failure shows the
-// "Fatal error (SDL2 audio backend)" box and returns false; play goes on without tracker music.
+// Opens the own device (48000 Hz asked, float stereo, 1024 frames). On failure reports SDL's
+// error on stderr (no box) and returns false; play goes on without tracker music.
 bool OpenAudioDevice();
 // Makes the mixer ready at `rate` without a device (offline rendering).
 void OpenOfflineAudio(int rate);

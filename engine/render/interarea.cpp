@@ -17,14 +17,16 @@ struct InterAreaShader {
   bool tried = false;
 };
 
+// Both live until the process ends and are never destroyed: their GL objects must not be released
+// by the exit handlers, after the GL layer's own registries and the context are gone.
 InterAreaShader& ProcessInterAreaShader() {
-  static InterAreaShader shader;
-  return shader;
+  static InterAreaShader* shader = new InterAreaShader;
+  return *shader;
 }
 
 std::unordered_map<std::string, std::shared_ptr<Texture2D>>& FullSizeTextures() {
-  static std::unordered_map<std::string, std::shared_ptr<Texture2D>> textures;
-  return textures;
+  static auto* textures = new std::unordered_map<std::string, std::shared_ptr<Texture2D>>;
+  return *textures;
 }
 
 }  // namespace

@@ -461,7 +461,10 @@ std::wstring MyDX11Renderer::SaveScreenshot() {
   if (shot.pixels.empty()) return L"";
   shot.width = int32_t(targetWidth);
   shot.height = int32_t(targetHeight);
-  StraightenAlpha(shot.pixels);
+  // The window shows the back buffer's colours as they are, opaque; the picture is what the
+  // window shows. (Its colours are those of the frame over black: un-premultiplying them and
+  // keeping the alpha gives a half-transparent picture that any viewer shows washed out.)
+  for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -53,8 +53,8 @@ class MyDX11Renderer {
   void Present();
   // Asks for a screenshot at the next Present.
   void RequestScreenshot() { screenshotRequested = 1; }
-  // Saves the current back buffer now as "<Pictures>/YYYYMMDD-hhmmss-<ms>.png" (colours
-  // un-premultiplied). Returns the file path, or empty after a warning box when it failed.
+  // Saves the current back buffer now as "<Pictures>/YYYYMMDD-hhmmss-<ms>.png", opaque, as the
+  // window shows it. Returns the file path, or empty after a warning box when it failed.
   std::wstring SaveScreenshot();
   // The back buffer as RGBA bytes, rows top to bottom (width x height x 4).
   std::vector<uint8_t> ReadFramePixels();

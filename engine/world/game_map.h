@@ -67,7 +67,7 @@ class GameMap {
   static void ServiceGetMapSize(void* map, int* widthTiles, int* heightTiles);
 
  private:
-  // False when the file could not be opened or read (nothing changed).
+  // False when the file did not open or inflate (its box was shown; nothing changed).
   bool LoadFile(const std::wstring& name, bool updateView);
   void ReplaceLayers(MapFile&& file);
   void RunScripts();

@@ -11,6 +11,9 @@
 // counts as absent. It does nothing at all: no movement, no drawing, no contacts.
 class NullEntity : public Entity {
  public:
+  // Named for what it is, also when it stands in for a type that no plug-in knows: the game
+  // treats a "null" entity as absent.
+  NullEntity() { load.name = L"null"; }
   void Update() override {}
 };
 

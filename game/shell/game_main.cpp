@@ -20,7 +20,6 @@
 #include "game/shell/game_shell.h"
 #include "game/shell/game_trace.h"
 #include "game/shell/input_script.h"
-#include "game/shell/save_services.h"
 #include "game/shell/save_state.h"
 #include "game/shell/service_table.h"
 #include "game/shell/shell_audio.h"
@@ -114,7 +113,6 @@ int GameMain(int argc, char** argv) {
   ClearServiceTable(services);
   FillServiceTable(services);
   shell::InstallShellServices(services);
-  shell::InstallSaveServices(services);
   shell::SetNewGameStageName(&shell.flags.startStageName);
 
   win32::EnableJoystickEvents();

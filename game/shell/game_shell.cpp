@@ -228,17 +228,34 @@ bool GameShell::RunGameLoop() {
   }
 }
 
+namespace {
+
+// A held key acts once (the latch rule of the input words): the loop that takes the menu press
+// marks it held in these entities, so it counts again only after a release.
+void HoldMenuKey(const std::array<Entity*, 4>& players) {
+  for (Entity* e : players) {
+    if (e == nullptr) continue;
+    e->inputBits &= ~kMenuBit;
+    e->heldBits |= kMenuBit;
+  }
+}
+
+}  // namespace
+
 bool GameShell::RunPauseMenu(float mainFraction) {
   bool menuPressed = false;
   for (Entity* e : mainGame.PlayerEntities()) {
     if (e != nullptr && (e->inputBits & kMenuBit) != 0) menuPressed = true;
   }
   if (!menuPressed) return false;
+  HoldMenuKey(mainGame.PlayerEntities());
   audio_.StopMusicForMenu();
   currentLoop = "PauseMenu";
   mainGame.debugMode = 0;
   const uint8_t showdebug = config_.showdebug;
   pauseGame.StartStage(L"PauseMenu");
+  // The press that opened the menu is still down: the menu's own keys close it on a new press.
+  HoldMenuKey(pauseGame.PlayerEntities());
   config_.showdebug = showdebug;
   pauseGame.debugMode = flags.debug ? 1 : 0;
   flags.resumeFromMenu = false;
@@ -429,9 +446,12 @@ void GameShell::RefreshViewSize() {
   renderer_.Resize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   CloseOverlayFont();
   overlayFontWanted_ = true;
+  if (renderer_.Started()) OpenOverlayFont();
   mainGame.Resize(w, h);
   pauseGame.Resize(w, h);
   ClearScaledPictureCaches();
+  mainGame.ClearScaledTileSets();
+  pauseGame.ClearScaledTileSets();
 }
 
 void GameShell::ReloadLanguageResources() {
@@ -443,15 +463,22 @@ void GameShell::ReloadLanguageResources() {
 void GameShell::CloseOverlayFont() {
   overlayFont_.reset();
   overlayGlyphs_.clear();
+  mainGame.SetInterfaceFont(nullptr);
+  pauseGame.SetInterfaceFont(nullptr);
+}
+
+void GameShell::OpenOverlayFont() {
+  overlayFontWanted_ = false;
+  const int size = static_cast<int>(mainView.scale * 8.0f);
+  overlayFont_ = renderer_.OpenFont(overlayFontName, size > 0 ? size : 1);
+  // The same font writes the event names of both games' debug views.
+  mainGame.SetInterfaceFont(overlayFont_);
+  pauseGame.SetInterfaceFont(overlayFont_);
 }
 
 void GameShell::DrawDebugOverlay(ShellGame& game) {
   if (!config_.showdebug || !renderer_.Started()) return;
-  if (overlayFontWanted_) {
-    overlayFontWanted_ = false;
-    const int size = static_cast<int>(mainView.scale * 8.0f);
-    overlayFont_ = renderer_.OpenFont(overlayFontName, size > 0 ? size : 1);
-  }
+  if (overlayFontWanted_) OpenOverlayFont();
   if (!overlayFont_) return;
   constexpr uint32_t kWhite = 0xFFFFFFFFu;
   std::wstring left = win32::FormatWide(L"FPS:%d\n", counters.fps);
@@ -490,7 +517,8 @@ void GameShell::ShutdownGame() {
 
 ConfigHooks GameShell::MakeConfigHooks() {
   ConfigHooks hooks;
-  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, false); };
+  // The music volume is streamed music's and the tracker's alike.
+  hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, true); };
   hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
   hooks.masterVolume = [this] { return audio_.SoundVolume(); };
   // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.

@@ -164,6 +164,7 @@ class GameShell {
   void ClearFrame();
   void PresentFrame();
   void CloseOverlayFont();
+  void OpenOverlayFont();
   void PostFrames();
 
   FrameClock& clock_;
@@ -172,8 +173,9 @@ class GameShell {
   MyDX11Renderer& renderer_;
   ShellAudio& audio_;
   GameConfig& config_;
-  // The debug overlay's font at trunc(scale × 8) pixels and its glyphs; reopened after every
-  // view-size change, when the overlay is next drawn.
+  // The debug overlay's font at trunc(scale × 8) pixels and its glyphs, also the games' interface
+  // font; reopened by every view-size change once the renderer has started (before that, when
+  // the overlay is next drawn).
   std::shared_ptr<image::Font> overlayFont_;
   GlyphCache overlayGlyphs_;
   bool overlayFontWanted_ = false;

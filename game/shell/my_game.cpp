@@ -546,16 +546,37 @@ std::array<Entity*, 4> MyGame::PlayerEntities() {
           player2Input.lock().get()};
 }
 
+void MyGame::ClearScaledTileSets() {
+  if (stageDrawer) stageDrawer->Tiles().ClearScaledTileSets();
+  if (credits) credits->ClearScaledTileSets();
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->ClearScaledTileSets();
+  }
+}
+
+void MyGame::SetInterfaceFont(const std::shared_ptr<image::Font>& font) {
+  if (entityDrawer) entityDrawer->SetInterfaceFont(font);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) sub->SetInterfaceFont(font);
+  }
+}
+
 std::wstring MyGame::DebugOverlayLines() {
   std::wstring out;
   if (auto p = player1.lock()) {
-    out += win32::FormatWide(L"Player:%.1f,%.1f\n", double(p->x), double(p->y));
+    out += win32::FormatWide(L"Pos:%d %d\n", static_cast<int>(p->x), static_cast<int>(p->y));
   }
-  size_t count = playerList.size();
+  size_t objects = 0, enemies = 0, effects = 0;
   for (const auto& [mapLayer, layer] : entities.Layers()) {
-    count += layer->objects.size() + layer->enemies.size() + layer->effects.size();
+    objects += layer->objects.size();
+    enemies += layer->enemies.size();
+    effects += layer->effects.size();
   }
-  out += win32::FormatWide(L"Entities:%zu\n", count);
+  const size_t players = playerList.size();
+  out += win32::FormatWide(L"Entity:%d Player:%d Projectile:%d Particle:%d All:%d\n",
+                           static_cast<int>(objects), static_cast<int>(players),
+                           static_cast<int>(enemies), static_cast<int>(effects),
+                           static_cast<int>(objects + players + enemies + effects));
   return out;
 }
 
@@ -563,7 +584,9 @@ std::shared_ptr<Entity> MyGame::CreateByName(const std::wstring& typeName) {
   std::shared_ptr<Entity> e = services.CreateEntityByName != nullptr
                                   ? services.CreateEntityByName(typeName.c_str())
                                   : ::CreateEntityByName(typeName.c_str());
-  if (e) e->load.name = typeName;
+  // An entity that names itself keeps its name: the "null" stand-in for an unknown type must
+  // still read as "null".
+  if (e && e->load.name.empty()) e->load.name = typeName;
   return e;
 }
 

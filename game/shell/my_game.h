@@ -55,6 +55,9 @@ namespace shell {
 class ControllerSet;
 struct GameConfig;
 }  // namespace shell
+namespace image {
+class Font;
+}  // namespace image
 
 // The type names the debug kill hits and a recording leaves out: they contain "enemy" and are
 // longer than that word ("BF_enemy_fuzz" is one, a type named just "enemy" is not).
@@ -135,6 +138,12 @@ class MyGame {
   // The four player entities in the order the loops consult them (player 1's character and
   // keyboard entity, then player 2's); null when absent.
   std::array<Entity*, 4> PlayerEntities();
+  // The view refresh: the tile sets drawn with area averaging are shrunk again for the new
+  // scale, in this instance's map drawer and those of its sub-instances and credits.
+  void ClearScaledTileSets();
+  // The interface font (the shell's overlay font at the view's scale) in which the debug view
+  // writes event names; given to the sub-instances too. Null: no names.
+  void SetInterfaceFont(const std::shared_ptr<image::Font>& font);
   // Lines of the debug overlay after "FPS": player 1's position and the entity counts.
   std::wstring DebugOverlayLines();
   // The instance the context word EntityResContext (the entity manager) belongs to.

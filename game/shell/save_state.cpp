@@ -211,7 +211,6 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
     store.Fill(saved.sections);
     std::shared_ptr<Entity> e = CreateByName(saved.typeName);
     if (!e) continue;
-    e->load.name = saved.typeName;
     e->load.eid = saved.eid;
     e->services = &services;
     e->OnAdded(e);

@@ -1,13 +1,13 @@
 // The game's filling of the engine service table (entity/framework/engine_service_table.h).
 //
-// FillServiceTable writes the function slots that do not belong to the shell and leaves the 13
-// context words alone; each running game then takes a copy with its own context words
-// (MyGame::Init). The slots of the running game's members come from InstallGameServices
-// (game_services.h), the sound slots from the audio library, spawning from the entity manager. The
-// shell's slots (window, volumes, input devices, bindings, configuration, screen flow, languages)
-// are InstallShellServices' (shell_services.h) and stay empty until it runs, as do slots whose
-// owner is not linked: entity code checks a slot before calling it. The save slots get safe
-// stand-ins that do nothing and answer "nothing there" (false, -1, 0, null, empty).
+// FillServiceTable writes the function slots that do not belong to the shell, each with the
+// game's real service, and leaves the 13 context words alone; each running game then takes a
+// copy with its own context words (MyGame::Init). The slots of the running game's members come
+// from InstallGameServices (game_services.h), the save slots and previews from
+// InstallSaveServices (save_services.h), the sound slots from the audio library, spawning from
+// the entity manager. The shell's slots (window, volumes, input devices, bindings,
+// configuration, screen flow, languages) are InstallShellServices' (shell_services.h) and stay
+// empty until it runs. Services with nothing behind their context word answer "nothing there".
 // Thread: game thread only.
 #pragma once
 

@@ -71,7 +71,9 @@ int PlayChunk(Chunk* chunk, int loops);
 // Halts a channel; negative channel numbers are ignored (SDL_mixer would halt every channel).
 void HaltChannel(int channel);
 bool ChannelPlaying(int channel);
-// Master volume of every effect channel, 0..128.
+// Master volume of every effect channel, 0..128 (above 128 counts as 128, below 0 changes
+// nothing). Kept while no mixer is open and applied when one opens, so a run without audio reads
+// back the volume it was given.
 void SetEffectsMasterVolume(int volume);
 int EffectsMasterVolume();
 // Pauses or resumes every effect channel.

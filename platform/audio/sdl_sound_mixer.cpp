@@ -36,6 +36,9 @@ void MusicDeleter::operator()(Music* music) const { delete music; }
 namespace {
 bool g_mixerOpen = false;
 int g_effectChannels = 0;
+// The effects' master volume as last set, also while no mixer is open: a run whose audio did not
+// start keeps (and saves) the setting it read.
+int g_masterVolume = MIX_MAX_VOLUME;
 }  // namespace
 
 bool OpenSoundMixer(const MixerSettings& settings, std::string* error) {
@@ -52,6 +55,7 @@ bool OpenSoundMixer(const MixerSettings& settings, std::string* error) {
     return false;
   }
   g_effectChannels = Mix_AllocateChannels(settings.effectChannels);
+  Mix_MasterVolume(g_masterVolume);
   g_mixerOpen = true;
   return true;
 }
@@ -104,10 +108,12 @@ bool ChannelPlaying(int channel) {
 }
 
 void SetEffectsMasterVolume(int volume) {
-  if (g_mixerOpen) Mix_MasterVolume(volume);
+  if (volume < 0) return;  // as Mix_MasterVolume: a query, no change
+  g_masterVolume = volume > MIX_MAX_VOLUME ? MIX_MAX_VOLUME : volume;
+  if (g_mixerOpen) Mix_MasterVolume(g_masterVolume);
 }
 
-int EffectsMasterVolume() { return g_mixerOpen ? Mix_MasterVolume(-1) : 0; }
+int EffectsMasterVolume() { return g_masterVolume; }
 
 void PauseAllChannels() {
   if (g_mixerOpen) Mix_Pause(-1);

@@ -37,7 +37,17 @@ SdlStartFailure StartSdlLibrariesOnce() {
   static std::once_flag once;
   static SdlStartFailure result = SdlStartFailure::None;
   std::call_once(once, [] {
-    if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
+    // Every subsystem when it starts; only what drawing needs must start: a machine without
+    // audio (or haptics, controllers, sensors) still runs the game.
+    bool started = SDL_Init(SDL_INIT_EVERYTHING) == 0;
+    if (!started) {
+      for (Uint32 flag : {SDL_INIT_AUDIO, SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
+                          SDL_INIT_GAMECONTROLLER, SDL_INIT_SENSOR}) {
+        SDL_InitSubSystem(flag);
+      }
+      started = SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
       result = SdlStartFailure::Sdl;
     } else if (TTF_Init() != 0) {
       result = SdlStartFailure::Ttf;

@@ -30,8 +30,9 @@ class Font {
   void* font_;  // TTF_Font
 };
 
-// Starts SDL (every subsystem), SDL_ttf and SDL_mixer with Ogg Vorbis support, once per process.
-// Returns what failed at the first call (later calls return the same result).
+// Starts SDL (every subsystem that starts; timer, events and video must), SDL_ttf and SDL_mixer
+// with Ogg Vorbis support, once per process. Returns what failed at the first call (later calls
+// return the same result).
 enum class SdlStartFailure { None, Sdl, Ttf, Mixer };
 SdlStartFailure StartSdlLibrariesOnce();
 

@@ -1,5 +1,7 @@
 #include "platform/win32/message_box.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,48 @@ bool NonInteractiveAnswer(MsgAnswer* answer) {
   return true;
 }
 
+// While a box is up, SIGINT and SIGTERM end the process as they do by default. The event layer's
+// handlers only queue a quit event, which nobody reads while a box waits for its answer (or
+// while start-up still answers boxes from the environment); a stop request must not wait for a
+// box. Dispositions that were "ignore" stay so. Nested and concurrent boxes share one change.
+class StopSignalsEndTheProcess {
+ public:
+  StopSignalsEndTheProcess() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (Depth()++ > 0) return;
+    for (int i = 0; i < 2; ++i) {
+      struct sigaction now {};
+      sigaction(kSignals[i], nullptr, &Saved()[i]);
+      if (Saved()[i].sa_handler == SIG_IGN) continue;
+      now.sa_handler = SIG_DFL;
+      sigemptyset(&now.sa_mask);
+      sigaction(kSignals[i], &now, nullptr);
+    }
+  }
+  ~StopSignalsEndTheProcess() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (--Depth() > 0) return;
+    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &Saved()[i], nullptr);
+  }
+  StopSignalsEndTheProcess(const StopSignalsEndTheProcess&) = delete;
+  StopSignalsEndTheProcess& operator=(const StopSignalsEndTheProcess&) = delete;
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
+  static struct sigaction* Saved() {
+    static struct sigaction saved[2];
+    return saved;
+  }
+};
+
 void WriteToStderr(const MessageBoxRequest& r) {
   std::fprintf(stderr, "[%s] %s\n", WideToUtf8(r.caption).c_str(), WideToUtf8(r.text).c_str());
   std::fflush(stderr);
@@ -78,6 +122,7 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgB
     handler = State().handler;
     owner = State().owner;
   }
+  StopSignalsEndTheProcess stoppable;
   MsgAnswer answer = MsgAnswer::Ok;
   if (NonInteractiveAnswer(&answer)) {
     WriteToStderr(request);

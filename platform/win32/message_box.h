@@ -8,6 +8,8 @@
 //    caption and text go to stderr and that answer is returned at once ("ok"/"yes" mean the
 //    affirmative button, "no"/"cancel" the negative one; a box with only OK answers OK).
 //  - captured: a MessageBoxCapture in scope records every box and answers it (tests).
+// While a box is shown (in any mode but captured), SIGINT and SIGTERM end the process at once:
+// no box holds a stop request.
 // Thread: any thread; handlers are called on the caller's thread.
 #pragma once
 

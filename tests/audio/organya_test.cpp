@@ -121,6 +121,23 @@ TEST_F(OrganyaTest, VolumeAndPanFollowTheNotes) {
   EXPECT_NEAR(out[2 * (9600 + 100) + 1], second * Gain(-2560), 1e-6);
 }
 
+// Loading a song leaves every track's volume as the last song set it: a first note whose volume
+// is "no change" plays at that volume, not silent.
+TEST_F(OrganyaTest, LoadingASongKeepsTheTrackVolume) {
+  // The second notes only keep the tracks busy: the tick sets a buffer's volume while its track
+  // has notes ahead.
+  const OrgNote later = Note(30, kOrgNoChange, 0, kOrgNoChange, kOrgNoChange);
+  WriteSong("Loud", MakeSong(100, {Note(0, kC4, 40, 200, 6), later}));
+  WriteSong("Same", MakeSong(100, {Note(0, kC4, 40, kOrgNoChange, 6), later}));
+  PlayOrganyaSong(L"Loud", 0.0f);
+  Render(4800);
+  PlayOrganyaSong(L"Same", 0.0f);
+  const std::vector<float> out = Render(4800);
+  const double kept = 0.5 * Gain(200 * 100 / 127 * 8 - 2040);  // track volume 200: -784
+  EXPECT_NEAR(out[2 * 100], kept, 1e-5);
+  EXPECT_NEAR(out[2 * 100 + 1], kept, 1e-5);
+}
+
 TEST_F(OrganyaTest, NoteOfLengthThreeIsReleasedOnTheThirdTickAfter) {
   WriteSong("Short", MakeSong(100, {Note(0, kC4, 3), Note(50, kC4, 1)}));
   PlayOrganyaSong(L"Short", 0.0f);

@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/audio/own_mixer.h"
+#include "platform/win32/message_box.h"
 
 namespace {
 
@@ -119,6 +122,23 @@ TEST_F(OwnMixerTest, TickRunsEveryIntervalAcrossCallbacks) {
   }
   EXPECT_EQ(clicks, (std::vector<uint64_t>{0, 2400, 4800, 7200, 9600, 12000}));
   g_click = nullptr;
+}
+
+// A machine without a sound device: the open fails with SDL's reason on stderr and no box, and
+// the tracker stays off.
+TEST(OwnAudioDevice, AFailedOpenIsReportedWithoutABox) {
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string kept = old != nullptr ? old : "";
+  setenv("SDL_AUDIODRIVER", "tazzo_no_such_driver", 1);
+  win32::MessageBoxCapture boxes;
+  testing::internal::CaptureStderr();
+  const bool opened = OpenAudioDevice();
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (old != nullptr) setenv("SDL_AUDIODRIVER", kept.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_NE(err.find("audio: no tracker music: 'SDL_InitSubSystem(SDL_INIT_AUDIO)' failed"),
+            std::string::npos) << err;
 }
 
 TEST(OwnAudioDevice, OpensAndRunsItsCallback) {

@@ -37,6 +37,24 @@ class SoundEffectsTest : public ::testing::Test {
 
 }  // namespace
 
+// The effects' master volume is a setting: while no mixer is open (a machine without sound) it is
+// kept as set, and a mixer that opens later takes it.
+TEST(EffectsMasterVolume, KeptWhileNoMixerIsOpen) {
+  ASSERT_FALSE(audio_backend::SoundMixerOpen());
+  struct Case {
+    int set, read;
+  } cases[] = {{64, 64}, {0, 0}, {200, 128}, {-1, 128}, {51, 51}};
+  for (const Case& c : cases) {
+    SetSoundMasterVolume(c.set);
+    EXPECT_EQ(SoundMasterVolume(), c.read) << c.set;
+  }
+  ASSERT_TRUE(OpenSoundSystem());
+  EXPECT_EQ(SoundMasterVolume(), 51);
+  ShutdownSoundSystem();
+  EXPECT_EQ(SoundMasterVolume(), 51);
+  SetSoundMasterVolume(128);
+}
+
 TEST_F(SoundEffectsTest, SynthesisedSoundsPlayThroughTheSoundTable) {
   ASSERT_NE(GetSoundChunk(L"MenuOk"), nullptr);
   EXPECT_EQ(Frame({L"MenuOk"}), 1u);

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
+#include "game/shell/save_services.h"
+#include "game/shell/saved_value_store.h"
 #include "game/shell/service_table.h"
 #include "game/shell/shell_services.h"
+
+namespace fs = std::filesystem;
 
 TEST(ServiceTable, SlotListMatchesTheRecord) {
   int contextWords = 0, pluginSlots = 0;
@@ -118,6 +127,38 @@ TEST(ServiceTable, SpawnWiresTheChildAndAddsIt) {
   EXPECT_EQ(child->weakSelf.lock(), child);
   EXPECT_EQ(child->drawX, 3.0f);
   EXPECT_EQ(child.use_count(), 1);
+}
+
+// The table's filling gives a host that calls it the real save services: the slot files, the
+// saved-value store the saves write and the previews, never stand-ins.
+TEST(ServiceTable, FillingGivesTheRealSaveServices) {
+  EngineServiceTable table;
+  ClearServiceTable(table);
+  FillServiceTable(table);
+  EngineServiceTable saves;
+  ClearServiceTable(saves);
+  shell::InstallSaveServices(saves);
+  int saveSlots = 0;
+  for (int i = 0; i < kServiceSlotCount; ++i) {
+    if (ServiceSlotValue(saves, i) == nullptr) continue;
+    ++saveSlots;
+    EXPECT_EQ(ServiceSlotValue(table, i), ServiceSlotValue(saves, i)) << kServiceSlots[i].name;
+  }
+  EXPECT_EQ(saveSlots, 9);  // 52-56 and 105-108
+
+  const fs::path old = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("tazzo_services_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "data" / "save");
+  fs::current_path(dir);
+  std::ofstream(dir / "data" / "save" / "slot1.sav") << "x";
+  EXPECT_EQ(table.DeleteSaveSlot(L"slot1"), 0);
+  EXPECT_FALSE(fs::exists(dir / "data" / "save" / "slot1.sav"));
+  EXPECT_NE(table.DeleteSaveSlot(L"slot1"), 0);  // nothing left to delete
+  table.SetSavedValue(L"sec", L"key", L"stored");
+  EXPECT_STREQ(shell::SavedValueStore::Instance().Get(L"sec", L"key", L"none"), L"stored");
+  shell::SavedValueStore::Instance().Clear();
+  fs::current_path(old);
+  fs::remove_all(dir);
 }
 
 TEST(ServiceTable, StandInsAnswerNothingThere) {

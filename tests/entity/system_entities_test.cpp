@@ -58,6 +58,7 @@ TEST(SystemEntities, RegistryKnowsTheGameTypes) {
 
 TEST(SystemEntities, NullDoesNothingAndEffectsEnd) {
   auto nothing = CreateNullEntity();
+  EXPECT_EQ(nothing->load.name, L"null");  // also as the stand-in for an unknown type
   nothing->vx = 5.0f;
   nothing->Update();
   EXPECT_EQ(nothing->x, 0.0f);

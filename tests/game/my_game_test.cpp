@@ -314,6 +314,27 @@ TEST_F(GameFixture, CreditsInstanceRunsInItsOwnViewUntilReplacedOrReset) {
   EXPECT_EQ(game->credits, nullptr);
 }
 
+// The overlay's lines after "FPS": player 1's position truncated toward zero, then the counts of
+// objects, players, enemies ("Projectile") and effects ("Particle") over every entity layer.
+TEST_F(GameFixture, DebugOverlayLinesCountEveryList) {
+  MapLayer& main = AddMainLayer(20, 10);
+  MapLayer& back = game->map.Layers().emplace_back();
+  auto fill = [](EntityList& list, int n) {
+    for (int i = 0; i < n; ++i) list.push_back(std::make_shared<Entity>());
+  };
+  EntityLayer& a = game->entities.Layers().Insert(&main);
+  fill(a.objects, 2);
+  fill(a.enemies, 1);
+  fill(a.effects, 3);
+  EntityLayer& b = game->entities.Layers().Insert(&back);
+  fill(b.objects, 1);
+  EXPECT_EQ(game->DebugOverlayLines(), L"Entity:3 Player:0 Projectile:1 Particle:3 All:7\n");
+  game->player1 = AddPlayer(L"hero", 12.9f, -3.7f);
+  AddPlayer(L"friend", 0.0f, 0.0f);
+  EXPECT_EQ(game->DebugOverlayLines(),
+            L"Pos:12 -3\nEntity:3 Player:2 Projectile:1 Particle:3 All:9\n");
+}
+
 TEST_F(GameFixture, BindingReferencesFollowKeyOrder) {
   shell::GameConfig config;
   game->BindInputConfig(config);

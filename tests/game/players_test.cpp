@@ -203,6 +203,41 @@ TEST_F(GameFixture, SwitchBitHandsPlayerTwoBetweenAiAndHuman) {
   EXPECT_EQ(b->aiEnabled, 1);
 }
 
+// Creation as the plug-in binding does it: a known type comes back unnamed (the game names it),
+// an unknown one as the plug-in's "null" entity, which names itself.
+std::vector<std::shared_ptr<Entity>> g_created;  // kept, so weak references can be read
+
+TEST_F(GameFixture, AnAiTypeThatNoPluginKnowsTurnsTheAiOff) {
+  game->services.CreateEntityByName = [](const wchar_t* name) {
+    auto e = std::make_shared<Entity>();
+    if (std::wstring(name) != L"friend_ai") e->load.name = L"null";
+    g_created.push_back(e);
+    return e;
+  };
+  struct Case {
+    const wchar_t* aiType;
+    const wchar_t* partnerName;
+    uint8_t aiAfter;
+  } cases[] = {
+      {L"friend_ai", L"friend_ai", 1},
+      {L"no_such_ai", L"null", 0},
+      {L"null", L"null", 0},
+  };
+  AddMainLayer(20, 10);
+  for (const Case& c : cases) {
+    game->playerList.clear();
+    auto b = AddPlayer(L"friend", 80, 40);
+    b->aiEnabled = 1;
+    b->aiTypeKey = c.aiType;
+    game->UpdatePartners();
+    auto partner = b->aiController.lock();
+    ASSERT_NE(partner, nullptr) << c.aiType;
+    EXPECT_EQ(partner->load.name, c.partnerName) << c.aiType;
+    EXPECT_EQ(b->aiEnabled, c.aiAfter) << c.aiType;
+  }
+  g_created.clear();
+}
+
 }  // namespace
 }  // namespace game_test
 

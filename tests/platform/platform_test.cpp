@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,41 @@ TEST(MessageBoxDeathTest, FatalExitShowsTheBoxAndFailsTheProcess) {
   ::setenv("TAZZO_MSGBOX", "ok", 1);
   EXPECT_EXIT(FatalExit(L"no plug-in", L"载入失败"), testing::ExitedWithCode(1), "载入失败");
   EXPECT_EXIT(FatalExit(L"zero means failure here", L"c", 0), testing::ExitedWithCode(1), "");
+}
+
+namespace {
+volatile sig_atomic_t g_caught = 0;
+void NoteSignal(int) { g_caught = 1; }
+}  // namespace
+
+// The event layer turns SIGINT and SIGTERM into a quit event that nobody reads while a box waits:
+// during a box they end the process; afterwards the layer's handling is back.
+TEST(MessageBoxDeathTest, StopSignalsEndTheProcessWhileABoxIsUp) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          ::unsetenv("TAZZO_MSGBOX");
+          std::signal(sig, NoteSignal);
+          SetMessageBoxHandler([sig](const MessageBoxRequest&) {
+            std::raise(sig);
+            return MsgAnswer::Ok;
+          });
+          ShowMessageBox(L"t", L"c");
+          std::_Exit(0);
+        },
+        testing::KilledBySignal(sig), "")
+        << sig;
+    EXPECT_EXIT(
+        {
+          ::setenv("TAZZO_MSGBOX", "ok", 1);
+          std::signal(sig, NoteSignal);
+          ShowMessageBox(L"t", L"c");
+          std::raise(sig);
+          std::_Exit(g_caught ? 3 : 4);
+        },
+        testing::ExitedWithCode(3), "")
+        << sig;
+  }
 }
 
 class FilesTest : public testing::Test {

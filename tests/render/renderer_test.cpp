@@ -376,7 +376,9 @@ TEST_F(RenderTest, ScaledTextureFallsBackToFullSizeAndWarnsOnce) {
   EXPECT_EQ(capture.Count(), 1u);
 }
 
-TEST_F(RenderTest, ScreenshotIsUnpremultipliedPng) {
+// The screenshot is what the window shows: the back buffer's colours as they are, opaque,
+// whatever alpha the frame left in a pixel.
+TEST_F(RenderTest, ScreenshotIsTheOpaqueWindowPicture) {
   MyDX11Renderer& r = Renderer();
   fs::path pictures = ScratchFolder() / "Pictures";
   fs::create_directories(pictures);
@@ -401,10 +403,10 @@ TEST_F(RenderTest, ScreenshotIsUnpremultipliedPng) {
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   image::DecodedImage shot;
   ASSERT_TRUE(image::DecodePicture(png.data(), png.size(), &shot, nullptr));
-  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 5, 5), {255, 0, 0, 128}, 1));
-  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 15, 5), {0, 0, 0, 1}, 0));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 5, 5), {0x80, 0, 0, 255}, 0));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 15, 5), {0x40, 0x40, 0x40, 255}, 0));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 25, 5), {0x30, 0x20, 0x10, 255}, 0));
-  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 100, 100), {0, 0, 0, 0}, 0));
+  EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 100, 100), {50, 50, 50, 255}, 0));
 }
 
 TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {

@@ -232,6 +232,24 @@ TEST(LightningStrikeTarget, BeepsStrikesOnceAndEnds) {
   EXPECT_EQ(strikes[0]->direction, 0);
 }
 
+// The spawn function places an unnamed marker and the marker an unnamed strike: map templates
+// attach by type name, and these two carry none.
+TEST(LightningStrikeTarget, SpawnedMarkerAndStrikeCarryNoPlacementName) {
+  SceneTestHost host;
+  auto boss = host.Add<Entity>(0.0f, 0.0f);
+  SpawnLightningStrikeTarget(boss, 64.0f, 32.0f);
+  ASSERT_EQ(host.spawned.size(), 1u);
+  auto marker = std::dynamic_pointer_cast<BF_LightningStrikeTarget>(host.spawned[0]);
+  ASSERT_TRUE(marker);
+  EXPECT_EQ(marker->x, 64.0f);
+  EXPECT_EQ(marker->y, 32.0f);
+  EXPECT_EQ(marker->load.name, L"");
+  for (int update = 1; update <= 20; ++update) SceneTestHost::Step(*marker);
+  auto strikes = host.SpawnedOf<BF_LightningStrike>();
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(strikes[0]->load.name, L"");
+}
+
 TEST(LightningStrike, WarnsStrikesAndVanishes) {
   SceneTestHost host;
   auto strike = host.Add<BF_LightningStrike>(40.0f, 200.0f);

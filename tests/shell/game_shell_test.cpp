@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/audio/own_mixer.h"
 #include "engine/render/picture_cache.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
@@ -143,6 +144,7 @@ class ShellFixture : public ::testing::Test {
     fs::current_path(dir_);
     fs::create_directories(dir_ / "data");
     std::ofstream(dir_ / "data" / "setting.xml") << kStageSettings;
+    BeforeShell();
     GameShell::Parts parts;
     parts.clock = &clock;
     parts.window = &window;
@@ -161,6 +163,8 @@ class ShellFixture : public ::testing::Test {
     shell->RefreshViewSize();
     SetServiceShell(shell.get());
   }
+  // In the scratch folder, before the shell and its games are made.
+  virtual void BeforeShell() {}
   void TearDown() override {
     SetServiceShell(nullptr);
     fs::current_path(old_);
@@ -196,6 +200,104 @@ class ShellFixture : public ::testing::Test {
   std::unique_ptr<GameShell> shell;
   fs::path dir_, old_;
 };
+
+// The shell on a started headless renderer of 640 x 360 (view scale 1), with the sample data's
+// shaders and its tile set drawn with area averaging.
+class DrawingShellFixture : public ShellFixture {
+ protected:
+  void BeforeShell() override {
+    const char* run = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(run, nullptr);
+    fs::create_directory_symlink(fs::path(run) / "data" / "shader", dir_ / "data" / "shader");
+    fs::create_directories(dir_ / "data" / "pxa");
+    for (const char* file : {"sample_hd.pxa", "sample_hd.webp"}) {
+      fs::copy_file(fs::path(run) / "data" / "pxa" / file, dir_ / "data" / "pxa" / file);
+    }
+    window.width = 640;
+    window.height = 360;
+    renderer.InitHeadless(640, 360);
+  }
+  // Pixels of the frame with a red value above 128 inside [left, right) x [top, bottom).
+  static int BrightPixels(const std::vector<uint8_t>& frame, int left, int top, int right,
+                          int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) count += frame[(size_t(y) * 640 + size_t(x)) * 4] > 128;
+    }
+    return count;
+  }
+};
+
+// The debug view writes each object's event name in the overlay's font, centred over the
+// object's hit-box top: at scale 1 an object at (320, 200) with a box top of 10 has its name in
+// the 8-pixel rows just above y = 190.
+TEST_F(DrawingShellFixture, DebugViewWritesEventNamesInTheOverlayFont) {
+  config.showdebug = 1;
+  shell->mainGame.debugMode = 1;
+  MapLayer& layer = shell->mainGame.map.Layers().emplace_back();
+  layer.Name = L"main";
+  layer.LayerType = kMainLayer;
+  auto door = std::make_shared<Entity>();
+  door->x = door->prevX = 320.0f;
+  door->y = door->prevY = 200.0f;
+  door->collision.boxTop = 10.0f;
+  shell->mainGame.entities.GetEntityLayer(layer).objects.push_back(door);
+  auto frame = [&] {
+    renderer.Clear({0.0f, 0.0f, 0.0f, 1.0f});
+    shell->mainGame.Draw(1.0f);
+    return renderer.ReadFramePixels();
+  };
+  EXPECT_EQ(BrightPixels(frame(), 0, 0, 640, 360), 0);  // no name, nothing written
+  door->load.event = L"Door";
+  const std::vector<uint8_t> named = frame();
+  EXPECT_GT(BrightPixels(named, 300, 176, 340, 191), 0);
+  EXPECT_EQ(BrightPixels(named, 0, 0, 640, 176) + BrightPixels(named, 0, 191, 640, 360), 0);
+  // After a view change the name is written in the new font.
+  shell->RefreshViewSize();
+  EXPECT_GT(BrightPixels(frame(), 300, 176, 340, 191), 0);
+}
+
+// A tile set drawn with area averaging is shrunk for the view's scale and kept by name; a view
+// change must shrink it again. The main game draws the sample's such set at scale 1, the view
+// grows to scale 2, and its next frame must be the frame of the pause game, which never drew at
+// scale 1.
+TEST_F(DrawingShellFixture, AreaAveragedTileSetsAreShrunkAgainAfterAViewChange) {
+  auto ground = [](MyGame& game) {
+    MapLayer& layer = game.map.Layers().emplace_back();
+    layer.Name = L"main";
+    layer.LayerType = kMainLayer;
+    layer.PxaName = L"sample_hd";
+    layer.Color = 0xFFFFFFFFu;  // tiles are tinted by the layer colour
+    for (int y = 20; y < 23; ++y) {
+      for (int x = 0; x < 40; ++x) layer.tileMap[(y << 16) | x] = ((1 + (x + y) % 3) << 16) | (x % 8);
+    }
+    layer.BuildTileGrid(8);
+    game.fade.shown = true;
+  };
+  ground(shell->mainGame);
+  ground(shell->pauseGame);
+  auto frame = [&](MyGame& game) {
+    renderer.Clear({0.0f, 0.0f, 0.0f, 1.0f});
+    game.Draw(1.0f);
+    return renderer.ReadFramePixels();
+  };
+  frame(shell->mainGame);
+  window.width = 1280;
+  window.height = 720;
+  shell->RefreshViewSize();
+  ASSERT_EQ(shell->mainView.scale, 2.0f);
+  const std::vector<uint8_t> drawn = frame(shell->mainGame);
+  // The pause game takes the main view's size, as the pause menu gives it.
+  shell->pauseView.scale = shell->mainView.scale;
+  shell->pauseView.width = shell->mainView.width;
+  shell->pauseView.height = shell->mainView.height;
+  const std::vector<uint8_t> fresh = frame(shell->pauseGame);
+  ASSERT_EQ(fresh.size(), size_t(1280) * 720 * 4);
+  int lit = 0;  // the ground covers rows 640..719
+  for (size_t at = size_t(640) * 1280 * 4; at < fresh.size(); at += 4) lit += fresh[at + 1] > 0;
+  EXPECT_GT(lit, 1280 * 60);
+  EXPECT_TRUE(drawn == fresh);
+}
 
 TEST_F(ShellFixture, DebugMarkerIsAFileOfAnyContent) {
   EXPECT_FALSE(DebugMarkerPresent());
@@ -435,6 +537,48 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
 }
 
+// Escape held: the pause menu opens once; inside it the menu key closes it only on a new press
+// (the menu's consumer takes a press that is not held, as the menu entity does); back in the game
+// the key, still held, does not open it again until it is released and pressed anew.
+TEST_F(ShellFixture, HeldEscapeOpensThePauseMenuOnceAndANewPressClosesIt) {
+  constexpr int kEscape = 41;  // the default menu key of both players
+  shell->mainGame.StartStage(L"NewGame");
+  Press(kEscape);
+  shell->mainGame.PollInput(config);
+  int pumps = 0, closedAt = 0;
+  shell->beforePump = [&](GameShell& s) {
+    if (std::string(s.currentLoop) != "PauseMenu") return;
+    ++pumps;
+    if (pumps == 10) Release(kEscape);
+    if (pumps == 12) Press(kEscape);
+    Entity* keys = s.pauseGame.player1Input.lock().get();
+    const uint32_t pressed = keys->inputBits & ~keys->heldBits;
+    if ((pressed & kMenuBit) != 0 && closedAt == 0) {
+      keys->heldBits |= kMenuBit;
+      closedAt = pumps;
+      s.ResumeFromPauseMenu();
+    }
+    if (pumps == 30) s.ResumeFromPauseMenu();  // never left open for good
+  };
+  EXPECT_FALSE(shell->RunPauseMenu(1.0f));
+  EXPECT_EQ(closedAt, 13);  // the poll after the new press at pump 12
+  // Still held after the menu: ten game frames, no menu (one that opens closes at once).
+  shell->beforePump = [](GameShell& s) { s.ResumeFromPauseMenu(); };
+  const uint64_t pauseUpdates = shell->pauseGame.counters.updates;
+  for (int frame = 0; frame < 10; ++frame) {
+    shell->mainGame.PollInput(config);
+    EXPECT_FALSE(shell->RunPauseMenu(1.0f));
+  }
+  EXPECT_EQ(shell->pauseGame.counters.updates, pauseUpdates);
+  // Released and pressed again: the menu opens.
+  Release(kEscape);
+  shell->mainGame.PollInput(config);
+  Press(kEscape);
+  shell->mainGame.PollInput(config);
+  EXPECT_FALSE(shell->RunPauseMenu(1.0f));
+  EXPECT_GT(shell->pauseGame.counters.updates, pauseUpdates);
+}
+
 TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {
   for (int v = 0; v <= 10; ++v) {
     EXPECT_EQ(services::SetSoundVolume(v), v);
@@ -445,6 +589,33 @@ TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {
   EXPECT_EQ(services::SetSoundVolume(99), 10);
   EXPECT_EQ(audio.soundVolume, 128);
   EXPECT_EQ(services::SetMusicVolume(-4), 0);
+}
+
+// config.xml's volumes through the game's own audio, whose mixer and tracker device never open
+// here (as on a machine without sound): the music volume becomes the tracker mixer's master
+// volume too, and saving writes back the volumes that were read, not the silence of a closed
+// mixer.
+TEST_F(ShellFixture, ConfigVolumesReachTheTrackerAndSurviveARunWithoutAudio) {
+  EngineAudio engineAudio;
+  GameShell::Parts parts;
+  parts.clock = &clock;
+  parts.window = &window;
+  parts.events = &events;
+  parts.renderer = &renderer;
+  parts.audio = &engineAudio;
+  parts.config = &config;
+  parts.keyStates = keys;
+  GameShell real(parts);
+  std::ofstream(dir_ / "config.xml") << "<Audio musicvolume=\"3\" soundvolume=\"4\"/>";
+  SetMasterVolume(1.0f);
+  real.LoadConfig();
+  EXPECT_EQ(MasterVolume(), 0.3f);
+  EXPECT_EQ(engineAudio.SoundVolume(), 51);  // 4 x 12.8, truncated
+  real.SaveConfig();
+  EXPECT_NE(ConfigText().find("musicvolume=\"3\" soundvolume=\"4\""), std::string::npos)
+      << ConfigText();
+  SetMasterVolume(1.0f);
+  engineAudio.SetSoundVolume(128);
 }
 
 TEST_F(ShellFixture, WindowServicesDoNotSaveAndShrinkStopsAtOne) {

@@ -41,6 +41,20 @@ TEST_F(ProgramRun, MapTestRunsUntilClosed) {
   EXPECT_NE(r.output.find("frame 2 view 640x360 scale 1"), std::string::npos) << r.output;
 }
 
+// No sound device at all: the game says so on stderr, shows no box, plays on, and a save of the
+// settings keeps the volumes it read.
+TEST_F(ProgramRun, WithoutSoundPlayGoesOnWithoutABoxAndKeepsTheVolumes) {
+  std::ofstream(dir_ / "config.xml")
+      << "<Display scale=\"1\"/><Audio musicvolume=\"3\" soundvolume=\"4\"/>";
+  const RunResult r = Run("4 down 46\n5 up 46\n8 quit\n", "",
+                          "SDL_AUDIODRIVER=tazzo_no_such_driver");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[Fatal error (SDL2 audio backend)]"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("audio: no tracker music:"), std::string::npos) << r.output;
+  EXPECT_NE(ConfigText().find("musicvolume=\"3\" soundvolume=\"4\""), std::string::npos)
+      << ConfigText();
+}
+
 TEST_F(ProgramRun, BadModeWordsFailWithAMessage) {
   const RunResult r = Run("", "MapTest room BF_mychar_curly three 4");
   EXPECT_NE(r.exitCode, 0);

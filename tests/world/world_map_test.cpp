@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/game_map.h"
@@ -419,6 +420,47 @@ TEST_F(GameMapTest, NoScriptContextRunsNoScriptsAndReloadNeedsAMap) {
   EXPECT_TRUE(host.log.empty());
   map.Reload();  // always replaces the script state
   EXPECT_EQ(host.log.front(), L"event state");
+}
+
+// A map that does not open or inflate shows its one box and leaves the loaded map's script
+// state alone: no new state, no script run, for Load and Reload alike.
+TEST_F(GameMapTest, FailedOpenKeepsTheScriptState) {
+  WriteMap(L"hall", kThreeLayers);
+  WriteRaw("data/map/short.pxm", std::string("\x10\0\0\0\0\0\0\0xx", 10));
+  WriteRaw("data/global.lua", "");
+  struct Case {
+    const char* label;
+    std::function<void(GameMap&)> fail;
+  } cases[] = {
+      {"missing file", [](GameMap& m) { m.Load(L"missing"); }},
+      {"damaged file", [](GameMap& m) { m.Load(L"short"); }},
+      {"reload of a removed file",
+       [](GameMap& m) {
+         std::filesystem::rename("data/map/hall.pxm", "data/map/away.pxm");
+         m.Reload();
+         std::filesystem::rename("data/map/away.pxm", "data/map/hall.pxm");
+       }},
+  };
+  for (const Case& c : cases) {
+    FakeScripts host;
+    GameMap map;
+    map.SetScriptHost(&host);
+    map.SetScriptContext(reinterpret_cast<ScriptContext*>(&host));
+    {
+      win32::MessageBoxCapture quiet;  // hall has no script of its own
+      map.Load(L"hall");
+    }
+    const MapScriptState* const kept = map.ScriptState();
+    ASSERT_NE(kept, nullptr) << c.label;
+    host.log.clear();
+    win32::MessageBoxCapture capture;
+    c.fail(map);
+    ASSERT_EQ(capture.Count(), 1u) << c.label;
+    EXPECT_EQ(capture.Boxes()[0].caption, L"载入资源错误") << c.label;
+    EXPECT_TRUE(host.log.empty()) << c.label;
+    EXPECT_EQ(map.ScriptState(), kept) << c.label;
+    EXPECT_EQ(map.MapName(), L"Hall") << c.label;
+  }
 }
 
 TEST_F(GameMapTest, CopyLayerTiles) {

@@ -27,7 +27,6 @@ void BF_LightningStrikeTarget::Update() {
   frame = ((counter / 2) & 1) ^ 1;  // blinks, frame 1 first
   if (counter == kStrikeAt) {
     std::shared_ptr<Entity> strike = BF_LightningStrike::Create();
-    strike->load.name = L"BF_lightningstrike";  // spawned strikes take the map's template
     strike->x = strike->prevX = x;
     strike->y = strike->prevY = y;
     SpawnSceneChild(weakSelf.lock(), strike);
@@ -38,7 +37,6 @@ void BF_LightningStrikeTarget::Update() {
 void SpawnLightningStrikeTarget(const std::shared_ptr<Entity>& source, float x, float y) {
   if (!source) return;
   auto marker = std::make_shared<BF_LightningStrikeTarget>();
-  marker->load.name = L"BF_lightningstrike_target";
   marker->x = marker->prevX = x;
   marker->y = marker->prevY = y;
   SpawnSceneChild(source, marker);

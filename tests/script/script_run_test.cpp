@@ -206,16 +206,19 @@ TEST_F(SampleRoomRun, TheRoomIsDrawnInAMapTestAndARecording) {
     // The room (40 × 12 tiles) is centred in the 640 × 360 window: rows 84 to 275. Its left
     // wall, tile column 0, is drawn where a dark window would be empty.
     const uint8_t* wall = &shot.pixels[(size_t(150) * 640 + 8) * 4];
-    EXPECT_GT(wall[3], 0) << int(wall[0]) << "," << int(wall[1]) << "," << int(wall[2]);
-    EXPECT_GT(int(wall[0]) + wall[1] + wall[2], 0);
-    // A good part of the room holds drawn pixels (an unlit stage has none); the band above it
-    // stays empty.
+    EXPECT_GT(int(wall[0]) + wall[1] + wall[2], 0) << int(wall[0]) << "," << int(wall[1]) << "," << int(wall[2]);
+    // A good part of the room holds drawn pixels (an unlit stage is black: screenshots are the
+    // opaque window picture); the band above it stays black.
+    auto lit = [&](int x, int y) {
+      const uint8_t* p = &shot.pixels[(size_t(y) * 640 + x) * 4];
+      return int(p[0]) + p[1] + p[2] != 0;
+    };
     size_t drawn = 0;
     for (int y = 84; y < 276; ++y) {
-      for (int x = 0; x < 640; ++x) drawn += shot.pixels[(size_t(y) * 640 + x) * 4 + 3] != 0;
+      for (int x = 0; x < 640; ++x) drawn += lit(x, y);
     }
     EXPECT_GT(drawn, size_t(640 * 192 / 4));
-    EXPECT_EQ(shot.pixels[(size_t(20) * 640 + 320) * 4 + 3], 0);
+    EXPECT_FALSE(lit(320, 20));
   }
 }
 

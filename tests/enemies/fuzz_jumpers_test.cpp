@@ -247,3 +247,45 @@ TEST(Frog, PuchiLeapsAtHalfStrength) {
   EXPECT_EQ(std::fabs(p->vx), 0.5f);
   EXPECT_EQ(w.SoundFrames(L"BF_006", p.get()).size(), 1u);
 }
+
+namespace {
+
+// Removes the given entity in its own update, stepped before the enemies as an object.
+class Remover : public Entity {
+ public:
+  void Update() override {
+    if (++updates == at) {
+      if (const std::shared_ptr<Entity> v = victim.lock()) v->Remove();
+    }
+  }
+  std::weak_ptr<Entity> victim;
+  int updates = 0;
+  int at = 0;
+};
+
+}  // namespace
+
+// A core removed during a frame (before its fuzzes step) is still there for that frame; the
+// fuzzes go free in the frame after it was dropped.
+TEST(Fuzz, CoreRemovedMidStepIsSkipped) {
+  EnemyWorld w(kHall);
+  auto core = w.Place<BF_Enemy_FuzzCore>(L"BF_enemy_fuzzcore", 10, 5);
+  const auto fuzzes = FuzzesOf(w);
+  auto remover = std::make_shared<Remover>();
+  remover->victim = core;
+  remover->at = 5;
+  w.Layer().objects.push_front(remover);
+  remover->OnAdded(remover);
+  std::weak_ptr<Entity> gone = core;
+  core.reset();
+  w.Run(5);  // removed and dropped in the fifth
+  EXPECT_TRUE(gone.expired());
+  for (const auto& f : fuzzes) EXPECT_EQ(f->state, 1);
+  w.Step();
+  for (const auto& f : fuzzes) {
+    EXPECT_EQ(f->state, 10);
+    EXPECT_TRUE(std::isfinite(f->vx) && std::isfinite(f->vy));
+  }
+  w.Run(100);  // no target: they drift at their random speeds
+  for (const auto& f : fuzzes) EXPECT_TRUE(f->alive);
+}

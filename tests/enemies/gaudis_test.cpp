@@ -167,9 +167,10 @@ TEST(Gaudi, HopperWakeBoxIsStrict) {
   }
 }
 
-// Every third crouch is a high jump (vy -3.0, vx 0.25 toward home) with shots in its frames 30
-// and 40 from the centre; the others are small hops (vy -1.0, vx 1.0 toward home). A missile
-// gaudi facing left fires from 8 px left of and 3 px above its centre.
+// Every third crouch since construction, hit or not, is a high jump (vy -3.0, vx 0.25 toward
+// home) with shots in its frames 30 and 40 from the centre; the others are small hops (vy -1.0,
+// vx 1.0 toward home). A missile gaudi facing left fires from 8 px left of and 3 px above its
+// centre.
 TEST(Gaudi, HoppersHopTwiceThenJumpHighAndFireTwice) {
   struct Case {
     const wchar_t* key;
@@ -195,6 +196,9 @@ TEST(Gaudi, HoppersHopTwiceThenJumpHighAndFireTwice) {
       w.Step();
       if (was == GaudiState::kHopCrouch && state() != GaudiState::kHopCrouch) {
         jumps.push_back(state());
+        if (jumps.size() == 1) {
+          ASSERT_TRUE(Hit(*g, 1));  // hits do not reset the count
+        }
         const float toward = homeX() > xBefore ? 1.0f : -1.0f;
         if (state() == GaudiState::kHighJump) {
           highJumpFrames.push_back(w.frame - 1);

@@ -18,6 +18,34 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_critter_stand_l", 3, 5}, {L"ls_critter_stand_r", 3, 5}, {L"ls_critter_jump_l", 3, 5},
     {L"ls_critter_jump_r", 3, 5},  {L"ls_critter_fly_l", 3, 5},   {L"ls_critter_fly_r", 3, 5},
     {L"ls_powercritter_l", 6, 1},  {L"ls_powercritter_r", 6, 1},
+    // Gaudis: the walker's and flier's frames 0 .. 20 (the dying frames 9 .. 11 serve all four);
+    // the hoppers' living poses 0 .. 3.
+    {L"ls_gaudi_l", 21, 1}, {L"ls_gaudi_r", 21, 1},
+    {L"ls_gaudi_armoured_l", 4, 1}, {L"ls_gaudi_armoured_r", 4, 1},
+    {L"ls_gaudi_missile_l", 4, 1}, {L"ls_gaudi_missile_r", 4, 1},
+    // Fuzz and core: two frames.
+    {L"ls_fuzz_l", 2, 1}, {L"ls_fuzz_r", 2, 1}, {L"ls_fuzzcore_l", 2, 1}, {L"ls_fuzzcore_r", 2, 1},
+    // Crab, hoppy (poses 0 .. 3), frog and puchi (0, 1 croaking, 2 leaping).
+    {L"ls_crab_stand_l", 1, 1}, {L"ls_crab_stand_r", 1, 1},
+    {L"ls_crab_jump_l", 1, 1}, {L"ls_crab_jump_r", 1, 1},
+    {L"ls_hoppy_l", 4, 1}, {L"ls_hoppy_r", 4, 1},
+    {L"ls_frog_l", 3, 1}, {L"ls_frog_r", 3, 1}, {L"ls_puchi_l", 3, 1}, {L"ls_puchi_r", 3, 1},
+    // Leeches (red, yellow) and beetles (green, sand: frame 0 resting, 1 and 2 the wings).
+    {L"ls_leech_swim_ld", 1, 2}, {L"ls_leech_swim_rd", 1, 2},
+    {L"ls_leech_swim_lu", 1, 2}, {L"ls_leech_swim_ru", 1, 2},
+    {L"ls_leech_hurt_l", 1, 2}, {L"ls_leech_hurt_r", 1, 2},
+    {L"ls_beetle_l", 3, 2}, {L"ls_beetle_r", 3, 2},
+    // Polish and baby: two frames.
+    {L"ls_polish_l", 2, 1}, {L"ls_polish_r", 2, 1}, {L"ls_polishbaby", 2, 1},
+    // Pignons.
+    {L"ls_pignon_stand_l", 1, 1}, {L"ls_pignon_stand_r", 1, 1},
+    {L"ls_pignon_move_l", 1, 1}, {L"ls_pignon_move_r", 1, 1},
+    {L"ls_pignon_hurt_l", 1, 1}, {L"ls_pignon_hurt_r", 1, 1},
+    {L"ls_giantpignon_stand_l", 1, 1}, {L"ls_giantpignon_stand_r", 1, 1},
+    {L"ls_giantpignon_move_l", 1, 1}, {L"ls_giantpignon_move_r", 1, 1},
+    {L"ls_giantpignon_hurt_l", 1, 1}, {L"ls_giantpignon_hurt_r", 1, 1},
+    // Stumpy: two wing frames.
+    {L"ls_stumpy_l", 2, 1}, {L"ls_stumpy_r", 2, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -13,7 +13,17 @@ namespace {
 
 const wchar_t* const kBuiltKeys[] = {L"BF_enemy_critterpurple", L"BF_enemy_critterflying",
                                      L"BF_enemy_powercritter",  L"BF_enemy_lavacritter",
-                                     L"BF_enemy_greencritter",  L"BF_enemy_bluecritter"};
+                                     L"BF_enemy_greencritter",  L"BF_enemy_bluecritter",
+                                     L"BF_enemy_gaudi",         L"BF_enemy_gaudi_fly",
+                                     L"BF_enemy_gaudi_armoured", L"BF_enemy_gaudi_missile",
+                                     L"BF_enemy_fuzzcore",      L"BF_enemy_fuzz",
+                                     L"BF_enemy_crab",          L"BF_enemy_hoppy",
+                                     L"BF_enemy_frog",          L"BF_enemy_puchi",
+                                     L"BF_enemy_redleech",      L"BF_enemy_yellowleech",
+                                     L"BF_enemy_greenbeetle",   L"BF_enemy_polish",
+                                     L"BF_enemy_polish_baby",   L"BF_enemy_pignon",
+                                     L"BF_enemy_pignon2",       L"BF_enemy_giantpignon",
+                                     L"BF_enemy_giantpignon2",  L"BF_enemy_stumpy"};
 
 // clang-format off
 const std::vector<std::string> kRoom = {

@@ -8,6 +8,13 @@
 
 #include "engine/world/pid_data.h"
 #include "entity/enemies/critters.h"
+#include "entity/enemies/drifters.h"
+#include "entity/enemies/fuzz.h"
+#include "entity/enemies/gaudis.h"
+#include "entity/enemies/jumpers.h"
+#include "entity/enemies/pignons.h"
+#include "entity/enemies/polish.h"
+#include "entity/enemies/stumpy.h"
 #include "entity/enemies/enemy_animations.h"
 #include "entity/framework/entity_registry.h"
 #include "entity/plugin/bf_entity_tables.h"
@@ -211,6 +218,29 @@ const std::vector<BuiltKey>& BuiltKeys() {
        {1, 2, 3, 4},
        L"ls_critter_stand_l",
        L"ls_critter_stand_r"},
+      // The walking, hopping and drifting enemies.
+      // clang-format off
+      {L"BF_enemy_gaudi", Is<BF_Enemy_Gaudi>, 15, 8, {8, 11, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gaudi_l", L"ls_gaudi_r"},
+      {L"BF_enemy_gaudi_fly", Is<BF_Enemy_GaudiFly>, 15, 8, {8, 11, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gaudi_l", L"ls_gaudi_r"},
+      {L"BF_enemy_gaudi_armoured", Is<BF_Enemy_GaudiArmoured>, 15, 15, {8, 11, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gaudi_armoured_l", L"ls_gaudi_armoured_r"},
+      {L"BF_enemy_gaudi_missile", Is<BF_Enemy_GaudiMissile>, 15, 15, {8, 11, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gaudi_missile_l", L"ls_gaudi_missile_r"},
+      {L"BF_enemy_fuzzcore", Is<BF_Enemy_FuzzCore>, 10, 7, {4, 4, 4, 4}, 0, 0, 0, 0, 0, 0, {}, L"ls_fuzzcore_l", L"ls_fuzzcore_r"},
+      {L"BF_enemy_fuzz", Is<BF_Enemy_Fuzz>, 8, 1, {4, 4, 4, 4}, 0, 0, 0, 0, 0, 0, {}, L"ls_fuzz_l", L"ls_fuzz_r"},
+      {L"BF_enemy_crab", Is<BF_Enemy_Crab>, 12, 5, {8, 6, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_crab_stand_l", L"ls_crab_stand_r"},
+      {L"BF_enemy_hoppy", Is<BF_Enemy_Hoppy>, 10, 1, {8, 6, 8, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_hoppy_l", L"ls_hoppy_r"},
+      {L"BF_enemy_frog", Is<BF_Enemy_Frog>, 10, 9, {8, 11, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_frog_l", L"ls_frog_r"},
+      {L"BF_enemy_puchi", Is<BF_Enemy_Puchi>, 2, 2, {4, 4, 4, 5}, 1, 1, 1, 0, 1, 1, {}, L"ls_puchi_l", L"ls_puchi_r"},
+      {L"BF_enemy_redleech", Is<BF_Enemy_RedLeech>, 4, 4, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {0}, L"ls_leech_swim_ld", L"ls_leech_swim_rd"},
+      {L"BF_enemy_yellowleech", Is<BF_Enemy_YellowLeech>, 2, 2, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {1}, L"ls_leech_swim_ld", L"ls_leech_swim_rd"},
+      {L"BF_enemy_greenbeetle", Is<BF_Enemy_GreenBeetleH>, 4, 2, {6, 6, 6, 6}, 1, 1, 1, 0, 0, 1, {1}, L"ls_beetle_l", L"ls_beetle_r"},
+      {L"BF_enemy_polish", Is<BF_Enemy_Polish>, 20, 12, {12, 12, 12, 12}, 1, 1, 0, 0, 0, 0, {}, L"ls_polish_l", L"ls_polish_r"},
+      {L"BF_enemy_polish_baby", Is<BF_Enemy_PolishBaby>, 2, 2, {5, 5, 5, 5}, 1, 1, 0, 0, 0, 0, {}, L"ls_polishbaby", L"ls_polishbaby"},
+      {L"BF_enemy_pignon", Is<BF_Enemy_Pignon>, 2, 1, {6, 5, 6, 5}, 1, 1, 1, 0, 1, 1, {}, L"ls_pignon_stand_l", L"ls_pignon_stand_r"},
+      {L"BF_enemy_pignon2", Is<BF_Enemy_Pignon2>, 2, 1, {6, 5, 6, 5}, 1, 1, 1, 0, 1, 1, {}, L"ls_pignon_stand_l", L"ls_pignon_stand_r"},
+      {L"BF_enemy_giantpignon", Is<BF_Enemy_GiantPignon>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
+      {L"BF_enemy_giantpignon2", Is<BF_Enemy_GiantPignon2>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
+      {L"BF_enemy_stumpy", Is<BF_Enemy_Stumpy>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_stumpy_l", L"ls_stumpy_r"},
+      // clang-format on
   };
   return rows;
 }

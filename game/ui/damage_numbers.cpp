@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/render/my_dx11_renderer.h"
@@ -22,9 +23,10 @@ void DamageNumbers::Add(int amount, float x, float y, int kind, std::weak_ptr<En
   if (amount <= 0 || list == nullptr) return;
   if (const std::shared_ptr<Entity> live = target.lock()) {
     for (DamageNumber& n : *list) {
-      if (n.target.lock() != live) continue;
+      // The same control block is the same entity; comparing owners takes no reference count.
+      if (n.target.owner_before(live) || live.owner_before(n.target)) continue;
       // The entry keeps its own kind: a player's kind-1 hit can grow a kind-0 number.
-      n.amount += amount;
+      n.amount = n.amount > INT32_MAX - amount ? INT32_MAX : n.amount + amount;
       n.show = n.showReset;
       n.fade = n.fadeReset;
       return;

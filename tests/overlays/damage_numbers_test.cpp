@@ -69,6 +69,8 @@ TEST(DamageNumbers, KindsPickTheirListAndBadAmountsOrKindsChangeNothing) {
       {"kind 2 never merges with kind 0", {{3, 0}, {4, 2}}, 1, 1, 0, 3, 0},
       {"kind 1 merges into kind 0, which stays", {{3, 0}, {4, 1}}, 1, 0, 0, 7, 0},
       {"kind 0 merges into kind 1", {{2, 1}, {2, 0}}, 1, 0, 0, 4, 1},
+      {"a merge stops at the largest amount", {{2147483000, 0}, {1000, 1}}, 1, 0, 0, 2147483647,
+       0},
       {"kinds 2 and 3 each merge in their own list", {{1, 2}, {1, 2}, {1, 3}, {1, 3}}, 0, 1, 1,
        0, 0},
   };

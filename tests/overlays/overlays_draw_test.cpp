@@ -1,9 +1,11 @@
-// What a damage number puts in the window of a headless renderer: the sign cell first, then the
-// digits, centred on its point, its alpha following `fade`, and snapped to whole pixels.
+// What the overlays put in the window of a headless renderer: a damage number's sign cell first,
+// then its digits, centred on its point, its alpha following `fade`, snapped to whole pixels;
+// and a fade's cells from the strip.
 #include <gtest/gtest.h>
 
 #include "engine/world/entity_res.h"
 #include "game/ui/damage_numbers.h"
+#include "game/ui/screen_fade.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -25,9 +27,9 @@ image::DecodedImage CellSheet() {
   return picture;
 }
 
-class DamageNumbersDraw : public RenderTest {};
+class OverlayDraw : public RenderTest {};
 
-TEST_F(DamageNumbersDraw, TheSignThenTheDigitsCentredOnThePointWithTheFadeAsAlpha) {
+TEST_F(OverlayDraw, TheSignThenTheDigitsCentredOnThePointWithTheFadeAsAlpha) {
   WriteWebp(ScratchFolder() / "data" / "sys" / "dmgnum.webp", CellSheet());
   EntityView view;
   view.scale = 2.0f;
@@ -59,6 +61,51 @@ TEST_F(DamageNumbersDraw, TheSignThenTheDigitsCentredOnThePointWithTheFadeAsAlph
   const Rgba half = PixelAt(frame, kWidth, 70, 48);
   EXPECT_NEAR(half[0], 200 * 127 / 255, 2);
   EXPECT_NEAR(half[2], 200 * 127 / 255, 2);
+}
+
+// A fade strip whose frame f is the solid colour (16f, 0, 100, 255).
+image::DecodedImage FadeStrip() {
+  image::DecodedImage picture;
+  picture.width = 256;
+  picture.height = 16;
+  picture.pixels.resize(size_t(256 * 16 * 4));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t* p = &picture.pixels[size_t(y * 256 + x) * 4];
+      p[0] = uint8_t(16 * (x / 16));
+      p[1] = 0;
+      p[2] = 100;
+      p[3] = 255;
+    }
+  return picture;
+}
+
+TEST_F(OverlayDraw, AFadeCoversTheWindowWithItsFramesAndStopsAtItsEnd) {
+  WriteWebp(ScratchFolder() / "data" / "sys" / "fade.webp", FadeStrip());
+  EntityView view;  // scale 1: 16-pixel cells, 11 columns and 8 rows over 160 × 120
+  view.width = float(kWidth);
+  view.height = float(kHeight);
+  ScreenFade fade;
+  fade.Init(&Renderer(), &view, nullptr);
+  fade.StartFadeIn(3);  // counter + j: column j shows frame min(15 + j, 15) at the start
+  fade.Draw();
+  std::vector<uint8_t> frame = Frame();
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{159, 119}, std::pair{80, 60}})
+    EXPECT_TRUE(Near(PixelAt(frame, kWidth, x, y), {240, 0, 100, 255}, 1)) << x << "," << y;
+  // Counter −3: columns 0..2 are clear, column 3 shows frame 0, column 5 frame 2.
+  Renderer().Clear({0, 0, 0, 0});
+  fade.counter = -3;
+  fade.Draw();
+  frame = Frame();
+  EXPECT_EQ(PixelAt(frame, kWidth, 47, 10)[3], 0);
+  EXPECT_TRUE(Near(PixelAt(frame, kWidth, 48, 10), {0, 0, 100, 255}, 1));
+  EXPECT_TRUE(Near(PixelAt(frame, kWidth, 85, 100), {32, 0, 100, 255}, 1));
+  // Once over, nothing is drawn.
+  while (fade.Running()) fade.Step();
+  Renderer().Clear({0, 0, 0, 0});
+  fade.Draw();
+  frame = Frame();
+  EXPECT_EQ(PixelAt(frame, kWidth, 80, 60)[3], 0);
 }
 
 }  // namespace

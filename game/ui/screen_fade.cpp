@@ -89,10 +89,7 @@ void ScreenFade::Advance(bool sweepOnly) {
   }
 }
 
-void ScreenFade::Step() {
-  ++steps;
-  Advance(false);
-}
+void ScreenFade::Step() { Advance(false); }
 
 void ScreenFade::StepSweep() { Advance(true); }
 

@@ -68,7 +68,6 @@ class ScreenFade {
   bool fadingOut = false;
   int32_t counter = 0;
   int32_t kind = 0;
-  int steps = 0;
 
  private:
   struct Grid {

@@ -2,6 +2,8 @@
 
 -- The new game's start event (the stage is lit by its setting).
 function Start()
+  -- The play timer runs, shown at the top right, from the start of the game.
+  TIM(true, true)
 end
 
 -- The light switch on the start tiles: a map test or a recording starts in the dark; touching it

@@ -26,6 +26,7 @@ class ItemSystem;
 class MapDrawer;
 class MapSystem;
 class MyGame;
+class PlayTimer;
 class ScreenFade;
 
 struct ScriptContext {
@@ -45,6 +46,7 @@ struct ScriptContext {
   std::set<std::wstring>* flags = nullptr;
   std::set<std::wstring>* skipFlags = nullptr;
   DamageNumbers* damageNumbers = nullptr;
+  PlayTimer* playTimer = nullptr;
   MapSystem* mapSystem = nullptr;
   ItemSystem* items = nullptr;
   // The index (0 or 1) of the player whose check or touch started the last event.

@@ -44,6 +44,7 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
   c.flags = &g.flags;
   c.skipFlags = &g.skipFlags;
   c.damageNumbers = &g.damageNumbers;
+  c.playTimer = &g.playTimer;
   c.mapSystem = &g.mapSystem;
   c.items = &g.items;
   c.lastCheckPlayer = &g.lastCheckPlayer;
@@ -58,7 +59,7 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
 MyGame::MyGame() {
   ClearServiceTable(services);
   fade.shown = true;
-  playTimer.shown = false;
+  playTimer.visible = false;
   playTimer.stopped = true;
   mapSystem.open = false;
   banner.holdFrames = 180;

@@ -165,7 +165,7 @@ void MyGame::CheckPlayerTriggers() {
       checkLatch_[size_t(i)] = true;
     } else if (checkLatch_[size_t(i)]) {
       events.triggerEntity.reset();
-      damageNumbers.AddBubble(p->x, p->y - 18.0f, 160, 80, 160);
+      damageNumbers.AddMark(p->x, p->y - 18.0f);
       checkLatch_[size_t(i)] = false;
     }
   }

@@ -1,46 +1,134 @@
 #include "game/ui/damage_numbers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
-void DamageNumbers::Add(int amount, float x, float y, int kind, std::weak_ptr<Entity> entity) {
-  if (amount <= 0 || kind < 0 || kind > 3) return;
-  std::vector<DamageNumber>& list = lists[size_t(kind <= 1 ? 0 : kind - 1)];
-  if (auto owner = entity.lock()) {
-    for (DamageNumber& n : list) {
-      if (n.entity.lock() == owner) {
-        n.amount += amount;
-        n.timer = 0;
-        return;
-      }
-    }
+#include "engine/render/my_dx11_renderer.h"
+#include "engine/world/entity_res.h"
+#include "entity/framework/entity.h"
+
+std::list<DamageNumber>* DamageNumbers::ListOfKind(int kind) {
+  switch (kind) {
+    case 0: case 1: return &first;
+    case 2: return &second;
+    case 3: return &third;
+    default: return nullptr;  // reached through the service table by any plug-in
   }
-  list.push_back({amount, x, y, 0, std::move(entity)});
 }
 
-void DamageNumbers::AddBubble(float x, float y, int a, int b, int c) {
-  bubbles.push_back({x, y, x, y, a, b, c});
+void DamageNumbers::Add(int amount, float x, float y, int kind, std::weak_ptr<Entity> target) {
+  std::list<DamageNumber>* list = ListOfKind(kind);
+  if (amount <= 0 || list == nullptr) return;
+  if (const std::shared_ptr<Entity> live = target.lock()) {
+    for (DamageNumber& n : *list) {
+      // The same control block is the same entity; comparing owners takes no reference count.
+      if (n.target.owner_before(live) || live.owner_before(n.target)) continue;
+      // The entry keeps its own kind: a player's kind-1 hit can grow a kind-0 number.
+      n.amount = n.amount > INT32_MAX - amount ? INT32_MAX : n.amount + amount;
+      n.show = n.showReset;
+      n.fade = n.fadeReset;
+      return;
+    }
+  }
+  DamageNumber n;
+  n.x = n.prevX = x;
+  n.y = n.prevY = y;
+  n.amount = amount;
+  n.kind = kind;
+  n.target = std::move(target);
+  list->push_back(std::move(n));
+}
+
+void DamageNumbers::AddMark(float x, float y) {
+  DamageMark m;
+  m.x = m.prevX = x;
+  m.y = m.prevY = y;
+  marks.push_back(m);
 }
 
 void DamageNumbers::Update() {
-  for (auto& list : lists) {
-    for (DamageNumber& n : list) ++n.timer;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const DamageNumber& n) { return n.timer >= kDamageNumberSteps; }),
-               list.end());
+  for (std::list<DamageNumber>* list : {&first, &second, &third}) {
+    for (DamageNumber& n : *list) {
+      n.prevX = n.x;
+      n.prevY = n.y;
+      if (const std::shared_ptr<Entity> t = n.target.lock()) {
+        n.x = t->x + (t->collision.boxRight - t->collision.boxLeft) / 2.0f;
+        n.y = t->y - t->collision.boxTop - 16.0f;
+      }
+      if (n.show > 0) {
+        --n.show;
+      } else if (n.fade > 0) {
+        --n.fade;
+      }
+    }
+    list->remove_if([](const DamageNumber& n) { return n.fade <= 0; });
   }
-  for (CheckBubble& b : bubbles) {
-    b.prevX = b.x;
-    b.prevY = b.y;
-    --b.a;
+  for (DamageMark& m : marks) {
+    if (m.timer < 1) continue;
+    m.prevX = m.x;
+    m.prevY = m.y;
+    --m.timer;
+    if (m.timer < m.riseStart) m.y -= 0.2f;
   }
-  bubbles.erase(std::remove_if(bubbles.begin(), bubbles.end(),
-                               [](const CheckBubble& b) { return b.a <= 0; }),
-                bubbles.end());
+  marks.remove_if([](const DamageMark& m) { return m.timer < 1; });
+}
+
+void DamageNumbers::Quads(float alpha, std::vector<DamageQuad>& out) const {
+  out.clear();
+  EntityView fallback;
+  const EntityView& v = view_ != nullptr ? *view_ : fallback;
+  const float s = v.scale;
+  const float camX = std::floor(s * v.cameraX), camY = std::floor(s * v.cameraY);
+  for (const std::list<DamageNumber>* list : {&first, &second, &third}) {
+    for (const DamageNumber& n : *list) {
+      const float ix = n.prevX + (n.x - n.prevX) * alpha;
+      const float iy = n.prevY + (n.y - n.prevY) * alpha;
+      const std::string text = std::to_string(n.amount);
+      const int count = int(text.size());
+      const float row = float(8 * n.kind + 32);
+      const int32_t a = n.fadeReset != 0 ? n.fade * 255 / n.fadeReset : 0;
+      const uint32_t color = 0x00ffffffu | (uint32_t(std::clamp(a, 0, 255)) << 24);
+      const float top = iy * s - camY;
+      for (int k = 0; k <= count; ++k) {
+        const float cell = k == 0 ? 80.0f : 8.0f * float(text[size_t(k - 1)] - '0');
+        const float left = (ix + 8.0f * float(k) - 4.0f * float(count + 1)) * s - camX;
+        out.push_back({{cell, cell + 8.0f, row, row + 8.0f, 1.0f},
+                       {left, left + 8.0f * s, top, top + 8.0f * s, 1.0f},
+                       color});
+      }
+    }
+  }
+  for (const DamageMark& m : marks) {
+    const float ix = m.prevX + (m.x - m.prevX) * alpha;
+    const float iy = m.prevY + (m.y - m.prevY) * alpha;
+    const int32_t a = m.riseStart > 0 ? std::min(m.timer * 255 / m.riseStart, 255) : 255;
+    const uint32_t color = 0x00ffffffu | (uint32_t(std::max(a, 0)) << 24);
+    const float left = (ix - 2.0f) * s - camX, top = iy * s - camY;
+    out.push_back({{30.0f, 35.0f, 0.0f, 10.0f, 1.0f},
+                   {left, left + 5.0f * s, top, top + 10.0f * s, 1.0f},
+                   color});
+  }
+}
+
+void DamageNumbers::Draw(float alpha) {
+  if (renderer_ == nullptr) return;
+  if (first.empty() && second.empty() && third.empty() && marks.empty()) return;
+  const CachedTexture* sheet =
+      LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", L"dmgnum", sheet_);
+  if (sheet == nullptr) return;
+  Quads(alpha, quads_);
+  renderer_->BeginTexturedBatch(sheet->srv);
+  for (const DamageQuad& q : quads_) renderer_->AddTexturedQuad(&q.source, &q.destination, q.color);
+  renderer_->FlushTexturedBatch();
 }
 
 void DamageNumbers::Clear() {
-  for (auto& list : lists) list.clear();
-  bubbles.clear();
+  first.clear();
+  second.clear();
+  third.clear();
+  marks.clear();
 }
 
 void DamageNumbers::ServiceAdd(void* numbers, int amount, float x, float y, int kind,

@@ -64,10 +64,10 @@ TEST_F(GameFixture, UpdateRunsItsStepsInOrderAndHoldsTheWorld) {
       game->events.QueueEvent(L"second", L"tBoot");
     }
     game->playTimer.stopped = !c.timerRuns;
-    const int frames = game->playTimer.frames;
+    const int frames = game->playTimer.count;
     game->Update();
     EXPECT_EQ(log, c.expected);
-    EXPECT_EQ(game->playTimer.frames, c.timerRuns && !c.eventQueued && !c.itemScreenOpen &&
+    EXPECT_EQ(game->playTimer.count, c.timerRuns && !c.eventQueued && !c.itemScreenOpen &&
                                               !c.overviewOpen && !c.frozen
                                           ? frames + 1
                                           : frames);
@@ -144,12 +144,12 @@ TEST_F(GameFixture, PlayTimerCountsFromTheFrameCountBeforeCounting) {
   const Case cases[] = {{0, 0, 0, 0}, {6, 0, 0, 1}, {59, 0, 0, 9}, {60, 0, 1, 0},
                         {3599, 0, 59, 9}, {3600, 1, 0, 0}, {36061, 10, 1, 0}};
   for (const Case& c : cases) {
-    game->playTimer.frames = c.frames;
+    game->playTimer.count = c.frames;
     game->playTimer.Count();
     EXPECT_EQ(game->playTimer.minutes, c.minutes) << c.frames;
     EXPECT_EQ(game->playTimer.seconds, c.seconds) << c.frames;
     EXPECT_EQ(game->playTimer.tenths, c.tenths) << c.frames;
-    EXPECT_EQ(game->playTimer.frames, c.frames + 1);
+    EXPECT_EQ(game->playTimer.count, c.frames + 1);
   }
 }
 
@@ -266,7 +266,7 @@ TEST_F(GameFixture, ResetEmptiesFlagsButKeepsSkipFlags) {
   EXPECT_TRUE(game->playerList.empty());
   EXPECT_TRUE(game->globalEntities.empty());
   EXPECT_TRUE(game->player1.expired());
-  EXPECT_TRUE(game->damageNumbers.lists[0].empty());
+  EXPECT_TRUE(game->damageNumbers.first.empty());
   EXPECT_FALSE(game->fade.shown);
   EXPECT_EQ(reloads, 1);
 }

@@ -62,8 +62,8 @@ TEST_F(GameFixture, CheckTriggerNeedsTheCheckActionAndTheIdleCheckShowsOneBubble
   for (uint8_t pressed : presses) {
     p->checkActive = pressed;
     game->Update();
-    bubbles += game->damageNumbers.bubbles.size();
-    game->damageNumbers.bubbles.clear();
+    bubbles += game->damageNumbers.marks.size();
+    game->damageNumbers.marks.clear();
   }
   EXPECT_EQ(bubbles, 2u);
   EXPECT_TRUE(queued.empty());

@@ -55,7 +55,8 @@ const std::set<std::string> kBuilt = {
     "TRA", "DBG", "WAI", "WAS", "STY", "MSG", "MS2", "MS3", "MS4", "MSS", "TUR", "NOD",
     "CAT", "CLR", "CLO", "FCL", "FNT", "FSZ", "FAC", "PRI", "KEY", "FAI", "FAO", "FLP",
     "FLS", "FLJ", "YNJ", "YES", "W99", "DNP", "RGI", "ITP", "ITS", "ITJ", "ITC", "RGM",
-    "MSA", "MSD", "MSR", "MSJ", "SUB", "LOC", "GIT", "IMM", "SKP", "SKS", "SKJ"};
+    "MSA", "MSD", "MSR", "MSJ", "SUB", "LOC", "GIT", "IMM", "SKP", "SKS", "SKJ",
+    "TIM", "STC", "LTC"};
 
 std::string CallWithNils(const char* name, int count) {
   std::string args;

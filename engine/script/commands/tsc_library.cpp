@@ -142,9 +142,9 @@ const std::vector<TscEntry>& TscEntries() {
       {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::Placeholder, true},
       {"KEN", "KEN(playerIndex,keyIndex)", C(2), false, tsc::Placeholder, true},
       {"DIF", "", kNoCountCheck, false, tsc::Placeholder, true},
-      {"TIM", "TIM(visiable,start)", C(2), false, tsc::Placeholder, true},
-      {"STC", "", kNoCountCheck, false, tsc::Placeholder, true},
-      {"LTC", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"TIM", "TIM(visiable,start)", C(2), false, tsc::TIM, true},
+      {"STC", "", kNoCountCheck, false, tsc::STC, true},
+      {"LTC", "", kNoCountCheck, false, tsc::LTC, true},
   };
   return entries;
 }

@@ -99,6 +99,10 @@ int DBG(lua_State*, ScriptContext*);
 int SUB(lua_State*, ScriptContext*);
 // Entities.
 int DNP(lua_State*, ScriptContext*);
+// The play timer and its best-time record.
+int TIM(lua_State*, ScriptContext*);
+int STC(lua_State*, ScriptContext*);
+int LTC(lua_State*, ScriptContext*);
 // Commands of later work.
 int Placeholder(lua_State*, ScriptContext*);
 }  // namespace tsc

@@ -39,11 +39,11 @@ function CheckSign()
   NOD()
 end
 
--- The door at the right end leads to the critter room.
+-- The door at the right end leads to the enemy room.
 function ToCritterRoom()
-  TRA("critter_room", "Arrive", 2, 9)
+  TRA("enemy_room", "Arrive", 2, 9)
 end
 
--- Back from the critter room.
-function FromCritterRoom()
+-- Back from the enemy room.
+function FromEnemyRoom()
 end

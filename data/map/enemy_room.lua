@@ -1,4 +1,4 @@
--- The critter room's events.
+-- The enemy room's events.
 
 -- Arriving through the sample room's door.
 function Arrive()
@@ -6,5 +6,5 @@ end
 
 -- The spot at the left end leads back to the sample room's door.
 function ToSampleRoom()
-  TRA("sample_room", "FromCritterRoom", 37, 9)
+  TRA("sample_room", "FromEnemyRoom", 37, 9)
 end

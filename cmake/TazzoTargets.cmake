@@ -20,7 +20,7 @@ function(tazzo_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
 endfunction()
 
 # tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game
@@ -95,5 +95,5 @@ function(tazzo_add_trace_test name)
             -P ${CMAKE_SOURCE_DIR}/tests/world/compare_trace.cmake
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL}
-    ENVIRONMENT "TAZZO_MSGBOX=ok;SDL_VIDEODRIVER=offscreen")
+    ENVIRONMENT "TAZZO_MSGBOX=ok;SDL_VIDEODRIVER=offscreen;${TAZZO_SANITIZER_ENV}")
 endfunction()

@@ -12,6 +12,7 @@ packages=(
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
   fonts-dejavu-core fonts-wqy-microhei
   vorbis-tools flac
+  clang libclang-rt-14-dev
 )
 
 missing=()

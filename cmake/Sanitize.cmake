@@ -55,6 +55,32 @@ if(TAZZO_SANITIZE)
   endif()
 endif()
 
+# The part CI runs (README.md "Sanitizer build and fuzz targets"): the tests of these labels, that
+# is the readers' (foundation, fuzz), the world's and the scripts', and what they need, built by
+# the target sanitizer_ci_tests. tazzo_sanitizer_ci_needs(<target> <labels>) notes a test's
+# program when one of its labels is among them.
+set(TAZZO_SANITIZER_CI_LABELS foundation world script fuzz)
+function(tazzo_sanitizer_ci_needs target)
+  foreach(label IN LISTS ARGN)
+    if(label IN_LIST TAZZO_SANITIZER_CI_LABELS)
+      set_property(GLOBAL APPEND PROPERTY TAZZO_SANITIZER_CI_TARGETS ${target})
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+function(_tazzo_add_sanitizer_ci_target)
+  get_property(targets GLOBAL PROPERTY TAZZO_SANITIZER_CI_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  add_custom_target(sanitizer_ci_tests)
+  if(targets)
+    add_dependencies(sanitizer_ci_tests ${targets})
+  endif()
+endfunction()
+if(TAZZO_SANITIZE)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tazzo_add_sanitizer_ci_target)
+endif()
+
 # tazzo_without_vptr_check(<target> <source>...): those sources of the target compile without
 # the vptr check (code whose classes derive from or call into a library built without RTTI).
 function(tazzo_without_vptr_check target)
@@ -106,6 +132,7 @@ function(tazzo_add_fuzz_target name)
   if(NOT F_LABEL)
     set(F_LABEL fuzz)
   endif()
+  tazzo_sanitizer_ci_needs(${name} fuzz)
   set_tests_properties(${name} PROPERTIES LABELS "${F_LABEL};fuzz" TIMEOUT 900
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TAZZO_MSGBOX=ok")
 endfunction()

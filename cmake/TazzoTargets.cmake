@@ -17,6 +17,7 @@ function(tazzo_add_test name)
     set(T_TIMEOUT 600)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  tazzo_sanitizer_ci_needs(${name} ${T_LABEL})
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
@@ -96,4 +97,5 @@ function(tazzo_add_trace_test name)
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL}
     ENVIRONMENT "TAZZO_MSGBOX=ok;SDL_VIDEODRIVER=offscreen;${TAZZO_SANITIZER_ENV}")
+  tazzo_sanitizer_ci_needs(worldsim ${T_LABEL})
 endfunction()

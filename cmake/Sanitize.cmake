@@ -26,20 +26,15 @@ endif()
 # Options the tests' runs get (tazzo_add_test and the trace tests add them): a stack trace with
 # every undefined-behaviour report. Without them the defaults still stop at the first report.
 set(TAZZO_SANITIZER_ENV "")
-if(TAZZO_SANITIZE)
-  set(TAZZO_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-endif()
 
 if(TAZZO_SANITIZE)
-  set(_tazzo_san_flags -fsanitize=address,undefined -fno-sanitize-recover=all
-                       -fno-omit-frame-pointer)
-  add_compile_options(${_tazzo_san_flags})
+  set(TAZZO_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # The entity tests compare the dynamic types of entities they just made, on purpose.
     add_compile_options(-Wno-potentially-evaluated-expression)
-  endif()
-  add_link_options(-fsanitize=address,undefined)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # One sanitizer runtime, a shared library, for the programs and the plug-ins they load: the
     # programs keep exporting nothing, and the plug-ins still link with no undefined symbol. The
     # fuzz targets, which load no plug-in, keep libFuzzer's static runtime.

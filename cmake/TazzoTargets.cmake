@@ -17,10 +17,11 @@ function(tazzo_add_test name)
     set(T_TIMEOUT 600)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  tazzo_sanitizer_ci_needs(${name} ${T_LABEL})
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
 endfunction()
 
 # tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game
@@ -95,5 +96,6 @@ function(tazzo_add_trace_test name)
             -P ${CMAKE_SOURCE_DIR}/tests/world/compare_trace.cmake
     WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL}
-    ENVIRONMENT "TAZZO_MSGBOX=ok;SDL_VIDEODRIVER=offscreen")
+    ENVIRONMENT "TAZZO_MSGBOX=ok;SDL_VIDEODRIVER=offscreen;${TAZZO_SANITIZER_ENV}")
+  tazzo_sanitizer_ci_needs(worldsim ${T_LABEL})
 endfunction()

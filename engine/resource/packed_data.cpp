@@ -101,6 +101,8 @@ PackedStatus WritePackedFile(std::wstring_view path, const void* payload, size_t
 }
 
 std::string PackedSaveFile::TextOfPayload(const std::vector<uint8_t>& payload) {
+  // An empty payload (a length field of 0) has no storage to search.
+  if (payload.empty()) return std::string();
   const auto* begin = reinterpret_cast<const char*>(payload.data());
   const void* nul = std::memchr(begin, 0, payload.size());
   const size_t n = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - begin)
@@ -110,7 +112,7 @@ std::string PackedSaveFile::TextOfPayload(const std::vector<uint8_t>& payload) {
 
 std::vector<uint8_t> PackedSaveFile::PayloadOfText(std::string_view utf8Xml) {
   std::vector<uint8_t> payload(utf8Xml.size() + 1, 0);
-  std::memcpy(payload.data(), utf8Xml.data(), utf8Xml.size());
+  if (!utf8Xml.empty()) std::memcpy(payload.data(), utf8Xml.data(), utf8Xml.size());
   return payload;
 }
 

@@ -2,8 +2,6 @@
 
 #include "engine/world/map_layer.h"
 
-EntityLayer::~EntityLayer() = default;
-
 EntityList* EntityLayer::ListForGroup(int group) {
   switch (group) {
     case kGroupPlayer:

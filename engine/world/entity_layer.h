@@ -64,7 +64,9 @@ using EntityList = std::list<std::shared_ptr<Entity>>;
 class EntityLayer {
  public:
   EntityLayer() = default;
-  virtual ~EntityLayer();
+  // Defined here, so that the class's type information lives in every module that uses it: the
+  // plug-ins too, whose sanitizer builds check member access against it.
+  virtual ~EntityLayer() = default;
   EntityLayer(const EntityLayer&) = delete;
   EntityLayer& operator=(const EntityLayer&) = delete;
 

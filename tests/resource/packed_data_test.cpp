@@ -67,6 +67,18 @@ TEST(PackedData, ZeroLengthGivesAnEmptyPayload) {
   EXPECT_EQ(PackedSaveFile::TextOfPayload(payload), "");
 }
 
+// An eight-byte file of zeros unpacks to a payload that never had storage; its texts are empty
+// (the sanitizer build checks that no library call sees its null data pointer).
+TEST(PackedData, PayloadWithoutStorageHasEmptyTexts) {
+  const uint8_t zeros[8] = {};
+  std::vector<uint8_t> payload;
+  ASSERT_EQ(UnpackPackedData(zeros, sizeof zeros, payload), PackedStatus::Ok);
+  ASSERT_TRUE(payload.empty());
+  EXPECT_EQ(PackedSaveFile::TextOfPayload(payload), "");
+  EXPECT_EQ(PackedXmlFile::TextOfPayload(payload), L"");
+  EXPECT_EQ(PackedSaveFile::PayloadOfText(std::string_view()), std::vector<uint8_t>{0});
+}
+
 TEST(PackedData, DamagedContainersAreRefused) {
   const std::string text(5000, 'x');
   std::vector<uint8_t> good;

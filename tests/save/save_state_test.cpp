@@ -249,14 +249,16 @@ TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
     EXPECT_EQ(Save(*played), reference);
   }
 
-  // Damaged files: a truncated stream and a huge length field.
+  // Damaged files: a truncated stream, a huge length field, and an empty payload (eight zero
+  // bytes), whose empty text is no save.
   ASSERT_TRUE(WriteSaveSlot(L"bad", good, L"./data/save"));
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(win32::ReadWholeFile(L"./data/save/bad.sav", bytes));
   std::vector<uint8_t> huge = bytes;
   huge[6] = 0xFF;
   const std::vector<uint8_t> files[] = {
-      std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), huge};
+      std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), huge,
+      std::vector<uint8_t>(8, 0)};
   for (const auto& file : files) {
     ASSERT_TRUE(win32::WriteFileReplacing(L"./data/save/bad.sav", file.data(), file.size()));
     win32::MessageBoxCapture boxes;

@@ -73,6 +73,48 @@ TEST_F(ToolsTest, DamagedInputFailsCleanly) {
   EXPECT_EQ(Run("pxpack' unknown"), 2);
 }
 
+// "dump" of damaged containers: each gives its message and exit 1; an empty payload (a length
+// field of 0 with nothing after it) is an empty text, not a crash.
+TEST_F(ToolsTest, DumpOfDamagedContainers) {
+  const std::string text(5000, 'x');
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(PackPayload(text.data(), text.size(), good));
+  const std::string stream(good.begin() + 8, good.end());
+  auto withLength = [](uint64_t length, const std::string& rest) {
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(length >> (8 * i)));
+    return bytes + rest;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    int exit;
+    const char* message;  // part of the error line; null: none
+  };
+  const Case cases[] = {
+      {"eight zero bytes", std::string(8, '\0'), 0, nullptr},
+      {"shorter than the header", std::string("\x05\0\0", 3), 1, "shorter than its 8-byte header"},
+      {"a length without a stream", withLength(10, ""), 1, "impossible length of 10"},
+      {"garbage stream", withLength(5000, std::string(64, '\x5A')), 1, "does not inflate"},
+      {"length longer than the stream", withLength(6000, stream), 1,
+       "inflates to 5000 bytes instead of 6000"},
+      {"length shorter than the stream", withLength(10, stream), 1, "does not inflate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("damaged.pxm", c.file);
+    EXPECT_EQ(Run("pxpack' dump damaged.pxm > out.txt"), c.exit);
+    const std::string error = Read("stderr.txt");
+    if (c.message == nullptr) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(Read("out.txt"), "");
+    } else {
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_EQ(Read("damaged.pxm"), c.file);  // read, never changed
+  }
+}
+
 TEST_F(ToolsTest, PxtRenderWritesAWave) {
   const fs::path src = fs::path(std::getenv("TAZZO_SOURCE_DIR")) / "data/wav/MenuOk.pxt";
   ASSERT_EQ(Run("pxtrender' '" + src.string() + "' out.wav"), 0);

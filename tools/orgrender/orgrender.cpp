@@ -1,7 +1,8 @@
 // orgrender NAME OUT.wav [--seconds S]: renders the tracker song "./data/org/NAME.org" (with the
 // wave table and the drums of the data folder, drums named by "./data/soundTable.lua") through the
 // own mixer offline, into a 16-bit stereo WAVE file at the mixer's output rate. Without --seconds
-// it renders the song once up to its end position (at most ten minutes).
+// it renders the song once up to its end position (at most ten minutes; nothing when the end lies
+// before the start).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,7 +60,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orgrender: %s: %s\n", win32::WideToUtf8(path).c_str(), error.c_str());
     return 1;
   }
-  if (seconds < 0) seconds = std::min(600.0, static_cast<double>(song.endPosition) * song.wait / 1000.0);
+  if (seconds < 0) {
+    // A song whose end lies before its start is empty: nothing to render.
+    const double ticks = std::max(0.0, static_cast<double>(song.endPosition));
+    seconds = std::min(600.0, ticks * song.wait / 1000.0);
+  }
   PlayOrganyaSong(name, 0.0f);
 
   const int rate = OwnAudioOutputRate();

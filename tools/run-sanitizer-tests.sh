@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz
+# targets, in ./build-san. Installs what is missing, configures (once), builds and runs the tests
+# headless; a sanitizer report fails the test that met it. Extra arguments go to ctest (e.g.
+# -L fuzz for the fuzz targets' bounded runs only).
+#   --ci   builds and runs only the readers', the world's and the scripts' tests (labels
+#          foundation, fuzz, world, script), as CI does
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=all
+labels=()
+if [ "${1:-}" = "--ci" ]; then
+  shift
+  target=sanitizer_ci_tests
+  labels=(-L 'foundation|fuzz|world|script')
+fi
+tools/install-deps.sh
+if [ ! -f build-san/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAZZO_SANITIZE=ON
+fi
+cmake --build build-san -j "$(nproc)" --target "$target"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export TAZZO_MSGBOX=${TAZZO_MSGBOX:-ok}
+ctest --test-dir build-san --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"

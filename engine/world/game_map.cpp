@@ -60,14 +60,15 @@ void GameMap::Load(const std::wstring& name) {
   }
 }
 
-void GameMap::Reload() {
-  if (fileName_.empty()) return;
-  if (!LoadFile(fileName_, false)) return;
+bool GameMap::Reload() {
+  if (fileName_.empty()) return false;
+  if (!LoadFile(fileName_, false)) return false;
   if (scriptHost_) {
     scriptState_.reset();
     scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
     RunScripts();
   }
+  return true;
 }
 
 bool GameMap::LoadFile(const std::wstring& name, bool updateView) {

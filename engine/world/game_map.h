@@ -44,7 +44,10 @@ class GameMap {
   void SetLanguage(std::wstring language) { language_ = std::move(language); }
 
   void Load(const std::wstring& name);
-  void Reload();
+  // Reads the current file again (its layers replaced, its scripts run anew). False when there is
+  // no file or it did not open: then nothing changed. True means every MapLayer was replaced, so
+  // whatever holds a layer's address (the entity manager) must let go of it.
+  bool Reload();
   void RunLanguageScripts();
 
   MapLayer* FindLayer(const std::wstring& name);

@@ -255,6 +255,12 @@ void MyGame::LoadMap(const std::wstring& name) {
   AfterMapLoad();
 }
 
+void MyGame::ReloadMap() {
+  if (!map.Reload()) return;
+  entities.Clear();
+  AfterMapLoad();
+}
+
 void MyGame::LoadMapForEvent(const std::wstring& name) {
   LoadMap(name);
   camera.Snap();

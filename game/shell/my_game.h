@@ -220,6 +220,10 @@ class MyGame {
   // When set, every step of Update and Draw notes its name here (tests of the frame order).
   std::vector<std::string>* callLog = nullptr;
 
+  // Reads the current map again (a language change of an item screen): the entity layers of the
+  // old layers are dropped, and the new layers' entities are placed as they are first stepped.
+  void ReloadMap();
+
  protected:
   void Note(const char* step) {
     if (callLog != nullptr) callLog->push_back(step);

@@ -363,6 +363,6 @@ void MyGame::ReloadLanguage() {
     }
   }
   for (MyGame* sub : items.SubGames()) {
-    if (sub != nullptr) sub->map.Reload();
+    if (sub != nullptr) sub->ReloadMap();
   }
 }

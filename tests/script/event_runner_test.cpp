@@ -408,7 +408,7 @@ TEST_F(ScriptErrorTest, ClearedAbortedOrReloadedWaitsLeaveTheNextEventRunningIts
   } cases[] = {
       {"Clear", [](MyGame& g) { g.events.Clear(); }},
       {"AbortEvent", [](MyGame& g) { g.events.AbortEvent(); }},
-      {"the map's state replaced", [](MyGame& g) { g.map.Reload(); }},
+      {"the map's state replaced", [](MyGame& g) { g.ReloadMap(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

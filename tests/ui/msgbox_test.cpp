@@ -2,8 +2,14 @@
 // the face slide and its errors, layout, resizing and bad input; then off-screen draws of the
 // frame, the yes/no box and the cursor with a generated skin whose 16 x 16 cells each have their
 // own colour.
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_effects.h"
+#include "engine/audio/sound_tables.h"
+#include "engine/audio/wave_image.h"
 #include "engine/script/data/config_tables.h"
 #include "engine/script/event_runner.h"
 #include "engine/world/entity_res.h"
@@ -250,6 +256,70 @@ TEST(MsgboxFace, SlidesInOverTwelveUpdatesAndDoesNotRestart) {
   EXPECT_EQ(b.box.prevFaceSlide, 0.0f);
   b.box.SetFace(L"");
   EXPECT_EQ(b.box.faceId, L"");
+}
+
+// --- typing sound -------------------------------------------------------------------------
+
+class MsgboxSound : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ScratchFolder();
+    ASSERT_TRUE(OpenSoundSystem());
+    // 8-bit mono at 22050 Hz: "Long" plays 2 s, "Blip" 32 samples (ends within one mix).
+    WriteBytes("data/wav/Long.wav", MakeWaveImage(1, 1, 22050, 8, std::vector<uint8_t>(44100, 128)));
+    WriteBytes("data/wav/Blip.wav", MakeWaveImage(1, 1, 22050, 8, std::vector<uint8_t>(32, 128)));
+    AddSoundTableEntry(L"Long", L"Long");
+    AddSoundTableEntry(L"Blip", L"Blip");
+  }
+  static void TearDownTestSuite() { ShutdownSoundSystem(); }
+  // Waits (bounded) until the tracked sound has ended; false when it never did.
+  static bool SoundEnds() {
+    for (int i = 0; i < 400 && TrackedSoundPlaying(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !TrackedSoundPlaying();
+  }
+};
+
+TEST_F(MsgboxSound, ALongSoundSilencesTheCharactersTypedWhileItPlays) {
+  ASSERT_TRUE(SoundEnds());
+  Box b;
+  b.box.soundName = L"Long";
+  b.hero->inputBits = kOk;  // one character per update
+  b.box.AddText(L"abcde", 0);
+  b.UpdateUntil([&] { return b.box.TypingDone(); });
+  EXPECT_EQ(b.box.counters.sounds, 1u);
+  ASSERT_TRUE(TrackedSoundPlaying());
+  StopSoundChannel(PlayTrackedSound(L"Long"));  // ends it: the next character sounds again
+  ASSERT_TRUE(SoundEnds());
+  b.box.AddText(L"f", 0);
+  b.box.Update();
+  EXPECT_EQ(b.box.counters.sounds, 2u);
+}
+
+TEST_F(MsgboxSound, SoundsThatEndAtOnceNeverLeaveTheAnswerStuck) {
+  struct Case {
+    const char* name;
+    std::wstring sound;
+    bool sounds;
+  } cases[] = {{"a sound that ends at once", L"Blip", true}, {"an unknown name", L"Nothing", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SoundEnds());  // no earlier sound still playing
+    Box b;
+    b.box.soundName = c.sound;
+    b.hero->inputBits = kOk;
+    b.box.AddText(std::wstring(400, L'x'), 0);
+    b.UpdateUntil([&] { return b.box.TypingDone(); });
+    EXPECT_EQ(b.box.typePos, 400);
+    ASSERT_TRUE(SoundEnds());
+    const uint64_t before = b.box.counters.sounds;
+    b.box.AddText(L"y", 0);
+    b.box.Update();
+    EXPECT_EQ(b.box.counters.sounds, before + (c.sounds ? 1 : 0));
+    if (c.sounds) {
+      EXPECT_GE(before, 1u);
+    }
+  }
 }
 
 // --- with a renderer ------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // the face slide and its errors, layout, resizing and bad input; then off-screen draws of the
 // frame, the yes/no box and the cursor with a generated skin whose 16 x 16 cells each have their
 // own colour.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -552,6 +554,110 @@ TEST_F(MsgboxDraw, AlignmentCountsWholeBlanks) {
   EXPECT_EQ(b.box.CountPaddingBlanks(L"Hi", 0), 0);
   EXPECT_EQ(b.box.CountPaddingBlanks(L"", 1), 0);
   EXPECT_EQ(b.box.CountPaddingBlanks(std::wstring(200, L'W'), 1), 0);  // wider than the box
+}
+
+}  // namespace
+
+namespace {
+
+// The bounds of the pixels with any alpha: left, top, right, bottom (exclusive); all 0 if none.
+std::array<int, 4> LitBounds(const std::vector<uint8_t>& pixels, int width, int height) {
+  std::array<int, 4> b{width, height, 0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (pixels[(size_t(y) * width + x) * 4 + 3] != 0) {
+        b[0] = std::min(b[0], x);
+        b[1] = std::min(b[1], y);
+        b[2] = std::max(b[2], x + 1);
+        b[3] = std::max(b[3], y + 1);
+      }
+  if (b[2] == 0) b = {0, 0, 0, 0};
+  return b;
+}
+
+TEST_F(MsgboxDraw, TextIsClippedBelowTheBoxTopAtBothScales) {
+  struct Case {
+    float scale;
+    int width, height;
+    int clipLeft, clipTop, clipRight, clipBottom;  // 6s..76s below the box top (8s)
+  } cases[] = {{1, 640, 360, 128, 14, 512, 84}, {2, 1280, 720, 256, 28, 1024, 168}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Renderer().Resize(uint32_t(c.width), uint32_t(c.height));
+    Box b(&Renderer());
+    b.view.scale = c.scale;
+    b.view.width = float(c.width);
+    b.view.height = float(c.height);
+    b.box.layoutMode = 2;  // no frame: only the text has alpha
+    b.box.RebuildTextures();
+    b.box.instantText = true;
+    // One line: its glyphs end on the bottom line 2s + line height below the box top.
+    b.box.AddText(L"MMMM", 0);
+    b.box.Update();
+    std::array<int, 4> lit = LitBounds(DrawnFrame(b.box), c.width, c.height);
+    EXPECT_GT(lit[3], lit[1]);
+    EXPECT_LE(lit[3], int(8 * c.scale) + int(2 * c.scale) + b.box.lineHeight);
+    EXPECT_GE(lit[0], c.clipLeft + int(14 * c.scale));  // 6s margin and 8s pen start
+    // Four lines scrolled by one: the first line is above the clip and cut away entirely.
+    b.box.AddText(L"\nMMMM\nMMMM\nMMMM", 0);
+    b.box.Update();
+    b.box.Update();
+    ASSERT_EQ(b.box.scrollOffset, b.box.lineHeight);
+    lit = LitBounds(DrawnFrame(b.box), c.width, c.height);
+    EXPECT_GE(lit[0], c.clipLeft);
+    EXPECT_GE(lit[1], c.clipTop);
+    EXPECT_LE(lit[2], c.clipRight);
+    EXPECT_LE(lit[3], c.clipBottom);
+    EXPECT_GT(lit[3], lit[1]);
+  }
+  Renderer().Resize(640, 360);
+}
+
+TEST_F(MsgboxDraw, FrameCellAtScaleTwo) {
+  Renderer().Resize(1280, 720);
+  Box b(&Renderer());
+  b.view.scale = 2;
+  b.view.width = 1280;
+  b.view.height = 720;
+  b.box.RebuildTextures();
+  b.box.Update();
+  const std::vector<uint8_t> frame = DrawnFrame(b.box);
+  // The box at (256, 544), 32 x 32 cells.
+  EXPECT_TRUE(Near(PixelAt(frame, 1280, 272, 560), CellColour(0, 0), 2));
+  EXPECT_TRUE(Near(PixelAt(frame, 1280, 1008, 688), CellColour(32, 32), 2));
+  EXPECT_TRUE(Near(PixelAt(frame, 1280, 304, 592), CellColour(16, 16), 2));
+  Renderer().Resize(640, 360);
+}
+
+TEST_F(MsgboxDraw, FaceSlidesInClippedToItsPlace) {
+  image::DecodedImage green;
+  green.width = green.height = 64;
+  green.pixels.resize(64 * 64 * 4);
+  for (size_t i = 0; i < green.pixels.size(); i += 4) {
+    green.pixels[i + 1] = 255;
+    green.pixels[i + 3] = 255;
+  }
+  WriteWebp(ScratchFolder() / "data" / "face" / "greenface.webp", green);
+  ConfigTables& config = GetConfigTables();
+  config.faces[L"green"] = FaceRect{L"greenface", 0, 64, 0, 64};
+  for (bool interArea : {false, true}) {
+    SCOPED_TRACE(interArea);
+    config.faceFiles[L"greenface"] = interArea;
+    Box b(&Renderer());
+    b.box.layoutMode = 2;  // no frame; the face's place is (137, 16) .. (201, 80)
+    b.box.RebuildTextures();
+    b.box.SetFace(L"green");
+    b.box.Update();  // slide 48 -> 44: drawn from 93, seen from 137 to 157
+    std::vector<uint8_t> frame = DrawnFrame(b.box);
+    EXPECT_TRUE(Near(PixelAt(frame, 640, 140, 40), {0, 255, 0, 255}, 2));
+    EXPECT_TRUE(Near(PixelAt(frame, 640, 154, 40), {0, 255, 0, 255}, 2));
+    EXPECT_EQ(PixelAt(frame, 640, 160, 40)[3], 0);
+    EXPECT_EQ(PixelAt(frame, 640, 130, 40)[3], 0);  // clipped to the face's place
+    for (int i = 0; i < 11; ++i) b.box.Update();
+    frame = DrawnFrame(b.box);
+    EXPECT_TRUE(Near(PixelAt(frame, 640, 198, 77), {0, 255, 0, 255}, 2));
+    EXPECT_EQ(PixelAt(frame, 640, 203, 40)[3], 0);
+  }
 }
 
 }  // namespace

@@ -661,3 +661,40 @@ TEST_F(MsgboxDraw, FaceSlidesInClippedToItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MsgboxDraw, ClearedTargetsShowRedAndBlueWhileTheDebugDisplayIsOn) {
+  struct Case {
+    uint8_t debug;
+    Rgba first, second;
+  } cases[] = {{1, {255, 0, 0, 128}, {0, 0, 255, 128}}, {0, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.debug));
+    Box b(&Renderer());
+    b.box.showDebug = &c.debug;
+    b.box.RebuildTextures();
+    b.box.ClearText();
+    const std::vector<uint8_t> first = Renderer().ReadTexturePixels(b.box.firstTarget.target.texture);
+    const std::vector<uint8_t> second = Renderer().ReadTexturePixels(b.box.secondTarget.target.texture);
+    EXPECT_TRUE(Near(PixelAt(first, 384, 10, 10), c.first, 1));
+    EXPECT_TRUE(Near(PixelAt(second, 384, 10, 10), c.second, 1));
+  }
+}
+
+TEST_F(MsgboxDraw, ASideBoxKeepsTheTargetWidthAndClipsAtItsRightEdge) {
+  Box b(&Renderer());
+  b.box.layoutMode = 2;
+  b.box.RebuildTextures();  // made while centred: 24 tiles
+  b.box.position = 1;
+  b.box.instantText = true;
+  b.box.AddText(std::wstring(60, L'M'), 0);  // far wider than the box
+  b.box.Update();
+  EXPECT_EQ(b.box.boxX, 324.0f);
+  EXPECT_EQ(b.box.firstTarget.target.width, 384);
+  const std::array<int, 4> lit = LitBounds(DrawnFrame(b.box), 640, 360);
+  EXPECT_EQ(lit[2], 628);  // 324 + 19 tiles: the text runs on to the clip
+  EXPECT_GT(b.box.CountPaddingBlanks(L"M", 1), 0);  // counted with the target's width
+}
+
+}  // namespace

@@ -15,7 +15,12 @@ end
 
 -- The sign touched on the way right.
 function TouchSign()
-  MSG("A sign: press down at the next one to read it.")
+  -- The key to press in yellow: a style run of the message box.
+  MSG("A sign: press ")
+  FCL(2)
+  CAT("down")
+  FCL()
+  CAT(" at the next one to read it.")
   WAI(90)
 end
 

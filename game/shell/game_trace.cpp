@@ -53,7 +53,7 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
       "}, \"choice\": " + std::to_string(int(runner.choiceYes)) + ", \"flags\": [" + flags +
       "], \"box\": {\"shown\": " + (game.msgbox.visible ? "true" : "false") +
       ", \"text\": " + Quote(game.msgbox.text) +
-      ", \"typed\": " + std::to_string(game.msgbox.typed) + "}, \"sounds\": [" + sounds_ + "]";
+      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]";
   sounds_.clear();
   updates_ += (updates_.empty() ? "\n    " : ",\n    ") + std::string("{\"n\": ") +
               std::to_string(count_++) + ", \"loop\": " + Quote(win32::Utf8ToWide(lastLoop_)) +

@@ -131,12 +131,12 @@ void MyGame::WireMembers(bool withItemSystem) {
   EventRunnerHooks& hooks = events.hooks;
   hooks.fadeRunning = [this] { return fade.Running(); };
   hooks.resetMsgbox = [this] { msgbox.Reset(); };
-  hooks.keepMsgbox = [this] { msgbox.instantText = 0; };
+  hooks.keepMsgbox = [this] { msgbox.instantText = false; };
   hooks.msgboxYesNo = [this](bool on) {
-    msgbox.yesNoShown = on ? 1 : 0;
-    if (on) msgbox.typingFinished = 0;
+    msgbox.choiceShown = on;
+    if (on) msgbox.skipText = false;
   };
-  hooks.msgboxCursor = [this](bool yes) { msgbox.cursorYes = yes ? 1 : 0; };
+  hooks.msgboxCursor = [this](bool yes) { msgbox.yesSelected = yes; };
   hooks.hideShownItem = [this] {
     if (ItemSystem* shownBy = MainOr(script).items) shownBy->HideShownItem();
   };
@@ -284,6 +284,7 @@ void MyGame::Update() {
     events.Step();
     if (!mapSystem.open) {
       Note("GameMsgbox::Update");
+      msgbox.showDebug = showDebug;
       msgbox.Update();
     }
   }

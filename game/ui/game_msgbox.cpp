@@ -1,94 +1,556 @@
 #include "game/ui/game_msgbox.h"
 
+#include <algorithm>
+
+#include "engine/audio/sound_effects.h"
+#include "engine/render/my_dx11_renderer.h"
+#include "engine/render/picture_cache.h"
+#include "engine/script/data/config_tables.h"
 #include "engine/script/event_runner.h"
+#include "engine/world/entity_res.h"
 #include "entity/framework/entity.h"
+#include "platform/image/font.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 
 namespace {
+
 constexpr uint32_t kOkBit = 0x10u;
 constexpr uint32_t kCancelBit = 0x20u;
 constexpr uint32_t kJumpBit = 0x40u;
+constexpr uint32_t kSwitchCharacterBit = 0x2000u;
+constexpr uint32_t kWhite = 0xffffffffu;
+constexpr float kTile = 16.0f;
+constexpr const wchar_t* kFacePattern = L"./data/face/%ls.webp";
+
+enum StyleAttribute { kStyleColour, kStyleSize, kStyleFont };
+
+// The face pictures: plain, and area-averaged to the view scale (emptied on a rebuild, since the
+// scaled cache is keyed by name alone).
+PictureCache& FacePictures() {
+  static PictureCache cache;
+  return cache;
+}
+PictureCache& ScaledFacePictures() {
+  static PictureCache cache;
+  return cache;
+}
+
+void UnbindPixelResources(MyDX11Renderer& r) {
+  if (!r.context) return;
+  for (uint32_t slot = 0; slot < 4; ++slot) r.context->PSSetShaderResource(slot, nullptr);
+  r.context->OMSetRenderTarget(nullptr, nullptr);
+}
+
+DrawRect Rect(float left, float top, float width, float height) {
+  DrawRect r;
+  r.left = left;
+  r.top = top;
+  r.right = left + width;
+  r.bottom = top + height;
+  return r;
+}
+
 }  // namespace
 
-void GameMsgbox::Init(MyDX11Renderer* renderer, const EntityView* view, EventRunner* events,
-                      std::weak_ptr<Entity>* player1, std::weak_ptr<Entity>* player2) {
+GameMsgbox::GameMsgbox() = default;
+GameMsgbox::~GameMsgbox() = default;
+
+void GameMsgbox::Init(MyDX11Renderer* renderer, const EntityView* view, EventRunner* runner,
+                      std::weak_ptr<Entity>* player1Ref, std::weak_ptr<Entity>* player2Ref) {
   renderer_ = renderer;
   view_ = view;
-  events_ = events;
-  player1_ = player1;
-  player2_ = player2;
+  runner_ = runner;
+  player1Ref_ = player1Ref;
+  player2Ref_ = player2Ref;
+  currentFont = win32::Utf8ToWide(GetConfigTables().hqFont);
+  ResetMetrics();
+}
+
+float GameMsgbox::Scale() const { return view_ != nullptr ? view_->scale : 1.0f; }
+
+bool GameMsgbox::TargetsReady() const {
+  return renderer_ == nullptr || (firstTarget.Exists() && secondTarget.Exists());
+}
+
+void GameMsgbox::ResetMetrics() {
+  const float s = Scale();
+  colour = {255, 255, 255, 255};
+  fontSize = defaultFontSize = 16;
+  lineHeight = int(23.0f * s);
+  scrollStep = int(2.0f * s);
+  faceTextOffset = 66.0f * s;
+}
+
+bool GameMsgbox::ReadInput(uint32_t bits) const {
+  for (std::weak_ptr<Entity>* ref : {player1Ref_, player2Ref_}) {
+    if (ref == nullptr) continue;
+    if (std::shared_ptr<Entity> p = ref->lock(); p && (p->inputBits & bits) != 0) return true;
+  }
+  return false;
+}
+
+// --- update ------------------------------------------------------------------------------------
+
+void GameMsgbox::Layout() {
+  const float s = Scale();
+  const float w = view_ != nullptr ? view_->width : 640.0f;
+  const float h = view_ != nullptr ? view_->height : 360.0f;
+  if (position == 0) {
+    boxWidthTiles = 24;
+    boxX = (w - float(boxWidthTiles) * kTile * s) / 2.0f;
+  } else if (position < 0) {
+    boxWidthTiles = 19;
+    boxX = w / 2.0f - float(boxWidthTiles) * kTile * s - 4.0f * s;
+  } else {
+    boxWidthTiles = 19;
+    boxX = w / 2.0f + 4.0f * s;
+  }
+  boxY = layoutMode == 1 || layoutMode == 2 ? 8.0f * s
+                                            : h - (float(boxHeightTiles) * kTile + 8.0f) * s;
+}
+
+void GameMsgbox::Scroll(bool fast) {
+  do {
+    firstPrevY = firstY;
+    secondPrevY = secondY;
+    const MsgboxTextTarget& upper = upperIsSecond ? secondTarget : firstTarget;
+    const int goal = int(upper.penY - 2.0f * float(lineHeight));
+    float upperY = boxY;
+    if (goal >= 0) {
+      if (scrollOffset < goal) {
+        scrolling = true;
+        scrollOffset += scrollStep;
+        if (fast) scrollOffset += scrollStep;
+        if (scrollOffset >= goal) scrollOffset = goal;
+      } else {
+        scrolling = false;
+      }
+      upperY = boxY - float(scrollOffset);
+    }
+    const float lowerY = upperY + 3.0f * float(lineHeight);
+    (upperIsSecond ? secondY : firstY) = upperY;
+    (upperIsSecond ? firstY : secondY) = lowerY;
+    // A scroll step of 0 (a tiny scale) cannot reach the goal: the text then jumps there.
+    if (scrolling && scrollStep <= 0) scrollOffset = goal;
+  } while ((instantText || skipText) && scrolling);
 }
 
 void GameMsgbox::Update() {
-  ++updates;
-  if (typed >= text.size()) return;
-  bool cut = false;
-  for (std::weak_ptr<Entity>* ref : {player1_, player2_}) {
-    auto p = ref != nullptr ? ref->lock() : nullptr;
-    cut = cut || (p && (p->inputBits & (kOkBit | kCancelBit)) != 0);
+  if (!visible) return;
+  Layout();
+  if (!TargetsReady()) return;
+  Scroll(ReadInput(kOkBit | kCancelBit));
+  TypeStep();
+  if (!faceId.empty()) {
+    prevFaceSlide = faceSlide;
+    if (faceSlide > 0.0f) faceSlide = std::max(0.0f, faceSlide - 2.0f * float(scrollStep));
   }
-  if (instantText) {
-    typed = text.size();
-  } else if (cut) {
-    typed = text.size();
-    typingFinished = 1;
-    if (events_ != nullptr) events_->confirmHeld = 1;
-  } else if (++tick_ >= typingInterval) {
-    tick_ = 0;
-    ++typed;
-  }
-  if (typed < text.size() && events_ != nullptr) events_->waitFrames = 1;
+  blinkCounter = (blinkCounter >= blinkPeriod ? 0 : blinkCounter) + 1;
 }
 
-void GameMsgbox::StartRun() {
-  current_.start = text.size();
-  if (!runs.empty() && runs.back().start == current_.start) {
-    runs.back() = current_;
-  } else {
-    runs.push_back(current_);
+void GameMsgbox::TypeStep() {
+  if (typePos >= int(text.size())) return;
+  if (!instantText && runner_ != nullptr) runner_->waitFrames = 1;
+  if (!instantText && !skipText) {
+    const bool fast = ReadInput(kOkBit | kCancelBit);
+    if (ReadInput(kSwitchCharacterBit)) skipText = true;
+    if (fast) {
+      if (runner_ != nullptr) runner_->confirmHeld = 1;
+      typeCounter += typeDelay;
+    }
+    if (typeCounter < typeDelay) {
+      ++typeCounter;
+      return;
+    }
+    typeCounter = 1;
+    if (scrolling) return;
   }
+  bool blank = false;
+  do {
+    if (!instantText && !skipText && runner_ != nullptr) runner_->waitFrames = 1;
+    const wchar_t ch = text[size_t(typePos)];
+    TypeOne(ch);
+    ++typePos;
+    blank = ch == L' ';
+  } while ((instantText || skipText || blank) && typePos < int(text.size()));
+}
+
+void GameMsgbox::ClearTarget(MsgboxTextTarget& target, bool second) {
+  if (renderer_ == nullptr || !renderer_->context || !target.Exists()) return;
+  const bool debug = showDebug != nullptr && *showDebug != 0;
+  std::array<float, 4> rgba{0, 0, 0, 0};
+  if (debug) rgba = second ? std::array<float, 4>{0, 0, 1, 0.5f} : std::array<float, 4>{1, 0, 0, 0.5f};
+  UnbindPixelResources(*renderer_);
+  renderer_->context->ClearRenderTargetView(*target.target.rtv, rgba);
+}
+
+void GameMsgbox::TypeOne(wchar_t ch) {
+  const float s = Scale();
+  if (ch == L'\n') {
+    for (MsgboxTextTarget* t : {&firstTarget, &secondTarget}) {
+      t->penY += float(lineHeight);
+      t->penX = 0.0f;
+    }
+    ++lineCount;
+    if (!typingIntoSecond && firstTarget.penY >= 3.0f * float(lineHeight)) {
+      upperIsSecond = false;
+      typingIntoSecond = true;
+      secondTarget.penY = 0.0f;
+      scrollOffset = 0;
+      ClearTarget(secondTarget, true);
+    } else if (typingIntoSecond && secondTarget.penY >= 3.0f * float(lineHeight)) {
+      upperIsSecond = true;
+      typingIntoSecond = false;
+      firstTarget.penY = 0.0f;
+      scrollOffset = 0;
+      ClearTarget(firstTarget, false);
+    }
+    return;
+  }
+  if (auto run = styleRuns.find(typePos); run != styleRuns.end()) {
+    colour = run->second.colour;
+    fontSize = run->second.size;
+    currentFont = run->second.font;
+  }
+  MsgboxTextTarget& target = typingIntoSecond ? secondTarget : firstTarget;
+  float w = 0.0f;
+  if (renderer_ != nullptr && renderer_->context && target.Exists()) {
+    std::shared_ptr<image::Font> font = FontFor(int(float(fontSize) * s), currentFont);
+    image::DecodedImage glyph;
+    const uint8_t rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
+    std::shared_ptr<d3d11::Texture2D> texture;
+    std::shared_ptr<d3d11::ShaderResourceView> view;
+    if (font && font->RenderCodePoint(char32_t(ch), rgba, &glyph) && glyph.width > 0 &&
+        glyph.height > 0 &&
+        renderer_->CreateTextureFromPixels(&texture, glyph.width, glyph.height,
+                                           glyph.pixels.data()) &&
+        d3d11::Succeeded(renderer_->CreateTextureView(texture, &view))) {
+      w = float(glyph.width);
+      const float h = float(glyph.height);
+      const float x = target.penX, y = target.penY;
+      const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer_->currentTarget;
+      UnbindPixelResources(*renderer_);
+      renderer_->currentTarget = target.target.rtv;
+      renderer_->BeginTexturedBatch(view);
+      const DrawRect destination =
+          Rect(8.0f * s + x, 2.0f * s + y + float(lineHeight) - h, w, h);
+      renderer_->AddTexturedQuad(nullptr, &destination, kWhite);
+      renderer_->FlushTexturedBatch();
+      renderer_->currentTarget = remembered;
+      UnbindPixelResources(*renderer_);
+      ++counters.glyphs;
+    }
+  }
+  target.penX += w;
+  if (!replaying && !instantText && !skipText && ch != L' ' && !TrackedSoundPlaying()) {
+    if (PlayTrackedSound(soundName) >= 0) ++counters.sounds;
+  }
+}
+
+std::shared_ptr<image::Font> GameMsgbox::FontFor(int size, const std::wstring& name) {
+  std::string utf8;
+  if (Scale() == 1.0f) {
+    const PixelFontSetting& pixel = GetConfigTables().pixelFont14;
+    utf8 = pixel.name;
+    size = pixel.size;
+  } else {
+    utf8 = win32::WideToUtf8(name);
+  }
+  if (renderer_ == nullptr || size <= 0) return nullptr;
+  const auto key = std::make_pair(utf8, size);
+  if (cacheFonts) {
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  }
+  ++counters.fontOpens;
+  std::shared_ptr<image::Font> font = renderer_->OpenFont(utf8, size);
+  // A font that does not open is remembered too, so its box is shown once per name and size.
+  if (cacheFonts) fonts_[key] = font;
+  return font;
+}
+
+// --- text and style operations ------------------------------------------------------------------
+
+int GameMsgbox::CountPaddingBlanks(const std::wstring& added, int mode) {
+  if ((mode != 1 && mode != 2) || added.empty() || renderer_ == nullptr) return 0;
+  const float s = Scale();
+  std::shared_ptr<image::Font> font = FontFor(int(float(fontSize) * s), currentFont);
+  if (!font) return 0;
+  const int textW = font->TextWidth(win32::WideToUtf8(added));
+  image::DecodedImage blankGlyph;
+  const uint8_t rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
+  if (textW < 0 || !font->RenderCodePoint(U' ', rgba, &blankGlyph)) return 0;
+  const int blankW = blankGlyph.width;
+  if (blankW <= 0) return 0;
+  const int room = int(float(firstTarget.target.width) - 24.0f * s - float(textW));
+  const int count = mode == 1 ? room / blankW : (room / 2) / blankW;
+  return std::max(count, 0);
 }
 
 void GameMsgbox::AddText(const std::wstring& added, int mode) {
-  current_.mode = mode;
-  StartRun();
+  const int blanks = CountPaddingBlanks(added, mode);
+  text.append(size_t(blanks), L' ');
   text += added;
-  if (instantText) typed = text.size();
 }
 
-void GameMsgbox::ClearText() {
-  text.clear();
-  runs.clear();
-  typed = 0;
-  tick_ = 0;
+void GameMsgbox::WaitForKey() {
+  if (runner_ != nullptr) runner_->waitKey = 1;
+  skipText = false;
+  for (std::weak_ptr<Entity>* ref : {player1Ref_, player2Ref_}) {
+    if (ref == nullptr) continue;
+    if (std::shared_ptr<Entity> p = ref->lock()) p->heldBits |= kOkBit | kJumpBit;
+  }
+}
+
+void GameMsgbox::SetFace(const std::wstring& id) {
+  if (id.empty()) {
+    faceId.clear();
+  } else if (id != faceId) {
+    faceId = id;
+    faceSlide = prevFaceSlide = 24.0f * float(scrollStep);
+  }
+}
+
+void GameMsgbox::SetStyle(int which) {
+  auto run = styleRuns.find(typePos);
+  if (run == styleRuns.end()) {
+    styleRuns.emplace(typePos, MsgboxStyleRun{typePos, colour, fontSize, currentFont});
+    return;
+  }
+  if (which == kStyleColour) run->second.colour = colour;
+  if (which == kStyleSize) run->second.size = fontSize;
+  if (which == kStyleFont) run->second.font = currentFont;
+}
+
+void GameMsgbox::SetFont(const std::wstring& name) {
+  currentFont = name;
+  SetStyle(kStyleFont);
 }
 
 void GameMsgbox::SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-  current_.red = red;
-  current_.green = green;
-  current_.blue = blue;
-  current_.alpha = alpha;
+  colour = {red, green, blue, alpha};
+  SetStyle(kStyleColour);
 }
 
-void GameMsgbox::SetFont(const std::wstring& name) { current_.font = name; }
-void GameMsgbox::SetFontSize(int size) { current_.fontSize = size; }
-void GameMsgbox::ResetFontSize() { current_.fontSize = -1; }
+void GameMsgbox::SetFontSize(int size) {
+  fontSize = size;
+  SetStyle(kStyleSize);
+}
 
-void GameMsgbox::WaitForKey() {
-  if (events_ != nullptr) events_->waitKey = 1;
-  typingFinished = 0;
-  for (std::weak_ptr<Entity>* ref : {player1_, player2_}) {
-    if (auto p = ref != nullptr ? ref->lock() : nullptr) p->heldBits |= kOkBit | kJumpBit;
-  }
+void GameMsgbox::ResetFontSize() {
+  fontSize = defaultFontSize;
+  SetStyle(kStyleSize);
+}
+
+void GameMsgbox::ClearText() {
+  typePos = 0;
+  text.clear();
+  styleRuns.clear();
+  lineCount = 0;
+  upperIsSecond = typingIntoSecond = false;
+  scrolling = false;
+  scrollOffset = 0;
+  firstTarget.penX = firstTarget.penY = 0.0f;
+  secondTarget.penX = secondTarget.penY = 0.0f;
+  ClearTarget(firstTarget, false);
+  ClearTarget(secondTarget, true);
 }
 
 void GameMsgbox::Reset() {
   visible = false;
-  yesNoShown = 0;
-  cursorYes = 1;
+  choiceShown = false;
+  yesSelected = true;
   faceId.clear();
-  instantText = 0;
-  typingFinished = 0;
+  instantText = skipText = false;
   ClearText();
-  SetColor(255, 255, 255, 255);
-  ResetFontSize();
+  ResetMetrics();
+}
+
+// --- resize ---------------------------------------------------------------------------------
+
+void GameMsgbox::RebuildTextures() {
+  if (view_ == nullptr) return;
+  // A scroll in progress is finished first; a box that makes no progress (hidden) stops it.
+  while (scrolling) {
+    const int before = scrollOffset;
+    Update();
+    if (scrollOffset == before) break;
+  }
+  const float s = Scale();
+  if (renderer_ != nullptr) {
+    ScaledFacePictures().clear();
+    const int32_t w = int32_t(float(boxWidthTiles) * view_->tileWidth * s);
+    const int32_t h = int32_t(float(boxHeightTiles) * view_->tileHeight * s);
+    UnbindPixelResources(*renderer_);
+    firstTarget.target = RenderTarget{};
+    secondTarget.target = RenderTarget{};
+    renderer_->CreateRenderTarget(w, h, firstTarget.target, L"MsgboxText1");
+    renderer_->CreateRenderTarget(w, h, secondTarget.target, L"MsgboxText2");
+    if (!firstTarget.Exists()) firstTarget.target = RenderTarget{};
+    if (!secondTarget.Exists()) secondTarget.target = RenderTarget{};
+    ClearTarget(firstTarget, false);
+    ClearTarget(secondTarget, true);
+  }
+  ResetMetrics();
+  const int n = typePos;
+  typePos = 0;
+  lineCount = 0;
+  upperIsSecond = typingIntoSecond = false;
+  firstTarget.penX = firstTarget.penY = 0.0f;
+  secondTarget.penX = secondTarget.penY = 0.0f;
+  replaying = true;
+  // Replays only while the box can type and each update makes progress; what is left is typed
+  // as the box updates.
+  while (typePos < n && visible && TargetsReady()) {
+    const int before[3] = {typePos, typeCounter, scrollOffset};
+    Update();
+    if (typePos == before[0] && typeCounter == before[1] && scrollOffset == before[2]) break;
+  }
+  replaying = false;
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+void GameMsgbox::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  renderer_->scissorRect[0] = left;
+  renderer_->scissorRect[1] = top;
+  renderer_->scissorRect[2] = right;
+  renderer_->scissorRect[3] = bottom;
+  if (renderer_->context) renderer_->context->RSSetScissorRect({left, top, right, bottom});
+}
+
+void GameMsgbox::Draw(float alpha) {
+  if (!visible || renderer_ == nullptr || view_ == nullptr || !renderer_->context) return;
+  if (skinName.empty()) skinName = L"default";
+  if (layoutMode != 2) DrawFrame();
+  DrawTextTargets(alpha);
+  const float s = Scale();
+  const bool waiting = runner_ != nullptr && runner_->waitKey != 0;
+  if (!choiceShown && waiting && blinkCounter < blinkPeriod / 2) {
+    const float size = float(fontSize) * s;
+    const MsgboxTextTarget& target = typingIntoSecond ? secondTarget : firstTarget;
+    float left = boxX + size + target.penX;
+    if (!faceId.empty()) left += faceTextOffset;
+    const float top =
+        boxY + (lineCount < 3 ? 2.0f * s + target.penY + float(lineHeight) - size
+                              : 3.0f * float(lineHeight) + 2.0f * s - size);
+    renderer_->BeginPenBatch();
+    renderer_->AddPenFilledRect(Rect(left, top, size / 2.0f, size), kWhite);
+    renderer_->FlushPenTriangles();
+  }
+  DrawFace(alpha);
+}
+
+void GameMsgbox::DrawFrame() {
+  const CachedTexture* skin = GetMsgboxImage(*renderer_, skinName);
+  if (skin == nullptr || !skin->srv) return;
+  const float s = Scale();
+  const float tw = view_->tileWidth, th = view_->tileHeight;
+  auto cellColumn = [](int k, int count) { return k == 0 ? 0.0f : k == count - 1 ? 32.0f : 16.0f; };
+  renderer_->BeginTexturedBatch(skin->srv);
+  for (int i = 0; i < boxHeightTiles; ++i) {
+    for (int j = 0; j < boxWidthTiles; ++j) {
+      const DrawRect source = Rect(cellColumn(j, boxWidthTiles), cellColumn(i, boxHeightTiles), 16, 16);
+      const DrawRect destination =
+          Rect(boxX + float(j) * tw * s, boxY + float(i) * th * s, tw * s, th * s);
+      renderer_->AddTexturedQuad(&source, &destination, kWhite);
+    }
+  }
+  if (choiceShown) {
+    const float c = position == 0 ? 17.0f : position > 0 ? 12.0f : 0.0f;
+    const bool above = layoutMode == 0;
+    for (int i = 0; i < 3; ++i) {
+      const float y = above ? boxY + (float(i - 3) * th - 4.0f) * s
+                            : boxY + (float(i + 5) * th + 4.0f) * s;
+      for (int k = 0; k < 7; ++k) {
+        const DrawRect source = Rect(cellColumn(k, 7), 48.0f + 16.0f * float(i), 16, 16);
+        const DrawRect destination = Rect(boxX + (c + float(k)) * tw * s, y, tw * s, th * s);
+        renderer_->AddTexturedQuad(&source, &destination, kWhite);
+      }
+    }
+    const float labelY = above ? boxY + (-2.0f * th - 4.0f) * s : boxY + (6.0f * th + 4.0f) * s;
+    const DrawRect yes = Rect(0, yesSelected ? 96.0f : 112.0f, 48, 16);
+    const DrawRect no = Rect(0, yesSelected ? 144.0f : 128.0f, 48, 16);
+    const DrawRect yesAt = Rect(boxX + (c + 1.0f) * tw * s, labelY, 48.0f * s, 16.0f * s);
+    const DrawRect noAt = Rect(boxX + (c + 4.0f) * tw * s, labelY, 48.0f * s, 16.0f * s);
+    renderer_->AddTexturedQuad(&yes, &yesAt, kWhite);
+    renderer_->AddTexturedQuad(&no, &noAt, kWhite);
+  }
+  renderer_->FlushTexturedBatch();
+}
+
+void GameMsgbox::DrawTextTargets(float alpha) {
+  if (!firstTarget.Exists() || !secondTarget.Exists()) return;
+  const float s = Scale();
+  float x0 = boxX + 6.0f * s;
+  if (!faceId.empty()) x0 += faceTextOffset;
+  const float y0 = boxY + 6.0f * s;
+  SetClip(int32_t(boxX), int32_t(y0),
+          int32_t(boxX + float(boxWidthTiles) * view_->tileWidth * s),
+          int32_t(y0 + float(boxHeightTiles) * view_->tileHeight * s - 10.0f * s));
+  const ConfigTables& config = GetConfigTables();
+  const float offY = s == 1.0f ? config.msgboxTextOffYScale1 : config.msgboxTextOffY;
+  struct Placed {
+    const MsgboxTextTarget* target;
+    float* prev;
+    float current;
+  } placed[] = {{&firstTarget, &firstPrevY, firstY}, {&secondTarget, &secondPrevY, secondY}};
+  for (const Placed& p : placed) {
+    if (*p.prev < p.current) *p.prev = p.current;
+    const float y = *p.prev + (p.current - *p.prev) * alpha + s * offY;
+    renderer_->BeginTexturedBatch(p.target->target.srv);
+    const DrawRect destination =
+        Rect(x0, y, float(p.target->target.width), float(p.target->target.height));
+    renderer_->AddTexturedQuad(nullptr, &destination, kWhite);
+    renderer_->FlushTexturedBatch();
+  }
+  SetClip(0, 0, int32_t(renderer_->targetWidth), int32_t(renderer_->targetHeight));
+}
+
+void GameMsgbox::DrawFace(float alpha) {
+  if (faceId.empty()) return;
+  const ConfigTables& config = GetConfigTables();
+  auto face = config.faces.find(faceId);
+  if (face == config.faces.end()) {
+    win32::ShowMessageBox(win32::FormatWide(L"未定义的面孔ID：%ls", faceId.c_str()), L"资源错误",
+                          win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    faceId.clear();
+    return;
+  }
+  auto file = config.faceFiles.find(face->second.file);
+  if (file == config.faceFiles.end()) {
+    win32::ShowMessageBox(win32::FormatWide(L"未定义的面孔文件：%ls", face->second.file.c_str()),
+                          L"资源错误", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    faceId.clear();
+    return;
+  }
+  const float s = Scale();
+  const float size = 4.0f * 16.0f * s;
+  const float x = boxX + 9.0f * s, y = boxY + 8.0f * s;
+  const float drawnX = x - (prevFaceSlide + (faceSlide - prevFaceSlide) * alpha);
+  const FaceRect& r = face->second;
+  DrawRect source;
+  source.left = r.left;
+  source.right = r.right;
+  source.top = r.top;
+  source.bottom = r.bottom;
+  const CachedTexture* picture = nullptr;
+  const float sourceW = r.right - r.left, sourceH = r.bottom - r.top;
+  if (!file->second) {
+    picture = LoadCachedImage(*renderer_, kFacePattern, r.file, FacePictures());
+  } else if (sourceW > 0.0f && sourceH > 0.0f) {
+    const float sx = size / sourceW, sy = size / sourceH;
+    picture = LoadCachedScaledImage(*renderer_, kFacePattern, r.file, ScaledFacePictures(), sx, sy);
+    source.left *= sx;
+    source.right *= sx;
+    source.top *= sy;
+    source.bottom *= sy;
+  }
+  if (picture == nullptr || !picture->srv) return;
+  SetClip(int32_t(x), int32_t(y), int32_t(x + size), int32_t(y + size));
+  renderer_->BeginTexturedBatch(picture->srv);
+  const DrawRect destination = Rect(drawnX, y, size, size);
+  renderer_->AddTexturedQuad(&source, &destination, kWhite);
+  renderer_->FlushTexturedBatch();
+  SetClip(0, 0, int32_t(renderer_->targetWidth), int32_t(renderer_->targetHeight));
 }

@@ -1,82 +1,167 @@
-// GameMsgbox: the message box of one running game: its style, position, text with its style
-// runs, typing, face and yes/no display, as the script commands set them.
+// GameMsgbox: the message box of one running game. The event scripts fill it with text, text
+// styles, a face picture, key waits and the yes/no choice; the owning game updates it once per
+// frame after its event runner, draws it last and rebuilds its textures when the window resizes.
 //
-// Smallest form: what the script commands and the event runner need. The text is typed one
-// character per `typingInterval` updates (all at once with `instantText`, or when OK or cancel
-// cuts the typing short); while text is still being typed, Update holds the event runner with
-// `waitFrames` = 1, so the event that showed the text goes on only once it is complete. Nothing
-// is drawn yet. The full message box keeps this interface. Thread: game thread only.
+// Text is typed one character at a time into one of two render targets of three lines each,
+// every character rendered once; the fourth line starts the second target below the first and
+// the pair scrolls up smoothly; the targets then take turns, so text grows without limit in a
+// fixed amount of texture memory. While text is being typed, Update holds the event runner
+// (`waitFrames` = 1), so the script that wrote it goes on only once it is typed ("TUR" excepted).
+//
+// With no renderer at all (a headless game) the box still types, holds and scrolls, with glyphs
+// of no size and nothing drawn. With a renderer, typing waits until both targets exist (the
+// first RebuildTextures).
+//
+// Thread: game thread only. The typing sound's "still playing" answer comes from the tracked
+// sound of engine/audio, safe against the audio thread's channel-finished hook.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <unordered_map>
+
+#include "engine/render/renderer_types.h"
 
 class Entity;
 class EventRunner;
 class MyDX11Renderer;
 struct EntityView;
+namespace image {
+class Font;
+}
 
-// A style run: the style that applies from `start` (a position in the text) on.
+// Red, green, blue, alpha bytes.
+using MsgboxColour = std::array<uint8_t, 4>;
+
+// One of the two text render targets, with the pen: where the next glyph goes inside it (pen y
+// counts from the target's top line).
+struct MsgboxTextTarget {
+  RenderTarget target;  // texture, view, width, height, render view
+  float penX = 0.0f, penY = 0.0f;
+  bool Exists() const { return target.texture != nullptr && target.rtv != nullptr; }
+};
+
+// A style change at a text position; it applies from there on, until a later run.
 struct MsgboxStyleRun {
-  size_t start = 0;
-  int mode = 0;  // alignment of the text added here: 0 left, 1 right, 2 centred
-  uint8_t red = 255, green = 255, blue = 255, alpha = 255;
-  std::wstring font;  // empty: the box's font
-  int fontSize = -1;  // -1: the default size
+  int position = 0;
+  MsgboxColour colour{255, 255, 255, 255};
+  int size = 16;
+  std::wstring font;
 };
 
 class GameMsgbox {
  public:
-  void Init(MyDX11Renderer* renderer, const EntityView* view, EventRunner* events,
-            std::weak_ptr<Entity>* player1, std::weak_ptr<Entity>* player2);
-  // Types the text and holds the runner while typing (see above).
+  GameMsgbox();
+  ~GameMsgbox();
+  GameMsgbox(const GameMsgbox&) = delete;
+  GameMsgbox& operator=(const GameMsgbox&) = delete;
+
+  // Stores the links; the font of the next characters becomes the high-quality font setting.
+  // Any link may be null (no renderer: nothing is drawn; no runner: nothing is held).
+  void Init(MyDX11Renderer* renderer, const EntityView* view, EventRunner* runner,
+            std::weak_ptr<Entity>* player1Ref, std::weak_ptr<Entity>* player2Ref);
+  // Layout, scrolling, typing, face slide and blink; nothing while hidden.
   void Update();
-  void Draw(float) { ++draws; }
-  // Finishes pending typing (the text targets are rebuilt for the new scale).
-  void RebuildTextures() { typed = text.size(); }
+  // Frame, text, next-page cursor and face; `alpha` is the frame fraction 0..1. Only while shown.
+  void Draw(float alpha);
+  // Remakes both targets at the current scale and types the text so far again, silently.
+  void RebuildTextures();
   void Hide() { visible = false; }
 
-  // The text operations of the commands. `mode`: 0 appends as it is, 1 right-aligns, 2 centres.
+  // Appends the text, after blanks that right-align (mode 1) or centre (mode 2) it.
   void AddText(const std::wstring& added, int mode);
-  void ClearText();
-  void SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+  // "NOD": the runner's key wait; the skip ends; ok and jump count as held on both players.
+  void WaitForKey();
+  // Empty id: no face; another id: that face slides in; the same id: nothing.
+  void SetFace(const std::wstring& id);
   void SetFont(const std::wstring& name);
+  void SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
   void SetFontSize(int size);
   void ResetFontSize();
-  void SetFace(const std::wstring& id) { faceId = id; }
-  // "NOD": the runner's key wait, typing-finished cleared, OK and jump held on both players.
-  void WaitForKey();
-  // Hidden, no yes/no display, cursor on yes, no face, instant text and typing-finished off, no
-  // text, default font size and colour. Style name, typing interval and position style stay.
+  // No text, no style runs, no lines, no scroll; both targets cleared.
+  void ClearText();
+  // Hidden, no choice, no face, no instant or skipped text, no text; default colour and size.
+  // Typing delay, skin, layout, font and the typing counter stay.
   void Reset();
-  bool TypingDone() const { return typed >= text.size(); }
-  // The style that text added now gets.
-  const MsgboxStyleRun& CurrentStyle() const { return current_; }
 
-  std::wstring soundName = L"MSGNormal";  // sound-table name of the typing sound
-  bool visible = false;                   // shown
-  uint8_t yesNoShown = 0;
-  uint8_t cursorYes = 1;
-  int positionStyle = 0;  // 0 bottom, 1 top, 2 top without the frame
-  std::wstring styleName;  // empty: "default"
-  int typingInterval = 5;  // updates per typed character
-  uint8_t instantText = 0;
-  uint8_t typingFinished = 0;  // the typing was cut short by a key
-  std::wstring faceId;
+  bool TypingDone() const { return typePos >= int(text.size()); }
+  // The blanks AddText puts before a text in `mode` (0 for other modes, for an empty text, and
+  // when no font opens or its blank has no width).
+  int CountPaddingBlanks(const std::wstring& added, int mode);
+
+  // --- state, written directly by the script commands and read by tests -------------------
+  bool visible = false;
+  bool choiceShown = false;
+  bool yesSelected = true;
+  std::wstring skinName;  // empty: "default"
+  int layoutMode = 0;     // 0 bottom with frame, 1 top with frame, 2 top without frame
+  float boxX = 0.0f, boxY = 0.0f;
+  int boxWidthTiles = 24;
+  int boxHeightTiles = 5;
+  float faceTextOffset = 66.0f;
+  MsgboxTextTarget firstTarget, secondTarget;
+  bool upperIsSecond = false;
+  bool typingIntoSecond = false;
+  int typeDelay = 5;
+  int typeCounter = 0;
+  int lineHeight = 23;
+  bool scrolling = false;
+  int scrollStep = 2;
+  int scrollOffset = 0;
+  float firstY = 0.0f, firstPrevY = 0.0f, secondY = 0.0f, secondPrevY = 0.0f;
+  bool instantText = false;
+  bool skipText = false;
+  int lineCount = 0;
+  int blinkCounter = 0;
+  int blinkPeriod = 30;
+  std::wstring currentFont;
+  int fontSize = 16;
+  int defaultFontSize = 16;
+  MsgboxColour colour{255, 255, 255, 255};
   std::wstring text;
-  size_t typed = 0;  // characters of `text` typed so far
-  std::vector<MsgboxStyleRun> runs;
-  int updates = 0, draws = 0;
+  int typePos = 0;
+  std::unordered_map<int, MsgboxStyleRun> styleRuns;
+  std::wstring faceId;
+  float faceSlide = 0.0f, prevFaceSlide = 0.0f;
+  std::wstring soundName = L"MSGNormal";
+  bool replaying = false;
+  int position = 0;  // -1 left half, 0 centred, 1 right half
+  // The settings' debug display (cleared targets show red and blue while set); may be null.
+  const uint8_t* showDebug = nullptr;
+  // Opens fonts once per name and size for the run; off: every glyph opens and closes its font.
+  bool cacheFonts = true;
+
+  struct Counters {
+    uint64_t glyphs = 0;       // characters rendered into a target
+    uint64_t sounds = 0;       // typing sounds started
+    uint64_t fontOpens = 0;    // fonts opened
+  };
+  Counters counters;
 
  private:
-  void StartRun();
+  float Scale() const;
+  bool TargetsReady() const;
+  void Layout();
+  void Scroll(bool fast);
+  void TypeStep();
+  void TypeOne(wchar_t ch);
+  bool ReadInput(uint32_t bits) const;
+  void SetStyle(int which);
+  void ClearTarget(MsgboxTextTarget& target, bool second);
+  void ResetMetrics();
+  std::shared_ptr<image::Font> FontFor(int size, const std::wstring& name);
+  void DrawFrame();
+  void DrawTextTargets(float alpha);
+  void DrawFace(float alpha);
+  void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
   MyDX11Renderer* renderer_ = nullptr;
   const EntityView* view_ = nullptr;
-  EventRunner* events_ = nullptr;
-  std::weak_ptr<Entity>* player1_ = nullptr;
-  std::weak_ptr<Entity>* player2_ = nullptr;
-  MsgboxStyleRun current_;
-  int tick_ = 0;
+  EventRunner* runner_ = nullptr;
+  std::weak_ptr<Entity>* player1Ref_ = nullptr;
+  std::weak_ptr<Entity>* player2Ref_ = nullptr;
+  std::map<std::pair<std::string, int>, std::shared_ptr<image::Font>> fonts_;
 };

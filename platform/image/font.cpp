@@ -33,6 +33,22 @@ bool Font::RenderGlyph(uint16_t codeUnit, bool solid, DecodedImage* out) const {
   return ok;
 }
 
+bool Font::RenderCodePoint(char32_t codePoint, const uint8_t (&rgba)[4], DecodedImage* out) const {
+  const SDL_Color colour{rgba[0], rgba[1], rgba[2], rgba[3]};
+  SDL_Surface* surface =
+      TTF_RenderGlyph32_Blended(static_cast<TTF_Font*>(font_), Uint32(codePoint), colour);
+  if (!surface) return false;
+  bool ok = SurfaceToRgba(surface, out, nullptr);
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+int Font::TextWidth(const std::string& utf8) const {
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(static_cast<TTF_Font*>(font_), utf8.c_str(), &w, &h) != 0) return -1;
+  return w;
+}
+
 SdlStartFailure StartSdlLibrariesOnce() {
   static std::once_flag once;
   static SdlStartFailure result = SdlStartFailure::None;

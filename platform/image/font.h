@@ -24,6 +24,12 @@ class Font {
   // False when nothing could be rendered.
   bool RenderGlyph(uint16_t codeUnit, bool solid, DecodedImage* out) const;
   int LineHeight() const;
+  // Renders one whole code point with the blended renderer in the colour (r, g, b, a bytes).
+  // The picture's width is the glyph's advance and its height the font's line height.
+  // False when nothing could be rendered.
+  bool RenderCodePoint(char32_t codePoint, const uint8_t (&rgba)[4], DecodedImage* out) const;
+  // The width of a UTF-8 text rendered on one line; -1 when it cannot be measured.
+  int TextWidth(const std::string& utf8) const;
 
  private:
   explicit Font(void* font) : font_(font) {}

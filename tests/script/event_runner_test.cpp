@@ -97,7 +97,7 @@ TEST_F(EventRunnerTest, YesNoChoice) {
     Queue(L"Ask");
     Frames(1);
     ASSERT_EQ(game->events.waitYesNo, 1);
-    EXPECT_EQ(game->msgbox.yesNoShown, 1);
+    EXPECT_TRUE(game->msgbox.choiceShown);
     EXPECT_NE(hero->heldBits & kOk, 0u);  // the OK that started the choice does not answer it
     for (uint32_t input : c.inputs) {
       hero->inputBits = input;
@@ -112,7 +112,7 @@ TEST_F(EventRunnerTest, YesNoChoice) {
     EXPECT_TRUE(Flag(c.flag));
     EXPECT_EQ(game->events.waitYesNo, 0);
     EXPECT_EQ(hero->jumpBlocked, 1);  // the closing OK does not make the player jump
-    EXPECT_EQ(game->msgbox.yesNoShown, 0);
+    EXPECT_FALSE(game->msgbox.choiceShown);
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(EventRunnerTest, KeptBoxStaysUntilTheNextEventEnds) {
   ASSERT_TRUE(game->events.queue.empty());
   EXPECT_TRUE(game->msgbox.visible);
   EXPECT_EQ(game->msgbox.text, L"kept");
-  EXPECT_EQ(game->msgbox.instantText, 0);  // only the instant text is switched off
+  EXPECT_FALSE(game->msgbox.instantText);  // only the instant text is switched off
   EXPECT_EQ(game->events.keepBox, 1);
   Queue(L"Other");
   EXPECT_EQ(game->events.keepBox, 0);  // queuing another event clears the keep flag
@@ -450,13 +450,16 @@ TEST_F(EventRunnerTest, TextHoldsTheEventUntilItIsTyped) {
   StartRoom(
       "function Ten() MSG('0123456789') FLP('typed') end\n"
       "function Instant() TUR() MSG('0123456789') FLP('typed') end\n");
-  // Interval 5: one character every fifth update, the tenth in the 50th; the event goes on in the
-  // step after.
+  // Delay 5: the first character in the box's 6th update, then one every fifth, the tenth in the
+  // 51st; that update still holds the runner one step (wait 1), so the event goes on two steps
+  // after it.
   Queue(L"Ten");
-  Frames(49);
-  EXPECT_EQ(game->msgbox.typed, 9u);
+  Frames(50);
+  EXPECT_EQ(game->msgbox.typePos, 9);
   Frames(1);
-  EXPECT_EQ(game->msgbox.typed, 10u);
+  EXPECT_EQ(game->msgbox.typePos, 10);
+  EXPECT_FALSE(Flag(L"typed"));
+  Frames(1);
   EXPECT_FALSE(Flag(L"typed"));
   Frames(1);
   EXPECT_TRUE(Flag(L"typed"));

@@ -101,15 +101,19 @@ TEST_F(ScriptRun, MessageKeyChoiceFlagWaitAndMapChangeInOrder) {
   // The typing hold: one frame at a time until both characters are typed, no key wait before.
   const size_t typed = Find(u, start, [](const Update& x) { return x.Int("typed") == 2; });
   ASSERT_LT(typed, u.size());
-  EXPECT_EQ(typed - start, 9u);  // one character every 5 updates, the first in the start update
+  // Delay 5: the first character in the 6th update of the box (the start update is its first),
+  // the second 5 updates later.
+  EXPECT_EQ(typed - start, 10u);
   for (size_t i = start; i < typed; ++i) {
     EXPECT_EQ(u[i].Int("frames"), 1) << u[i].line;
     EXPECT_EQ(u[i].Int("key"), 0) << u[i].line;
   }
-  // The key wait starts in the step after, and ends in the update of the OK press; the choice
+  // The update that types the last character still holds the runner one step (wait 1), so the
+  // key wait starts two steps after it, and ends in the update of the OK press; the choice
   // opens in the same update.
-  EXPECT_EQ(u[typed + 1].Int("key"), 1) << u[typed + 1].line;
-  const size_t ok1 = Find(u, typed + 1, [](const Update& x) { return x.Int("key") == 0; });
+  EXPECT_EQ(u[typed + 1].Int("key"), 0) << u[typed + 1].line;
+  EXPECT_EQ(u[typed + 2].Int("key"), 1) << u[typed + 2].line;
+  const size_t ok1 = Find(u, typed + 2, [](const Update& x) { return x.Int("key") == 0; });
   ASSERT_LT(ok1, u.size());
   EXPECT_NE(u[ok1].Int("input") & kOk, 0) << u[ok1].line;
   EXPECT_EQ(u[ok1 - 1].Int("input") & kOk, 0) << u[ok1 - 1].line;

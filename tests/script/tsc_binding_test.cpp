@@ -222,9 +222,9 @@ TEST_F(TscBindingTest, IntegerNumberBooleanAndTextArguments) {
     Run(c.chunk);
     const std::string what = c.expression;
     std::string got;
-    if (what == "interval") got = std::to_string(game->msgbox.typingInterval);
+    if (what == "interval") got = std::to_string(game->msgbox.typeDelay);
     if (what == "instant") got = std::to_string(int(game->msgbox.instantText));
-    if (what == "style") got = win32::WideToUtf8(game->msgbox.styleName);
+    if (what == "style") got = win32::WideToUtf8(game->msgbox.skinName);
     EXPECT_EQ(got, c.expected);
   }
 }
@@ -300,8 +300,8 @@ TEST_F(TscBindingTest, SubRedirectsAnItemScriptToTheMainGame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chunk);
     ASSERT_EQ(luaL_dostring(state->State(), c.chunk), LUA_OK);
-    EXPECT_EQ(game->msgbox.styleName, c.mainStyle);
-    EXPECT_EQ(sub->msgbox.styleName, c.subStyle);
+    EXPECT_EQ(game->msgbox.skinName, c.mainStyle);
+    EXPECT_EQ(sub->msgbox.skinName, c.subStyle);
   }
   MainScriptContext = previous;
 }

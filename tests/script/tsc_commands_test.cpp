@@ -31,27 +31,25 @@ TEST_F(TscCommandsTest, TextCommandsPlaceAndAppendText) {
     std::wstring text;
     int position;
     bool shown;
-    int lastMode;
   } cases[] = {
-      {Wrapped("MSG('A')") + Wrapped("CAT('B')"), L"AB", 0, true, 0},
-      {Wrapped("MS3('top')"), L"top", 1, true, 0},
-      {Wrapped("MS2('bare')"), L"bare", 2, true, 0},
-      {Wrapped("MSG('right', 1)"), L"right", 0, true, 1},
-      {Wrapped("MSG('mid', 2)"), L"mid", 0, true, 2},
-      {Wrapped("MSG(12)"), L"12", 0, true, 0},
+      {Wrapped("MSG('A')") + Wrapped("CAT('B')"), L"AB", 0, true},
+      {Wrapped("MS3('top')"), L"top", 1, true},
+      {Wrapped("MS2('bare')"), L"bare", 2, true},
+      // Without a renderer no font measures the text: no alignment blanks.
+      {Wrapped("MSG('right', 1)"), L"right", 0, true},
+      {Wrapped("MSG('mid', 2)"), L"mid", 0, true},
+      {Wrapped("MSG(12)"), L"12", 0, true},
       // CAT alone keeps the box's place and visibility.
-      {Wrapped("CAT('quiet')"), L"quiet", 0, false, 0},
+      {Wrapped("CAT('quiet')"), L"quiet", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chunk);
     box().Reset();
-    box().positionStyle = 0;
+    box().layoutMode = 0;
     Run(c.chunk);
     EXPECT_EQ(box().text, c.text);
-    EXPECT_EQ(box().positionStyle, c.position);
+    EXPECT_EQ(box().layoutMode, c.position);
     EXPECT_EQ(box().visible, c.shown);
-    ASSERT_FALSE(box().runs.empty());
-    EXPECT_EQ(box().runs.back().mode, c.lastMode);
   }
 }
 
@@ -70,10 +68,10 @@ TEST_F(TscCommandsTest, MessageNearThePlayerGoesToTheTopInTheLowerHalf) {
     SCOPED_TRACE(c.y);
     box().Reset();
     hero->y = c.y;
-    box().positionStyle = 2;
+    box().layoutMode = 2;
     Run(Wrapped("MS4('near')"));
     EXPECT_TRUE(box().visible);
-    EXPECT_EQ(box().positionStyle, c.position);
+    EXPECT_EQ(box().layoutMode, c.position);
     EXPECT_EQ(box().text, L"near");
   }
   // Without the event's player nothing is shown.
@@ -100,53 +98,51 @@ TEST_F(TscCommandsTest, ColourTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chunk);
     Run("FCL(9, 9) " + std::string(c.chunk));
-    const MsgboxStyleRun& s = box().CurrentStyle();
-    EXPECT_EQ(s.red, c.r);
-    EXPECT_EQ(s.green, c.g);
-    EXPECT_EQ(s.blue, c.b);
-    EXPECT_EQ(s.alpha, c.a);
+    EXPECT_EQ(box().colour, (MsgboxColour{c.r, c.g, c.b, c.a}));
   }
-  // The colour applies to the text added afterwards.
-  Run("FCL(3) " + Wrapped("MSG('green')"));
-  EXPECT_EQ(box().runs.back().green, 192);
+  // The colour applies to the text added afterwards: a run at the end of the text.
+  box().Reset();
+  Run(Wrapped("MSG('white')") + "FCL(3) ");
+  ASSERT_EQ(box().styleRuns.count(0), 1u);  // the box types nothing inside Run: position 0
+  EXPECT_EQ(box().styleRuns.at(0).colour, (MsgboxColour{57, 192, 32, 255}));
 }
 
 TEST_F(TscCommandsTest, StyleFontSizeFaceTypingAndClosing) {
   Run("STY('wood') FNT('serif') FSZ(20) FAC('hero') MSS(2) TUR()");
-  EXPECT_EQ(box().styleName, L"wood");
-  EXPECT_EQ(box().CurrentStyle().font, L"serif");
-  EXPECT_EQ(box().CurrentStyle().fontSize, 20);
+  EXPECT_EQ(box().skinName, L"wood");
+  EXPECT_EQ(box().currentFont, L"serif");
+  EXPECT_EQ(box().fontSize, 20);
   EXPECT_EQ(box().faceId, L"hero");
-  EXPECT_EQ(box().typingInterval, 2);
-  EXPECT_EQ(box().instantText, 1);
+  EXPECT_EQ(box().typeDelay, 2);
+  EXPECT_TRUE(box().instantText);
   Run("STY() FNT() FSZ() FAC() MSS() TUR(false)");
-  EXPECT_EQ(box().styleName, L"");  // drawn as "default"
-  EXPECT_EQ(box().CurrentStyle().font, L"");
-  EXPECT_EQ(box().CurrentStyle().fontSize, -1);
+  EXPECT_EQ(box().skinName, L"");  // drawn as "default"
+  EXPECT_EQ(box().currentFont, L"");
+  EXPECT_EQ(box().fontSize, 16);  // the default size
   EXPECT_EQ(box().faceId, L"");
-  EXPECT_EQ(box().typingInterval, 5);
-  EXPECT_EQ(box().instantText, 0);
+  EXPECT_EQ(box().typeDelay, 5);
+  EXPECT_FALSE(box().instantText);
 
   Run("FAC('hero') TUR() " + Wrapped("MSG('bye')") + Wrapped("YNJ()"));
-  ASSERT_EQ(box().yesNoShown, 1);
+  ASSERT_TRUE(box().choiceShown);
   Run("CLR()");
   EXPECT_EQ(box().text, L"");
   EXPECT_TRUE(box().visible);
   Run(Wrapped("MSG('again')") + "CLO()");
   EXPECT_FALSE(box().visible);
-  EXPECT_EQ(box().yesNoShown, 0);
+  EXPECT_FALSE(box().choiceShown);
   EXPECT_EQ(box().faceId, L"");
-  EXPECT_EQ(box().cursorYes, 1);
-  EXPECT_EQ(box().instantText, 0);
+  EXPECT_TRUE(box().yesSelected);
+  EXPECT_FALSE(box().instantText);
   EXPECT_EQ(box().text, L"");
 }
 
 TEST_F(TscCommandsTest, NodWaitsForAKeyAndHoldsOkAndJump) {
-  box().typingFinished = 1;
+  box().skipText = true;
   hero->heldBits = 0;
   Run(Wrapped("NOD()"));
   EXPECT_EQ(game->events.waitKey, 1);
-  EXPECT_EQ(box().typingFinished, 0);
+  EXPECT_FALSE(box().skipText);
   EXPECT_EQ(hero->heldBits, 0x50u);
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 int ModeArg(lua_State* L) { return lua_gettop(L) >= 2 ? ScriptArgInt(L, 2) : 0; }
 
-void ShowText(lua_State* L, ScriptContext* c, int positionStyle) {
+void ShowText(lua_State* L, ScriptContext* c, int layoutMode) {
   const std::wstring text = ScriptArgText(L, 1);
-  c->msgbox->positionStyle = positionStyle;
+  c->msgbox->layoutMode = layoutMode;
   c->msgbox->visible = true;
   c->msgbox->AddText(text, ModeArg(L));
 }
@@ -37,7 +37,7 @@ uint8_t Byte(lua_State* L, int index) { return uint8_t(ScriptArgInt(L, index)); 
 namespace tsc {
 
 int STY(lua_State* L, ScriptContext* c) {
-  c->msgbox->styleName = lua_gettop(L) == 0 ? std::wstring() : ScriptArgText(L, 1);
+  c->msgbox->skinName = lua_gettop(L) == 0 ? std::wstring() : ScriptArgText(L, 1);
   return 0;
 }
 
@@ -67,12 +67,12 @@ int CAT(lua_State* L, ScriptContext* c) {
 }
 
 int MSS(lua_State* L, ScriptContext* c) {
-  c->msgbox->typingInterval = lua_gettop(L) == 0 ? 5 : ScriptArgInt(L, 1);
+  c->msgbox->typeDelay = lua_gettop(L) == 0 ? 5 : ScriptArgInt(L, 1);
   return 0;
 }
 
 int TUR(lua_State* L, ScriptContext* c) {
-  c->msgbox->instantText = lua_gettop(L) == 0 || ScriptArgBool(L, 1) ? 1 : 0;
+  c->msgbox->instantText = lua_gettop(L) == 0 || ScriptArgBool(L, 1);
   return 0;
 }
 
@@ -89,11 +89,11 @@ int CLR(lua_State*, ScriptContext* c) {
 int CLO(lua_State*, ScriptContext* c) {
   GameMsgbox& box = *c->msgbox;
   box.visible = false;
-  box.yesNoShown = 0;
+  box.choiceShown = false;
   box.faceId.clear();
-  box.cursorYes = 1;
-  box.instantText = 0;
-  box.typingFinished = 0;
+  box.yesSelected = true;
+  box.instantText = false;
+  box.skipText = false;
   box.ClearText();
   return 0;
 }

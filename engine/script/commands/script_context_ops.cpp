@@ -120,7 +120,7 @@ void ScriptContext::ShowMessageNearPlayer(const std::wstring& text, int mode) {
   const float cameraY = v != nullptr ? v->cameraY : 0.0f;
   const float height = v != nullptr ? v->height : 0.0f;
   const float screenY = s * p->y - std::floor(s * cameraY);
-  msgbox->positionStyle = screenY > height * 0.5f ? 1 : 0;
+  msgbox->layoutMode = screenY > height * 0.5f ? 1 : 0;
   msgbox->AddText(text, mode);
 }
 

@@ -144,7 +144,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.loadMap = [this](const std::wstring& name) { LoadMapForEvent(name); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
-  ui.Init(renderer, &worldView, &entities, &player2);
+  ui.Init(renderer, &worldView, &entities, &player2, &pidCache);
   damageNumbers.Init(renderer, &worldView);
   MapSystem::Links overview;
   overview.renderer = renderer;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "engine/render/my_dx11_renderer.h"
+#include "engine/world/entity_drawer.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
+#include "platform/win32/crt_rand.h"
 
 namespace {
 
@@ -41,10 +43,20 @@ T HudEntryOr(const std::vector<T>& v, size_t i, T fallback) {
 
 }  // namespace
 
-GameUI::~GameUI() { Reset(); }
+GameUI::GameUI() = default;
+
+GameUI::~GameUI() {
+  Reset();
+  for (EntityList* list : {&keyPromptListPlayer1, &keyPromptListPlayer2}) {
+    for (const std::shared_ptr<Entity>& e : *list) {
+      if (e) e->Remove();
+    }
+    list->clear();
+  }
+}
 
 void GameUI::Init(MyDX11Renderer* renderer, const EntityView* view, EntityRes* gameEntities,
-                  const std::weak_ptr<Entity>* player2) {
+                  const std::weak_ptr<Entity>* player2, PidCache* sheets) {
   renderer_ = renderer;
   gameView_ = view;
   player2_ = player2;
@@ -55,6 +67,54 @@ void GameUI::Init(MyDX11Renderer* renderer, const EntityView* view, EntityRes* g
   if (gameEntities != nullptr) uiEntities.SetServices(gameEntities->Services());
   bossLifeBar.Init(renderer, view);
   panelTop = 12.0f;
+  if (sheets != nullptr && renderer != nullptr && renderer->Started()) {
+    drawer_ = std::make_unique<EntityDrawer>(uiEntities, *renderer, *sheets);
+  }
+  if (!keyPromptListPlayer1.empty()) return;  // the prompts are made once
+  for (int player = 0; player < 2; ++player) {
+    EntityList& list = player == 0 ? keyPromptListPlayer1 : keyPromptListPlayer2;
+    for (int key = 0; key < kHudKeyActions; ++key) {
+      auto prompt = std::make_shared<UiGameKey>();
+      prompt->services = uiEntities.Services();
+      prompt->hidden = 1;
+      prompt->playerIndex = player;
+      prompt->keyIndex = key;
+      if (!prompt->spawned) prompt->OnAdded(prompt);
+      list.push_back(prompt);
+      keyPromptSlots[static_cast<size_t>(player * kHudKeyActions + key)] = prompt;
+    }
+  }
+}
+
+std::shared_ptr<UiGameKey> GameUI::KeyPrompt(int playerIndex, int keyIndex) const {
+  if (playerIndex < 0 || playerIndex > 1 || keyIndex < 0 || keyIndex >= kHudKeyActions) {
+    return nullptr;
+  }
+  return keyPromptSlots[static_cast<size_t>(playerIndex * kHudKeyActions + keyIndex)].lock();
+}
+
+void GameUI::AddBubble(int lo, int hi) {
+  auto bubble = std::make_shared<UiBubble>();  // draws its size and speed first
+  bubble->services = uiEntities.Services();
+  bubble->x = static_cast<float>(lo + win32::CrtRand() % (hi - lo + 1));
+  bubble->y = 48.0f;
+  if (!bubble->spawned) bubble->OnAdded(bubble);
+  uiEntityList.push_back(bubble);
+  bubbleCountdown = win32::CrtRand() % 61;
+}
+
+void GameUI::SpawnBubbles() {
+  // A countdown above 0 is decreased and makes a bubble only on reaching 0; at 0 one is made.
+  auto due = [this] { return bubbleCountdown <= 0 || --bubbleCountdown == 0; };
+  if (player1Panel.underWater && due()) {
+    AddBubble(0, 123);
+  }
+  if (player2Panel.underWater && due()) {
+    const float r = RightEdge();
+    const int hi = static_cast<int>(r);
+    const int lo = static_cast<int>(r - 123.0f);
+    AddBubble(lo, hi);
+  }
 }
 
 std::shared_ptr<Entity> GameUI::Player2() const {
@@ -86,7 +146,18 @@ void GameUI::Update() {
   if (gameView_ != nullptr) uiView = *gameView_;
   uiView.cameraX = 0.0f;
   uiView.cameraY = 0.0f;
+  SpawnBubbles();
   uiEntities.UpdateEntities(uiEntityList);
+  // The prompts are hidden except while they are stepped here and drawn by Draw, so that no
+  // other pass shows them.
+  for (EntityList* list : {&keyPromptListPlayer1, &keyPromptListPlayer2}) {
+    for (const std::shared_ptr<Entity>& e : *list) e->hidden = 0;
+  }
+  uiEntities.UpdateEntities(keyPromptListPlayer1);
+  uiEntities.UpdateEntities(keyPromptListPlayer2);
+  for (EntityList* list : {&keyPromptListPlayer1, &keyPromptListPlayer2}) {
+    for (const std::shared_ptr<Entity>& e : *list) e->hidden = 1;
+  }
   for (PlayerStatusPanel* panel : {&player1Panel, &player2Panel}) {
     AdvanceItemRowFrames(*panel);
   }
@@ -105,6 +176,7 @@ void GameUI::Draw(float alpha) {
     DrawItemRows();
     DrawPanel(player1Panel, false);
     if (player2Present) DrawPanel(player2Panel, true);
+    DrawEntities(alpha);
     bossLifeBar.Draw();
   }
   panelSlideX = -(slidePrevious + (slide - slidePrevious) * alpha);
@@ -119,6 +191,42 @@ void GameUI::Reset() {
   player1Panel = ResetPanel();
   bossLifeBar.Reset();
   uiEntities.Clear();
+}
+
+void GameUI::PlaceKeyPrompts(bool second) {
+  const float X = panelSlideX, Y = panelTop;
+  for (int j = 0; j < kSkillBarSlots; ++j) {
+    std::shared_ptr<UiGameKey> prompt = KeyPrompt(second ? 1 : 0, kHudFirstSkillKey + j);
+    if (!prompt) continue;
+    // Player 2's prompts are placed from the right edge, under the slots wherever R lies
+    // (R - 217 + 17j - X is the centre of slot j; 423 + 17j - X when R is 640).
+    const float x = second ? RightEdge() - 217.0f + 17.0f * static_cast<float>(j) - X
+                           : 132.0f + 17.0f * static_cast<float>(j) + X;
+    prompt->x = prompt->prevX = x;
+    prompt->y = prompt->prevY = Y + 1.0f;
+  }
+}
+
+void GameUI::DrawEntities(float alpha) {
+  if (!drawer_) return;
+  for (const std::shared_ptr<Entity>& e : uiEntityList) {
+    e->Interpolate(alpha);
+    drawer_->DrawEntity(*e, 0);
+  }
+  drawer_->FlushSpriteBatches();
+  const std::shared_ptr<Entity> p2 = Player2();
+  const bool second = p2 && !p2->aiEnabled && player2Present;
+  for (int player = 0; player < (second ? 2 : 1); ++player) {
+    for (int j = 0; j < kSkillBarSlots; ++j) {
+      std::shared_ptr<UiGameKey> prompt = KeyPrompt(player, kHudFirstSkillKey + j);
+      if (!prompt) continue;
+      prompt->hidden = 0;
+      prompt->Interpolate(alpha);
+      drawer_->DrawEntity(*prompt, 0);
+      prompt->hidden = 1;
+    }
+  }
+  drawer_->FlushSpriteBatches();
 }
 
 PlayerStatusPanel GameUI::ResetPanel() {
@@ -245,7 +353,10 @@ void GameUI::DrawPanel(PlayerStatusPanel& panel, bool second) {
   panel.meter = std::max(panel.meter, 0);
   panel.maxLife = std::max(panel.maxLife, 1);
   panel.maxMeter = std::max(panel.maxMeter, 1);
-  if (sheet == nullptr) return;
+  if (sheet == nullptr) {
+    PlaceKeyPrompts(second);
+    return;
+  }
 
   struct Bar {
     int32_t value, max, blink;
@@ -294,4 +405,5 @@ void GameUI::DrawPanel(PlayerStatusPanel& panel, bool second) {
     }
   }
   renderer_->FlushTexturedBatch();
+  PlaceKeyPrompts(second);
 }

@@ -13,27 +13,33 @@
 // game's and outlive the HUD.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "engine/render/picture_cache.h"
 #include "engine/world/entity_res.h"
 #include "entity/framework/player_status_panel.h"
 #include "game/ui/boss_life_bar.h"
+#include "game/ui/hud_entities.h"
 
+class EntityDrawer;
 class MyDX11Renderer;
+class PidCache;
 
 class GameUI {
  public:
-  GameUI() = default;
+  GameUI();
   virtual ~GameUI();
   GameUI(const GameUI&) = delete;
   GameUI& operator=(const GameUI&) = delete;
 
   // Stores the renderer and the game's view, takes the game's service table for the HUD's own
-  // entities, initialises the boss bar and sets panelTop. `player2` is the game's reference to
-  // player 2's character (may be null: player 2 is then taken as absent).
+  // entities, initialises the boss bar, sets panelTop and makes the 40 key prompts (once).
+  // `player2` is the game's reference to player 2's character (null: player 2 is taken as
+  // absent); `sheets` the game's sprite sheets that draw the HUD's entities (null, or a renderer
+  // that was not started: the entities are stepped but not drawn).
   void Init(MyDX11Renderer* renderer, const EntityView* view, EntityRes* gameEntities,
-            const std::weak_ptr<Entity>* player2 = nullptr);
+            const std::weak_ptr<Entity>* player2 = nullptr, PidCache* sheets = nullptr);
   void Update();
   // alpha: interpolation fraction 0..1 of the frame. Draws nothing while hudVisible is false.
   void Draw(float alpha);
@@ -42,6 +48,10 @@ class GameUI {
   void Reset();
   // Exchanges the two panels, starts the slide and plays "BF_004_switchweapon".
   void SwapPlayerStatus();
+  // Makes the air bubbles of the players under water (one countdown shared by both players).
+  void SpawnBubbles();
+  // The prompt of one player's action (null outside 0..1 x 0..19).
+  std::shared_ptr<UiGameKey> KeyPrompt(int playerIndex, int keyIndex) const;
 
   // Service slot 68 with the HUD as context word: player 0's or 1's panel, else null.
   static PlayerStatusPanel* ServiceGetPlayerStatusPanel(void* ui, int playerIndex);
@@ -65,6 +75,9 @@ class GameUI {
   float panelSlideX = 0.0f;
   int32_t bubbleCountdown = 0;
   BossLifeBar bossLifeBar;
+  EntityList keyPromptListPlayer1;
+  EntityList keyPromptListPlayer2;
+  std::array<std::weak_ptr<UiGameKey>, 2 * kHudKeyActions> keyPromptSlots;
   float slide = 0.0f;
   float slidePrevious = 0.0f;
   float slideStart = 100.0f;
@@ -72,6 +85,9 @@ class GameUI {
 
  private:
   void DrawItemRows();
+  void DrawEntities(float alpha);
+  void PlaceKeyPrompts(bool second);
+  void AddBubble(int lo, int hi);  // x drawn from lo..hi
   void DrawPanel(PlayerStatusPanel& panel, bool second);
   void DrawSmallNumber(float srcX, float srcY, float x, float y, int value, bool leftAligned);
   void DrawLargeNumber(float srcX, float srcY, float x, float y, int value);
@@ -82,4 +98,5 @@ class GameUI {
   const EntityView* gameView_ = nullptr;
   const std::weak_ptr<Entity>* player2_ = nullptr;
   PictureCache pictures_;
+  std::unique_ptr<EntityDrawer> drawer_;
 };

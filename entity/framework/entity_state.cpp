@@ -66,9 +66,10 @@ void EntitySkillState::PublishSkillSlot() {
   if (panel == nullptr || barSlot < 0 || barSlot >= kSkillBarSlots) return;
   const size_t slot = static_cast<size_t>(barSlot);
   panel->skillIcon[slot] = icon;
-  panel->skillReady[slot] = cooldownTotal > 0 ? static_cast<float>(cooldownTotal - cooldownCount) /
-                                            static_cast<float>(cooldownTotal)
-                                      : 1.0f;
+  panel->skillReady[slot] = cooldownTotal > 0
+                               ? static_cast<float>(cooldownTotal - cooldownCount) /
+                                     static_cast<float>(cooldownTotal)
+                               : 1.0f;
   panel->skillDisabled[slot] = panelFlag != 0;
   const std::wstring* skillId = GetSkillId();
   const std::wstring* checkId = GetCheckId();

@@ -138,10 +138,12 @@ void BossLifeBar::DrawLine(int32_t colour, float fill, bool front, const CachedT
   renderer_->BeginTexturedBatch(sheet.srv);
   renderer_->AddTexturedQuad(&frameSource, &frameDest, kBossWhite);
   renderer_->FlushTexturedBatch();
+  ++batches;
   if (!front) SetScissor(static_cast<int32_t>(std::floor(fillLeft)), clipTop, clipRight, clipBottom);
   renderer_->BeginTexturedBatch(sheet.srv);
   renderer_->AddTexturedQuad(&fillSource, &fillDest, kBossWhite);
   renderer_->FlushTexturedBatch();
+  ++batches;
   ResetScissor();
 }
 
@@ -169,6 +171,7 @@ void BossLifeBar::Draw() {
     renderer_->AddTexturedQuad(&source, &dest, kBossWhite);
   }
   renderer_->FlushTexturedBatch();
+  ++batches;
 
   const CachedTexture* damage =
       LoadCachedImage(*renderer_, kBossSysPattern, L"bossdmgbar", pictures_);
@@ -187,6 +190,7 @@ void BossLifeBar::Draw() {
     renderer_->BeginTexturedBatch(damage->srv);
     renderer_->AddTexturedQuad(&source, &dest, colour);
     renderer_->FlushTexturedBatch();
+    ++batches;
     ResetScissor();
   }
 }

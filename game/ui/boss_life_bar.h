@@ -69,6 +69,7 @@ class BossLifeBar {
   std::vector<BossDamageChunk> chunks;
   int32_t fadeStep = kFadeStep;
   int32_t trailingLife = 0;
+  uint64_t batches = 0;  // textured batches flushed by Draw since construction (benchmarks)
 
  private:
   void AddChunk(float from, float to);

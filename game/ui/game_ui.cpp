@@ -214,6 +214,7 @@ void GameUI::DrawEntities(float alpha) {
     drawer_->DrawEntity(*e, 0);
   }
   drawer_->FlushSpriteBatches();
+  ++batches;
   const std::shared_ptr<Entity> p2 = Player2();
   const bool second = p2 && !p2->aiEnabled && player2Present;
   for (int player = 0; player < (second ? 2 : 1); ++player) {
@@ -227,6 +228,7 @@ void GameUI::DrawEntities(float alpha) {
     }
   }
   drawer_->FlushSpriteBatches();
+  ++batches;
 }
 
 PlayerStatusPanel GameUI::ResetPanel() {
@@ -302,6 +304,7 @@ void GameUI::DrawItemRows() {
     cells(player2Panel, true);
   }
   renderer_->FlushTexturedBatch();
+  ++batches;
 }
 
 void GameUI::DrawSmallNumber(float srcX, float srcY, float x, float y, int value,
@@ -405,5 +408,6 @@ void GameUI::DrawPanel(PlayerStatusPanel& panel, bool second) {
     }
   }
   renderer_->FlushTexturedBatch();
+  ++batches;
   PlaceKeyPrompts(second);
 }

@@ -82,6 +82,9 @@ class GameUI {
   float slidePrevious = 0.0f;
   float slideStart = 100.0f;
   int updates = 0;  // steps taken (tests, debug overlay)
+  // Textured batches and sprite-batch flushes of the panels, item rows and HUD entities since
+  // construction (the boss bar counts its own); read by the benchmarks.
+  uint64_t batches = 0;
 
  private:
   void DrawItemRows();

@@ -161,6 +161,29 @@ TEST_F(HudDraw, BothPanelsAtTheirPlacesAtEitherScale) {
       const std::array<int, 3> got = At(frame, p.u, p.v);
       EXPECT_EQ(got, (std::array<int, 3>{p.sx, p.sy, 255})) << p.what << " at scale " << s;
     }
+    // The six skill prompts sit under the slots: 132 + 17j and, for player 2, 423 + 17j.
+    for (int j = 0; j < 6; ++j) {
+      EXPECT_FLOAT_EQ(ui_->KeyPrompt(0, 14 + j)->x, 132.0f + 17.0f * float(j));
+      EXPECT_FLOAT_EQ(ui_->KeyPrompt(0, 14 + j)->prevY, 13.0f);
+      EXPECT_FLOAT_EQ(ui_->KeyPrompt(1, 14 + j)->x, 423.0f + 17.0f * float(j));
+      EXPECT_FLOAT_EQ(ui_->KeyPrompt(1, 14 + j)->prevX, 423.0f + 17.0f * float(j));
+    }
+  }
+}
+
+TEST_F(HudDraw, PlayerTwoFollowsTheRightEdgeOfAWideWindowAndTheSlide) {
+  Start(1);
+  view_.width = 1000;  // R = 1000; the frame is still 640 wide, probes stay inside it
+  FillPanel(ui_->player1Panel);
+  ui_->Update();
+  ui_->SwapPlayerStatus();  // the filled panel is now player 2's
+  ui_->Update();
+  Frame(0.0f);  // sets the slide offset -100 for the next draw
+  EXPECT_FLOAT_EQ(ui_->panelSlideX, -100.0f);
+  Frame(0.0f);
+  // Player 2's panel moves 100 to the right: its frame starts at R - X - 272 = 828.
+  for (int j = 0; j < 6; ++j) {
+    EXPECT_FLOAT_EQ(ui_->KeyPrompt(1, 14 + j)->x, 1000.0f - 217.0f + 17.0f * float(j) + 100.0f);
   }
 }
 

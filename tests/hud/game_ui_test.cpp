@@ -88,6 +88,26 @@ TEST(GameUiPanels, HiddenHudDrawsNothingButStillUpdates) {
   EXPECT_FLOAT_EQ(ui.panelSlideX, 0.0f);  // the draw did nothing at all
 }
 
+TEST(GameUiPanels, PlayerTwoIsPresentUnlessItsCharacterIsTheNullStandIn) {
+  auto character = std::make_shared<Entity>();
+  std::weak_ptr<Entity> player2 = character;
+  GameUI ui;
+  ui.Init(nullptr, nullptr, nullptr, &player2);
+  struct Case {
+    const wchar_t* type;
+    bool present;
+  };
+  for (const Case& c : {Case{L"null", false}, Case{L"quote", true}, Case{L"null", false},
+                        Case{L"curly", true}}) {
+    character->load.name = c.type;
+    ui.Update();
+    EXPECT_EQ(ui.player2Present, c.present) << c.type;
+  }
+  character.reset();  // no character: the flag keeps its value
+  ui.Update();
+  EXPECT_TRUE(ui.player2Present);
+}
+
 TEST(GameUiPanels, BlinkCountersCountDownToZero) {
   GameUI ui;
   ui.player1Panel.lifeBlink = 2;

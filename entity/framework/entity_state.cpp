@@ -64,14 +64,15 @@ const std::wstring* EntitySkillState::GetCheckId() { return &kEmptyId; }
 void EntitySkillState::PublishSkillSlot() {
   PlayerStatusPanel* panel = GetPlayerPanel();
   if (panel == nullptr || barSlot < 0 || barSlot >= kSkillBarSlots) return;
-  SkillSlotView& slot = panel->skillSlots[static_cast<size_t>(barSlot)];
-  slot.icon = icon;
-  slot.readyRatio = cooldownTotal > 0 ? static_cast<float>(cooldownTotal - cooldownCount) /
-                                            static_cast<float>(cooldownTotal)
-                                      : 1.0f;
-  slot.disabled = panelFlag;
+  const size_t slot = static_cast<size_t>(barSlot);
+  panel->skillIcon[slot] = icon;
+  panel->skillReady[slot] = cooldownTotal > 0
+                               ? static_cast<float>(cooldownTotal - cooldownCount) /
+                                     static_cast<float>(cooldownTotal)
+                               : 1.0f;
+  panel->skillDisabled[slot] = panelFlag != 0;
   const std::wstring* skillId = GetSkillId();
   const std::wstring* checkId = GetCheckId();
-  slot.skillId = skillId != nullptr ? *skillId : std::wstring();
-  slot.checkId = checkId != nullptr ? *checkId : std::wstring();
+  panel->skillId[slot] = skillId != nullptr ? *skillId : std::wstring();
+  panel->skillCheckId[slot] = checkId != nullptr ? *checkId : std::wstring();
 }

@@ -157,7 +157,7 @@ void MyCharEntity::RefreshHud() {
   if (panel == nullptr) return;
   PublishStatus();
   if (!panel->swapRequested) return;
-  panel->swapRequested = 0;
+  panel->swapRequested = false;
   const int first = panel->swapSlotA;
   const int second = panel->swapSlotB;
   // A request naming a slot outside the bar is dropped: there is nothing to exchange.
@@ -170,8 +170,7 @@ void MyCharEntity::RefreshHud() {
     if (skill->barSlot == first) skillB = skill;
   }
   PlayerStatusPanel copy = *panel;
-  std::swap(copy.skillSlots[static_cast<size_t>(first)],
-            copy.skillSlots[static_cast<size_t>(second)]);
+  copy.SwapSkillSlots(first, second);
   if (skillB != nullptr) AssignSkillKey(skillB, second + 1);
   if (skillA != nullptr) AssignSkillKey(skillA, first + 1);
   *panel = std::move(copy);
@@ -289,7 +288,7 @@ void MyCharEntity::RemoveSkillFromBar(EntitySkillState* skill) {
   if (skill == nullptr) return;
   if (skill->barSlot >= 0 && skill->barSlot < kSkillBarSlots) {
     if (PlayerStatusPanel* panel = skill->GetPlayerPanel()) {
-      panel->skillSlots[static_cast<size_t>(skill->barSlot)] = SkillSlotView{};
+      panel->ClearSkillSlot(skill->barSlot);
     }
   }
   skill->keyBit = 0;

@@ -88,7 +88,7 @@ void CameraFocus(void* ctx, std::weak_ptr<Entity> e, float speed) {
 void CameraRelease(void* ctx, std::weak_ptr<Entity> e) {
   if (ctx != nullptr) Game(ctx)->camera.ReleaseFocus(e);
 }
-bool BossLifeBarActive(void* ctx) { return ctx != nullptr && !Game(ctx)->ui.bossLifeBar.target.expired(); }
+bool BossLifeBarActive(void* ctx) { return ctx != nullptr && Game(ctx)->ui.bossLifeBar.Active(); }
 std::weak_ptr<Entity> EventPlayer(void* ctx) {
   if (ctx == nullptr) return {};
   MyGame& g = *Game(ctx);

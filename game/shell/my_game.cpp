@@ -145,7 +145,9 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.loadMap = [this](const std::wstring& name) { LoadMapForEvent(name); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
-  ui.Init(renderer, &worldView, &entities);
+  // The HUD's prompts and bubbles are drawn once the data holds their sheets ("menu_key",
+  // "ui"); until then a sprite-sheet cache here would only raise a missing-sheet box.
+  ui.Init(renderer, &worldView, &entities, &player2, nullptr);
   damageNumbers.Init(renderer, &worldView);
   MapSystem::Links overview;
   overview.renderer = renderer;

@@ -56,7 +56,7 @@ void FillSlotHalf(const std::shared_ptr<Entity>& character, const PlayerStatusPa
   half.maxMeter = panel.maxMeter;
   half.meter = panel.meter;
   half.name = panel.uiName;
-  for (int i = 0; i < kSkillBarSlots; ++i) half.skillIcons[i] = panel.skillSlots[i].icon;
+  for (int i = 0; i < kSkillBarSlots; ++i) half.skillIcons[i] = panel.skillIcon[static_cast<size_t>(i)];
   half.throwItems = panel.itemRow;
 }
 

@@ -231,15 +231,16 @@ TEST(EntitySkillState, PublishSkillSlot) {
     skill.PublishSkillSlot();
     int writtenSlots = 0;
     for (int i = 0; i < kSkillBarSlots; ++i) {
-      const SkillSlotView& view = host.panels[0].skillSlots[static_cast<size_t>(i)];
-      if (view.icon == -1) continue;
+      const PlayerStatusPanel& view = host.panels[0];
+      const size_t k = static_cast<size_t>(i);
+      if (view.skillIcon[k] == -1) continue;
       ++writtenSlots;
       EXPECT_EQ(i, c.barSlot);
-      EXPECT_EQ(view.icon, 7);
-      EXPECT_FLOAT_EQ(view.readyRatio, c.ratio);
-      EXPECT_EQ(view.disabled, 1);
-      EXPECT_EQ(view.skillId, L"sid");
-      EXPECT_TRUE(view.checkId.empty());
+      EXPECT_EQ(view.skillIcon[k], 7);
+      EXPECT_FLOAT_EQ(view.skillReady[k], c.ratio);
+      EXPECT_TRUE(view.skillDisabled[k]);
+      EXPECT_EQ(view.skillId[k], L"sid");
+      EXPECT_TRUE(view.skillCheckId[k].empty());
     }
     EXPECT_EQ(writtenSlots, c.written ? 1 : 0) << c.barSlot;
   }

@@ -117,9 +117,11 @@ TEST(MyCharEntity, PublishesStatusAndServesTheSwapRequest) {
   c->AssignSkillKey(&c->shot, 1);
   c->AssignSkillKey(&c->dash, 2);
   PlayerStatusPanel& panel = host.panels[0];
-  panel.skillSlots[0].icon = 10;
-  panel.skillSlots[1].icon = 11;
-  panel.swapRequested = 1;
+  panel.skillIcon[0] = 10;
+  panel.skillIcon[1] = 11;
+  panel.skillReady[0] = 0.25f;
+  panel.skillId[1] = L"dash";
+  panel.swapRequested = true;
   panel.swapSlotA = 0;
   panel.swapSlotB = 1;
   c->RefreshHud();
@@ -127,21 +129,26 @@ TEST(MyCharEntity, PublishesStatusAndServesTheSwapRequest) {
   EXPECT_EQ(panel.life, 3);
   EXPECT_EQ(panel.maxLife, 5);
   EXPECT_EQ(panel.itemRow, (std::vector<int>{5, 5, -5, -5, 7}));
-  EXPECT_EQ(panel.swapRequested, 0);
-  EXPECT_EQ(panel.skillSlots[0].icon, 11);
-  EXPECT_EQ(panel.skillSlots[1].icon, 10);
+  EXPECT_FALSE(panel.swapRequested);
+  EXPECT_EQ(panel.skillIcon[0], 11);
+  EXPECT_EQ(panel.skillIcon[1], 10);
+  EXPECT_FLOAT_EQ(panel.skillReady[0], 1.0f);
+  EXPECT_FLOAT_EQ(panel.skillReady[1], 0.25f);
+  EXPECT_EQ(panel.skillId[0], L"dash");
+  EXPECT_TRUE(panel.skillId[1].empty());
   EXPECT_EQ(c->shot.barSlot, 1);
   EXPECT_EQ(c->dash.barSlot, 0);
 
   // A request naming a slot outside the bar is dropped.
-  panel.swapRequested = 1;
+  panel.swapRequested = true;
   panel.swapSlotB = 9;
   c->RefreshHud();
-  EXPECT_EQ(panel.swapRequested, 0);
+  EXPECT_FALSE(panel.swapRequested);
   EXPECT_EQ(c->shot.barSlot, 1);
 
   c->RemoveSkillFromBar(&c->shot);
-  EXPECT_EQ(panel.skillSlots[1].icon, -1);
+  EXPECT_EQ(panel.skillIcon[1], -1);
+  EXPECT_FLOAT_EQ(panel.skillReady[1], 1.0f);
   EXPECT_EQ(c->shot.keyBit, 0u);
   EXPECT_EQ(c->shot.barSlot, -1);
 }

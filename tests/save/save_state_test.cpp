@@ -209,6 +209,13 @@ TEST_F(SaveStateTest, ItemsBeyondTheGridStopTheReadingAndNoOrganyaStartsNone) {
 
 TEST_F(SaveStateTest, UnsaveableIdRefusesTheSaveAndKeepsTheSlotFile) {
   auto played = PlayedGame();
+  // The slot halves carry the HUD panels' life, meter and skill icons.
+  PlayerStatusPanel& panel = played->ui.player1Panel;
+  panel.life = 25;
+  panel.maxLife = 40;
+  panel.meter = 3;
+  panel.maxMeter = 9;
+  panel.skillIcon = {4, -1, 7, -1, -1, 2};
   ASSERT_TRUE(WriteSaveFile(*played, L"slot1", L"./data/save"));
   std::string before;
   ASSERT_EQ(ReadSaveSlot(L"slot1", before, nullptr, L"./data/save"), SaveReadStatus::Ok);
@@ -272,6 +279,13 @@ TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
 
 TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {
   auto played = PlayedGame();
+  // The slot halves carry the HUD panels' life, meter and skill icons.
+  PlayerStatusPanel& panel = played->ui.player1Panel;
+  panel.life = 25;
+  panel.maxLife = 40;
+  panel.meter = 3;
+  panel.maxMeter = 9;
+  panel.skillIcon = {4, -1, 7, -1, -1, 2};
   ASSERT_TRUE(WriteSaveFile(*played, L"slot1", L"./data/save"));
   std::wstring room;
   ReadSaveSlotRoom(room, L"slot1", L"./data/save");
@@ -281,6 +295,11 @@ TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {
   ASSERT_FALSE(record.missing);
   EXPECT_EQ(record.halves[0].sheet, L"hero");
   EXPECT_EQ(record.halves[0].hiddenLayers, (std::set<int>{1, 3}));
+  EXPECT_EQ(record.halves[0].life, 25);
+  EXPECT_EQ(record.halves[0].maxLife, 40);
+  EXPECT_EQ(record.halves[0].meter, 3);
+  EXPECT_EQ(record.halves[0].maxMeter, 9);
+  EXPECT_EQ(record.halves[0].skillIcons, (std::array<int, 6>{4, -1, 7, -1, -1, 2}));
   EXPECT_EQ(record.halves[1].sheet, L"");  // player 2 is the "null" stand-in
 
   // The room's map is gone: the loader says so and the name is that of no map.

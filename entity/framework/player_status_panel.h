@@ -31,4 +31,10 @@ struct PlayerStatusPanel {
   int swapSlotB = 0;  // second swap slot, 0..5
   // Throw items: a positive entry is a held item of that type, a negative one an empty place.
   std::vector<int> itemRow;
+  // Water: the air left (0..100), whether the air meter is shown, whether the character is under
+  // water; and the frames the meter still blinks after an experience gain.
+  int air = 100;
+  uint8_t showAir = 0;
+  uint8_t underWater = 0;
+  int meterBlink = 0;
 };

@@ -81,11 +81,20 @@ void BF_Quote::PlaySound(const wchar_t* name) {
 bool BF_Quote::AimLocked() const { return lock.on && !lock.unavailable && !fishForm; }
 
 void BF_Quote::UpdateWeaponLayers() {
-  for (int layer = 2; layer <= 10; ++layer) hiddenLayers.insert(layer);
+  int shown = 0;  // none
   if (currentWeapon == &spur) {
-    hiddenLayers.erase(kSpurLayer);
+    shown = kSpurLayer;
   } else if (currentWeapon == &superMissile) {
-    hiddenLayers.erase(kMissileLayer);
+    shown = kMissileLayer;
+  }
+  // Runs every frame: the shown layer is never inserted and erased again, so a steady set costs
+  // no allocation.
+  for (int layer = 2; layer <= 10; ++layer) {
+    if (layer == shown) {
+      hiddenLayers.erase(layer);
+    } else {
+      hiddenLayers.insert(layer);
+    }
   }
 }
 

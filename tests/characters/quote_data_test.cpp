@@ -96,6 +96,8 @@ TEST(QuoteData, SampleSheetHoldsEveryAnimationName) {
       for (const PidFrame& f : layer) EXPECT_TRUE(sheet.rects.count(f.id)) << win32::WideToUtf8(name);
     }
   }
+  // The splash Quote's water state spawns draws from the same sheet.
+  EXPECT_TRUE(sheet.animations.count(L"pe_splash"));
   // The walk shows four images (the step sound plays on images 1 and 3).
   EXPECT_EQ(sheet.animations.at(L"mc_quote_move_r").layers[0].size(), 4u);
 }

@@ -420,3 +420,53 @@ TEST(QuoteControl, AimLockKeepsTheFacing) {
   EXPECT_EQ(q->lookDirection, 0);
   EXPECT_LT(q->vx, 0.0f);  // walking still works
 }
+
+TEST(QuoteFishForm, StrokesUpwardOnlyEveryTenFrames) {
+  QuoteTestHost host;
+  auto q = host.MakeQuote();
+  q->Command(L"transform_fish", 0);
+  q->collision.blockedBottom = 0;
+  q->collision.inWater = 1;
+  QuoteTestHost::Frame(*q, 0);
+  // Pressed on every odd frame. The stroke counter starts at 10 (frame 0 counts it to 9), so the
+  // first stroke comes on frame 9, then every ten frames: 19, 29.
+  int strokes = 0;
+  for (int frame = 1; frame <= 29; ++frame) {
+    QuoteTestHost::Frame(*q, frame % 2 != 0 ? kJump : 0);
+    const int now = host.SoundCount(L"BF_fishjump");
+    if (now != strokes) {
+      EXPECT_TRUE(frame == 9 || frame == 19 || frame == 29) << "stroke on frame " << frame;
+      EXPECT_EQ(q->vy, -1.25f);
+    }
+    strokes = now;
+  }
+  EXPECT_EQ(strokes, 3);
+  EXPECT_EQ(host.SoundCount(L"BF_015_quote_jump"), 0);
+}
+
+TEST(QuoteJump, BoosterRunningIsStoppedInsteadOfJumping) {
+  QuoteTestHost host;
+  auto q = host.MakeQuote();
+  QuoteTestHost::Frame(*q, 0);
+  q->booster.running = 1;
+  QuoteTestHost::Frame(*q, kJump);
+  EXPECT_FALSE(q->booster.running);
+  EXPECT_EQ(q->vy, 0.0f);
+  EXPECT_TRUE(q->jump.airborne);
+  EXPECT_EQ(host.SoundCount(L"BF_015_quote_jump"), 1);
+}
+
+TEST(QuoteJump, AJumpClearsTheActionTimer) {
+  QuoteTestHost host;
+  auto q = host.MakeQuote();
+  QuoteTestHost::Frame(*q, 0);
+  q->action = 1;  // busy this frame (counted down to 0 at its end)
+  QuoteTestHost::Frame(*q, kJump);
+  EXPECT_EQ(host.SoundCount(L"BF_015_quote_jump"), 0);
+  EXPECT_EQ(q->action, 0);
+  QuoteTestHost::Frame(*q, 0);
+  q->action = -3;  // free (below 1); the jump sets it to 0
+  QuoteTestHost::Frame(*q, kJump);
+  EXPECT_EQ(host.SoundCount(L"BF_015_quote_jump"), 1);
+  EXPECT_EQ(q->action, 0);
+}

@@ -13,6 +13,14 @@ AddSoundTable("BF_056_splash", "BF_056_splash")
 AddSoundTable("BF_070_expl_small", "BF_070_expl_small")
 AddSoundTable("BF_103_curly_charge_gun", "BF_103_curly_charge_gun")
 AddSoundTable("BF_104", "BF_104")
+-- Quote
+AddSoundTable("BF_014_get_xp", "BF_014_get_xp")
+AddSoundTable("BF_015_quote_jump", "BF_015_quote_jump")
+AddSoundTable("BF_016_quote_hurt", "BF_016_quote_hurt")
+AddSoundTable("BF_017_quote_die", "BF_017_quote_die")
+AddSoundTable("BF_020_health_refill", "BF_020_health_refill")
+AddSoundTable("BF_024_quote_walk", "BF_024_quote_walk")
+AddSoundTable("BF_fishjump", "BF_fishjump")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

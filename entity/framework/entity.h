@@ -190,4 +190,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
   MapLayer* lightLayer = nullptr;    // written by stage drawing for lights
   std::wstring globalId;
   std::weak_ptr<Entity> weakSelf;    // set by OnAdded
+  // An AI controller that places its character itself: the character skips its own movement
+  // step while its controller has this set.
+  uint8_t followPosition = 0;
 };

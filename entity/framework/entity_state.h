@@ -25,6 +25,23 @@ inline constexpr int kReserved = 2;
 inline constexpr int kResist = 3;
 inline constexpr int kSplash = 4;
 inline constexpr int kFirstCharacterState = 5;
+// Quote's movement states and skills.
+inline constexpr int kQuoteGravity = 5;
+inline constexpr int kQuoteWater = 6;
+inline constexpr int kQuoteControl = 7;
+inline constexpr int kQuoteResist = 8;
+inline constexpr int kQuoteJump = 9;
+inline constexpr int kQuoteStand = 10;
+inline constexpr int kQuoteMove = 11;
+inline constexpr int kQuoteAir = 12;
+inline constexpr int kQuoteFaceToBack = 13;
+inline constexpr int kQuoteHurt = 14;
+inline constexpr int kQuoteBooster = 15;
+inline constexpr int kQuoteTeleport = 16;
+inline constexpr int kQuoteFire = 17;
+inline constexpr int kQuoteSpur = 18;
+inline constexpr int kQuoteSuperMissile = 19;
+inline constexpr int kQuoteLock = 20;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

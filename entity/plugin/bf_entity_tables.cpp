@@ -3,6 +3,7 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/characters/bf_quote.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/enemy_common.h"
@@ -83,7 +84,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_pe_fireworks", CreatePeFireworks},
     {L"BF_magicthunder", CreateMagicThunder},
     {L"BF_pe_waterfallbase", Make<BF_PeWaterfallBase>},
-    {L"BF_mychar_quote", CreatePlaceholderEntity},
+    {L"BF_mychar_quote", BF_Quote::Create},
     {L"BF_quote_animate", CreatePlaceholderEntity},
     {L"BF_mychar_curly", CreatePlaceholderEntity},
     {L"BF_curly_animate", CreatePlaceholderEntity},

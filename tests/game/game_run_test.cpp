@@ -98,14 +98,14 @@ TEST_F(GameRun, WholePathFromIntroToPauseMenuAndBackToTheTitle) {
   EXPECT_NE(r.trace.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\"]"),
             std::string::npos)
       << r.trace.substr(0, 400);
-  // The new game runs the start stage with the walker; the pause menu runs in its own instance.
+  // The new game runs the start stage with Quote; the pause menu runs in its own instance.
   const std::vector<std::string> updates = UpdateLines(r.trace);
   double walkerXBeforePause = -1.0;
   bool sawPause = false;
   for (const std::string& line : updates) {
     if (line.find("\"loop\": \"Game\"") != std::string::npos) {
       EXPECT_NE(line.find("\"stage\": \"NewGameStage\""), std::string::npos) << line;
-      walkerXBeforePause = NumberAfter(line, "\"sys_walker\", \"x\": ");
+      walkerXBeforePause = NumberAfter(line, "\"BF_mychar_quote\", \"x\": ");
     }
     if (line.find("\"loop\": \"PauseMenu\"") != std::string::npos) {
       sawPause = true;
@@ -113,7 +113,7 @@ TEST_F(GameRun, WholePathFromIntroToPauseMenuAndBackToTheTitle) {
     }
   }
   EXPECT_TRUE(sawPause);
-  EXPECT_GT(walkerXBeforePause, 56.0);  // it walked from tile (3, 9)
+  EXPECT_GT(walkerXBeforePause, 56.0);  // Quote walked from tile (3, 9)
   EXPECT_NE(r.trace.find("\"event\": \"Start\", \"trigger\": \"tBoot\""), std::string::npos);
 }
 

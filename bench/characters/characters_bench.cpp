@@ -1,0 +1,74 @@
+// One BF_Quote update (all fifteen states and four skills, the HUD panel, the air-tank bubble)
+// standing, walking and in water, on a host without a tile grid (contacts set by hand, so the
+// figure is the character's own work). Counter: heap allocations per update in the steady state.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "entity/characters/bf_quote.h"
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/player_status_panel.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+PlayerStatusPanel g_panel;
+std::vector<std::shared_ptr<Entity>> g_children;
+
+void RunQuote(benchmark::State& state, uint32_t input, bool inWater) {
+  EngineServiceTable table;
+  ClearServiceTable(table);
+  table.PlaySoundByName = [](const wchar_t*) {};
+  table.SpawnEntity = [](std::shared_ptr<Entity>, std::shared_ptr<Entity> child) {
+    g_children.push_back(std::move(child));
+  };
+  table.GetPlayerIndex = [](void*, std::weak_ptr<Entity>) { return 0; };
+  table.GetPlayerStatusPanel = [](void*, int) { return &g_panel; };
+  auto q = std::static_pointer_cast<BF_Quote>(BF_Quote::Create());
+  q->services = &table;
+  q->OnAdded(q);
+  q->collision.blockedBottom = 1;
+  q->collision.inWater = inWater ? 1 : 0;
+  auto frame = [&] {
+    q->inputBits = input;
+    q->Update();
+    q->vy = 0.0f;  // standing: the collision pass would stop the fall
+  };
+  for (int i = 0; i < 100; ++i) frame();  // warm: the bubble exists, the speed has settled
+  uint64_t allocations = 0;
+  uint64_t updates = 0;
+  for (auto _ : state) {
+    const uint64_t before = g_allocations.load();
+    frame();
+    allocations += g_allocations.load() - before;
+    ++updates;
+  }
+  state.counters["allocs_per_update"] =
+      updates ? static_cast<double>(allocations) / static_cast<double>(updates) : 0.0;
+  g_children.clear();
+}
+
+void BM_QuoteStanding(benchmark::State& state) { RunQuote(state, 0, false); }
+void BM_QuoteWalking(benchmark::State& state) { RunQuote(state, 0x8, false); }
+void BM_QuoteInWater(benchmark::State& state) { RunQuote(state, 0x8, true); }
+
+}  // namespace
+
+BENCHMARK(BM_QuoteStanding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuoteWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuoteInWater)->Unit(benchmark::kMicrosecond);

@@ -3,27 +3,15 @@
 // figure is the character's own work). Counter: heap allocations per update in the steady state.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "bench/common/allocation_counter.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/player_status_panel.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -53,9 +41,9 @@ void RunQuote(benchmark::State& state, uint32_t input, bool inWater) {
   uint64_t allocations = 0;
   uint64_t updates = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::AllocationCount();
     frame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     ++updates;
   }
   state.counters["allocs_per_update"] =

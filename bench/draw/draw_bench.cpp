@@ -6,7 +6,6 @@
 // (operator new; the GL driver's own allocations are not counted).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,20 +14,8 @@
 #include <new>
 #include <string>
 
+#include "bench/common/allocation_counter.h"
 #include "tools/stagesnap/stage_scene.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// Not inlined: the compiler would otherwise pair malloc and free with new and delete and warn.
-[[gnu::noinline]] void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,10 +50,10 @@ void BM_StageFrameScale3(benchmark::State& state) {
   StageFrameCounts counts;
   uint64_t allocations = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::AllocationCount();
     counts = scene->Draw(0.5f);
     scene->Renderer().context->Flush();  // the frame's GPU work is part of its cost
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
   }
   state.counters["draws"] = double(counts.draws);
   state.counters["quads"] = double(scene->Drawer().Counters().quads);

@@ -4,12 +4,12 @@
 // and heap allocations per frame in the steady state (each new particle costs its own block).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "bench/common/allocation_counter.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
 #include "engine/world/tile_collision.h"
@@ -17,18 +17,6 @@
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -105,9 +93,9 @@ void BM_FrameWith2000Particles(benchmark::State& state) {
   uint64_t allocations = 0;
   uint64_t frames = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = bench::AllocationCount();
     frame();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     ++frames;
   }
   state.counters["live"] = static_cast<double>(w.Live());

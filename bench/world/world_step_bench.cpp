@@ -10,28 +10,16 @@
 // straddle the map's middle lines), and heap allocations in the steady state.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "bench/common/allocation_counter.h"
 #include "engine/world/entity_res.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/crt_rand.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -103,11 +91,11 @@ void RunWorldStep(benchmark::State& state, MapSize map) {
   // Warm-up: everything enters the quadtree, the hit memories and result arrays grow.
   for (int i = 0; i < 60; ++i) res.UpdateLayer(layer);
   const EntityStepCounters before = res.Counters();
-  const uint64_t allocationsBefore = g_allocations.load();
+  const uint64_t allocationsBefore = bench::AllocationCount();
   for (auto _ : state) {
     res.UpdateLayer(layer);
   }
-  const uint64_t allocations = g_allocations.load() - allocationsBefore;
+  const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
   const EntityStepCounters& after = res.Counters();
   state.SetComplexityN(count);
   const auto perStep = benchmark::Counter::kAvgIterations;

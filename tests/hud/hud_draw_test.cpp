@@ -274,9 +274,9 @@ EngineServiceTable PromptServices() {
 }
 
 // Packed sprite sheets "menu_key" (16 x 9 caps: "keyboard_A" at x 0, "keyboard_S" at 16,
-// "joystick_b" at 32, each with its second layer in the row below) and "ui" (bubbles of sizes
-// 0..3 in 12 x 12 cells by size, frame 1 in the row below, two updates a frame), their pictures
-// coloured by texel position.
+// "joystick_b" at 32, each with its second layer in the row below, placed 10 units lower) and
+// "ui" (bubbles of sizes 0..3 in 12 x 12 cells by size, frame 1 in the row below, two updates a
+// frame), their pictures coloured by texel position.
 void WriteSpriteSheets(const fs::path& root) {
   fs::create_directories(root / "data/pid");
   std::wstring keys = L"<TileSet TileW=\"16\" TileH=\"16\"/><Pid>";
@@ -291,7 +291,7 @@ void WriteSpriteSheets(const fs::path& root) {
     keyAnimations += L"<Animation Name=\"" + std::wstring(names[k]) +
                      L"\" Speed=\"0\"><Layer><Frame id=\"" + std::to_wstring(2 * k + 1) +
                      L"\" offx=\"0\" offy=\"34\"/></Layer><Layer><Frame id=\"" +
-                     std::to_wstring(2 * k + 2) + L"\" offx=\"0\" offy=\"34\"/></Layer></Animation>";
+                     std::to_wstring(2 * k + 2) + L"\" offx=\"0\" offy=\"44\"/></Layer></Animation>";
   }
   ASSERT_EQ(PackedXmlFile::Write(L"./data/pid/menu_key.pid", keys + L"</Pid>" + keyAnimations + L"</Ani>"),
             PackedStatus::Ok);
@@ -357,6 +357,7 @@ TEST_F(HudDraw, PromptsAndBubblesAreDrawnAndAnimateThroughTheSheets) {
     // under slot 1 (141..157), rows Y + 27 .. Y + 36; the second layer stays hidden.
     EXPECT_EQ(At(frame, 130, 43), (std::array<int, 3>{6, 4, 255}));
     EXPECT_EQ(At(frame, 147, 43), (std::array<int, 3>{22, 4, 255}));
+    EXPECT_EQ(At(frame, 130, 53), (std::array<int, 3>{0, 0, 255}));
     // Player 2 is AI-driven: no prompts under its slots (R - 225 + 17j = 415 ..).
     EXPECT_EQ(At(frame, 421, 43), (std::array<int, 3>{0, 0, 255}));
   }

@@ -145,9 +145,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.loadMap = [this](const std::wstring& name) { LoadMapForEvent(name); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
-  // The HUD's prompts and bubbles are drawn once the data holds their sheets ("menu_key",
-  // "ui"); until then a sprite-sheet cache here would only raise a missing-sheet box.
-  ui.Init(renderer, &worldView, &entities, &player2, nullptr);
+  ui.Init(renderer, &worldView, &entities, &player2, &pidCache);
   damageNumbers.Init(renderer, &worldView);
   MapSystem::Links overview;
   overview.renderer = renderer;

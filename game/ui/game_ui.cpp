@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/render/my_dx11_renderer.h"
+#include "engine/script/data/config_tables.h"
 #include "engine/world/entity_drawer.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
@@ -65,10 +66,17 @@ void GameUI::Init(MyDX11Renderer* renderer, const EntityView* view, EntityRes* g
   uiView.cameraY = 0.0f;
   uiEntities.SetView(&uiView);
   if (gameEntities != nullptr) uiEntities.SetServices(gameEntities->Services());
+  // The prompts and bubbles animate through the game's sprite sheets.
+  uiEntities.SetSpriteSheets(sheets);
   bossLifeBar.Init(renderer, view);
   panelTop = 12.0f;
   if (sheets != nullptr && renderer != nullptr && renderer->Started()) {
     drawer_ = std::make_unique<EntityDrawer>(uiEntities, *renderer, *sheets);
+    // The HUD's entities write their texts in the 14-pixel font of the font table.
+    const PixelFontSetting& font = GetConfigTables().pixelFont14;
+    if (!font.name.empty() && font.size > 0) {
+      drawer_->SetTextFont(renderer->OpenFont(font.name, font.size));
+    }
   }
   if (!keyPromptListPlayer1.empty()) return;  // the prompts are made once
   for (int player = 0; player < 2; ++player) {

@@ -36,8 +36,9 @@ class GameUI {
   // Stores the renderer and the game's view, takes the game's service table for the HUD's own
   // entities, initialises the boss bar, sets panelTop and makes the 40 key prompts (once).
   // `player2` is the game's reference to player 2's character (null: player 2 is taken as
-  // absent); `sheets` the game's sprite sheets that draw the HUD's entities (null, or a renderer
-  // that was not started: the entities are stepped but not drawn).
+  // absent); `sheets` the game's sprite sheets that animate and draw the HUD's entities (null:
+  // they are stepped without animation and not drawn; a renderer that was not started: they
+  // animate but are not drawn).
   void Init(MyDX11Renderer* renderer, const EntityView* view, EntityRes* gameEntities,
             const std::weak_ptr<Entity>* player2 = nullptr, PidCache* sheets = nullptr);
   void Update();

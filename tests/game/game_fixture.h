@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/resource/packed_data.h"
 #include "engine/world/entity_layer.h"
 #include "game/shell/my_game.h"
 #include "game/shell/service_table.h"
@@ -59,6 +60,12 @@ class GameFixture : public ::testing::Test {
     std::ofstream(dir_ / "data" / "setting.xml") << kFixtureStages;
     old_ = fs::current_path();
     fs::current_path(dir_);
+    // The HUD's sprite sheets (key prompts, air bubbles), without animations: a game's data
+    // holds them, and a missing one is a resource box.
+    fs::create_directories(dir_ / "data" / "pid");
+    for (const wchar_t* sheet : {L"./data/pid/menu_key.pid", L"./data/pid/ui.pid"}) {
+      ASSERT_EQ(PackedXmlFile::Write(sheet, L"<Pid/><Ani/>"), PackedStatus::Ok);
+    }
     ClearServiceTable(table);
     FillServiceTable(table);
     table.CreateEntityByName = MakePlain;

@@ -13,8 +13,14 @@
 #include <optional>
 
 #include "engine/render/my_dx11_renderer.h"
+#include "engine/resource/packed_data.h"
+#include "engine/world/pid_data.h"
+#include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
+#include "game/shell/player_input.h"
+#include "game/shell/shell_services.h"
 #include "game/ui/game_ui.h"
+#include "platform/win32/crt_rand.h"
 #include "platform/image/image.h"
 
 namespace {
@@ -67,8 +73,9 @@ class HudDraw : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // A HUD at scale s over a black frame, player 2 AI-driven and present.
-  void Start(int s) {
+  // A HUD at scale s over a black frame, player 2 AI-driven and present; `sheets` and `game`
+  // (the sprite sheets and the game's entities with their service table) are passed to Init.
+  void Start(int s, PidCache* sheets = nullptr, EntityRes* game = nullptr) {
     scale_ = s;
     ui_.reset();
     renderer_ = std::make_unique<MyDX11Renderer>();
@@ -80,7 +87,7 @@ class HudDraw : public ::testing::Test {
     player2Entity_ = std::make_shared<Entity>();
     player2Entity_->aiEnabled = 1;
     player2_ = player2Entity_;
-    ui_->Init(renderer_.get(), &view_, nullptr, &player2_);
+    ui_->Init(renderer_.get(), &view_, game, &player2_, sheets);
     ui_->Reset();
     ui_->hudVisible = true;
     ui_->player2Present = true;
@@ -244,6 +251,142 @@ TEST_F(HudDraw, BossBarLinesCountAndClippedChunk) {
   const std::array<int, 3> mixed = At(frame, 300, 342);  // strip texel (124, 2) over (172, 74)
   EXPECT_NEAR(mixed[0], (124 * 251 + 172 * 4) / 255, 2);
   EXPECT_NEAR(mixed[1], (2 * 251 + 74 * 4) / 255, 2);
+}
+
+// The binding records the prompts read, through a service table of the test's own.
+struct PromptBindings {
+  static inline KeyboardBindings keys{};
+  static inline ControllerBindings pads{};
+  static inline bool controller = false;
+};
+
+EngineServiceTable PromptServices() {
+  EngineServiceTable t{};
+  t.GetKeyName = shell::services::GetKeyName;
+  t.GetControllerInputName = shell::services::GetControllerInputName;
+  t.GetPlayer1KeyboardBindings = [] { return &PromptBindings::keys; };
+  t.GetPlayer2KeyboardBindings = [] { return &PromptBindings::keys; };
+  t.GetPlayer1ControllerBindings = [] { return &PromptBindings::pads; };
+  t.GetPlayer2ControllerBindings = [] { return &PromptBindings::pads; };
+  t.IsPlayer1UsingController = [] { return PromptBindings::controller; };
+  t.IsPlayer2UsingController = [] { return PromptBindings::controller; };
+  return t;
+}
+
+// Packed sprite sheets "menu_key" (16 x 9 caps: "keyboard_A" at x 0, "keyboard_S" at 16,
+// "joystick_b" at 32, each with its second layer in the row below, placed 10 units lower) and
+// "ui" (bubbles of sizes 0..3 in 12 x 12 cells by size, frame 1 in the row below, two updates a
+// frame), their pictures coloured by texel position.
+void WriteSpriteSheets(const fs::path& root) {
+  fs::create_directories(root / "data/pid");
+  std::wstring keys = L"<TileSet TileW=\"16\" TileH=\"16\"/><Pid>";
+  std::wstring keyAnimations = L"<Ani>";
+  const wchar_t* names[] = {L"keyboard_A", L"keyboard_S", L"joystick_b"};
+  for (int k = 0; k < 3; ++k) {
+    const std::wstring left = std::to_wstring(16 * k), right = std::to_wstring(16 * k + 16);
+    keys += L"<Rect id=\"" + std::to_wstring(2 * k + 1) + L"\" left=\"" + left + L"\" right=\"" +
+            right + L"\" top=\"0\" bottom=\"9\"/>";
+    keys += L"<Rect id=\"" + std::to_wstring(2 * k + 2) + L"\" left=\"" + left + L"\" right=\"" +
+            right + L"\" top=\"9\" bottom=\"18\"/>";
+    keyAnimations += L"<Animation Name=\"" + std::wstring(names[k]) +
+                     L"\" Speed=\"0\"><Layer><Frame id=\"" + std::to_wstring(2 * k + 1) +
+                     L"\" offx=\"0\" offy=\"34\"/></Layer><Layer><Frame id=\"" +
+                     std::to_wstring(2 * k + 2) + L"\" offx=\"0\" offy=\"44\"/></Layer></Animation>";
+  }
+  ASSERT_EQ(PackedXmlFile::Write(L"./data/pid/menu_key.pid", keys + L"</Pid>" + keyAnimations + L"</Ani>"),
+            PackedStatus::Ok);
+  std::wstring bubbles = L"<TileSet TileW=\"16\" TileH=\"16\"/><Pid>";
+  std::wstring bubbleAnimations = L"<Ani>";
+  for (int k = 0; k < 4; ++k) {
+    const std::wstring left = std::to_wstring(12 * k), right = std::to_wstring(12 * k + 12);
+    for (int f = 0; f < 2; ++f) {
+      bubbles += L"<Rect id=\"" + std::to_wstring(2 * k + f + 1) + L"\" left=\"" + left +
+                 L"\" right=\"" + right + L"\" top=\"" + std::to_wstring(12 * f) +
+                 L"\" bottom=\"" + std::to_wstring(12 * f + 12) + L"\"/>";
+    }
+    bubbleAnimations += L"<Animation Name=\"bubble_size" + std::to_wstring(k) +
+                        L"\" Speed=\"2\" Loop=\"true\"><Layer><Frame id=\"" +
+                        std::to_wstring(2 * k + 1) + L"\" offx=\"2\" offy=\"2\"/><Frame id=\"" +
+                        std::to_wstring(2 * k + 2) + L"\" offx=\"2\" offy=\"2\"/></Layer></Animation>";
+  }
+  ASSERT_EQ(PackedXmlFile::Write(L"./data/pid/ui.pid",
+                                 bubbles + L"</Pid>" + bubbleAnimations + L"</Ani>"),
+            PackedStatus::Ok);
+  WriteSheet(root / "data/pid/menu_key.webp", 48, 18);
+  WriteSheet(root / "data/pid/ui.webp", 48, 24);
+}
+
+TEST_F(HudDraw, PromptsAndBubblesAreDrawnAndAnimateThroughTheSheets) {
+  WriteSpriteSheets(root_);
+  ReleasePictureCaches();  // sprite pictures of another renderer must not be reused
+  for (int i = 0; i < shell::kActionCount; ++i) PromptBindings::keys.keys[i] = 4;  // "A"
+  PromptBindings::keys.keys[15] = 22;                                              // "S"
+  PromptBindings::controller = false;
+  EngineServiceTable services = PromptServices();
+  EntityRes game;
+  game.SetServices(&services);
+  PidCache sheets;
+  Start(1, &sheets, &game);
+  FillPanel(ui_->player1Panel);
+  FillPanel(ui_->player2Panel);
+  ui_->player1Panel.underWater = true;
+  win32::CrtSrand(3);
+  ui_->Update();
+  ui_->player1Panel.underWater = false;
+  ASSERT_EQ(ui_->uiEntityList.size(), 1u);
+  const std::shared_ptr<Entity> bubble = ui_->uiEntityList.front();
+  const int size = bubble->animation.back() - L'0';
+  ASSERT_GE(size, 0);
+  ASSERT_LE(size, 3);
+
+  // The window pixel (px, py) inside a bubble shows the texel at its offset from the cell's
+  // corner (x - 6, y - 6), in the row of the frame.
+  auto bubbleTexel = [&](int frameRow) {
+    const float left = bubble->x - 6.0f, top = bubble->y - 6.0f;
+    const int px = int(left) + 6, py = int(top) + 6;
+    const int u = int(float(px) + 0.5f - left), v = int(float(py) + 0.5f - top);
+    return std::pair{std::array<int, 2>{px, py}, std::array<int, 3>{12 * size + u, 12 * frameRow + v, 255}};
+  };
+
+  std::vector<uint8_t> frame = Frame(1.0f);
+  {
+    SCOPED_TRACE("first frame");
+    const auto [at, texel] = bubbleTexel(0);
+    EXPECT_EQ(At(frame, at[0], at[1]), texel);
+    // The skill prompts sit under the slots: key 14 ("A") under slot 0 (124..140), key 15 ("S")
+    // under slot 1 (141..157), rows Y + 27 .. Y + 36; the second layer stays hidden.
+    EXPECT_EQ(At(frame, 130, 43), (std::array<int, 3>{6, 4, 255}));
+    EXPECT_EQ(At(frame, 147, 43), (std::array<int, 3>{22, 4, 255}));
+    EXPECT_EQ(At(frame, 130, 53), (std::array<int, 3>{0, 0, 255}));
+    // Player 2 is AI-driven: no prompts under its slots (R - 225 + 17j = 415 ..).
+    EXPECT_EQ(At(frame, 421, 43), (std::array<int, 3>{0, 0, 255}));
+  }
+
+  // Two updates a frame: the third update since the bubble was made shows frame 1.
+  ui_->Update();
+  ui_->Update();
+  EXPECT_EQ(bubble->frame, 1);
+  // A human player 2 gets its prompts; a rebound key and a player on the controller change the
+  // animation on the next update.
+  player2Entity_->aiEnabled = 0;
+  PromptBindings::keys.keys[14] = 22;
+  ui_->Update();
+  frame = Frame(1.0f);
+  {
+    SCOPED_TRACE("after rebinding");
+    const auto [at, texel] = bubbleTexel(1);
+    EXPECT_EQ(At(frame, at[0], at[1]), texel);
+    EXPECT_EQ(At(frame, 130, 43), (std::array<int, 3>{22, 4, 255}));
+    EXPECT_EQ(At(frame, 421, 43), (std::array<int, 3>{22, 4, 255}));  // 423 + 17·0 - 8 + 6
+  }
+  PromptBindings::controller = true;
+  for (ControllerBinding& b : PromptBindings::pads.bindings) b = {shell::kBindButton, 1, 0};  // "b"
+  ui_->Update();
+  frame = Frame(1.0f);
+  EXPECT_EQ(At(frame, 130, 43), (std::array<int, 3>{38, 4, 255}));
+  ui_.reset();
+  renderer_.reset();
+  ReleasePictureCaches();
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+# Pictures of the HUD, written by webpgen from their text descriptions in sources/hud/: the panel
+# sheet of the sample character ("./data/mcui/quote.webp"), the item rows and boss bar sheets of
+# "./data/sys/", and the pictures of the sprite sheets "menu_key" and "ui" (their animations are
+# data/pid/menu_key.pid.xml and data/pid/ui.pid.xml).
+set(hud_sheets
+    "mcui_quote.txt=mcui/quote.webp"
+    "sys_ui.txt=sys/ui.webp"
+    "bosshpbar.txt=sys/bosshpbar.webp"
+    "bossdmgbar.txt=sys/bossdmgbar.webp"
+    "menu_key.txt=pid/menu_key.webp"
+    "ui.txt=pid/ui.webp")
+foreach(pair IN LISTS hud_sheets)
+  string(REPLACE "=" ";" pair ${pair})
+  list(GET pair 0 hud_src_name)
+  list(GET pair 1 hud_out_rel)
+  set(hud_src ${CMAKE_CURRENT_SOURCE_DIR}/sources/hud/${hud_src_name})
+  set(hud_out ${TAZZO_RUN_DATA_DIR}/${hud_out_rel})
+  get_filename_component(hud_out_dir ${hud_out} DIRECTORY)
+  add_custom_command(OUTPUT ${hud_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${hud_out_dir}
+    COMMAND webpgen ${hud_src} ${hud_out}
+    DEPENDS ${hud_src} webpgen VERBATIM)
+  list(APPEND TAZZO_DATA_OUTPUTS ${hud_out})
+endforeach()

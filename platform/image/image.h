@@ -22,9 +22,10 @@ struct DecodedImage {
   std::vector<uint8_t> pixels;  // width x height x 4
 };
 
-// The first frame of a still or animated WebP, placed at its offset on a transparent canvas of
-// the canvas size. False (nothing decoded) for data that is not WebP, a canvas below 1 x 1 or with
-// a side above kMaxPictureSide, or a frame that does not decode.
+// The first frame of a still or animated WebP, decoded straight into its place on a transparent
+// canvas of the canvas size. False (`out` untouched) for data that is not WebP, a canvas below
+// 1 x 1 or with a side above kMaxPictureSide, a frame not wholly on the canvas or whose header
+// and bitstream disagree on its size, a frame that does not decode, or too little memory.
 bool DecodeWebpFirstFrame(const uint8_t* bytes, size_t size, DecodedImage* out);
 
 // The canvas size of WebP data without decoding it. False for data that is not WebP.

@@ -9,9 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t width = 0, height = 0;
   const bool sized = image::WebpCanvasSize(data, size, &width, &height);
-  // A few bytes of lossless data may claim a canvas of the largest side (1 GiB of pixels, more
-  // with the decoder's own buffers): such inputs only cost time and memory here, so canvases
-  // above 2048 x 2048 are sized, not decoded.
+  // A few bytes of lossless data may truly decode to a canvas of the largest side: 1 GiB of
+  // pixels, and as much again in the lossless decoder's own picture buffer, which is over the
+  // run's memory cap and takes seconds a file. The decoder's peak for such files is bounded by
+  // the image tests; here canvases above 2048 x 2048 are sized, not decoded.
   if (sized && int64_t(width) * height > int64_t(2048) * 2048) return 0;
   image::DecodedImage picture;
   if (!image::DecodeWebpFirstFrame(data, size, &picture)) return 0;

@@ -1,0 +1,151 @@
+// Quote in the real program, headless, on a map with a sign examined with down: the sign's event
+// asks a yes/no question with the player's keys locked, then one with them free. Read back from
+// the program's JSON trace.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+
+namespace {
+
+struct Update {
+  std::string line;
+  bool Has(const std::string& text) const { return line.find(text) != std::string::npos; }
+  long Int(const std::string& key) const {
+    const size_t at = line.find("\"" + key + "\": ");
+    return at == std::string::npos ? -1
+                                   : std::strtol(line.c_str() + at + key.size() + 4, nullptr, 10);
+  }
+  // Quote's position in the player list (NaN when Quote is not there).
+  double Coord(const char* key) const {
+    const size_t at = line.find("{\"type\": \"BF_mychar_quote\"");
+    if (at == std::string::npos) return std::nan("");
+    const std::string name = std::string("\"") + key + "\": ";
+    const size_t value = line.find(name, at);
+    return value == std::string::npos ? std::nan("")
+                                      : std::strtod(line.c_str() + value + name.size(), nullptr);
+  }
+  double X() const { return Coord("x"); }
+  double Y() const { return Coord("y"); }
+  bool Sound(const std::string& name) const {
+    const size_t at = line.find("\"sounds\": [");
+    return at != std::string::npos && line.find("\"" + name + "\"", at) != std::string::npos;
+  }
+};
+
+// Z (29) is OK and jump, down is 81, right 79 (the default keys of player 1).
+constexpr long kDownBit = 0x2;
+constexpr long kJumpBit = 0x40;
+constexpr char kJumpSound[] = "BF_015_quote_jump";
+// Tile (3, 10): x = 3 × 16 + 8; the bottom of the box (8 below y) rests on row 11 (y 176).
+constexpr double kStartX = 56.0;
+constexpr double kGroundY = 168.0;
+
+class QuoteRun : public program_run::ProgramRunFixture {
+ protected:
+  void SetUp() override {
+    const char* extra = std::getenv("TAZZO_QUOTE_DATA");
+    ASSERT_NE(extra, nullptr);
+    extraData_ = extra;
+    ProgramRunFixture::SetUp();
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  }
+  void RunTrace(const std::string& keys) {
+    const program_run::RunResult r =
+        Run(keys, "MapTest quote_check BF_mychar_quote 3 10", "TAZZO_TRACE=trace.json");
+    exitCode_ = r.exitCode;
+    output_ = r.output;
+    const std::string trace = ReadFile("trace.json");
+    const size_t updatesAt = trace.find("\"updates\"");
+    queued_ = trace.substr(0, updatesAt);
+    if (updatesAt == std::string::npos) return;
+    std::istringstream in(trace.substr(updatesAt));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
+    }
+  }
+  template <class Test>
+  size_t Find(size_t from, Test test) const {
+    for (size_t i = from; i < updates_.size(); ++i) {
+      if (test(updates_[i])) return i;
+    }
+    return updates_.size();
+  }
+
+  int exitCode_ = -1;
+  std::string output_;
+  std::string queued_;
+  std::vector<Update> updates_;
+};
+
+// The keys go by drawn frame and the game steps by time, so each press lies 200 frames after the
+// last: the presses land in updates of their own, in this order, however fast frames are drawn.
+// Down examines the sign. Right and Z come while the first question holds the keys locked; Z
+// answers it and frees the keys; Z answers the second; a last Z, after the event, jumps.
+TEST_F(QuoteRun, ExaminingStartsTheEventKeyLockHoldsQuoteAndTheAnsweringOkDoesNotJump) {
+  RunTrace(
+      "100 down 81\n300 up 81\n"
+      "500 down 79\n700 up 79\n900 down 29\n1100 up 29\n"
+      "1300 down 29\n1500 up 29\n"
+      "1700 down 29\n1900 up 29\n2300 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 20u) << output_;
+  const std::vector<Update>& u = updates_;
+
+  // Standing still on the sign until down: no event, no jump.
+  const size_t down = Find(0, [](const Update& x) { return (x.Int("input") & kDownBit) != 0; });
+  ASSERT_LT(down, u.size());
+  for (size_t i = 1; i < down; ++i) {
+    EXPECT_EQ(u[i].X(), kStartX) << u[i].line;
+    EXPECT_EQ(u[i].Y(), kGroundY) << u[i].line;
+    EXPECT_TRUE(u[i].Has("\"queue\": []")) << u[i].line;
+  }
+
+  // (a) The update of the down press queues the sign's event through its "tCheck" trigger.
+  const size_t look = queued_.find("\"event\": \"Look\", \"trigger\": \"tCheck\"}");
+  ASSERT_NE(look, std::string::npos) << queued_;
+  EXPECT_EQ(queued_.rfind("{\"n\": " + std::to_string(down) + ",", look),
+            queued_.rfind("{\"n\": ", look))
+      << queued_;
+  EXPECT_TRUE(u[down].Has("\"queue\": [\"Look\"]")) << u[down].line;
+
+  // (b) The next step locks the keys and asks; the question sees right (the cursor moves to no)
+  // but Quote does not: it stays put and never jumps until the OK that frees the keys.
+  EXPECT_EQ(u[down + 1].Int("yesNo"), 1) << u[down + 1].line;
+  const size_t select = Find(down, [](const Update& x) { return x.Sound("YNJSelect"); });
+  const size_t answer1 = Find(down, [](const Update& x) { return x.Sound("YNJOk"); });
+  ASSERT_LT(answer1, u.size());
+  EXPECT_LT(select, answer1);
+  EXPECT_EQ(u[answer1 - 1].Int("choice"), 0) << u[answer1 - 1].line;
+  for (size_t i = down; i <= answer1; ++i) {
+    EXPECT_EQ(u[i].X(), kStartX) << u[i].line;
+    EXPECT_EQ(u[i].Y(), kGroundY) << u[i].line;
+    EXPECT_FALSE(u[i].Sound(kJumpSound)) << u[i].line;
+  }
+
+  // (c) The answer's step frees the keys before Quote moves and asks again (the cursor back on
+  // yes): the OK still held there sets no jump, nor does the OK that answers the second question;
+  // the event ends there. A later press of the same key, with no question open, jumps.
+  EXPECT_EQ(u[answer1].Int("yesNo"), 1) << u[answer1].line;
+  EXPECT_EQ(u[answer1].Int("choice"), 1) << u[answer1].line;
+  const size_t answer2 = Find(answer1 + 1, [](const Update& x) { return x.Sound("YNJOk"); });
+  ASSERT_LT(answer2, u.size());
+  EXPECT_TRUE(u[answer2].Has("\"flags\": [\"done\"]")) << u[answer2].line;
+  EXPECT_TRUE(u[answer2].Has("\"running\": null")) << u[answer2].line;
+  const size_t jump = Find(answer1, [](const Update& x) { return x.Sound(kJumpSound); });
+  ASSERT_LT(jump + 1, u.size());
+  EXPECT_GT(jump, answer2);
+  for (size_t i = answer1; i < jump; ++i) {
+    EXPECT_EQ(u[i].X(), kStartX) << u[i].line;
+    EXPECT_EQ(u[i].Y(), kGroundY) << u[i].line;
+  }
+  EXPECT_NE(u[jump].Int("input") & kJumpBit, 0) << u[jump].line;
+  EXPECT_LT(u[jump + 1].Y(), kGroundY) << u[jump + 1].line;
+}
+
+}  // namespace

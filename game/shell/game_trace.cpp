@@ -16,6 +16,37 @@ std::string TypeOf(const std::weak_ptr<Entity>& ref) {
   return e ? Quote(e->load.name) : "null";
 }
 
+// What the scripts' entity commands change: position, previous position, facing, draw level,
+// life and the alive and hide flags.
+std::string EntityState(const Entity& e) {
+  return "\"type\": " + Quote(e.load.name) + ", \"x\": " + Number(e.x) + ", \"y\": " +
+         Number(e.y) + ", \"px\": " + Number(e.prevX) + ", \"py\": " + Number(e.prevY) +
+         ", \"lr\": " + std::to_string(e.direction) + ", \"level\": " +
+         std::to_string(int(e.drawLevel)) + ", \"life\": " + std::to_string(e.life) +
+         ", \"maxLife\": " + std::to_string(e.maxLife) + ", \"alive\": " +
+         std::to_string(int(e.alive)) + ", \"hidden\": " + std::to_string(int(e.hidden));
+}
+
+std::string Slot(const std::weak_ptr<Entity>& ref) {
+  auto e = ref.lock();
+  return e ? "{\"id\": " + Quote(e->globalId) + ", " + EntityState(*e) + "}" : "null";
+}
+
+// The entities of the main map layers' entity layers, in the manager's order.
+std::string MainLayerEntities(MyGame& game) {
+  std::string out;
+  for (const auto& [mapLayer, layer] : game.entities.Layers()) {
+    if (mapLayer->LayerType != kMainLayer) continue;
+    for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+      for (const auto& e : *list) {
+        out += (out.empty() ? "{\"event\": " : ", {\"event\": ") + Quote(e->load.event) + ", " +
+               EntityState(*e) + "}";
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
@@ -60,7 +91,9 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
               ", \"stage\": " + Quote(game.stageName) + ", \"player1\": " +
               TypeOf(game.player1) + ", \"player2\": " + TypeOf(game.player2) +
               ", \"playerList\": [" + players + "], \"globals\": [" + globals +
-              "], \"queue\": [" + queue + "]" + events + "}";
+              "], \"queue\": [" + queue + "]" + events + ", \"slots\": [" +
+              Slot(game.player1) + ", " + Slot(game.player2) + "], \"entities\": [" +
+              MainLayerEntities(game) + "]}";
 }
 
 void GameTrace::RecordSound(const std::wstring& name) {

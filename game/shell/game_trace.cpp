@@ -32,6 +32,32 @@ std::string Slot(const std::weak_ptr<Entity>& ref) {
   return e ? "{\"id\": " + Quote(e->globalId) + ", " + EntityState(*e) + "}" : "null";
 }
 
+// Every global entity in the order of the id map, with its AI switch and the global id of the
+// entity it follows.
+std::string Party(MyGame& game) {
+  std::string out;
+  for (const auto& [id, ref] : game.globalEntities) {
+    out += out.empty() ? "" : ", ";
+    auto e = ref.lock();
+    if (!e) {
+      out += "{\"id\": " + Quote(id) + "}";
+      continue;
+    }
+    auto follows = e->owner.lock();
+    out += "{\"id\": " + Quote(id) + ", " + EntityState(*e) + ", \"ai\": " +
+           std::to_string(int(e->aiEnabled)) + ", \"follows\": " +
+           (follows ? Quote(follows->globalId) : std::string("null")) + "}";
+  }
+  return out;
+}
+
+std::string BossBar(MyGame& game) {
+  const BossLifeBar& bar = game.ui.bossLifeBar;
+  auto target = bar.target.lock();
+  return "{\"target\": " + (target ? Quote(target->load.event) : std::string("null")) +
+         ", \"line\": " + std::to_string(bar.hpPerLine) + "}";
+}
+
 // The entities of the main map layers' entity layers, in the manager's order.
 std::string MainLayerEntities(MyGame& game) {
   std::string out;
@@ -92,8 +118,10 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
               TypeOf(game.player1) + ", \"player2\": " + TypeOf(game.player2) +
               ", \"playerList\": [" + players + "], \"globals\": [" + globals +
               "], \"queue\": [" + queue + "]" + events + ", \"slots\": [" +
-              Slot(game.player1) + ", " + Slot(game.player2) + "], \"entities\": [" +
-              MainLayerEntities(game) + "]}";
+              Slot(game.player1) + ", " + Slot(game.player2) + "], \"party\": [" + Party(game) +
+              "], \"p2ai\": " + std::to_string(int(game.enablePlayer2AISwitch)) +
+              ", \"boss\": " + BossBar(game) + ", \"entities\": [" + MainLayerEntities(game) +
+              "]}";
 }
 
 void GameTrace::RecordSound(const std::wstring& name) {

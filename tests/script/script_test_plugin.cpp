@@ -1,5 +1,5 @@
 // script_test: the entity plug-in of the event-script tests' scratch data folder.
-//   "test_dummy"  an enemy (group 2) with a large life that takes every hit and counts them in
+//   "test_dummy"  an enemy (group 2) of one tile with a large life that takes every hit and counts them in
 //                 its `exp` field, so a script run can read how often it was hit. Placed with
 //                 the argument "hidden" it starts hidden. Every numbered action it is given
 //                 (its placement's included) adds 1000 to its life and every named command adds
@@ -18,6 +18,8 @@ struct TestDummy : Entity {
   TestDummy() : Entity(kGroupEnemy) {
     life = 1000000;
     maxLife = life;
+    // A tile-sized box, so that a touch trigger placed on it can be touched.
+    collision.boxLeft = collision.boxRight = collision.boxTop = collision.boxBottom = 8.0f;
   }
   void OnAdded(std::weak_ptr<Entity> self) override {
     Entity::OnAdded(std::move(self));

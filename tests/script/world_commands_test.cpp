@@ -61,7 +61,8 @@ class WorldCommandsTest : public script_test::ScriptFixture {
     game->services.CreateEntityByName = MakeRecorder;
     WriteMap(L"room",
              "function Probe() if TGR() == 'tCheck' then FLP('tgr') end "
-             "if EID() == 'g1' then FLP('eid') end if WET() then FLP('wet') end end\n",
+             "if EID() == 'g1' then FLP('eid') end if WET() then FLP('wet') end end\n"
+             "function Leave() TRA('room', 'Nothing', 2, 2) end\n",
              kWorldMap);
     game->StartStage(L"Room");
     ASSERT_EQ(BoxCount(), 0u) << Caption(0) << " " << Text(0);
@@ -507,6 +508,13 @@ TEST_F(WorldCommandsTest, TemplatesReachSpawnedEntitiesOnly) {
   }
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(made->load.Has(kFlagTTouch));
+  made.reset();
+  // A map change leaves no template.
+  ASSERT_FALSE(game->entities.Templates().empty());
+  Queue(L"Leave");
+  Frames(2);
+  EXPECT_EQ(game->map.GetFileName(), L"room");
+  EXPECT_TRUE(game->entities.Templates().empty());
 }
 
 }  // namespace

@@ -323,3 +323,47 @@ TEST_F(PartyCommandsTest, SwapPermissionAndSavedPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::wstring> KeysOf(const GlobalEntityMap& map) {
+  std::vector<std::wstring> keys;
+  for (const auto& [id, ref] : map) keys.push_back(id);
+  return keys;
+}
+
+// The id map itself: order of first registration through copies, moves and erasures, and
+// lookups that still work on the copy or the moved-to map (its index points into its entries).
+TEST(GlobalEntityMapOrder, FirstRegistrationOrderSurvivesCopiesMovesAndErasures) {
+  auto a = game_test::MakePlain(L"a"), b = game_test::MakePlain(L"b");
+  GlobalEntityMap map;
+  for (const wchar_t* id : {L"zeta", L"alpha", L"mid", L"beta"}) map.insert_or_assign(id, a);
+  map.insert_or_assign(L"alpha", b);  // keeps its place
+  map.erase(L"mid");
+  map[L"mid"] = b;                    // back, at the end
+  const std::vector<std::wstring> expected = {L"zeta", L"alpha", L"beta", L"mid"};
+  EXPECT_EQ(KeysOf(map), expected);
+  EXPECT_EQ(map.at(L"alpha").lock(), b);
+
+  GlobalEntityMap copy = map;
+  GlobalEntityMap moved = std::move(map);
+  for (GlobalEntityMap* m : {&copy, &moved}) {
+    EXPECT_EQ(KeysOf(*m), expected);
+    EXPECT_EQ(m->size(), 4u);
+    ASSERT_NE(m->find(L"mid"), m->end());
+    EXPECT_EQ(m->find(L"mid")->second.lock(), b);
+    EXPECT_EQ(m->count(L"nothing"), 0u);
+  }
+  // Erasing through an iterator while walking keeps the rest in order.
+  for (auto it = copy.begin(); it != copy.end();) {
+    it = it->first.size() == 4 ? copy.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(KeysOf(copy), (std::vector<std::wstring>{L"alpha", L"mid"}));
+  EXPECT_EQ(copy.find(L"zeta"), copy.end());
+  EXPECT_EQ(copy.find(L"alpha")->second.lock(), b);
+  copy.clear();
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(moved.find(L"beta")->second.lock(), a);
+}
+
+}  // namespace

@@ -12,3 +12,20 @@ function Drown()
   MSG("Quote ran out of air.")
   NOD()
 end
+
+-- The inventory: the items and missions the sample game knows. Registering runs with every map's
+-- script state (the first registration stays); the descriptions run in the item-script
+-- instances, which read this script too.
+RGI("LifeCapsule", "BF_item_lifecapsule", "LifeCapsuleText", "LifeCapsuleUse", false)
+
+function LifeCapsuleText()
+  TUR()
+  MSG("A life capsule, found at the sign.")
+  W99()
+end
+
+function LifeCapsuleUse()
+  TUR()
+  MSG("It hums quietly. Not yet.")
+  W99()
+end

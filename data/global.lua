@@ -29,3 +29,34 @@ function LifeCapsuleUse()
   MSG("It hums quietly. Not yet.")
   W99()
 end
+
+-- Quote's skills as the inventory's skill bar describes them (the bar's slots name these events).
+function QuoteSkill_Spur()
+  TUR()
+  MSG("Spur: hold the skill key to charge a beam.")
+  W99()
+end
+
+function QuoteSkill_Spur_Check()
+  W99()
+end
+
+function QuoteSkill_SuperMissile()
+  TUR()
+  MSG("Super missile: a fast shot that bursts.")
+  W99()
+end
+
+function QuoteSkill_SuperMissile_Check()
+  W99()
+end
+
+function QuoteSkill_Lock()
+  TUR()
+  MSG("Lock: keeps Quote facing one way.")
+  W99()
+end
+
+function QuoteSkill_Lock_Check()
+  W99()
+end

@@ -17,8 +17,9 @@ std::string TypeOf(const std::weak_ptr<Entity>& ref) {
 }
 
 // The item screens' state, while the game loop has the item system enabled: open, page, player
-// 1's zone, grid and skill cursors and grab, the mission cursor, the held slots ("index id:count"),
-// the active missions, and sub-instance 1's running event and box.
+// 1's zone, grid and skill cursors and grabs, player 1's skill bar and swap request (pending,
+// slots), the mission cursor, the held
+// slots ("index id:count"), the active missions, and sub-instance 1's running event and box.
 std::string ItemsJson(MyGame& game) {
   const ItemSystem& items = game.items;
   std::string held;
@@ -32,6 +33,11 @@ std::string ItemsJson(MyGame& game) {
   for (const ActiveMission& m : items.activeMissions) {
     missions += (missions.empty() ? "" : ", ") + Quote(m.id);
   }
+  const PlayerStatusPanel& panel = game.ui.player1Panel;
+  std::string skills;
+  for (const std::wstring& id : panel.skillId) {
+    skills += (skills.empty() ? "" : ", ") + Quote(id);
+  }
   std::string sub = "null";
   if (MyGame* first = items.subGame1.get()) {
     const QueuedEvent* running = first->events.RunningEvent();
@@ -44,7 +50,10 @@ std::string ItemsJson(MyGame& game) {
          ", \"page\": " + std::to_string(items.page) + ", \"zone1\": " +
          std::to_string(items.zone1) + ", \"cursor1\": [" + std::to_string(items.cursorX1) +
          ", " + std::to_string(items.cursorY1) + "], \"skill1\": " +
-         std::to_string(items.skillCursor1) + ", \"grab1\": [" + std::to_string(items.grabX1) +
+         std::to_string(items.skillCursor1) + ", \"skillGrab1\": " +
+         std::to_string(items.skillGrab1) + ", \"skills1\": [" + skills + "], \"swap1\": [" + (panel.swapRequested ? "1, " : "0, ") +
+         std::to_string(panel.swapSlotA) + ", " + std::to_string(panel.swapSlotB) +
+         "], \"grab1\": [" + std::to_string(items.grabX1) +
          ", " + std::to_string(items.grabY1) + "], \"mission1\": " +
          std::to_string(items.missionCursor1) + ", \"held\": [" + held + "], \"missions\": [" +
          missions + "], \"sub1\": " + sub + "}";

@@ -358,6 +358,7 @@ TEST_F(ItemScreenTest, SwitchingPages) {
   EXPECT_EQ(items().page, 1);
   EXPECT_FALSE(box(0).visible);
   EXPECT_TRUE(box(0).text.empty());
+  EXPECT_FALSE(box(1).visible);
   EXPECT_EQ(Runs(0, "M1Text"), 1);
   // Back and forward both wrap between the two pages.
   Tap(mainPlayer(0), keys_::kPageBack);
@@ -484,6 +485,27 @@ TEST_F(ItemScreenTest, SelectionsOutsideTheListsHideTheBox) {
     EXPECT_TRUE(sub(0).events.queue.empty());
   }
   EXPECT_EQ(BoxCount(), 0u);
+}
+
+TEST_F(ItemScreenTest, ScreenInputIsReadIntoTheSubInstancesOfThePlayersTakingPart) {
+  struct Case {
+    const char* name;
+    const wchar_t* stage;
+    bool ai;
+    std::vector<MyGame*> polled;
+  } cases[] = {
+      {"one player", L"Room", false, {items().subGame1.get()}},
+      {"two players", L"Duo", false, {items().subGame1.get(), items().subGame2.get()}},
+      {"player 2 AI-driven", L"Duo", true, {items().subGame1.get()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game->StartStage(c.stage);
+    mainPlayer(1).aiEnabled = c.ai ? 1 : 0;
+    std::vector<MyGame*> polled;
+    items().ReadScreenInput([&polled](MyGame& g) { polled.push_back(&g); });
+    EXPECT_EQ(polled, c.polled);
+  }
 }
 
 TEST_F(ItemScreenTest, EventNamesThatAreNoFunctionAreTheRunnersToReport) {

@@ -1,6 +1,7 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: a new
 // game walks Quote into the sign, whose event gives a life capsule, and the inventory screen
-// opens, describes the item in player 1's item-script instance, moves its cursor and closes.
+// opens, describes the item in player 1's item-script instance, moves its cursor, swaps two
+// skill-bar slots through Quote and closes.
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -43,8 +44,12 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
       "250 down 79\n1600 up 79\n"    // walk right into the sign; its message takes a while
       "3800 down 20\n3860 up 20\n"   // Q: the inventory opens
       "4100 down 79\n4160 up 79\n"   // right: the cursor moves to an empty slot
-      "4400 down 20\n4460 up 20\n"   // Q: it closes
-      "4700 quit\n");
+      "4300 down 82\n4360 up 82\n"   // up: the skill bar
+      "4500 down 27\n4560 up 27\n"   // X: pick the skill up
+      "4700 down 79\n4760 up 79\n"   // right
+      "4900 down 27\n4960 up 27\n"   // X: drop it there: the two skills swap
+      "5200 down 20\n5260 up 20\n"   // Q: it closes
+      "5500 quit\n");
   ASSERT_FALSE(updates.empty());
   // The first lines of each kind, in the order they must come.
   auto first = [&updates](size_t from, std::initializer_list<const char*> parts) {
@@ -71,7 +76,19 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
                                 "{\"shown\": false"),
             std::string::npos)
       << updates[moved];
-  const size_t closed = first(moved, {"\"open\": false"});
+  // Up from column 1 is skill slot 1; the pick-up, the step right and the drop ask the character
+  // to swap slots 2 and 1, which it serves at once (the request is no longer pending).
+  const size_t onBar = first(moved, {"\"zone1\": 1", "\"skill1\": 1, \"skillGrab1\": -1"});
+  ASSERT_LT(onBar, updates.size());
+  const size_t picked = first(onBar, {"\"skill1\": 1, \"skillGrab1\": 1"});
+  ASSERT_LT(picked, updates.size());
+  const size_t stepped = first(picked, {"\"skill1\": 2, \"skillGrab1\": 1"});
+  ASSERT_LT(stepped, updates.size());
+  const size_t swapped = first(stepped, {"\"skill1\": 2, \"skillGrab1\": -1"});
+  ASSERT_LT(swapped, updates.size());
+  EXPECT_NE(updates[swapped].find("\"swap1\": [0, 2, 1]"), std::string::npos) << updates[swapped];
+  EXPECT_NE(updates[swapped].find("\"sounds\": [\"YNJSelect\"]"), std::string::npos);
+  const size_t closed = first(swapped, {"\"open\": false"});
   ASSERT_LT(closed, updates.size());
   // The sign gives once; the world stands while the screen is open.
   for (size_t i = given; i < updates.size(); ++i) {

@@ -73,6 +73,49 @@ std::string MainLayerEntities(MyGame& game) {
   return out;
 }
 
+// The item screens' state, while the game loop has the item system enabled: open, page, player
+// 1's zone, grid and skill cursors and grabs, player 1's skill bar and swap request (pending,
+// slots), the mission cursor, the held
+// slots ("index id:count"), the active missions, and sub-instance 1's running event and box.
+std::string ItemsJson(MyGame& game) {
+  const ItemSystem& items = game.items;
+  std::string held;
+  for (size_t i = 0; i < items.slots.size(); ++i) {
+    const InventorySlot& slot = items.slots[i];
+    if (slot.count == 0) continue;
+    held += (held.empty() ? "" : ", ") +
+            Quote(std::to_wstring(i) + L" " + slot.id + L":" + std::to_wstring(slot.count));
+  }
+  std::string missions;
+  for (const ActiveMission& m : items.activeMissions) {
+    missions += (missions.empty() ? "" : ", ") + Quote(m.id);
+  }
+  const PlayerStatusPanel& panel = game.ui.player1Panel;
+  std::string skills;
+  for (const std::wstring& id : panel.skillId) {
+    skills += (skills.empty() ? "" : ", ") + Quote(id);
+  }
+  std::string sub = "null";
+  if (MyGame* first = items.subGame1.get()) {
+    const QueuedEvent* running = first->events.RunningEvent();
+    sub = "{\"running\": " + (running != nullptr ? Quote(running->name) : std::string("null")) +
+          ", \"slot\": " + std::to_string(first->events.itemSlot) +
+          ", \"box\": {\"shown\": " + (first->msgbox.visible ? "true" : "false") +
+          ", \"text\": " + Quote(first->msgbox.text) + "}}";
+  }
+  return ", \"items\": {\"open\": " + std::string(items.open ? "true" : "false") +
+         ", \"page\": " + std::to_string(items.page) + ", \"zone1\": " +
+         std::to_string(items.zone1) + ", \"cursor1\": [" + std::to_string(items.cursorX1) +
+         ", " + std::to_string(items.cursorY1) + "], \"skill1\": " +
+         std::to_string(items.skillCursor1) + ", \"skillGrab1\": " +
+         std::to_string(items.skillGrab1) + ", \"skills1\": [" + skills + "], \"swap1\": [" + (panel.swapRequested ? "1, " : "0, ") +
+         std::to_string(panel.swapSlotA) + ", " + std::to_string(panel.swapSlotB) +
+         "], \"grab1\": [" + std::to_string(items.grabX1) +
+         ", " + std::to_string(items.grabY1) + "], \"mission1\": " +
+         std::to_string(items.missionCursor1) + ", \"held\": [" + held + "], \"missions\": [" +
+         missions + "], \"sub1\": " + sub + "}";
+}
+
 }  // namespace
 
 void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
@@ -110,7 +153,8 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
       "}, \"choice\": " + std::to_string(int(runner.choiceYes)) + ", \"flags\": [" + flags +
       "], \"box\": {\"shown\": " + (game.msgbox.visible ? "true" : "false") +
       ", \"text\": " + Quote(game.msgbox.text) +
-      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]";
+      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]" +
+      (game.items.enabled ? ItemsJson(game) : std::string());
   sounds_.clear();
   updates_ += (updates_.empty() ? "\n    " : ",\n    ") + std::string("{\"n\": ") +
               std::to_string(count_++) + ", \"loop\": " + Quote(win32::Utf8ToWide(lastLoop_)) +

@@ -42,7 +42,7 @@ inline constexpr int kQuoteFire = 17;
 inline constexpr int kQuoteSpur = 18;
 inline constexpr int kQuoteSuperMissile = 19;
 inline constexpr int kQuoteLock = 20;
-// The other land characters' movement states (Curly, King, Kanpa, Jack, Santa, Puppy).
+// Curly's movement states (her drown state keeps kNone, as Quote's).
 inline constexpr int kCurlyWater = 21;
 inline constexpr int kCurlyControl = 22;
 inline constexpr int kCurlyResist = 23;

@@ -273,9 +273,7 @@ TAZZO_LAND_MEMBER(BF_CurlyAir, LandAir, kCurlyAir, kCurlyProfile);
 TAZZO_LAND_MEMBER(BF_CurlyFaceToBack, LandFaceToBack, kCurlyFaceToBack, kCurlyProfile);
 class BF_CurlyWater : public LandWater {
  public:
-  BF_CurlyWater() : LandWater(StateKind::kCurlyWater, kCurlyProfile, Mode::kTank) {
-    airTick = 20;
-  }
+  BF_CurlyWater() : LandWater(StateKind::kCurlyWater, kCurlyProfile, Mode::kTank) {}
 };
 class BF_CurlyResist : public LandResist {
  public:

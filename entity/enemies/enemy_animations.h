@@ -46,6 +46,14 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_giantpignon_hurt_l", 1, 1}, {L"ls_giantpignon_hurt_r", 1, 1},
     // Stumpy: two wing frames.
     {L"ls_stumpy_l", 2, 1}, {L"ls_stumpy_r", 2, 1},
+    // Swimming fish (frames follow the speed); the arowana's ten layers are its three poses.
+    {L"ls_bluefish_swim_l", 1, 1}, {L"ls_bluefish_swim_r", 1, 1},
+    {L"ls_bluefish_hurt_l", 1, 1}, {L"ls_bluefish_hurt_r", 1, 1},
+    {L"ls_chinfish_swim_l", 1, 1}, {L"ls_chinfish_swim_r", 1, 1},
+    {L"ls_chinfish_hurt_l", 1, 1}, {L"ls_chinfish_hurt_r", 1, 1},
+    {L"ls_redfish_swim_l", 1, 1}, {L"ls_redfish_swim_r", 1, 1},
+    {L"ls_redfish_hurt_l", 1, 1}, {L"ls_redfish_hurt_r", 1, 1},
+    {L"ls_arowana_swim_l", 1, 10}, {L"ls_arowana_swim_r", 1, 10},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -7,6 +7,7 @@
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/enemy_common.h"
+#include "entity/enemies/fish.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
@@ -283,10 +284,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_monsterxscreen", CreatePlaceholderEntity},
     {L"BF_playerbarrier", CreatePlaceholderEntity},
     {L"BF_healthrefillwater", CreatePlaceholderEntity},
-    {L"BF_enemy_chinfish", CreatePlaceholderEntity},
-    {L"BF_enemy_bluefish", CreatePlaceholderEntity},
-    {L"BF_enemy_redfish", CreatePlaceholderEntity},
-    {L"BF_enemy_arowana", CreatePlaceholderEntity},
+    {L"BF_enemy_chinfish", MakeEnemy<BF_Enemy_Chinfish>},
+    {L"BF_enemy_bluefish", MakeEnemy<BF_Enemy_Bluefish>},
+    {L"BF_enemy_redfish", MakeEnemy<BF_Enemy_Redfish>},
+    {L"BF_enemy_arowana", MakeEnemy<BF_Enemy_Arowana>},
     {L"BF_enemy_pignon", MakeEnemy<BF_Enemy_Pignon>},
     {L"BF_enemy_pignon2", MakeEnemy<BF_Enemy_Pignon2>},
     {L"BF_enemy_giantpignon", MakeEnemy<BF_Enemy_GiantPignon>},

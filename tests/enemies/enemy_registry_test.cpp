@@ -9,6 +9,7 @@
 #include "engine/world/pid_data.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
+#include "entity/enemies/fish.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
@@ -240,6 +241,11 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_giantpignon", Is<BF_Enemy_GiantPignon>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
       {L"BF_enemy_giantpignon2", Is<BF_Enemy_GiantPignon2>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
       {L"BF_enemy_stumpy", Is<BF_Enemy_Stumpy>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_stumpy_l", L"ls_stumpy_r"},
+      // The swimming fish (the arowana shows the two layers of its swimming pose).
+      {L"BF_enemy_bluefish", Is<BF_Enemy_Bluefish>, 2, 0, {4, 6, 4, 6}, 1, 1, 0, 0, 1, 0, {}, L"ls_bluefish_swim_l", L"ls_bluefish_swim_r"},
+      {L"BF_enemy_chinfish", Is<BF_Enemy_Chinfish>, 2, 0, {4, 6, 4, 6}, 1, 1, 0, 0, 1, 0, {}, L"ls_chinfish_swim_l", L"ls_chinfish_swim_r"},
+      {L"BF_enemy_redfish", Is<BF_Enemy_Redfish>, 2, 0, {4, 6, 4, 6}, 1, 1, 0, 0, 1, 0, {}, L"ls_redfish_swim_l", L"ls_redfish_swim_r"},
+      {L"BF_enemy_arowana", Is<BF_Enemy_Arowana>, 50, 20, {24, 8, 24, 8}, 1, 1, 0, 0, 1, 0, {0, 1, 2, 3, 5, 6, 7, 9}, L"ls_arowana_swim_l", L"ls_arowana_swim_r"},
       // clang-format on
   };
   return rows;

@@ -54,6 +54,19 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_redfish_swim_l", 1, 1}, {L"ls_redfish_swim_r", 1, 1},
     {L"ls_redfish_hurt_l", 1, 1}, {L"ls_redfish_hurt_r", 1, 1},
     {L"ls_arowana_swim_l", 1, 10}, {L"ls_arowana_swim_r", 1, 10},
+    // Octopus (walking, shooting; "u" on the ceiling) and its blade, removed at vanish frame 3;
+    // sea smile (frame 1 smiling) and sea cucumber.
+    {L"ls_octopus_move_ld", 1, 1}, {L"ls_octopus_move_rd", 1, 1},
+    {L"ls_octopus_move_lu", 1, 1}, {L"ls_octopus_move_ru", 1, 1},
+    {L"ls_octopus_shot_ld", 1, 1}, {L"ls_octopus_shot_rd", 1, 1},
+    {L"ls_octopus_shot_lu", 1, 1}, {L"ls_octopus_shot_ru", 1, 1},
+    {L"am_octopus", 1, 1}, {L"pe_octopusshot_disappear", 4, 1},
+    {L"ls_seaslime_stand_ld", 2, 1}, {L"ls_seaslime_stand_rd", 2, 1},
+    {L"ls_seaslime_stand_lu", 2, 1}, {L"ls_seaslime_stand_ru", 2, 1},
+    {L"ls_seaslime_jump_ld", 1, 1}, {L"ls_seaslime_jump_rd", 1, 1},
+    {L"ls_seaslime_jump_lu", 1, 1}, {L"ls_seaslime_jump_ru", 1, 1},
+    {L"ls_seacucumber_stand_l", 1, 1}, {L"ls_seacucumber_stand_r", 1, 1},
+    {L"ls_seacucumber_dead_l", 1, 1}, {L"ls_seacucumber_dead_r", 1, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -13,6 +13,7 @@
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/polish.h"
+#include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
@@ -329,9 +330,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_rollrock", CreatePlaceholderEntity},
     {L"BF_enemy_rollrockbase", CreatePlaceholderEntity},
     {L"BF_enemy_sunstonewall", CreatePlaceholderEntity},
-    {L"BF_enemy_seacucumber", CreatePlaceholderEntity},
-    {L"BF_enemy_octopus", CreatePlaceholderEntity},
-    {L"BF_enemy_seasmile", CreatePlaceholderEntity},
+    {L"BF_enemy_seacucumber", MakeEnemy<BF_Enemy_SeaCucumber>},
+    {L"BF_enemy_octopus", MakeEnemy<BF_Enemy_Octopus>},
+    {L"BF_enemy_seasmile", MakeEnemy<BF_Enemy_SeaSmile>},
     {L"BF_enemy_crab", MakeEnemy<BF_Enemy_Crab>},
     {L"BF_enemy_shrimp", CreatePlaceholderEntity},
     {L"BF_enemy_sanddragon", CreatePlaceholderEntity},

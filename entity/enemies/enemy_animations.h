@@ -67,6 +67,12 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_seaslime_jump_lu", 1, 1}, {L"ls_seaslime_jump_ru", 1, 1},
     {L"ls_seacucumber_stand_l", 1, 1}, {L"ls_seacucumber_stand_r", 1, 1},
     {L"ls_seacucumber_dead_l", 1, 1}, {L"ls_seacucumber_dead_r", 1, 1},
+    // Shrimp; starfish (wink frame 1 winking); jelly (frames 0 .. 3 set by the class).
+    {L"ls_shrimp_sleep_l", 1, 1}, {L"ls_shrimp_sleep_r", 1, 1},
+    {L"ls_shrimp_wake_l", 1, 1}, {L"ls_shrimp_wake_r", 1, 1},
+    {L"ls_shrimp_swim_l", 1, 1}, {L"ls_shrimp_swim_r", 1, 1},
+    {L"ls_starfish_wink", 2, 1}, {L"ls_starfish_rotate_l", 1, 1}, {L"ls_starfish_rotate_r", 1, 1},
+    {L"ls_jelly_l", 4, 1}, {L"ls_jelly_r", 4, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

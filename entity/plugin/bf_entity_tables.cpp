@@ -8,6 +8,7 @@
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/enemies/fish.h"
+#include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
@@ -300,7 +301,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_critterflying", MakeEnemy<BF_Enemy_CritterFlying>},
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
     {L"BF_enemy_gravekeeper", CreatePlaceholderEntity},
-    {L"BF_enemy_jelly", CreatePlaceholderEntity},
+    {L"BF_enemy_jelly", MakeEnemy<BF_Enemy_Jelly>},
     {L"BF_enemy_mannan", CreatePlaceholderEntity},
     {L"BF_enemy_frog", MakeEnemy<BF_Enemy_Frog>},
     {L"BF_enemy_puchi", MakeEnemy<BF_Enemy_Puchi>},
@@ -334,9 +335,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_octopus", MakeEnemy<BF_Enemy_Octopus>},
     {L"BF_enemy_seasmile", MakeEnemy<BF_Enemy_SeaSmile>},
     {L"BF_enemy_crab", MakeEnemy<BF_Enemy_Crab>},
-    {L"BF_enemy_shrimp", CreatePlaceholderEntity},
+    {L"BF_enemy_shrimp", MakeEnemy<BF_Enemy_Shrimp>},
     {L"BF_enemy_sanddragon", CreatePlaceholderEntity},
-    {L"BF_enemy_starfish", CreatePlaceholderEntity},
+    {L"BF_enemy_starfish", MakeEnemy<BF_Enemy_Starfish>},
     {L"BF_enemy_golemrock", CreatePlaceholderEntity},
     {L"BF_enemy_golempaper", CreatePlaceholderEntity},
     {L"BF_enemy_golemscissors", CreatePlaceholderEntity},

@@ -10,6 +10,7 @@
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
+#include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
@@ -251,6 +252,10 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_octopus", Is<BF_Enemy_Octopus>, 7, 2, {10, 9, 10, 9}, 1, 1, 0, 0, 0, 1, {}, L"ls_octopus_move_ld", L"ls_octopus_move_rd"},
       {L"BF_enemy_seasmile", Is<BF_Enemy_SeaSmile>, 7, 2, {10, 9, 10, 9}, 1, 1, 0, 0, 0, 1, {}, L"ls_seaslime_stand_ld", L"ls_seaslime_stand_rd"},
       {L"BF_enemy_seacucumber", Is<BF_Enemy_SeaCucumber>, 12, 0, {12, 6, 12, 8}, 0, 0, 0, 0, 0, 1, {}, L"ls_seacucumber_stand_l", L"ls_seacucumber_stand_r"},
+      // Shrimp, starfish and jelly.
+      {L"BF_enemy_shrimp", Is<BF_Enemy_Shrimp>, 9, 5, {8, 6, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_shrimp_sleep_l", L"ls_shrimp_sleep_r"},
+      {L"BF_enemy_starfish", Is<BF_Enemy_Starfish>, 2, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_starfish_wink", L"ls_starfish_wink"},
+      {L"BF_enemy_jelly", Is<BF_Enemy_Jelly>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_jelly_l", L"ls_jelly_r"},
       // clang-format on
   };
   return rows;

@@ -73,6 +73,8 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_shrimp_swim_l", 1, 1}, {L"ls_shrimp_swim_r", 1, 1},
     {L"ls_starfish_wink", 2, 1}, {L"ls_starfish_rotate_l", 1, 1}, {L"ls_starfish_rotate_r", 1, 1},
     {L"ls_jelly_l", 4, 1}, {L"ls_jelly_r", 4, 1},
+    // Piranha: layer 1 while the target was close at the last dash.
+    {L"ls_piranha_l", 1, 2}, {L"ls_piranha_r", 1, 2},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -13,6 +13,7 @@
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/pignons.h"
+#include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/stumpy.h"
@@ -359,7 +360,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_trackingbomb", CreatePlaceholderEntity},
     {L"BF_enemy_grenademan", CreatePlaceholderEntity},
     {L"BF_enemy_lasertrap", CreatePlaceholderEntity},
-    {L"BF_enemy_piranha", CreatePlaceholderEntity},
+    {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},
     {L"BF_boss_malco", CreatePlaceholderEntity},
     {L"BF_boss_arowana", CreatePlaceholderEntity},

@@ -15,6 +15,7 @@
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/pignons.h"
+#include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/stumpy.h"
@@ -256,6 +257,7 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_shrimp", Is<BF_Enemy_Shrimp>, 9, 5, {8, 6, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_shrimp_sleep_l", L"ls_shrimp_sleep_r"},
       {L"BF_enemy_starfish", Is<BF_Enemy_Starfish>, 2, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_starfish_wink", L"ls_starfish_wink"},
       {L"BF_enemy_jelly", Is<BF_Enemy_Jelly>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_jelly_l", L"ls_jelly_r"},
+      {L"BF_enemy_piranha", Is<BF_Enemy_Piranha>, 32, 9, {19, 8, 19, 8}, 1, 0, 0, 0, 0, 0, {1}, L"ls_piranha_l", L"ls_piranha_r"},
       // clang-format on
   };
   return rows;

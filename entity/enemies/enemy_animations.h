@@ -46,6 +46,12 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_giantpignon_hurt_l", 1, 1}, {L"ls_giantpignon_hurt_r", 1, 1},
     // Stumpy: two wing frames.
     {L"ls_stumpy_l", 2, 1}, {L"ls_stumpy_r", 2, 1},
+    // Bats (four colour layers: blue, black, lava, misery; the hovering bat may show fly frame 3
+    // for one update after a dive) and the orange bell.
+    {L"ls_bat_sleep_l", 2, 4}, {L"ls_bat_sleep_r", 2, 4}, {L"ls_bat_fly_l", 4, 4},
+    {L"ls_bat_fly_r", 4, 4},   {L"ls_bat_bite_l", 1, 4},  {L"ls_bat_bite_r", 1, 4},
+    {L"ls_bat_wake_l", 1, 4},  {L"ls_bat_wake_r", 1, 4},
+    {L"ls_orangebell_l", 3, 1}, {L"ls_orangebell_r", 3, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -4,6 +4,7 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_quote.h"
+#include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/enemy_common.h"
@@ -193,8 +194,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_signboard_disco", CreatePlaceholderEntity},
     {L"BF_signboard_teleport", CreatePlaceholderEntity},
     {L"BF_signboard_bar", CreatePlaceholderEntity},
-    {L"BF_orangebell", CreatePlaceholderEntity},
-    {L"BF_misery_bat", CreatePlaceholderEntity},
+    {L"BF_orangebell", MakeEnemy<BF_OrangeBell>},
+    {L"BF_misery_bat", MakeEnemy<BF_MiseryBat>},
     {L"BF_no_pets_allowed", CreatePlaceholderEntity},
     {L"BF_discoball", CreatePlaceholderEntity},
     {L"BF_discospotlight", CreatePlaceholderEntity},
@@ -204,7 +205,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_skullhead_setter", CreatePlaceholderEntity},
     {L"BF_torch", CreatePlaceholderEntity},
     {L"BF_torch_mechanism", CreatePlaceholderEntity},
-    {L"BF_testbat", CreatePlaceholderEntity},
+    {L"BF_testbat", MakeEnemy<BF_TestBat>},
     {L"BF_sunstone", CreatePlaceholderEntity},
     {L"BF_torch_trigger", CreatePlaceholderEntity},
     {L"BF_levelreset", Make<BF_LevelReset>},
@@ -291,9 +292,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_pignon2", MakeEnemy<BF_Enemy_Pignon2>},
     {L"BF_enemy_giantpignon", MakeEnemy<BF_Enemy_GiantPignon>},
     {L"BF_enemy_giantpignon2", MakeEnemy<BF_Enemy_GiantPignon2>},
-    {L"BF_enemy_bluebat", CreatePlaceholderEntity},
-    {L"BF_enemy_blackbat_hover", CreatePlaceholderEntity},
-    {L"BF_enemy_blackbat_hanging", CreatePlaceholderEntity},
+    {L"BF_enemy_bluebat", MakeEnemy<BF_Enemy_BlueBat>},
+    {L"BF_enemy_blackbat_hover", MakeEnemy<BF_Enemy_BlackBat_Hover>},
+    {L"BF_enemy_blackbat_hanging", MakeEnemy<BF_Enemy_BlackBat_Hanging>},
     {L"BF_enemy_bluecritter", MakeEnemy<BF_Enemy_BlueCritter>},
     {L"BF_enemy_critterflying", MakeEnemy<BF_Enemy_CritterFlying>},
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
@@ -340,7 +341,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_golemscissors", CreatePlaceholderEntity},
     {L"BF_enemy_gaudi", MakeEnemy<BF_Enemy_Gaudi>},
     {L"BF_enemy_gaudi_fly", MakeEnemy<BF_Enemy_GaudiFly>},
-    {L"BF_enemy_lavabat", CreatePlaceholderEntity},
+    {L"BF_enemy_lavabat", MakeEnemy<BF_Enemy_LavaBat>},
     {L"BF_enemy_lavacritter", MakeEnemy<BF_Enemy_LavaCritter>},
     {L"BF_enemy_nightspirit", CreatePlaceholderEntity},
     {L"BF_enemy_hoppy", MakeEnemy<BF_Enemy_Hoppy>},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/world/pid_data.h"
+#include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fuzz.h"
@@ -119,6 +120,9 @@ std::shared_ptr<Entity> Create(const wchar_t* key) {
   BfEntityRegistry().Create(key, e);
   return e;
 }
+
+// The built keys of group 0 (checked in ObjectKeysAndSpecialTiles).
+const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell"};
 
 // One row per built key; each family adds its classes here.
 struct BuiltKey {
@@ -240,6 +244,11 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_giantpignon", Is<BF_Enemy_GiantPignon>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
       {L"BF_enemy_giantpignon2", Is<BF_Enemy_GiantPignon2>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
       {L"BF_enemy_stumpy", Is<BF_Enemy_Stumpy>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_stumpy_l", L"ls_stumpy_r"},
+      // Bats.
+      {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_sleep_l", L"ls_bat_sleep_r"},
+      {L"BF_enemy_blackbat_hover", Is<BF_Enemy_BlackBat_Hover>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
+      {L"BF_enemy_bluebat", Is<BF_Enemy_BlueBat>, 1, 1, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {1, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
+      {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 1, 1, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 1, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
       // clang-format on
   };
   return rows;
@@ -306,6 +315,7 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_EQ(e->direction, 1);
     EXPECT_EQ(e->animation, k.right);
   }
+  for (const wchar_t* key : kBuiltObjectKeys) built.insert(key);
   for (const wchar_t* key : kEnemyKeys) {
     if (built.count(key)) continue;
     const std::shared_ptr<Entity> e = Create(key);
@@ -342,5 +352,50 @@ TEST(EnemySheet, SampleSheetHoldsEveryEnemyAnimation) {
       EXPECT_GE(int(layer.size()), want.minFrames) << name;
       for (const PidFrame& frame : layer) EXPECT_TRUE(sheet.rects.count(frame.id)) << name;
     }
+  }
+}
+
+// The harmless keyed objects of the enemy families (group 0, no contact re-arm or hit memory),
+// and the special-tile flag of the flying enemies.
+TEST(EnemyRegistry, ObjectKeysAndSpecialTiles) {
+  struct Row {
+    const wchar_t* key;
+    std::function<bool(const std::shared_ptr<Entity>&)> is;
+    int group;
+    float box;  // left and right; the bats' top is 7, bottom 4
+    uint8_t specialTilesSolid;
+    std::set<int> hiddenLayers;
+    const wchar_t* left;  // SetAction's animation facing left; null: none set
+  } rows[] = {
+      {L"BF_misery_bat", Is<BF_MiseryBat>, 0, 4, 1, {0, 1, 2}, L"ls_bat_wake_l"},
+      {L"BF_testbat", Is<BF_TestBat>, 0, 4, 0, {1, 2, 3}, nullptr},
+      {L"BF_orangebell", Is<BF_OrangeBell>, 0, 10, 1, {}, L"ls_orangebell_l"},
+      {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 2, 4, 1, {0, 2, 3}, L"ls_bat_sleep_l"},
+      {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 2, 4, 1, {0, 1, 3}, L"ls_bat_fly_l"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(win32::WideToUtf8(r.key));
+    const std::shared_ptr<Entity> e = Create(r.key);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(r.is(e));
+    EXPECT_EQ(e->weak_from_this().lock(), e);
+    EXPECT_EQ(e->group, r.group);
+    EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
+    EXPECT_EQ(e->collision.boxLeft, r.box);
+    EXPECT_EQ(e->collision.boxRight, r.box);
+    EXPECT_EQ(e->collision.boxTop, r.box == 4 ? 7.0f : r.box);
+    EXPECT_EQ(e->collision.boxBottom, r.box);
+    EXPECT_EQ(e->collision.collidesWithTiles, 1);
+    EXPECT_EQ(e->collision.blockedBySolids, 1);
+    EXPECT_EQ(e->collision.altTileAttributes, r.specialTilesSolid);
+    EXPECT_EQ(e->hiddenLayers, r.hiddenLayers);
+    if (r.group == 0) {
+      EXPECT_EQ(e->life, 0);
+      EXPECT_EQ(e->exp, 0);
+      EXPECT_EQ(e->attackRearmFrames, -1);
+      EXPECT_EQ(e->hitMemoryFrames, -1);
+    }
+    e->SetAction(0, 0);
+    EXPECT_EQ(e->animation, r.left ? r.left : L"");
   }
 }

@@ -52,6 +52,20 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_bat_fly_r", 4, 4},   {L"ls_bat_bite_l", 1, 4},  {L"ls_bat_bite_r", 1, 4},
     {L"ls_bat_wake_l", 1, 4},  {L"ls_bat_wake_r", 1, 4},
     {L"ls_orangebell_l", 3, 1}, {L"ls_orangebell_r", 3, 1},
+    // Fire whirrr (two frames; "_u"/"_d" mounted sideways), fire sprites (three frames, the first
+    // chosen at random), the small sprites' directions and the firefly.
+    {L"ls_firewhirrr_l", 2, 1}, {L"ls_firewhirrr_r", 2, 1},
+    {L"ls_firewhirrr_u", 2, 1}, {L"ls_firewhirrr_d", 2, 1},
+    {L"ls_firesprite_blue_l", 3, 1}, {L"ls_firesprite_blue_r", 3, 1},
+    {L"ls_firesprite_red_l", 3, 1}, {L"ls_firesprite_red_r", 3, 1},
+    {L"ls_firesprite_blue_small_l1", 1, 1}, {L"ls_firesprite_blue_small_l2", 1, 1}, {L"ls_firesprite_blue_small_r2", 1, 1},
+    {L"ls_firesprite_blue_small_r3", 1, 1}, {L"ls_firesprite_blue_small_l4", 1, 1}, {L"ls_firesprite_blue_small_r6", 1, 1},
+    {L"ls_firesprite_blue_small_l7", 1, 1}, {L"ls_firesprite_blue_small_l8", 1, 1}, {L"ls_firesprite_blue_small_r8", 1, 1},
+    {L"ls_firesprite_blue_small_r9", 1, 1}, {L"ls_firesprite_red_small_l1", 1, 1}, {L"ls_firesprite_red_small_l2", 1, 1},
+    {L"ls_firesprite_red_small_r2", 1, 1}, {L"ls_firesprite_red_small_r3", 1, 1}, {L"ls_firesprite_red_small_l4", 1, 1},
+    {L"ls_firesprite_red_small_r6", 1, 1}, {L"ls_firesprite_red_small_l7", 1, 1}, {L"ls_firesprite_red_small_l8", 1, 1},
+    {L"ls_firesprite_red_small_r8", 1, 1}, {L"ls_firesprite_red_small_r9", 1, 1},
+    {L"ls_firefly_light", 1, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -7,6 +7,7 @@
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
+#include "entity/enemies/fire.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
@@ -315,9 +316,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_crow", CreatePlaceholderEntity},
     {L"BF_enemy_ant", CreatePlaceholderEntity},
     {L"BF_enemy_bee", CreatePlaceholderEntity},
-    {L"BF_enemy_firefly", CreatePlaceholderEntity},
-    {L"BF_enemy_firesprite_red", CreatePlaceholderEntity},
-    {L"BF_enemy_firesprite_blue", CreatePlaceholderEntity},
+    {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
+    {L"BF_enemy_firesprite_red", MakeEnemy<BF_Enemy_FireSpriteRed>},
+    {L"BF_enemy_firesprite_blue", MakeEnemy<BF_Enemy_FireSpriteBlue>},
     {L"BF_enemy_skullhead", CreatePlaceholderEntity},
     {L"BF_enemy_skullstep", CreatePlaceholderEntity},
     {L"BF_enemy_skeleton", CreatePlaceholderEntity},
@@ -347,7 +348,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_hoppy", MakeEnemy<BF_Enemy_Hoppy>},
     {L"BF_enemy_gaudi_armoured", MakeEnemy<BF_Enemy_GaudiArmoured>},
     {L"BF_enemy_critterpurple", MakeEnemy<BF_Enemy_CritterPurple>},
-    {L"BF_enemy_firewhirrr", CreatePlaceholderEntity},
+    {L"BF_enemy_firewhirrr", MakeEnemy<BF_Enemy_FireWhirrr>},
     {L"BF_enemy_buyobuyobase", CreatePlaceholderEntity},
     {L"BF_enemy_fuzzcore", MakeEnemy<BF_Enemy_FuzzCore>},
     {L"BF_enemy_fuzz", MakeEnemy<BF_Enemy_Fuzz>},

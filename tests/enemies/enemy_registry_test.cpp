@@ -10,6 +10,7 @@
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
+#include "entity/enemies/fire.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
@@ -122,7 +123,8 @@ std::shared_ptr<Entity> Create(const wchar_t* key) {
 }
 
 // The built keys of group 0 (checked in ObjectKeysAndSpecialTiles).
-const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell"};
+const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell",
+                                           L"BF_enemy_firefly"};
 
 // One row per built key; each family adds its classes here.
 struct BuiltKey {
@@ -249,6 +251,10 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_blackbat_hover", Is<BF_Enemy_BlackBat_Hover>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
       {L"BF_enemy_bluebat", Is<BF_Enemy_BlueBat>, 1, 1, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {1, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
       {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 1, 1, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 1, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
+      // Fire enemies.
+      {L"BF_enemy_firewhirrr", Is<BF_Enemy_FireWhirrr>, 50, 20, {4, 12, 4, 12}, 1, 1, 1, 1, 0, 0, {}, L"ls_firewhirrr_l", L"ls_firewhirrr_r"},
+      {L"BF_enemy_firesprite_blue", Is<BF_Enemy_FireSpriteBlue>, 11, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_firesprite_blue_l", L"ls_firesprite_blue_r"},
+      {L"BF_enemy_firesprite_red", Is<BF_Enemy_FireSpriteRed>, 11, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_firesprite_red_l", L"ls_firesprite_red_r"},
       // clang-format on
   };
   return rows;
@@ -356,22 +362,25 @@ TEST(EnemySheet, SampleSheetHoldsEveryEnemyAnimation) {
 }
 
 // The harmless keyed objects of the enemy families (group 0, no contact re-arm or hit memory),
-// and the special-tile flag of the flying enemies.
+// and the special-tile flag of the flying enemies (the firefly's is clear).
 TEST(EnemyRegistry, ObjectKeysAndSpecialTiles) {
   struct Row {
     const wchar_t* key;
     std::function<bool(const std::shared_ptr<Entity>&)> is;
     int group;
-    float box;  // left and right; the bats' top is 7, bottom 4
+    int life, exp;
+    float box[4];  // left, top, right, bottom
     uint8_t specialTilesSolid;
     std::set<int> hiddenLayers;
     const wchar_t* left;  // SetAction's animation facing left; null: none set
   } rows[] = {
-      {L"BF_misery_bat", Is<BF_MiseryBat>, 0, 4, 1, {0, 1, 2}, L"ls_bat_wake_l"},
-      {L"BF_testbat", Is<BF_TestBat>, 0, 4, 0, {1, 2, 3}, nullptr},
-      {L"BF_orangebell", Is<BF_OrangeBell>, 0, 10, 1, {}, L"ls_orangebell_l"},
-      {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 2, 4, 1, {0, 2, 3}, L"ls_bat_sleep_l"},
-      {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 2, 4, 1, {0, 1, 3}, L"ls_bat_fly_l"},
+      {L"BF_misery_bat", Is<BF_MiseryBat>, 0, 0, 0, {4, 7, 4, 4}, 1, {0, 1, 2}, L"ls_bat_wake_l"},
+      {L"BF_testbat", Is<BF_TestBat>, 0, 0, 0, {4, 7, 4, 4}, 0, {1, 2, 3}, nullptr},
+      {L"BF_orangebell", Is<BF_OrangeBell>, 0, 0, 0, {10, 10, 10, 10}, 1, {}, L"ls_orangebell_l"},
+      {L"BF_enemy_firefly", Is<BF_Enemy_Firefly>, 0, 4, 4, {6, 6, 6, 6}, 0, {}, L"ls_firefly_light"},
+      {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 2, 4, 3, {4, 7, 4, 4}, 1, {0, 2, 3}, L"ls_bat_sleep_l"},
+      {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 2, 1, 1, {4, 7, 4, 4}, 1, {0, 1, 3}, L"ls_bat_fly_l"},
+      {L"BF_enemy_firewhirrr", Is<BF_Enemy_FireWhirrr>, 2, 50, 20, {4, 12, 4, 12}, 1, {}, L"ls_firewhirrr_l"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(win32::WideToUtf8(r.key));
@@ -381,17 +390,18 @@ TEST(EnemyRegistry, ObjectKeysAndSpecialTiles) {
     EXPECT_EQ(e->weak_from_this().lock(), e);
     EXPECT_EQ(e->group, r.group);
     EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
-    EXPECT_EQ(e->collision.boxLeft, r.box);
-    EXPECT_EQ(e->collision.boxRight, r.box);
-    EXPECT_EQ(e->collision.boxTop, r.box == 4 ? 7.0f : r.box);
-    EXPECT_EQ(e->collision.boxBottom, r.box);
+    EXPECT_EQ(e->collision.boxLeft, r.box[0]);
+    EXPECT_EQ(e->collision.boxTop, r.box[1]);
+    EXPECT_EQ(e->collision.boxRight, r.box[2]);
+    EXPECT_EQ(e->collision.boxBottom, r.box[3]);
+    EXPECT_EQ(e->life, r.life);
+    EXPECT_EQ(e->maxLife, r.life);
+    EXPECT_EQ(e->exp, r.exp);
     EXPECT_EQ(e->collision.collidesWithTiles, 1);
     EXPECT_EQ(e->collision.blockedBySolids, 1);
     EXPECT_EQ(e->collision.altTileAttributes, r.specialTilesSolid);
     EXPECT_EQ(e->hiddenLayers, r.hiddenLayers);
     if (r.group == 0) {
-      EXPECT_EQ(e->life, 0);
-      EXPECT_EQ(e->exp, 0);
       EXPECT_EQ(e->attackRearmFrames, -1);
       EXPECT_EQ(e->hitMemoryFrames, -1);
     }

@@ -66,6 +66,9 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_firesprite_red_small_r6", 1, 1}, {L"ls_firesprite_red_small_l7", 1, 1}, {L"ls_firesprite_red_small_l8", 1, 1},
     {L"ls_firesprite_red_small_r8", 1, 1}, {L"ls_firesprite_red_small_r9", 1, 1},
     {L"ls_firefly_light", 1, 1},
+    // Night spirit: 0 hidden, 1 .. 3 appearing, 4 .. 6 drifting, 7 .. 9 shooting; bee: two frames.
+    {L"ls_nightspirit_l", 10, 1}, {L"ls_nightspirit_r", 10, 1},
+    {L"ls_bee_l", 2, 1}, {L"ls_bee_r", 2, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

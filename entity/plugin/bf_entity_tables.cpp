@@ -12,6 +12,7 @@
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
+#include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/stumpy.h"
@@ -315,7 +316,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_yellowleech", MakeEnemy<BF_Enemy_YellowLeech>},
     {L"BF_enemy_crow", CreatePlaceholderEntity},
     {L"BF_enemy_ant", CreatePlaceholderEntity},
-    {L"BF_enemy_bee", CreatePlaceholderEntity},
+    {L"BF_enemy_bee", BF_Enemy_Bee::Create},
     {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
     {L"BF_enemy_firesprite_red", MakeEnemy<BF_Enemy_FireSpriteRed>},
     {L"BF_enemy_firesprite_blue", MakeEnemy<BF_Enemy_FireSpriteBlue>},
@@ -344,7 +345,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_gaudi_fly", MakeEnemy<BF_Enemy_GaudiFly>},
     {L"BF_enemy_lavabat", MakeEnemy<BF_Enemy_LavaBat>},
     {L"BF_enemy_lavacritter", MakeEnemy<BF_Enemy_LavaCritter>},
-    {L"BF_enemy_nightspirit", CreatePlaceholderEntity},
+    {L"BF_enemy_nightspirit", MakeEnemy<BF_Enemy_NightSpirit>},
     {L"BF_enemy_hoppy", MakeEnemy<BF_Enemy_Hoppy>},
     {L"BF_enemy_gaudi_armoured", MakeEnemy<BF_Enemy_GaudiArmoured>},
     {L"BF_enemy_critterpurple", MakeEnemy<BF_Enemy_CritterPurple>},

@@ -14,6 +14,7 @@
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
+#include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/stumpy.h"
@@ -255,6 +256,9 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_firewhirrr", Is<BF_Enemy_FireWhirrr>, 50, 20, {4, 12, 4, 12}, 1, 1, 1, 1, 0, 0, {}, L"ls_firewhirrr_l", L"ls_firewhirrr_r"},
       {L"BF_enemy_firesprite_blue", Is<BF_Enemy_FireSpriteBlue>, 11, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_firesprite_blue_l", L"ls_firesprite_blue_r"},
       {L"BF_enemy_firesprite_red", Is<BF_Enemy_FireSpriteRed>, 11, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_firesprite_red_l", L"ls_firesprite_red_r"},
+      // Night spirit and bee.
+      {L"BF_enemy_nightspirit", Is<BF_Enemy_NightSpirit>, 64, 22, {8, 16, 8, 16}, 1, 1, 0, 0, 0, 0, {}, L"ls_nightspirit_l", L"ls_nightspirit_r"},
+      {L"BF_enemy_bee", Is<BF_Enemy_Bee>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_bee_l", L"ls_bee_r"},
       // clang-format on
   };
   return rows;

@@ -69,6 +69,10 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     // Night spirit: 0 hidden, 1 .. 3 appearing, 4 .. 6 drifting, 7 .. 9 shooting; bee: two frames.
     {L"ls_nightspirit_l", 10, 1}, {L"ls_nightspirit_r", 10, 1},
     {L"ls_bee_l", 2, 1}, {L"ls_bee_r", 2, 1},
+    // Skulls: the skullhead's and skullstep's two poses, the leg's two, the skeleton's two.
+    {L"ls_skullhead_l", 2, 1}, {L"ls_skullhead_r", 2, 1},
+    {L"ls_skullstep_leg_l", 2, 1}, {L"ls_skullstep_leg_r", 2, 1},
+    {L"ls_skeleton_l", 2, 1}, {L"ls_skeleton_r", 2, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -15,6 +15,7 @@
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/polish.h"
+#include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
@@ -320,9 +321,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
     {L"BF_enemy_firesprite_red", MakeEnemy<BF_Enemy_FireSpriteRed>},
     {L"BF_enemy_firesprite_blue", MakeEnemy<BF_Enemy_FireSpriteBlue>},
-    {L"BF_enemy_skullhead", CreatePlaceholderEntity},
-    {L"BF_enemy_skullstep", CreatePlaceholderEntity},
-    {L"BF_enemy_skeleton", CreatePlaceholderEntity},
+    {L"BF_enemy_skullhead", BF_Enemy_Skullhead::Create},
+    {L"BF_enemy_skullstep", MakeEnemy<BF_Enemy_Skullstep>},
+    {L"BF_enemy_skeleton", MakeEnemy<BF_Enemy_Skeleton>},
     {L"BF_enemy_crow_skullhead_catcher", CreatePlaceholderEntity},
     {L"BF_enemy_polish", MakeEnemy<BF_Enemy_Polish>},
     {L"BF_enemy_polish_baby", MakeEnemy<BF_Enemy_PolishBaby>},

@@ -17,6 +17,7 @@
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/polish.h"
+#include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/enemies/enemy_animations.h"
 #include "entity/framework/entity_registry.h"
@@ -259,6 +260,10 @@ const std::vector<BuiltKey>& BuiltKeys() {
       // Night spirit and bee.
       {L"BF_enemy_nightspirit", Is<BF_Enemy_NightSpirit>, 64, 22, {8, 16, 8, 16}, 1, 1, 0, 0, 0, 0, {}, L"ls_nightspirit_l", L"ls_nightspirit_r"},
       {L"BF_enemy_bee", Is<BF_Enemy_Bee>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_bee_l", L"ls_bee_r"},
+      // Skulls.
+      {L"BF_enemy_skullhead", Is<BF_Enemy_Skullhead>, 20, 10, {14, 8, 14, 4}, 1, 1, 0, 0, 0, 0, {}, L"ls_skullhead_l", L"ls_skullhead_r"},
+      {L"BF_enemy_skullstep", Is<BF_Enemy_Skullstep>, 20, 10, {14, 8, 14, 4}, 1, 1, 0, 0, 0, 0, {}, L"ls_skullhead_l", L"ls_skullhead_r"},
+      {L"BF_enemy_skeleton", Is<BF_Enemy_Skeleton>, 40, 20, {8, 13, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_skeleton_l", L"ls_skeleton_r"},
       // clang-format on
   };
   return rows;

@@ -75,6 +75,33 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_jelly_l", 4, 1}, {L"ls_jelly_r", 4, 1},
     // Piranha: layer 1 while the target was close at the last dash.
     {L"ls_piranha_l", 1, 2}, {L"ls_piranha_r", 1, 2},
+    // Bats (four colour layers: blue, black, lava, misery; the hovering bat may show fly frame 3
+    // for one update after a dive) and the orange bell.
+    {L"ls_bat_sleep_l", 2, 4}, {L"ls_bat_sleep_r", 2, 4}, {L"ls_bat_fly_l", 4, 4},
+    {L"ls_bat_fly_r", 4, 4},   {L"ls_bat_bite_l", 1, 4},  {L"ls_bat_bite_r", 1, 4},
+    {L"ls_bat_wake_l", 1, 4},  {L"ls_bat_wake_r", 1, 4},
+    {L"ls_orangebell_l", 3, 1}, {L"ls_orangebell_r", 3, 1},
+    // Fire whirrr (two frames; "_u"/"_d" mounted sideways), fire sprites (three frames, the first
+    // chosen at random), the small sprites' directions and the firefly.
+    {L"ls_firewhirrr_l", 2, 1}, {L"ls_firewhirrr_r", 2, 1},
+    {L"ls_firewhirrr_u", 2, 1}, {L"ls_firewhirrr_d", 2, 1},
+    {L"ls_firesprite_blue_l", 3, 1}, {L"ls_firesprite_blue_r", 3, 1},
+    {L"ls_firesprite_red_l", 3, 1}, {L"ls_firesprite_red_r", 3, 1},
+    {L"ls_firesprite_blue_small_l1", 1, 1}, {L"ls_firesprite_blue_small_l2", 1, 1}, {L"ls_firesprite_blue_small_r2", 1, 1},
+    {L"ls_firesprite_blue_small_r3", 1, 1}, {L"ls_firesprite_blue_small_l4", 1, 1}, {L"ls_firesprite_blue_small_r6", 1, 1},
+    {L"ls_firesprite_blue_small_l7", 1, 1}, {L"ls_firesprite_blue_small_l8", 1, 1}, {L"ls_firesprite_blue_small_r8", 1, 1},
+    {L"ls_firesprite_blue_small_r9", 1, 1}, {L"ls_firesprite_red_small_l1", 1, 1}, {L"ls_firesprite_red_small_l2", 1, 1},
+    {L"ls_firesprite_red_small_r2", 1, 1}, {L"ls_firesprite_red_small_r3", 1, 1}, {L"ls_firesprite_red_small_l4", 1, 1},
+    {L"ls_firesprite_red_small_r6", 1, 1}, {L"ls_firesprite_red_small_l7", 1, 1}, {L"ls_firesprite_red_small_l8", 1, 1},
+    {L"ls_firesprite_red_small_r8", 1, 1}, {L"ls_firesprite_red_small_r9", 1, 1},
+    {L"ls_firefly_light", 1, 1},
+    // Night spirit: 0 hidden, 1 .. 3 appearing, 4 .. 6 drifting, 7 .. 9 shooting; bee: two frames.
+    {L"ls_nightspirit_l", 10, 1}, {L"ls_nightspirit_r", 10, 1},
+    {L"ls_bee_l", 2, 1}, {L"ls_bee_r", 2, 1},
+    // Skulls: the skullhead's and skullstep's two poses, the leg's two, the skeleton's two.
+    {L"ls_skullhead_l", 2, 1}, {L"ls_skullhead_r", 2, 1},
+    {L"ls_skullstep_leg_l", 2, 1}, {L"ls_skullstep_leg_r", 2, 1},
+    {L"ls_skeleton_l", 2, 1}, {L"ls_skeleton_r", 2, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -4,18 +4,22 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_quote.h"
+#include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
+#include "entity/enemies/fire.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
+#include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/sea_creatures.h"
+#include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
@@ -197,8 +201,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_signboard_disco", CreatePlaceholderEntity},
     {L"BF_signboard_teleport", CreatePlaceholderEntity},
     {L"BF_signboard_bar", CreatePlaceholderEntity},
-    {L"BF_orangebell", CreatePlaceholderEntity},
-    {L"BF_misery_bat", CreatePlaceholderEntity},
+    {L"BF_orangebell", MakeEnemy<BF_OrangeBell>},
+    {L"BF_misery_bat", MakeEnemy<BF_MiseryBat>},
     {L"BF_no_pets_allowed", CreatePlaceholderEntity},
     {L"BF_discoball", CreatePlaceholderEntity},
     {L"BF_discospotlight", CreatePlaceholderEntity},
@@ -208,7 +212,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_skullhead_setter", CreatePlaceholderEntity},
     {L"BF_torch", CreatePlaceholderEntity},
     {L"BF_torch_mechanism", CreatePlaceholderEntity},
-    {L"BF_testbat", CreatePlaceholderEntity},
+    {L"BF_testbat", MakeEnemy<BF_TestBat>},
     {L"BF_sunstone", CreatePlaceholderEntity},
     {L"BF_torch_trigger", CreatePlaceholderEntity},
     {L"BF_levelreset", Make<BF_LevelReset>},
@@ -295,9 +299,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_pignon2", MakeEnemy<BF_Enemy_Pignon2>},
     {L"BF_enemy_giantpignon", MakeEnemy<BF_Enemy_GiantPignon>},
     {L"BF_enemy_giantpignon2", MakeEnemy<BF_Enemy_GiantPignon2>},
-    {L"BF_enemy_bluebat", CreatePlaceholderEntity},
-    {L"BF_enemy_blackbat_hover", CreatePlaceholderEntity},
-    {L"BF_enemy_blackbat_hanging", CreatePlaceholderEntity},
+    {L"BF_enemy_bluebat", MakeEnemy<BF_Enemy_BlueBat>},
+    {L"BF_enemy_blackbat_hover", MakeEnemy<BF_Enemy_BlackBat_Hover>},
+    {L"BF_enemy_blackbat_hanging", MakeEnemy<BF_Enemy_BlackBat_Hanging>},
     {L"BF_enemy_bluecritter", MakeEnemy<BF_Enemy_BlueCritter>},
     {L"BF_enemy_critterflying", MakeEnemy<BF_Enemy_CritterFlying>},
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
@@ -317,13 +321,13 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_yellowleech", MakeEnemy<BF_Enemy_YellowLeech>},
     {L"BF_enemy_crow", CreatePlaceholderEntity},
     {L"BF_enemy_ant", CreatePlaceholderEntity},
-    {L"BF_enemy_bee", CreatePlaceholderEntity},
-    {L"BF_enemy_firefly", CreatePlaceholderEntity},
-    {L"BF_enemy_firesprite_red", CreatePlaceholderEntity},
-    {L"BF_enemy_firesprite_blue", CreatePlaceholderEntity},
-    {L"BF_enemy_skullhead", CreatePlaceholderEntity},
-    {L"BF_enemy_skullstep", CreatePlaceholderEntity},
-    {L"BF_enemy_skeleton", CreatePlaceholderEntity},
+    {L"BF_enemy_bee", BF_Enemy_Bee::Create},
+    {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
+    {L"BF_enemy_firesprite_red", MakeEnemy<BF_Enemy_FireSpriteRed>},
+    {L"BF_enemy_firesprite_blue", MakeEnemy<BF_Enemy_FireSpriteBlue>},
+    {L"BF_enemy_skullhead", BF_Enemy_Skullhead::Create},
+    {L"BF_enemy_skullstep", MakeEnemy<BF_Enemy_Skullstep>},
+    {L"BF_enemy_skeleton", MakeEnemy<BF_Enemy_Skeleton>},
     {L"BF_enemy_crow_skullhead_catcher", CreatePlaceholderEntity},
     {L"BF_enemy_polish", MakeEnemy<BF_Enemy_Polish>},
     {L"BF_enemy_polish_baby", MakeEnemy<BF_Enemy_PolishBaby>},
@@ -344,13 +348,13 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_golemscissors", CreatePlaceholderEntity},
     {L"BF_enemy_gaudi", MakeEnemy<BF_Enemy_Gaudi>},
     {L"BF_enemy_gaudi_fly", MakeEnemy<BF_Enemy_GaudiFly>},
-    {L"BF_enemy_lavabat", CreatePlaceholderEntity},
+    {L"BF_enemy_lavabat", MakeEnemy<BF_Enemy_LavaBat>},
     {L"BF_enemy_lavacritter", MakeEnemy<BF_Enemy_LavaCritter>},
-    {L"BF_enemy_nightspirit", CreatePlaceholderEntity},
+    {L"BF_enemy_nightspirit", MakeEnemy<BF_Enemy_NightSpirit>},
     {L"BF_enemy_hoppy", MakeEnemy<BF_Enemy_Hoppy>},
     {L"BF_enemy_gaudi_armoured", MakeEnemy<BF_Enemy_GaudiArmoured>},
     {L"BF_enemy_critterpurple", MakeEnemy<BF_Enemy_CritterPurple>},
-    {L"BF_enemy_firewhirrr", CreatePlaceholderEntity},
+    {L"BF_enemy_firewhirrr", MakeEnemy<BF_Enemy_FireWhirrr>},
     {L"BF_enemy_buyobuyobase", CreatePlaceholderEntity},
     {L"BF_enemy_fuzzcore", MakeEnemy<BF_Enemy_FuzzCore>},
     {L"BF_enemy_fuzz", MakeEnemy<BF_Enemy_Fuzz>},

@@ -7,17 +7,21 @@
 #include <vector>
 
 #include "engine/world/pid_data.h"
+#include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
+#include "entity/enemies/fire.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
+#include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/sea_creatures.h"
+#include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/enemies/enemy_animations.h"
 #include "entity/framework/entity_registry.h"
@@ -123,6 +127,10 @@ std::shared_ptr<Entity> Create(const wchar_t* key) {
   BfEntityRegistry().Create(key, e);
   return e;
 }
+
+// The built keys of group 0 (checked in ObjectKeysAndSpecialTiles).
+const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell",
+                                           L"BF_enemy_firefly"};
 
 // One row per built key; each family adds its classes here.
 struct BuiltKey {
@@ -258,6 +266,22 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_starfish", Is<BF_Enemy_Starfish>, 2, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_starfish_wink", L"ls_starfish_wink"},
       {L"BF_enemy_jelly", Is<BF_Enemy_Jelly>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_jelly_l", L"ls_jelly_r"},
       {L"BF_enemy_piranha", Is<BF_Enemy_Piranha>, 32, 9, {19, 8, 19, 8}, 1, 0, 0, 0, 0, 0, {1}, L"ls_piranha_l", L"ls_piranha_r"},
+      // Bats.
+      {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_sleep_l", L"ls_bat_sleep_r"},
+      {L"BF_enemy_blackbat_hover", Is<BF_Enemy_BlackBat_Hover>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
+      {L"BF_enemy_bluebat", Is<BF_Enemy_BlueBat>, 1, 1, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {1, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
+      {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 1, 1, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 1, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
+      // Fire enemies.
+      {L"BF_enemy_firewhirrr", Is<BF_Enemy_FireWhirrr>, 50, 20, {4, 12, 4, 12}, 1, 1, 1, 1, 0, 0, {}, L"ls_firewhirrr_l", L"ls_firewhirrr_r"},
+      {L"BF_enemy_firesprite_blue", Is<BF_Enemy_FireSpriteBlue>, 11, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_firesprite_blue_l", L"ls_firesprite_blue_r"},
+      {L"BF_enemy_firesprite_red", Is<BF_Enemy_FireSpriteRed>, 11, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_firesprite_red_l", L"ls_firesprite_red_r"},
+      // Night spirit and bee.
+      {L"BF_enemy_nightspirit", Is<BF_Enemy_NightSpirit>, 64, 22, {8, 16, 8, 16}, 1, 1, 0, 0, 0, 0, {}, L"ls_nightspirit_l", L"ls_nightspirit_r"},
+      {L"BF_enemy_bee", Is<BF_Enemy_Bee>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_bee_l", L"ls_bee_r"},
+      // Skulls.
+      {L"BF_enemy_skullhead", Is<BF_Enemy_Skullhead>, 20, 10, {14, 8, 14, 4}, 1, 1, 0, 0, 0, 0, {}, L"ls_skullhead_l", L"ls_skullhead_r"},
+      {L"BF_enemy_skullstep", Is<BF_Enemy_Skullstep>, 20, 10, {14, 8, 14, 4}, 1, 1, 0, 0, 0, 0, {}, L"ls_skullhead_l", L"ls_skullhead_r"},
+      {L"BF_enemy_skeleton", Is<BF_Enemy_Skeleton>, 40, 20, {8, 13, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_skeleton_l", L"ls_skeleton_r"},
       // clang-format on
   };
   return rows;
@@ -325,6 +349,7 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_EQ(e->direction, 1);
     EXPECT_EQ(e->animation, k.right);
   }
+  for (const wchar_t* key : kBuiltObjectKeys) built.insert(key);
   for (const wchar_t* key : kEnemyKeys) {
     if (built.count(key)) continue;
     const std::shared_ptr<Entity> e = Create(key);
@@ -361,5 +386,54 @@ TEST(EnemySheet, SampleSheetHoldsEveryEnemyAnimation) {
       EXPECT_GE(int(layer.size()), want.minFrames) << name;
       for (const PidFrame& frame : layer) EXPECT_TRUE(sheet.rects.count(frame.id)) << name;
     }
+  }
+}
+
+// The harmless keyed objects of the enemy families (group 0, no contact re-arm or hit memory),
+// and the special-tile flag of the flying enemies (the firefly's is clear).
+TEST(EnemyRegistry, ObjectKeysAndSpecialTiles) {
+  struct Row {
+    const wchar_t* key;
+    std::function<bool(const std::shared_ptr<Entity>&)> is;
+    int group;
+    int life, exp;
+    float box[4];  // left, top, right, bottom
+    uint8_t specialTilesSolid;
+    std::set<int> hiddenLayers;
+    const wchar_t* left;  // SetAction's animation facing left; null: none set
+  } rows[] = {
+      {L"BF_misery_bat", Is<BF_MiseryBat>, 0, 0, 0, {4, 7, 4, 4}, 1, {0, 1, 2}, L"ls_bat_wake_l"},
+      {L"BF_testbat", Is<BF_TestBat>, 0, 0, 0, {4, 7, 4, 4}, 0, {1, 2, 3}, nullptr},
+      {L"BF_orangebell", Is<BF_OrangeBell>, 0, 0, 0, {10, 10, 10, 10}, 1, {}, L"ls_orangebell_l"},
+      {L"BF_enemy_firefly", Is<BF_Enemy_Firefly>, 0, 4, 4, {6, 6, 6, 6}, 0, {}, L"ls_firefly_light"},
+      {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 2, 4, 3, {4, 7, 4, 4}, 1, {0, 2, 3}, L"ls_bat_sleep_l"},
+      {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 2, 1, 1, {4, 7, 4, 4}, 1, {0, 1, 3}, L"ls_bat_fly_l"},
+      {L"BF_enemy_firewhirrr", Is<BF_Enemy_FireWhirrr>, 2, 50, 20, {4, 12, 4, 12}, 1, {}, L"ls_firewhirrr_l"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(win32::WideToUtf8(r.key));
+    const std::shared_ptr<Entity> e = Create(r.key);
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(r.is(e));
+    EXPECT_EQ(e->weak_from_this().lock(), e);
+    EXPECT_EQ(e->group, r.group);
+    EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
+    EXPECT_EQ(e->collision.boxLeft, r.box[0]);
+    EXPECT_EQ(e->collision.boxTop, r.box[1]);
+    EXPECT_EQ(e->collision.boxRight, r.box[2]);
+    EXPECT_EQ(e->collision.boxBottom, r.box[3]);
+    EXPECT_EQ(e->life, r.life);
+    EXPECT_EQ(e->maxLife, r.life);
+    EXPECT_EQ(e->exp, r.exp);
+    EXPECT_EQ(e->collision.collidesWithTiles, 1);
+    EXPECT_EQ(e->collision.blockedBySolids, 1);
+    EXPECT_EQ(e->collision.altTileAttributes, r.specialTilesSolid);
+    EXPECT_EQ(e->hiddenLayers, r.hiddenLayers);
+    if (r.group == 0) {
+      EXPECT_EQ(e->attackRearmFrames, -1);
+      EXPECT_EQ(e->hitMemoryFrames, -1);
+    }
+    e->SetAction(0, 0);
+    EXPECT_EQ(e->animation, r.left ? r.left : L"");
   }
 }

@@ -122,11 +122,17 @@ std::string Utf16LeToUtf8(const void* bytes, size_t byteCount) {
   out.reserve(units + units / 2 + 3);
   auto unit = [b](size_t k) { return static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)); };
   for (size_t k = 0; k < units; ++k) {
-    const uint16_t u = unit(k);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-      continue;
+    // Runs of ASCII (most of any markup) are copied in one step.
+    size_t end = k;
+    while (end < units && b[2 * end + 1] == 0 && b[2 * end] < 0x80) ++end;
+    if (end > k) {
+      const size_t at = out.size();
+      out.resize(at + (end - k));
+      char* d = out.data() + at;
+      for (; k < end; ++k) *d++ = static_cast<char>(b[2 * k]);
+      if (k == units) break;
     }
+    const uint16_t u = unit(k);
     if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
       const uint16_t low = unit(k + 1);
       if (low >= 0xDC00 && low <= 0xDFFF) {

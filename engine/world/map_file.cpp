@@ -43,7 +43,7 @@ int PlacementAttrOf(std::string_view name) {
   const auto& names = PlacementAttrNames();
   for (int i = 0; i < kPlacementAttrCount; ++i) {
     const std::string& n = names[size_t(i)];
-    if (n[0] == name[0] && n == name) return i;
+    if (!name.empty() && n[0] == name[0] && SameName(n, name)) return i;
   }
   return -1;
 }
@@ -327,29 +327,29 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
       continue;
     }
     if (inLayer && depth == 3) {
-      if (name == "ID") {
+      if (SameName(name, "ID")) {
         int32_t key = 0, value = 0;
         ReadTile(reader, key, value);
         tiles.emplace_back(key, value);
-      } else if (name == "ENT") {
+      } else if (SameName(name, "ENT")) {
         map.layers.back().placements.push_back(ReadPlacement(reader));
       }
-    } else if (inRoot && depth == 2 && name == "Layer") {
+    } else if (inRoot && depth == 2 && SameName(name, "Layer")) {
       map.layers.push_back(ReadLayerSettings(reader));
       tileStarts.push_back(tiles.size());
       inLayer = !reader.SelfClosing();
-    } else if (!rootFound && depth == 1 && name == "Pxm") {
+    } else if (!rootFound && depth == 1 && SameName(name, "Pxm")) {
       rootFound = true;
       inRoot = !reader.SelfClosing();
       for (size_t i = 0; i < reader.AttributeCount(); ++i) {
         const std::string_view n = reader.AttributeName(i);
-        if (n == "MapName") {
+        if (SameName(n, "MapName")) {
           map.MapName = TextOf(reader.AttributeValue(i));
-        } else if (n == "MapW" || n == "MapH") {
+        } else if (SameName(n, "MapW") || SameName(n, "MapH")) {
           // A damaged size must not overflow the cell count or size the path grid beyond any map.
           int32_t v = 0;
           if (!XmlValueToInt(reader.AttributeValue(i), v)) v = 0;
-          (n == "MapW" ? map.MapW : map.MapH) = std::clamp(v, 0, kMaxGridSide);
+          (SameName(n, "MapW") ? map.MapW : map.MapH) = std::clamp(v, 0, kMaxGridSide);
         }
       }
     }
@@ -396,17 +396,52 @@ MapReadResult ParseMapText(std::wstring_view xml, MapFile& out,
 
 MapReadResult ReadMapFile(std::wstring_view path, MapFile& out,
                           const TileSetWidthLookup& tileSetWidth) {
-  std::vector<uint8_t> payload;
-  std::string error;
-  switch (ReadPackedFile(path, payload, &error)) {
-    case PackedStatus::Ok: {
-      // The payload is UTF-16 text ending in a NUL unit; read up to it (or to the end), straight
-      // into UTF-8 for the parser.
-      const size_t units = UnitsBeforeNul(payload.data(), payload.size() / 2);
-      std::string utf8 = win32::Utf16LeToUtf8(payload.data(), units * 2);
-      payload = std::vector<uint8_t>();  // not needed while the text is read
-      return ParseMapUtf8(utf8, out, tileSetWidth, false);
+  // The payload is UTF-16 text ending in a NUL unit; it is converted to UTF-8 piece by piece as it
+  // inflates, up to that unit (or to the end), so that only the UTF-8 text is held whole.
+  std::string utf8;
+  bool reserved = false, ended = false;
+  uint8_t held[2] = {0, 0};  // a high surrogate at the end of a piece, kept for its partner
+  bool holding = false;
+  auto isHigh = [](const uint8_t* u) { return u[1] >= 0xD8 && u[1] <= 0xDB; };
+  auto isLow = [](const uint8_t* u) { return u[1] >= 0xDC && u[1] <= 0xDF; };
+  auto addPiece = [&](const uint8_t* bytes, size_t size, uint64_t payloadLength) {
+    if (ended) return;
+    if (!reserved) {
+      // Room for mostly ASCII text; pages that stay unused are never touched.
+      utf8.reserve(size_t(payloadLength / 2 + payloadLength / 4 + 3));
+      reserved = true;
     }
+    size_t units = size / 2;  // a last odd byte is not text
+    const size_t beforeNul = UnitsBeforeNul(bytes, units);
+    if (beforeNul < units) {
+      ended = true;
+      units = beforeNul;
+    }
+    size_t from = 0;
+    if (holding) {
+      holding = false;
+      if (units > 0 && isLow(bytes)) {
+        const uint8_t pair[4] = {held[0], held[1], bytes[0], bytes[1]};
+        win32::AppendUtf16LeToUtf8(utf8, pair, 4);
+        from = 1;
+      } else {
+        win32::AppendUtf16LeToUtf8(utf8, held, 2);
+      }
+    }
+    size_t to = units;
+    if (!ended && to > from && isHigh(bytes + 2 * (to - 1))) {
+      held[0] = bytes[2 * (to - 1)];
+      held[1] = bytes[2 * (to - 1) + 1];
+      holding = true;
+      --to;
+    }
+    win32::AppendUtf16LeToUtf8(utf8, bytes + 2 * from, 2 * (to - from));
+  };
+  std::string error;
+  switch (ReadPackedFileInPieces(path, addPiece, &error)) {
+    case PackedStatus::Ok:
+      if (holding) win32::AppendUtf16LeToUtf8(utf8, held, 2);
+      return ParseMapUtf8(utf8, out, tileSetWidth, false);
     case PackedStatus::NotFound: {
       MapReadResult r;
       r.status = MapReadStatus::NotFound;

@@ -222,7 +222,7 @@ XmlPullReader::Event XmlPullReader::ReadTag(char* p) {
       while (*end != *p && *end != '\0') ++end;
       if (*end == '\0') return Fail(attrStart, "an attribute value is not closed");
       for (const Attr& a : attrs_) {
-        if (a.name == attrName) return Fail(attrStart, "an attribute given twice");
+        if (SameName(a.name, attrName)) return Fail(attrStart, "an attribute given twice");
       }
       attrs_.push_back(Attr{attrName, value, end, false});
       p = end + 1;
@@ -245,7 +245,7 @@ XmlPullReader::Event XmlPullReader::ReadTag(char* p) {
       attrs_.clear();
       return Event::Done;
     }
-    if (open_.back() != name) return Fail(tagStart, "a closing tag of another element");
+    if (!SameName(open_.back(), name)) return Fail(tagStart, "a closing tag of another element");
     depth_ = int(open_.size());
     name_ = name;
     open_.pop_back();

@@ -75,6 +75,15 @@ class XmlPullReader {
   std::string error_;
 };
 
+// Name comparison for the short names of markup (cheaper than a library call per name).
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Numbers and flags as tinyxml2's attribute queries read a value: "%d" (or "%x" after an
 // optional blank run and "0x"/"0X"), "%llu"/"%llx" for the unsigned 64-bit form, and for flags a
 // number (non-zero is true) or true/True/TRUE/false/False/FALSE. False when the value does not

@@ -341,9 +341,28 @@ TEST(MapReaderEquivalenceTest, PackedFileReadsAsItsText) {
     std::wstring xml;
   } cases[] = {
       {"the base map", kBase},
-      {"non-ASCII text and a surrogate pair", L"<Pxm MapName=\"\x4E2D\xD83D\xDE00\"><Layer/></Pxm>"},
+      {"non-ASCII text and a character beyond 16 bits",
+       L"<Pxm MapName=\"\x4E2D" + std::wstring(1, wchar_t(0x1F600)) + L"\"><Layer/></Pxm>"},
       {"a unit U+4E00 beside ASCII", L"<Pxm MapName=\"\x4E00\x4E00" L"a\"/>"},
   };
+  // A pair split by the end of the first inflated piece (32,768 units), and a text whose NUL is
+  // the first unit of the second piece.
+  const std::wstring head = L"<Pxm MapName=\"";
+  std::wstring split = head + std::wstring(32767 - head.size(), L'a') + wchar_t(0x1F600) + L"\"/>";
+  std::wstring nulThere = head + std::wstring(32768 - head.size() - 3, L'b') + L"\"/>";
+  nulThere += std::wstring(1, L'\0') + L"<junk";
+  const struct {
+    const char* what;
+    std::wstring xml;
+  } more[] = {{"a pair across two pieces", split}, {"a NUL starting the second piece", nulThere}};
+  for (const auto& c : more) {
+    ASSERT_EQ(PackedXmlFile::Write(file.wstring(), c.xml), PackedStatus::Ok);
+    MapFile fromFile, fromText;
+    const MapReadResult a = ReadMapFile(file.wstring(), fromFile, Width);
+    ASSERT_TRUE(a.ok()) << c.what << ": " << a.detail;
+    ASSERT_TRUE(ParseMapText(c.xml, fromText, Width).ok()) << c.what;
+    EXPECT_EQ(Differs(fromFile, fromText), "") << c.what;
+  }
   for (const auto& c : cases) {
     ASSERT_EQ(PackedXmlFile::Write(file.wstring(), c.xml), PackedStatus::Ok);
     MapFile fromFile, fromText;

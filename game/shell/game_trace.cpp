@@ -16,6 +16,63 @@ std::string TypeOf(const std::weak_ptr<Entity>& ref) {
   return e ? Quote(e->load.name) : "null";
 }
 
+// What the scripts' entity commands change: position, previous position, facing, draw level,
+// life and the alive and hide flags.
+std::string EntityState(const Entity& e) {
+  return "\"type\": " + Quote(e.load.name) + ", \"x\": " + Number(e.x) + ", \"y\": " +
+         Number(e.y) + ", \"px\": " + Number(e.prevX) + ", \"py\": " + Number(e.prevY) +
+         ", \"lr\": " + std::to_string(e.direction) + ", \"level\": " +
+         std::to_string(int(e.drawLevel)) + ", \"life\": " + std::to_string(e.life) +
+         ", \"maxLife\": " + std::to_string(e.maxLife) + ", \"alive\": " +
+         std::to_string(int(e.alive)) + ", \"hidden\": " + std::to_string(int(e.hidden));
+}
+
+std::string Slot(const std::weak_ptr<Entity>& ref) {
+  auto e = ref.lock();
+  return e ? "{\"id\": " + Quote(e->globalId) + ", " + EntityState(*e) + "}" : "null";
+}
+
+// Every global entity in the order of the id map, with its AI switch and the global id of the
+// entity it follows.
+std::string Party(MyGame& game) {
+  std::string out;
+  for (const auto& [id, ref] : game.globalEntities) {
+    out += out.empty() ? "" : ", ";
+    auto e = ref.lock();
+    if (!e) {
+      out += "{\"id\": " + Quote(id) + "}";
+      continue;
+    }
+    auto follows = e->owner.lock();
+    out += "{\"id\": " + Quote(id) + ", " + EntityState(*e) + ", \"ai\": " +
+           std::to_string(int(e->aiEnabled)) + ", \"follows\": " +
+           (follows ? Quote(follows->globalId) : std::string("null")) + "}";
+  }
+  return out;
+}
+
+std::string BossBar(MyGame& game) {
+  const BossLifeBar& bar = game.ui.bossLifeBar;
+  auto target = bar.target.lock();
+  return "{\"target\": " + (target ? Quote(target->load.event) : std::string("null")) +
+         ", \"line\": " + std::to_string(bar.hpPerLine) + "}";
+}
+
+// The entities of the main map layers' entity layers, in the manager's order.
+std::string MainLayerEntities(MyGame& game) {
+  std::string out;
+  for (const auto& [mapLayer, layer] : game.entities.Layers()) {
+    if (mapLayer->LayerType != kMainLayer) continue;
+    for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+      for (const auto& e : *list) {
+        out += (out.empty() ? "{\"event\": " : ", {\"event\": ") + Quote(e->load.event) + ", " +
+               EntityState(*e) + "}";
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
@@ -60,7 +117,11 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
               ", \"stage\": " + Quote(game.stageName) + ", \"player1\": " +
               TypeOf(game.player1) + ", \"player2\": " + TypeOf(game.player2) +
               ", \"playerList\": [" + players + "], \"globals\": [" + globals +
-              "], \"queue\": [" + queue + "]" + events + "}";
+              "], \"queue\": [" + queue + "]" + events + ", \"slots\": [" +
+              Slot(game.player1) + ", " + Slot(game.player2) + "], \"party\": [" + Party(game) +
+              "], \"p2ai\": " + std::to_string(int(game.enablePlayer2AISwitch)) +
+              ", \"boss\": " + BossBar(game) + ", \"entities\": [" + MainLayerEntities(game) +
+              "]}";
 }
 
 void GameTrace::RecordSound(const std::wstring& name) {

@@ -65,8 +65,7 @@ MyGame::MyGame() {
   banner.holdFrames = 180;
   banner.step = 2;
   msgbox.soundName = L"MSGNormal";
-  globalEntities.max_load_factor(1.0f);
-  globalEntities.rehash(8);
+  globalEntities.reserve(8);
   view = &ownView_;
   LiveGames().push_back(this);
 }

@@ -24,8 +24,8 @@ namespace {
 constexpr int kMapW = 64, kMapH = 32;
 constexpr int kWater = 17;
 
-const wchar_t* const kFishKeys[] = {L"BF_enemy_bluefish", L"BF_enemy_chinfish",
-                                    L"BF_enemy_redfish", L"BF_enemy_arowana"};
+const wchar_t* const kFishKeys[] = {L"BF_enemy_bluefish", L"BF_enemy_chinfish", L"BF_enemy_redfish",
+                                    L"BF_enemy_arowana"};
 
 struct Pool {
   Pool() {

@@ -21,16 +21,16 @@ constexpr int kFishSmokePuffs = 8;
 
 // The tile attributes that count as water when the redfish picks a cell to flee to.
 bool IsFishFleeWater(int a) {
-  return a == 17 || (a >= 19 && a <= 31) || a == 48 || (a >= 51 && a <= 64) || a == 81 ||
-         a == 82 || (a >= 112 && a <= 119);
+  return a == 17 || (a >= 19 && a <= 31) || a == 48 || (a >= 51 && a <= 64) || a == 81 || a == 82 ||
+         (a >= 112 && a <= 119);
 }
 
 int FishTurnDelay() { return win32::CrtRand() % 21 + 20; }
 
-// The path distance of `query` seen from the entity toward `target` (cells); null without the
-// service.
+// The path record of the query cell for reaching the cell of (targetX, targetY) (map pixels) in
+// the entity's layer; null without the service. Valid until the end of the current update.
 const PathCell* FishPathCell(Entity& self, float targetX, float targetY, float queryColumn,
-                         float queryRow) {
+                             float queryRow) {
   const EngineServiceTable* s = self.services;
   if (s == nullptr || s->FindPathCell == nullptr) return nullptr;
   return s->FindPathCell(self.weak_from_this(), targetX / 16.0f, targetY / 16.0f, queryColumn,
@@ -119,8 +119,8 @@ void BF_Fish::FleeSwim() {
 
 void BF_Fish::OnFleeEnd() {}
 
-bool BF_Fish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int,
-                         float strength, float, int& dealt) {
+bool BF_Fish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int, float strength,
+                         float, int& dealt) {
   if (damage == 0 || !collision.inWater) return false;
   dealt = damage;
   hurtTimer = kEnemyHurtFrames;
@@ -149,8 +149,8 @@ bool BF_Fish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, i
   return true;
 }
 
-void BF_Fish::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
-                        int& a, float& b, float& c) {
+void BF_Fish::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
+                        float& b, float& c) {
   if (!collision.inWater) return;
   EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
@@ -213,7 +213,9 @@ void BF_Enemy_Bluefish::SetSwimSprite() {
 
 void BF_Enemy_Bluefish::UpdateAnimSpeed() { AnimSpeedFromVelocity(); }
 
-void BF_Enemy_Bluefish::Swim() { ImpulseSwim(swimTimer, L"ls_bluefish_swim_l", L"ls_bluefish_swim_r"); }
+void BF_Enemy_Bluefish::Swim() {
+  ImpulseSwim(swimTimer, L"ls_bluefish_swim_l", L"ls_bluefish_swim_r");
+}
 
 // ---- Chinfish ---------------------------------------------------------------------------------
 
@@ -274,8 +276,8 @@ void BF_Enemy_Redfish::ConsiderThreat(const std::shared_ptr<Entity>& threat, flo
   if (cell == nullptr) return;
   // An all-zero record means the threat cannot be reached, unless it shares the fish's cell.
   if (cell->dirX == 0.0f && cell->dirY == 0.0f && cell->distance == 0.0f) {
-    const bool sameCell = int(threat->x / 16.0f) == int(x / 16.0f) &&
-                          int(threat->y / 16.0f) == int(y / 16.0f);
+    const bool sameCell =
+        int(threat->x / 16.0f) == int(x / 16.0f) && int(threat->y / 16.0f) == int(y / 16.0f);
     if (!sameCell) return;
   }
   if (cell->distance <= range) threats.emplace(cell->distance, threat);
@@ -338,7 +340,8 @@ void BF_Enemy_Redfish::FleeDirection(float threatX, float threatY, float& dx, fl
   const float base = own->distance;
   for (int oy = -2; oy <= 2; ++oy) {
     for (int ox = -2; ox <= 2; ++ox) {
-      const PathCell* cell = FishPathCell(*this, threatX, threatY, column + float(ox), row + float(oy));
+      const PathCell* cell =
+          FishPathCell(*this, threatX, threatY, column + float(ox), row + float(oy));
       if (cell == nullptr || !(cell->distance > base)) continue;
       const int attribute = GetTileAttribute(int(column + float(ox)), int(row + float(oy)));
       if (!IsFishFleeWater(attribute)) continue;

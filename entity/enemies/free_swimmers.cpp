@@ -124,8 +124,8 @@ bool BF_Enemy_Shrimp::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool,
   });
 }
 
-void BF_Enemy_Shrimp::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
-                                bool& flag, int& a, float& b, float& c) {
+void BF_Enemy_Shrimp::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
+                                int& a, float& b, float& c) {
   EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
@@ -297,12 +297,12 @@ void BF_Enemy_Jelly::Update() {
   animation = direction == 0 ? L"ls_jelly_l" : L"ls_jelly_r";
 }
 
-bool BF_Enemy_Jelly::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int,
-                                float b, float, int& dealt) {
+bool BF_Enemy_Jelly::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int, float b,
+                                float, int& dealt) {
   return EnemyTakeDamage(*this, kJellyRow, damage, angle, b, dealt);
 }
 
-void BF_Enemy_Jelly::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
-                               bool& flag, int& a, float& b, float& c) {
+void BF_Enemy_Jelly::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
+                               int& a, float& b, float& c) {
   EnemyGetAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
 }

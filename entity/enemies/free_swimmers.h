@@ -58,7 +58,7 @@ class BF_Enemy_Starfish : public Entity {
 
   BF_Enemy_Starfish();
   ~BF_Enemy_Starfish() override;
-  void OnAdded(std::weak_ptr<Entity> self) override;  // as the shrimp's
+  void OnAdded(std::weak_ptr<Entity> self) override;      // as the shrimp's
   void SetAction(int action, int newDirection) override;  // "ls_starfish_wink"
   void Update() override;
   bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int a,

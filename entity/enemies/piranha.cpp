@@ -101,8 +101,8 @@ void BF_Enemy_Piranha::Update() {
   animation = direction == 1 ? L"ls_piranha_r" : L"ls_piranha_l";
 }
 
-bool BF_Enemy_Piranha::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
-                                  float, int& dealt) {
+bool BF_Enemy_Piranha::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
+                                  int& dealt) {
   return SeaTakeDamage(*this, damage, blinkTimer, dealt,
                        [](Entity& self) { PlayEntitySound(self, L"BF_sea_enemy_hurt0"); });
 }

@@ -78,12 +78,13 @@ void BF_Enemy_Octopus::Update() {
     const int side = direction == 0 ? 0 : 1;
     const std::shared_ptr<Entity> target =
         s->FindNearestVisibleGlobalEntityOnSide(s->GameContext, x, y, side).lock();
-    if (target && std::fabs(target->x - x) < kShotRangeX && std::fabs(target->y - y) < kShotRangeY) {
+    if (target && std::fabs(target->x - x) < kShotRangeX &&
+        std::fabs(target->y - y) < kShotRangeY) {
       PlayEntitySound(*this, L"BF_sea_enemy_shot1");
       float ux = 0.0f, uy = 0.0f;
       UnitVectorTowards(x, y, target->x, target->y, ux, uy);
-      BF_Enemy_OctopusBlade::Spawn(weak_from_this().lock(), direction == 0 ? x - 8.0f : x + 8.0f,
-                                   y, shotSpeed * ux, shotSpeed * uy);
+      BF_Enemy_OctopusBlade::Spawn(weak_from_this().lock(), direction == 0 ? x - 8.0f : x + 8.0f, y,
+                                   shotSpeed * ux, shotSpeed * uy);
       shotPause = kShotPauseFrames;
       shotCooldown = kShotCooldownFrames;
     }
@@ -116,8 +117,8 @@ void BF_Enemy_Octopus::Update() {
   BlinkStep(*this, blinkTimer);
 }
 
-bool BF_Enemy_Octopus::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
-                                  float, int& dealt) {
+bool BF_Enemy_Octopus::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
+                                  int& dealt) {
   return SeaTakeDamage(*this, damage, blinkTimer, dealt,
                        [](Entity& self) { PlayEntitySound(self, L"BF_sea_enemy_hurt1"); });
 }

@@ -67,11 +67,11 @@ class BF_Enemy_OctopusBlade : public ActionEntity {
 
   explicit BF_Enemy_OctopusBlade(const std::shared_ptr<Entity>& ownerEntity);
   // A blade at (x, y) moving (vx, vy), added as the owner's child.
-  static std::shared_ptr<Entity> Spawn(const std::shared_ptr<Entity>& ownerEntity, float x,
-                                       float y, float vx, float vy);
+  static std::shared_ptr<Entity> Spawn(const std::shared_ptr<Entity>& ownerEntity, float x, float y,
+                                       float vx, float vy);
   void Update() override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
-                 float& b, float& c) override;  // damage 4
+                 float& b, float& c) override;        // damage 4
   void OnHit(std::weak_ptr<Entity> victim) override;  // starts vanishing
 
   bool vanishing = false;  // `action` counts the frames of flight left
@@ -82,7 +82,7 @@ class BF_Enemy_OctopusBlade : public ActionEntity {
 
 class BF_Enemy_SeaSmile : public Entity {
  public:
-  static constexpr float kLineWidth = 10.0f;   // |dx| at most this starts a jump
+  static constexpr float kLineWidth = 10.0f;     // |dx| at most this starts a jump
   static constexpr float kSmileRangeX = 112.0f;  // strictly within: smiling
   static constexpr float kSmileRangeY = 80.0f;
 

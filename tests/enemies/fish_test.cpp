@@ -315,7 +315,7 @@ TEST(Fish, ArowanaRemovedWithoutItsEffectLeftBehindAndEffectGoneFirstIsSkipped) 
   w.Step();
   f->dizzy.lock()->Remove();
   w.spawns.clear();  // the test's own record of it
-  w.Run(3);  // the effect is dropped; the arowana carries on without it
+  w.Run(3);          // the effect is dropped; the arowana carries on without it
   EXPECT_TRUE(f->dizzy.expired());
   f->Remove();
   EXPECT_EQ(f->alive, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "entity/enemies/piranha.h"
 #include "platform/win32/crt_rand.h"

@@ -133,7 +133,7 @@ TEST(Octopus, ShootsOnlyAtATargetOnItsSideWithinRange) {
   struct Case {
     float dx, dy;
     bool shoots;
-  } cases[] = {{100, 0, true},  {-100, 0, false}, {255, 0, true},  {256, 0, false},
+  } cases[] = {{100, 0, true},  {-100, 0, false}, {255, 0, true},   {256, 0, false},
                {50, 191, true}, {50, 192, false}, {50, -191, true}, {50, -192, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
@@ -280,7 +280,10 @@ TEST(SeaSmile, JumpsAcrossAtATargetInLineAtMostOncePer60Frames) {
     float dx;
     bool wall;  // a block between them
     bool jumps;
-  } cases[] = {{0, false, true}, {10, false, true}, {-10, false, true}, {11, false, false},
+  } cases[] = {{0, false, true},
+               {10, false, true},
+               {-10, false, true},
+               {11, false, false},
                {0, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << (c.wall ? " wall" : ""));

@@ -9,9 +9,8 @@
 // any MyCharEntity that lists it; it finds its siblings (the gravity state, the resist state, the
 // jump state) in the owner's state list by kind id, and the fields that only some characters
 // carry (fish form, aim lock, Kanpa's pose, the booster, Curly's shield, the air-tank bubble)
-// through the
-// LandCharacter interface, which a character without them need not implement. A state whose
-// owner is gone does nothing. Speeds are pixels per frame. Thread: game thread only.
+// through the LandCharacter interface, which a character without them need not implement. A
+// state whose owner is gone does nothing. Speeds are pixels per frame. Thread: game thread only.
 #pragma once
 
 #include <cstdint>

@@ -80,6 +80,12 @@ void BF_Quote::PlaySound(const wchar_t* name) {
 
 bool BF_Quote::AimLocked() const { return lock.on && !lock.unavailable && !fishForm; }
 
+bool BF_Quote::StopBooster() {
+  if (!booster.running) return false;
+  booster.Stop();
+  return true;
+}
+
 void BF_Quote::UpdateWeaponLayers() {
   int shown = 0;  // none
   if (currentWeapon == &spur) {

@@ -23,7 +23,7 @@ class BF_PeAirTankBubble : public Entity {
   BF_PeAirTankBubble();
 };
 
-class BF_Quote : public MyCharEntity {
+class BF_Quote : public MyCharEntity, public LandCharacter {
  public:
   BF_Quote();
   ~BF_Quote() override;
@@ -51,11 +51,12 @@ class BF_Quote : public MyCharEntity {
   // Plays a sound through the table when it offers the service.
   void PlaySound(const wchar_t* name);
   // True when the lock skill freezes the facing (on, usable, normal form).
-  bool AimLocked() const;
+  bool AimLocked() const override;
+  // Stops the booster when it runs (a jump press then only stops it).
+  bool StopBooster() override;
 
   float scriptSpeed = 1.0f;
   uint8_t skipMoveOnce = 0;
-  uint8_t fishForm = 0;
   int fishTimer = 0;
   float floatTargetX = 0.0f;
   float floatTargetY = 0.0f;
@@ -84,7 +85,6 @@ class BF_Quote : public MyCharEntity {
   BF_QuoteLock lock;
 
   EntitySkillState* currentWeapon = nullptr;
-  std::weak_ptr<Entity> airTankBubble;
 
  private:
   void RunScriptedAction();

@@ -30,6 +30,15 @@ namespace {
 
 }  // namespace
 
+const LandProfile kQuoteProfile = {
+    StateKind::kQuoteStand, StateKind::kQuoteMove, StateKind::kQuoteAir,
+    StateKind::kQuoteFaceToBack, StateKind::kNone, StateKind::kQuoteResist,
+    StateKind::kQuoteJump, StateKind::kNone,
+    SIX(L"mc_quote_stand"), SIX(L"mc_quote_move"), SIX(L"mc_quote_jump"),
+    TWO(L"mc_quote_back"), SIX(L"mc_quotefish_stand"), SIX(L"mc_quotefish_swim"),
+    TWO(L"mc_quotefish_back"), TWO(L"mc_quotefish_hurt"), NONE, NONE, NONE, NONE,
+    L"BF_024_quote_walk", L"BF_023_thud", L"BF_015_quote_jump", 0, 1, 0, 0};
+
 const LandProfile kCurlyProfile = {
     StateKind::kCurlyStand, StateKind::kCurlyMove, StateKind::kCurlyAir,
     StateKind::kCurlyFaceToBack, StateKind::kNone, StateKind::kCurlyResist,
@@ -165,7 +174,8 @@ void LandControl::Step() {
   BF_KingControl* king = p.climbs ? static_cast<BF_KingControl*>(this) : nullptr;
   if (king != nullptr) king->climbing = 0;
 
-  if (onGround && c.lookDirection == 1 && Free(c)) c.lookDirection = 0;
+  const bool aimLocked = o.land->AimLocked();
+  if (onGround && c.lookDirection == 1 && Free(c) && !aimLocked) c.lookDirection = 0;
   if (!(c.inputBits & kJump)) c.jumpBlocked = 0;
   LandResist* resist = FindState<LandResist>(c, p.resistKind);
   if (resist != nullptr) resist->standing = 1;
@@ -177,11 +187,11 @@ void LandControl::Step() {
   const uint32_t in = c.inputBits;
 
   if ((in & kUp) || c.analogInput[kAnalogUp] < 0.0f) {
-    if (Free(c)) c.lookDirection = -1;
+    if (Free(c) && !aimLocked) c.lookDirection = -1;
     if (examines) c.inspecting = 0;
   } else if ((in & kDown) || c.analogInput[kAnalogDown] > 0.0f) {
-    if (Free(c) && !onGround) c.lookDirection = 1;
-  } else if (Free(c)) {
+    if (Free(c) && !onGround && !aimLocked) c.lookDirection = 1;
+  } else if (Free(c) && !aimLocked) {
     c.lookDirection = 0;
   }
 
@@ -212,9 +222,9 @@ void LandControl::Step() {
 
   if (Free(c)) {
     Walk(c);
-    if (in & kLeft) {
+    if ((in & kLeft) && !aimLocked) {
       c.direction = 0;
-    } else if (in & kRight) {
+    } else if ((in & kRight) && !aimLocked) {
       c.direction = 1;
     }
     if (examines) {
@@ -464,7 +474,7 @@ void LandHurt::Step() {
   }
 }
 
-bool BF_CurlyHurt::OnStateSwitched(int switchedKind) {
+bool LandFishHurt::OnStateSwitched(int switchedKind) {
   if (switchedKind != kind) {
     enabled = 0;
     return false;
@@ -512,7 +522,7 @@ void LandJump::PlainStep() {
   c.action = 0;
 }
 
-void BF_CurlyJump::Step() {
+void LandFishJump::Step() {
   const Owner o = Lock(owner);
   if (!o) return;
   MyCharEntity& c = *o.c;

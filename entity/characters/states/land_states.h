@@ -1,15 +1,16 @@
-// The movement states of the land characters other than Quote (Curly, King, Kanpa, Jack, Santa
-// and the Puppy): control, water, drowning, friction, jumping, the exclusive stand / move / air /
-// face-to-back / hurt states and King's climb state.
+// The movement states of the land characters (Quote, Curly, King, Kanpa, Jack, Santa and the
+// Puppy): control, water, drowning, friction, jumping, the exclusive stand / move / air /
+// face-to-back / hurt states and King's climb state. Quote's members are declared with its
+// gravity, drown, booster and teleport states in quote_states.h.
 //
 // Each character's class (BF_KingControl, BF_PuppyStand, ...) is a thin member of a shared body
 // (LandControl, LandStand, ...) given the character's profile: its animation names, the kind ids
 // of its exclusive states and the few switches in which the characters differ. A state works on
 // any MyCharEntity that lists it; it finds its siblings (the gravity state, the resist state, the
 // jump state) in the owner's state list by kind id, and the fields that only some characters
-// carry (fish form, Kanpa's pose, Curly's booster and shield, the air-tank bubble) through the
-// LandCharacter interface, which a character without them need not implement. A state whose
-// owner is gone does nothing. Speeds are pixels per frame. Thread: game thread only.
+// carry (fish form, aim lock, Kanpa's pose, the booster, Curly's shield, the air-tank bubble)
+// through the LandCharacter interface, which a character without them need not implement. A
+// state whose owner is gone does nothing. Speeds are pixels per frame. Thread: game thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +30,12 @@ class LandCharacter {
   virtual bool StopBooster() { return false; }
   // True while a skill keeps the character out of the water (Curly's energy shield).
   virtual bool WaterShieldOn() const { return false; }
+  // True while the facing and the vertical facing are frozen (Quote's lock skill).
+  virtual bool AimLocked() const { return false; }
 
-  uint8_t fishForm = 0;                 // swims with the fish-form animations (Curly)
+  uint8_t fishForm = 0;                 // swims with the fish-form animations (Quote, Curly)
   int moveMode = 0;                     // the second pose when not 0 (Kanpa)
-  std::weak_ptr<Entity> airTankBubble;  // shown while under water (Curly)
+  std::weak_ptr<Entity> airTankBubble;  // shown while under water (Quote, Curly)
 
  protected:
   LandCharacter() = default;
@@ -87,6 +90,7 @@ struct LandProfile {
   uint8_t blinksInNormalForm;      // the stand state blinks outside the fish form too
 };
 
+extern const LandProfile kQuoteProfile;
 extern const LandProfile kCurlyProfile;
 extern const LandProfile kKingProfile;
 extern const LandProfile kKanpaProfile;
@@ -244,6 +248,18 @@ class LandFaceToBack : public ExclusiveState {
   const LandProfile* profile_;
 };
 
+// Quote's and Curly's jump: as the plain jump, also in water in the fish form, which strokes
+// every `strokeDelay` frames; a press while the booster runs stops it instead.
+class LandFishJump : public LandJump {
+ public:
+  void Step() override;
+  int strokeDelay = 10;
+  int strokeCounter = 10;
+
+ protected:
+  LandFishJump(int kindId, const LandProfile& profile) : LandJump(kindId, profile) {}
+};
+
 // After a hit: 30 frames without control, showing the hurt names.
 class LandHurt : public EntityState {
  public:
@@ -255,6 +271,16 @@ class LandHurt : public EntityState {
     enabled = 0;
   }
   const LandProfile* profile_;
+};
+
+// Quote's and Curly's hurt state: a hop and 180 invincible frames in the normal form, 30 frames
+// without control in the fish form.
+class LandFishHurt : public LandHurt {
+ public:
+  bool OnStateSwitched(int switchedKind) override;
+
+ protected:
+  LandFishHurt(int kindId, const LandProfile& profile) : LandHurt(kindId, profile) {}
 };
 
 // ---- the family members -----------------------------------------------------------------------
@@ -283,20 +309,8 @@ class BF_CurlyDrown : public EntityState {
  public:
   BF_CurlyDrown() : EntityState(StateKind::kNone) { enabled = 0; }
 };
-// As Quote's jump: the fish form strokes every `strokeDelay` frames in water.
-class BF_CurlyJump : public LandJump {
- public:
-  BF_CurlyJump() : LandJump(StateKind::kCurlyJump, kCurlyProfile) {}
-  void Step() override;
-  int strokeDelay = 10;
-  int strokeCounter = 10;
-};
-// A hop and 180 invincible frames in the normal form, 30 frames without control in the fish form.
-class BF_CurlyHurt : public LandHurt {
- public:
-  BF_CurlyHurt() : LandHurt(StateKind::kCurlyHurt, kCurlyProfile) {}
-  bool OnStateSwitched(int switchedKind) override;
-};
+TAZZO_LAND_MEMBER(BF_CurlyJump, LandFishJump, kCurlyJump, kCurlyProfile);
+TAZZO_LAND_MEMBER(BF_CurlyHurt, LandFishHurt, kCurlyHurt, kCurlyProfile);
 
 // King: counts air and drowns, clings to walls and jumps off them.
 class BF_KingControl : public LandControl {

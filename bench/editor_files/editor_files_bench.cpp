@@ -84,3 +84,11 @@ void BM_ReadMap(benchmark::State& state) {
 BENCHMARK(BM_ReadMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+void BM_BuildMapXml(benchmark::State& state) {
+  const MyMap map = LargeMap();
+  for (auto _ : state) benchmark::DoNotOptimize(MapDocument::BuildMapXml(map));
+}
+BENCHMARK(BM_BuildMapXml)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -29,32 +29,46 @@ bool WrittenBefore(const std::pair<const std::wstring*, const MyMapLayer*>& a,
   return *a.first < *b.first;
 }
 
-void WriteLayer(tinyxml2::XMLElement* e, const std::wstring& name, const MyMapLayer& layer) {
-  e->SetAttribute("Visiable", layer.Visiable);
-  e->SetAttribute("Name", Utf8(name).c_str());
-  e->SetAttribute("PxaName", Utf8(layer.PxaName).c_str());
-  e->SetAttribute("LayerType", layer.LayerType);
-  e->SetAttribute("OffX", layer.OffX);
-  e->SetAttribute("OffY", layer.OffY);
-  e->SetAttribute("Far", layer.Far);
-  e->SetAttribute("LoopH", layer.LoopH);
-  e->SetAttribute("LoopV", layer.LoopV);
-  e->SetAttribute("SpeedH", layer.SpeedH);
-  e->SetAttribute("SpeedV", layer.SpeedV);
-  e->SetAttribute("LoopNeg", layer.LoopNeg);
-  e->SetAttribute("Order", layer.Order);
-  e->SetAttribute("JumpFrame", layer.JumpFrame);
-  e->SetAttribute("DayLight", layer.DayLight);
-  e->SetAttribute("tinyHSV_H", layer.tinyHSV_H);
-  e->SetAttribute("tinyHSV_S", layer.tinyHSV_S);
-  e->SetAttribute("tinyHSV_V", layer.tinyHSV_V);
-  e->SetAttribute("LightConst", layer.LightConst);
-  e->SetAttribute("Color", uint64_t{layer.Color});  // "%llu"
-  e->SetAttribute("EnableClipZone", layer.EnableClipZone);
-  e->SetAttribute("ClipUp", layer.ClipUp);
-  e->SetAttribute("ClipDown", layer.ClipDown);
-  e->SetAttribute("ClipLeft", layer.ClipLeft);
-  e->SetAttribute("ClipRight", layer.ClipRight);
+// Floats as tinyxml2's float setter writes them ("%.8g").
+void PushFloat(tinyxml2::XMLPrinter& p, const char* name, float value) {
+  char text[64];
+  tinyxml2::XMLUtil::ToStr(value, text, sizeof text);
+  p.PushAttribute(name, text);
+}
+
+void PushText(tinyxml2::XMLPrinter& p, const char* name, const std::wstring& value) {
+  p.PushAttribute(name, Utf8(value).c_str());
+}
+
+// Streams one Layer element: the printer gives the same text as printing a built document, without
+// building tens of thousands of element nodes first.
+void WriteLayer(tinyxml2::XMLPrinter& p, const std::wstring& name, const MyMapLayer& layer) {
+  p.OpenElement("Layer");
+  p.PushAttribute("Visiable", layer.Visiable);
+  PushText(p, "Name", name);
+  PushText(p, "PxaName", layer.PxaName);
+  p.PushAttribute("LayerType", layer.LayerType);
+  PushFloat(p, "OffX", layer.OffX);
+  PushFloat(p, "OffY", layer.OffY);
+  PushFloat(p, "Far", layer.Far);
+  p.PushAttribute("LoopH", layer.LoopH);
+  p.PushAttribute("LoopV", layer.LoopV);
+  PushFloat(p, "SpeedH", layer.SpeedH);
+  PushFloat(p, "SpeedV", layer.SpeedV);
+  p.PushAttribute("LoopNeg", layer.LoopNeg);
+  PushFloat(p, "Order", layer.Order);
+  p.PushAttribute("JumpFrame", layer.JumpFrame);
+  PushFloat(p, "DayLight", layer.DayLight);
+  PushFloat(p, "tinyHSV_H", layer.tinyHSV_H);
+  PushFloat(p, "tinyHSV_S", layer.tinyHSV_S);
+  PushFloat(p, "tinyHSV_V", layer.tinyHSV_V);
+  PushFloat(p, "LightConst", layer.LightConst);
+  p.PushAttribute("Color", uint64_t{layer.Color});  // "%llu"
+  p.PushAttribute("EnableClipZone", layer.EnableClipZone);
+  PushFloat(p, "ClipUp", layer.ClipUp);
+  PushFloat(p, "ClipDown", layer.ClipDown);
+  PushFloat(p, "ClipLeft", layer.ClipLeft);
+  PushFloat(p, "ClipRight", layer.ClipRight);
 
   std::vector<std::pair<int32_t, int32_t>> tiles;
   tiles.reserve(layer.Tiles().size());
@@ -63,11 +77,12 @@ void WriteLayer(tinyxml2::XMLElement* e, const std::wstring& name, const MyMapLa
   }
   std::sort(tiles.begin(), tiles.end());
   for (const auto& [key, value] : tiles) {
-    tinyxml2::XMLElement* id = e->InsertNewChildElement("ID");
-    id->SetAttribute("pxmX", int(uint32_t(key) & 0xFFFF));
-    id->SetAttribute("pxmY", int((uint32_t(key) >> 16) & 0xFFFF));
-    id->SetAttribute("pxaX", int(uint32_t(value) & 0xFFFF));
-    id->SetAttribute("pxaY", int((uint32_t(value) >> 16) & 0xFFFF));
+    p.OpenElement("ID");
+    p.PushAttribute("pxmX", int(uint32_t(key) & 0xFFFF));
+    p.PushAttribute("pxmY", int((uint32_t(key) >> 16) & 0xFFFF));
+    p.PushAttribute("pxaX", int(uint32_t(value) & 0xFFFF));
+    p.PushAttribute("pxaY", int((uint32_t(value) >> 16) & 0xFFFF));
+    p.CloseElement();
   }
 
   std::vector<std::pair<int32_t, const EntityLoad*>> entities;
@@ -75,20 +90,27 @@ void WriteLayer(tinyxml2::XMLElement* e, const std::wstring& name, const MyMapLa
   for (const auto& [key, load] : layer.Entities()) entities.emplace_back(key, &load);
   std::sort(entities.begin(), entities.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
+  static const std::vector<std::string> flagNames = [] {
+    std::vector<std::string> names;
+    for (const wchar_t* n : kEntityLoadFlagNames) names.push_back(Utf8(n));
+    return names;
+  }();
   for (const auto& [key, load] : entities) {
-    tinyxml2::XMLElement* ent = e->InsertNewChildElement("ENT");
-    ent->SetAttribute("name", Utf8(load->name).c_str());
-    ent->SetAttribute("x", load->x);
-    ent->SetAttribute("y", load->y);
-    ent->SetAttribute("eid", Utf8(load->eid).c_str());
-    ent->SetAttribute("event", Utf8(load->event).c_str());
-    ent->SetAttribute("arg", Utf8(load->arg).c_str());
-    ent->SetAttribute("arg2", Utf8(load->arg2).c_str());
-    ent->SetAttribute("arg3", Utf8(load->arg3).c_str());
+    p.OpenElement("ENT");
+    PushText(p, "name", load->name);
+    p.PushAttribute("x", load->x);
+    p.PushAttribute("y", load->y);
+    PushText(p, "eid", load->eid);
+    PushText(p, "event", load->event);
+    PushText(p, "arg", load->arg);
+    PushText(p, "arg2", load->arg2);
+    PushText(p, "arg3", load->arg3);
     for (int f = 0; f < kEntityLoadFlagCount; ++f) {
-      ent->SetAttribute(Utf8(kEntityLoadFlagNames[f]).c_str(), load->flags[f] != 0);
+      p.PushAttribute(flagNames[size_t(f)].c_str(), load->flags[f] != 0);
     }
+    p.CloseElement();
   }
+  p.CloseElement();
 }
 
 EntityLoad ReadEntity(const tinyxml2::XMLElement* e) {
@@ -142,18 +164,18 @@ void ReadLayerSettings(const tinyxml2::XMLElement* e, MyMapLayer& layer) {
 }  // namespace
 
 std::wstring MapDocument::BuildMapXml(const MyMap& map) {
-  tinyxml2::XMLDocument doc;
-  tinyxml2::XMLElement* pxm = doc.NewElement("Pxm");
-  pxm->SetAttribute("MapName", Utf8(map.MapName).c_str());
-  pxm->SetAttribute("MapW", map.MapW);
-  pxm->SetAttribute("MapH", map.MapH);
-  doc.InsertEndChild(pxm);
+  tinyxml2::XMLPrinter p;
+  p.OpenElement("Pxm");
+  PushText(p, "MapName", map.MapName);
+  p.PushAttribute("MapW", map.MapW);
+  p.PushAttribute("MapH", map.MapH);
   std::vector<std::pair<const std::wstring*, const MyMapLayer*>> order;
   order.reserve(map.layers.size());
   for (const auto& [name, layer] : map.layers) order.emplace_back(&name, &layer);
   std::sort(order.begin(), order.end(), WrittenBefore);
-  for (const auto& [name, layer] : order) WriteLayer(pxm->InsertNewChildElement("Layer"), *name, *layer);
-  return PrintWide(doc);
+  for (const auto& [name, layer] : order) WriteLayer(p, *name, *layer);
+  p.CloseElement();
+  return win32::Utf8ToWide(std::string_view(p.CStr(), size_t(p.CStrSize() - 1)));
 }
 
 int32_t MapDocument::ColumnsOf(const std::wstring& pxaName,

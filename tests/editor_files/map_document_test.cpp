@@ -95,6 +95,11 @@ TEST_F(MapDocumentTest, RoundTripThroughEditorAndGame) {
   EXPECT_EQ(loop.preStepsLeft, 12);
   EXPECT_EQ(loop.tileGrid[1 * 5 + 4], 10 * 2 + 3);
   EXPECT_EQ(reader.editedMap.layers.at(L"far").Color, 4294967295u);
+  // The window renumbers every layer when the canvas reloads its tile sets: 4 columns now.
+  reader.editedMap.BuildTileGrids([](const std::wstring&) { return 4; });
+  EXPECT_EQ(loop.tileGrid[1 * 5 + 4], 4 * 2 + 3);
+  EXPECT_EQ(loop.gridLimitW, 40);
+  EXPECT_EQ(loop.gridLimitH, 20);
 
   // The game reads the same layers (by descending Order), settings, tiles and placing order.
   MapFile game;

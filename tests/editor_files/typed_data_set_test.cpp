@@ -150,7 +150,8 @@ TEST(TypedDataSet, CopyIsIndependentAndCarriesStepOpen) {
     EXPECT_EQ(source.set.undoOrder.size(), 2u);
     copy.Get<Counted>("b").value = 9;
     EXPECT_EQ(source.B(), 0);
-    copy = copy;  // self-assignment keeps everything
+    TypedDataSet& same = copy;
+    copy = same;  // self-assignment keeps everything
     EXPECT_EQ(copy.Get<Counted>("b").value, 9);
     source.set = copy;
     EXPECT_EQ(source.A(), 1);

@@ -1,75 +1,12 @@
 // The editor's main window: repositories, the menu, the editors' toggles, the calendar and the
 // diary, the work timer, the program's end.
-#include <memory>
-
-#include "editor/shell/diary.h"
-#include "editor/shell/editor_clock.h"
 #include "editor/shell/ini_file.h"
-#include "editor/shell/main_editor.h"
 #include "editor/shell/outside_programs.h"
-#include "editor/shell/repository_dialogs.h"
-#include "platform/win32/files.h"
-#include "platform/win32/message_box.h"
-#include "tests/editor/shell_fixture.h"
+#include "tests/editor/main_window_fixture.h"
 
 namespace {
 
 using namespace shell_test;
-
-constexpr wchar_t kNoRepository[] = L"设定仓库编辑器（未载入数据库）";
-
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterShellResources();
-    static int serial = 0;
-    ++serial;
-    iniPath = TempPath("lumadex_" + std::to_string(serial) + ".ini");
-    repoPath = TempPath("repo_" + std::to_string(serial) + ".db");
-  }
-
-  std::unique_ptr<CMainEditor> Start() {
-    auto main = std::make_unique<CMainEditor>();
-    main->iniPath = iniPath;
-    EXPECT_TRUE(main->Create(kMainEditorDialogId));
-    main->ShowWindow(SW_SHOW);
-    mfc::ProcessEvents();
-    return main;
-  }
-
-  // New (40013) with CNewLX filled as the user would and OK pressed.
-  void ScriptNew(const std::wstring& name, const std::wstring& author, const std::wstring& path) {
-    responder.ScriptDialog(kNewLXDialogId, [=](CDialog& dialog) {
-      auto& d = static_cast<CNewLX&>(dialog);
-      mfc::UserTypeText(d.nameEdit, name);
-      mfc::UserTypeText(d.authorEdit, author);
-      mfc::UserTypeText(d.pathEdit, path);
-      mfc::ClickButton(*d.GetDlgItem(IDOK));
-    });
-  }
-
-  static bool Disabled(CMainEditor& main, UINT command) {
-    return (main.menu.GetMenuState(command, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)) != 0;
-  }
-  static bool Checked(CMainEditor& main, UINT command) {
-    return (main.menu.GetMenuState(command, MF_BYCOMMAND) & MF_CHECKED) != 0;
-  }
-  static const DayCell* Cell(const CMainEditor& main, int month, int day) {
-    for (const DayCell& cell : main.dayCells)
-      if (cell.month == month && cell.day == day) return &cell;
-    return nullptr;
-  }
-  static int MarkedCells(const CMainEditor& main) {
-    int marked = 0;
-    for (const DayCell& cell : main.dayCells) marked += cell.diaryMark ? 1 : 0;
-    return marked;
-  }
-
-  FakeClock clock{UtcSeconds(2024, 3, 5, 12)};
-  StrictResponder responder;
-  win32::MessageBoxCapture boxes;
-  std::wstring iniPath, repoPath;
-};
 
 TEST(ShellClock, FixedDatesAreTheHandWorkedSeconds) {
   EXPECT_EQ(UtcSeconds(2024, 1, 1), 1704067200);           // 19,723 days after 1970-01-01
@@ -82,7 +19,7 @@ TEST(ShellClock, FixedDatesAreTheHandWorkedSeconds) {
   EXPECT_EQ(today.yearDay, 64);
 }
 
-TEST_F(MainWindow, NewRepositoryIsCreatedShownAndReopenedAtTheNextStart) {
+TEST_F(MainWindowTest, NewRepositoryIsCreatedShownAndReopenedAtTheNextStart) {
   {
     auto main = Start();
     EXPECT_EQ(main->iniPath, iniPath);
@@ -108,12 +45,12 @@ TEST_F(MainWindow, NewRepositoryIsCreatedShownAndReopenedAtTheNextStart) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
-TEST_F(MainWindow, TheIniFileLivesBesideTheProgram) {
+TEST_F(MainWindowTest, TheIniFileLivesBesideTheProgram) {
   CMainEditor main;
   EXPECT_EQ(main.iniPath, GetExeFolder() + L"lumadex.ini");
 }
 
-TEST_F(MainWindow, AnIniNamingADeletedFileStartsWithoutRepository) {
+TEST_F(MainWindowTest, AnIniNamingADeletedFileStartsWithoutRepository) {
   ASSERT_TRUE(WriteIniString(iniPath, L"LUMADEX", L"LastOpenFile", TempPath("deleted.db")));
   auto main = Start();
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
@@ -130,7 +67,7 @@ TEST_F(MainWindow, AnIniNamingADeletedFileStartsWithoutRepository) {
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
 }
 
-TEST_F(MainWindow, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
+TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
   const std::wstring existing = TempPath("existing.db");
   { std::ofstream(win32::NativePath(existing)) << "keep me"; }
   auto main = Start();
@@ -184,7 +121,7 @@ struct NewLXCase {
   std::wstring box, caption;  // empty: accepted
 };
 
-TEST_F(MainWindow, NewRepositoryChecksItsFieldsInOrder) {
+TEST_F(MainWindowTest, NewRepositoryChecksItsFieldsInOrder) {
   const std::wstring folder = win32::Utf8ToWide(WorkFolder::root.string());
   const NewLXCase cases[] = {
       {"empty name", L"", folder + L"/a.db", L"名字不能为空", L"填写信息未完成"},
@@ -224,7 +161,7 @@ TEST_F(MainWindow, NewRepositoryChecksItsFieldsInOrder) {
   }
 }
 
-TEST_F(MainWindow, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing) {
+TEST_F(MainWindowTest, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing) {
   auto main = Start();
   ScriptNew(L"旧名", L"旧作者", repoPath);
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
@@ -273,7 +210,7 @@ struct TextInputCase {
   std::wstring value;     // the value afterwards
 };
 
-TEST_F(MainWindow, TextInputDialogsRefuseOnlyAnEmptyAnswer) {
+TEST_F(MainWindowTest, TextInputDialogsRefuseOnlyAnEmptyAnswer) {
   const TextInputCase cases[] = {
       {"one line", false, false, L"", L"标签", true, false, L"标签"},
       {"blanks only are accepted", false, false, L"", L"   ", true, false, L"   "},
@@ -320,7 +257,7 @@ TEST_F(MainWindow, TextInputDialogsRefuseOnlyAnEmptyAnswer) {
   }
 }
 
-TEST_F(MainWindow, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks) {
+TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks) {
   auto main = Start();
   ScriptNew(L"年", L"", repoPath);
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
@@ -346,7 +283,7 @@ TEST_F(MainWindow, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks) {
   EXPECT_EQ(main->calendarRowCount, 3);
 }
 
-TEST_F(MainWindow, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibility) {
+TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibility) {
   auto main = Start();
   ScriptNew(L"关", L"", repoPath);
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
@@ -387,7 +324,7 @@ TEST_F(MainWindow, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibility)
   EXPECT_EQ(ReadIniString(iniPath, L"LUMADEX", L"LastOpenFile"), repoPath);
 }
 
-TEST_F(MainWindow, EnterAndEscapeEndTheProgram) {
+TEST_F(MainWindowTest, EnterAndEscapeEndTheProgram) {
   for (UINT key : {VK_RETURN, VK_ESCAPE}) {
     SCOPED_TRACE(key);
     CMainEditor main;
@@ -401,7 +338,7 @@ TEST_F(MainWindow, EnterAndEscapeEndTheProgram) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
-TEST_F(MainWindow, StartGameAndSettingsFileRunTheirPrograms) {
+TEST_F(MainWindowTest, StartGameAndSettingsFileRunTheirPrograms) {
   auto main = Start();
   std::vector<OutsideCommand> started;
   CommandRecorder previous = SetCommandRecorder(

@@ -45,6 +45,17 @@ TEST_F(MainWindowTest, NewRepositoryIsCreatedShownAndReopenedAtTheNextStart) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
+TEST_F(MainWindowTest, TheClientAreaIs1251By942AtTheScreensCorner) {
+  auto main = Start();
+  CRect client;
+  main->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 1251);
+  EXPECT_EQ(client.Height(), 942);
+  EXPECT_EQ(main->renderer.targetWidth, 1251u);
+  EXPECT_EQ(main->renderer.targetHeight, 942u);
+  EXPECT_NE(main->GetMenu(), nullptr);
+}
+
 TEST_F(MainWindowTest, TheIniFileLivesBesideTheProgram) {
   CMainEditor main;
   EXPECT_EQ(main.iniPath, GetExeFolder() + L"lumadex.ini");

@@ -191,11 +191,13 @@ void RepositoryDatabase::CloseConnection(sqlite3* db) {
   if (!db) return;
   while (sqlite3_close(db) == SQLITE_BUSY) {
     sqlite3_stmt* open = sqlite3_next_stmt(db, nullptr);
-    if (!open) break;
+    if (!open) {
+      // Busy for another reason (an unfinished backup): released as soon as that ends.
+      sqlite3_close_v2(db);
+      return;
+    }
     sqlite3_finalize(open);  // its result is the statement's last error, not a failure to finalize
   }
-  // Whatever still holds the connection, it is released once that ends; never left open.
-  sqlite3_close_v2(db);
 }
 
 // --- reads and writes -----------------------------------------------------------------------------

@@ -67,6 +67,25 @@ TEST_F(MainWindowTest, DayCellsSitInTheirWeekdayColumns) {
   }
 }
 
+TEST_F(MainWindowTest, WithoutTheCalendarFontOnlyMarksAndFramesAreDrawn) {
+  const fs::path fonts = WorkFolder::root / "data" / "font";
+  const fs::path away = WorkFolder::root / "data" / "font_away";
+  fs::rename(fonts, away);
+  auto main = Start();
+  fs::rename(away, fonts);
+  EXPECT_EQ(main->calendarFont, nullptr);
+  EXPECT_TRUE(main->dayCells.empty());
+  // No day cell, so a double-click where 1 January would be opens nothing.
+  mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(18, 136));
+  EXPECT_TRUE(responder.failures.empty());
+  const std::vector<uint8_t> frame = main->renderer.ReadFramePixels();
+  const uint32_t width = main->renderer.targetWidth;
+  int line = 255;  // the first panel's left frame line at x 10 (rasterised to one side of it)
+  for (int x = 8; x <= 12; ++x) line = std::min<int>(line, PixelAt(frame, width, x, 100)[0]);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(PixelAt(frame, width, 20, 20)[0], 192);   // where its title would be
+}
+
 TEST_F(MainWindowTest, TodayIsBlackAndLaterDaysAreGrey) {
   auto main = Start();
   main->DrawCalendar();

@@ -74,6 +74,19 @@ const EdgeCase kEdgeCases[] = {
        RepositoryDatabase::CloseConnection(db);
        EXPECT_EQ(r.ReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-1-2", RepoColumn::Diary), L"abc");
      }},
+    {"closing finalizes a statement left open, releasing the file",
+     [](RepositoryDatabase& r) {
+       r.WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-1-1", RepoColumn::Diary, L"a");
+       r.WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-1-2", RepoColumn::Diary, L"b");
+       sqlite3* db = r.OpenDatabase();
+       ASSERT_NE(db, nullptr);
+       sqlite3_stmt* stmt = nullptr;
+       ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM lxsys_calendar", -1, &stmt, nullptr), SQLITE_OK);
+       ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);  // a read in progress holds the file's shared lock
+       RepositoryDatabase::CloseConnection(db);
+       EXPECT_TRUE(Exec(r.repositoryPath, "BEGIN EXCLUSIVE; COMMIT;"));
+       EXPECT_TRUE(r.WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-1-3", RepoColumn::Diary, L"c"));
+     }},
     {"a tag with an apostrophe is added, renamed and deleted",
      [](RepositoryDatabase& r) {
        std::vector<std::wstring> tags;

@@ -16,7 +16,9 @@ void CopyReplacing(const std::wstring& from, const std::wstring& to) {
   win32::WriteFileReplacing(to, bytes.data(), bytes.size());
 }
 
+// A file (not a folder: an empty name makes the target the folder itself) that opens for reading.
 bool CanOpenForReading(const std::wstring& path) {
+  if (!win32::FileExists(path)) return false;
   FILE* file = win32::OpenFile(path, "rb");
   if (!file) return false;
   std::fclose(file);

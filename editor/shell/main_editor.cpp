@@ -58,7 +58,6 @@ BOOL CMainEditor::OnInitDialog() {
   SetWindowText(kNoRepositoryCaption);
   SetMenuForRepository(false);
   renderer.Init(GetSafeHwnd());
-  renderer.Resize(1251, 942, false);
   calendarFont = renderer.OpenFont("editor", 28);
 
   ShowYear(editor_clock::Today().year);

@@ -201,6 +201,24 @@ TEST_F(CalendarBackground, AnEmptyStoredOpacityShows255) {
   ExpectNear(Corner(), {192, 192, 192});
 }
 
+TEST_F(CalendarBackground, AnEmptyPictureNameStoresNoPictureWithoutAQuestion) {
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(red);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_TRUE(main->BackgroundLoaded());
+  RunDialog([&](CCalendarBK& d) {
+    mfc::UserTypeText(d.pathEdit, L"");
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  EXPECT_EQ(boxes.Count(), 0u);  // the picture folder itself is no file of that name
+  EXPECT_EQ(Option(L"calendar_bk_filename"), L"");
+  EXPECT_FALSE(main->BackgroundLoaded());
+  ExpectNear(Corner(), {192, 192, 192});
+  EXPECT_TRUE(fs::exists(WorkFolder::root / "data/png/red.webp"));
+}
+
 TEST_F(CalendarBackground, APictureOfTheClientsAspectFillsTheClientArea) {
   // 1251 x 942 is the client area; a picture of that aspect covers it edge to edge.
   image::DecodedImage picture;

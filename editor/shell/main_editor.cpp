@@ -208,6 +208,7 @@ void CMainEditor::UpdateWorkTimer() {
     UpdateCaption();
     if (elapsed > 2399) {
       reminderOpen = true;
+      ShowWindow(SW_SHOW);  // to the front, above the editor windows
       MessageBox(win32::FormatWide(L"已经工作了%lld分钟，该休息一下了！", static_cast<long long>(workedMinutes)),
                  L"运动或休息", MB_OK | MB_ICONINFORMATION);
       UpdateLastSport(editor_clock::Now());

@@ -336,6 +336,12 @@ TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibil
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeEndTheProgram) {
+  {
+    CMainEditor main;
+    main.iniPath = iniPath;
+    responder.ScriptDialog(kMainEditorDialogId, [](CDialog& d) { d.SendMessage(WM_COMMAND, IDCANCEL); });
+    EXPECT_EQ(main.DoModal(), IDCANCEL);  // "退出(&X)"
+  }
   for (UINT key : {VK_RETURN, VK_ESCAPE}) {
     SCOPED_TRACE(key);
     CMainEditor main;

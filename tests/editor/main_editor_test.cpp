@@ -78,6 +78,22 @@ TEST_F(MainWindowTest, AnIniNamingADeletedFileStartsWithoutRepository) {
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
 }
 
+TEST_F(MainWindowTest, AFileThatIsNoRepositoryOpensEmptyAndIsLeftAlone) {
+  const std::wstring text = TempPath("notes.db");
+  const std::string content = "these are notes, not a database; long enough to fill a header ...........";
+  { std::ofstream(win32::NativePath(text)) << content; }
+  auto main = Start();
+  responder.ScriptFileDialog(text);
+  main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+  EXPECT_EQ(main->GetWindowText(), L"(已制作0天) 已工作0分钟");
+  EXPECT_FALSE(main->BackgroundLoaded());
+  EXPECT_EQ(MarkedCells(*main), 0);
+  EXPECT_FALSE(Disabled(*main, kCmdCloseRepository));
+  EXPECT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(ReadFile(win32::NativePath(text)), content);
+}
+
 TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
   const std::wstring existing = TempPath("existing.db");
   { std::ofstream(win32::NativePath(existing)) << "keep me"; }

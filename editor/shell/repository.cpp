@@ -343,9 +343,16 @@ void RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* au
 bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
                                                const std::wstring& author) const {
   Connection db(*this);
-  if (!db.Exec(Format(L"delete from %ls;", RepoTable::Info))) return false;
-  Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
-  return insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
+  // One transaction: a failed insert must not leave the repository without its info row.
+  if (!db.Exec(L"BEGIN IMMEDIATE;")) return false;
+  bool ok = db.Exec(Format(L"delete from %ls;", RepoTable::Info));
+  if (ok) {
+    Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
+    ok = insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
+  }
+  if (ok && db.Exec(L"COMMIT;")) return true;
+  db.Exec(L"ROLLBACK;");
+  return false;
 }
 
 // --- the work timer's table -----------------------------------------------------------------------

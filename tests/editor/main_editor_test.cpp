@@ -78,6 +78,22 @@ TEST_F(MainWindowTest, AnIniNamingADeletedFileStartsWithoutRepository) {
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
 }
 
+TEST_F(MainWindowTest, AFileThatIsNoRepositoryOpensEmptyAndIsLeftAlone) {
+  const std::wstring text = TempPath("notes.db");
+  const std::string content = "these are notes, not a database; long enough to fill a header ...........";
+  { std::ofstream(win32::NativePath(text)) << content; }
+  auto main = Start();
+  responder.ScriptFileDialog(text);
+  main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+  EXPECT_EQ(main->GetWindowText(), L"(已制作0天) 已工作0分钟");
+  EXPECT_FALSE(main->BackgroundLoaded());
+  EXPECT_EQ(MarkedCells(*main), 0);
+  EXPECT_FALSE(Disabled(*main, kCmdCloseRepository));
+  EXPECT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(ReadFile(win32::NativePath(text)), content);
+}
+
 TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
   const std::wstring existing = TempPath("existing.db");
   { std::ofstream(win32::NativePath(existing)) << "keep me"; }
@@ -206,6 +222,22 @@ TEST_F(MainWindowTest, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing
   EXPECT_EQ(Query(repoPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"新名|"});
   EXPECT_EQ(main->GetWindowText(), L"新名(已制作0天) 已工作0分钟");
   EXPECT_EQ(main->repositoryPath, repoPath);
+
+  // A write that fails (the file locked by another connection) leaves name and caption as stored.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(win32::WideToUtf8(repoPath).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  responder.ScriptDialog(kNewLXDialogId, [](CDialog& d) {
+    auto& n = static_cast<CNewLX&>(d);
+    mfc::UserTypeText(n.nameEdit, L"未存");
+    mfc::ClickButton(*n.GetDlgItem(IDOK));
+  });
+  main->SendMessage(WM_COMMAND, kCmdRepositoryInfo);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(main->repositoryName, L"新名");
+  EXPECT_EQ(main->GetWindowText(), L"新名(已制作0天) 已工作0分钟");
+  EXPECT_EQ(Query(repoPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"新名|"});
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_TRUE(responder.failures.empty());
 }

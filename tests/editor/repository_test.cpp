@@ -116,6 +116,15 @@ const EdgeCase kEdgeCases[] = {
        EXPECT_TRUE(r.CreateSportTable());
        EXPECT_TRUE(r.TableExists(RepoTable::SportBody));
      }},
+    {"replacing the info row is all or nothing",
+     [](RepositoryDatabase& r) {
+       EXPECT_TRUE(r.ReplaceRepositoryInfo(L"新", L"人"));
+       EXPECT_EQ(Query(r.repositoryPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"新|人"});
+       // An insert that fails after the delete leaves the old row.
+       ASSERT_TRUE(Exec(r.repositoryPath, "CREATE TRIGGER refuse BEFORE INSERT ON lxsys_info BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+       EXPECT_FALSE(r.ReplaceRepositoryInfo(L"丢", L"失"));
+       EXPECT_EQ(Query(r.repositoryPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"新|人"});
+     }},
     {"characters load by column position in row order",
      [](RepositoryDatabase& r) {
        ASSERT_TRUE(Exec(r.repositoryPath,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 class WorkFolder : public ::testing::Environment {
  public:
   void SetUp() override {
+    // The fixed dates are UTC dates; the local calendar must agree however the program is run.
+    setenv("TZ", "UTC", 1);
+    tzset();
     const fs::path data = fs::current_path() / "data";
     std::string pattern = (fs::temp_directory_path() / "lumadex_shell_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

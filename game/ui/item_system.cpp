@@ -154,8 +154,13 @@ int ItemSystem::ItemCount(std::wstring_view regId) const {
 int ItemSystem::RemoveItem(const std::wstring& regId, int num) {
   InventorySlot* slot = FindSlot(regId);
   if (slot == nullptr) return 0;
+  // -1 takes everything; any other count is taken as given (a negative one adds).
+  if (num == -1) {
+    slot->count = 0;
+    return 0;
+  }
   slot->count -= num;
-  if (num < 0 || slot->count <= 0) slot->count = 0;
+  if (slot->count <= 0) slot->count = 0;
   return slot->count;
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/item_system.h"
 
+#include <iterator>
 #include <utility>
 
 #include "engine/script/event_runner.h"
@@ -153,8 +154,13 @@ int ItemSystem::ItemCount(std::wstring_view regId) const {
 int ItemSystem::RemoveItem(const std::wstring& regId, int num) {
   InventorySlot* slot = FindSlot(regId);
   if (slot == nullptr) return 0;
+  // -1 takes everything; any other count is taken as given (a negative one adds).
+  if (num == -1) {
+    slot->count = 0;
+    return 0;
+  }
   slot->count -= num;
-  if (num < 0 || slot->count <= 0) slot->count = 0;
+  if (slot->count <= 0) slot->count = 0;
   return slot->count;
 }
 
@@ -187,11 +193,11 @@ void ItemSystem::Reset() {
 
 ItemSystem::Player ItemSystem::PlayerRefs(int index) {
   if (index == 0) {
-    return {0,     cursorX1,    cursorY1,  grabX1,         grabY1,
-            skillCursor1, skillGrab1, zone1, missionCursor1, subs_[0]};
+    return {0, cursorX1, cursorY1, grabX1, grabY1, skillCursor1, skillGrab1, zone1,
+            missionCursor1, subs_[0]};
   }
-  return {1,     cursorX2,    cursorY2,  grabX2,         grabY2,
-          skillCursor2, skillGrab2, zone2, missionCursor2, subs_[1]};
+  return {1, cursorX2, cursorY2, grabX2, grabY2, skillCursor2, skillGrab2, zone2, missionCursor2,
+          subs_[1]};
 }
 
 bool ItemSystem::Player2TakesPart() const {
@@ -549,29 +555,47 @@ int ItemSystem::SkillForColumn(int player, int column) {
     return 0;
   }
   switch (column) {
-    case 5: return 1;
-    case 6: return 2;
-    case 7: return 4;
-    case 8: return 5;
-    default: return 0;
+    case 5:
+      return 1;
+    case 6:
+      return 2;
+    case 7:
+      return 4;
+    case 8:
+      return 5;
+    default:
+      return 0;
   }
 }
 
 int ItemSystem::ColumnForSkill(int player, int slot) {
   if (player == 0) {
     switch (slot) {
-      case 1: case 2: return 1;
-      case 3: return 2;
-      case 4: case 5: return 3;
-      default: return 0;
+      case 1:
+      case 2:
+        return 1;
+      case 3:
+        return 2;
+      case 4:
+      case 5:
+        return 3;
+      default:
+        return 0;
     }
   }
   switch (slot) {
-    case 0: case 1: return 5;
-    case 2: return 6;
-    case 3: case 4: return 7;
-    case 5: return 8;
-    default: return 0;
+    case 0:
+    case 1:
+      return 5;
+    case 2:
+      return 6;
+    case 3:
+    case 4:
+      return 7;
+    case 5:
+      return 8;
+    default:
+      return 0;
   }
 }
 

@@ -146,8 +146,9 @@ class ItemSystem {
   const InventorySlot* FindSlot(std::wstring_view regId) const;
   // The count of the first slot with that id (0 when none).
   int ItemCount(std::wstring_view regId) const;
-  // On the first slot with that id: count -= num; the new count when above 0, else the count
-  // becomes 0 (also for num -1) and the result is 0; 0 when no slot has the id.
+  // On the first slot with that id: num -1 empties it; otherwise count -= num and the result is
+  // the new count when above 0, else the count becomes 0 and the result is 0. 0 when no slot has
+  // the id.
   int RemoveItem(const std::wstring& regId, int num);
   // Both sub-instances (either may be null).
   std::array<MyGame*, 2> SubGames() const { return {subGame1.get(), subGame2.get()}; }

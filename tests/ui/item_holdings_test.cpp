@@ -52,6 +52,11 @@ TEST_F(ItemHoldingsTest, AddingItemsFollowsStackingAndTheFirstFreeSlot) {
       {"refill", {{5, L"gem", 3}, {2, L"key", 1}}, "ITS('gem') r = ITP('gem', 4)", "4",
        "2 key:1, 5 gem:4"},
       {"removed", {{5, L"gem", 3}}, "r = ITS('gem')", "0", "5 gem:0"},
+      {"removed -1", {{5, L"gem", 3}}, "r = ITS('gem', -1)", "0", "5 gem:0"},
+      {"removed 2", {{5, L"gem", 3}}, "r = ITS('gem', 2)", "1", "5 gem:1"},
+      {"removed more than held", {{5, L"gem", 3}}, "r = ITS('gem', 4)", "0", "5 gem:0"},
+      // Only -1 takes everything: another negative count is subtracted as it is.
+      {"removed -2", {{5, L"gem", 3}}, "r = ITS('gem', -2)", "5", "5 gem:5"},
       // A non-stackable item takes the first free slot each time.
       {"no stack", {{0, L"gem", 1}}, "ITP('key') r = ITP('key', 3)", "3",
        "0 gem:1, 1 key:1, 2 key:3"},

@@ -508,6 +508,27 @@ TEST_F(ItemScreenTest, ScreenInputIsReadIntoTheSubInstancesOfThePlayersTakingPar
   }
 }
 
+TEST_F(ItemScreenTest, ScreenPlaceAndBlink) {
+  // 20 × 22 tiles of 16 pixels at scale 2 in an 800 × 600 window.
+  view.width = 800.0f;
+  view.height = 600.0f;
+  view.scale = 2.0f;
+  Frames(1);
+  EXPECT_EQ(items().screenX, 80.0f);   // (800 - 640) / 2
+  EXPECT_EQ(items().screenY, -52.0f);  // (600 - 704) / 2
+  // The blink restarts at 16 when it reaches 0, and only while the screen is open.
+  EXPECT_EQ(items().blinkCounter, 0);
+  Open();
+  EXPECT_EQ(items().blinkCounter, 16);
+  EXPECT_TRUE(items().blinkPhase);
+  Frames(16);
+  EXPECT_EQ(items().blinkCounter, 0);
+  EXPECT_TRUE(items().blinkPhase);
+  Frames(1);
+  EXPECT_EQ(items().blinkCounter, 16);
+  EXPECT_FALSE(items().blinkPhase);
+}
+
 TEST_F(ItemScreenTest, EventNamesThatAreNoFunctionAreTheRunnersToReport) {
   Hold(0, L"lost", 1);
   Open();

@@ -41,16 +41,30 @@ class ItemsRun : public program_run::ProgramRunFixture {
 TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
   const std::vector<std::string> updates = GameUpdates(
       "50 down 29\n150 up 29\n"      // title: new game
-      "250 down 79\n1600 up 79\n"    // walk right into the sign; its message takes a while
-      "3800 down 20\n3860 up 20\n"   // Q: the inventory opens
-      "4100 down 79\n4160 up 79\n"   // right: the cursor moves to an empty slot
-      "4300 down 82\n4360 up 82\n"   // up: the skill bar
-      "4500 down 27\n4560 up 27\n"   // X: pick the skill up
-      "4700 down 79\n4760 up 79\n"   // right
-      "4900 down 27\n4960 up 27\n"   // X: drop it there: the two skills swap
-      "5200 down 20\n5260 up 20\n"   // Q: it closes
-      "5500 quit\n");
+      "250 down 79\n2000 up 79\n"    // walk right into the sign; its message takes a while
+      "4600 down 20\n4660 up 20\n"   // Q: the inventory opens
+      "4900 down 79\n4960 up 79\n"   // right: the cursor moves to an empty slot
+      "5100 down 82\n5160 up 82\n"   // up: the skill bar
+      "5300 down 27\n5360 up 27\n"   // X: pick the skill up
+      "5500 down 79\n5560 up 79\n"   // right
+      "5700 down 27\n5760 up 27\n"   // X: drop it there: the two skills swap
+      "6000 down 20\n6060 up 20\n"   // Q: it closes
+      "6300 quit\n");
   ASSERT_FALSE(updates.empty());
+  // On failure: the map event, the items and sub-instance 1 of every update that changed them.
+  std::string changes;
+  std::string previous;
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const std::string& line = updates[i];
+    const size_t queue = line.find("\"queue\"");
+    const size_t items = line.find("\"items\"");
+    if (queue == std::string::npos || items == std::string::npos) continue;
+    const std::string now = line.substr(queue, line.find(']', queue) - queue) + " " +
+                            line.substr(items, line.find("\"held\"", items) - items) +
+                            line.substr(line.find("\"sub1\"", items));
+    if (now != previous) changes += std::to_string(i) + ": " + now + "\n";
+    previous = now;
+  }
   // The first lines of each kind, in the order they must come.
   auto first = [&updates](size_t from, std::initializer_list<const char*> parts) {
     for (size_t i = from; i < updates.size(); ++i) {
@@ -61,17 +75,17 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
     return updates.size();
   };
   const size_t given = first(0, {"\"held\": [\"0 LifeCapsule:1\"]"});
-  ASSERT_LT(given, updates.size());
+  ASSERT_LT(given, updates.size()) << changes;
   EXPECT_NE(updates[given].find("\"running\": \"TouchSign\""), std::string::npos);
   EXPECT_NE(updates[given].find("\"SignGift\""), std::string::npos);
   const size_t opened =
       first(given, {"\"open\": true", "\"sub1\": {\"running\": \"LifeCapsuleText\", \"slot\": 0"});
-  ASSERT_LT(opened, updates.size());
+  ASSERT_LT(opened, updates.size()) << changes;
   const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"A life "
                                           "capsule, found at the sign.\"}}"});
-  ASSERT_LT(described, updates.size());
+  ASSERT_LT(described, updates.size()) << changes;
   const size_t moved = first(described, {"\"open\": true", "\"cursor1\": [1, 0]"});
-  ASSERT_LT(moved, updates.size());
+  ASSERT_LT(moved, updates.size()) << changes;
   EXPECT_NE(updates[moved].find("\"sub1\": {\"running\": null, \"slot\": 0, \"box\": "
                                 "{\"shown\": false"),
             std::string::npos)
@@ -79,17 +93,17 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
   // Up from column 1 is skill slot 1; the pick-up, the step right and the drop ask the character
   // to swap slots 2 and 1, which it serves at once (the request is no longer pending).
   const size_t onBar = first(moved, {"\"zone1\": 1", "\"skill1\": 1, \"skillGrab1\": -1"});
-  ASSERT_LT(onBar, updates.size());
+  ASSERT_LT(onBar, updates.size()) << changes;
   const size_t picked = first(onBar, {"\"skill1\": 1, \"skillGrab1\": 1"});
-  ASSERT_LT(picked, updates.size());
+  ASSERT_LT(picked, updates.size()) << changes;
   const size_t stepped = first(picked, {"\"skill1\": 2, \"skillGrab1\": 1"});
-  ASSERT_LT(stepped, updates.size());
+  ASSERT_LT(stepped, updates.size()) << changes;
   const size_t swapped = first(stepped, {"\"skill1\": 2, \"skillGrab1\": -1"});
-  ASSERT_LT(swapped, updates.size());
+  ASSERT_LT(swapped, updates.size()) << changes;
   EXPECT_NE(updates[swapped].find("\"swap1\": [0, 2, 1]"), std::string::npos) << updates[swapped];
   EXPECT_NE(updates[swapped].find("\"sounds\": [\"YNJSelect\"]"), std::string::npos);
   const size_t closed = first(swapped, {"\"open\": false"});
-  ASSERT_LT(closed, updates.size());
+  ASSERT_LT(closed, updates.size()) << changes;
   // The sign gives once; the world stands while the screen is open.
   for (size_t i = given; i < updates.size(); ++i) {
     EXPECT_NE(updates[i].find("\"held\": [\"0 LifeCapsule:1\"]"), std::string::npos);

@@ -206,3 +206,21 @@ TEST(Crow, PreviewTableRuns600Frames) {
     }
   }
 }
+
+// A carried skull removed by someone else is let go; the crow then searches again.
+TEST(SkullCatcher, CarriedSkullRemovedIsLetGo) {
+  win32::CrtSrand(2);
+  EnemyWorld w(kHall);
+  UsePathGrid(w);
+  auto crow = w.Place<BF_Enemy_Crow_SkullheadCatcher>(L"BF_enemy_crow_skullhead_catcher", 10, 3);
+  auto skull = w.Place<BF_Enemy_Skullhead>(L"BF_enemy_skullhead", 14, 10);
+  for (int i = 0; i < 1500 && crow->skull.expired(); ++i) w.Step();
+  ASSERT_FALSE(crow->skull.expired());
+  for (int i = 0; i < 1500 && crow->returning; ++i) w.Step();
+  skull->Remove();
+  w.Step();
+  EXPECT_TRUE(crow->skull.expired());
+  auto second = w.Place<BF_Enemy_Skullhead>(L"BF_enemy_skullhead", 20, 10);
+  for (int i = 0; i < 2000 && crow->skull.expired(); ++i) w.Step();
+  EXPECT_EQ(crow->skull.lock(), second);
+}

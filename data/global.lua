@@ -12,3 +12,51 @@ function Drown()
   MSG("Quote ran out of air.")
   NOD()
 end
+
+-- The inventory: the items and missions the sample game knows. Registering runs with every map's
+-- script state (the first registration stays); the descriptions run in the item-script
+-- instances, which read this script too.
+RGI("LifeCapsule", "BF_item_lifecapsule", "LifeCapsuleText", "LifeCapsuleUse", false)
+
+function LifeCapsuleText()
+  TUR()
+  MSG("A life capsule, found at the sign.")
+  W99()
+end
+
+function LifeCapsuleUse()
+  TUR()
+  MSG("It hums quietly. Not yet.")
+  W99()
+end
+
+-- Quote's skills as the inventory's skill bar describes them (the bar's slots name these events).
+function QuoteSkill_Spur()
+  TUR()
+  MSG("Spur: hold the skill key to charge a beam.")
+  W99()
+end
+
+function QuoteSkill_Spur_Check()
+  W99()
+end
+
+function QuoteSkill_SuperMissile()
+  TUR()
+  MSG("Super missile: a fast shot that bursts.")
+  W99()
+end
+
+function QuoteSkill_SuperMissile_Check()
+  W99()
+end
+
+function QuoteSkill_Lock()
+  TUR()
+  MSG("Lock: keeps Quote facing one way.")
+  W99()
+end
+
+function QuoteSkill_Lock_Check()
+  W99()
+end

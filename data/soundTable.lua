@@ -21,6 +21,11 @@ AddSoundTable("BF_017_quote_die", "BF_017_quote_die")
 AddSoundTable("BF_020_health_refill", "BF_020_health_refill")
 AddSoundTable("BF_024_quote_walk", "BF_024_quote_walk")
 AddSoundTable("BF_fishjump", "BF_fishjump")
+-- The other land characters
+AddSoundTable("Climb", "Climb")
+AddSoundTable("jumpNormal", "jumpNormal")
+AddSoundTable("BF_puppy_landing", "BF_puppy_landing")
+AddSoundTable("BF_puppy_move", "BF_puppy_move")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -5,6 +5,7 @@
 //   map_load_bench --benchmark_filter=MapLoadFirst
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,9 +75,16 @@ const std::wstring& LargeRoomPath() {
 
 int32_t TileSetWidth(const std::wstring&) { return 16; }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void ReadLargeRoom(benchmark::State& state) {
   const std::wstring& path = LargeRoomPath();
   size_t tiles = 0, records = 0;
+  const long faultsBefore = MinorFaults();
   for (auto _ : state) {
     MapFile map;
     const MapReadResult result = ReadMapFile(path, map, TileSetWidth);
@@ -88,6 +96,9 @@ void ReadLargeRoom(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(map);
   }
+  // Page faults per load: fresh memory the reader touches (nearly all of a first load's cost
+  // beyond the parse itself).
+  state.counters["faults"] = double(MinorFaults() - faultsBefore) / double(state.iterations());
   state.counters["tiles"] = double(tiles);
   state.counters["records"] = double(records);
 }

@@ -15,6 +15,7 @@ end
 
 -- The sign touched on the way right.
 function TouchSign()
+  SignGift()
   -- The key to press in yellow: a style run of the message box.
   MSG("A sign: press ")
   FCL(2)
@@ -22,6 +23,15 @@ function TouchSign()
   FCL()
   CAT(" at the next one to read it.")
   WAI(90)
+end
+
+-- The sign's gift: the first touch puts a life capsule into the inventory (the inventory key
+-- opens it).
+function SignGift()
+  if not FLJ("SignGift") then
+    FLP("SignGift")
+    ITP("LifeCapsule")
+  end
 end
 
 -- The sign read with the check key: a question, a flag, an answer.

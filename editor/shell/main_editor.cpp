@@ -1,36 +1,252 @@
 #include "editor/shell/main_editor.h"
 
+#include <filesystem>
 #include <memory>
 
+#include "editor/shell/calendar_background.h"
+#include "editor/shell/editor_clock.h"
 #include "editor/shell/editor_controls.h"
+#include "editor/shell/ini_file.h"
+#include "editor/shell/outside_programs.h"
+#include "editor/shell/repository_dialogs.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
 
-CMainEditor::CMainEditor() : CDialog(kMainEditorDialogId) {}
+namespace {
+
+constexpr wchar_t kNoRepositoryCaption[] = L"设定仓库编辑器（未载入数据库）";
+constexpr wchar_t kIniSection[] = L"LUMADEX";
+constexpr wchar_t kIniLastOpenFile[] = L"LastOpenFile";
+constexpr UINT kRepositoryCommands[] = {kCmdCloseRepository, kCmdCalendarBackground,
+                                        kCmdRepositoryInfo, kCmdCharacterEditor, kCmdWorldEditor};
+
+}  // namespace
+
+CMainEditor::CMainEditor() : CDialog(kMainEditorDialogId), iniPath(GetExeFolder() + L"lumadex.ini") {
+  MapCommand(kCmdNewRepository, [this] { OnNewRepository(); });
+  MapCommand(kCmdOpenRepository, [this] { OnOpenRepository(); });
+  MapCommand(kCmdCloseRepository, [this] { OnCloseRepository(); });
+  MapCommand(kCmdCalendarBackground, [this] { OnCalendarBackground(); });
+  MapCommand(kCmdRepositoryInfo, [this] { OnRepositoryInfo(); });
+  for (UINT command : {kCmdCharacterEditor, kCmdWorldEditor, kCmdTextureIdEditor, kCmdTerrainEditor,
+                       kCmdMapEditor})
+    MapCommand(command, [this, command] { OnToggleEditor(command); });
+  MapCommand(kCmdGameSettings, [this] { OnGameSettings(); });
+  MapCommand(kCmdStartGame, [this] { OnStartGame(); });
+  MapCommand(kCmdNextYear, [this] { ShowYear(shownYear + 1); });
+  MapCommand(kCmdPreviousYear, [this] { ShowYear(shownYear - 1); });
+}
+
+CMainEditor::~CMainEditor() {
+  if (workTimerId) KillTimer(workTimerId);
+  calendarFont.reset();
+  glyphCache.clear();
+  DropBackground();
+  DropPreview();
+}
 
 BOOL CMainEditor::OnInitDialog() {
   CDialog::OnInitDialog();
+  accelerators = LoadAccelerators(kMainEditorAcceleratorId);
+  if (menu.LoadMenu(kMainEditorMenuId)) SetMenu(&menu);
   // The client area is 1251 x 942 pixels, the window at the screen's top-left corner.
   MoveWindow(0, 0, 1251, 942, TRUE);
   CRect client;
   GetClientRect(&client);
   MoveWindow(0, 0, 1251 + (1251 - client.Width()), 942 + (942 - client.Height()), TRUE);
   SetIcon(kMainEditorIconId);
-  SetWindowText(L"设定仓库编辑器（未载入数据库）");
+  SetWindowText(kNoRepositoryCaption);
+  SetMenuForRepository(false);
   renderer.Init(GetSafeHwnd());
+  calendarFont = renderer.OpenFont("editor", 28);
+
+  ShowYear(editor_clock::Today().year);
+
+  characterEditor.CreateOwned(this);
+  worldEditor.CreateOwned(this);
+  textureIdEditor.CreateOwned(this);
+  terrainEditor.CreateOwned(this);
+  mapEditor.CreateOwned(this);
+
+  if (win32::FileExists(iniPath)) {
+    const std::wstring last = ReadIniString(iniPath, kIniSection, kIniLastOpenFile);
+    if (!last.empty() && win32::FileExists(last)) OpenRepository(last);
+  }
+  workTimerId = SetTimer(kWorkTimerId, 1000);
   return TRUE;
 }
 
+BOOL CMainEditor::PreTranslateMessage(MSG* msg) {
+  if (accelerators && TranslateAccelerator(GetSafeHwnd(), accelerators, msg)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+// --- repository --------------------------------------------------------------------------------------
+
+void CMainEditor::OpenRepository(const std::wstring& path) {
+  repositoryPath = path;
+  ReadRepositoryInfo(&repositoryName, &repositoryAuthor);
+  LoadBackgroundFromOptions();
+  SetMenuForRepository(true);
+  SaveLastOpenFile();
+  RefreshDiaryMarks();
+  UpdateCaption();
+  characterEditor.RefreshCharacters();
+  worldEditor.LoadWorld();
+  DrawCalendar();
+}
+
+void CMainEditor::UpdateCaption() {
+  SetWindowText(win32::FormatWide(L"%ls(已制作%d天) 已工作%lld分钟", repositoryName.c_str(),
+                                  calendarRowCount, static_cast<long long>(workedMinutes)));
+}
+
+void CMainEditor::SetMenuForRepository(bool enabled) {
+  for (UINT command : kRepositoryCommands)
+    menu.EnableMenuItem(command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_DISABLED));
+  DrawMenuBar();
+}
+
+void CMainEditor::SaveLastOpenFile() {
+  WriteIniString(iniPath, kIniSection, kIniLastOpenFile, repositoryPath);
+}
+
+void CMainEditor::OnNewRepository() {
+  CNewLX dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  repositoryName = dialog.name;
+  repositoryAuthor = dialog.author;
+  repositoryPath = dialog.path;
+  CreateRepositoryTables(repositoryName, repositoryAuthor);
+  OpenRepository(dialog.path);
+}
+
+void CMainEditor::OnOpenRepository() {
+  CFileDialog picker(TRUE, nullptr, nullptr, 0, L"数据库文件(*.db)|*.db|所有文件(*.*)|*.*||", this);
+  if (picker.DoModal() != IDOK) return;
+  OpenRepository(picker.GetPathName());
+}
+
+void CMainEditor::OnCloseRepository() {
+  repositoryPath.clear();
+  repositoryName.clear();
+  repositoryAuthor.clear();
+  SetWindowText(kNoRepositoryCaption);
+  DropBackground();
+  SetMenuForRepository(false);
+  for (DayCell& cell : dayCells) cell.diaryMark = false;
+  characterEditor.ShowWindow(SW_HIDE);
+  worldEditor.ShowWindow(SW_HIDE);
+  textureIdEditor.CloseFile();
+  textureIdEditor.ShowWindow(SW_HIDE);
+  DrawCalendar();
+}
+
+void CMainEditor::OnRepositoryInfo() {
+  CNewLX dialog(this);
+  dialog.editMode = true;
+  if (dialog.DoModal() != IDOK) return;
+  // The window shows what is stored: a failed write keeps the old name and author.
+  if (!ReplaceRepositoryInfo(dialog.name, dialog.author)) return;
+  repositoryName = dialog.name;
+  repositoryAuthor = dialog.author;
+  UpdateCaption();
+}
+
+// --- editors and outside programs --------------------------------------------------------------------
+
+CEditorWindow* CMainEditor::EditorOf(UINT command) {
+  switch (command) {
+    case kCmdCharacterEditor: return &characterEditor;
+    case kCmdWorldEditor: return &worldEditor;
+    case kCmdTextureIdEditor: return &textureIdEditor;
+    case kCmdTerrainEditor: return &terrainEditor;
+    case kCmdMapEditor: return &mapEditor;
+    default: return nullptr;
+  }
+}
+
+void CMainEditor::OnToggleEditor(UINT command) {
+  CEditorWindow* editor = EditorOf(command);
+  if (!editor) return;
+  editor->ShowWindow(editor->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void CMainEditor::SetToggleCheck(UINT command, bool checked) {
+  menu.CheckMenuItem(command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CMainEditor::OnGameSettings() {
+  // The game runs in the working folder, so its settings file is the working folder's.
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::current_path(error) / "data" / "setting.xml";
+  RunCommandLine(win32::FormatWide(L"explorer \"%ls\"", win32::Utf8ToWide(file.string()).c_str()));
+}
+
+void CMainEditor::OnStartGame() { RunCommandLine(L"tazzo.exe"); }
+
+// --- work timer --------------------------------------------------------------------------------------
+
+void CMainEditor::OnTimer(UINT_PTR id) {
+  if (id == workTimerId && workTimerId != 0 && !repositoryPath.empty()) UpdateWorkTimer();
+  CDialog::OnTimer(id);
+}
+
+void CMainEditor::UpdateWorkTimer() {
+  if (reminderOpen) return;
+  if (!TableExists(RepoTable::SportBody)) CreateSportTable();
+  const int64_t now = editor_clock::Now();
+  int64_t lastsport = 0;
+  if (ReadLastSport(&lastsport)) {
+    const editor_clock::LocalDate last = editor_clock::ToLocalDate(lastsport);
+    const editor_clock::LocalDate today = editor_clock::ToLocalDate(now);
+    if (last.year != today.year || last.yearDay != today.yearDay) DeleteSportRows();
+  }
+  if (ReadLastSport(&lastsport)) {
+    const int64_t elapsed = now - lastsport;
+    workedMinutes = elapsed / 60;
+    UpdateCaption();
+    if (elapsed > 2399) {
+      reminderOpen = true;
+      ShowWindow(SW_SHOW);  // to the front, above the editor windows
+      MessageBox(win32::FormatWide(L"已经工作了%lld分钟，该休息一下了！", static_cast<long long>(workedMinutes)),
+                 L"运动或休息", MB_OK | MB_ICONINFORMATION);
+      UpdateLastSport(editor_clock::Now());
+      reminderOpen = false;
+    }
+  } else {
+    InsertLastSport(now);
+  }
+}
+
+// --- window ------------------------------------------------------------------------------------------
+
 void CMainEditor::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
   renderer.Resize(uint32_t(std::max(cx, 0)), uint32_t(std::max(cy, 0)), type == SIZE_MINIMIZED);
-  Draw();
+  if (renderer.Started()) DrawCalendar();
 }
 
-void CMainEditor::OnPaint() { Draw(); }
+void CMainEditor::OnPaint() { DrawCalendar(); }
 
-void CMainEditor::Draw() {
-  if (!renderer.Started()) return;
-  renderer.Clear({0.12f, 0.13f, 0.16f, 1.0f});
-  renderer.Present();
+void CMainEditor::OnCalendarBackground() {
+  const uint8_t remembered = backgroundAlpha;
+  CCalendarBK dialog(this);
+  if (dialog.DoModal() == IDOK) {
+    WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
+                         dialog.resultFileName);
+    WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
+                         dialog.resultAlpha);
+    DropPreview();
+    LoadBackgroundFromOptions();
+  } else {
+    DropPreview();
+    backgroundAlpha = remembered;
+  }
+  DrawCalendar();
 }
+
+// --- application -------------------------------------------------------------------------------------
 
 BOOL CMyApp::InitInstance() {
   RegisterShellResources();

@@ -1,26 +1,134 @@
 // CMainEditor: the editor's main window (dialog 101). Its modal run is the program's event loop;
-// closing it ends the program. Its client area is drawn by its own renderer.
+// closing it (Enter, Escape, the close box, "退出") ends the program without a question.
+//
+// Its client area is the year calendar with the diary marks and the calendar background, drawn by
+// its own renderer. It holds the open settings repository (path, name, author; the repository
+// operations are RepositoryDatabase's, on `repositoryPath`), runs New, Open, Close and Repository
+// info, remembers the last repository in "lumadex.ini" beside the program (section "LUMADEX",
+// key "LastOpenFile"), owns the five editor windows, starts the game and opens the game's settings
+// file, and runs a one-second work timer that counts the worked minutes in the caption and asks
+// for a rest after 40 minutes. Today's date and the timer's times come from editor_clock.
+// Thread: the user-interface thread.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/shell/editor_windows.h"
+#include "editor/shell/repository.h"
 #include "engine/render/my_dx11_renderer.h"
 #include "platform/mfc/mfc.h"
 
 constexpr UINT kMainEditorDialogId = 101;
 constexpr UINT kMainEditorIconId = 106;
+constexpr UINT kMainEditorMenuId = 105;
+constexpr UINT kMainEditorAcceleratorId = 214;
+constexpr UINT_PTR kWorkTimerId = 1;
 
-class CMainEditor : public CDialog {
+// Commands of menu 105 and accelerator table 214.
+constexpr UINT kCmdNewRepository = 40013, kCmdOpenRepository = 40014, kCmdCloseRepository = 40019,
+               kCmdCalendarBackground = 40026, kCmdRepositoryInfo = 40035,
+               kCmdCharacterEditor = 40038, kCmdWorldEditor = 40061, kCmdTextureIdEditor = 40086,
+               kCmdTerrainEditor = 40169, kCmdMapEditor = 40171, kCmdGameSettings = 40209,
+               kCmdStartGame = 40224, kCmdPreviousYear = 40258, kCmdNextYear = 40259;
+
+// One day of the shown year: the hit area of its number in client pixels.
+struct DayCell {
+  DrawRect rect;
+  int32_t month = 1;
+  int32_t day = 1;
+  bool diaryMark = false;
+};
+
+// Days in a month of a year (leap years: divisible by 4 and not by 100, or by 400).
+int32_t DaysInMonth(int32_t year, int32_t month);
+// The weekday of a date: 0 Monday … 6 Sunday.
+int32_t Weekday(int32_t year, int32_t month, int32_t day);
+// The diary key of a day: "2024-3-5".
+std::wstring DiaryKey(int32_t year, int32_t month, int32_t day);
+
+class CMainEditor : public CDialog, public RepositoryDatabase {
  public:
   CMainEditor();
+  ~CMainEditor() override;
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void OpenRepository(const std::wstring& path);
+  void UpdateCaption();
+  void SetMenuForRepository(bool enabled);
+  void SaveLastOpenFile();
+  void UpdateWorkTimer();
+
+  // Calendar.
+  void DrawCalendar();
+  void DrawMonth(float x, float y, int32_t year, int32_t month);
+  void RefreshDiaryMarks();
+  // Year change: rebuilds the day cells for the new year.
+  void ShowYear(int32_t year);
+
+  // Background pictures. A picture is loaded when both its texture and its view exist.
+  bool BackgroundLoaded() const { return backgroundTexture && backgroundView; }
+  bool PreviewLoaded() const { return previewTexture && previewView; }
+  // Empties the slot, then loads the file into it (the slot stays empty when it does not load).
+  void LoadPicture(const std::wstring& path, std::shared_ptr<d3d11::Texture2D>* texture,
+                   std::shared_ptr<d3d11::ShaderResourceView>* view);
+  void DropBackground();
+  void DropPreview();
+  // The background from the stored "calendar_bk_filename" and "calendar_bk_alpha".
+  void LoadBackgroundFromOptions();
+
+  // Sets the check mark of an editor toggle command.
+  void SetToggleCheck(UINT command, bool checked);
+
+  // Menu commands.
+  void OnNewRepository();
+  void OnOpenRepository();
+  void OnCloseRepository();
+  void OnCalendarBackground();
+  void OnRepositoryInfo();
+  void OnToggleEditor(UINT command);
+  void OnGameSettings();
+  void OnStartGame();
 
   MyDX11Renderer renderer;
+  std::shared_ptr<d3d11::Texture2D> backgroundTexture;
+  std::shared_ptr<d3d11::ShaderResourceView> backgroundView;
+  uint8_t backgroundAlpha = 255;
+  std::shared_ptr<d3d11::Texture2D> previewTexture;
+  std::shared_ptr<d3d11::ShaderResourceView> previewView;
+  uint8_t previewAlpha = 255;
+  std::wstring repositoryName, repositoryAuthor;  // the path: RepositoryDatabase::repositoryPath
+  std::shared_ptr<image::Font> calendarFont;
+  GlyphCache glyphCache;
+  int32_t shownYear = 0;
+  bool rebuildFlag = false;
+  std::vector<DayCell> dayCells;
+  int32_t calendarRowCount = 0;
+  UINT_PTR workTimerId = 0;
+  bool reminderOpen = false;
+  int64_t workedMinutes = 0;
+  CMCEditor characterEditor;
+  CWorldEditor worldEditor;
+  CPidEditor textureIdEditor;
+  CPxaEditor terrainEditor;
+  CMapEditor mapEditor;
+  HACCEL accelerators = nullptr;
+  CMenu menu;
+  // "lumadex.ini" beside the program; tests point it elsewhere before the window is made.
+  std::wstring iniPath;
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
   void OnPaint() override;
+  void OnTimer(UINT_PTR id) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
 
  private:
-  void Draw();
+  CEditorWindow* EditorOf(UINT command);
+  void DrawDiaryMarks();
+  void DrawMonths();
 };
 
 // The application: starts the main window modally and ends with code 0 when it closes.

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win32/files.h"
@@ -23,21 +24,36 @@ void WriteLength(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The header's length, when it is possible for a container of `size` bytes.
+bool CheckedLength(const uint8_t* packed, size_t size, uint64_t& length, std::string* error) {
+  if (size < kPackedHeaderSize) {
+    SetError(error, "packed data shorter than its 8-byte header");
+    return false;
+  }
+  length = ReadLength(packed);
+  const uint64_t compressed = size - kPackedHeaderSize;
+  if (length > kPackedPayloadCap || length > compressed * kMaxInflateRatio) {
+    SetError(error, "packed data claims an impossible length of " + std::to_string(length));
+    return false;
+  }
+  return true;
+}
+
+void SetInflateError(std::string* error, int rc, uint64_t produced, uint64_t length) {
+  SetError(error, rc != Z_OK ? std::string("packed data does not inflate (zlib error ") +
+                                   std::to_string(rc) + ")"
+                             : "packed data inflates to " + std::to_string(produced) +
+                                   " bytes instead of " + std::to_string(length));
+}
+
 }  // namespace
 
 PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<uint8_t>& payload,
                               std::string* error) {
   payload.clear();
-  if (size < kPackedHeaderSize) {
-    SetError(error, "packed data shorter than its 8-byte header");
-    return PackedStatus::Damaged;
-  }
-  const uint64_t length = ReadLength(packed);
+  uint64_t length = 0;
+  if (!CheckedLength(packed, size, length, error)) return PackedStatus::Damaged;
   const uint64_t compressed = size - kPackedHeaderSize;
-  if (length > kPackedPayloadCap || length > compressed * kMaxInflateRatio) {
-    SetError(error, "packed data claims an impossible length of " + std::to_string(length));
-    return PackedStatus::Damaged;
-  }
   if (length == 0) return PackedStatus::Ok;
   payload.resize(static_cast<size_t>(length));
   uLongf produced = static_cast<uLongf>(length);
@@ -45,10 +61,53 @@ PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<ui
                             static_cast<uLong>(compressed));
   if (rc != Z_OK || produced != length) {
     payload.clear();
-    SetError(error, rc != Z_OK ? std::string("packed data does not inflate (zlib error ") +
-                                     std::to_string(rc) + ")"
-                               : "packed data inflates to " + std::to_string(produced) +
-                                     " bytes instead of " + std::to_string(length));
+    SetInflateError(error, rc, produced, length);
+    return PackedStatus::Damaged;
+  }
+  return PackedStatus::Ok;
+}
+
+PackedStatus UnpackPackedDataInPieces(const uint8_t* packed, size_t size,
+                                      const PackedPieceSink& sink, std::string* error) {
+  uint64_t length = 0;
+  if (!CheckedLength(packed, size, length, error)) return PackedStatus::Damaged;
+  if (length == 0) return PackedStatus::Ok;
+  z_stream stream{};
+  stream.next_in = const_cast<Bytef*>(packed + kPackedHeaderSize);
+  uint64_t inputLeft = size - kPackedHeaderSize;
+  const uInt maxIn = static_cast<uInt>(-1);
+  int rc = inflateInit(&stream);
+  if (rc != Z_OK) {
+    SetInflateError(error, rc, 0, length);
+    return PackedStatus::Damaged;
+  }
+  // As uncompress does it: inflate while it makes progress, with no more room than the header's
+  // length, so that a longer stream fails too.
+  std::vector<uint8_t> piece(size_t(std::min<uint64_t>(length, kPackedPieceSize)));
+  uint64_t produced = 0;
+  do {
+    const uInt room = static_cast<uInt>(std::min<uint64_t>(piece.size(), length - produced));
+    stream.next_out = piece.data();
+    stream.avail_out = room;
+    do {
+      if (stream.avail_in == 0) {
+        stream.avail_in = static_cast<uInt>(std::min<uint64_t>(inputLeft, maxIn));
+        inputLeft -= stream.avail_in;
+      }
+      rc = inflate(&stream, Z_NO_FLUSH);
+    } while (rc == Z_OK && stream.avail_out > 0);
+    const size_t got = room - stream.avail_out;
+    produced += got;
+    if (got > 0) sink(piece.data(), got, length);
+  } while (rc == Z_OK);
+  const bool roomLeft = produced < length;
+  inflateEnd(&stream);
+  rc = rc == Z_STREAM_END ? Z_OK
+       : rc == Z_NEED_DICT ? Z_DATA_ERROR
+       : rc == Z_BUF_ERROR && roomLeft ? Z_DATA_ERROR
+       : rc;
+  if (rc != Z_OK || produced != length) {
+    SetInflateError(error, rc, produced, length);
     return PackedStatus::Damaged;
   }
   return PackedStatus::Ok;
@@ -87,6 +146,25 @@ PackedStatus ReadPackedFile(std::wstring_view path, std::vector<uint8_t>& payloa
     return PackedStatus::Damaged;
   }
   const PackedStatus status = UnpackPackedData(bytes.data(), bytes.size(), payload, &why);
+  if (status != PackedStatus::Ok) SetError(error, win32::NativePath(path) + ": " + why);
+  return status;
+}
+
+PackedStatus ReadPackedFileInPieces(std::wstring_view path, const PackedPieceSink& sink,
+                                    std::string* error) {
+  std::vector<uint8_t> bytes;
+  FILE* probe = win32::OpenFile(path, "rb");
+  if (probe == nullptr) {
+    SetError(error, win32::NativePath(path) + ": cannot open");
+    return PackedStatus::NotFound;
+  }
+  std::fclose(probe);
+  std::string why;
+  if (!win32::ReadWholeFile(path, bytes, &why)) {
+    SetError(error, why);
+    return PackedStatus::Damaged;
+  }
+  const PackedStatus status = UnpackPackedDataInPieces(bytes.data(), bytes.size(), sink, &why);
   if (status != PackedStatus::Ok) SetError(error, win32::NativePath(path) + ": " + why);
   return status;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +29,23 @@ enum class PackedStatus {
 // In memory: `packed` is a whole container.
 PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<uint8_t>& payload,
                               std::string* error = nullptr);
+// The same without holding the whole payload: `sink` gets it in order, in pieces of exactly
+// kPackedPieceSize bytes but the last, each with the header's payload length. The checks and the
+// status are those of UnpackPackedData; pieces may have gone to the sink before a damaged stream
+// is found.
+inline constexpr size_t kPackedPieceSize = size_t{64} << 10;
+using PackedPieceSink =
+    std::function<void(const uint8_t* bytes, size_t size, uint64_t payloadLength)>;
+PackedStatus UnpackPackedDataInPieces(const uint8_t* packed, size_t size,
+                                      const PackedPieceSink& sink, std::string* error = nullptr);
 bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
                  std::string* error = nullptr);
 
 // Files (paths as the program writes them; "\" is read as "/").
 PackedStatus ReadPackedFile(std::wstring_view path, std::vector<uint8_t>& payload,
                             std::string* error = nullptr);
+PackedStatus ReadPackedFileInPieces(std::wstring_view path, const PackedPieceSink& sink,
+                                    std::string* error = nullptr);
 PackedStatus WritePackedFile(std::wstring_view path, const void* payload, size_t size,
                              std::string* error = nullptr);
 

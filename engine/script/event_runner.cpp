@@ -121,6 +121,7 @@ lua_State* EventRunner::CurrentState(uint64_t* serial) {
 }
 
 EventRunner::Resume EventRunner::StartEntry() {
+  triggerName = queue[runningIndex_].trigger;  // what "TGR" reports while the event runs
   if (onEventRun) onEventRun(queue[runningIndex_]);
   uint64_t serial = 0;
   lua_State* L = CurrentState(&serial);

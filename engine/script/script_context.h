@@ -69,6 +69,19 @@ struct ScriptContext {
                            int y, int axis, int tile);
   // "MS4": the box shows at the top while the event's player stands in the window's lower half.
   void ShowMessageNearPlayer(const std::wstring& text, int mode);
+  // Life of the character of slot 0 or 1 (none for any other index or an empty slot):
+  // life := min(life + value, maximum life).
+  void AddPlayerLife(int value, int playerIndex);
+  // A global entity of the type on the centre of tile (x, y) facing `lr`, started with action 0,
+  // queued to join the player list at the next main-layer step and registered as `globalId`.
+  // Whatever entity held that id before (in the player list or still queued) is removed. Null
+  // only when the game has no creation service.
+  std::shared_ptr<Entity> CreateGlobalEntity(const std::wstring& typeName, int x, int y, int lr,
+                                             const std::wstring& globalId);
+  // Slot 0 or 1 takes the global entity `globalId` (the old character's input word is cleared);
+  // then the camera follows player 1 (divisor 16) and player 2, and the HUD is reset. Nothing at
+  // all when the id is not registered; any other index changes no slot.
+  void AssignPlayer(int playerIndex, const std::wstring& globalId);
   void RegisterItem(const std::wstring& regId, const std::wstring& icon,
                     const std::wstring& function, const std::wstring& check, bool stackable);
   void RegisterMission(const std::wstring& regId, const std::wstring& icon,

@@ -140,6 +140,8 @@ class EntityRes {
   void SetTemplate(const std::wstring& typeName, const EntityLoad& record) {
     templates_.insert_or_assign(typeName, record);
   }
+  void RemoveTemplate(const std::wstring& typeName) { templates_.erase(typeName); }
+  void ClearTemplates() { templates_.clear(); }
   const std::unordered_map<std::wstring, EntityLoad, WideStringHash>& Templates() const {
     return templates_;
   }

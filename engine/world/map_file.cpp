@@ -1,66 +1,24 @@
 #include "engine/world/map_file.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/resource/packed_data.h"
+#include "engine/world/xml_pull_reader.h"
 #include "platform/win32/text.h"
 
 namespace {
 
-std::wstring MapTextAttr(const tinyxml2::XMLElement* e, const char* name) {
-  const char* v = e->Attribute(name);
-  return v ? win32::Utf8ToWide(v) : std::wstring();
-}
-
-int32_t MapIntAttr(const tinyxml2::XMLElement* e, const char* name, int32_t absent) {
-  int value = absent;
-  if (e->QueryIntAttribute(name, &value) != tinyxml2::XML_SUCCESS) return absent;
-  return value;
-}
+std::wstring TextOf(const char* value) { return win32::Utf8ToWide(value); }
 
 // Floats are read with "%f" so that "1.5abc" reads as 1.5, as the files were always read.
-float MapFloatAttr(const tinyxml2::XMLElement* e, const char* name, float absent) {
-  const char* v = e->Attribute(name);
-  float value = 0;
-  if (!v || std::sscanf(v, "%f", &value) != 1) return absent;
-  return value;
-}
-
-bool MapBoolAttr(const tinyxml2::XMLElement* e, const char* name, bool absent) {
-  return e->BoolAttribute(name, absent);
-}
-
-// An attribute's int as tinyxml2 reads it ("%d", or "%x" after "0x"): plain decimals of up to
-// nine digits are read here, anything else by tinyxml2.
-bool AttrInt(const tinyxml2::XMLAttribute* a, int32_t& out) {
-  const char* p = a->Value();
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  int32_t value = 0;
-  int digits = 0;
-  for (; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits) value = value * 10 + (*p - '0');
-  if (digits > 0 && *p == '\0') {
-    out = negative ? -value : value;
-    return true;
-  }
-  int read = 0;
-  if (a->QueryIntValue(&read) != tinyxml2::XML_SUCCESS) return false;
+bool ReadFloat(const char* value, float& out) {
+  float read = 0;
+  if (std::sscanf(value, "%f", &read) != 1) return false;
   out = read;
   return true;
-}
-
-// An attribute's bool as tinyxml2 reads it: "true" and "false" here, the rest by tinyxml2.
-bool AttrBool(const tinyxml2::XMLAttribute* a, bool absent) {
-  const char* v = a->Value();
-  if (std::strcmp(v, "true") == 0) return true;
-  if (std::strcmp(v, "false") == 0) return false;
-  bool read = false;
-  return a->QueryBoolValue(&read) == tinyxml2::XML_SUCCESS ? read : absent;
 }
 
 // The placement attributes: the eight fields, then the flags in EntityLoadFlag order.
@@ -81,110 +39,103 @@ const std::array<std::string, kPlacementAttrCount>& PlacementAttrNames() {
   return names;
 }
 
-int PlacementAttrOf(const char* name) {
+int PlacementAttrOf(std::string_view name) {
   const auto& names = PlacementAttrNames();
   for (int i = 0; i < kPlacementAttrCount; ++i) {
     const std::string& n = names[size_t(i)];
-    if (n[0] == name[0] && std::strcmp(n.c_str(), name) == 0) return i;
+    if (!name.empty() && n[0] == name[0] && SameName(n, name)) return i;
   }
   return -1;
 }
 
-// One pass over the element's attributes; as with tinyxml2's lookups by name, the first of
-// two attributes of one name counts.
-EntityLoad ReadPlacement(const tinyxml2::XMLElement* e) {
+// A tag carries each attribute once, so one pass over them reads the same as lookups by name.
+EntityLoad ReadPlacement(XmlPullReader& reader) {
   EntityLoad load;
-  uint32_t seen = 0;
-  static_assert(kPlacementAttrCount <= 32);
-  for (const auto* a = e->FirstAttribute(); a; a = a->Next()) {
-    const int which = PlacementAttrOf(a->Name());
-    if (which < 0 || (seen & (1u << which))) continue;
-    seen |= 1u << which;
+  for (size_t i = 0; i < reader.AttributeCount(); ++i) {
+    const int which = PlacementAttrOf(reader.AttributeName(i));
+    if (which < 0) continue;
+    const char* v = reader.AttributeValue(i);
+    bool flag = false;
     switch (which) {
-      case kAttrName: load.name = win32::Utf8ToWide(a->Value()); break;
-      case kAttrX: if (!AttrInt(a, load.x)) load.x = 0; break;
-      case kAttrY: if (!AttrInt(a, load.y)) load.y = 0; break;
-      case kAttrEid: load.eid = win32::Utf8ToWide(a->Value()); break;
-      case kAttrEvent: load.event = win32::Utf8ToWide(a->Value()); break;
-      case kAttrArg: load.arg = win32::Utf8ToWide(a->Value()); break;
-      case kAttrArg2: load.arg2 = win32::Utf8ToWide(a->Value()); break;
-      case kAttrArg3: load.arg3 = win32::Utf8ToWide(a->Value()); break;
-      default: load.flags[which - kAttrFlags] = AttrBool(a, false) ? 1 : 0; break;
+      case kAttrName: load.name = TextOf(v); break;
+      case kAttrX: if (!XmlValueToInt(v, load.x)) load.x = 0; break;
+      case kAttrY: if (!XmlValueToInt(v, load.y)) load.y = 0; break;
+      case kAttrEid: load.eid = TextOf(v); break;
+      case kAttrEvent: load.event = TextOf(v); break;
+      case kAttrArg: load.arg = TextOf(v); break;
+      case kAttrArg2: load.arg2 = TextOf(v); break;
+      case kAttrArg3: load.arg3 = TextOf(v); break;
+      default: load.flags[which - kAttrFlags] = XmlValueToBool(v, flag) && flag ? 1 : 0; break;
     }
   }
   return load;
 }
 
-// The tile of an ID element: pxmX, pxmY, pxaX, pxaY (0 when absent), first attribute of a name.
-void ReadTile(const tinyxml2::XMLElement* e, int32_t& key, int32_t& value) {
+// The tile of an ID element: pxmX, pxmY, pxaX, pxaY (0 when absent or not a number).
+void ReadTile(XmlPullReader& reader, int32_t& key, int32_t& value) {
   int32_t v[4] = {0, 0, 0, 0};
-  uint32_t seen = 0;
-  for (const auto* a = e->FirstAttribute(); a; a = a->Next()) {
-    const char* n = a->Name();
-    if (n[0] != 'p' || n[1] != 'x' || (n[2] != 'm' && n[2] != 'a') || (n[3] != 'X' && n[3] != 'Y') ||
-        n[4] != '\0') {
+  for (size_t i = 0; i < reader.AttributeCount(); ++i) {
+    const std::string_view n = reader.AttributeName(i);
+    if (n.size() != 4 || n[0] != 'p' || n[1] != 'x' || (n[2] != 'm' && n[2] != 'a') ||
+        (n[3] != 'X' && n[3] != 'Y')) {
       continue;
     }
     const int which = (n[2] == 'a' ? 2 : 0) + (n[3] == 'Y' ? 1 : 0);
-    if (seen & (1u << which)) continue;
-    seen |= 1u << which;
-    if (!AttrInt(a, v[which])) v[which] = 0;
+    if (!XmlValueToInt(reader.AttributeValue(i), v[which])) v[which] = 0;
   }
   key = MakeCellKey(v[0], v[1]);
   value = MakeCellKey(v[2], v[3]);
 }
 
-// Attributes that a Layer element lacks take these values (not the construction defaults).
-MapLayer ReadLayer(const tinyxml2::XMLElement* e) {
+// The settings of a Layer element. Attributes that it lacks, or whose value does not read, take
+// these values (not the construction defaults); a Color that does not read stays 0.
+MapLayer ReadLayerSettings(XmlPullReader& reader) {
   MapLayer layer;
-  layer.Visiable = MapBoolAttr(e, "Visiable", false);
-  layer.Name = MapTextAttr(e, "Name");
-  layer.PxaName = MapTextAttr(e, "PxaName");
-  layer.LayerType = MapIntAttr(e, "LayerType", 0);
-  layer.OffX = MapFloatAttr(e, "OffX", 0);
-  layer.OffY = MapFloatAttr(e, "OffY", 0);
-  layer.Far = MapFloatAttr(e, "Far", 0);
-  layer.LoopH = MapBoolAttr(e, "LoopH", false);
-  layer.LoopV = MapBoolAttr(e, "LoopV", false);
-  layer.SpeedH = MapFloatAttr(e, "SpeedH", 0);
-  layer.SpeedV = MapFloatAttr(e, "SpeedV", 0);
-  layer.LoopNeg = MapBoolAttr(e, "LoopNeg", false);
-  layer.Order = MapFloatAttr(e, "Order", 0);
-  layer.JumpFrame = MapIntAttr(e, "JumpFrame", 0);
-  layer.DayLight = MapFloatAttr(e, "DayLight", 1.0f);
-  layer.tinyHSV_H = MapFloatAttr(e, "tinyHSV_H", 0);
-  layer.tinyHSV_S = MapFloatAttr(e, "tinyHSV_S", 0);
-  layer.tinyHSV_V = MapFloatAttr(e, "tinyHSV_V", 0);
-  layer.LightConst = MapFloatAttr(e, "LightConst", 1.0f);
-  uint64_t color = 0;
-  if (e->QueryUnsigned64Attribute("Color", &color) == tinyxml2::XML_SUCCESS) {
-    layer.Color = static_cast<uint32_t>(color);
+  layer.Visiable = false;
+  layer.Order = 0;
+  layer.Color = 0;
+  for (size_t i = 0; i < reader.AttributeCount(); ++i) {
+    const std::string_view n = reader.AttributeName(i);
+    const char* v = reader.AttributeValue(i);
+    auto flag = [v](bool& field) {
+      bool read = false;
+      field = XmlValueToBool(v, read) && read;
+    };
+    auto number = [v](float& field, float absent) {
+      if (!ReadFloat(v, field)) field = absent;
+    };
+    auto integer = [v](int32_t& field) {
+      if (!XmlValueToInt(v, field)) field = 0;
+    };
+    if (n == "Visiable") flag(layer.Visiable);
+    else if (n == "Name") layer.Name = TextOf(v);
+    else if (n == "PxaName") layer.PxaName = TextOf(v);
+    else if (n == "LayerType") integer(layer.LayerType);
+    else if (n == "OffX") number(layer.OffX, 0);
+    else if (n == "OffY") number(layer.OffY, 0);
+    else if (n == "Far") number(layer.Far, 0);
+    else if (n == "LoopH") flag(layer.LoopH);
+    else if (n == "LoopV") flag(layer.LoopV);
+    else if (n == "SpeedH") number(layer.SpeedH, 0);
+    else if (n == "SpeedV") number(layer.SpeedV, 0);
+    else if (n == "LoopNeg") flag(layer.LoopNeg);
+    else if (n == "Order") number(layer.Order, 0);
+    else if (n == "JumpFrame") integer(layer.JumpFrame);
+    else if (n == "DayLight") number(layer.DayLight, 1.0f);
+    else if (n == "tinyHSV_H") number(layer.tinyHSV_H, 0);
+    else if (n == "tinyHSV_S") number(layer.tinyHSV_S, 0);
+    else if (n == "tinyHSV_V") number(layer.tinyHSV_V, 0);
+    else if (n == "LightConst") number(layer.LightConst, 1.0f);
+    else if (n == "Color") {
+      uint64_t color = 0;
+      if (XmlValueToUnsigned64(v, color)) layer.Color = static_cast<uint32_t>(color);
+    } else if (n == "EnableClipZone") flag(layer.EnableClipZone);
+    else if (n == "ClipUp") number(layer.ClipUp, 0);
+    else if (n == "ClipDown") number(layer.ClipDown, 0);
+    else if (n == "ClipLeft") number(layer.ClipLeft, 0);
+    else if (n == "ClipRight") number(layer.ClipRight, 0);
   }
-  layer.EnableClipZone = MapBoolAttr(e, "EnableClipZone", false);
-  layer.ClipUp = MapFloatAttr(e, "ClipUp", 0);
-  layer.ClipDown = MapFloatAttr(e, "ClipDown", 0);
-  layer.ClipLeft = MapFloatAttr(e, "ClipLeft", 0);
-  layer.ClipRight = MapFloatAttr(e, "ClipRight", 0);
   layer.preStepsLeft = layer.JumpFrame;
-
-  size_t tiles = 0, placements = 0;
-  for (const auto* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
-    const char* tag = child->Name();
-    if (std::strcmp(tag, "ID") == 0) ++tiles;
-    if (std::strcmp(tag, "ENT") == 0) ++placements;
-  }
-  layer.tileMap.reserve(tiles);
-  layer.placements.reserve(placements);
-  for (const auto* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
-    const char* tag = child->Name();
-    if (std::strcmp(tag, "ID") == 0) {
-      int32_t key = 0, value = 0;
-      ReadTile(child, key, value);
-      layer.tileMap.emplace(key, value);  // the first ID of a cell wins
-    } else if (std::strcmp(tag, "ENT") == 0) {
-      layer.placements.push_back(ReadPlacement(child));
-    }
-  }
   return layer;
 }
 
@@ -296,40 +247,133 @@ std::string CheckMapTextLimits(std::basic_string_view<Char> xml) {
 
 namespace {
 
-// Parses UTF-8 map text (checked against the limits first).
-MapReadResult ParseMapUtf8(std::string_view utf8, MapFile& out,
-                           const TileSetWidthLookup& tileSetWidth) {
+// The dense grid of a layer from its ID elements in file order (the first of a cell counts), as
+// MapLayer::BuildTileGrid builds it from the tile map. Returns how many cells lie outside it.
+size_t BuildGridFromTiles(MapLayer& layer, const std::pair<int32_t, int32_t>* tiles, size_t count,
+                          int32_t tileSetWidth) {
+  const int32_t limitW = std::max(1, layer.gridLimitW), limitH = std::max(1, layer.gridLimitH);
+  int32_t maxX = 0, maxY = 0;
+  bool anyOutside = false;
+  for (size_t k = 0; k < count; ++k) {
+    const int32_t x = CellKeyX(tiles[k].first), y = CellKeyY(tiles[k].first);
+    if (x >= limitW || y >= limitH) {
+      anyOutside = true;
+      continue;
+    }
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
+  }
+  layer.gridWidth = maxX + 1;
+  layer.gridHeight = maxY + 1;
+  layer.tileGrid.assign(size_t(layer.gridWidth) * size_t(layer.gridHeight), 0);
+  for (size_t k = count; k-- > 0;) {  // backwards, so that the first of a cell is written last
+    const int32_t x = CellKeyX(tiles[k].first), y = CellKeyY(tiles[k].first);
+    if (x >= layer.gridWidth || y >= layer.gridHeight) continue;
+    layer.tileGrid[size_t(y) * size_t(layer.gridWidth) + size_t(x)] =
+        MapLayer::TileIndexOf(tiles[k].second, tileSetWidth);
+  }
+  if (!anyOutside) return 0;
+  size_t outside = 0;  // cells, not elements: count them in the tile map
+  for (const auto& [key, value] : layer.tileMap) {
+    if (CellKeyX(key) >= limitW || CellKeyY(key) >= limitH) ++outside;
+  }
+  return outside;
+}
+
+// The UTF-16LE units before the first NUL unit (all of them when there is none), four at a time.
+size_t UnitsBeforeNul(const uint8_t* bytes, size_t units) {
+  size_t k = 0;
+  for (; k + 4 <= units; k += 4) {
+    uint64_t v;
+    std::memcpy(&v, bytes + 2 * k, 8);
+    // Non-zero when some 16-bit lane is zero (the test can also fire for the lane after one).
+    if (((v - 0x0001000100010001ull) & ~v & 0x8000800080008000ull) != 0) break;
+  }
+  for (; k < units; ++k) {
+    if (bytes[2 * k] == 0 && bytes[2 * k + 1] == 0) return k;
+  }
+  return units;
+}
+
+// Parses UTF-8 map text in place (checked against the limits first unless `counted`). The map is
+// "Pxm", the first top-level element of that name; its layers are its "Layer" children, their
+// tiles and placements their "ID" and "ENT" children. Nothing is kept unless the whole text reads.
+MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLookup& tileSetWidth,
+                           bool counted) {
   MapReadResult result;
-  result.detail = CheckMapTextLimits(utf8);
+  if (!counted) result.detail = CheckMapTextLimits(std::string_view(utf8));
   if (!result.detail.empty()) {
     result.status = MapReadStatus::Damaged;
     return result;
   }
-  tinyxml2::XMLDocument doc;
-  doc.Parse(utf8.data(), utf8.size());
-  const tinyxml2::XMLElement* root = doc.Error() ? nullptr : doc.FirstChildElement("Pxm");
-  if (!root) {
+  MapFile map;
+  bool rootFound = false, inRoot = false, inLayer = false;
+  std::vector<std::pair<int32_t, int32_t>> tiles;  // cell key, tile-set cell, of every layer
+  std::vector<size_t> tileStarts;                  // each layer's first entry in `tiles`
+  XmlPullReader reader(utf8.data());
+  for (;;) {
+    const XmlPullReader::Event event = reader.Next();
+    if (event == XmlPullReader::Event::Error) {
+      result.status = MapReadStatus::NoPxm;
+      result.detail = reader.ErrorText();
+      return result;
+    }
+    if (event == XmlPullReader::Event::Done) break;
+    const int depth = reader.Depth();
+    const std::string_view name = reader.Name();
+    if (event == XmlPullReader::Event::EndElement) {
+      if (inLayer && depth == 2) inLayer = false;
+      else if (inRoot && depth == 1) inRoot = false;
+      continue;
+    }
+    if (inLayer && depth == 3) {
+      if (SameName(name, "ID")) {
+        int32_t key = 0, value = 0;
+        ReadTile(reader, key, value);
+        tiles.emplace_back(key, value);
+      } else if (SameName(name, "ENT")) {
+        map.layers.back().placements.push_back(ReadPlacement(reader));
+      }
+    } else if (inRoot && depth == 2 && SameName(name, "Layer")) {
+      map.layers.push_back(ReadLayerSettings(reader));
+      tileStarts.push_back(tiles.size());
+      inLayer = !reader.SelfClosing();
+    } else if (!rootFound && depth == 1 && SameName(name, "Pxm")) {
+      rootFound = true;
+      inRoot = !reader.SelfClosing();
+      for (size_t i = 0; i < reader.AttributeCount(); ++i) {
+        const std::string_view n = reader.AttributeName(i);
+        if (SameName(n, "MapName")) {
+          map.MapName = TextOf(reader.AttributeValue(i));
+        } else if (SameName(n, "MapW") || SameName(n, "MapH")) {
+          // A damaged size must not overflow the cell count or size the path grid beyond any map.
+          int32_t v = 0;
+          if (!XmlValueToInt(reader.AttributeValue(i), v)) v = 0;
+          (SameName(n, "MapW") ? map.MapW : map.MapH) = std::clamp(v, 0, kMaxGridSide);
+        }
+      }
+    }
+  }
+  if (!rootFound) {
     result.status = MapReadStatus::NoPxm;
-    if (doc.Error()) result.detail = doc.ErrorStr();
     return result;
   }
-  MapFile map;
-  map.MapName = MapTextAttr(root, "MapName");
-  // A damaged size must not overflow the cell count or size the path grid beyond any map.
-  map.MapW = std::clamp(MapIntAttr(root, "MapW", 0), 0, kMaxGridSide);
-  map.MapH = std::clamp(MapIntAttr(root, "MapH", 0), 0, kMaxGridSide);
-  for (const auto* e = root->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer")) {
-    MapLayer layer = ReadLayer(e);
+  tileStarts.push_back(tiles.size());
+  for (size_t l = 0; l < map.layers.size(); ++l) {
+    MapLayer& layer = map.layers[l];
+    const std::pair<int32_t, int32_t>* first = tiles.data() + tileStarts[l];
+    const size_t count = tileStarts[l + 1] - tileStarts[l];
+    layer.tileMap.reserve(count);
+    for (size_t k = 0; k < count; ++k) layer.tileMap.emplace(first[k].first, first[k].second);
     layer.gridLimitW = map.MapW > 0 ? std::min(map.MapW, kMaxGridSide) : kMaxGridSide;
     layer.gridLimitH = map.MapH > 0 ? std::min(map.MapH, kMaxGridSide) : kMaxGridSide;
     const int32_t width = tileSetWidth ? tileSetWidth(layer.PxaName) : 0;
-    const size_t outside = layer.BuildTileGrid(width);
+    const size_t outside = BuildGridFromTiles(layer, first, count, width);
     if (outside > 0) {
       result.warnings.push_back(win32::FormatWide(
           L"图层%ls有%zu个图块超出地图范围（%d×%d），已忽略", layer.Name.c_str(), outside,
           layer.gridLimitW, layer.gridLimitH));
     }
-    map.layers.push_back(std::move(layer));
   }
   out = std::move(map);
   return result;
@@ -346,26 +390,58 @@ MapReadResult ParseMapText(std::wstring_view xml, MapFile& out,
     result.status = MapReadStatus::Damaged;
     return result;
   }
-  return ParseMapUtf8(win32::WideToUtf8(xml), out, tileSetWidth);
+  std::string utf8 = win32::WideToUtf8(xml);
+  return ParseMapUtf8(utf8, out, tileSetWidth, true);
 }
 
 MapReadResult ReadMapFile(std::wstring_view path, MapFile& out,
                           const TileSetWidthLookup& tileSetWidth) {
-  std::vector<uint8_t> payload;
-  std::string error;
-  switch (ReadPackedFile(path, payload, &error)) {
-    case PackedStatus::Ok: {
-      // The payload is UTF-16 text ending in a NUL unit; read up to it (or to the end), straight
-      // into UTF-8 for the parser.
-      size_t units = payload.size() / 2;
-      for (size_t k = 0; k < payload.size() / 2; ++k) {
-        if (payload[2 * k] == 0 && payload[2 * k + 1] == 0) {
-          units = k;
-          break;
-        }
-      }
-      return ParseMapUtf8(win32::Utf16LeToUtf8(payload.data(), units * 2), out, tileSetWidth);
+  // The payload is UTF-16 text ending in a NUL unit; it is converted to UTF-8 piece by piece as it
+  // inflates, up to that unit (or to the end), so that only the UTF-8 text is held whole.
+  std::string utf8;
+  bool reserved = false, ended = false;
+  uint8_t held[2] = {0, 0};  // a high surrogate at the end of a piece, kept for its partner
+  bool holding = false;
+  auto isHigh = [](const uint8_t* u) { return u[1] >= 0xD8 && u[1] <= 0xDB; };
+  auto isLow = [](const uint8_t* u) { return u[1] >= 0xDC && u[1] <= 0xDF; };
+  auto addPiece = [&](const uint8_t* bytes, size_t size, uint64_t payloadLength) {
+    if (ended) return;
+    if (!reserved) {
+      // Room for mostly ASCII text; pages that stay unused are never touched.
+      utf8.reserve(size_t(payloadLength / 2 + payloadLength / 4 + 3));
+      reserved = true;
     }
+    size_t units = size / 2;  // a last odd byte is not text
+    const size_t beforeNul = UnitsBeforeNul(bytes, units);
+    if (beforeNul < units) {
+      ended = true;
+      units = beforeNul;
+    }
+    size_t from = 0;
+    if (holding) {
+      holding = false;
+      if (units > 0 && isLow(bytes)) {
+        const uint8_t pair[4] = {held[0], held[1], bytes[0], bytes[1]};
+        win32::AppendUtf16LeToUtf8(utf8, pair, 4);
+        from = 1;
+      } else {
+        win32::AppendUtf16LeToUtf8(utf8, held, 2);
+      }
+    }
+    size_t to = units;
+    if (!ended && to > from && isHigh(bytes + 2 * (to - 1))) {
+      held[0] = bytes[2 * (to - 1)];
+      held[1] = bytes[2 * (to - 1) + 1];
+      holding = true;
+      --to;
+    }
+    win32::AppendUtf16LeToUtf8(utf8, bytes + 2 * from, 2 * (to - from));
+  };
+  std::string error;
+  switch (ReadPackedFileInPieces(path, addPiece, &error)) {
+    case PackedStatus::Ok:
+      if (holding) win32::AppendUtf16LeToUtf8(utf8, held, 2);
+      return ParseMapUtf8(utf8, out, tileSetWidth, false);
     case PackedStatus::NotFound: {
       MapReadResult r;
       r.status = MapReadStatus::NotFound;

@@ -9,11 +9,12 @@ int32_t MapLayer::TileIndexOf(int32_t tileSetCell, int32_t tileSetWidth) {
   return static_cast<int32_t>(index);
 }
 
-size_t MapLayer::BuildTileGrid(int32_t tileSetWidth) {
+size_t MapLayer::BuildTileGridFrom(const std::unordered_map<int32_t, int32_t>& tiles,
+                                   int32_t tileSetWidth) {
   const int32_t limitW = std::max(1, gridLimitW), limitH = std::max(1, gridLimitH);
   int32_t maxX = 0, maxY = 0;
   size_t outside = 0;
-  for (const auto& [key, value] : tileMap) {
+  for (const auto& [key, value] : tiles) {
     const int32_t x = CellKeyX(key), y = CellKeyY(key);
     if (x >= limitW || y >= limitH) {
       ++outside;
@@ -25,7 +26,7 @@ size_t MapLayer::BuildTileGrid(int32_t tileSetWidth) {
   gridWidth = maxX + 1;
   gridHeight = maxY + 1;
   tileGrid.assign(size_t(gridWidth) * size_t(gridHeight), 0);
-  for (const auto& [key, value] : tileMap) {
+  for (const auto& [key, value] : tiles) {
     const int32_t x = CellKeyX(key), y = CellKeyY(key);
     if (x >= gridWidth || y >= gridHeight) continue;
     tileGrid[size_t(y) * size_t(gridWidth) + size_t(x)] = TileIndexOf(value, tileSetWidth);

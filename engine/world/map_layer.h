@@ -71,7 +71,10 @@ struct MapLayer {
 
   // Rebuilds tileGrid from tileMap: the grid reaches the largest cell found (1 x 1 for an empty
   // map), cut at the grid limit. Returns how many tile-map cells lie outside the grid.
-  size_t BuildTileGrid(int32_t tileSetWidth);
+  size_t BuildTileGrid(int32_t tileSetWidth) { return BuildTileGridFrom(tileMap, tileSetWidth); }
+  // The same from another tile map of this layer (the editor keeps its tiles apart, with their
+  // undo history).
+  size_t BuildTileGridFrom(const std::unordered_map<int32_t, int32_t>& tiles, int32_t tileSetWidth);
 
   // The tile index of a tile-set cell value for a tile set `tileSetWidth` cells wide; 0 when it
   // does not fit in 32 bits.

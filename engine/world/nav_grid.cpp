@@ -98,7 +98,7 @@ const std::vector<NavCell>& NavGrid::GetDistanceField(int32_t tc, int32_t tr) {
 
 void NavGrid::FillDistanceField(std::vector<NavCell>& field, int32_t tc, int32_t tr) const {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-  field.assign(count, NavCell{{0, 0}, kNavUnreachable});
+  field.assign(count, NavCell{{0, 0, kNavUnreachable}});
   const size_t t = static_cast<size_t>(static_cast<uint16_t>(tc)) +
                    static_cast<size_t>(static_cast<uint16_t>(tr)) * static_cast<size_t>(width_);
   if (t >= count || cells_.size() != count) return;

@@ -31,11 +31,10 @@
 
 class Entity;
 
-// A cell of a distance field. Entity code sees the PathCell prefix (dirX, dirY: the unit step
-// toward falling distance) through service slot 80.
-struct NavCell : PathCell {
-  float distance = 0;  // steps to the target; kNavUnreachable when the flood did not reach it
-};
+// A cell of a distance field, seen by entity code as its PathCell through service slot 80: dirX,
+// dirY the unit step toward falling distance, distance the steps to the target (kNavUnreachable
+// while the flood has not reached it; such cells are never handed out).
+struct NavCell : PathCell {};
 static_assert(sizeof(NavCell) == 12);
 
 inline constexpr float kNavUnreachable = 3.4028235e38f;  // the largest float

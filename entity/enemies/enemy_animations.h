@@ -46,6 +46,35 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_giantpignon_hurt_l", 1, 1}, {L"ls_giantpignon_hurt_r", 1, 1},
     // Stumpy: two wing frames.
     {L"ls_stumpy_l", 2, 1}, {L"ls_stumpy_r", 2, 1},
+    // Swimming fish (frames follow the speed); the arowana's ten layers are its three poses.
+    {L"ls_bluefish_swim_l", 1, 1}, {L"ls_bluefish_swim_r", 1, 1},
+    {L"ls_bluefish_hurt_l", 1, 1}, {L"ls_bluefish_hurt_r", 1, 1},
+    {L"ls_chinfish_swim_l", 1, 1}, {L"ls_chinfish_swim_r", 1, 1},
+    {L"ls_chinfish_hurt_l", 1, 1}, {L"ls_chinfish_hurt_r", 1, 1},
+    {L"ls_redfish_swim_l", 1, 1}, {L"ls_redfish_swim_r", 1, 1},
+    {L"ls_redfish_hurt_l", 1, 1}, {L"ls_redfish_hurt_r", 1, 1},
+    {L"ls_arowana_swim_l", 1, 10}, {L"ls_arowana_swim_r", 1, 10},
+    // Octopus (walking, shooting; "u" on the ceiling) and its blade, removed at vanish frame 3;
+    // sea smile (frame 1 smiling) and sea cucumber.
+    {L"ls_octopus_move_ld", 1, 1}, {L"ls_octopus_move_rd", 1, 1},
+    {L"ls_octopus_move_lu", 1, 1}, {L"ls_octopus_move_ru", 1, 1},
+    {L"ls_octopus_shot_ld", 1, 1}, {L"ls_octopus_shot_rd", 1, 1},
+    {L"ls_octopus_shot_lu", 1, 1}, {L"ls_octopus_shot_ru", 1, 1},
+    {L"am_octopus", 1, 1}, {L"pe_octopusshot_disappear", 4, 1},
+    {L"ls_seaslime_stand_ld", 2, 1}, {L"ls_seaslime_stand_rd", 2, 1},
+    {L"ls_seaslime_stand_lu", 2, 1}, {L"ls_seaslime_stand_ru", 2, 1},
+    {L"ls_seaslime_jump_ld", 1, 1}, {L"ls_seaslime_jump_rd", 1, 1},
+    {L"ls_seaslime_jump_lu", 1, 1}, {L"ls_seaslime_jump_ru", 1, 1},
+    {L"ls_seacucumber_stand_l", 1, 1}, {L"ls_seacucumber_stand_r", 1, 1},
+    {L"ls_seacucumber_dead_l", 1, 1}, {L"ls_seacucumber_dead_r", 1, 1},
+    // Shrimp; starfish (wink frame 1 winking); jelly (frames 0 .. 3 set by the class).
+    {L"ls_shrimp_sleep_l", 1, 1}, {L"ls_shrimp_sleep_r", 1, 1},
+    {L"ls_shrimp_wake_l", 1, 1}, {L"ls_shrimp_wake_r", 1, 1},
+    {L"ls_shrimp_swim_l", 1, 1}, {L"ls_shrimp_swim_r", 1, 1},
+    {L"ls_starfish_wink", 2, 1}, {L"ls_starfish_rotate_l", 1, 1}, {L"ls_starfish_rotate_r", 1, 1},
+    {L"ls_jelly_l", 4, 1}, {L"ls_jelly_r", 4, 1},
+    // Piranha: layer 1 while the target was close at the last dash.
+    {L"ls_piranha_l", 1, 2}, {L"ls_piranha_r", 1, 2},
     // Bats (four colour layers: blue, black, lava, misery; the hovering bat may show fly frame 3
     // for one update after a dive) and the orange bell.
     {L"ls_bat_sleep_l", 2, 4}, {L"ls_bat_sleep_r", 2, 4}, {L"ls_bat_fly_l", 4, 4},

@@ -345,7 +345,7 @@ void BF_Enemy_GaudiFly::SetAction(int, int newDirection) {
 
 namespace {
 
-std::shared_ptr<Entity> NearestVisibleTarget(const Entity& self) {
+std::shared_ptr<Entity> NearestSeenTarget(const Entity& self) {
   const EngineServiceTable* s = self.services;
   if (s == nullptr || s->FindNearestVisibleGlobalEntity == nullptr) return nullptr;
   return s->FindNearestVisibleGlobalEntity(s->GameContext, self.x, self.y).lock();
@@ -378,7 +378,7 @@ void BF_Enemy_GaudiFly::Update() {
     } else if (state == GaudiState::kAboutToFire) {
       if (++frame > 19) frame = 18;
       if (++stateTimer > 30) {
-        if (const std::shared_ptr<Entity> t = NearestVisibleTarget(*this)) {
+        if (const std::shared_ptr<Entity> t = NearestSeenTarget(*this)) {
           const float r = ScatteredAim(*this, *t) * kRadiansPerDegree;
           BF_AmGaudiProjectile::Spawn(weak_from_this().lock(), x, y, kShotSpeed * std::cos(r),
                                       kShotSpeed * std::sin(r));
@@ -390,7 +390,7 @@ void BF_Enemy_GaudiFly::Update() {
         animTimer = 0;
       }
     }
-    if (const std::shared_ptr<Entity> t = NearestVisibleTarget(*this)) {
+    if (const std::shared_ptr<Entity> t = NearestSeenTarget(*this)) {
       direction = x <= t->x ? 1 : 0;
     }
     if (x > hoverX) {

@@ -41,10 +41,13 @@ struct ControllerBindings;      // a player's controller handle and 20 bindings 
 struct ControllerBinding;       // one controller binding: kind, index, third field (host-defined)
 struct PlayerStatusPanel;
 
-// A path-finding cell. The host's cell records start with the unit direction towards the target.
+// A path-finding cell: the unit direction towards the target and the distance to it in cells of
+// the shortest tile path (larger is farther). All three are 0 when the target cannot be reached
+// from the cell or the cell lies outside the grid.
 struct PathCell {
   float dirX;
   float dirY;
+  float distance;
 };
 
 using FlagSet = std::set<std::wstring>;

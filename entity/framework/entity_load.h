@@ -47,4 +47,17 @@ struct EntityLoad {
   uint8_t flags[kEntityLoadFlagCount] = {};  // 0 or 1, indexed by EntityLoadFlag
 
   bool Has(EntityLoadFlag flag) const { return flags[flag] != 0; }
+
+  // The 18 flags compared one by one.
+  static bool FlagsEqual(const EntityLoad& a, const EntityLoad& b) {
+    for (int f = 0; f < kEntityLoadFlagCount; ++f) {
+      if (a.flags[f] != b.flags[f]) return false;
+    }
+    return true;
+  }
+  // Every field: the type name, cell, the five texts and the flags.
+  bool operator==(const EntityLoad& o) const {
+    return x == o.x && y == o.y && name == o.name && eid == o.eid && event == o.event &&
+           arg == o.arg && arg2 == o.arg2 && arg3 == o.arg3 && FlagsEqual(*this, o);
+  }
 };

@@ -42,6 +42,70 @@ inline constexpr int kQuoteFire = 17;
 inline constexpr int kQuoteSpur = 18;
 inline constexpr int kQuoteSuperMissile = 19;
 inline constexpr int kQuoteLock = 20;
+// Curly's movement states (her drown state keeps kNone, as Quote's).
+inline constexpr int kCurlyWater = 21;
+inline constexpr int kCurlyControl = 22;
+inline constexpr int kCurlyResist = 23;
+inline constexpr int kCurlyJump = 24;
+inline constexpr int kCurlyStand = 25;
+inline constexpr int kCurlyMove = 26;
+inline constexpr int kCurlyAir = 27;
+inline constexpr int kCurlyFaceToBack = 28;
+inline constexpr int kCurlyHurt = 29;
+// King's movement states.
+inline constexpr int kKingWater = 30;
+inline constexpr int kKingDrown = 31;
+inline constexpr int kKingControl = 32;
+inline constexpr int kKingResist = 33;
+inline constexpr int kKingJump = 34;
+inline constexpr int kKingStand = 35;
+inline constexpr int kKingMove = 36;
+inline constexpr int kKingAir = 37;
+inline constexpr int kKingFaceToBack = 38;
+inline constexpr int kKingClimb = 39;
+inline constexpr int kKingHurt = 40;
+// Kanpa's movement states.
+inline constexpr int kKanpaWater = 41;
+inline constexpr int kKanpaDrown = 42;
+inline constexpr int kKanpaControl = 43;
+inline constexpr int kKanpaResist = 44;
+inline constexpr int kKanpaJump = 45;
+inline constexpr int kKanpaStand = 46;
+inline constexpr int kKanpaMove = 47;
+inline constexpr int kKanpaAir = 48;
+inline constexpr int kKanpaFaceToBack = 49;
+inline constexpr int kKanpaHurt = 50;
+// Jack's movement states.
+inline constexpr int kJackWater = 51;
+inline constexpr int kJackDrown = 52;
+inline constexpr int kJackControl = 53;
+inline constexpr int kJackResist = 54;
+inline constexpr int kJackJump = 55;
+inline constexpr int kJackStand = 56;
+inline constexpr int kJackMove = 57;
+inline constexpr int kJackAir = 58;
+inline constexpr int kJackFaceToBack = 59;
+inline constexpr int kJackHurt = 60;
+// Santa's movement states.
+inline constexpr int kSantaWater = 61;
+inline constexpr int kSantaDrown = 62;
+inline constexpr int kSantaControl = 63;
+inline constexpr int kSantaResist = 64;
+inline constexpr int kSantaJump = 65;
+inline constexpr int kSantaStand = 66;
+inline constexpr int kSantaMove = 67;
+inline constexpr int kSantaAir = 68;
+inline constexpr int kSantaFaceToBack = 69;
+inline constexpr int kSantaHurt = 70;
+// Puppy's movement states.
+inline constexpr int kPuppyWater = 71;
+inline constexpr int kPuppyControl = 72;
+inline constexpr int kPuppyResist = 73;
+inline constexpr int kPuppyJump = 74;
+inline constexpr int kPuppyStand = 75;
+inline constexpr int kPuppyMove = 76;
+inline constexpr int kPuppyAir = 77;
+inline constexpr int kPuppyHurt = 78;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

@@ -10,12 +10,16 @@
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fire.h"
 #include "entity/enemies/enemy_common.h"
+#include "entity/enemies/fish.h"
+#include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
+#include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
+#include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/framework/effects/emitters.h"
@@ -288,10 +292,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_monsterxscreen", CreatePlaceholderEntity},
     {L"BF_playerbarrier", CreatePlaceholderEntity},
     {L"BF_healthrefillwater", CreatePlaceholderEntity},
-    {L"BF_enemy_chinfish", CreatePlaceholderEntity},
-    {L"BF_enemy_bluefish", CreatePlaceholderEntity},
-    {L"BF_enemy_redfish", CreatePlaceholderEntity},
-    {L"BF_enemy_arowana", CreatePlaceholderEntity},
+    {L"BF_enemy_chinfish", MakeEnemy<BF_Enemy_Chinfish>},
+    {L"BF_enemy_bluefish", MakeEnemy<BF_Enemy_Bluefish>},
+    {L"BF_enemy_redfish", MakeEnemy<BF_Enemy_Redfish>},
+    {L"BF_enemy_arowana", MakeEnemy<BF_Enemy_Arowana>},
     {L"BF_enemy_pignon", MakeEnemy<BF_Enemy_Pignon>},
     {L"BF_enemy_pignon2", MakeEnemy<BF_Enemy_Pignon2>},
     {L"BF_enemy_giantpignon", MakeEnemy<BF_Enemy_GiantPignon>},
@@ -303,7 +307,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_critterflying", MakeEnemy<BF_Enemy_CritterFlying>},
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
     {L"BF_enemy_gravekeeper", CreatePlaceholderEntity},
-    {L"BF_enemy_jelly", CreatePlaceholderEntity},
+    {L"BF_enemy_jelly", MakeEnemy<BF_Enemy_Jelly>},
     {L"BF_enemy_mannan", CreatePlaceholderEntity},
     {L"BF_enemy_frog", MakeEnemy<BF_Enemy_Frog>},
     {L"BF_enemy_puchi", MakeEnemy<BF_Enemy_Puchi>},
@@ -333,13 +337,13 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_rollrock", CreatePlaceholderEntity},
     {L"BF_enemy_rollrockbase", CreatePlaceholderEntity},
     {L"BF_enemy_sunstonewall", CreatePlaceholderEntity},
-    {L"BF_enemy_seacucumber", CreatePlaceholderEntity},
-    {L"BF_enemy_octopus", CreatePlaceholderEntity},
-    {L"BF_enemy_seasmile", CreatePlaceholderEntity},
+    {L"BF_enemy_seacucumber", MakeEnemy<BF_Enemy_SeaCucumber>},
+    {L"BF_enemy_octopus", MakeEnemy<BF_Enemy_Octopus>},
+    {L"BF_enemy_seasmile", MakeEnemy<BF_Enemy_SeaSmile>},
     {L"BF_enemy_crab", MakeEnemy<BF_Enemy_Crab>},
-    {L"BF_enemy_shrimp", CreatePlaceholderEntity},
+    {L"BF_enemy_shrimp", MakeEnemy<BF_Enemy_Shrimp>},
     {L"BF_enemy_sanddragon", CreatePlaceholderEntity},
-    {L"BF_enemy_starfish", CreatePlaceholderEntity},
+    {L"BF_enemy_starfish", MakeEnemy<BF_Enemy_Starfish>},
     {L"BF_enemy_golemrock", CreatePlaceholderEntity},
     {L"BF_enemy_golempaper", CreatePlaceholderEntity},
     {L"BF_enemy_golemscissors", CreatePlaceholderEntity},
@@ -361,7 +365,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_trackingbomb", CreatePlaceholderEntity},
     {L"BF_enemy_grenademan", CreatePlaceholderEntity},
     {L"BF_enemy_lasertrap", CreatePlaceholderEntity},
-    {L"BF_enemy_piranha", CreatePlaceholderEntity},
+    {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},
     {L"BF_boss_malco", CreatePlaceholderEntity},
     {L"BF_boss_arowana", CreatePlaceholderEntity},

@@ -218,6 +218,7 @@ bool GameShell::RunGameLoop() {
     }
     mainGame.ui.hudVisible = false;
     mainGame.items.enabled = false;
+    mainGame.items.open = false;
     for (MyGame* sub : mainGame.items.SubGames()) {
       if (sub != nullptr) sub->events.keepBox = 0;
     }

@@ -16,6 +16,106 @@ std::string TypeOf(const std::weak_ptr<Entity>& ref) {
   return e ? Quote(e->load.name) : "null";
 }
 
+// What the scripts' entity commands change: position, previous position, facing, draw level,
+// life and the alive and hide flags.
+std::string EntityState(const Entity& e) {
+  return "\"type\": " + Quote(e.load.name) + ", \"x\": " + Number(e.x) + ", \"y\": " +
+         Number(e.y) + ", \"px\": " + Number(e.prevX) + ", \"py\": " + Number(e.prevY) +
+         ", \"lr\": " + std::to_string(e.direction) + ", \"level\": " +
+         std::to_string(int(e.drawLevel)) + ", \"life\": " + std::to_string(e.life) +
+         ", \"maxLife\": " + std::to_string(e.maxLife) + ", \"alive\": " +
+         std::to_string(int(e.alive)) + ", \"hidden\": " + std::to_string(int(e.hidden));
+}
+
+std::string Slot(const std::weak_ptr<Entity>& ref) {
+  auto e = ref.lock();
+  return e ? "{\"id\": " + Quote(e->globalId) + ", " + EntityState(*e) + "}" : "null";
+}
+
+// Every global entity in the order of the id map, with its AI switch and the global id of the
+// entity it follows.
+std::string Party(MyGame& game) {
+  std::string out;
+  for (const auto& [id, ref] : game.globalEntities) {
+    out += out.empty() ? "" : ", ";
+    auto e = ref.lock();
+    if (!e) {
+      out += "{\"id\": " + Quote(id) + "}";
+      continue;
+    }
+    auto follows = e->owner.lock();
+    out += "{\"id\": " + Quote(id) + ", " + EntityState(*e) + ", \"ai\": " +
+           std::to_string(int(e->aiEnabled)) + ", \"follows\": " +
+           (follows ? Quote(follows->globalId) : std::string("null")) + "}";
+  }
+  return out;
+}
+
+std::string BossBar(MyGame& game) {
+  const BossLifeBar& bar = game.ui.bossLifeBar;
+  auto target = bar.target.lock();
+  return "{\"target\": " + (target ? Quote(target->load.event) : std::string("null")) +
+         ", \"line\": " + std::to_string(bar.hpPerLine) + "}";
+}
+
+// The entities of the main map layers' entity layers, in the manager's order.
+std::string MainLayerEntities(MyGame& game) {
+  std::string out;
+  for (const auto& [mapLayer, layer] : game.entities.Layers()) {
+    if (mapLayer->LayerType != kMainLayer) continue;
+    for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+      for (const auto& e : *list) {
+        out += (out.empty() ? "{\"event\": " : ", {\"event\": ") + Quote(e->load.event) + ", " +
+               EntityState(*e) + "}";
+      }
+    }
+  }
+  return out;
+}
+
+// The item screens' state, while the game loop has the item system enabled: open, page, player
+// 1's zone, grid and skill cursors and grabs, player 1's skill bar and swap request (pending,
+// slots), the mission cursor, the held
+// slots ("index id:count"), the active missions, and sub-instance 1's running event and box.
+std::string ItemsJson(MyGame& game) {
+  const ItemSystem& items = game.items;
+  std::string held;
+  for (size_t i = 0; i < items.slots.size(); ++i) {
+    const InventorySlot& slot = items.slots[i];
+    if (slot.count == 0) continue;
+    held += (held.empty() ? "" : ", ") +
+            Quote(std::to_wstring(i) + L" " + slot.id + L":" + std::to_wstring(slot.count));
+  }
+  std::string missions;
+  for (const ActiveMission& m : items.activeMissions) {
+    missions += (missions.empty() ? "" : ", ") + Quote(m.id);
+  }
+  const PlayerStatusPanel& panel = game.ui.player1Panel;
+  std::string skills;
+  for (const std::wstring& id : panel.skillId) {
+    skills += (skills.empty() ? "" : ", ") + Quote(id);
+  }
+  std::string sub = "null";
+  if (MyGame* first = items.subGame1.get()) {
+    const QueuedEvent* running = first->events.RunningEvent();
+    sub = "{\"running\": " + (running != nullptr ? Quote(running->name) : std::string("null")) +
+          ", \"slot\": " + std::to_string(first->events.itemSlot) +
+          ", \"box\": {\"shown\": " + (first->msgbox.visible ? "true" : "false") +
+          ", \"text\": " + Quote(first->msgbox.text) + "}}";
+  }
+  return ", \"items\": {\"open\": " + std::string(items.open ? "true" : "false") +
+         ", \"page\": " + std::to_string(items.page) + ", \"zone1\": " +
+         std::to_string(items.zone1) + ", \"cursor1\": [" + std::to_string(items.cursorX1) +
+         ", " + std::to_string(items.cursorY1) + "], \"skill1\": " +
+         std::to_string(items.skillCursor1) + ", \"skillGrab1\": " +
+         std::to_string(items.skillGrab1) + ", \"skills1\": [" + skills + "], \"swap1\": [" + (panel.swapRequested ? "1, " : "0, ") +
+         std::to_string(panel.swapSlotA) + ", " + std::to_string(panel.swapSlotB) +
+         "], \"grab1\": [" + std::to_string(items.grabX1) +
+         ", " + std::to_string(items.grabY1) + "], \"mission1\": " +
+         std::to_string(items.missionCursor1) + ", \"held\": [" + held + "], \"missions\": [" +
+         missions + "], \"sub1\": " + sub + "}";
+}
+
 }  // namespace
 
 void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
@@ -53,14 +153,19 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
       "}, \"choice\": " + std::to_string(int(runner.choiceYes)) + ", \"flags\": [" + flags +
       "], \"box\": {\"shown\": " + (game.msgbox.visible ? "true" : "false") +
       ", \"text\": " + Quote(game.msgbox.text) +
-      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]";
+      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]" +
+      (game.items.enabled ? ItemsJson(game) : std::string());
   sounds_.clear();
   updates_ += (updates_.empty() ? "\n    " : ",\n    ") + std::string("{\"n\": ") +
               std::to_string(count_++) + ", \"loop\": " + Quote(win32::Utf8ToWide(lastLoop_)) +
               ", \"stage\": " + Quote(game.stageName) + ", \"player1\": " +
               TypeOf(game.player1) + ", \"player2\": " + TypeOf(game.player2) +
               ", \"playerList\": [" + players + "], \"globals\": [" + globals +
-              "], \"queue\": [" + queue + "]" + events + "}";
+              "], \"queue\": [" + queue + "]" + events + ", \"slots\": [" +
+              Slot(game.player1) + ", " + Slot(game.player2) + "], \"party\": [" + Party(game) +
+              "], \"p2ai\": " + std::to_string(int(game.enablePlayer2AISwitch)) +
+              ", \"boss\": " + BossBar(game) + ", \"entities\": [" + MainLayerEntities(game) +
+              "]}";
 }
 
 void GameTrace::RecordSound(const std::wstring& name) {

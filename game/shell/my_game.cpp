@@ -65,8 +65,7 @@ MyGame::MyGame() {
   banner.holdFrames = 180;
   banner.step = 2;
   msgbox.soundName = L"MSGNormal";
-  globalEntities.max_load_factor(1.0f);
-  globalEntities.rehash(8);
+  globalEntities.reserve(8);
   view = &ownView_;
   LiveGames().push_back(this);
 }
@@ -179,6 +178,8 @@ void MyGame::WireMembers(bool withItemSystem) {
     itemLinks.mapSystem = &mapSystem;
     itemLinks.entities = &entities;
     itemLinks.gameUi = &ui;
+    itemLinks.player1 = &player1;
+    itemLinks.player2 = &player2;
     items.Init(itemLinks);
   }
 }
@@ -215,6 +216,17 @@ void MyGame::Init(MyDX11Renderer* renderer_, shell::KeyboardState* keyboard_,
     auto* sub = new MiniScriptSystem();
     *slot = ItemSystem::SubInstance(sub, DeleteGame);
     sub->Init(*this);
+  }
+  // Player 1's cursor follows sub-instance 1's player 1, player 2's sub-instance 2's player 2.
+  for (int i = 0; i < 2; ++i) {
+    MyGame* sub = i == 0 ? items.subGame1.get() : items.subGame2.get();
+    ItemSystem::SubInstanceLinks links;
+    links.runner = &sub->events;
+    links.box = &sub->msgbox;
+    links.player = i == 0 ? &sub->player1 : &sub->player2;
+    links.update = [sub] { sub->Update(); };
+    links.reset = [sub] { sub->Reset(); };
+    items.SetSubInstanceLinks(i, std::move(links));
   }
   flash.renderer = renderer;
   flash.view = &worldView;
@@ -546,7 +558,7 @@ shell::PlayerInputTargets MyGame::InputTargets() {
 void MyGame::PollInput(const shell::GameConfig& config) {
   if (keyboard != nullptr) shell::ReadKeyboardInput(InputTargets(), *keyboard, config);
   shell::ReadControllerInput(InputTargets(), config, shell::PlatformControllerDevice());
-  items.ReadScreenInput();
+  items.ReadScreenInput([&config](MyGame& sub) { sub.PollInput(config); });
 }
 
 std::array<Entity*, 4> MyGame::PlayerEntities() {

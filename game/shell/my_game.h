@@ -224,6 +224,12 @@ class MyGame {
   // old layers are dropped, and the new layers' entities are placed as they are first stepped.
   void ReloadMap();
 
+  // An entity of the type through the creation service (an unknown type gives the "null"
+  // stand-in); its type name is set when the plug-in left it empty.
+  std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);
+  // Hands `child` to the spawn service with `parent` as its parent; nothing when either is null.
+  void SpawnChild(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
+
  protected:
   void Note(const char* step) {
     if (callLog != nullptr) callLog->push_back(step);
@@ -237,8 +243,6 @@ class MyGame {
   void LoadMapForEvent(const std::wstring& name);
   // Map size into the camera's and the manager's view of it after a map load.
   void AfterMapLoad();
-  std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);
-  void SpawnChild(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
   void DrawRoomNameBanner();
   // The debug view's outline of every quadtree node of the layer.
   void DrawQuadtreeOutlines(EntityLayer& layer);

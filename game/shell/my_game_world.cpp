@@ -117,8 +117,10 @@ void MyGame::StepPlayerList(MapLayer& layer, const TileSetLinks& tiles) {
         entities.InsertEntityIntoQuadtree(*e);
         entities.CheckAnimation(*e);
       }
-    } else {
-      globalEntities.erase(e->globalId);
+    } else if (auto entry = globalEntities.find(e->globalId);
+               entry != globalEntities.end() && entry->second.lock() == e) {
+      // The id may already name a newer entity (SGP or SWC registered one over it).
+      globalEntities.erase(entry);
     }
   }
   RemoveDeadPlayerListEntities(layer, tiles);

@@ -1,6 +1,7 @@
 // CWnd over a Qt widget: messages, geometry, timers, scroll bars and frames.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -413,6 +414,9 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
   const QSize decorations = w->isWindow() ? w->frameGeometry().size() - w->size() : QSize(0, 0);
   w->move(x, y);
   w->resize(std::max(0, width - decorations.width()), std::max(0, height - decorations.height()));
+  // The client area (below a menu bar) takes its new size now, not at the next layout pass, so
+  // GetClientRect right after a move gives the size the window will have.
+  if (w->isWindow() && w->layout()) w->layout()->activate();
   if (repaint) w->update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -116,17 +117,33 @@ std::wstring Utf16LeToWide(const void* bytes, size_t byteCount) {
 }
 
 std::string Utf16LeToUtf8(const void* bytes, size_t byteCount) {
+  std::string out;
+  out.reserve(byteCount / 2 + byteCount / 4 + 3);
+  AppendUtf16LeToUtf8(out, bytes, byteCount);
+  return out;
+}
+
+void AppendUtf16LeToUtf8(std::string& out, const void* bytes, size_t byteCount) {
   const auto* b = static_cast<const unsigned char*>(bytes);
   const size_t units = byteCount / 2;
-  std::string out;
-  out.reserve(units + units / 2 + 3);
   auto unit = [b](size_t k) { return static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)); };
   for (size_t k = 0; k < units; ++k) {
-    const uint16_t u = unit(k);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-      continue;
+    // Runs of ASCII (most of any markup) are copied in one step; found four units at a time.
+    size_t end = k;
+    for (; end + 4 <= units; end += 4) {
+      uint64_t w;
+      std::memcpy(&w, b + 2 * end, 8);
+      if ((w & 0xFF80FF80FF80FF80ull) != 0) break;
     }
+    while (end < units && b[2 * end + 1] == 0 && b[2 * end] < 0x80) ++end;
+    if (end > k) {
+      const size_t at = out.size();
+      out.resize(at + (end - k));
+      char* d = out.data() + at;
+      for (; k < end; ++k) *d++ = static_cast<char>(b[2 * k]);
+      if (k == units) break;
+    }
+    const uint16_t u = unit(k);
     if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
       const uint16_t low = unit(k + 1);
       if (low >= 0xDC00 && low <= 0xDFFF) {
@@ -138,7 +155,6 @@ std::string Utf16LeToUtf8(const void* bytes, size_t byteCount) {
     AppendUtf8(out, u);
   }
   if (byteCount % 2 != 0) AppendUtf8(out, kReplacement);
-  return out;
 }
 
 std::wstring FormatWide(const wchar_t* format, ...) {

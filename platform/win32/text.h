@@ -40,6 +40,8 @@ std::string WideToUtf16Le(std::wstring_view text);
 std::wstring Utf16LeToWide(const void* bytes, size_t byteCount);
 // The same decoding straight to UTF-8: WideToUtf8(Utf16LeToWide(bytes, byteCount)) in one pass.
 std::string Utf16LeToUtf8(const void* bytes, size_t byteCount);
+// The same, appended to `out` (no room is reserved).
+void AppendUtf16LeToUtf8(std::string& out, const void* bytes, size_t byteCount);
 
 // Printf-style formatting into a wide string (vswprintf; use %ls for wide string arguments).
 std::wstring FormatWide(const wchar_t* format, ...);

@@ -1,6 +1,7 @@
 // Quote in the real program, headless, on a map with a sign examined with down: the sign's event
 // asks a yes/no question with the player's keys locked, then one with them free. Read back from
 // the program's JSON trace.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +41,7 @@ struct Update {
 // Z (29) is OK and jump, down is 81, right 79 (the default keys of player 1).
 constexpr long kDownBit = 0x2;
 constexpr long kJumpBit = 0x40;
+constexpr long kRightBit = 0x8;
 constexpr char kJumpSound[] = "BF_015_quote_jump";
 // Tile (3, 10): x = 3 × 16 + 8; the bottom of the box (8 below y) rests on row 11 (y 176).
 constexpr double kStartX = 56.0;
@@ -54,9 +56,9 @@ class QuoteRun : public program_run::ProgramRunFixture {
     ProgramRunFixture::SetUp();
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
-  void RunTrace(const std::string& keys) {
+  void RunTrace(const std::string& keys, const std::string& map = "quote_check") {
     const program_run::RunResult r =
-        Run(keys, "MapTest quote_check BF_mychar_quote 3 10", "TAZZO_TRACE=trace.json");
+        Run(keys, "MapTest " + map + " BF_mychar_quote 3 10", "TAZZO_TRACE=trace.json");
     exitCode_ = r.exitCode;
     output_ = r.output;
     const std::string trace = ReadFile("trace.json");
@@ -68,6 +70,16 @@ class QuoteRun : public program_run::ProgramRunFixture {
     while (std::getline(in, line)) {
       if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
     }
+  }
+  // The updates in which the event of that name was queued through "tCheck", in order.
+  std::vector<long> QueuedAt(const std::string& event) const {
+    std::vector<long> at;
+    const std::string tail = ", \"event\": \"" + event + "\", \"trigger\": \"tCheck\"}";
+    for (size_t i = queued_.find(tail); i != std::string::npos; i = queued_.find(tail, i + 1)) {
+      const size_t record = queued_.rfind("{\"n\": ", i);
+      at.push_back(std::strtol(queued_.c_str() + record + 6, nullptr, 10));
+    }
+    return at;
   }
   template <class Test>
   size_t Find(size_t from, Test test) const {
@@ -146,6 +158,61 @@ TEST_F(QuoteRun, ExaminingStartsTheEventKeyLockHoldsQuoteAndTheAnsweringOkDoesNo
   }
   EXPECT_NE(u[jump].Int("input") & kJumpBit, 0) << u[jump].line;
   EXPECT_LT(u[jump + 1].Y(), kGroundY) << u[jump + 1].line;
+}
+
+// Examining ends with a jump (leaving the ground), a walk and the end of the examined sign's
+// event, and starts again only after down is released and pressed again. Quote presses down
+// between the signs and, still holding it, jumps through the sign above it ("High"); after
+// landing it presses down again and, still holding it, walks to the sign by the wall ("Far"):
+// neither sign is examined. Released and pressed again, down examines "Far", whose event ends at
+// once; held on, it examines nothing more; a new press examines it again.
+TEST_F(QuoteRun, JumpWalkAndTheEventsEndCancelExaminingUntilDownIsPressedAgain) {
+  RunTrace(
+      "100 down 81\n"
+      "300 down 29\n500 up 29\n"
+      "1300 up 81\n1500 down 81\n"
+      "1700 down 79\n2700 up 79\n"
+      "2900 up 81\n3100 down 81\n"
+      "3500 up 81\n3700 down 81\n3900 up 81\n4100 quit\n",
+      "quote_examine");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 20u) << output_;
+  const std::vector<Update>& u = updates_;
+  auto holds = [](long bit) {
+    return [bit](const Update& x) { return (x.Int("input") & bit) != 0; };
+  };
+  auto frees = [](long bit) {
+    return [bit](const Update& x) { return (x.Int("input") & bit) == 0; };
+  };
+  // The updates of each new press of down, and of the jump and the walk.
+  std::vector<size_t> downs;
+  for (size_t i = Find(0, holds(kDownBit)); i < u.size();
+       i = Find(Find(i, frees(kDownBit)), holds(kDownBit))) {
+    downs.push_back(i);
+  }
+  ASSERT_EQ(downs.size(), 4u) << output_;
+  const size_t jump = Find(downs[0], holds(kJumpBit));
+  const size_t right = Find(downs[1], holds(kRightBit));
+  const size_t rightEnd = Find(right, frees(kRightBit));
+  ASSERT_LT(jump, downs[1]);
+  ASSERT_LT(rightEnd, downs[2]);
+
+  // The jump carried Quote's box (6 above y) through "High" (tile row 8: y 128 to 144); Quote
+  // landed, examined nothing on the second press, and the walk ended at the wall (x 96, less the
+  // box's 5), on "Far" (x 80 to 96), all with down held.
+  double top = kGroundY;
+  for (size_t i = jump; i < downs[1]; ++i) top = std::min(top, u[i].Y());
+  EXPECT_LT(top - 6.0, 144.0);
+  EXPECT_EQ(u[downs[1]].Y(), kGroundY) << u[downs[1]].line;
+  EXPECT_EQ(u[right - 1].X(), kStartX) << u[right - 1].line;
+  EXPECT_EQ(u[rightEnd].X(), 91.0) << u[rightEnd].line;
+  EXPECT_TRUE(QueuedAt("High").empty()) << queued_;
+
+  // "Far" only at the two new presses of down on it, not while down stayed held.
+  const std::vector<long> far = QueuedAt("Far");
+  ASSERT_EQ(far.size(), 2u) << queued_;
+  EXPECT_EQ(far[0], static_cast<long>(downs[2]));
+  EXPECT_EQ(far[1], static_cast<long>(downs[3]));
 }
 
 }  // namespace

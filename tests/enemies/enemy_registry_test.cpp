@@ -11,13 +11,17 @@
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
+#include "entity/enemies/fish.h"
+#include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fire.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
+#include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
+#include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/enemies/enemy_animations.h"
@@ -249,6 +253,20 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_giantpignon", Is<BF_Enemy_GiantPignon>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
       {L"BF_enemy_giantpignon2", Is<BF_Enemy_GiantPignon2>, 12, 2, {8, 8, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_giantpignon_stand_l", L"ls_giantpignon_stand_r"},
       {L"BF_enemy_stumpy", Is<BF_Enemy_Stumpy>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_stumpy_l", L"ls_stumpy_r"},
+      // The swimming fish (the arowana shows the two layers of its swimming pose).
+      {L"BF_enemy_bluefish", Is<BF_Enemy_Bluefish>, 2, 0, {4, 6, 4, 6}, 1, 1, 0, 0, 1, 0, {}, L"ls_bluefish_swim_l", L"ls_bluefish_swim_r"},
+      {L"BF_enemy_chinfish", Is<BF_Enemy_Chinfish>, 2, 0, {4, 6, 4, 6}, 1, 1, 0, 0, 1, 0, {}, L"ls_chinfish_swim_l", L"ls_chinfish_swim_r"},
+      {L"BF_enemy_redfish", Is<BF_Enemy_Redfish>, 2, 0, {4, 6, 4, 6}, 1, 1, 0, 0, 1, 0, {}, L"ls_redfish_swim_l", L"ls_redfish_swim_r"},
+      {L"BF_enemy_arowana", Is<BF_Enemy_Arowana>, 50, 20, {24, 8, 24, 8}, 1, 1, 0, 0, 1, 0, {0, 1, 2, 3, 5, 6, 7, 9}, L"ls_arowana_swim_l", L"ls_arowana_swim_r"},
+      // The sea creatures of floors and ceilings (the sea cucumber is an object of group 0).
+      {L"BF_enemy_octopus", Is<BF_Enemy_Octopus>, 7, 2, {10, 9, 10, 9}, 1, 1, 0, 0, 0, 1, {}, L"ls_octopus_move_ld", L"ls_octopus_move_rd"},
+      {L"BF_enemy_seasmile", Is<BF_Enemy_SeaSmile>, 7, 2, {10, 9, 10, 9}, 1, 1, 0, 0, 0, 1, {}, L"ls_seaslime_stand_ld", L"ls_seaslime_stand_rd"},
+      {L"BF_enemy_seacucumber", Is<BF_Enemy_SeaCucumber>, 12, 0, {12, 6, 12, 8}, 0, 0, 0, 0, 0, 1, {}, L"ls_seacucumber_stand_l", L"ls_seacucumber_stand_r"},
+      // Shrimp, starfish and jelly.
+      {L"BF_enemy_shrimp", Is<BF_Enemy_Shrimp>, 9, 5, {8, 6, 8, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_shrimp_sleep_l", L"ls_shrimp_sleep_r"},
+      {L"BF_enemy_starfish", Is<BF_Enemy_Starfish>, 2, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_starfish_wink", L"ls_starfish_wink"},
+      {L"BF_enemy_jelly", Is<BF_Enemy_Jelly>, 4, 2, {6, 6, 6, 6}, 1, 1, 0, 0, 0, 0, {}, L"ls_jelly_l", L"ls_jelly_r"},
+      {L"BF_enemy_piranha", Is<BF_Enemy_Piranha>, 32, 9, {19, 8, 19, 8}, 1, 0, 0, 0, 0, 0, {1}, L"ls_piranha_l", L"ls_piranha_r"},
       // Bats.
       {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_sleep_l", L"ls_bat_sleep_r"},
       {L"BF_enemy_blackbat_hover", Is<BF_Enemy_BlackBat_Hover>, 4, 3, {4, 7, 4, 4}, 1, 1, 0, 0, 0, 0, {0, 2, 3}, L"ls_bat_fly_l", L"ls_bat_fly_r"},
@@ -307,7 +325,8 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_TRUE(k.is(e));
     EXPECT_FALSE(IsPlaceholderEntity(e.get()));
     EXPECT_EQ(e->weak_from_this().lock(), e);  // made in shared ownership
-    EXPECT_EQ(e->group, kGroupEnemy);
+    EXPECT_EQ(e->group,
+              std::wstring(k.key) == L"BF_enemy_seacucumber" ? kGroupObject : kGroupEnemy);
     EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
     EXPECT_EQ(e->life, k.life);
     EXPECT_EQ(e->maxLife, k.life);

@@ -14,6 +14,12 @@
 //                 none): "near", "left", "right", "seen", "seenLeft", "seenRight"; the player
 //                 index of the nearest; the size of the global-entity map; whether the sight
 //                 line to the nearest is blocked; and the path direction toward its cell.
+//   fishhook      a fishing hook as the redfish sees it: an entity of the enemy list whose
+//                 placement type name is "fishhook"; no attack. arg: its path as enemy_target's.
+//   enemy_catcher a catching skill: arg "catch:release" (updates, 1-based); on the catch update
+//                 it calls TryCatch of the nearest enemy within 32 px and holds what it gets at its
+//                 own position until the release update, when it calls OnReleased. Its animation
+//                 shows "caught", "refused" or "released".
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -21,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/entity_layer.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
@@ -164,7 +171,94 @@ class EnemyQuery : public Entity {
   }
 };
 
-constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed", L"enemy_query"};
+// Reads "update:x:y" items: on that update (1-based) the entity stands at (x, y).
+class PathFollower {
+ public:
+  void Read(const std::wstring& arg) {
+    std::wistringstream items(arg);
+    std::wstring item;
+    while (items >> item) {
+      Point p;
+      if (std::swscanf(item.c_str(), L"%d:%f:%f", &p.update, &p.x, &p.y) == 3) points.push_back(p);
+    }
+  }
+  void Step(Entity& e) {
+    ++updates;
+    e.prevX = e.x;
+    e.prevY = e.y;
+    for (const Point& p : points) {
+      if (p.update == updates) {
+        e.x = p.x;
+        e.y = p.y;
+      }
+    }
+  }
+  int updates = 0;
+
+ private:
+  struct Point {
+    int update = 0;
+    float x = 0, y = 0;
+  };
+  std::vector<Point> points;
+};
+
+class FishHook : public Entity {
+ public:
+  FishHook() : Entity(kGroupEnemy) { animation = L"hook"; }
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    path.Read(load.arg);
+    Entity::OnAdded(std::move(self));
+  }
+  void Update() override { path.Step(*this); }
+  bool TakeDamage(std::weak_ptr<Entity>, int, float, bool, int, float, float, int&) override {
+    return false;
+  }
+
+ private:
+  PathFollower path;
+};
+
+class EnemyCatcher : public Entity {
+ public:
+  EnemyCatcher() : Entity(kGroupObject) { animation = L"waiting"; }
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    std::swscanf(load.arg.c_str(), L"%d:%d", &catchUpdate, &releaseUpdate);
+    Entity::OnAdded(std::move(self));
+  }
+  void Update() override {
+    ++updates;
+    if (updates == catchUpdate && entityLayer != nullptr) {
+      std::shared_ptr<Entity> nearest;
+      float best = 32.0f * 32.0f;
+      for (const std::shared_ptr<Entity>& e : entityLayer->enemies) {
+        const float dx = e->x - x, dy = e->y - y;
+        if (e->alive && dx * dx + dy * dy <= best) {
+          best = dx * dx + dy * dy;
+          nearest = e;
+        }
+      }
+      held = nearest ? nearest->TryCatch(weakSelf) : nullptr;
+      animation = held ? L"caught" : L"refused";
+    }
+    if (held) {
+      held->x = x;
+      held->y = y;
+      if (updates == releaseUpdate) {
+        held->OnReleased(weakSelf);
+        held = nullptr;
+        animation = L"released";
+      }
+    }
+  }
+
+ private:
+  int catchUpdate = 0, releaseUpdate = 0, updates = 0;
+  std::shared_ptr<Entity> held;
+};
+
+constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed", L"enemy_query", L"fishhook",
+                                     L"enemy_catcher"};
 
 }  // namespace
 
@@ -178,6 +272,10 @@ TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_pt
     out = std::make_shared<EnemySeed>();
   } else if (key == kNames[2]) {
     out = std::make_shared<EnemyQuery>();
+  } else if (key == kNames[3]) {
+    out = std::make_shared<FishHook>();
+  } else if (key == kNames[4]) {
+    out = std::make_shared<EnemyCatcher>();
   } else {
     BfEntityRegistry().Create(typeKey, out);
   }

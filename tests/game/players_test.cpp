@@ -150,7 +150,8 @@ TEST_F(GameFixture, NearestGlobalEntityQueries) {
   game->services.IsSightBlocked = [](std::weak_ptr<Entity> e, float, float, float, float) {
     return e.lock()->x == 100.0f;
   };
-  EXPECT_EQ(at(game->FindNearestVisibleGlobalEntity(100, 0)), 80.0f);
+  // b (120) and c (80) are equally near; b was registered first.
+  EXPECT_EQ(at(game->FindNearestVisibleGlobalEntity(100, 0)), 120.0f);
   EXPECT_EQ(at(game->FindNearestVisibleGlobalEntityOnSide(100, 0, 1)), 120.0f);
 }
 

@@ -108,6 +108,36 @@ TEST(PackedData, DamagedContainersAreRefused) {
         << c.name;
     EXPECT_TRUE(payload.empty()) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
+    error.clear();
+    EXPECT_EQ(UnpackPackedDataInPieces(c.bytes.data(), c.bytes.size(),
+                                       [](const uint8_t*, size_t, uint64_t) {}, &error),
+              PackedStatus::Damaged)
+        << c.name << " (in pieces)";
+    EXPECT_FALSE(error.empty()) << c.name << " (in pieces)";
+  }
+}
+
+// Pieces are kPackedPieceSize bytes but the last, in order, each with the header's length.
+TEST(PackedData, UnpackInPiecesGivesThePayloadInFullPieces) {
+  const size_t piece = kPackedPieceSize;
+  for (size_t size : {size_t{0}, size_t{1}, piece - 1, piece, piece + 1, 3 * piece + 7}) {
+    std::vector<uint8_t> payload(size);
+    for (size_t i = 0; i < size; ++i) payload[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+    std::vector<uint8_t> joined;
+    std::vector<size_t> sizes;
+    ASSERT_EQ(UnpackPackedDataInPieces(packed.data(), packed.size(),
+                                       [&](const uint8_t* bytes, size_t n, uint64_t length) {
+                                         EXPECT_EQ(length, size);
+                                         joined.insert(joined.end(), bytes, bytes + n);
+                                         sizes.push_back(n);
+                                       }),
+              PackedStatus::Ok)
+        << size;
+    EXPECT_EQ(joined, payload) << size;
+    EXPECT_EQ(sizes.size(), (size + piece - 1) / piece) << size;
+    for (size_t k = 0; k + 1 < sizes.size(); ++k) EXPECT_EQ(sizes[k], piece) << size;
   }
 }
 

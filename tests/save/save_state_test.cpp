@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/resource/entity_dll.h"
+#include "engine/script/commands/tsc_library.h"
 #include "engine/resource/packed_data.h"
 #include "entity/framework/engine_service_table.h"
 #include "game/shell/my_game.h"
@@ -72,6 +74,8 @@ constexpr char kRoom[] =
 class SaveStateTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The global script registers the items and missions, as a game's does after every reset.
+    InstallTscLibrary();
     ResetEntityPluginTable();
     AddEntityPlugin(L"test", CreateTestEntity, TestEntityCount, TestEntityName);
     SaveAudio& audio = ActiveSaveAudio();
@@ -90,6 +94,10 @@ class SaveStateTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data" / "map");
     fs::current_path(dir_);
+    std::ofstream(dir_ / "data" / "global.lua")
+        << "RGI('BF_Item_key', 'icon_key', 'KeyText', 'KeyUse', false)\n"
+           "RGI('道具', 'icon_tool', 'ToolText', 'ToolUse', true)\n"
+           "RGM('BF_Mission_rescue', 'icon_rescue', 'Rescue', 'RescueText', 'RescueCheck')\n";
     ASSERT_EQ(PackedXmlFile::Write(L"./data/map/save_room.pxm",
                                    std::wstring(kRoom, kRoom + sizeof kRoom - 1)),
               PackedStatus::Ok);

@@ -1,9 +1,14 @@
 // script_test: the entity plug-in of the event-script tests' scratch data folder.
-//   "test_dummy"  an enemy (group 2) with a large life that takes every hit and counts them in
-//                 its `exp` field, so a script run can read how often it was hit.
+//   "test_dummy"  an enemy (group 2) of one tile with a large life that takes every hit and counts them in
+//                 its `exp` field, so a script run can read how often it was hit. Placed with
+//                 the argument "hidden" it starts hidden. Every numbered action it is given
+//                 (its placement's included) adds 1000 to its life and every named command adds
+//                 1, so a trace reads from its life which actions and commands reached it; the
+//                 command "spawn" makes it spawn a "test_dummy" beside it.
 #include <memory>
 #include <string>
 
+#include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
 
@@ -13,6 +18,12 @@ struct TestDummy : Entity {
   TestDummy() : Entity(kGroupEnemy) {
     life = 1000000;
     maxLife = life;
+    // A tile-sized box, so that a touch trigger placed on it can be touched.
+    collision.boxLeft = collision.boxRight = collision.boxTop = collision.boxBottom = 8.0f;
+  }
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    Entity::OnAdded(std::move(self));
+    if (load.arg == L"hidden") hidden = 1;
   }
   bool TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
                   int& dealt) override {
@@ -20,6 +31,24 @@ struct TestDummy : Entity {
     life = life > damage ? life - damage : 1;
     ++exp;
     return true;
+  }
+  void SetAction(int action, int lr) override {
+    Entity::SetAction(action, lr);
+    direction = lr;
+    life += 1000;
+  }
+  void Command(const std::wstring& name, int value) override {
+    Entity::Command(name, value);
+    life += 1;
+    if (name == L"spawn" && services != nullptr && services->CreateEntityByName != nullptr &&
+        services->SpawnEntity != nullptr) {
+      if (auto child = services->CreateEntityByName(L"test_dummy")) {
+        child->load.name = L"test_dummy";
+        child->x = child->prevX = x + 16.0f;
+        child->y = child->prevY = y;
+        services->SpawnEntity(weakSelf.lock(), child);
+      }
+    }
   }
 };
 

@@ -56,7 +56,10 @@ const std::set<std::string> kBuilt = {
     "CAT", "CLR", "CLO", "FCL", "FNT", "FSZ", "FAC", "PRI", "KEY", "FAI", "FAO", "FLP",
     "FLS", "FLJ", "YNJ", "YES", "W99", "DNP", "RGI", "ITP", "ITS", "ITJ", "ITC", "RGM",
     "MSA", "MSD", "MSR", "MSJ", "SUB", "LOC", "GIT", "IMM", "SKP", "SKS", "SKJ",
-    "TIM", "STC", "LTC"};
+    "TIM", "STC", "LTC",
+    "MM0", "MV0", "MOV", "SLR", "GLR", "MYB", "HMC", "SMC", "TMC", "AMC", "MLP", "LIP",
+    "MIP", "MCN", "MCI", "ANP", "ATP", "TNP", "MNP", "ECJ", "BSL", "EID", "WET", "TGR",
+    "SNP", "CNP", "ELT", "SGP", "CGP", "DGP", "AGP", "SPL", "SWC", "SWP", "P2A", "POS"};
 
 std::string CallWithNils(const char* name, int count) {
   std::string args;

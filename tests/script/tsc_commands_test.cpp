@@ -170,7 +170,9 @@ TEST_F(TscCommandsTest, FlagsAndSkipFlags) {
 }
 
 TEST_F(TscCommandsTest, ItemCounts) {
-  Run("RGI('gem', 'icon_gem', 'GemText', 'GemUse', true) RGI('key', 'icon_key', 'K', 'KU', false)");
+  // A reset empties the registrations too: every case registers after it.
+  const std::string registrations =
+      "RGI('gem', 'icon_gem', 'GemText', 'GemUse', true) RGI('key', 'icon_key', 'K', 'KU', false) ";
   struct Case {
     const char* chunk;  // run after the inventory holds 5 gems
     const char* expression;
@@ -193,7 +195,7 @@ TEST_F(TscCommandsTest, ItemCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
     game->items.Reset();
-    Run("ITP('gem', 5) " + std::string(c.chunk));
+    Run(registrations + "ITP('gem', 5) " + std::string(c.chunk));
     EXPECT_EQ(Eval(c.expression), c.expected);
     EXPECT_EQ(game->items.ItemCount(L"gem"), c.gemsAfter);
   }
@@ -255,13 +257,13 @@ TEST_F(TscCommandsTest, Missions) {
   Run("MSA('m1') MSA('m2')");
   auto icon = game_test::MakePlain(L"icon1");
   game->items.activeMissions.front().icon = icon;
-  game->items.missionCursor[0] = 1;
-  game->items.missionCursor[1] = 1;
+  game->items.missionCursor1 = 1;
+  game->items.missionCursor2 = 1;
   Run("MSD()");
   EXPECT_TRUE(game->items.activeMissions.empty());
   EXPECT_EQ(icon->alive, 0);
-  EXPECT_EQ(game->items.missionCursor[0], 0);
-  EXPECT_EQ(game->items.missionCursor[1], 0);
+  EXPECT_EQ(game->items.missionCursor1, 0);
+  EXPECT_EQ(game->items.missionCursor2, 0);
 }
 
 TEST_F(TscCommandsTest, LockOfTheRunningItemsSlot) {
@@ -291,21 +293,22 @@ TEST_F(TscCommandsTest, ShownItemIsHiddenAtTheEndOfItsEvent) {
   Run("RGI('gem', 'icon_gem', 'GemText', 'GemUse', true)");
   Queue(L"Show");
   Frames(1);
-  const ShownItem& shown = game->items.shownItem;
-  EXPECT_TRUE(shown.shown);
-  EXPECT_EQ(shown.id, L"gem");
-  EXPECT_EQ(shown.count, 2);
-  auto icon = game_test::MakePlain(L"icon_gem");
-  game->items.shownItem.icon = icon;
+  ItemSystem& items = game->items;
+  EXPECT_TRUE(items.itemShown);
+  // The shown icon is an entity of the item's icon type (the fixture makes plain entities).
+  // Owned by the shown-icon list (a second strong reference would fail the entity checks).
+  Entity* icon = items.shownIcon.lock().get();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->load.name, L"icon_gem");
+  EXPECT_EQ(items.shownIcons.size(), 1u);
   Frames(2);
   EXPECT_TRUE(game->events.queue.empty());
-  EXPECT_FALSE(shown.shown);
-  EXPECT_EQ(shown.count, 0);
+  EXPECT_FALSE(items.itemShown);
   EXPECT_EQ(icon->alive, 0);
   // GIT() hides it at once.
   Queue(L"ShowNothing");
   Frames(1);
-  EXPECT_FALSE(shown.shown);
+  EXPECT_FALSE(items.itemShown);
 }
 
 }  // namespace

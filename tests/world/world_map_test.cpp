@@ -183,6 +183,40 @@ TEST(MapFileTest, PayloadsWithoutPxm) {
   }
 }
 
+// Text values are XML-decoded; markup outside the map is read by the usual XML rules.
+TEST(MapFileTest, ValuesAndMarkupAsXmlReadsThem) {
+  struct Case {
+    const wchar_t* xml;
+    const wchar_t* name;  // the map's name; null when the text does not read
+  } cases[] = {
+      {L"<Pxm MapName=\"Room&amp;Hall\"/>", L"Room&Hall"},
+      {L"<Pxm MapName=\"&lt;&gt;&quot;&apos;\"/>", L"<>\"'"},
+      {L"<Pxm MapName=\"&#20013;&#x6587;\"/>", L"\x4E2D\x6587"},
+      {L"<Pxm MapName=\"&#65&nbsp;\"/>", L"&#65&nbsp;"},  // not references: kept as written
+      {L"<Pxm MapName=\"a&#0;b\"/>", L"a"},                  // a reference to 0 ends the value
+      {L"<Pxm MapName=\"a\r\nb\rc\"/>", L"a\nb\nc"},
+      {L"<Pxm MapName='x<y'/>", L"x<y"},
+      {L"<?xml version=\"1.0\"?><!-- c --><Pxm MapName=\"d\"/>", L"d"},
+      {L"<Map/><Pxm MapName=\"second\"/><Pxm MapName=\"third\"/>", L"second"},
+      {L"<Pxm MapName=\"e\"/></x> not read", L"e"},
+      {L"<Pxm MapName=\"a\" MapName=\"b\"/>", nullptr},  // an attribute given twice
+      {L"<!-- c --><?xml version=\"1.0\"?><Pxm/>", nullptr},
+      {L"<Pxm/> trailing text", nullptr},
+      {L"<Pxm><Layer></Pxm></Layer>", nullptr},
+  };
+  for (const Case& c : cases) {
+    MapFile f;
+    const MapReadResult r = ParseMapText(c.xml, f);
+    if (c.name == nullptr) {
+      EXPECT_EQ(r.status, MapReadStatus::NoPxm) << c.xml;
+      EXPECT_FALSE(r.detail.empty()) << c.xml;
+    } else {
+      EXPECT_TRUE(r.ok()) << c.xml << ": " << r.detail;
+      EXPECT_EQ(f.MapName, c.name) << c.xml;
+    }
+  }
+}
+
 // Text of a map of 2 x 2 cells: `layers` layers, each with `tiles` ID elements (cycling over the
 // four cells) and `records` ENT elements, plus `extra` inside the first layer.
 std::wstring CountedMap(size_t layers, size_t tiles, size_t records, const wchar_t* extra = L"") {

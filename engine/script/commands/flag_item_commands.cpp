@@ -109,7 +109,7 @@ int MSD(lua_State* L, ScriptContext* c) {
     if (auto icon = m.icon.lock()) icon->Remove();
   }
   items.activeMissions.clear();
-  items.missionCursor[0] = items.missionCursor[1] = 0;
+  items.missionCursor1 = items.missionCursor2 = 0;
   return 0;
 }
 

@@ -49,13 +49,6 @@ void LeaveOldMap(ScriptContext& c) {
   c.camera->SetQuake(0, true);
 }
 
-InventorySlot* FindSlot(ScriptContext& c, const std::wstring& regId) {
-  for (InventorySlot& slot : c.items->slots) {
-    if (slot.id == regId) return &slot;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void ScriptContext::ChangeMap(const std::wstring& mapName, const std::wstring& eventName, int x,
@@ -141,7 +134,7 @@ int ScriptContext::RemoveItem(const std::wstring& regId, int num) {
 }
 
 bool ScriptContext::HasItem(const std::wstring& regId, int num) {
-  const InventorySlot* slot = FindSlot(*this, regId);
+  const InventorySlot* slot = items->FindSlot(regId);
   return slot != nullptr && slot->count >= num;
 }
 

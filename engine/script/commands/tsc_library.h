@@ -97,8 +97,47 @@ int IMM(lua_State*, ScriptContext*);
 // Debugging and redirection.
 int DBG(lua_State*, ScriptContext*);
 int SUB(lua_State*, ScriptContext*);
-// Entities.
+// Player characters.
+int MM0(lua_State*, ScriptContext*);
+int MV0(lua_State*, ScriptContext*);
+int MOV(lua_State*, ScriptContext*);
+int SLR(lua_State*, ScriptContext*);
+int GLR(lua_State*, ScriptContext*);
+int MYB(lua_State*, ScriptContext*);
+int HMC(lua_State*, ScriptContext*);
+int SMC(lua_State*, ScriptContext*);
+int TMC(lua_State*, ScriptContext*);
+int AMC(lua_State*, ScriptContext*);
+int MLP(lua_State*, ScriptContext*);
+int LIP(lua_State*, ScriptContext*);
+int MIP(lua_State*, ScriptContext*);
+int MCN(lua_State*, ScriptContext*);
+int MCI(lua_State*, ScriptContext*);
+// Event entities.
+int ANP(lua_State*, ScriptContext*);
+int ATP(lua_State*, ScriptContext*);
+int TNP(lua_State*, ScriptContext*);
+int MNP(lua_State*, ScriptContext*);
+int ECJ(lua_State*, ScriptContext*);
+int BSL(lua_State*, ScriptContext*);
+int EID(lua_State*, ScriptContext*);
+int WET(lua_State*, ScriptContext*);
+int TGR(lua_State*, ScriptContext*);
+// Entity creation, replacement and templates.
+int SNP(lua_State*, ScriptContext*);
+int CNP(lua_State*, ScriptContext*);
 int DNP(lua_State*, ScriptContext*);
+int ELT(lua_State*, ScriptContext*);
+// Global entities and the party.
+int SGP(lua_State*, ScriptContext*);
+int CGP(lua_State*, ScriptContext*);
+int DGP(lua_State*, ScriptContext*);
+int AGP(lua_State*, ScriptContext*);
+int SPL(lua_State*, ScriptContext*);
+int SWC(lua_State*, ScriptContext*);
+int SWP(lua_State*, ScriptContext*);
+int P2A(lua_State*, ScriptContext*);
+int POS(lua_State*, ScriptContext*);
 // The play timer and its best-time record.
 int TIM(lua_State*, ScriptContext*);
 int STC(lua_State*, ScriptContext*);

@@ -14,33 +14,18 @@ std::shared_ptr<BF_Quote> QuoteOwner(const std::weak_ptr<Entity>& owner) {
 
 namespace {
 
-// A set of six names: [vertical facing 0, -1, 1][left, right].
-using NameSet = const wchar_t* const[3][2];
-
-constexpr NameSet kStand = {{L"mc_quote_stand_l", L"mc_quote_stand_r"},
-                            {L"mc_quote_stand_lu", L"mc_quote_stand_ru"},
-                            {L"mc_quote_stand_ld", L"mc_quote_stand_rd"}};
-constexpr NameSet kFishStand = {{L"mc_quotefish_stand_l", L"mc_quotefish_stand_r"},
-                                {L"mc_quotefish_stand_lu", L"mc_quotefish_stand_ru"},
-                                {L"mc_quotefish_stand_ld", L"mc_quotefish_stand_rd"}};
-constexpr NameSet kMove = {{L"mc_quote_move_l", L"mc_quote_move_r"},
-                           {L"mc_quote_move_lu", L"mc_quote_move_ru"},
-                           {L"mc_quote_move_ld", L"mc_quote_move_rd"}};
-constexpr NameSet kSwim = {{L"mc_quotefish_swim_l", L"mc_quotefish_swim_r"},
-                           {L"mc_quotefish_swim_lu", L"mc_quotefish_swim_ru"},
-                           {L"mc_quotefish_swim_ld", L"mc_quotefish_swim_rd"}};
-
-// Sets the name for the facing and vertical facing; a vertical facing outside -1..1 sets the empty
-// name. Assigning into the kept string reuses its storage.
-void SetSixName(Entity& e, const NameSet& set) {
-  const int side = e.direction != 0 ? 1 : 0;
-  switch (e.lookDirection) {
-    case 0: e.animation = set[0][side]; break;
-    case -1: e.animation = set[1][side]; break;
-    case 1: e.animation = set[2][side]; break;
-    default: e.animation.clear(); break;
-  }
-}
+constexpr LandNameSet kStand = {{{L"mc_quote_stand_l", L"mc_quote_stand_r"},
+                             {L"mc_quote_stand_lu", L"mc_quote_stand_ru"},
+                             {L"mc_quote_stand_ld", L"mc_quote_stand_rd"}}, 6};
+constexpr LandNameSet kFishStand = {{{L"mc_quotefish_stand_l", L"mc_quotefish_stand_r"},
+                                 {L"mc_quotefish_stand_lu", L"mc_quotefish_stand_ru"},
+                                 {L"mc_quotefish_stand_ld", L"mc_quotefish_stand_rd"}}, 6};
+constexpr LandNameSet kMove = {{{L"mc_quote_move_l", L"mc_quote_move_r"},
+                            {L"mc_quote_move_lu", L"mc_quote_move_ru"},
+                            {L"mc_quote_move_ld", L"mc_quote_move_rd"}}, 6};
+constexpr LandNameSet kSwim = {{{L"mc_quotefish_swim_l", L"mc_quotefish_swim_r"},
+                            {L"mc_quotefish_swim_lu", L"mc_quotefish_swim_ru"},
+                            {L"mc_quotefish_swim_ld", L"mc_quotefish_swim_rd"}}, 6};
 
 bool Free(const BF_Quote& q) { return q.action < 1 && q.actionValue < 1; }
 
@@ -321,17 +306,12 @@ void BF_QuoteJump::Step() {
 
 // ---- exclusive states -------------------------------------------------------------------------
 
-bool QuoteExclusiveState::OnStateSwitched(int switchedKind) {
-  enabled = switchedKind == kind ? 1 : 0;
-  return enabled != 0;
-}
-
 BF_QuoteStand::BF_QuoteStand() : QuoteExclusiveState(StateKind::kQuoteStand) {}
 
 void BF_QuoteStand::Step() {
   const std::shared_ptr<BF_Quote> q = QuoteOwner(owner);
   if (!q) return;
-  SetSixName(*q, q->fishForm ? kFishStand : kStand);
+  SetAnimationByFacing(*q, q->fishForm ? kFishStand : kStand);
   if (!q->fishForm) return;
   if (win32::CrtRand() % 121 == 10) blinkCounter = 8;
   if (blinkCounter > 0) {
@@ -348,10 +328,10 @@ void BF_QuoteMove::Step() {
   const std::shared_ptr<BF_Quote> q = QuoteOwner(owner);
   if (!q) return;
   if (q->fishForm) {
-    SetSixName(*q, kSwim);
+    SetAnimationByFacing(*q, kSwim);
     return;
   }
-  SetSixName(*q, kMove);
+  SetAnimationByFacing(*q, kMove);
   if (q->frame == 1 || q->frame == 3) {
     if (stepLatch) {
       q->PlaySound(L"BF_024_quote_walk");
@@ -368,7 +348,7 @@ void BF_QuoteAir::Step() {
   const std::shared_ptr<BF_Quote> q = QuoteOwner(owner);
   if (!q) return;
   if (q->fishForm) {
-    SetSixName(*q, kSwim);
+    SetAnimationByFacing(*q, kSwim);
   } else {
     q->SetJumpAnimation(q->vy < 0.0f ? 0 : 1);
   }

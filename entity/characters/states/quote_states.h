@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "entity/characters/states/land_states.h"
 #include "entity/framework/entity_state.h"
 
 class BF_Quote;
@@ -128,13 +129,7 @@ class BF_QuoteJump : public EntityState {
 };
 
 // The exclusive states enable themselves for their own kind and disable for any other.
-class QuoteExclusiveState : public EntityState {
- public:
-  bool OnStateSwitched(int switchedKind) override;
-
- protected:
-  explicit QuoteExclusiveState(int kindId) : EntityState(kindId) { enabled = 0; }
-};
+using QuoteExclusiveState = ExclusiveState;
 
 class BF_QuoteStand : public QuoteExclusiveState {
  public:

@@ -80,6 +80,10 @@ BF_PeDizzy::BF_PeDizzy(const std::shared_ptr<Entity>& ownerEntity) : Entity(kGro
   if (ownerEntity) Follow(*ownerEntity);
 }
 
+std::shared_ptr<Entity> BF_PeDizzy::Create(const std::shared_ptr<Entity>& ownerEntity) {
+  return std::make_shared<BF_PeDizzy>(ownerEntity);
+}
+
 void BF_PeDizzy::Follow(const Entity& target) {
   const float dx = target.direction != 0 ? 16.0f : -16.0f;
   x = target.x + dx;

@@ -39,6 +39,9 @@ class BF_PeFlash : public Entity {
 class BF_PeDizzy : public Entity {
  public:
   explicit BF_PeDizzy(const std::shared_ptr<Entity>& ownerEntity);
+  // A new effect following `ownerEntity`, placed beside it; the caller adds it with SpawnEntity,
+  // hides it as needed and removes it with its owner.
+  static std::shared_ptr<Entity> Create(const std::shared_ptr<Entity>& ownerEntity);
   void Update() override;
 
  private:

@@ -1,0 +1,97 @@
+// The animations of a sprite sheet and their XML section ("Ani", then "HideTable"), appended to
+// the sheet's texture-id section in one .pid text.
+//
+// An animation's layers live in its own TypedDataSet (part "std::vector<MyAniLayer>"), so every
+// animation has its own undo history. The animation tree only arranges the animations (names with
+// ordered children, to any depth); names are unique over the whole sheet, as the game keys its
+// flat table by them. All layers of an animation hold the same number of frames: the reader pads
+// shorter layers with empty frames {0, 0, 0}.
+// Thread: the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/shell/typed_data_set.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
+struct MyAniFrame {
+  int32_t id = 0;  // texture id; 0 draws nothing
+  float offx = 0;  // logical pixels from the entity box's top-left corner
+  float offy = 0;
+};
+
+using MyAniLayer = std::vector<MyAniFrame>;  // frame n of every layer shows at step n
+using MyAniLayers = std::vector<MyAniLayer>;  // layer 0 first (drawn on top)
+
+void* CreateAniLayers();
+void* CloneAniLayers(const void* layers);
+void DestroyAniLayers(void* layers);
+
+struct MyAni {
+  static constexpr const char* kPartName = "std::vector<MyAniLayer>";
+
+  int32_t Speed = 6;  // steps per frame; 0 holds the frame
+  bool Loop = false;
+  int32_t Texture_Up = 16, Texture_Down = 16, Texture_Left = 16, Texture_Right = 16;
+  TypedDataSet layers;
+
+  MyAni();
+  // Throws std::out_of_range when the set lacks the part.
+  MyAniLayers& Layers() { return layers.Get<MyAniLayers>(kPartName); }
+  const MyAniLayers& Layers() const { return layers.Get<MyAniLayers>(kPartName); }
+  // Settings, layers and frames (floats by ==, so NaN equals nothing); history not compared.
+  bool operator==(const MyAni& other) const;
+};
+
+using AnimationTable = std::unordered_map<std::wstring, MyAni>;
+
+// One item of the animation tree: a name of the table and its child animations in order.
+struct AnimationItem {
+  std::wstring name;
+  std::vector<AnimationItem> children;
+};
+using AnimationTree = std::vector<AnimationItem>;  // the top-level items in order
+
+// Reads comma-separated base-10 numbers (leading white space skipped, a sign allowed, the rest of
+// a piece after the number ignored). An empty piece or a number outside signed 32 bits stops the
+// parse with false, keeping the numbers read before. An empty text gives true and no numbers.
+bool ParseNumberList(const std::wstring& text, std::vector<int32_t>& list);
+
+class AnimationDocument {
+ public:
+  AnimationTable table;
+  AnimationTree tree;
+  std::wstring hideTableText;   // as the multi-line field shows it (CR LF line ends)
+  std::set<int32_t> hiddenLayers;
+  AnimationTable savedTable;
+  std::wstring savedHideTableText;
+
+  // The section: "Ani" holding the tree's animations, then "HideTable" with the hide text.
+  std::wstring BuildAniXml() const;
+  // Replaces the animations and the hide table by those of a whole sheet text. Text that does
+  // not parse gives no animations and an empty hide table, silently.
+  void ParseAniXml(const std::wstring& text);
+  // Empties the tree, the table and the saved table (the hide table stays).
+  void Reset();
+  void RememberSavedState();
+  bool IsSaved() const;
+
+  // Appends the Animation element of siblings[item] (its layers, then its descendants) to
+  // `parent` (the document when null); unless `single`, the following siblings too. A name that
+  // the table lacks throws std::out_of_range.
+  static void WriteAnimation(const AnimationTable& table, const std::vector<AnimationItem>& siblings,
+                             size_t item, tinyxml2::XMLDocument& doc, tinyxml2::XMLElement* parent,
+                             bool single);
+  // Reads `first` and its following sibling elements as animations appended to `parent`'s items;
+  // a name already in the table gets "0" appended until it is unique.
+  static void ReadAnimation(AnimationTable& table, std::vector<AnimationItem>& parent,
+                            const tinyxml2::XMLElement* first);
+};

@@ -1,0 +1,74 @@
+#include "editor/assets/asset_files.h"
+
+#include <cstdio>
+
+#include "engine/resource/packed_data.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace editor_files {
+
+int IntAttr(const tinyxml2::XMLElement* e, const char* name, int absent) {
+  int value = absent;
+  return e->QueryIntAttribute(name, &value) == tinyxml2::XML_SUCCESS ? value : absent;
+}
+
+bool BoolAttr(const tinyxml2::XMLElement* e, const char* name, bool absent) {
+  bool value = absent;
+  return e->QueryBoolAttribute(name, &value) == tinyxml2::XML_SUCCESS ? value : absent;
+}
+
+float FloatAttr(const tinyxml2::XMLElement* e, const char* name, float absent) {
+  const char* text = e->Attribute(name);
+  float value = 0;
+  if (!text || std::sscanf(text, "%f", &value) != 1) return absent;
+  return value;
+}
+
+std::wstring TextAttr(const tinyxml2::XMLElement* e, const char* name) {
+  const char* text = e->Attribute(name);
+  return text ? win32::Utf8ToWide(text) : std::wstring();
+}
+
+void ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) {
+  const std::string utf8 = win32::WideToUtf8(text);
+  if (doc.Parse(utf8.c_str(), utf8.size()) != tinyxml2::XML_SUCCESS) doc.Clear();
+}
+
+std::wstring PrintWide(const tinyxml2::XMLDocument& doc) {
+  tinyxml2::XMLPrinter printer;
+  doc.Print(&printer);
+  return win32::Utf8ToWide(std::string_view(printer.CStr(), size_t(printer.CStrSize() - 1)));
+}
+
+bool ReadDocumentText(const std::wstring& path, std::wstring& text) {
+  text.clear();
+  switch (PackedXmlFile::Read(path, text)) {
+    case PackedStatus::Ok: return true;
+    case PackedStatus::NotFound: return false;
+    default: text.clear(); return true;
+  }
+}
+
+bool WriteDocumentText(const std::wstring& path, const std::wstring& text) {
+  if (!path.empty() && PackedXmlFile::Write(path, text) == PackedStatus::Ok) return true;
+  win32::ShowMessageBox(win32::FormatWide(L"写入%ls失败\n文件可能正在被占用", path.c_str()),
+                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Information);
+  return false;
+}
+
+void ShowMissingElement(const std::wstring& path, const wchar_t* element) {
+  win32::ShowMessageBox(win32::FormatWide(L"文件%ls找不到%ls元素", path.c_str(), element),
+                        L"文件载入错误", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+std::wstring SiblingFilePath(const std::wstring& picturePath, const wchar_t* extension) {
+  const size_t slash = picturePath.find_last_of(L"/\\");
+  const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+  const size_t dot = picturePath.rfind(L'.');
+  // A dot that starts the file name ("./.hidden") or lies in a folder name is no extension.
+  if (dot == std::wstring::npos || dot <= nameStart) return picturePath + extension;
+  return picturePath.substr(0, dot) + extension;
+}
+
+}  // namespace editor_files

@@ -1,0 +1,43 @@
+// What the editor's document files share: the packed UTF-16 XML container read and written as
+// one text, the number rules of their attributes, and the two boxes every document shows.
+//
+// Numbers: integers and booleans are read by tinyxml2's rules (decimal or "0x" hexadecimal;
+// "true"/"false" in three casings or an integer), floats by a "%f" scan of the attribute text, so
+// "1.5abc" reads 1.5. A value that does not convert leaves the caller's default. Floats are
+// written by tinyxml2's float setter ("%.8g"), never its double setter.
+// Thread: the user-interface thread (boxes go through the one message-box service).
+#pragma once
+
+#include <tinyxml2.h>
+
+#include <string>
+
+namespace editor_files {
+
+int IntAttr(const tinyxml2::XMLElement* e, const char* name, int absent);
+bool BoolAttr(const tinyxml2::XMLElement* e, const char* name, bool absent);
+float FloatAttr(const tinyxml2::XMLElement* e, const char* name, float absent);
+std::wstring TextAttr(const tinyxml2::XMLElement* e, const char* name);
+
+// Parses a wide text (as UTF-8; entities processed, whitespace preserved). A text that is not
+// well-formed leaves the document without elements.
+void ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text);
+// Prints with tinyxml2's default (indented) printer and returns the text as a wide string.
+std::wstring PrintWide(const tinyxml2::XMLDocument& doc);
+
+// Reads a packed document file. Returns false, with no text, when the file does not open; a
+// damaged container (short, lying count, broken stream) reads as true with an empty text, so the
+// caller's missing-element box reports it.
+bool ReadDocumentText(const std::wstring& path, std::wstring& text);
+// Writes a packed document file atomically; on failure shows "写入%s失败\n文件可能正在被占用"
+// (caption "文件写入失败", information icon), leaves the old file untouched and returns false.
+bool WriteDocumentText(const std::wstring& path, const std::wstring& text);
+
+// "文件%s找不到<element>元素" with caption "文件载入错误" and the warning icon.
+void ShowMissingElement(const std::wstring& path, const wchar_t* element);
+
+// The sheet or terrain file beside a picture: the picture path with the extension of its file
+// name replaced by `extension` (".pid", ".pxa"); appended when the file name has none.
+std::wstring SiblingFilePath(const std::wstring& picturePath, const wchar_t* extension);
+
+}  // namespace editor_files

@@ -1,0 +1,49 @@
+// The map editor's two documents and the map file "./data/map/<name>.pxm": `editedMap` (edited,
+// filled by the reader) and `savedMap` (the state last loaded or saved). The map counts as saved
+// while the two are equal.
+//
+// The file is the packed UTF-16 XML container. The text: one "Pxm" (MapName, MapW, MapH), a
+// "Layer" per layer with its 25 settings, in it an "ID" per written tile and then an "ENT" per
+// entity. Written order: layers by descending Order then name, tiles by ascending cell key,
+// entities by ascending key (their placing order, which the game keeps), so a map saved twice
+// unchanged gives the same bytes. A tile of value 0 is written only on a looping layer.
+//
+// Saving writes the edited map atomically; only a written file makes savedMap a copy of it (a
+// failed write shows "写入%s失败\n文件可能正在被占用" and leaves the map unsaved). A damaged file
+// reads as no text: the box "文件%s找不到Pxm元素" and the documents as they were.
+// Thread: the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "editor/map/my_map.h"
+
+class MapDocument {
+ public:
+  MyMap editedMap;
+  MyMap savedMap;
+  std::wstring loadedPath;
+  // The column count a terrain group's tiles are numbered by; unset: the group is read with
+  // LoadPxaFile (once per name and parse) and its grid's numbering width taken.
+  std::function<int32_t(const std::wstring& pxaName)> tileSetColumns;
+
+  // The text of a map, as the file holds it.
+  static std::wstring BuildMapXml(const MyMap& map);
+  // The text of savedMap.
+  std::wstring BuildMapXml() const { return BuildMapXml(savedMap); }
+  // Fills editedMap from a text; no "Pxm" gives the box and leaves editedMap as it was.
+  void ParseMapXml(const std::wstring& text);
+
+  // Opens `path`: empties both documents' layers (names and sizes stay), reads the file into
+  // editedMap and, when the file opened, makes savedMap a copy. False when it does not open.
+  bool OpenMap(const std::wstring& path);
+  // Writes editedMap to loadedPath; true (and savedMap a copy) when the file was written.
+  bool SaveMap();
+  bool IsSaved() const { return editedMap == savedMap; }
+
+ private:
+  int32_t ColumnsOf(const std::wstring& pxaName,
+                    std::unordered_map<std::wstring, int32_t>& cache) const;
+};

@@ -1,0 +1,68 @@
+// The map editor's document: a map's name, size and named layers. Each MyMapLayer is the game's
+// MapLayer record (the same settings under the same names, its tile grid and preview step count)
+// plus the editor's entity key counter, selection and a TypedDataSet holding the layer's tiles
+// and placed entities with their undo history. The record's own tileMap and placements stay
+// empty in the editor: the data set holds them.
+//
+// Tiles: map cell key (y << 16) | x -> tile-set cell (pxaY << 16) | pxaX; value 0 (tile-set cell
+// (0, 0)) shows nothing. Entities: entity key -> EntityLoad; keys are given from nextEntityKey,
+// never reused while the map is open, and numbered 0 upwards in file order on every load.
+// Thread: the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "editor/assets/terrain_document.h"
+#include "editor/shell/typed_data_set.h"
+#include "engine/world/map_layer.h"
+
+using EntityMap = std::unordered_map<int32_t, EntityLoad>;
+void* CreateEntityMap();
+void* CloneEntityMap(const void* map);  // keeps the source's maximum load factor
+void DestroyEntityMap(void* map);
+
+struct MyMapLayer : MapLayer {
+  static constexpr const char* kTilePart = "std::unordered_map<LONG,LONG>";
+  static constexpr const char* kEntityPart = "std::unordered_map<int,EntityLoad>";
+
+  int32_t nextEntityKey = 0;
+  int32_t selectedEntity = -1;  // -1: none
+  TypedDataSet dataSet;
+
+  MyMapLayer();
+
+  TileMap& Tiles() { return dataSet.Get<TileMap>(kTilePart); }
+  const TileMap& Tiles() const { return dataSet.Get<TileMap>(kTilePart); }
+  EntityMap& Entities() { return dataSet.Get<EntityMap>(kEntityPart); }
+  const EntityMap& Entities() const { return dataSet.Get<EntityMap>(kEntityPart); }
+
+  // Rebuilds tileGrid from the tile part, numbering tiles as the game does (MapLayer::TileIndexOf
+  // with `columns`, the terrain group's numbering width) and bounded by gridLimitW/gridLimitH as
+  // the game's grid is: cells beyond stay in the tile part and the file, out of the grid. Returns
+  // how many cells were left out.
+  size_t BuildTileGrid(int32_t columns);
+
+  // Settings, non-zero tiles and entities; the name, keys, selection, grid and history take no
+  // part. Floats by == (a NaN equals nothing).
+  bool operator==(const MyMapLayer& other) const;
+};
+
+struct MyMap {
+  std::wstring MapName;
+  int32_t MapW = 0, MapH = 0;  // in 16-pixel tiles
+  std::unordered_map<std::wstring, MyMapLayer> layers;
+
+  bool operator==(const MyMap& other) const;
+  // Sets every layer's grid limit from the map size (kMaxGridSide a side when it gives none) and
+  // rebuilds its grid with the column count `columnsOf` reports for its terrain group.
+  template <class ColumnsOf>
+  void BuildTileGrids(ColumnsOf&& columnsOf) {
+    for (auto& [name, layer] : layers) {
+      SetGridLimits(layer);
+      layer.BuildTileGrid(columnsOf(layer.PxaName));
+    }
+  }
+  void SetGridLimits(MyMapLayer& layer) const;
+};

@@ -1,0 +1,113 @@
+#include "editor/shell/calendar_background.h"
+
+#include <vector>
+
+#include "editor/shell/main_editor.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+// Copies a file, replacing the target. Nothing is reported on failure (the name is stored anyway).
+void CopyReplacing(const std::wstring& from, const std::wstring& to) {
+  std::vector<uint8_t> bytes;
+  if (!win32::ReadWholeFile(from, bytes)) return;
+  win32::CreateDirectories(kPictureFolder);
+  win32::WriteFileReplacing(to, bytes.data(), bytes.size());
+}
+
+// A file (not a folder: an empty name makes the target the folder itself) that opens for reading.
+bool CanOpenForReading(const std::wstring& path) {
+  if (!win32::FileExists(path)) return false;
+  FILE* file = win32::OpenFile(path, "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+CCalendarBK::CCalendarBK(CMainEditor* main) : CDialog(kCalendarBKDialogId, main), mainWindow(main) {
+  MapNotify(kSlider, NM_CUSTOMDRAW, [this](NMHDR* header, LRESULT* result) { OnSliderDraw(header, result); });
+  MapCommand(kBrowseButton, [this] { OnBrowse(); });
+}
+
+BOOL CCalendarBK::OnInitDialog() {
+  CDialog::OnInitDialog();
+  pathEdit.SubclassDlgItem(kPathEdit, this);
+  slider.SubclassDlgItem(kSlider, this);
+  alphaText = GetDlgItem(kAlphaText);
+  slider.SetRange(0, 255);
+  pathEdit.SetWindowText(mainWindow->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field,
+                                                         L"calendar_bk_filename", RepoColumn::Value));
+  std::wstring alpha = mainWindow->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field,
+                                                       L"calendar_bk_alpha", RepoColumn::Value);
+  if (alpha.empty()) alpha = L"255";
+  if (alphaText) alphaText->SetWindowText(alpha);
+  slider.SetPos(int(std::wcstol(alpha.c_str(), nullptr, 10)));
+  return TRUE;
+}
+
+void CCalendarBK::OnSliderDraw(NMHDR*, LRESULT* result) {
+  const int pos = slider.GetPos();
+  if (alphaText) alphaText->SetWindowText(win32::FormatWide(L"%d", pos));
+  mainWindow->previewAlpha = uint8_t(pos);
+  mainWindow->backgroundAlpha = uint8_t(pos);
+  mainWindow->DrawCalendar();
+  if (result) *result = 0;
+}
+
+void CCalendarBK::OnBrowse() {
+  CFileDialog picker(TRUE, nullptr, nullptr, 0,
+                     L"WEBP图像文件(*.webp)|*.webp|PNG图像文件(*.png)|*.png|JPEG图像文件(*.jpg)|*.jpg|"
+                     L"所有文件(*.*)|*.*||",
+                     this);
+  if (picker.DoModal() != IDOK) return;
+  pathEdit.SetWindowText(picker.GetPathName());
+  mainWindow->LoadPicture(picker.GetPathName(), &mainWindow->previewTexture, &mainWindow->previewView);
+  mainWindow->DrawCalendar();
+}
+
+void CCalendarBK::OnOK() {
+  const std::wstring folder = kPictureFolder;
+  const std::wstring path = pathEdit.GetWindowText();
+  const size_t slash = path.find_last_of(L"/\\");
+  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  const std::wstring target = folder + name;
+  resultFileName = name;
+  resultAlpha = win32::FormatWide(L"%d", slider.GetPos());
+  const std::wstring normalPath = win32::NormalizePath(path), normalTarget = win32::NormalizePath(target);
+  if (normalPath == normalTarget || win32::NormalizePath(folder + path) == normalTarget) {
+    EndDialog(IDOK);
+    return;
+  }
+  if (!CanOpenForReading(target)) {
+    CopyReplacing(path, target);
+    EndDialog(IDOK);
+    return;
+  }
+  if (MessageBox(win32::FormatWide(L"本地png目录下存在同名文件：%ls\n是否替换？", name.c_str()),
+                 L"是否替换文件？", MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+    CopyReplacing(path, target);
+    EndDialog(IDOK);
+  }
+}
+
+void RegisterCalendarBackgroundTemplate() {
+  DialogTemplate dialog;
+  dialog.caption = L"设置日历背景";
+  dialog.cx = 260;
+  dialog.cy = 76;
+  constexpr DWORD kRight = 0x0002;  // right-aligned static text
+  dialog.controls = {
+      {-1, ControlKind::Static, kRight, L"图片：", 4, 10, 40, 10},
+      {CCalendarBK::kPathEdit, ControlKind::Edit, WS_TABSTOP, L"", 48, 8, 160, 14},
+      {CCalendarBK::kBrowseButton, ControlKind::PushButton, WS_TABSTOP, L"浏览", 212, 7, 40, 16},
+      {CCalendarBK::kSlider, ControlKind::Slider, WS_TABSTOP, L"", 48, 30, 160, 16},
+      {-1, ControlKind::Static, kRight, L"透明度：", 4, 33, 40, 10},
+      {CCalendarBK::kAlphaText, ControlKind::Static, 0, L"Static", 212, 33, 40, 10},
+      {IDCANCEL, ControlKind::PushButton, WS_TABSTOP, L"取消", 202, 54, 50, 16},
+      {IDOK, ControlKind::DefPushButton, WS_TABSTOP, L"确定", 148, 54, 50, 16},
+  };
+  mfc::RegisterDialogTemplate(kCalendarBKDialogId, dialog);
+}

@@ -1,0 +1,69 @@
+#include "editor/shell/diary.h"
+
+#include "editor/shell/editor_controls.h"
+#include "editor/shell/main_editor.h"
+#include "platform/win32/text.h"
+
+CDiary::CDiary(CMainEditor* main, int32_t y, int32_t m, int32_t d)
+    : CDialog(kDiaryDialogId, main), mainWindow(main), year(y), month(m), day(d) {
+  MapControlNotify(kEdit, EN_CHANGE, [this] { UpdateCaption(); });
+  MapCommand(kCmdSaveDiary, [this] { OnSave(); });
+}
+
+BOOL CDiary::OnInitDialog() {
+  CDialog::OnInitDialog();
+  edit.SubclassDlgItem(kEdit, this);
+  accelerators = LoadAccelerators(kDiaryAcceleratorId);
+  if (menu.LoadMenu(kDiaryMenuId)) SetMenu(&menu);
+  SetWindowText(win32::FormatWide(L"%d年%d月%d日", year, month, day));
+  savedText = mainWindow->ReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date,
+                                              DiaryKey(year, month, day), RepoColumn::Diary);
+  edit.SetWindowText(savedText);
+  UpdateCaption();
+  return TRUE;
+}
+
+BOOL CDiary::PreTranslateMessage(MSG* msg) {
+  if (accelerators && TranslateAccelerator(GetSafeHwnd(), accelerators, msg)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+std::wstring CDiary::EditText() const { return ConvertToCrLf(edit.GetWindowText()); }
+
+void CDiary::UpdateCaption() {
+  const std::wstring date = win32::FormatWide(L"%d年%d月%d日", year, month, day);
+  SetWindowText(EditText() != savedText ? date + L"(未保存)" : date);
+}
+
+void CDiary::OnSave() {
+  const std::wstring text = EditText();
+  const std::wstring key = DiaryKey(year, month, day);
+  const bool stored =
+      text.empty() ? mainWindow->DeleteRepositoryRow(RepoTable::Calendar, RepoColumn::Date, key)
+                   : mainWindow->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, key,
+                                                      RepoColumn::Diary, text);
+  if (stored) savedText = text;
+  UpdateCaption();
+  mainWindow->RefreshDiaryMarks();
+  mainWindow->UpdateCaption();
+  mainWindow->DrawCalendar();
+}
+
+void RegisterDiaryResources() {
+  DialogTemplate diary;
+  diary.caption = L"更新日记";
+  diary.cx = 320;
+  diary.cy = 240;
+  diary.controls = {{CDiary::kEdit, ControlKind::Edit,
+                     ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, L"", 0, 0,
+                     320, 240}};
+  mfc::RegisterDialogTemplate(kDiaryDialogId, diary);
+  MenuTemplate menu;
+  menu.items = {{kCmdSaveDiary, L"保存(&S)", 0, false, {}}};
+  mfc::RegisterMenuTemplate(kDiaryMenuId, menu);
+  ACCEL save;
+  save.fVirt = FVIRTKEY | FCONTROL;
+  save.key = WORD('S');
+  save.cmd = WORD(kCmdSaveDiary);
+  mfc::RegisterAcceleratorTable(kDiaryAcceleratorId, {save});
+}

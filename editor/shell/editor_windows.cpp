@@ -1,0 +1,45 @@
+#include "editor/shell/editor_windows.h"
+
+#include "editor/shell/editor_controls.h"
+#include "editor/shell/main_editor.h"
+
+CEditorWindow::CEditorWindow(UINT templateId, UINT command)
+    : CDialog(templateId), toggleCommand(command) {}
+
+BOOL CEditorWindow::CreateOwned(CMainEditor* main) {
+  mainWindow = main;
+  return Create(GetTemplateId(), main);
+}
+
+void CEditorWindow::OnCancel() { HideWindowOnCancel(*this); }
+
+void CEditorWindow::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (mainWindow) mainWindow->SetToggleCheck(toggleCommand, show != FALSE);
+}
+
+CMCEditor::CMCEditor() : CEditorWindow(119, kCmdCharacterEditor) {}
+void CMCEditor::RefreshCharacters() { ++refreshCount; }
+
+CWorldEditor::CWorldEditor() : CEditorWindow(140, kCmdWorldEditor) {}
+void CWorldEditor::LoadWorld() { ++loadCount; }
+
+CPidEditor::CPidEditor() : CEditorWindow(145, kCmdTextureIdEditor) {}
+void CPidEditor::CloseFile() { openFile.clear(); }
+
+CPxaEditor::CPxaEditor() : CEditorWindow(171, kCmdTerrainEditor) {}
+
+CMapEditor::CMapEditor() : CEditorWindow(183, kCmdMapEditor) {}
+
+void RegisterEditorWindowTemplates() {
+  const std::pair<UINT, const wchar_t*> windows[] = {
+      {119, L"角色编辑器"}, {140, L"世界编辑器"}, {145, L"贴图id编辑器"},
+      {171, L"地形组编辑器"}, {183, L"地图编辑器"}};
+  for (const auto& [id, caption] : windows) {
+    DialogTemplate window;
+    window.caption = caption;
+    window.cx = 400;
+    window.cy = 300;
+    mfc::RegisterDialogTemplate(id, window);
+  }
+}

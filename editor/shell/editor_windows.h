@@ -1,0 +1,65 @@
+// The five editor windows the main window owns, as modeless dialogs made hidden at start and only
+// shown or hidden afterwards. Escape and the close box hide a window, Enter does nothing, and the
+// check mark of the main window's command that toggles a window follows its visibility.
+// These are the windows' thinnest forms: their contents come with their own editors.
+// Thread: the user-interface thread.
+#pragma once
+
+#include <string>
+
+#include "platform/mfc/mfc.h"
+
+class CMainEditor;
+
+class CEditorWindow : public CDialog {
+ public:
+  CEditorWindow(UINT templateId, UINT toggleCommand);
+  // Makes the hidden window, owned by the main window (a top-level window of its own).
+  BOOL CreateOwned(CMainEditor* main);
+
+  CMainEditor* mainWindow = nullptr;
+  const UINT toggleCommand;
+
+  void OnOK() override {}
+  void OnCancel() override;
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status) override;
+};
+
+class CMCEditor : public CEditorWindow {
+ public:
+  CMCEditor();
+  // Reloads the character list from the main window's repository.
+  void RefreshCharacters();
+  int refreshCount = 0;
+};
+
+class CWorldEditor : public CEditorWindow {
+ public:
+  CWorldEditor();
+  // Reloads the world tree from the main window's repository.
+  void LoadWorld();
+  int loadCount = 0;
+};
+
+class CPidEditor : public CEditorWindow {
+ public:
+  CPidEditor();
+  // Closes the open sprite sheet, if any.
+  void CloseFile();
+  std::wstring openFile;
+};
+
+class CPxaEditor : public CEditorWindow {
+ public:
+  CPxaEditor();
+};
+
+class CMapEditor : public CEditorWindow {
+ public:
+  CMapEditor();
+};
+
+// Registers dialogs 119, 140, 145, 171 and 183.
+void RegisterEditorWindowTemplates();

@@ -1,0 +1,381 @@
+#include "editor/shell/repository.h"
+
+#include <sqlite3.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+constexpr const wchar_t* kCreateStatements[] = {
+    L"CREATE TABLE %ls (name TEXT,author TEXT);",
+    L"CREATE TABLE %ls (date TEXT PRIMARY KEY NOT NULL UNIQUE,diary TEXT);",
+    L"CREATE TABLE %ls (field TEXT PRIMARY KEY UNIQUE NOT NULL,value TEXT);",
+    L"CREATE TABLE %ls (mcpos TEXT PRIMARY KEY UNIQUE NOT NULL);",
+    L"CREATE TABLE %ls (mcchar TEXT PRIMARY KEY UNIQUE NOT NULL);",
+    L"CREATE TABLE %ls (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,facepng TEXT,"
+    L"lifetype INTEGER,image TEXT,name TEXT,mcpos TEXT REFERENCES lxsys_mcpos (mcpos),"
+    L"mcchar TEXT REFERENCES lxsys_mcchar (mcchar),gender INTEGER,ideal TEXT,label TEXT);",
+    L"CREATE TABLE %ls (xml TEXT);",
+    L"CREATE TABLE %ls (lastsport INTEGER(8));",
+};
+
+std::wstring Format(const wchar_t* format, RepoTable table) {
+  return win32::FormatWide(format, RepoTableName(table));
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::wstring& text) {
+    if (!db) return;
+    const std::string utf8 = win32::WideToUtf8(text);
+    if (sqlite3_prepare_v2(db, utf8.c_str(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Ok() const { return stmt_ != nullptr; }
+  bool Bind(int index, const std::wstring& value) {
+    if (!stmt_) return false;
+    const std::string utf8 = win32::WideToUtf8(value);
+    return sqlite3_bind_text(stmt_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
+  std::wstring Text(int column) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!bytes) return {};
+    std::string_view text(bytes, size_t(sqlite3_column_bytes(stmt_, column)));
+    // Values may have been stored with their terminating NUL counted in their length.
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) text = text.substr(0, nul);
+    return win32::Utf8ToWide(text);
+  }
+  int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A connection that closes itself through CloseConnection.
+class Connection {
+ public:
+  explicit Connection(const RepositoryDatabase& repository) : db_(repository.OpenDatabase()) {}
+  ~Connection() { RepositoryDatabase::CloseConnection(db_); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  sqlite3* get() const { return db_; }
+  bool Exec(const std::wstring& text) const {
+    if (!db_) return false;
+    return sqlite3_exec(db_, win32::WideToUtf8(text).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+ private:
+  sqlite3* db_;
+};
+
+// Rows of `table` whose `keyColumn` equals `key`; -1 when the count itself failed.
+int64_t CountMatching(sqlite3* db, RepoTable table, RepoColumn keyColumn, const std::wstring& key) {
+  Statement count(db, win32::FormatWide(L"SELECT COUNT(*) FROM %ls WHERE %ls = ?;", RepoTableName(table),
+                                        RepoColumnName(keyColumn)));
+  if (!count.Bind(1, key) || count.Step() != SQLITE_ROW) return -1;
+  return count.Integer(0);
+}
+
+}  // namespace
+
+const wchar_t* RepoTableName(RepoTable table) {
+  switch (table) {
+    case RepoTable::Info: return L"lxsys_info";
+    case RepoTable::Calendar: return L"lxsys_calendar";
+    case RepoTable::Option: return L"lxsys_option";
+    case RepoTable::McPos: return L"lxsys_mcpos";
+    case RepoTable::McChar: return L"lxsys_mcchar";
+    case RepoTable::MyCharacter: return L"lxsys_mycharacter";
+    case RepoTable::WorldSet: return L"lxsys_worldset";
+    case RepoTable::SportBody: return L"lxsys_sportbody";
+  }
+  return L"";
+}
+
+const wchar_t* RepoColumnName(RepoColumn column) {
+  switch (column) {
+    case RepoColumn::Name: return L"name";
+    case RepoColumn::Author: return L"author";
+    case RepoColumn::Date: return L"date";
+    case RepoColumn::Diary: return L"diary";
+    case RepoColumn::Field: return L"field";
+    case RepoColumn::Value: return L"value";
+    case RepoColumn::McPos: return L"mcpos";
+    case RepoColumn::McChar: return L"mcchar";
+    case RepoColumn::Xml: return L"xml";
+    case RepoColumn::LastSport: return L"lastsport";
+  }
+  return L"";
+}
+
+// --- label lists ----------------------------------------------------------------------------------
+
+bool LabelSet::Insert(const std::wstring& name) {
+  if (Contains(name)) return false;
+  names_.push_back(name);
+  return true;
+}
+
+bool LabelSet::Erase(const std::wstring& name) {
+  auto it = std::find(names_.begin(), names_.end(), name);
+  if (it == names_.end()) return false;
+  names_.erase(it);
+  return true;
+}
+
+bool LabelSet::Contains(const std::wstring& name) const {
+  return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+bool LabelSet::operator==(const LabelSet& other) const {
+  if (names_.size() != other.names_.size()) return false;
+  return std::all_of(names_.begin(), names_.end(),
+                     [&](const std::wstring& name) { return other.Contains(name); });
+}
+
+void ParseLabelList(LabelSet& out, const std::wstring& text) {
+  out.Clear();
+  const std::string utf8 = win32::WideToUtf8(text);
+  tinyxml2::XMLDocument doc;
+  if (doc.Parse(utf8.c_str(), utf8.size()) != tinyxml2::XML_SUCCESS) return;
+  for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const char* name = e->Attribute("Name");
+    out.Insert(win32::Utf8ToWide(name ? name : ""));
+  }
+}
+
+std::wstring BuildLabelList(const LabelSet& labels) {
+  if (labels.Empty()) return {};
+  tinyxml2::XMLDocument doc;
+  for (const std::wstring& name : labels.Names()) {
+    tinyxml2::XMLElement* element = doc.NewElement("Set");
+    element->SetAttribute("Name", win32::WideToUtf8(name).c_str());
+    doc.InsertEndChild(element);
+  }
+  tinyxml2::XMLPrinter printer;
+  doc.Print(&printer);
+  return win32::Utf8ToWide(printer.CStr());
+}
+
+// --- connections ----------------------------------------------------------------------------------
+
+sqlite3* RepositoryDatabase::OpenDatabase() const {
+  if (repositoryPath.empty()) return nullptr;
+  sqlite3* db = nullptr;
+  const std::string path = win32::NativePath(repositoryPath);
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+void RepositoryDatabase::CloseConnection(sqlite3* db) {
+  if (!db) return;
+  while (sqlite3_close(db) == SQLITE_BUSY) {
+    sqlite3_stmt* open = sqlite3_next_stmt(db, nullptr);
+    if (!open) {
+      // Busy for another reason (an unfinished backup): released as soon as that ends.
+      sqlite3_close_v2(db);
+      return;
+    }
+    sqlite3_finalize(open);  // its result is the statement's last error, not a failure to finalize
+  }
+}
+
+// --- reads and writes -----------------------------------------------------------------------------
+
+std::wstring RepositoryDatabase::ReadRepositoryValue(RepoTable table, RepoColumn keyColumn,
+                                                     const std::wstring& key,
+                                                     RepoColumn valueColumn) const {
+  Connection db(*this);
+  if (CountMatching(db.get(), table, keyColumn, key) <= 0) return {};
+  Statement select(db.get(), win32::FormatWide(L"SELECT %ls FROM %ls WHERE %ls = ?;",
+                                               RepoColumnName(valueColumn), RepoTableName(table),
+                                               RepoColumnName(keyColumn)));
+  if (!select.Bind(1, key) || select.Step() != SQLITE_ROW) return {};
+  return select.Text(0);
+}
+
+bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyColumn,
+                                              const std::wstring& key, RepoColumn valueColumn,
+                                              const std::wstring& value) const {
+  Connection db(*this);
+  const int64_t rows = CountMatching(db.get(), table, keyColumn, key);
+  if (rows < 0) return false;
+  const wchar_t* t = RepoTableName(table);
+  const wchar_t* k = RepoColumnName(keyColumn);
+  const wchar_t* v = RepoColumnName(valueColumn);
+  if (rows == 0) {
+    Statement insert(db.get(), win32::FormatWide(L"INSERT INTO %ls (%ls,%ls) VALUES (?,?);", t, k, v));
+    return insert.Bind(1, key) && insert.Bind(2, value) && insert.Step() == SQLITE_DONE;
+  }
+  Statement update(db.get(), win32::FormatWide(L"UPDATE %ls SET %ls = ? WHERE %ls = ?;", t, v, k));
+  return update.Bind(1, value) && update.Bind(2, key) && update.Step() == SQLITE_DONE;
+}
+
+bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn,
+                                             const std::wstring& key) const {
+  Connection db(*this);
+  Statement remove(db.get(), win32::FormatWide(L"DELETE FROM %ls WHERE %ls = ?;", RepoTableName(table),
+                                               RepoColumnName(keyColumn)));
+  return remove.Bind(1, key) && remove.Step() == SQLITE_DONE;
+}
+
+bool RepositoryDatabase::WriteRepositoryText(RepoTable table, RepoColumn column,
+                                             const std::wstring& oldText,
+                                             const std::wstring& newText) const {
+  Connection db(*this);
+  const int64_t rows = CountMatching(db.get(), table, column, oldText);
+  if (rows < 0) return false;
+  const wchar_t* t = RepoTableName(table);
+  const wchar_t* c = RepoColumnName(column);
+  if (rows == 0) {
+    Statement insert(db.get(), win32::FormatWide(L"INSERT INTO %ls (%ls) VALUES (?);", t, c));
+    return insert.Bind(1, newText) && insert.Step() == SQLITE_DONE;
+  }
+  Statement update(db.get(), win32::FormatWide(L"UPDATE %ls SET %ls = ? WHERE %ls = ?;", t, c, c));
+  return update.Bind(1, newText) && update.Bind(2, oldText) && update.Step() == SQLITE_DONE;
+}
+
+void RepositoryDatabase::ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table,
+                                              RepoColumn column) const {
+  out.clear();
+  Connection db(*this);
+  Statement select(db.get(), win32::FormatWide(L"SELECT %ls FROM %ls;", RepoColumnName(column),
+                                               RepoTableName(table)));
+  while (select.Step() == SQLITE_ROW) out.push_back(select.Text(0));
+}
+
+int32_t RepositoryDatabase::CountRepositoryRows(RepoTable table) const {
+  Connection db(*this);
+  Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", table));
+  if (count.Step() != SQLITE_ROW) return 0;
+  return int32_t(count.Integer(0));
+}
+
+bool RepositoryDatabase::TableExists(RepoTable table) const {
+  Connection db(*this);
+  Statement count(db.get(), L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?;");
+  if (!count.Bind(1, RepoTableName(table)) || count.Step() != SQLITE_ROW) return false;
+  return count.Integer(0) != 0;
+}
+
+void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const {
+  out.clear();
+  Connection db(*this);
+  Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::MyCharacter));
+  while (select.Step() == SQLITE_ROW) {
+    CharacterRecord record;
+    record.id = int32_t(select.Integer(0));
+    record.facepng = select.Text(1);
+    record.lifetype = int32_t(select.Integer(2));
+    record.image = select.Text(3);
+    record.name = select.Text(4);
+    record.mcpos = select.Text(5);
+    record.mcchar = select.Text(6);
+    record.gender = int32_t(select.Integer(7));
+    record.ideal = select.Text(8);
+    record.label = select.Text(9);
+    out.push_back(std::move(record));
+  }
+}
+
+std::wstring RepositoryDatabase::LoadWorldXml() const {
+  Connection db(*this);
+  Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::WorldSet));
+  if (select.Step() != SQLITE_ROW) return {};
+  return select.Text(0);
+}
+
+bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
+  Connection db(*this);
+  Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", RepoTable::WorldSet));
+  if (count.Step() != SQLITE_ROW) return false;
+  Statement write(db.get(), Format(count.Integer(0) > 0 ? L"UPDATE %ls SET xml = ?;"
+                                                        : L"INSERT INTO %ls (xml) VALUES (?);",
+                                   RepoTable::WorldSet));
+  return write.Bind(1, text) && write.Step() == SQLITE_DONE;
+}
+
+// --- repository info and creation -----------------------------------------------------------------
+
+bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name,
+                                                const std::wstring& author) const {
+  if (repositoryPath.empty()) return false;
+  std::remove(win32::NativePath(repositoryPath).c_str());
+  Connection db(*this);
+  if (!db.Exec(Format(kCreateStatements[0], RepoTable::Info))) return false;
+  Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
+  bool ok = insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
+  for (size_t i = 1; i < std::size(kAllRepoTables); ++i)
+    ok = db.Exec(Format(kCreateStatements[i], kAllRepoTables[i])) && ok;
+  return ok;
+}
+
+void RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* author) const {
+  name->clear();
+  author->clear();
+  Connection db(*this);
+  Statement select(db.get(), Format(L"select * from %ls", RepoTable::Info));
+  if (select.Step() != SQLITE_ROW) return;
+  *name = select.Text(0);
+  *author = select.Text(1);
+}
+
+bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
+                                               const std::wstring& author) const {
+  Connection db(*this);
+  if (!db.Exec(Format(L"delete from %ls;", RepoTable::Info))) return false;
+  Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
+  return insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
+}
+
+// --- the work timer's table -----------------------------------------------------------------------
+
+bool RepositoryDatabase::CreateSportTable() const {
+  Connection db(*this);
+  return db.Exec(Format(kCreateStatements[7], RepoTable::SportBody));
+}
+
+bool RepositoryDatabase::ReadLastSport(int64_t* lastsport) const {
+  Connection db(*this);
+  Statement select(db.get(), Format(L"SELECT lastsport FROM %ls;", RepoTable::SportBody));
+  if (select.Step() != SQLITE_ROW) return false;
+  *lastsport = select.Integer(0);
+  return true;
+}
+
+bool RepositoryDatabase::DeleteSportRows() const {
+  Connection db(*this);
+  return db.Exec(Format(L"DELETE FROM %ls;", RepoTable::SportBody));
+}
+
+bool RepositoryDatabase::UpdateLastSport(int64_t lastsport) const {
+  Connection db(*this);
+  return db.Exec(win32::FormatWide(L"UPDATE %ls SET lastsport = '%lld'",
+                                   RepoTableName(RepoTable::SportBody), static_cast<long long>(lastsport)));
+}
+
+bool RepositoryDatabase::InsertLastSport(int64_t lastsport) const {
+  Connection db(*this);
+  return db.Exec(win32::FormatWide(L"INSERT INTO %ls (lastsport)VALUES ('%lld');",
+                                   RepoTableName(RepoTable::SportBody), static_cast<long long>(lastsport)));
+}

@@ -1,0 +1,113 @@
+// The settings repository: one SQLite 3 file with the repository's name and author, the diary, the
+// calendar options, the character tags, the characters, the world tree and the last rest time.
+//
+// No connection is kept: every operation opens its own connection on `repositoryPath` (read-write,
+// created when missing, no busy timeout) and closes it before it returns, so other processes may
+// use the file between two operations. Table and column names are program constants
+// (RepoTable, RepoColumn); every key and value is a bound parameter, stored as given.
+// Text crosses the boundary as UTF-8; a text read back ends at its first NUL character; NULL
+// reads as "" (or 0).
+// Failure: nothing is ever shown. Reads give "", an empty list, 0 or false; writes change nothing
+// and return false (a file that is no database, a missing table, a lock held by another
+// connection, an empty path).
+// Thread: one operation at a time (the user-interface thread).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+enum class RepoTable { Info, Calendar, Option, McPos, McChar, MyCharacter, WorldSet, SportBody };
+enum class RepoColumn { Name, Author, Date, Diary, Field, Value, McPos, McChar, Xml, LastSport };
+
+constexpr RepoTable kAllRepoTables[] = {RepoTable::Info,   RepoTable::Calendar,    RepoTable::Option,
+                                        RepoTable::McPos,  RepoTable::McChar,      RepoTable::MyCharacter,
+                                        RepoTable::WorldSet, RepoTable::SportBody};
+
+const wchar_t* RepoTableName(RepoTable table);
+const wchar_t* RepoColumnName(RepoColumn column);
+
+// The setting labels of a character or a location: each name once, kept in the order added
+// (the order BuildLabelList writes them).
+class LabelSet {
+ public:
+  // False when the name is already there.
+  bool Insert(const std::wstring& name);
+  bool Erase(const std::wstring& name);
+  bool Contains(const std::wstring& name) const;
+  void Clear() { names_.clear(); }
+  size_t Size() const { return names_.size(); }
+  bool Empty() const { return names_.empty(); }
+  const std::vector<std::wstring>& Names() const { return names_; }
+  bool operator==(const LabelSet& other) const;
+
+ private:
+  std::vector<std::wstring> names_;
+};
+
+// One row of `lxsys_mycharacter` (id -1: not stored yet).
+struct CharacterRecord {
+  int32_t id = -1;
+  std::wstring facepng;
+  int32_t lifetype = 0;
+  std::wstring image;
+  std::wstring name;
+  std::wstring mcpos;
+  std::wstring mcchar;
+  int32_t gender = 0;
+  std::wstring ideal;
+  std::wstring label;
+};
+
+// Fills `out` with the `Name` of every top-level element of the label-list text (an element
+// without it adds ""); a text that does not parse leaves it empty.
+void ParseLabelList(LabelSet& out, const std::wstring& text);
+// One `Set Name="…"` element per name in the set's order, printed indented without declaration;
+// "" for an empty set.
+std::wstring BuildLabelList(const LabelSet& labels);
+
+class RepositoryDatabase {
+ public:
+  // The open repository; empty while none is open.
+  std::wstring repositoryPath;
+
+  // A new connection (the caller closes it with CloseConnection), or null for an empty path or
+  // a file that cannot be opened.
+  sqlite3* OpenDatabase() const;
+  // Closes the connection, finalizing any statement still open on it first.
+  static void CloseConnection(sqlite3* db);
+
+  std::wstring ReadRepositoryValue(RepoTable table, RepoColumn keyColumn, const std::wstring& key,
+                                   RepoColumn valueColumn) const;
+  // Inserts the row when no row has the key, else updates those rows. True when stored.
+  bool WriteRepositoryValue(RepoTable table, RepoColumn keyColumn, const std::wstring& key,
+                            RepoColumn valueColumn, const std::wstring& value) const;
+  bool DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn, const std::wstring& key) const;
+  // One-column tag tables: renames the rows holding `oldText`, or inserts `newText` when none does.
+  bool WriteRepositoryText(RepoTable table, RepoColumn column, const std::wstring& oldText,
+                           const std::wstring& newText) const;
+  void ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column) const;
+  int32_t CountRepositoryRows(RepoTable table) const;
+  bool TableExists(RepoTable table) const;
+  void LoadCharacters(std::vector<CharacterRecord>& out) const;
+  std::wstring LoadWorldXml() const;
+  bool SaveWorldXml(const std::wstring& text) const;
+
+  // Deletes any file at the path and makes a new repository there: the eight tables and the one
+  // `lxsys_info` row. True when everything was created.
+  bool CreateRepositoryTables(const std::wstring& name, const std::wstring& author) const;
+  // The first `lxsys_info` row's two columns ("" when absent).
+  void ReadRepositoryInfo(std::wstring* name, std::wstring* author) const;
+  // Replaces the `lxsys_info` rows by one row, on one connection.
+  bool ReplaceRepositoryInfo(const std::wstring& name, const std::wstring& author) const;
+
+  // The work timer's statements on `lxsys_sportbody` (seconds since 1970 UTC).
+  bool CreateSportTable() const;
+  // The first row's lastsport; false when there is none.
+  bool ReadLastSport(int64_t* lastsport) const;
+  bool DeleteSportRows() const;
+  bool UpdateLastSport(int64_t lastsport) const;
+  bool InsertLastSport(int64_t lastsport) const;
+};

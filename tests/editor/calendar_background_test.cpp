@@ -1,0 +1,246 @@
+// The calendar background: choosing, previewing, storing and copying the picture, the live opacity.
+#include <optional>
+
+#include "editor/shell/calendar_background.h"
+#include "platform/image/image.h"
+#include "tests/editor/main_window_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+using Rgb = std::array<int, 3>;
+
+std::string WritePicture(const std::string& relative, Rgb colour) {
+  image::DecodedImage picture;
+  picture.width = 8;
+  picture.height = 6;
+  picture.pixels.resize(size_t(picture.width) * picture.height * 4);
+  for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+    picture.pixels[i] = uint8_t(colour[0]);
+    picture.pixels[i + 1] = uint8_t(colour[1]);
+    picture.pixels[i + 2] = uint8_t(colour[2]);
+    picture.pixels[i + 3] = 255;
+  }
+  std::vector<uint8_t> webp;
+  EXPECT_TRUE(image::EncodeWebpLossless(picture, &webp));
+  const fs::path path = WorkFolder::root / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(webp.data()), long(webp.size()));
+  return path.string();
+}
+
+class CalendarBackground : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    fs::remove_all(WorkFolder::root / "data" / "png");
+    red = win32::Utf8ToWide(WritePicture("pictures/red.webp", {255, 0, 0}));
+    blue = win32::Utf8ToWide(WritePicture("pictures/blue.webp", {0, 0, 255}));
+    greenNamedRed = win32::Utf8ToWide(WritePicture("other/red.webp", {0, 255, 0}));
+    main = Start();
+    ScriptNew(L"背景", L"", repoPath);
+    main->SendMessage(WM_COMMAND, kCmdNewRepository);
+  }
+
+  // A pixel between the month panels (the frames start at 10, 10): background only.
+  Rgb Corner() {
+    const std::vector<uint8_t> frame = main->renderer.ReadFramePixels();
+    const auto p = PixelAt(frame, main->renderer.targetWidth, 5, 5);
+    return {p[0], p[1], p[2]};
+  }
+  std::wstring Option(const wchar_t* field) {
+    return main->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, field, RepoColumn::Value);
+  }
+  // Runs command 40026 with the script.
+  void RunDialog(std::function<void(CCalendarBK&)> script) {
+    responder.ScriptDialog(kCalendarBKDialogId, [script](CDialog& d) { script(static_cast<CCalendarBK&>(d)); });
+    main->SendMessage(WM_COMMAND, kCmdCalendarBackground);
+  }
+
+  std::wstring red, blue, greenNamedRed;
+  std::unique_ptr<CMainEditor> main;
+};
+
+void ExpectNear(Rgb actual, Rgb expected) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 2) << "channel " << i;
+}
+
+TEST_F(CalendarBackground, APictureChosenWithoutBackgroundShowsOnlyAfterOk) {
+  ExpectNear(Corner(), {192, 192, 192});
+  RunDialog([&](CCalendarBK& d) {
+    EXPECT_EQ(d.GetWindowText(), L"设置日历背景");
+    EXPECT_EQ(d.pathEdit.GetWindowText(), L"");
+    EXPECT_EQ(d.alphaText->GetWindowText(), L"255");
+    EXPECT_EQ(d.slider.GetPos(), 255);
+    responder.ScriptFileDialog(red);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    EXPECT_EQ(d.pathEdit.GetWindowText(), red);
+    EXPECT_TRUE(main->PreviewLoaded());
+    ExpectNear(Corner(), {192, 192, 192});  // no background yet: no picture
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+  EXPECT_EQ(Option(L"calendar_bk_alpha"), L"255");
+  EXPECT_EQ(ReadFile(WorkFolder::root / "data/png/red.webp"), ReadFile(WorkFolder::root / "pictures/red.webp"));
+  EXPECT_FALSE(main->PreviewLoaded());
+  EXPECT_TRUE(main->BackgroundLoaded());
+  ExpectNear(Corner(), {255, 0, 0});
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  // The slider changes the opacity at once; Cancel restores opacity and picture.
+  RunDialog([&](CCalendarBK& d) {
+    EXPECT_EQ(d.pathEdit.GetWindowText(), L"red.webp");
+    mfc::UserMoveSlider(d.slider, 128);
+    EXPECT_EQ(d.alphaText->GetWindowText(), L"128");
+    // Red at 128/255 over the white clear colour.
+    ExpectNear(Corner(), {255, 127, 127});
+    responder.ScriptFileDialog(blue);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    ExpectNear(Corner(), {127, 127, 255});  // with a background, the preview shows at once
+    mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
+  });
+  EXPECT_EQ(main->backgroundAlpha, 255);
+  EXPECT_FALSE(main->PreviewLoaded());
+  ExpectNear(Corner(), {255, 0, 0});
+  EXPECT_EQ(Option(L"calendar_bk_alpha"), L"255");
+
+  // OK without Browse and with the stored name: the slider's opacity is stored, nothing copied.
+  RunDialog([&](CCalendarBK& d) {
+    mfc::UserMoveSlider(d.slider, 200);
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+  EXPECT_EQ(Option(L"calendar_bk_alpha"), L"200");
+  EXPECT_EQ(main->backgroundAlpha, 200);
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  // Closing the repository drops the background.
+  main->SendMessage(WM_COMMAND, kCmdCloseRepository);
+  EXPECT_FALSE(main->BackgroundLoaded());
+  ExpectNear(Corner(), {192, 192, 192});
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(CalendarBackground, ANameAlreadyInThePictureFolderAsksFirst) {
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(red);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+  const std::string redBytes = ReadFile(WorkFolder::root / "data/png/red.webp");
+
+  // No: the dialog stays open and nothing is stored or copied.
+  bool stayedOpen = false;
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(greenNamedRed);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::UserMoveSlider(d.slider, 10);
+    boxes.QueueAnswer(win32::MsgAnswer::No);
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+    stayedOpen = d.IsModalRunning();
+    mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
+  });
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"本地png目录下存在同名文件：red.webp\n是否替换？");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"是否替换文件？");
+  EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+  EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Information);
+  EXPECT_EQ(Option(L"calendar_bk_alpha"), L"255");
+  EXPECT_EQ(main->backgroundAlpha, 255);
+  EXPECT_EQ(ReadFile(WorkFolder::root / "data/png/red.webp"), redBytes);
+  ExpectNear(Corner(), {255, 0, 0});
+
+  // Yes replaces the file there.
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(greenNamedRed);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(ReadFile(WorkFolder::root / "data/png/red.webp"), ReadFile(WorkFolder::root / "other/red.webp"));
+  ExpectNear(Corner(), {0, 255, 0});
+
+  // A picture inside the folder (by path or by bare name) is not copied and not asked about.
+  boxes.Clear();
+  for (std::wstring text : {std::wstring(L"./data/png/red.webp"), std::wstring(L"red.webp")}) {
+    RunDialog([&](CCalendarBK& d) {
+      mfc::UserTypeText(d.pathEdit, text);
+      mfc::ClickButton(*d.GetDlgItem(IDOK));
+    });
+    EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(CalendarBackground, AnEmptyStoredOpacityShows255) {
+  ASSERT_TRUE(main->WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value, L""));
+  RunDialog([&](CCalendarBK& d) {
+    EXPECT_EQ(d.alphaText->GetWindowText(), L"255");
+    EXPECT_EQ(d.slider.GetPos(), 255);
+    EXPECT_EQ(d.slider.GetRangeMin(), 0);
+    EXPECT_EQ(d.slider.GetRangeMax(), 255);
+    mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
+  });
+  // Opening a repository with a background, then one without: no background.
+  WritePicture("data/png/stored.webp", {0, 0, 255});
+  main->WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value, L"stored.webp");
+  main->OpenRepository(repoPath);
+  EXPECT_TRUE(main->BackgroundLoaded());
+  EXPECT_EQ(main->backgroundAlpha, 255);
+  ExpectNear(Corner(), {0, 0, 255});
+  RepositoryDatabase plain;
+  plain.repositoryPath = TempPath("plain.db");
+  ASSERT_TRUE(plain.CreateRepositoryTables(L"无背景", L""));
+  main->OpenRepository(plain.repositoryPath);
+  EXPECT_FALSE(main->BackgroundLoaded());
+  ExpectNear(Corner(), {192, 192, 192});
+}
+
+TEST_F(CalendarBackground, AnEmptyPictureNameStoresNoPictureWithoutAQuestion) {
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(red);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_TRUE(main->BackgroundLoaded());
+  RunDialog([&](CCalendarBK& d) {
+    mfc::UserTypeText(d.pathEdit, L"");
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  EXPECT_EQ(boxes.Count(), 0u);  // the picture folder itself is no file of that name
+  EXPECT_EQ(Option(L"calendar_bk_filename"), L"");
+  EXPECT_FALSE(main->BackgroundLoaded());
+  ExpectNear(Corner(), {192, 192, 192});
+  EXPECT_TRUE(fs::exists(WorkFolder::root / "data/png/red.webp"));
+}
+
+TEST_F(CalendarBackground, APictureOfTheClientsAspectFillsTheClientArea) {
+  // 1251 x 942 is the client area; a picture of that aspect covers it edge to edge.
+  image::DecodedImage picture;
+  picture.width = 1251;
+  picture.height = 942;
+  picture.pixels.assign(size_t(1251) * 942 * 4, 255);
+  std::vector<uint8_t> webp;
+  ASSERT_TRUE(image::EncodeWebpLossless(picture, &webp));
+  fs::create_directories(WorkFolder::root / "data/png");
+  std::ofstream(WorkFolder::root / "data/png/full.webp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(webp.data()), long(webp.size()));
+  main->WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value, L"full.webp");
+  main->OpenRepository(repoPath);
+  ASSERT_TRUE(main->BackgroundLoaded());
+  // Without the calendar font the picture is the frame's only textured quad.
+  main->calendarFont.reset();
+  main->DrawCalendar();
+  const DrawRect& quad = main->renderer.LastQuadDestination();
+  EXPECT_FLOAT_EQ(quad.left, 0.0f);
+  EXPECT_FLOAT_EQ(quad.right, 1251.0f);
+  EXPECT_FLOAT_EQ(quad.top, 0.0f);
+  EXPECT_FLOAT_EQ(quad.bottom, 942.0f);
+}
+
+}  // namespace

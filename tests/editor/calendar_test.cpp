@@ -1,0 +1,290 @@
+// The calendar view, the diary and the work timer of the main window, on a fixed date.
+#include <algorithm>
+
+#include "tests/editor/main_window_fixture.h"
+
+namespace {
+
+using namespace shell_test;
+
+// The darkest red value inside a day's number (the cell rectangle's glyph part).
+int DarkestRed(CMainEditor& main, const DayCell& cell) {
+  const std::vector<uint8_t> frame = main.renderer.ReadFramePixels();
+  const uint32_t width = main.renderer.targetWidth;
+  int darkest = 255;
+  for (int y = int(cell.rect.top) - 10; y < int(cell.rect.bottom) + 6; ++y)
+    for (int x = int(cell.rect.left) + 2; x < int(cell.rect.right) - 17; ++x)
+      darkest = std::min<int>(darkest, PixelAt(frame, width, x, y)[0]);
+  return darkest;
+}
+
+TEST(CalendarDates, MonthLengthsAndWeekdays) {
+  struct { int year, month, days; } lengths[] = {
+      {2024, 2, 29}, {2000, 2, 29}, {2023, 2, 28}, {2100, 2, 28}, {2024, 1, 31}, {2024, 4, 30}, {2024, 12, 31}};
+  for (const auto& c : lengths) EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+  // 0 Monday … 6 Sunday.
+  struct { int year, month, day, weekday; } days[] = {
+      {2024, 1, 1, 0}, {2024, 9, 1, 6}, {2024, 3, 5, 1}, {2024, 8, 1, 3}, {2000, 1, 1, 5}, {2100, 3, 1, 0}};
+  for (const auto& c : days)
+    EXPECT_EQ(Weekday(c.year, c.month, c.day), c.weekday) << c.year << "-" << c.month << "-" << c.day;
+  EXPECT_EQ(DiaryKey(2024, 3, 5), L"2024-3-5");
+}
+
+TEST_F(MainWindowTest, DayCellsSitInTheirWeekdayColumns) {
+  auto main = Start();
+  ASSERT_NE(main->calendarFont, nullptr);
+  EXPECT_EQ(main->shownYear, 2024);
+  ASSERT_EQ(main->dayCells.size(), 366u);
+  // Left: panel x + 10 + 42 × weekday − 2; top: panel y + 116 + 28 × week row + 10.
+  struct { int month, day; float left, top; } cells[] = {
+      {1, 1, 18, 136},     // Monday, first panel
+      {9, 1, 270, 756},    // Sunday, row 2 column 0
+      {9, 2, 18, 784},     // the next Monday, one line lower
+      {8, 1, 1074, 446},   // Thursday, row 1 column 3
+      {3, 5, 680, 164},    // Tuesday of the second week, row 0 column 2
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(testing::Message() << c.month << "-" << c.day);
+    const DayCell* cell = Cell(*main, c.month, c.day);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FLOAT_EQ(cell->rect.left, c.left);
+    EXPECT_FLOAT_EQ(cell->rect.top, c.top);
+    EXPECT_FALSE(cell->diaryMark);
+  }
+  EXPECT_FLOAT_EQ(Cell(*main, 9, 2)->rect.top - Cell(*main, 9, 1)->rect.top, 28.0f);
+  // Cells follow the drawing order: month by month, day by day.
+  EXPECT_EQ(main->dayCells.front().month, 1);
+  EXPECT_EQ(main->dayCells[31].month, 2);
+  EXPECT_EQ(main->dayCells[31].day, 1);
+  EXPECT_EQ(main->dayCells.back().day, 31);
+
+  struct { int year; int february; size_t all; } years[] = {{2000, 29, 366}, {2023, 28, 365}, {2100, 28, 365}, {2024, 29, 366}};
+  for (const auto& y : years) {
+    main->ShowYear(y.year);
+    EXPECT_EQ(main->dayCells.size(), y.all) << y.year;
+    EXPECT_EQ(std::count_if(main->dayCells.begin(), main->dayCells.end(), [](const DayCell& c) { return c.month == 2; }),
+              y.february) << y.year;
+  }
+}
+
+TEST_F(MainWindowTest, WithoutTheCalendarFontOnlyMarksAndFramesAreDrawn) {
+  const fs::path fonts = WorkFolder::root / "data" / "font";
+  const fs::path away = WorkFolder::root / "data" / "font_away";
+  fs::rename(fonts, away);
+  auto main = Start();
+  fs::rename(away, fonts);
+  EXPECT_EQ(main->calendarFont, nullptr);
+  EXPECT_TRUE(main->dayCells.empty());
+  // No day cell, so a double-click where 1 January would be opens nothing.
+  mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(18, 136));
+  EXPECT_TRUE(responder.failures.empty());
+  const std::vector<uint8_t> frame = main->renderer.ReadFramePixels();
+  const uint32_t width = main->renderer.targetWidth;
+  int line = 255;  // the first panel's left frame line at x 10 (rasterised to one side of it)
+  for (int x = 8; x <= 12; ++x) line = std::min<int>(line, PixelAt(frame, width, x, 100)[0]);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(PixelAt(frame, width, 20, 20)[0], 192);   // where its title would be
+}
+
+TEST_F(MainWindowTest, TodayIsBlackAndLaterDaysAreGrey) {
+  auto main = Start();
+  main->DrawCalendar();
+  EXPECT_LE(DarkestRed(*main, *Cell(*main, 3, 5)), 40);   // today
+  const int tomorrow = DarkestRed(*main, *Cell(*main, 3, 6));
+  EXPECT_GE(tomorrow, 0x80 - 12);
+  EXPECT_LE(tomorrow, 0x80 + 12);
+  EXPECT_LE(DarkestRed(*main, *Cell(*main, 3, 4)), 40);   // yesterday
+  main->ShowYear(2025);
+  const int later = DarkestRed(*main, *Cell(*main, 1, 1));
+  EXPECT_GE(later, 0x80 - 12);
+  EXPECT_LE(later, 0x80 + 12);
+  main->ShowYear(2023);
+  EXPECT_LE(DarkestRed(*main, *Cell(*main, 12, 31)), 40);
+}
+
+TEST_F(MainWindowTest, ADoubleClickOpensTheDayUnderItsCellsLeftAndTopEdges) {
+  auto main = Start();
+  const DayCell cell = *Cell(*main, 3, 5);
+  const int left = int(cell.rect.left), top = int(cell.rect.top);
+  const int right = int(cell.rect.right), bottom = int(cell.rect.bottom);
+  ASSERT_EQ(float(right), cell.rect.right);    // whole pixels, so the edges are exact
+  ASSERT_EQ(float(bottom), cell.rect.bottom);
+  struct { const char* name; CPoint point; bool opens; } clicks[] = {
+      {"top-left corner", CPoint(left, top), true},
+      {"inside the far corner", CPoint(right - 1, bottom - 1), true},
+      {"right edge", CPoint(right, top), false},
+      {"bottom edge", CPoint(left, bottom), false},
+      {"left of the left edge", CPoint(left - 1, top), false},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.name);
+    int opened = 0;
+    if (c.opens) {
+      responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+        auto& diary = static_cast<CDiary&>(d);
+        EXPECT_EQ(diary.year, 2024);
+        EXPECT_EQ(diary.month, 3);
+        EXPECT_EQ(diary.day, 5);
+        ++opened;
+        mfc::SendKey(d, VK_ESCAPE);
+      });
+    }
+    mfc::SendMouse(*main, WM_LBUTTONDBLCLK, c.point);
+    EXPECT_EQ(opened, c.opens ? 1 : 0);
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(MainWindowTest, TheDiaryStoresDeletesAndKeepsUnsavedWorkWhenTheWriteFails) {
+  auto main = Start();
+  ScriptNew(L"日记", L"", repoPath);
+  main->SendMessage(WM_COMMAND, kCmdNewRepository);
+  const DayCell cell = *Cell(*main, 3, 5);
+  bool ran = false;
+  responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+    ran = true;
+    auto& diary = static_cast<CDiary&>(d);
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日");
+    mfc::UserTypeText(diary.edit, L"晴\n天");
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日(未保存)");
+    EXPECT_TRUE(mfc::SendKey(diary, 'S', FCONTROL));
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日");
+    EXPECT_EQ(Query(repoPath, "SELECT date || '=' || diary FROM lxsys_calendar"),
+              std::vector<std::string>{"2024-3-5=晴\r\n天"});
+    EXPECT_TRUE(Cell(*main, 3, 5)->diaryMark);
+    EXPECT_EQ(main->GetWindowText(), L"日记(已制作1天) 已工作0分钟");
+    // Typing the saved text back clears the mark of unsaved work.
+    mfc::UserTypeText(diary.edit, L"晴");
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日(未保存)");
+    mfc::UserTypeText(diary.edit, L"晴\n天");
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日");
+
+    // An empty text deletes the day's row.
+    mfc::UserTypeText(diary.edit, L"");
+    EXPECT_TRUE(mfc::SendKey(diary, 'S', FCONTROL));
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日");
+    EXPECT_EQ(Query(repoPath, "SELECT COUNT(*) FROM lxsys_calendar"), std::vector<std::string>{"0"});
+    EXPECT_FALSE(Cell(*main, 3, 5)->diaryMark);
+    EXPECT_EQ(main->GetWindowText(), L"日记(已制作0天) 已工作0分钟");
+
+    // With the file locked by another connection nothing is stored, and the text stays unsaved.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(win32::WideToUtf8(repoPath).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    mfc::UserTypeText(diary.edit, L"锁住了");
+    EXPECT_TRUE(mfc::SendKey(diary, 'S', FCONTROL));
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日(未保存)");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Query(repoPath, "SELECT COUNT(*) FROM lxsys_calendar"), std::vector<std::string>{"0"});
+    // Once the lock is gone the same text saves.
+    EXPECT_TRUE(mfc::SendKey(diary, 'S', FCONTROL));
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日");
+    // Escape ends it without saving.
+    mfc::UserTypeText(diary.edit, L"不存");
+    mfc::SendKey(diary, VK_ESCAPE);
+    EXPECT_FALSE(diary.IsModalRunning());
+  });
+  mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(int(cell.rect.left), int(cell.rect.top)));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Query(repoPath, "SELECT diary FROM lxsys_calendar"), std::vector<std::string>{"锁住了"});
+  EXPECT_EQ(main->GetWindowText(), L"日记(已制作1天) 已工作0分钟");
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(MainWindowTest, WithoutRepositoryTheDiaryOpensEmptyAndSavesNothing) {
+  auto main = Start();
+  responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+    auto& diary = static_cast<CDiary&>(d);
+    EXPECT_EQ(diary.edit.GetWindowText(), L"");
+    mfc::UserTypeText(diary.edit, L"无处可存");
+    mfc::SendKey(diary, 'S', FCONTROL);
+    EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日(未保存)");
+    mfc::SendKey(diary, VK_ESCAPE);
+  });
+  const DayCell cell = *Cell(*main, 3, 5);
+  mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(int(cell.rect.left), int(cell.rect.top)));
+  EXPECT_EQ(MarkedCells(*main), 0);
+  EXPECT_EQ(main->GetWindowText(), L"(已制作0天) 已工作0分钟");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(MainWindowTest, OpeningARepositoryWithThreeDiaryRowsRightAfterStart) {
+  RepositoryDatabase made;
+  made.repositoryPath = repoPath;
+  ASSERT_TRUE(made.CreateRepositoryTables(L"三日", L"某"));
+  ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_calendar VALUES ('2024-1-1','a'),('2024-3-5','b'),('2024-12-31','c')"));
+  auto main = Start();
+  responder.ScriptFileDialog(repoPath);
+  main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+  EXPECT_EQ(main->GetWindowText(), L"三日(已制作3天) 已工作0分钟");
+  EXPECT_EQ(MarkedCells(*main), 3);
+  EXPECT_TRUE(Cell(*main, 12, 31)->diaryMark);
+  EXPECT_EQ(ReadIniString(iniPath, L"LUMADEX", L"LastOpenFile"), repoPath);
+  // A cancelled picker changes nothing.
+  responder.ScriptFileDialog(std::nullopt);
+  main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+  EXPECT_EQ(main->repositoryPath, repoPath);
+}
+
+TEST_F(MainWindowTest, WorkTimerRemindsOnceAt40MinutesAndRestartsOnANewDate) {
+  // A file made without the rest table: the first tick makes it.
+  ASSERT_TRUE(Exec(repoPath, "CREATE TABLE lxsys_info (name TEXT,author TEXT); INSERT INTO lxsys_info VALUES ('工','')"));
+  auto main = Start();
+  main->OpenRepository(repoPath);
+  EXPECT_FALSE(main->TableExists(RepoTable::SportBody));
+  const int64_t t0 = clock.now;
+  ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_TRUE(main->TableExists(RepoTable::SportBody));
+  EXPECT_EQ(Query(repoPath, "SELECT lastsport FROM lxsys_sportbody"), std::vector<std::string>{std::to_string(t0)});
+  EXPECT_EQ(main->GetWindowText(), L"工(已制作0天) 已工作0分钟");
+
+  struct Tick { int64_t at; const wchar_t* caption; size_t boxes; };
+  const Tick ticks[] = {
+      {t0 + 59, L"工(已制作0天) 已工作0分钟", 0},
+      {t0 + 60, L"工(已制作0天) 已工作1分钟", 0},
+      {t0 + 2399, L"工(已制作0天) 已工作39分钟", 0},
+      {t0 + 2400, L"工(已制作0天) 已工作40分钟", 1},   // the reminder; the rest starts when it closes
+      {t0 + 2401, L"工(已制作0天) 已工作0分钟", 1},
+      {t0 + 2400 + 2399, L"工(已制作0天) 已工作39分钟", 1},
+  };
+  for (const Tick& tick : ticks) {
+    clock.now = tick.at;
+    ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+    EXPECT_EQ(main->GetWindowText(), tick.caption) << tick.at - t0;
+    EXPECT_EQ(boxes.Count(), tick.boxes) << tick.at - t0;
+  }
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"已经工作了40分钟，该休息一下了！");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"运动或休息");
+  EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Information);
+  EXPECT_EQ(Query(repoPath, "SELECT lastsport FROM lxsys_sportbody"), std::vector<std::string>{std::to_string(t0 + 2400)});
+
+  // While the reminder is shown, ticks do nothing.
+  main->reminderOpen = true;
+  clock.now = t0 + 9000;
+  mfc::FireTimer(*main, kWorkTimerId);
+  EXPECT_EQ(boxes.Count(), 1u);
+  main->reminderOpen = false;
+
+  // The first tick of a new local date starts the count again, without a reminder.
+  clock.now = UtcSeconds(2024, 3, 6);
+  mfc::FireTimer(*main, kWorkTimerId);
+  EXPECT_EQ(Query(repoPath, "SELECT lastsport FROM lxsys_sportbody"), std::vector<std::string>{std::to_string(clock.now)});
+  clock.now += 60;
+  mfc::FireTimer(*main, kWorkTimerId);
+  EXPECT_EQ(main->GetWindowText(), L"工(已制作0天) 已工作1分钟");
+  // Also when the last rest lies exactly one year back (the same day of the year, 63 in both).
+  clock.now = UtcSeconds(2025, 3, 5, 12);
+  ASSERT_TRUE(Exec(repoPath, "UPDATE lxsys_sportbody SET lastsport = " + std::to_string(clock.now)));
+  clock.now = UtcSeconds(2026, 3, 5, 12);
+  EXPECT_EQ(editor_clock::ToLocalDate(UtcSeconds(2025, 3, 5, 12)).yearDay, editor_clock::Today().yearDay);
+  mfc::FireTimer(*main, kWorkTimerId);
+  clock.now += 120;
+  mfc::FireTimer(*main, kWorkTimerId);
+  EXPECT_EQ(main->GetWindowText(), L"工(已制作0天) 已工作2分钟");
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(Query(repoPath, "SELECT COUNT(*) FROM lxsys_sportbody"), std::vector<std::string>{"1"});
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <functional>
+
+#include "editor/assets/sprite_sheet_document.h"
+#include "editor/assets/terrain_document.h"
+#include "editor/map/map_document.h"
+#include "files_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> Packed(const std::wstring& xml) {
+  std::vector<uint8_t> packed;
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(xml);
+  EXPECT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+  return packed;
+}
+
+void SetCount(std::vector<uint8_t>& file, uint64_t count) {
+  for (int i = 0; i < 8; ++i) file[size_t(i)] = uint8_t(count >> (8 * i));
+}
+
+struct Damage {
+  const char* name;
+  std::function<std::vector<uint8_t>(const std::wstring& goodXml)> bytes;
+};
+
+const std::vector<Damage>& Damages() {
+  static const std::vector<Damage> damages = {
+      {"empty file", [](const std::wstring&) { return std::vector<uint8_t>(); }},
+      {"5 bytes", [](const std::wstring&) { return std::vector<uint8_t>{1, 2, 3, 4, 5}; }},
+      {"truncated stream",
+       [](const std::wstring& xml) {
+         std::vector<uint8_t> file = Packed(xml);
+         file.resize(8 + (file.size() - 8) / 2);
+         return file;
+       }},
+      {"count 2^63",
+       [](const std::wstring& xml) {
+         std::vector<uint8_t> file = Packed(xml);
+         SetCount(file, uint64_t{1} << 63);
+         return file;
+       }},
+      {"count too small",
+       [](const std::wstring& xml) {
+         std::vector<uint8_t> file = Packed(xml);
+         SetCount(file, 6);
+         return file;
+       }},
+      {"garbage stream",
+       [](const std::wstring&) {
+         std::vector<uint8_t> file(40, 0xA7);
+         SetCount(file, 100);
+         return file;
+       }},
+      {"text that is not XML", [](const std::wstring&) { return Packed(L"not <xml <<"); }},
+  };
+  return damages;
+}
+
+void ExpectOneBox(const win32::MessageBoxCapture& capture, const std::wstring& text, const char* name) {
+  ASSERT_EQ(capture.Count(), 1u) << name;
+  EXPECT_EQ(capture.Boxes()[0].text, text) << name;
+  EXPECT_EQ(capture.Boxes()[0].caption, L"文件载入错误") << name;
+  EXPECT_EQ(capture.Boxes()[0].icon, win32::MsgIcon::Warning) << name;
+}
+
+}  // namespace
+
+class BadInputTest : public FilesTest {};
+
+TEST_F(BadInputTest, DamagedFilesGiveTheMissingElementBox) {
+  for (const Damage& d : Damages()) {
+    {
+      const std::wstring path = L"./data/map/bad.pxm";
+      const std::vector<uint8_t> bytes = d.bytes(L"<Pxm MapName=\"m\"><Layer Name=\"a\"/></Pxm>");
+      WriteBytes(path, bytes);
+      win32::MessageBoxCapture capture;
+      MapDocument doc;
+      doc.editedMap.MapName = L"before";
+      EXPECT_TRUE(doc.OpenMap(path)) << d.name;
+      ExpectOneBox(capture, L"文件./data/map/bad.pxm找不到Pxm元素", d.name);
+      EXPECT_EQ(doc.editedMap.MapName, L"before") << d.name;
+      EXPECT_TRUE(doc.editedMap.layers.empty()) << d.name;
+      EXPECT_EQ(FileBytes(path), bytes) << d.name;
+    }
+    {
+      const std::vector<uint8_t> bytes =
+          d.bytes(L"<TileSet TileW=\"8\"/><Pid><Rect id=\"1\" right=\"2\" bottom=\"2\"/></Pid>");
+      WriteBytes(L"./data/pid/bad.pid", bytes);
+      win32::MessageBoxCapture capture;
+      SpriteSheetDocument sheet;
+      sheet.OpenFile(L"./data/pid/bad.webp");
+      ExpectOneBox(capture, L"文件./data/pid/bad.pid找不到Pid元素", d.name);
+      EXPECT_TRUE(sheet.GetRects().empty()) << d.name;
+      EXPECT_EQ(sheet.TileW, 16) << d.name;
+      EXPECT_EQ(FileBytes(L"./data/pid/bad.pid"), bytes) << d.name;
+    }
+    {
+      const std::vector<uint8_t> bytes = d.bytes(L"<Pxa><ID x=\"1\" pxa=\"2\"/></Pxa>");
+      WriteBytes(L"./data/pxa/bad.pxa", bytes);
+      {
+        win32::MessageBoxCapture capture;
+        TerrainDocument terrain;
+        terrain.OpenFile(L"./data/pxa/bad.webp");
+        ExpectOneBox(capture, L"文件./data/pxa/bad.pxa找不到Pxa元素", d.name);
+        EXPECT_TRUE(terrain.GetAttributes().empty()) << d.name;
+        EXPECT_EQ(FileBytes(L"./data/pxa/bad.pxa"), bytes) << d.name;  // not replaced
+      }
+      win32::MessageBoxCapture capture;
+      PxaData data;
+      LoadPxaFile(L"bad", data);
+      ExpectOneBox(capture, L"xml找不到Pxa元素", d.name);
+      EXPECT_EQ(data.gridWidth, 1) << d.name;
+    }
+  }
+}
+
+TEST_F(BadInputTest, FailedWritesLeaveTheDocumentUnsaved) {
+  // A folder in the file's place: the write fails whatever the process may do.
+  for (const char* folder : {"data/map/blocked.pxm", "data/pid/blocked.pid", "data/pxa/blocked.pxa"}) {
+    fs::create_directories(folder);
+  }
+  const std::wstring message = L"失败\n文件可能正在被占用";
+  struct Case {
+    const char* name;
+    std::function<bool()> saveAndCheck;  // returns whether the document counts as saved
+    std::wstring path;
+  } cases[] = {
+      {"map",
+       [] {
+         MapDocument doc;
+         doc.loadedPath = L"./data/map/blocked.pxm";
+         doc.editedMap.layers[L"L"].Tiles()[MakeCellKey(1, 1)] = 5;
+         EXPECT_FALSE(doc.SaveMap());
+         return doc.IsSaved();
+       },
+       L"./data/map/blocked.pxm"},
+      {"sheet",
+       [] {
+         SpriteSheetDocument sheet;
+         sheet.sheetPath = L"./data/pid/blocked.pid";
+         sheet.GetRects()[1].right = sheet.GetRects()[1].bottom = 4;
+         EXPECT_FALSE(sheet.SaveFile());
+         return sheet.IsSaved();
+       },
+       L"./data/pid/blocked.pid"},
+      {"sheet without a file",
+       [] {
+         SpriteSheetDocument sheet;
+         sheet.animations.hideTableText = L"1";
+         EXPECT_FALSE(sheet.SaveFile());
+         return sheet.IsSaved();
+       },
+       L""},
+      {"terrain",
+       [] {
+         TerrainDocument terrain;
+         terrain.terrainPath = L"./data/pxa/blocked.pxa";
+         terrain.GetAttributes()[MakeCellKey(1, 1)] = 3;
+         EXPECT_FALSE(terrain.SaveFile());
+         return terrain.IsSaved();
+       },
+       L"./data/pxa/blocked.pxa"},
+  };
+  for (const Case& c : cases) {
+    win32::MessageBoxCapture capture;
+    EXPECT_FALSE(c.saveAndCheck()) << c.name;
+    ASSERT_EQ(capture.Count(), 1u) << c.name;
+    EXPECT_EQ(capture.Boxes()[0].text, L"写入" + c.path + message) << c.name;
+    EXPECT_EQ(capture.Boxes()[0].caption, L"文件写入失败") << c.name;
+    EXPECT_EQ(capture.Boxes()[0].icon, win32::MsgIcon::Information) << c.name;
+  }
+}

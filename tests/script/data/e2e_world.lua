@@ -1,0 +1,101 @@
+-- The world commands' run. Each phase runs while the world is frozen (PRI), so the update that
+-- ran it shows exactly what its commands did; KEY() lets the world take steps between phases
+-- (new global entities join the player list, removed entities are dropped, spawned ones filed).
+function World()
+  -- Phase 1: event entities.
+  PRI()
+  ANP('12', 3)
+  ANP('7')
+  ANP('door', 'open')
+  TNP('lamp', 0)
+  MNP('gate', 'mark')
+  DNP('gone')
+  MNP('gone', 'mark')
+  MNP('lamp', 4, 2, 1)
+  if not ECJ('gone') then FLP('ecj_gone_false') end
+  if ECJ('12') then FLP('ecj_12_true') end
+  BSL('boss')
+  BSL('nobody')
+  if EID() == 'w' then FLP('eid_w') end
+  if not WET() then FLP('wet_false') end
+  if TGR() == 'tTouch' then FLP('tgr_tTouch') end
+  SNP('test_dummy', 5, 3, 1)
+  SNP('test_dummy', 6, 3, 1, '', 'snp_empty')
+  SNP('test_dummy', 7, 3, 1, 'nolayer', 'snp_none')
+  if not ECJ('snp_none') then FLP('snp_nolayer') end
+  SGP('test_dummy', 15, 5, 0, 'pal')
+  HMC('pal')
+  WAI(1)
+  -- Phase 2: types, replacement, removal, templates.
+  FLP('phase2')
+  ATP('test_dummy', 'ping')
+  BSL('nobody', 100)
+  CNP('gate', 'test_dummy', 2)
+  CNP('a', 'b')
+  CNP('a', 'b')
+  DNP('npc')
+  ELT('test_dummy', 'hit', 'tTouch')
+  ANP('spawner', 'spawn')
+  SNP('test_dummy', 8, 3, 0, '', 'snp_late')
+  KEY()
+  WAI(1)
+  -- Phase 3: the player commands and a new global entity in the queue.
+  PRI()
+  FLP('phase3')
+  AMC('open')
+  SGP('test_dummy', 1, 1, 0, 'curly')
+  SPL(1, 'curly')
+  MOV(3, 5)
+  BSL('boss', 77)
+  SPL(0, 'nobody')
+  SGP('test_dummy', 2, 1, 0, 'dup')
+  SGP('test_dummy', 3, 1, 0, 'dup')
+  SGP('test_dummy', 4, 1, 0, 'zeta')
+  SGP('test_dummy', 5, 1, 0, 'alpha')
+  if GLR(1) == 0 then FLP('glr1_0') end
+  if MCN(1) == 'test_dummy' then FLP('mcn1_dummy') end
+  if MCI('test_dummy') == 1 then FLP('mci_dummy_1') end
+  if MCI('x') == 0 then FLP('mci_x_0') end
+  KEY()
+  WAI(1)
+  -- Phase 4: players on tiles, facing, draw level, life.
+  PRI()
+  FLP('phase4')
+  MOV(10, 5, 1, 3)
+  SLR('boss')
+  TMC(0, 1)
+  MLP(5, 1)
+  LIP(-200, 1)
+  SMC('pal')
+  CGP('pal', 'pal2')
+  AGP('pal2', true, 'curly')
+  CGP('nobody', 'x')
+  CGP('pal', 'curly')
+  SPL(2, 'curly')
+  WAI(1)
+  -- Phase 5: switching characters, swapping players, saved positions, AI permission.
+  FLP('phase5')
+  AGP('pal2', false)
+  SWC(1, 'test_dummy', 'curly2', true)
+  P2A(false)
+  POS(true)
+  MOV(12, 2)
+  KEY()
+  WAI(1)
+  PRI()
+  FLP('phase6')
+  POS()
+  SWC(2, 'test_dummy', 'curly3')
+  P2A(0)
+  KEY()
+  WAI(1)
+  PRI()
+  FLP('phase7')
+  SWP()
+  DGP('pal')
+  P2A(false)
+  P2A()
+  KEY()
+  MOV(17, 10)
+  FLP('done')
+end

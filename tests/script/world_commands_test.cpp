@@ -1,0 +1,520 @@
+// The player, event-entity, creation and party commands on a running game: a room whose main
+// layers, a background layer and the player list hold recording entities, driven by script
+// chunks run in the map's state. Positions are tile centres: column c is at c × 16 + 8.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/world/entity_res.h"
+#include "game/ui/game_ui.h"
+#include "tests/script/script_fixture.h"
+
+namespace {
+
+// Records every numbered action and named command it is given ("A<n>,<lr>", "C<name>,<value>").
+class Recorder : public game_test::StepCounter {
+ public:
+  void SetAction(int action, int lr) override {
+    calls.push_back("A" + std::to_string(action) + "," + std::to_string(lr));
+    direction = lr;
+  }
+  void Command(const std::wstring& name, int value) override {
+    calls.push_back("C" + std::string(name.begin(), name.end()) + "," + std::to_string(value));
+    direction = value;
+  }
+  std::vector<std::string> calls;
+};
+
+std::shared_ptr<Entity> MakeRecorder(const wchar_t* type) {
+  auto e = std::make_shared<Recorder>();
+  e->load.name = type != nullptr ? type : L"";
+  if (e->load.name == L"curly_t") e->maxLife = e->life = 16;
+  return e;
+}
+
+Recorder& Rec(const std::shared_ptr<Entity>& e) { return static_cast<Recorder&>(*e); }
+
+constexpr wchar_t kWorldMap[] =
+    L"<Pxm MapName=\"Room\" MapW=\"24\" MapH=\"12\">"
+    L"<Layer Visiable=\"true\" Name=\"main\" LayerType=\"0\" Order=\"100\">"
+    L"<ENT name=\"gate_t\" x=\"3\" y=\"4\" eid=\"g1\" event=\"gate\" arg=\"a1\" tCheck=\"true\" "
+    L"lr=\"true\"/>"
+    L"<ENT name=\"gate_t\" x=\"6\" y=\"4\" eid=\"g2\" event=\"gate\"/>"
+    L"<ENT name=\"npc_t\" x=\"8\" y=\"2\" eid=\"n12\" event=\"12\"/>"
+    L"<ENT name=\"boss_t\" x=\"10\" y=\"5\" event=\"boss\"/>"
+    L"<ENT name=\"lamp_t\" x=\"1\" y=\"1\" event=\"lamp\"/>"
+    L"<ENT name=\"a_t\" x=\"12\" y=\"1\" eid=\"ea\" event=\"a\"/>"
+    L"<ENT name=\"b_t\" x=\"13\" y=\"1\" eid=\"eb\" event=\"b\" arg2=\"x2\" tTouch=\"true\"/>"
+    L"<ENT name=\"mark_t\" x=\"20\" y=\"3\" event=\"mark\" lr=\"true\"/>"
+    L"</Layer>"
+    L"<Layer Visiable=\"true\" Name=\"main2\" LayerType=\"0\" Order=\"90\">"
+    L"<ENT name=\"lamp_t\" x=\"2\" y=\"1\" event=\"lamp\"/>"
+    L"</Layer>"
+    L"<Layer Visiable=\"true\" Name=\"back\" LayerType=\"1\" Order=\"80\">"
+    L"<ENT name=\"gate_t\" x=\"4\" y=\"9\" event=\"gate\"/>"
+    L"</Layer></Pxm>";
+
+class WorldCommandsTest : public script_test::ScriptFixture {
+ protected:
+  void SetUp() override {
+    ScriptFixture::SetUp();
+    game->services.CreateEntityByName = MakeRecorder;
+    WriteMap(L"room",
+             "function Probe() if TGR() == 'tCheck' then FLP('tgr') end "
+             "if EID() == 'g1' then FLP('eid') end if WET() then FLP('wet') end end\n"
+             "function Leave() TRA('room', 'Nothing', 2, 2) end\n",
+             kWorldMap);
+    game->StartStage(L"Room");
+    ASSERT_EQ(BoxCount(), 0u) << Caption(0) << " " << Text(0);
+    hero = game->player1.lock().get();
+    ASSERT_NE(hero, nullptr);
+  }
+  void Run(const std::string& chunk) {
+    lua_State* L = State();
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+    lua_settop(L, 0);
+  }
+  // The entities of a map layer with that event name, in list order.
+  std::vector<std::shared_ptr<Entity>> Events(const wchar_t* layerName, const wchar_t* event) {
+    std::vector<std::shared_ptr<Entity>> out;
+    for (const auto& [mapLayer, layer] : game->entities.Layers()) {
+      if (mapLayer->Name != layerName) continue;
+      for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+        for (const auto& e : *list) {
+          if (e->load.event == event) out.push_back(e);
+        }
+      }
+    }
+    return out;
+  }
+  std::shared_ptr<Entity> One(const wchar_t* event, const wchar_t* layerName = L"main") {
+    auto all = Events(layerName, event);
+    return all.empty() ? nullptr : all.front();
+  }
+  std::shared_ptr<Entity> Hero() { return game->player1.lock(); }
+  // A second member of the player list, registered as the global entity "pal".
+  std::shared_ptr<Entity> AddPal(float x, float y) {
+    auto pal = MakeRecorder(L"pal_t");
+    pal->x = pal->prevX = x;
+    pal->y = pal->prevY = y;
+    pal->OnAdded(pal);
+    pal->globalId = L"pal";
+    game->playerList.push_back(pal);
+    game->globalEntities.insert_or_assign(L"pal", pal);
+    return pal;
+  }
+  // Only the hero and "pal" in the player list; player 2's slot empty.
+  std::shared_ptr<Entity> TwoPlayers(float heroX, float heroY, float palX, float palY) {
+    auto h = Hero();
+    game->playerList.clear();
+    game->playerList.push_back(h);
+    game->player2.reset();
+    h->x = h->prevX = heroX;
+    h->y = h->prevY = heroY;
+    return AddPal(palX, palY);
+  }
+  std::string Eval(const std::string& expression) { return ScriptFixture::Eval(expression); }
+};
+
+struct Pos {
+  float x, y, prevX, prevY;
+};
+void ExpectPos(const Entity& e, Pos p) {
+  EXPECT_FLOAT_EQ(e.x, p.x);
+  EXPECT_FLOAT_EQ(e.y, p.y);
+  EXPECT_FLOAT_EQ(e.prevX, p.prevX);
+  EXPECT_FLOAT_EQ(e.prevY, p.prevY);
+}
+
+TEST_F(WorldCommandsTest, PlayerPlacementForms) {
+  struct Case {
+    const char* chunk;
+    Pos hero, pal;
+  } cases[] = {
+      // Offset from row 3 (centre 56) kept: 60 − 56 = 4 below row 5's centre 88.
+      {"MOV(10, 5, 1, 3)", {168, 92, 168, 88}, {168, 88 + (30 - 56), 168, 88}},
+      // Horizontal axis, column 2 (centre 40): 45 is 5 right of it.
+      {"MOV(10, 5, 0, 2)", {168 + 5, 88, 168, 88}, {168 + (100 - 40), 88, 168, 88}},
+      {"MOV(10, 5, 0, 2, 0)", {173, 88, 168, 88}, {100, 30, 100, 30}},
+      {"MOV(10, 5, 1, 3, 'pal')", {45, 60, 45, 60}, {168, 62, 168, 88}},
+      {"MOV(3, 4)", {56, 72, 56, 72}, {56, 72, 56, 72}},
+      {"MOV(3, 4, 0)", {56, 72, 56, 72}, {100, 30, 100, 30}},
+      {"MOV(3, 4, 'pal')", {45, 60, 45, 60}, {56, 72, 56, 72}},
+      {"MOV(3, 4, 7)", {45, 60, 45, 60}, {100, 30, 100, 30}},
+      // Text first with three arguments: nothing.
+      {"MOV('door', 1, 2)", {45, 60, 45, 60}, {100, 30, 100, 30}},
+      {"MOV(0)", {45, 60, 45, 60}, {45, 60, 45, 60}},
+      {"MOV(1)", {45, 60, 45, 60}, {100, 30, 100, 30}},
+      {"MOV('mark')", {328, 56, 328, 56}, {328, 56, 328, 56}},
+      {"MOV('mark', 0)", {328, 56, 328, 56}, {100, 30, 100, 30}},
+      {"MOV('nowhere')", {45, 60, 45, 60}, {100, 30, 100, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    auto pal = TwoPlayers(45, 60, 100, 30);
+    Run(c.chunk);
+    ExpectPos(*Hero(), c.hero);
+    ExpectPos(*pal, c.pal);
+  }
+}
+
+TEST_F(WorldCommandsTest, PlayerFacingSpeedsVisibilityAndDrawLevel) {
+  struct Case {
+    const char* chunk;
+    std::function<void(Entity& hero, Entity& pal)> check;
+  } cases[] = {
+      {"SLR('1')", [](Entity& h, Entity& p) { EXPECT_EQ(h.direction, 1); EXPECT_EQ(p.direction, 1); }},
+      {"SLR(7, 0)", [](Entity& h, Entity& p) { EXPECT_EQ(h.direction, 7); EXPECT_EQ(p.direction, 0); }},
+      // The boss stands at x 168: the hero at 168 faces right, pal at 300 left.
+      {"SLR('boss')", [](Entity& h, Entity& p) { EXPECT_EQ(h.direction, 1); EXPECT_EQ(p.direction, 0); }},
+      // Player 2's slot is empty.
+      {"SLR('boss', 1)", [](Entity& h, Entity& p) { EXPECT_EQ(h.direction, 0); EXPECT_EQ(p.direction, 0); }},
+      // A global entity: everyone but itself turns toward it.
+      {"SLR('pal')", [](Entity& h, Entity& p) { EXPECT_EQ(h.direction, 1); EXPECT_EQ(p.direction, 0); }},
+      {"MM0('x')", [](Entity& h, Entity& p) { EXPECT_EQ(h.vx, 0.0f); EXPECT_EQ(h.vy, 2.0f); EXPECT_EQ(p.vx, 2.0f); }},
+      {"MV0()", [](Entity& h, Entity& p) { EXPECT_EQ(h.vy, 0.0f); EXPECT_EQ(p.vx, 0.0f); EXPECT_EQ(p.vy, 0.0f); }},
+      {"MYB(1, 0)", [](Entity& h, Entity& p) { EXPECT_EQ(h.vx, -1.0f); EXPECT_EQ(h.vy, -1.0f); EXPECT_EQ(p.vx, 2.0f); }},
+      {"MYB(0)", [](Entity& h, Entity& p) { EXPECT_EQ(h.vx, 1.0f); EXPECT_EQ(p.vx, 1.0f); EXPECT_EQ(p.vy, -1.0f); }},
+      {"HMC('pal')", [](Entity& h, Entity& p) { EXPECT_EQ(h.hidden, 0); EXPECT_EQ(p.hidden, 1); }},
+      {"HMC(0)", [](Entity& h, Entity& p) { EXPECT_EQ(h.hidden, 1); EXPECT_EQ(p.hidden, 0); }},
+      {"HMC() SMC('pal')", [](Entity& h, Entity& p) { EXPECT_EQ(h.hidden, 1); EXPECT_EQ(p.hidden, 0); }},
+      {"TMC(0)", [](Entity& h, Entity& p) { EXPECT_EQ(h.drawLevel, 1); EXPECT_EQ(p.drawLevel, 1); }},
+      {"TMC(0) TMC(false, 0)", [](Entity& h, Entity& p) { EXPECT_EQ(h.drawLevel, 0); EXPECT_EQ(p.drawLevel, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    auto pal = TwoPlayers(168, 60, 300, 60);
+    for (Entity* e : {Hero().get(), pal.get()}) {
+      e->direction = 0;
+      e->vx = e->vy = 2.0f;
+      e->hidden = 0;
+      e->drawLevel = 0;
+    }
+    Run(c.chunk);
+    c.check(*Hero(), *pal);
+  }
+}
+
+TEST_F(WorldCommandsTest, LifeMeterActionsAndQuestions) {
+  struct Case {
+    const char* chunk;
+    bool heroHidden;
+    int heroLife, heroMax, palLife, palMax, heroMeter;
+    std::vector<std::string> heroCalls, palCalls;
+  } cases[] = {
+      {"LIP(-200)", false, -150, 60, -150, 60, 3, {}, {}},
+      {"LIP(20, 0)", false, 60, 60, 50, 60, 3, {}, {}},
+      {"LIP(5, 2)", false, 50, 60, 50, 60, 3, {}, {}},
+      // The hidden hero's maximum stays; its life rises to it.
+      {"MLP(15)", true, 60, 60, 65, 75, 3, {}, {}},
+      {"MLP(15, 0)", false, 65, 75, 50, 60, 3, {}, {}},
+      {"MIP(5)", false, 50, 60, 50, 60, 6, {}, {}},
+      {"MIP(-5, 0)", false, 50, 60, 50, 60, -2, {}, {}},
+      {"AMC(3)", true, 50, 60, 50, 60, 3, {}, {"A3,0"}},
+      {"AMC(3, 0, 0)", true, 50, 60, 50, 60, 3, {}, {}},
+      {"AMC(3, 1)", false, 50, 60, 50, 60, 3, {"A3,1"}, {"A3,1"}},
+      {"AMC(3, 'pal_t')", false, 50, 60, 50, 60, 3, {}, {"A3,0"}},
+      {"AMC(4, 1, 'pal')", false, 50, 60, 50, 60, 3, {}, {"A4,1"}},
+      {"AMC('wave')", false, 50, 60, 50, 60, 3, {"Cwave,0"}, {"Cwave,0"}},
+      {"AMC('wave', 9, 0)", false, 50, 60, 50, 60, 3, {"Cwave,9"}, {}},
+      {"AMC('wave', 'hero')", false, 50, 60, 50, 60, 3, {"Cwave,0"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    auto pal = TwoPlayers(10, 10, 20, 10);
+    auto hero = Hero();
+    for (Entity* e : {hero.get(), pal.get()}) {
+      e->life = 50;
+      e->maxLife = 60;
+      e->meter = 3;
+      e->maxMeter = 6;
+      e->direction = 0;
+      Rec(e->weakSelf.lock()).calls.clear();
+    }
+    hero->hidden = c.heroHidden ? 1 : 0;
+    Run(c.chunk);
+    EXPECT_EQ(hero->life, c.heroLife);
+    EXPECT_EQ(hero->maxLife, c.heroMax);
+    EXPECT_EQ(pal->life, c.palLife);
+    EXPECT_EQ(pal->maxLife, c.palMax);
+    EXPECT_EQ(hero->meter, c.heroMeter);
+    EXPECT_EQ(Rec(hero).calls, c.heroCalls);
+    EXPECT_EQ(Rec(pal).calls, c.palCalls);
+  }
+  // The results: an empty slot gives 0 and the empty text; MCI gives 0 for no match too.
+  auto pal = TwoPlayers(10, 10, 20, 10);
+  Hero()->direction = 1;
+  EXPECT_EQ(Eval("GLR(0)"), "1");
+  EXPECT_EQ(Eval("GLR(1)"), "0");
+  EXPECT_EQ(Eval("MCN(0)"), "hero");
+  EXPECT_EQ(Eval("MCN(1) == ''"), "true");
+  EXPECT_EQ(Eval("MCI('x')"), "0");
+  EXPECT_EQ(Eval("MCI('hero')"), "0");
+  game->player2 = pal;
+  EXPECT_EQ(Eval("MCI('pal_t')"), "1");
+}
+
+TEST_F(WorldCommandsTest, EventEntityActionsByNameTypeAndTrigger) {
+  auto gate1 = One(L"gate");
+  auto npc = One(L"12");
+  ASSERT_TRUE(gate1 && npc);
+  game->events.triggerEntity = gate1;
+  gate1->hidden = 1;
+  struct Case {
+    const char* chunk;
+    std::shared_ptr<Entity> who;
+    std::vector<std::string> calls;
+  } cases[] = {
+      // '12' is the event name; 3 reads as an action number.
+      {"ANP('12', 3)", npc, {"A3,0"}},
+      {"ANP('12', '5', 1)", npc, {"A5,1"}},
+      {"ANP('12', 'open', 1)", npc, {"Copen,1"}},
+      // One argument: the trigger entity, hidden or not; '7' reads as a number.
+      {"ANP('7')", gate1, {"A7,1"}},
+      {"ANP('open')", gate1, {"Copen,1"}},
+      // A hidden gate is reached by the event-name forms too.
+      {"ANP('gate', 'open')", gate1, {"Copen,1"}},
+      {"ATP('gate_t', 'shut')", gate1, {"Cshut,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    Rec(c.who).calls.clear();
+    Run(c.chunk);
+    EXPECT_EQ(Rec(c.who).calls, c.calls);
+  }
+  // ATP reaches every layer, main layers first.
+  auto lamp1 = One(L"lamp"), lamp2 = One(L"lamp", L"main2");
+  Run("ATP('lamp_t', 'glow')");
+  EXPECT_EQ(Rec(lamp1).calls.back(), "Cglow,0");
+  EXPECT_EQ(Rec(lamp2).calls.back(), "Cglow,0");
+  // ANP skips removed entities; nothing happens without a trigger entity.
+  npc->Remove();
+  Rec(npc).calls.clear();
+  Run("ANP('12', 3)");
+  game->events.triggerEntity.reset();
+  Rec(gate1).calls.clear();
+  Run("ANP(4)");
+  EXPECT_TRUE(Rec(npc).calls.empty());
+  EXPECT_TRUE(Rec(gate1).calls.empty());
+}
+
+TEST_F(WorldCommandsTest, DrawLevelAndPositionsOfEventEntities) {
+  auto lamp1 = One(L"lamp"), lamp2 = One(L"lamp", L"main2");
+  Run("TNP('lamp', 0)");
+  EXPECT_EQ(lamp1->drawLevel, 1);
+  EXPECT_EQ(lamp2->drawLevel, 0);
+  Run("TNP('lamp', false)");
+  EXPECT_EQ(lamp1->drawLevel, 0);
+
+  // Both MNP forms move removed gates too, on every layer.
+  auto gates = Events(L"main", L"gate");
+  auto backGate = One(L"gate", L"back");
+  ASSERT_EQ(gates.size(), 2u);
+  gates[1]->Remove();
+  Run("MNP('gate', 'mark')");
+  for (const auto& g : {gates[0], gates[1], backGate}) {
+    EXPECT_FLOAT_EQ(g->x, 328.0f);
+    EXPECT_FLOAT_EQ(g->y, 56.0f);
+    EXPECT_EQ(g->direction, 1);
+  }
+  ExpectPos(*gates[1], {328, 56, 104, 72});
+  ExpectPos(*backGate, {328, 56, 72, 152});
+  Run("MNP('gate', 2, 3, 0)");
+  for (const auto& g : {gates[0], gates[1], backGate}) {
+    ExpectPos(*g, {40, 56, 40, 56});
+    EXPECT_EQ(g->direction, 0);
+  }
+  // ECJ: false once the entity was removed, in the same frame.
+  EXPECT_EQ(Eval("ECJ('a')"), "true");
+  One(L"a")->Remove();
+  EXPECT_EQ(Eval("ECJ('a')"), "false");
+  EXPECT_EQ(Eval("ECJ('nobody')"), "false");
+}
+
+TEST_F(WorldCommandsTest, BossBarTargetAndTriggerQuestions) {
+  BossLifeBar& bar = game->ui.bossLifeBar;
+  auto boss = One(L"boss");
+  boss->life = 300;
+  Run("BSL('boss')");
+  EXPECT_EQ(bar.target.lock(), boss);
+  EXPECT_EQ(bar.hpPerLine, 300);
+  Run("BSL('nobody')");  // absent: the bar stays
+  EXPECT_EQ(bar.target.lock(), boss);
+  Run("BSL('nobody', 100)");  // absent with a line size: the bar empties
+  EXPECT_TRUE(bar.target.expired());
+  EXPECT_EQ(bar.hpPerLine, 100);
+  Run("BSL('boss', 50)");
+  EXPECT_EQ(bar.target.lock(), boss);
+  EXPECT_EQ(bar.hpPerLine, 50);
+
+  // EID, WET and TGR inside an event started with the trigger kind "tCheck".
+  auto gate1 = One(L"gate");
+  gate1->collision.inWater = 1;
+  game->events.triggerEntity = gate1;
+  game->events.QueueEvent(L"Probe", L"tCheck");
+  Frames(1);
+  EXPECT_TRUE(Flag(L"tgr"));
+  EXPECT_TRUE(Flag(L"eid"));
+  EXPECT_TRUE(Flag(L"wet"));
+  game->events.triggerEntity.reset();
+  EXPECT_EQ(Eval("EID() == '' and WET() == false"), "true");
+}
+
+TEST_F(WorldCommandsTest, CreationOnTilesAndLayers) {
+  struct Case {
+    const char* chunk;
+    const wchar_t* layer;  // where the new entity lands; null: nowhere
+  } cases[] = {
+      {"SNP('npc2', 5, 3, 1)", L"main"},
+      {"SNP('npc2', 5, 3, 1, '')", L"main"},
+      {"SNP('npc2', 5, 3, 1, 'nolayer')", nullptr},
+      {"SNP('npc2', 5, 3, 1, 'back', 'made')", L"back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    for (const auto& [mapLayer, layer] : game->entities.Layers()) {
+      for (const auto& e : layer->objects) {
+        if (e->load.name != L"npc2") continue;
+        e->load.name = L"npc2_old";
+        e->load.event.clear();
+        e->Remove();
+      }
+    }
+    Run(c.chunk);
+    std::shared_ptr<Entity> made;
+    std::wstring where;
+    for (const auto& [mapLayer, layer] : game->entities.Layers()) {
+      for (const auto& e : layer->objects) {
+        if (e->load.name == L"npc2") {
+          made = e;
+          where = mapLayer->Name;
+        }
+      }
+    }
+    if (c.layer == nullptr) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(where, c.layer);
+    ExpectPos(*made, {88, 56, 88, 56});
+    EXPECT_EQ(made->direction, 1);
+    EXPECT_EQ(Rec(made).calls.back(), "A0,1");
+  }
+  EXPECT_EQ(One(L"made", L"back")->load.name, L"npc2");
+}
+
+TEST_F(WorldCommandsTest, ReplacementAndHandOverOfEventSetups) {
+  auto gates = Events(L"main", L"gate");
+  auto backGate = One(L"gate", L"back");
+  gates[1]->hidden = 1;
+  Run("CNP('gate', 'door_t', 2)");
+  EXPECT_EQ(gates[0]->alive, 0);
+  EXPECT_EQ(gates[1]->alive, 0);
+  EXPECT_EQ(backGate->alive, 1);
+  std::vector<std::shared_ptr<Entity>> doors;
+  for (const auto& e : Events(L"main", L"gate")) {
+    if (e->load.name == L"door_t") doors.push_back(e);
+  }
+  ASSERT_EQ(doors.size(), 2u);
+  ExpectPos(*doors[0], {56, 72, 56, 72});
+  ExpectPos(*doors[1], {104, 72, 104, 72});
+  EXPECT_EQ(Rec(doors[0]).calls.back(), "A2,1");
+  EXPECT_EQ(Rec(doors[1]).calls.back(), "A2,0");
+  EXPECT_EQ(doors[0]->load.eid, L"g1");
+  EXPECT_EQ(doors[0]->load.arg, L"a1");
+  EXPECT_TRUE(doors[0]->load.Has(kFlagTCheck));
+  EXPECT_EQ(doors[0]->hidden, 0);
+  EXPECT_EQ(doors[1]->load.eid, L"g2");
+  EXPECT_EQ(doors[1]->hidden, 1);
+  Run("CNP('gate', 'door_t', 3, 0)");
+  for (const auto& e : Events(L"main", L"gate")) {
+    if (e->alive) {
+      EXPECT_EQ(Rec(e).calls.back(), "A3,0");
+    }
+  }
+
+  // Hand-over: 'a' takes b's event setup once; then no entity is named 'a'.
+  auto a = One(L"a");
+  Run("CNP('a', 'b')");
+  EXPECT_EQ(a->load.event, L"b");
+  EXPECT_EQ(a->load.eid, L"eb");
+  EXPECT_EQ(a->load.arg2, L"x2");
+  EXPECT_TRUE(a->load.Has(kFlagTTouch));
+  EXPECT_EQ(a->load.name, L"a_t");
+  EXPECT_FLOAT_EQ(a->x, 200.0f);
+  EXPECT_EQ(Eval("ECJ('a')"), "false");
+}
+
+TEST_F(WorldCommandsTest, DeletionReachesRemovedEntitiesAndNeedsATrigger) {
+  auto gates = Events(L"main", L"gate");
+  for (const auto& g : gates) g->sheet = L"sheet";
+  gates[1]->Remove();
+  game->events.triggerEntity.reset();
+  Run("DNP()");
+  EXPECT_EQ(gates[0]->alive, 1);
+  Run("DNP('gate')");
+  for (const auto& g : gates) {
+    EXPECT_EQ(g->alive, 0);
+    EXPECT_TRUE(g->sheet.empty());
+  }
+  EXPECT_EQ(One(L"gate", L"back")->alive, 0);
+  auto npc = One(L"12");
+  game->events.triggerEntity = npc;
+  Run("DNP()");
+  EXPECT_EQ(npc->alive, 0);
+}
+
+TEST_F(WorldCommandsTest, TemplatesReachSpawnedEntitiesOnly) {
+  struct Case {
+    const char* chunk;
+    const wchar_t* event;                // the spawned bullet's event name
+    std::vector<EntityLoadFlag> flags;   // its only flags
+  } cases[] = {
+      {"ELT('bullet', 'hit', 'tTouch')", L"hit", {kFlagTTouch}},
+      {"ELT('bullet', 'hit', 'tDamage')", L"hit", {kFlagTDamage}},
+      {"ELT('bullet', 'hit', 'ttouch')", L"hit", {}},
+      {"ELT('bullet', 'hit', 'tBoot')", L"hit", {}},
+      {"ELT('bullet', 'hit')", L"hit", {}},
+      {"ELT('bullet', 'hit', 'tTouch') ELT('bullet')", L"own", {kFlagTCheck, kFlagLr}},
+      {"ELT('bullet', 'hit', 'tTouch') ELT()", L"own", {kFlagTCheck, kFlagLr}},
+      {"ELT('other', 'hit', 'tTouch')", L"own", {kFlagTCheck, kFlagLr}},
+  };
+  auto parent = One(L"12");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    Run("ELT()");
+    Run(c.chunk);
+    auto bullet = MakeRecorder(L"bullet");
+    bullet->load.event = L"own";
+    bullet->load.arg = L"arg";
+    bullet->load.flags[kFlagTCheck] = bullet->load.flags[kFlagLr] = 1;
+    game->services.SpawnEntity(parent, bullet);
+    Frames(1);
+    EXPECT_EQ(bullet->load.event, c.event);
+    for (int f = 0; f < kEntityLoadFlagCount; ++f) {
+      const bool expected =
+          std::find(c.flags.begin(), c.flags.end(), EntityLoadFlag(f)) != c.flags.end();
+      EXPECT_EQ(bullet->load.flags[f] != 0, expected) << f;
+    }
+    EXPECT_EQ(bullet->load.arg.empty(), std::wstring(c.event) == L"hit");
+  }
+  // SNP-made entities get no template.
+  Run("ELT('bullet', 'hit', 'tTouch') SNP('bullet', 1, 1, 0)");
+  Frames(1);
+  std::shared_ptr<Entity> made;
+  for (const auto& e : Events(L"main", L"")) {
+    if (e->load.name == L"bullet") made = e;
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->load.Has(kFlagTTouch));
+  made.reset();
+  // A map change leaves no template.
+  ASSERT_FALSE(game->entities.Templates().empty());
+  Queue(L"Leave");
+  Frames(2);
+  EXPECT_EQ(game->map.GetFileName(), L"room");
+  EXPECT_TRUE(game->entities.Templates().empty());
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The real program on the sample data, headless, with scripted keys and its JSON trace: a new
+// game walks Quote into the sign, whose event gives a life capsule, and the inventory screen
+// opens, describes the item in player 1's item-script instance, moves its cursor, swaps two
+// skill-bar slots through Quote and closes.
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+
+namespace {
+
+class ItemsRun : public program_run::ProgramRunFixture {
+ protected:
+  void SetUp() override {
+    ProgramRunFixture::SetUp();
+    // Jump on Space: Z is only ok here.
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/><Player1_Keyboard jump=\"44\"/>";
+  }
+  // The update lines of the game loop (one JSON object a line).
+  std::vector<std::string> GameUpdates(const std::string& script) {
+    const program_run::RunResult r =
+        ProgramRunFixture::Run(script, "", "TAZZO_TRACE=trace.json");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string trace = ReadFile("trace.json");
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("\"loop\": \"Game\"") != std::string::npos &&
+          line.find("{\"n\": ") != std::string::npos) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+};
+
+TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
+  const std::vector<std::string> updates = GameUpdates(
+      "50 down 29\n150 up 29\n"      // title: new game
+      "250 down 79\n1600 up 79\n"    // walk right into the sign; its message takes a while
+      "3800 down 20\n3860 up 20\n"   // Q: the inventory opens
+      "4100 down 79\n4160 up 79\n"   // right: the cursor moves to an empty slot
+      "4300 down 82\n4360 up 82\n"   // up: the skill bar
+      "4500 down 27\n4560 up 27\n"   // X: pick the skill up
+      "4700 down 79\n4760 up 79\n"   // right
+      "4900 down 27\n4960 up 27\n"   // X: drop it there: the two skills swap
+      "5200 down 20\n5260 up 20\n"   // Q: it closes
+      "5500 quit\n");
+  ASSERT_FALSE(updates.empty());
+  // The first lines of each kind, in the order they must come.
+  auto first = [&updates](size_t from, std::initializer_list<const char*> parts) {
+    for (size_t i = from; i < updates.size(); ++i) {
+      bool all = true;
+      for (const char* part : parts) all = all && updates[i].find(part) != std::string::npos;
+      if (all) return i;
+    }
+    return updates.size();
+  };
+  const size_t given = first(0, {"\"held\": [\"0 LifeCapsule:1\"]"});
+  ASSERT_LT(given, updates.size());
+  EXPECT_NE(updates[given].find("\"running\": \"TouchSign\""), std::string::npos);
+  EXPECT_NE(updates[given].find("\"SignGift\""), std::string::npos);
+  const size_t opened =
+      first(given, {"\"open\": true", "\"sub1\": {\"running\": \"LifeCapsuleText\", \"slot\": 0"});
+  ASSERT_LT(opened, updates.size());
+  const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"A life "
+                                          "capsule, found at the sign.\"}}"});
+  ASSERT_LT(described, updates.size());
+  const size_t moved = first(described, {"\"open\": true", "\"cursor1\": [1, 0]"});
+  ASSERT_LT(moved, updates.size());
+  EXPECT_NE(updates[moved].find("\"sub1\": {\"running\": null, \"slot\": 0, \"box\": "
+                                "{\"shown\": false"),
+            std::string::npos)
+      << updates[moved];
+  // Up from column 1 is skill slot 1; the pick-up, the step right and the drop ask the character
+  // to swap slots 2 and 1, which it serves at once (the request is no longer pending).
+  const size_t onBar = first(moved, {"\"zone1\": 1", "\"skill1\": 1, \"skillGrab1\": -1"});
+  ASSERT_LT(onBar, updates.size());
+  const size_t picked = first(onBar, {"\"skill1\": 1, \"skillGrab1\": 1"});
+  ASSERT_LT(picked, updates.size());
+  const size_t stepped = first(picked, {"\"skill1\": 2, \"skillGrab1\": 1"});
+  ASSERT_LT(stepped, updates.size());
+  const size_t swapped = first(stepped, {"\"skill1\": 2, \"skillGrab1\": -1"});
+  ASSERT_LT(swapped, updates.size());
+  EXPECT_NE(updates[swapped].find("\"swap1\": [0, 2, 1]"), std::string::npos) << updates[swapped];
+  EXPECT_NE(updates[swapped].find("\"sounds\": [\"YNJSelect\"]"), std::string::npos);
+  const size_t closed = first(swapped, {"\"open\": false"});
+  ASSERT_LT(closed, updates.size());
+  // The sign gives once; the world stands while the screen is open.
+  for (size_t i = given; i < updates.size(); ++i) {
+    EXPECT_NE(updates[i].find("\"held\": [\"0 LifeCapsule:1\"]"), std::string::npos);
+  }
+  auto quoteX = [&updates](size_t i) {
+    const std::string key = "\"BF_mychar_quote\", \"x\": ";
+    return updates[i].substr(updates[i].find(key) + key.size(), 8);
+  };
+  EXPECT_EQ(quoteX(opened), quoteX(closed - 1));
+}
+
+}  // namespace

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kFallLimit = 2.998046875f;
-constexpr float kSteer = 0.03125f;
+constexpr float kBatFallLimit = 2.998046875f;
+constexpr float kBatSteer = 0.03125f;
 
 // Every bat: the sheet, the 4/7/4/4 box, moving against the map, one colour layer shown.
 void InitBat(Entity& e, int shownLayer, bool specialTilesSolid) {
@@ -30,27 +30,27 @@ void InitEnemyBat(Entity& e, int life, int exp, int shownLayer) {
   InitBat(e, shownLayer, true);
 }
 
-void BaseMovementStep(Entity& e) {
+void BatMovementStep(Entity& e) {
   e.Entity::ClearContacts();
   e.Entity::Update();
   e.Entity::CollideWithMap();
 }
 
 // One step of `value` toward `goal`; none at equality.
-float SteerToward(float value, float position, float goal, float step) {
+float BatSteer(float value, float position, float goal, float step) {
   if (position > goal) return value - step;
   if (position < goal) return value + step;
   return value;
 }
 
-bool StrictlyBetween(float v, float low, float high) { return v > low && v < high; }
+bool BatStrictlyBetween(float v, float low, float high) { return v > low && v < high; }
 
 // The light of a lit flier: spawned as its child when it is added, placed on it every update.
-std::weak_ptr<Entity> SpawnLight(const std::weak_ptr<Entity>& self) {
+std::weak_ptr<Entity> SpawnBatLight(const std::weak_ptr<Entity>& self) {
   return SpawnLightCompanion(self.lock(), true, 0xFFFFFFFFu);
 }
 
-void PlaceLight(const Entity& self, const std::weak_ptr<Entity>& light, const wchar_t* size) {
+void PlaceBatLight(const Entity& self, const std::weak_ptr<Entity>& light, const wchar_t* size) {
   const std::shared_ptr<Entity> l = light.lock();
   if (!l || !l->alive) return;
   l->x = self.x;
@@ -86,8 +86,8 @@ void BF_Enemy_BlackBat_Hanging::Update() {
         stateTimer = 0;
         animPhase = 1;
       }
-      if (target && StrictlyBetween(target->x, x - 8.0f, x + 8.0f) &&
-          StrictlyBetween(target->y, y - 8.0f, y + 96.0f)) {
+      if (target && BatStrictlyBetween(target->x, x - 8.0f, x + 8.0f) &&
+          BatStrictlyBetween(target->y, y - 8.0f, y + 96.0f)) {
         animPhase = 0;
         state = 3;
       }
@@ -108,7 +108,7 @@ void BF_Enemy_BlackBat_Hanging::Update() {
       }
       break;
     case 4:
-      vy = std::min(vy + 0.0625f, kFallLimit);
+      vy = std::min(vy + 0.0625f, kBatFallLimit);
       ++stateTimer;
       if ((stateTimer >= 20 || collision.blockedBottom) && target) {
         if (collision.blockedBottom) {
@@ -127,13 +127,13 @@ void BF_Enemy_BlackBat_Hanging::Update() {
       if (target) {
         if (x > target->x) {
           direction = 0;
-          vx -= kSteer;
+          vx -= kBatSteer;
         } else {
           direction = 1;
-          vx += kSteer;
+          vx += kBatSteer;
         }
       }
-      vy = SteerToward(vy, y, cruiseY, kSteer);
+      vy = BatSteer(vy, y, cruiseY, kBatSteer);
       vx = std::clamp(vx, -1.0f, 1.0f);
       vy = std::clamp(vy, -1.0f, 1.0f);
       if (collision.blockedBottom) vy = -1.0f;
@@ -142,7 +142,7 @@ void BF_Enemy_BlackBat_Hanging::Update() {
     default:
       break;
   }
-  BaseMovementStep(*this);
+  BatMovementStep(*this);
   if (animPhase <= 1) {
     animation = direction == 1 ? L"ls_bat_sleep_r" : L"ls_bat_sleep_l";
     frame = animPhase;
@@ -184,12 +184,12 @@ void BF_Enemy_BlackBat_Hover::Update() {
   }
   if (state == 1) {
     if (const std::shared_ptr<Entity> t = LockNearestTarget(*this)) FaceTarget(*this, *t);
-    vx = std::clamp(SteerToward(vx, x, homeX, kSteer), -1.0f, 1.0f);
-    vy = std::clamp(SteerToward(vy, y, homeY, kSteer), -1.0f, 1.0f);
+    vx = std::clamp(BatSteer(vx, x, homeX, kBatSteer), -1.0f, 1.0f);
+    vy = std::clamp(BatSteer(vy, y, homeY, kBatSteer), -1.0f, 1.0f);
     if (diveCooldown < kDiveCooldown) {
       ++diveCooldown;
     } else if (const std::shared_ptr<Entity> t = LockNearestTarget(*this)) {
-      if (StrictlyBetween(t->x, x - 8.0f, x + 8.0f) && StrictlyBetween(t->y, y, y + 96.0f)) {
+      if (BatStrictlyBetween(t->x, x - 8.0f, x + 8.0f) && BatStrictlyBetween(t->y, y, y + 96.0f)) {
         vy = 0.0f;
         vx *= 0.5f;
         collision.blockedBySolids = 1;
@@ -197,7 +197,7 @@ void BF_Enemy_BlackBat_Hover::Update() {
       }
     }
   } else if (state == 3) {
-    vy = std::min(vy + 0.125f, kFallLimit);
+    vy = std::min(vy + 0.125f, kBatFallLimit);
     if (collision.blockedBottom) {
       // Back to hovering; from now on tiles only record contacts.
       vx *= 2.0f;
@@ -207,7 +207,7 @@ void BF_Enemy_BlackBat_Hover::Update() {
       state = 1;
     }
   }
-  BaseMovementStep(*this);
+  BatMovementStep(*this);
   if (state == 3) {
     animation = direction == 1 ? L"ls_bat_bite_r" : L"ls_bat_bite_l";
     frame = 0;
@@ -256,9 +256,9 @@ void BobbingBat::Update() {
     }
   } else if (state == 2) {
     if (const std::shared_ptr<Entity> t = LockNearestTarget(*this)) FaceTarget(*this, *t);
-    vy = std::clamp(SteerToward(vy, y, homeY, steer_), -limit_, limit_);
+    vy = std::clamp(BatSteer(vy, y, homeY, steer_), -limit_, limit_);
   }
-  BaseMovementStep(*this);
+  BatMovementStep(*this);
   if (++animTimer > 1) {
     animTimer = 0;
     if (++frame > 2) frame = 0;
@@ -266,7 +266,7 @@ void BobbingBat::Update() {
   animation = direction == 1 ? L"ls_bat_fly_r" : L"ls_bat_fly_l";
 }
 
-BF_Enemy_BlueBat::BF_Enemy_BlueBat() : BobbingBat(1.5f, kSteer, 1.5f) {
+BF_Enemy_BlueBat::BF_Enemy_BlueBat() : BobbingBat(1.5f, kBatSteer, 1.5f) {
   InitEnemyBat(*this, 1, 1, 0);
 }
 
@@ -284,7 +284,7 @@ void BF_Enemy_BlueBat::GetAttack(std::weak_ptr<Entity> victim, int& damage, floa
   EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
-BF_Enemy_LavaBat::BF_Enemy_LavaBat() : BobbingBat(1.5f, kSteer, 1.5f) {
+BF_Enemy_LavaBat::BF_Enemy_LavaBat() : BobbingBat(1.5f, kBatSteer, 1.5f) {
   InitEnemyBat(*this, 1, 1, 2);
 }
 
@@ -317,7 +317,7 @@ BF_TestBat::BF_TestBat() : BobbingBat(8.0f, 0.5f, 32.0f) { InitBat(*this, 0, fal
 BF_MiseryBat::BF_MiseryBat() { InitBat(*this, 3, true); }
 
 void BF_MiseryBat::OnAdded(std::weak_ptr<Entity> self) {
-  light = SpawnLight(self);
+  light = SpawnBatLight(self);
   Entity::OnAdded(std::move(self));
 }
 
@@ -339,7 +339,7 @@ void BF_MiseryBat::Update() {
       animation = direction == 1 ? L"ls_bat_wake_r" : L"ls_bat_wake_l";
     }
   }
-  PlaceLight(*this, light, L"r1x1");
+  PlaceBatLight(*this, light, L"r1x1");
 }
 
 void BF_MiseryBat::Remove() { RemoveWithChild(*this, light); }
@@ -355,7 +355,7 @@ BF_OrangeBell::BF_OrangeBell() {
 }
 
 void BF_OrangeBell::OnAdded(std::weak_ptr<Entity> self) {
-  light = SpawnLight(self);
+  light = SpawnBatLight(self);
   Entity::OnAdded(std::move(self));
 }
 
@@ -378,15 +378,15 @@ void BF_OrangeBell::Update() {
     } else {
       vx = direction == 1 ? 0.5f : -0.5f;
     }
-    vy = std::clamp(homeY > y ? vy + kSteer : vy - kSteer, -1.0f, 1.0f);
+    vy = std::clamp(homeY > y ? vy + kBatSteer : vy - kBatSteer, -1.0f, 1.0f);
     if (++animTimer > 5) {
       animTimer = 0;
       if (++frame > 2) frame = 0;
     }
   }
-  BaseMovementStep(*this);
+  BatMovementStep(*this);
   animation = direction == 1 ? L"ls_orangebell_r" : L"ls_orangebell_l";
-  PlaceLight(*this, light, L"r4x4");
+  PlaceBatLight(*this, light, L"r4x4");
 }
 
 void BF_OrangeBell::Remove() { RemoveWithChild(*this, light); }

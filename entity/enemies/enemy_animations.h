@@ -102,6 +102,8 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_skullhead_l", 2, 1}, {L"ls_skullhead_r", 2, 1},
     {L"ls_skullstep_leg_l", 2, 1}, {L"ls_skullstep_leg_r", 2, 1},
     {L"ls_skeleton_l", 2, 1}, {L"ls_skeleton_r", 2, 1},
+    // Crows: wing frames 0 and 1, 2 while hurt.
+    {L"ls_crow_l", 3, 1}, {L"ls_crow_r", 3, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -22,14 +22,14 @@ void InitSkull(Entity& e, int life, int exp, float l, float t, float r, float b)
   e.collision.blockedBySolids = 1;
 }
 
-std::shared_ptr<Entity> NearestVisibleTarget(const Entity& e) {
+std::shared_ptr<Entity> SkullVisibleTarget(const Entity& e) {
   const EngineServiceTable* s = e.services;
   if (s == nullptr || s->FindNearestVisibleGlobalEntity == nullptr) return nullptr;
   return s->FindNearestVisibleGlobalEntity(s->GameContext, e.x, e.y).lock();
 }
 
 // A bone at speed 2 toward the target, from the shooter's centre.
-void FireBone(Entity& shooter, const Entity& target) {
+void FireSkullBone(Entity& shooter, const Entity& target) {
   float nx = 0.0f, ny = 0.0f;
   UnitVectorTowards(shooter.x, shooter.y, target.x, target.y, nx, ny);
   BF_AmSkeletonProjectile::Spawn(shooter.weak_from_this().lock(), shooter.x, shooter.y,
@@ -105,7 +105,7 @@ void BF_Enemy_Skullhead::Update() {
     case 10:
       if (waitTimer < 50) {
         ++waitTimer;
-      } else if (const std::shared_ptr<Entity> t = NearestVisibleTarget(*this)) {
+      } else if (const std::shared_ptr<Entity> t = SkullVisibleTarget(*this)) {
         if (t->x > x - 256.0f && t->x < x + 256.0f && t->y > y - 192.0f && t->y < y + 192.0f) {
           state = 11;
           counter = 0;
@@ -116,8 +116,8 @@ void BF_Enemy_Skullhead::Update() {
     case 11:
       ++counter;
       if (counter == 30 || counter == 35) {
-        if (const std::shared_ptr<Entity> t = NearestVisibleTarget(*this)) {
-          FireBone(*this, *t);
+        if (const std::shared_ptr<Entity> t = SkullVisibleTarget(*this)) {
+          FireSkullBone(*this, *t);
         } else if (counter > 0) {
           --counter;  // the shot waits for a visible target
         }
@@ -362,7 +362,7 @@ void BF_Enemy_Skeleton::Update() {
         if (t && s != nullptr && s->IsSightBlocked != nullptr &&
             !s->IsSightBlocked(weak_from_this(), x / 16.0f, y / 16.0f, t->x / 16.0f,
                                t->y / 16.0f)) {
-          FireBone(*this, *t);
+          FireSkullBone(*this, *t);
         }
       }
       if (collision.blockedBottom) {

@@ -6,6 +6,7 @@
 #include "entity/characters/bf_quote.h"
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
+#include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fire.h"
 #include "entity/enemies/enemy_common.h"
@@ -319,7 +320,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_stumpy", MakeEnemy<BF_Enemy_Stumpy>},
     {L"BF_enemy_redleech", MakeEnemy<BF_Enemy_RedLeech>},
     {L"BF_enemy_yellowleech", MakeEnemy<BF_Enemy_YellowLeech>},
-    {L"BF_enemy_crow", CreatePlaceholderEntity},
+    {L"BF_enemy_crow", MakeEnemy<BF_Enemy_Crow>},
     {L"BF_enemy_ant", CreatePlaceholderEntity},
     {L"BF_enemy_bee", BF_Enemy_Bee::Create},
     {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
@@ -328,7 +329,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_skullhead", BF_Enemy_Skullhead::Create},
     {L"BF_enemy_skullstep", MakeEnemy<BF_Enemy_Skullstep>},
     {L"BF_enemy_skeleton", MakeEnemy<BF_Enemy_Skeleton>},
-    {L"BF_enemy_crow_skullhead_catcher", CreatePlaceholderEntity},
+    {L"BF_enemy_crow_skullhead_catcher", MakeEnemy<BF_Enemy_Crow_SkullheadCatcher>},
     {L"BF_enemy_polish", MakeEnemy<BF_Enemy_Polish>},
     {L"BF_enemy_polish_baby", MakeEnemy<BF_Enemy_PolishBaby>},
     {L"BF_enemy_sandcroc", CreatePlaceholderEntity},

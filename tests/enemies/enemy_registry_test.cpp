@@ -9,6 +9,7 @@
 #include "engine/world/pid_data.h"
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
+#include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
@@ -282,6 +283,9 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_skullhead", Is<BF_Enemy_Skullhead>, 20, 10, {14, 8, 14, 4}, 1, 1, 0, 0, 0, 0, {}, L"ls_skullhead_l", L"ls_skullhead_r"},
       {L"BF_enemy_skullstep", Is<BF_Enemy_Skullstep>, 20, 10, {14, 8, 14, 4}, 1, 1, 0, 0, 0, 0, {}, L"ls_skullhead_l", L"ls_skullhead_r"},
       {L"BF_enemy_skeleton", Is<BF_Enemy_Skeleton>, 40, 20, {8, 13, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_skeleton_l", L"ls_skeleton_r"},
+      // Crows.
+      {L"BF_enemy_crow", Is<BF_Enemy_Crow>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
+      {L"BF_enemy_crow_skullhead_catcher", Is<BF_Enemy_Crow_SkullheadCatcher>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
       // clang-format on
   };
   return rows;

@@ -130,43 +130,44 @@ bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
   return true;
 }
 
-PackedStatus ReadPackedFile(std::wstring_view path, std::vector<uint8_t>& payload,
-                            std::string* error) {
-  payload.clear();
-  std::vector<uint8_t> bytes;
+namespace {
+
+// Reads the whole container at `path` and hands its bytes to `unpack`; a file that cannot be
+// opened is NotFound, one that cannot be read Damaged, and unpacking errors name the file.
+template <class Unpack>
+PackedStatus ReadContainer(std::wstring_view path, std::string* error, const Unpack& unpack) {
   FILE* probe = win32::OpenFile(path, "rb");
   if (probe == nullptr) {
     SetError(error, win32::NativePath(path) + ": cannot open");
     return PackedStatus::NotFound;
   }
   std::fclose(probe);
+  std::vector<uint8_t> bytes;
   std::string why;
   if (!win32::ReadWholeFile(path, bytes, &why)) {
     SetError(error, why);
     return PackedStatus::Damaged;
   }
-  const PackedStatus status = UnpackPackedData(bytes.data(), bytes.size(), payload, &why);
+  const PackedStatus status = unpack(bytes, &why);
   if (status != PackedStatus::Ok) SetError(error, win32::NativePath(path) + ": " + why);
   return status;
 }
 
+}  // namespace
+
+PackedStatus ReadPackedFile(std::wstring_view path, std::vector<uint8_t>& payload,
+                            std::string* error) {
+  payload.clear();
+  return ReadContainer(path, error, [&payload](const std::vector<uint8_t>& bytes, std::string* why) {
+    return UnpackPackedData(bytes.data(), bytes.size(), payload, why);
+  });
+}
+
 PackedStatus ReadPackedFileInPieces(std::wstring_view path, const PackedPieceSink& sink,
                                     std::string* error) {
-  std::vector<uint8_t> bytes;
-  FILE* probe = win32::OpenFile(path, "rb");
-  if (probe == nullptr) {
-    SetError(error, win32::NativePath(path) + ": cannot open");
-    return PackedStatus::NotFound;
-  }
-  std::fclose(probe);
-  std::string why;
-  if (!win32::ReadWholeFile(path, bytes, &why)) {
-    SetError(error, why);
-    return PackedStatus::Damaged;
-  }
-  const PackedStatus status = UnpackPackedDataInPieces(bytes.data(), bytes.size(), sink, &why);
-  if (status != PackedStatus::Ok) SetError(error, win32::NativePath(path) + ": " + why);
-  return status;
+  return ReadContainer(path, error, [&sink](const std::vector<uint8_t>& bytes, std::string* why) {
+    return UnpackPackedDataInPieces(bytes.data(), bytes.size(), sink, why);
+  });
 }
 
 PackedStatus WritePackedFile(std::wstring_view path, const void* payload, size_t size,

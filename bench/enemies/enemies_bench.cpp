@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/enemies/bench_stage.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
@@ -26,86 +27,15 @@ const wchar_t* const kCritterKeys[] = {L"BF_enemy_critterpurple", L"BF_enemy_cri
                                        L"BF_enemy_powercritter",  L"BF_enemy_lavacritter",
                                        L"BF_enemy_greencritter",  L"BF_enemy_bluecritter"};
 
-struct Stage {
-  Stage() {
-    current = this;
-    ClearServiceTable(table);
-    table.PlaySoundByName = [](const wchar_t*) {};
-    table.CreateEntityByName = [](const wchar_t* name) {
-      std::shared_ptr<Entity> e;
-      BfEntityRegistry().Create(name, e);
-      return e;
-    };
-    table.SpawnEntity = EntityRes::ServiceSpawnEntity;
-    table.EntityResContext = &res;
-    table.MapSizeContext = this;
-    table.GetMapSize = [](void*, int* w, int* h) {
-      *w = kMapW;
-      *h = kMapH;
-    };
-    table.GameContext = this;
-    table.FindNearestGlobalEntity = [](void*, float x, float y) -> std::weak_ptr<Entity> {
-      std::shared_ptr<Entity> best;
-      float bestDistance = 0;
-      for (const auto& t : current->targets) {
-        const float dx = t->x - x, dy = t->y - y, d = dx * dx + dy * dy;
-        if (!best || d < bestDistance) {
-          best = t;
-          bestDistance = d;
-        }
-      }
-      return best;
-    };
-    table.SetCameraQuake = [](void*, int, bool) {};
-    res.SetServices(&table);
-    res.SetMapSize(&width, &height);
-    res.SetTileCollisionCallback(CollideEntityWithTileMap);
-    layer.gridWidth = kMapW;
-    layer.tileGrid.assign(size_t(kMapW) * kMapH, 0);
+// Floors every fourth row, two targets high up.
+struct Stage : BenchStage {
+  Stage() : BenchStage(kMapW, kMapH) {
     for (int r = 3; r < kMapH; r += 4) {
-      for (int c = 0; c < kMapW; ++c) layer.tileGrid[size_t(r) * kMapW + c] = 2;
+      for (int c = 0; c < kMapW; ++c) Tile(c, r) = 2;
     }
-    for (int a = 0; a < kTileAttributeCount; ++a) attributes[a] = a;
-    links.attributes = attributes;
-    links.attributeCount = kTileAttributeCount;
-    links.gridWidth = 16;
-    for (float tx : {1000.0f, 3000.0f}) {
-      auto t = std::make_shared<Entity>(kGroupPlayer);
-      t->x = tx;
-      t->y = 16.0f * 2 + 8;
-      targets.push_back(t);
-    }
+    AddTarget(1000.0f, 16.0f * 2 + 8);
+    AddTarget(3000.0f, 16.0f * 2 + 8);
   }
-  ~Stage() {
-    res.Clear();
-    current = nullptr;
-  }
-
-  std::shared_ptr<Entity> Place(const wchar_t* key, int column, int row) {
-    EntityLoad record;
-    record.name = key;
-    record.x = column;
-    record.y = row;
-    return res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer));
-  }
-  void Frame() {
-    for (const auto& t : targets) {
-      EntityRes::RemoveEntityFromQuadtree(*t);
-      res.AttachTileLinks(*t, layer, links);
-      res.InsertEntityIntoQuadtree(*t);
-    }
-    res.AttachTileCollision(layer, links);
-    res.UpdateLayer(layer);
-  }
-
-  EngineServiceTable table{};
-  EntityRes res;
-  MapLayer layer;
-  TileSetLinks links;
-  int attributes[kTileAttributeCount] = {};
-  int32_t width = kMapW, height = kMapH;
-  std::vector<std::shared_ptr<Entity>> targets;
-  static inline Stage* current = nullptr;
 };
 
 // One purple critter's Update through its whole cycle (watch, leap, hover and shoot, drop).

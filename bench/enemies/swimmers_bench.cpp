@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/enemies/bench_stage.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
@@ -27,96 +28,18 @@ constexpr int kWater = 17;
 const wchar_t* const kFishKeys[] = {L"BF_enemy_bluefish", L"BF_enemy_chinfish", L"BF_enemy_redfish",
                                     L"BF_enemy_arowana"};
 
-struct Pool {
-  Pool() {
-    current = this;
-    ClearServiceTable(table);
-    table.PlaySoundByName = [](const wchar_t*) {};
-    table.CreateEntityByName = [](const wchar_t* name) {
-      std::shared_ptr<Entity> e;
-      if (std::wstring(name) == L"fishhook") {
-        e = std::make_shared<Entity>(kGroupEnemy);
-      } else {
-        BfEntityRegistry().Create(name, e);
-      }
-      return e;
+// A walled pool of water with two players near its floor; "fishhook" makes a bare enemy.
+struct Pool : BenchStage {
+  Pool() : BenchStage(kMapW, kMapH) {
+    for (int& tile : layer.tileGrid) tile = kWater;
+    WallIn();
+    AddTarget(200.0f, 16.0f * 28 + 8);
+    AddTarget(800.0f, 16.0f * 28 + 8);
+    extraKinds = [](const wchar_t* name) {
+      return std::wstring(name) == L"fishhook" ? std::make_shared<Entity>(kGroupEnemy)
+                                               : std::shared_ptr<Entity>();
     };
-    table.SpawnEntity = EntityRes::ServiceSpawnEntity;
-    table.EntityResContext = &res;
-    table.GetEntityTable = EntityRes::ServiceGetEntityTable;
-    table.MapSizeContext = this;
-    table.GetMapSize = [](void*, int* w, int* h) {
-      *w = kMapW;
-      *h = kMapH;
-    };
-    table.GameContext = this;
-    table.GetGlobalEntityMap = [](void*) { return &current->globals; };
-    table.FindPathCell = [](std::weak_ptr<Entity> e, float tc, float tr, float qc,
-                            float qr) -> const PathCell* {
-      ++current->pathCalls;
-      return ::FindPathCell(std::move(e), tc, tr, qc, qr);
-    };
-    table.DifficultyPointer = &difficulty;
-    res.SetServices(&table);
-    res.SetMapSize(&width, &height);
-    res.SetTileCollisionCallback(CollideEntityWithTileMap);
-    layer.LayerType = kMainLayer;
-    layer.gridWidth = kMapW;
-    layer.tileGrid.assign(size_t(kMapW) * kMapH, kWater);
-    for (int c = 0; c < kMapW; ++c) {
-      layer.tileGrid[size_t(c)] = 2;
-      layer.tileGrid[size_t(kMapH - 1) * kMapW + c] = 2;
-    }
-    for (int r = 0; r < kMapH; ++r) {
-      layer.tileGrid[size_t(r) * kMapW] = 2;
-      layer.tileGrid[size_t(r) * kMapW + kMapW - 1] = 2;
-    }
-    for (int a = 0; a < kTileAttributeCount; ++a) attributes[a] = a;
-    links.attributes = attributes;
-    links.attributeCount = kTileAttributeCount;
-    links.gridWidth = 16;
-    int id = 0;
-    for (float tx : {200.0f, 800.0f}) {
-      auto t = std::make_shared<Entity>(kGroupPlayer);
-      t->x = tx;
-      t->y = 16.0f * 28 + 8;
-      targets.push_back(t);
-      globals[L"player" + std::to_wstring(++id)] = t;
-    }
   }
-  ~Pool() {
-    res.Clear();
-    current = nullptr;
-  }
-
-  std::shared_ptr<Entity> Place(const wchar_t* key, int column, int row) {
-    EntityLoad record;
-    record.name = key;
-    record.x = column;
-    record.y = row;
-    return res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer));
-  }
-  void Frame() {
-    for (const auto& t : targets) {
-      EntityRes::RemoveEntityFromQuadtree(*t);
-      res.AttachTileLinks(*t, layer, links);
-      res.InsertEntityIntoQuadtree(*t);
-    }
-    res.AttachTileCollision(layer, links);
-    res.UpdateLayer(layer);
-  }
-
-  EngineServiceTable table{};
-  EntityRes res;
-  MapLayer layer;
-  TileSetLinks links;
-  int attributes[kTileAttributeCount] = {};
-  int32_t width = kMapW, height = kMapH;
-  int difficulty = 1;
-  std::vector<std::shared_ptr<Entity>> targets;
-  GlobalEntityMap globals;
-  long long pathCalls = 0;
-  static inline Pool* current = nullptr;
 };
 
 // One threat check of a redfish at cell (32, 8), the hooks around it at 2 .. 13 cells.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/enemies/bench_stage.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
@@ -21,88 +22,24 @@ namespace {
 
 constexpr int kMapW = 128, kMapH = 64;
 
-struct Room {
-  Room() {
-    current = this;
-    ClearServiceTable(table);
-    table.PlaySoundByName = [](const wchar_t*) {};
-    table.CreateEntityByName = [](const wchar_t* name) {
-      std::shared_ptr<Entity> e;
-      BfEntityRegistry().Create(name, e);
-      return e;
-    };
-    table.SpawnEntity = EntityRes::ServiceSpawnEntity;
-    table.EntityResContext = &res;
-    table.IsPointInView = EntityRes::ServiceIsPointInView;
-    table.GameContext = this;
-    auto nearest = [](void*, float x, float y) -> std::weak_ptr<Entity> {
-      std::shared_ptr<Entity> best;
-      float bestDistance = 0;
-      for (const auto& t : current->targets) {
-        const float dx = t->x - x, dy = t->y - y, d = dx * dx + dy * dy;
-        if (!best || d < bestDistance) {
-          best = t;
-          bestDistance = d;
-        }
-      }
-      return best;
-    };
-    table.FindNearestGlobalEntity = nearest;
-    table.FindNearestVisibleGlobalEntity = nearest;
-    res.SetServices(&table);
-    res.SetMapSize(&width, &height);
-    res.SetTileCollisionCallback(CollideEntityWithTileMap);
-    layer.gridWidth = kMapW;
-    layer.tileGrid.assign(size_t(kMapW) * kMapH, 0);
+// Floors every fourth row, walls at both ends, water in the lowest eight rows; two targets.
+struct Room : BenchStage {
+  Room() : BenchStage(kMapW, kMapH) {
     for (int r = 0; r < kMapH; ++r) {
       for (int c = 0; c < kMapW; ++c) {
         const bool solid = r % 4 == 3 || c == 0 || c == kMapW - 1;
-        layer.tileGrid[size_t(r) * kMapW + c] = solid ? 2 : (r >= kMapH - 8 ? 17 : 0);
+        Tile(c, r) = solid ? 2 : (r >= kMapH - 8 ? 17 : 0);
       }
     }
-    for (int a = 0; a < kTileAttributeCount; ++a) attributes[a] = a;
-    links.attributes = attributes;
-    links.attributeCount = kTileAttributeCount;
-    links.gridWidth = 16;
-    for (float tx : {500.0f, 1500.0f}) {
-      auto t = std::make_shared<Entity>(kGroupPlayer);
-      t->x = tx;
-      t->y = 16.0f * 2 + 8;
-      targets.push_back(t);
-    }
+    AddTarget(500.0f, 16.0f * 2 + 8);
+    AddTarget(1500.0f, 16.0f * 2 + 8);
   }
-  ~Room() {
-    res.Clear();
-    current = nullptr;
-  }
-
+  // The i-th of a spread of enemies, every other one facing right.
   void Place(const wchar_t* key, int i) {
-    EntityLoad record;
-    record.name = key;
-    record.x = 2 + (i * 37) % (kMapW - 4);
-    record.y = 2 + 4 * ((i * 11) % (kMapH / 4 - 1));
-    record.flags[kFlagLr] = i % 2;
-    res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer));
-  }
-  void Frame() {
-    for (const auto& t : targets) {
-      EntityRes::RemoveEntityFromQuadtree(*t);
-      res.AttachTileLinks(*t, layer, links);
-      res.InsertEntityIntoQuadtree(*t);
-    }
-    res.AttachTileCollision(layer, links);
-    res.UpdateLayer(layer);
+    BenchStage::Place(key, 2 + (i * 37) % (kMapW - 4), 2 + 4 * ((i * 11) % (kMapH / 4 - 1)),
+                      i % 2 != 0);
   }
   size_t Enemies() { return res.GetEntityLayer(layer).enemies.size(); }
-
-  EngineServiceTable table{};
-  EntityRes res;
-  MapLayer layer;
-  TileSetLinks links;
-  int attributes[kTileAttributeCount] = {};
-  int32_t width = kMapW, height = kMapH;
-  std::vector<std::shared_ptr<Entity>> targets;
-  static inline Room* current = nullptr;
 };
 
 struct Family {

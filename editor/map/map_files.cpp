@@ -88,6 +88,20 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
   return true;
 }
 
+bool EnsureScript(const std::wstring& name) {
+  const std::wstring path = ScriptPath(name);
+  if (OpensForReading(path)) return true;
+  if (!win32::DirectoryExists(path)) {
+    if (FILE* f = win32::OpenFile(path, "wb+")) {
+      std::fclose(f);
+      return true;
+    }
+  }
+  win32::ShowMessageBox(win32::FormatWide(L"无法创建脚本文件：%ls", path.c_str()), L"写入文件错误",
+                        win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  return false;
+}
+
 void DeleteMap(const std::wstring& name) {
   if (!DeleteFile(MapPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", MapPath(name).c_str()),

@@ -38,6 +38,11 @@ std::wstring CopyMap(const std::wstring& source);
 // rename leaves the map file under its new name.
 bool RenameMap(const std::wstring& from, const std::wstring& to);
 
+// Makes sure the map's script exists before it is opened: a script that does not open for reading
+// is created empty. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误",
+// when that fails.
+bool EnsureScript(const std::wstring& name);
+
 // Deletes the map file, then the script; each failure shows "删除文件%s失败" with the path, caption
 // "删除地图失败" for the map file and "删除脚本失败" for the script (so a map without script
 // always gets the second box).

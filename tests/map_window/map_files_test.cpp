@@ -154,3 +154,26 @@ TEST(MapCaption, LayerListNamesTheMainLayer) {
   map.layers[L"main"].LayerType = kMainLayer;
   EXPECT_EQ(LayerListCaption(map), L"图层列表（主图层：main）");
 }
+
+TEST_F(MapFilesTest, ScriptIsCreatedEmptyWhenMissing) {
+  WriteText(L"./data/map/kept.lua", "print(1)");
+  fs::create_directories("data/map/blocked.lua");
+  struct Case {
+    std::wstring name;
+    bool ok;
+    std::string content;
+  };
+  const Case cases[] = {{L"kept", true, "print(1)"}, {L"fresh", true, ""}, {L"blocked", false, ""}};
+  for (const Case& c : cases) {
+    win32::MessageBoxCapture boxes;
+    EXPECT_EQ(mapfiles::EnsureScript(c.name), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(ReadText(mapfiles::ScriptPath(c.name)), c.content);
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, L"无法创建脚本文件：./data/map/" + c.name + L".lua");
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"写入文件错误");
+    }
+  }
+}

@@ -1,0 +1,123 @@
+#include "editor/map/map_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace mapfiles {
+
+namespace fs = std::filesystem;
+
+std::wstring MapPath(const std::wstring& name) { return kMapFolder + name + L".pxm"; }
+std::wstring ScriptPath(const std::wstring& name) { return kMapFolder + name + L".lua"; }
+
+bool OpensForReading(const std::wstring& path) {
+  if (win32::DirectoryExists(path)) return false;
+  FILE* f = win32::OpenFile(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+namespace {
+
+bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool overwrite) {
+  std::error_code ec;
+  const auto option = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+  return fs::copy_file(win32::NativePath(from), win32::NativePath(to), option, ec) && !ec;
+}
+
+bool RenameFile(const std::wstring& from, const std::wstring& to) {
+  // rename() would silently replace an existing target; a rename never overwrites here.
+  std::error_code ec;
+  const std::string target = win32::NativePath(to);
+  if (fs::exists(fs::symlink_status(target, ec))) return false;
+  fs::rename(win32::NativePath(from), target, ec);
+  return !ec;
+}
+
+bool DeleteFile(const std::wstring& path) {
+  std::error_code ec;
+  const std::string native = win32::NativePath(path);
+  if (fs::is_directory(fs::symlink_status(native, ec))) return false;
+  return fs::remove(native, ec) && !ec;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ListMapNames() {
+  std::vector<std::wstring> names;
+  for (const std::wstring& file : win32::ListDirectory(kMapFolder, L"*.pxm", false))
+    names.push_back(file.substr(0, file.rfind(L'.')));
+  return names;
+}
+
+bool IsPlainFileName(const std::wstring& name) {
+  if (name.empty() || name == L"." || name == L"..") return false;
+  for (wchar_t c : name)
+    if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+std::wstring CopyName(const std::wstring& source) {
+  std::wstring name = source + L"0";
+  while (OpensForReading(MapPath(name))) name += L"0";
+  return name;
+}
+
+std::wstring CopyMap(const std::wstring& source) {
+  const std::wstring name = CopyName(source);
+  CopyFileTo(MapPath(source), MapPath(name), false);
+  CopyFileTo(ScriptPath(source), ScriptPath(name), true);
+  return name;
+}
+
+bool RenameMap(const std::wstring& from, const std::wstring& to) {
+  auto rename = [](const std::wstring& a, const std::wstring& b) {
+    if (RenameFile(a, b)) return true;
+    win32::ShowMessageBox(win32::FormatWide(L"文件名%ls修改为%ls失败", a.c_str(), b.c_str()),
+                          L"文件重命名失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    return false;
+  };
+  if (!rename(MapPath(from), MapPath(to))) return false;
+  if (OpensForReading(ScriptPath(from)) && !rename(ScriptPath(from), ScriptPath(to))) return false;
+  return true;
+}
+
+bool EnsureScript(const std::wstring& name) {
+  const std::wstring path = ScriptPath(name);
+  if (OpensForReading(path)) return true;
+  if (!win32::DirectoryExists(path)) {
+    if (FILE* f = win32::OpenFile(path, "wb+")) {
+      std::fclose(f);
+      return true;
+    }
+  }
+  win32::ShowMessageBox(win32::FormatWide(L"无法创建脚本文件：%ls", path.c_str()), L"写入文件错误",
+                        win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  return false;
+}
+
+void DeleteMap(const std::wstring& name) {
+  if (!DeleteFile(MapPath(name)))
+    win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", MapPath(name).c_str()),
+                          L"删除地图失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  if (!DeleteFile(ScriptPath(name)))
+    win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", ScriptPath(name).c_str()),
+                          L"删除脚本失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+void FindFilesRecursive(const std::wstring& folder, const std::vector<std::wstring>& patterns,
+                        std::vector<std::wstring>& out) {
+  for (const std::wstring& sub : win32::ListDirectory(folder, L"*", true))
+    if (sub != L"." && sub != L"..") FindFilesRecursive(folder + L"\\" + sub, patterns, out);
+  for (const std::wstring& pattern : patterns)
+    for (const std::wstring& file : win32::ListDirectory(folder, pattern, false))
+      out.push_back(folder + L"\\" + file);
+}
+
+}  // namespace mapfiles

@@ -1,0 +1,57 @@
+// The map files of "./data/map/" as wholes: a map is the file "<name>.pxm" and, optionally, its
+// script "<name>.lua". Names are file names without folder and extension. These are the disk side
+// of the map list's commands; the commands report failures with the boxes named below, through
+// the one message-box service.
+// Thread: the user-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mapfiles {
+
+inline constexpr wchar_t kMapFolder[] = L"./data/map/";
+
+// "./data/map/<name>.pxm" and "./data/map/<name>.lua".
+std::wstring MapPath(const std::wstring& name);
+std::wstring ScriptPath(const std::wstring& name);
+
+// True when `path` is a file that opens for reading (a folder does not count).
+bool OpensForReading(const std::wstring& path);
+
+// The names of the "*.pxm" files of "./data/map/" (the part before the last '.'), sorted by name.
+std::vector<std::wstring> ListMapNames();
+
+// A name that stays a single entry of "./data/map/": not empty, not "." or "..", without "/",
+// "\" or control characters. Blanks and other characters are allowed.
+bool IsPlainFileName(const std::wstring& name);
+
+// The copy's name: `source` + "0", with another "0" while a map file of that name exists.
+std::wstring CopyName(const std::wstring& source);
+// Copies the map file to the copy's name (never over an existing file) and the script, replacing
+// a script of that name; results unchecked (a map without script copies no script). Returns the
+// copy's name.
+std::wstring CopyMap(const std::wstring& source);
+
+// Renames the map file and, when the old script opens for reading, the script. On a failure the
+// box "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; a failed script
+// rename leaves the map file under its new name.
+bool RenameMap(const std::wstring& from, const std::wstring& to);
+
+// Makes sure the map's script exists before it is opened: a script that does not open for reading
+// is created empty. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误",
+// when that fails.
+bool EnsureScript(const std::wstring& name);
+
+// Deletes the map file, then the script; each failure shows "删除文件%s失败" with the path, caption
+// "删除地图失败" for the map file and "删除脚本失败" for the script (so a map without script
+// always gets the second box).
+void DeleteMap(const std::wstring& name);
+
+// Appends the full path of every file below `folder` matching one of `patterns` ("*"/"?"): the
+// subfolders' files first (in name order, depth first), then the folder's own, pattern by pattern.
+// Paths are joined with "\", as the callers' Windows-style folders are written.
+void FindFilesRecursive(const std::wstring& folder, const std::vector<std::wstring>& patterns,
+                        std::vector<std::wstring>& out);
+
+}  // namespace mapfiles

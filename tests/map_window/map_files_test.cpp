@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/map/map_caption.h"
+#include "editor/map/map_files.h"
+#include "platform/win32/message_box.h"
+#include "tests/map_window/map_folder_fixture.h"
+
+using MapFilesTest = MapFolderTest;
+
+TEST_F(MapFilesTest, ListsMapFilesByNameWithoutTheirExtension) {
+  for (const wchar_t* name : {L"b.pxm", L"a.pxm", L"x.y.pxm", L"c.lua", L"d.pxm.bak"})
+    WriteText(std::wstring(L"./data/map/") + name, "m");
+  fs::create_directories("data/map/folder.pxm");
+  EXPECT_EQ(mapfiles::ListMapNames(), (std::vector<std::wstring>{L"a", L"b", L"x.y"}));
+}
+
+TEST_F(MapFilesTest, PlainFileNames) {
+  struct Case {
+    std::wstring name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {L"room", true},  {L"my room", true}, {L"房间.1", true}, {L"..a", true},
+      {L"", false},     {L".", false},      {L"..", false},    {L"../x", false},
+      {L"a/b", false},  {L"a\\b", false},   {L"a\tb", false},  {std::wstring(L"a\nb"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapfiles::IsPlainFileName(c.name), c.plain) << c.name.size();
+}
+
+TEST_F(MapFilesTest, CopyTakesTheFirstFreeNameAndReplacesAStaleScript) {
+  WriteText(L"./data/map/room.pxm", "map");
+  WriteText(L"./data/map/room.lua", "script");
+  WriteText(L"./data/map/room0.pxm", "older copy");
+  WriteText(L"./data/map/room00.lua", "stale");
+  win32::MessageBoxCapture boxes;
+  EXPECT_EQ(mapfiles::CopyMap(L"room"), L"room00");
+  EXPECT_EQ(ReadText(L"./data/map/room00.pxm"), "map");
+  EXPECT_EQ(ReadText(L"./data/map/room00.lua"), "script");
+  EXPECT_EQ(ReadText(L"./data/map/room0.pxm"), "older copy");
+  // A map without script copies no script, and nothing is reported.
+  WriteText(L"./data/map/bare.pxm", "b");
+  EXPECT_EQ(mapfiles::CopyMap(L"bare"), L"bare0");
+  EXPECT_TRUE(Exists(L"./data/map/bare0.pxm"));
+  EXPECT_FALSE(Exists(L"./data/map/bare0.lua"));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(MapFilesTest, RenameMovesTheMapAndItsScript) {
+  WriteText(L"./data/map/room.pxm", "map");
+  WriteText(L"./data/map/room.lua", "script");
+  WriteText(L"./data/map/bare.pxm", "bare");
+  win32::MessageBoxCapture boxes;
+  EXPECT_TRUE(mapfiles::RenameMap(L"room", L"hall"));
+  EXPECT_EQ(ReadText(L"./data/map/hall.pxm"), "map");
+  EXPECT_EQ(ReadText(L"./data/map/hall.lua"), "script");
+  EXPECT_FALSE(Exists(L"./data/map/room.pxm"));
+  EXPECT_FALSE(Exists(L"./data/map/room.lua"));
+  // A missing script is no error.
+  EXPECT_TRUE(mapfiles::RenameMap(L"bare", L"bare room"));
+  EXPECT_EQ(ReadText(L"./data/map/bare room.pxm"), "bare");
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndKeepWhatWasDone) {
+  WriteText(L"./data/map/a.pxm", "a");
+  WriteText(L"./data/map/a.lua", "a script");
+  WriteText(L"./data/map/b.pxm", "b");
+  WriteText(L"./data/map/c.lua", "c script");
+  win32::MessageBoxCapture boxes;
+  // The map file's target exists: nothing moves, nothing is overwritten.
+  EXPECT_FALSE(mapfiles::RenameMap(L"a", L"b"));
+  EXPECT_EQ(ReadText(L"./data/map/b.pxm"), "b");
+  EXPECT_EQ(ReadText(L"./data/map/a.pxm"), "a");
+  // The script's target exists: the map file keeps its new name, the script stays.
+  EXPECT_FALSE(mapfiles::RenameMap(L"a", L"c"));
+  EXPECT_EQ(ReadText(L"./data/map/c.pxm"), "a");
+  EXPECT_EQ(ReadText(L"./data/map/a.lua"), "a script");
+  EXPECT_EQ(ReadText(L"./data/map/c.lua"), "c script");
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"文件名./data/map/a.pxm修改为./data/map/b.pxm失败");
+  EXPECT_EQ(boxes.Boxes()[1].text, L"文件名./data/map/a.lua修改为./data/map/c.lua失败");
+  for (const auto& box : boxes.Boxes()) {
+    EXPECT_EQ(box.caption, L"文件重命名失败");
+    EXPECT_EQ(box.icon, win32::MsgIcon::Warning);
+  }
+}
+
+TEST_F(MapFilesTest, DeleteReportsEachMissingFileAndGoesOn) {
+  struct Case {
+    bool map, script;
+    std::vector<std::wstring> captions;
+  };
+  const Case cases[] = {
+      {true, true, {}},
+      {true, false, {L"删除脚本失败"}},
+      {false, true, {L"删除地图失败"}},
+      {false, false, {L"删除地图失败", L"删除脚本失败"}},
+  };
+  for (const Case& c : cases) {
+    if (c.map) WriteText(L"./data/map/gone.pxm", "m");
+    if (c.script) WriteText(L"./data/map/gone.lua", "s");
+    win32::MessageBoxCapture boxes;
+    mapfiles::DeleteMap(L"gone");
+    EXPECT_FALSE(Exists(L"./data/map/gone.pxm"));
+    EXPECT_FALSE(Exists(L"./data/map/gone.lua"));
+    ASSERT_EQ(boxes.Count(), c.captions.size());
+    for (size_t i = 0; i < c.captions.size(); ++i) {
+      EXPECT_EQ(boxes.Boxes()[i].caption, c.captions[i]);
+      const wchar_t* path = c.captions[i] == L"删除地图失败" ? L"./data/map/gone.pxm" : L"./data/map/gone.lua";
+      EXPECT_EQ(boxes.Boxes()[i].text, std::wstring(L"删除文件") + path + L"失败");
+    }
+  }
+}
+
+TEST_F(MapFilesTest, RecursiveSearchListsSubfoldersFirst) {
+  fs::create_directories("tree/b");
+  fs::create_directories("tree/a/deep");
+  WriteText(L"tree/x.pxm", "");
+  WriteText(L"tree/w.txt", "");
+  WriteText(L"tree/b/z.pxm", "");
+  WriteText(L"tree/a/y.pxm", "");
+  WriteText(L"tree/a/deep/v.pxm", "");
+  WriteText(L"tree/a/u.lua", "");
+  std::vector<std::wstring> found{L"kept"};
+  mapfiles::FindFilesRecursive(L".\\tree", {L"*.pxm", L"*.lua"}, found);
+  EXPECT_EQ(found, (std::vector<std::wstring>{L"kept", L".\\tree\\a\\deep\\v.pxm", L".\\tree\\a\\y.pxm",
+                                              L".\\tree\\a\\u.lua", L".\\tree\\b\\z.pxm",
+                                              L".\\tree\\x.pxm"}));
+}
+
+TEST(MapCaption, WindowText) {
+  struct Case {
+    MapCaptionState state;
+    std::wstring caption;
+  };
+  const Case cases[] = {
+      {{L"", L"./data/map/a.pxm", true, 3, 5, L""},
+       L"地图编辑器窗口 - 未选中图层 - 已载入文件：./data/map/a.pxm(已保存) - (3,5)"},
+      {{L"", L"", true, 0, 0, L""}, L"地图编辑器窗口 - 未选中图层 - (未载入文件) - (0,0)"},
+      {{L"bg", L"./data/map/a.pxm", false, -1, 2, L"缺少动画"},
+       L"地图编辑器窗口 - 当前选中图层：bg - 已载入文件：./data/map/a.pxm(未保存) - (-1,2) 错误消息：缺少动画"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapEditorCaption(c.state), c.caption);
+}
+
+TEST(MapCaption, LayerListNamesTheMainLayer) {
+  MyMap map;
+  map.layers[L"far"].LayerType = kParallaxLayer;
+  map.layers[L"loop"].LayerType = kLoopingLayer;
+  EXPECT_EQ(LayerListCaption(map), L"图层列表（未设置主图层）");
+  map.layers[L"main"].LayerType = kMainLayer;
+  EXPECT_EQ(LayerListCaption(map), L"图层列表（主图层：main）");
+}
+
+TEST_F(MapFilesTest, ScriptIsCreatedEmptyWhenMissing) {
+  WriteText(L"./data/map/kept.lua", "print(1)");
+  fs::create_directories("data/map/blocked.lua");
+  struct Case {
+    std::wstring name;
+    bool ok;
+    std::string content;
+  };
+  const Case cases[] = {{L"kept", true, "print(1)"}, {L"fresh", true, ""}, {L"blocked", false, ""}};
+  for (const Case& c : cases) {
+    win32::MessageBoxCapture boxes;
+    EXPECT_EQ(mapfiles::EnsureScript(c.name), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(ReadText(mapfiles::ScriptPath(c.name)), c.content);
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, L"无法创建脚本文件：./data/map/" + c.name + L".lua");
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"写入文件错误");
+    }
+  }
+}

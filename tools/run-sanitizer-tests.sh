@@ -12,7 +12,7 @@ labels=()
 if [ "${1:-}" = "--ci" ]; then
   shift
   target=sanitizer_ci_tests
-  labels=(-L 'foundation|fuzz|world|script')
+  labels=(-L '^(foundation|fuzz|world|script)$')
 fi
 tools/install-deps.sh
 if [ ! -f build-san/build.ninja ]; then

@@ -4,6 +4,7 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_quote.h"
+#include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
@@ -321,7 +322,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_redleech", MakeEnemy<BF_Enemy_RedLeech>},
     {L"BF_enemy_yellowleech", MakeEnemy<BF_Enemy_YellowLeech>},
     {L"BF_enemy_crow", MakeEnemy<BF_Enemy_Crow>},
-    {L"BF_enemy_ant", CreatePlaceholderEntity},
+    {L"BF_enemy_ant", MakeEnemy<BF_Enemy_Ant>},
     {L"BF_enemy_bee", BF_Enemy_Bee::Create},
     {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
     {L"BF_enemy_firesprite_red", MakeEnemy<BF_Enemy_FireSpriteRed>},

@@ -375,3 +375,22 @@ TEST(Ant, AdhesionLoopsAreBounded) {
   EXPECT_FALSE(ant->attached);
   EXPECT_EQ(ant->y, 104.0f + 1.0f + 0.140625f);  // then falls as a free ant
 }
+
+// An attack box removed before its ant is skipped: the ant crawls, turns, is hit, struggles and
+// clings again without it.
+TEST(Ant, AttackBoxGoneBeforeTheAntIsSkipped) {
+  EnemyWorld w(kRoom);
+  auto ant = w.Place<BF_Enemy_Ant>(L"BF_enemy_ant", 3, 3);
+  w.Step();
+  ant->attackBox.lock()->Remove();
+  w.spawns.clear();  // the world's record of spawns holds no box any more
+  w.Run(300);  // the layer drops the box; the ant turns up the wall meanwhile
+  EXPECT_TRUE(ant->attackBox.expired());
+  EXPECT_EQ(ant->orientation, 3);
+  ASSERT_TRUE(Hit(*ant, 1));
+  w.Run(400);
+  EXPECT_TRUE(ant->attached);
+  EXPECT_EQ(ant->alive, 1);
+  ASSERT_TRUE(Hit(*ant, 5));
+  EXPECT_EQ(ant->alive, 0);
+}

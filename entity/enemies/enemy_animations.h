@@ -109,6 +109,8 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_ant_walk1_r", 2, 1}, {L"ls_ant_walk2_l", 2, 1}, {L"ls_ant_walk2_r", 2, 1},
     {L"ls_ant_walk3_l", 2, 1}, {L"ls_ant_walk3_r", 2, 1}, {L"ls_ant_fall_l", 1, 1},
     {L"ls_ant_fall_r", 1, 1}, {L"ls_ant_struggle_l", 2, 1}, {L"ls_ant_struggle_r", 2, 1},
+    // Behemoth: walk frames 0 .. 3, brake 4, charge 5 and 6.
+    {L"ls_behemoth_l", 7, 1}, {L"ls_behemoth_r", 7, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

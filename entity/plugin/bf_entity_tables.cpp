@@ -6,6 +6,7 @@
 #include "entity/characters/bf_quote.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
+#include "entity/enemies/behemoth.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
@@ -317,7 +318,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_soapc", CreatePlaceholderEntity},
     {L"BF_enemy_greencritter", MakeEnemy<BF_Enemy_GreenCritter>},
     {L"BF_enemy_greenbeetle", MakeEnemy<BF_Enemy_GreenBeetleH>},
-    {L"BF_enemy_behemoth", CreatePlaceholderEntity},
+    {L"BF_enemy_behemoth", MakeEnemy<BF_Enemy_Behemoth>},
     {L"BF_enemy_stumpy", MakeEnemy<BF_Enemy_Stumpy>},
     {L"BF_enemy_redleech", MakeEnemy<BF_Enemy_RedLeech>},
     {L"BF_enemy_yellowleech", MakeEnemy<BF_Enemy_YellowLeech>},

@@ -9,6 +9,7 @@
 #include "engine/world/pid_data.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
+#include "entity/enemies/behemoth.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
@@ -289,6 +290,7 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_crow_skullhead_catcher", Is<BF_Enemy_Crow_SkullheadCatcher>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
       // Crawlers (the ant leaves its maximum life at 0).
       {L"BF_enemy_ant", Is<BF_Enemy_Ant>, 5, 3, {6, 0, 6, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_ant_walk0_l", L"ls_ant_walk0_r"},
+      {L"BF_enemy_behemoth", Is<BF_Enemy_Behemoth>, 20, 9, {11, 14, 11, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_behemoth_l", L"ls_behemoth_r"},
       // clang-format on
   };
   return rows;

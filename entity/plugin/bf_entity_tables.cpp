@@ -19,6 +19,7 @@
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
+#include "entity/enemies/plain_entity.h"
 #include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/sea_creatures.h"
@@ -52,7 +53,7 @@ std::shared_ptr<Entity> Make() {
 
 // "BF_boss_null": a plain entity with 100 of 100 life.
 std::shared_ptr<Entity> CreateBossNullEntity() {
-  auto entity = std::make_shared<Entity>();
+  std::shared_ptr<Entity> entity = CreatePlainEntity();
   entity->life = 100;
   entity->maxLife = 100;
   return entity;

@@ -104,6 +104,13 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_skeleton_l", 2, 1}, {L"ls_skeleton_r", 2, 1},
     // Crows: wing frames 0 and 1, 2 while hurt.
     {L"ls_crow_l", 3, 1}, {L"ls_crow_r", 3, 1},
+    // Ant crawler: walk per orientation (floor, wall behind, ceiling, wall ahead), fall, struggle.
+    {L"ls_ant_walk0_l", 2, 1}, {L"ls_ant_walk0_r", 2, 1}, {L"ls_ant_walk1_l", 2, 1},
+    {L"ls_ant_walk1_r", 2, 1}, {L"ls_ant_walk2_l", 2, 1}, {L"ls_ant_walk2_r", 2, 1},
+    {L"ls_ant_walk3_l", 2, 1}, {L"ls_ant_walk3_r", 2, 1}, {L"ls_ant_fall_l", 1, 1},
+    {L"ls_ant_fall_r", 1, 1}, {L"ls_ant_struggle_l", 2, 1}, {L"ls_ant_struggle_r", 2, 1},
+    // Behemoth: walk frames 0 .. 3, brake 4, charge 5 and 6.
+    {L"ls_behemoth_l", 7, 1}, {L"ls_behemoth_r", 7, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

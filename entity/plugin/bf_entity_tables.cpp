@@ -4,7 +4,9 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_quote.h"
+#include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
+#include "entity/enemies/behemoth.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
@@ -17,6 +19,7 @@
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
+#include "entity/enemies/plain_entity.h"
 #include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
 #include "entity/enemies/sea_creatures.h"
@@ -50,7 +53,7 @@ std::shared_ptr<Entity> Make() {
 
 // "BF_boss_null": a plain entity with 100 of 100 life.
 std::shared_ptr<Entity> CreateBossNullEntity() {
-  auto entity = std::make_shared<Entity>();
+  std::shared_ptr<Entity> entity = CreatePlainEntity();
   entity->life = 100;
   entity->maxLife = 100;
   return entity;
@@ -316,12 +319,12 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_soapc", CreatePlaceholderEntity},
     {L"BF_enemy_greencritter", MakeEnemy<BF_Enemy_GreenCritter>},
     {L"BF_enemy_greenbeetle", MakeEnemy<BF_Enemy_GreenBeetleH>},
-    {L"BF_enemy_behemoth", CreatePlaceholderEntity},
+    {L"BF_enemy_behemoth", MakeEnemy<BF_Enemy_Behemoth>},
     {L"BF_enemy_stumpy", MakeEnemy<BF_Enemy_Stumpy>},
     {L"BF_enemy_redleech", MakeEnemy<BF_Enemy_RedLeech>},
     {L"BF_enemy_yellowleech", MakeEnemy<BF_Enemy_YellowLeech>},
     {L"BF_enemy_crow", MakeEnemy<BF_Enemy_Crow>},
-    {L"BF_enemy_ant", CreatePlaceholderEntity},
+    {L"BF_enemy_ant", MakeEnemy<BF_Enemy_Ant>},
     {L"BF_enemy_bee", BF_Enemy_Bee::Create},
     {L"BF_enemy_firefly", MakeEnemy<BF_Enemy_Firefly>},
     {L"BF_enemy_firesprite_red", MakeEnemy<BF_Enemy_FireSpriteRed>},

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/world/pid_data.h"
+#include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
+#include "entity/enemies/behemoth.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
@@ -286,6 +288,9 @@ const std::vector<BuiltKey>& BuiltKeys() {
       // Crows.
       {L"BF_enemy_crow", Is<BF_Enemy_Crow>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
       {L"BF_enemy_crow_skullhead_catcher", Is<BF_Enemy_Crow_SkullheadCatcher>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
+      // Crawlers (the ant leaves its maximum life at 0).
+      {L"BF_enemy_ant", Is<BF_Enemy_Ant>, 5, 3, {6, 0, 6, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_ant_walk0_l", L"ls_ant_walk0_r"},
+      {L"BF_enemy_behemoth", Is<BF_Enemy_Behemoth>, 20, 9, {11, 14, 11, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_behemoth_l", L"ls_behemoth_r"},
       // clang-format on
   };
   return rows;
@@ -329,7 +334,7 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
               std::wstring(k.key) == L"BF_enemy_seacucumber" ? kGroupObject : kGroupEnemy);
     EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
     EXPECT_EQ(e->life, k.life);
-    EXPECT_EQ(e->maxLife, k.life);
+    EXPECT_EQ(e->maxLife, std::wstring(k.key) == L"BF_enemy_ant" ? 0 : k.life);
     EXPECT_EQ(e->exp, k.exp);
     const EntityCollision& c = e->collision;
     EXPECT_EQ(c.boxLeft, k.box[0]);

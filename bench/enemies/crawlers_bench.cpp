@@ -1,0 +1,141 @@
+// The ant crawler's surface following.
+//
+// AntCrawlFrame: one layer step of 100 ants crawling round the floors, walls and ceilings of a
+// 128 x 64-tile map (floors with gaps every eighth row). Counters: time per ant per frame
+// and collision probes per ant per frame.
+// AntLoopBound: the worst case of one update: an ant clinging to a wall on a map that puts it
+// back wherever it climbs, so the wall loop runs to its bound every update before the ant lets
+// go (it is set clinging again outside the timing). Counter: probes per update.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/world/entity_layer.h"
+#include "engine/world/entity_res.h"
+#include "engine/world/map_layer.h"
+#include "engine/world/tile_collision.h"
+#include "entity/enemies/ants.h"
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
+#include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/crt_rand.h"
+
+namespace {
+
+constexpr int kAntMapW = 128, kAntMapH = 64;
+
+struct AntStage {
+  AntStage() {
+    ClearServiceTable(table);
+    table.PlaySoundByName = [](const wchar_t*) {};
+    table.CreateEntityByName = [](const wchar_t* name) {
+      std::shared_ptr<Entity> e;
+      BfEntityRegistry().Create(name, e);
+      return e;
+    };
+    table.SpawnEntity = EntityRes::ServiceSpawnEntity;
+    table.EntityResContext = &res;
+    res.SetServices(&table);
+    res.SetMapSize(&width, &height);
+    res.SetTileCollisionCallback(CollideEntityWithTileMap);
+    layer.gridWidth = kAntMapW;
+    layer.tileGrid.assign(size_t(kAntMapW) * kAntMapH, 0);
+    for (int c = 0; c < kAntMapW; ++c) {
+      layer.tileGrid[c] = 2;
+      layer.tileGrid[size_t(kAntMapH - 1) * kAntMapW + c] = 2;
+    }
+    for (int r = 0; r < kAntMapH; ++r) {
+      layer.tileGrid[size_t(r) * kAntMapW] = 2;
+      layer.tileGrid[size_t(r) * kAntMapW + kAntMapW - 1] = 2;
+    }
+    for (int r = 8; r < kAntMapH - 1; r += 8) {
+      for (int c = 0; c < kAntMapW; ++c) {
+        if ((c + r) % 40 > 3) layer.tileGrid[size_t(r) * kAntMapW + c] = 2;
+      }
+    }
+    for (int a = 0; a < kTileAttributeCount; ++a) attributes[a] = a;
+    links.attributes = attributes;
+    links.attributeCount = kTileAttributeCount;
+    links.gridWidth = 16;
+  }
+  ~AntStage() { res.Clear(); }
+
+  std::shared_ptr<BF_Enemy_Ant> Place(int column, int row, bool lr) {
+    EntityLoad record;
+    record.name = L"BF_enemy_ant";
+    record.x = column;
+    record.y = row;
+    record.flags[kFlagLr] = lr ? 1 : 0;
+    return std::static_pointer_cast<BF_Enemy_Ant>(
+        res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer)));
+  }
+  void Frame() {
+    res.AttachTileCollision(layer, links);
+    res.UpdateLayer(layer);
+  }
+
+  EngineServiceTable table{};
+  EntityRes res;
+  MapLayer layer;
+  TileSetLinks links;
+  int attributes[kTileAttributeCount] = {};
+  int32_t width = kAntMapW, height = kAntMapH;
+};
+
+void AntCrawlFrame(benchmark::State& state) {
+  win32::CrtSrand(1);
+  AntStage stage;
+  std::vector<std::shared_ptr<BF_Enemy_Ant>> ants;
+  for (int i = 0; i < 100; ++i) {
+    ants.push_back(stage.Place(2 + (i * 13) % (kAntMapW - 4), 7 + 8 * (i % 7), i % 2 == 0));
+  }
+  for (int i = 0; i < 60; ++i) stage.Frame();  // every ant has found its surface
+  int64_t probes0 = 0;
+  for (const auto& a : ants) probes0 += a->probeCount;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    stage.Frame();
+    ++frames;
+  }
+  int64_t probes = -probes0;
+  for (const auto& a : ants) probes += a->probeCount;
+  const double antFrames = double(frames) * double(ants.size());
+  state.counters["timePerAntFrame"] =
+      benchmark::Counter(antFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["probesPerAntFrame"] = frames ? double(probes) / antFrames : 0.0;
+}
+
+constexpr float kAntPinnedY = 100.0f;
+void AntPinEverything(std::weak_ptr<Entity> e, const std::vector<int>*, const int*, ChangedTiles*,
+                      int, int) {
+  if (const std::shared_ptr<Entity> s = e.lock()) s->y = kAntPinnedY;
+}
+
+void AntLoopBound(benchmark::State& state) {
+  AntStage stage;
+  auto ant = stage.Place(20, 6, true);
+  stage.Frame();
+  stage.res.SetTileCollisionCallback(AntPinEverything);
+  stage.res.AttachTileCollision(stage.layer, stage.links);
+  int64_t updates = 0, probes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ant->attached = true;
+    ant->y = kAntPinnedY;
+    ant->ApplyOrientationBox(3);
+    const int before = ant->probeCount;
+    state.ResumeTiming();
+    ant->Update();
+    state.PauseTiming();
+    probes += ant->probeCount - before;
+    ++updates;
+    state.ResumeTiming();
+  }
+  state.counters["probesPerUpdate"] = updates ? double(probes) / double(updates) : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(AntCrawlFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AntLoopBound)->Unit(benchmark::kNanosecond);

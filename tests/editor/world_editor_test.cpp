@@ -326,6 +326,35 @@ TEST_F(WorldEditorTest, LabelCommands) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
+TEST_F(WorldEditorTest, CopyCutAndPasteKeys) {
+  struct Key {
+    const char* name;
+    std::vector<std::wstring> select;  // {} clears the selection
+    UINT key;
+    std::wstring shape;
+    std::wstring buffer;
+  };
+  const std::wstring a = L"<Pos Name=\"A\" Info=\"\"/>\n";
+  const Key keys[] = {
+      {"Ctrl+C copies", {L"A"}, 'C', L"A,B", a},
+      {"Ctrl+V pastes under the selection", {L"B"}, 'V', L"A,B(A)", a},
+      {"Ctrl+X cuts", {L"A"}, 'X', L"B(A)", a},
+      {"Ctrl+X with nothing selected does nothing", {}, 'X', L"B(A)", a},
+      {"Ctrl+V with nothing selected pastes at the top", {}, 'V', L"B(A),A", a},
+      {"Ctrl+X of a subtree", {L"B"}, 'X', L"A", L"<Pos Name=\"B\" Info=\"\">\n    " + a + L"</Pos>\n"},
+  };
+  AddAt({}, L"A");
+  AddAt({}, L"B");
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    Select(k.select);
+    EXPECT_TRUE(mfc::SendKey(World().tree, k.key, FCONTROL));
+    EXPECT_EQ(Shape(), k.shape);
+    EXPECT_EQ(World().copyBuffer, k.buffer);
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 TEST_F(WorldEditorTest, LayoutFollowsTheClientSize) {
   const int d = int(win32::PrimaryDisplayDpi());
   World().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1000, 700));

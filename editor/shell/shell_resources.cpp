@@ -4,6 +4,7 @@
 #include "editor/shell/diary.h"
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/face_list.h"
 #include "editor/shell/main_editor.h"
 #include "editor/shell/repository_dialogs.h"
 #include "editor/shell/world_editor.h"
@@ -71,4 +72,5 @@ void RegisterShellResources() {
   RegisterEditorWindowTemplates();
   RegisterWorldEditorResources();
   RegisterCharacterTagResources();
+  RegisterFaceListResources();
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "editor/shell/character_tags.h"
 #include "platform/mfc/mfc.h"
 
 class CMainEditor;
@@ -30,17 +31,17 @@ class CEditorWindow : public CDialog {
 class CMCEditor : public CEditorWindow {
  public:
   CMCEditor();
-  // Reloads the character list from the main window's repository.
+  // Makes the two tag tables, hidden.
+  BOOL OnInitDialog() override;
+  // Reloads the character list and the tag tables from the main window's repository.
   void RefreshCharacters();
   int refreshCount = 0;
-};
+  CMCPosTable posTable;
+  CMCCharTable charTable;
 
-class CWorldEditor : public CEditorWindow {
- public:
-  CWorldEditor();
-  // Reloads the world tree from the main window's repository.
-  void LoadWorld();
-  int loadCount = 0;
+ protected:
+  // Hiding the editor hides its tag tables too.
+  void OnShowWindow(BOOL show, UINT status) override;
 };
 
 class CPidEditor : public CEditorWindow {
@@ -61,5 +62,5 @@ class CMapEditor : public CEditorWindow {
   CMapEditor();
 };
 
-// Registers dialogs 119, 140, 145, 171 and 183.
+// Registers dialogs 119, 145, 171 and 183 (the world editor registers its own).
 void RegisterEditorWindowTemplates();

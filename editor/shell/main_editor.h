@@ -17,6 +17,7 @@
 
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/repository.h"
+#include "editor/shell/world_editor.h"
 #include "engine/render/my_dx11_renderer.h"
 #include "platform/mfc/mfc.h"
 

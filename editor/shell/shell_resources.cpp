@@ -1,10 +1,13 @@
 // Dialog templates of the shell's controls, and the embedded pictures.
 #include "editor/shell/calendar_background.h"
+#include "editor/shell/character_tags.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/face_list.h"
 #include "editor/shell/main_editor.h"
 #include "editor/shell/repository_dialogs.h"
+#include "editor/shell/world_editor.h"
 
 // Generated from the pictures made at build time.
 void RegisterEmbeddedPictures();
@@ -67,4 +70,7 @@ void RegisterShellResources() {
   RegisterDiaryResources();
   RegisterCalendarBackgroundTemplate();
   RegisterEditorWindowTemplates();
+  RegisterWorldEditorResources();
+  RegisterCharacterTagResources();
+  RegisterFaceListResources();
 }

@@ -1,0 +1,388 @@
+#include "editor/shell/world_editor.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+
+#include "editor/shell/main_editor.h"
+#include "editor/shell/repository_dialogs.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+std::wstring PrintDocument(tinyxml2::XMLDocument& doc) {
+  tinyxml2::XMLPrinter printer;  // indented
+  doc.Print(&printer);
+  return win32::Utf8ToWide(printer.CStr());
+}
+
+std::wstring AttributeText(const tinyxml2::XMLElement* element, const char* name) {
+  const char* value = element->Attribute(name);
+  return win32::Utf8ToWide(value ? value : "");
+}
+
+void Inform(CWnd* window, const std::wstring& text, const std::wstring& caption) {
+  window->MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+CWorldEditor::CWorldEditor() : CEditorWindow(kWorldEditorDialogId, kCmdWorldEditor) {
+  MapCommand(kCmdAddLocation, [this] { OnAddLocation(); });
+  MapCommand(kCmdRenameLocation, [this] { OnRenameLocation(); });
+  MapCommand(kCmdEditDescription, [this] { OnEditDescription(); });
+  MapCommand(kCmdCopyLocation, [this] { OnCopyLocation(); });
+  MapCommand(kCmdPasteLocation, [this] { OnPasteLocation(); });
+  MapCommand(kCmdCutLocation, [this] { OnCutLocation(); });
+  MapCommand(kCmdDeleteLocation, [this] { OnDeleteLocation(); });
+  MapCommand(kCmdAddLabel, [this] { OnAddLabel(); });
+  MapCommand(kCmdRenameLabel, [this] { OnRenameLabel(); });
+  MapCommand(kCmdDeleteLabel, [this] { OnDeleteLabel(); });
+  MapNotify(kTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { OnSelectionChanged(); });
+}
+
+BOOL CWorldEditor::OnInitDialog() {
+  CDialog::OnInitDialog();
+  treeGroup.SubclassDlgItem(kTreeGroup, this);
+  tree.SubclassDlgItem(kTree, this);
+  viewGroup.SubclassDlgItem(kViewGroup, this);
+  viewFrame.SubclassDlgItem(kViewFrame, this);
+  infoGroup.SubclassDlgItem(kInfoGroup, this);
+  infoEdit.SubclassDlgItem(kInfoEdit, this);
+  labelGroup.SubclassDlgItem(kLabelGroup, this);
+  labelList.SubclassDlgItem(kLabelList, this);
+  bound_ = true;
+  accelerators = LoadAccelerators(kWorldAcceleratorId);
+  SetIcon(kMainEditorIconId);
+  tree.itemMenuId = int32_t(kWorldItemMenuId);
+  tree.emptyMenuId = int32_t(kWorldEmptyMenuId);
+  infoEdit.SetReadOnly(TRUE);
+  labelList.itemMenuId = int32_t(kWorldLabelMenuId);
+  labelList.emptyMenuId = int32_t(kWorldLabelEmptyMenuId);
+  CRect client;
+  GetClientRect(&client);
+  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  return TRUE;
+}
+
+BOOL CWorldEditor::PreTranslateMessage(MSG* msg) {
+  if (accelerators && TranslateAccelerator(GetSafeHwnd(), accelerators, msg)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+// --- the world text -------------------------------------------------------------------------------
+
+void CWorldEditor::LoadWorld() {
+  ++loadCount;
+  const std::string utf8 = mainWindow ? win32::WideToUtf8(mainWindow->LoadWorldXml()) : std::string();
+  tinyxml2::XMLDocument doc;
+  const bool parsed = !utf8.empty() && doc.Parse(utf8.c_str(), utf8.size()) == tinyxml2::XML_SUCCESS;
+  tree.DeleteAllItems();
+  locations.clear();
+  int32_t counter = 0;
+  if (parsed) LoadLocationElements(TVI_ROOT, doc.FirstChildElement(), counter);
+  OnSelectionChanged();
+}
+
+void CWorldEditor::LoadLocationElements(HTREEITEM parent, const tinyxml2::XMLElement* first,
+                                        int32_t& counter) {
+  for (const tinyxml2::XMLElement* e = first; e; e = e->NextSiblingElement()) {
+    if (std::string_view(e->Name()) != "Pos") continue;
+    LocationRecord record;
+    record.name = AttributeText(e, "Name");
+    record.info = ConvertToCrLf(AttributeText(e, "Info"));
+    for (const tinyxml2::XMLElement* set = e->FirstChildElement("Set"); set;
+         set = set->NextSiblingElement("Set")) {
+      record.labels.Insert(AttributeText(set, "Name"));
+    }
+    HTREEITEM item = tree.InsertItem(record.name, parent, TVI_LAST);
+    const int32_t id = counter++;
+    tree.SetItemData(item, uintptr_t(uint32_t(id)));
+    locations[id] = std::move(record);
+    LoadLocationElements(item, e->FirstChildElement(), counter);
+  }
+}
+
+void CWorldEditor::WriteLocationElement(HTREEITEM item, tinyxml2::XMLDocument& doc,
+                                        tinyxml2::XMLElement* parent, bool thisItemOnly) const {
+  for (; item; item = tree.GetNextSiblingItem(item)) {
+    const auto found = locations.find(IdOf(tree, item));
+    static const LocationRecord kEmpty;
+    const LocationRecord& record = found != locations.end() ? found->second : kEmpty;
+    tinyxml2::XMLElement* element = doc.NewElement("Pos");
+    element->SetAttribute("Name", win32::WideToUtf8(record.name).c_str());
+    element->SetAttribute("Info", win32::WideToUtf8(record.info).c_str());
+    for (const std::wstring& label : record.labels.Names()) {
+      tinyxml2::XMLElement* set = doc.NewElement("Set");
+      set->SetAttribute("Name", win32::WideToUtf8(label).c_str());
+      element->InsertEndChild(set);
+    }
+    if (parent) {
+      parent->InsertEndChild(element);
+    } else {
+      doc.InsertEndChild(element);
+    }
+    WriteLocationElement(tree.GetChildItem(item), doc, element, false);
+    if (thisItemOnly) break;
+  }
+}
+
+std::wstring CWorldEditor::BuildWorldText() const {
+  tinyxml2::XMLDocument doc;
+  WriteLocationElement(tree.GetRootItem(), doc, nullptr, false);
+  return PrintDocument(doc);
+}
+
+void CWorldEditor::SaveWorld() {
+  if (mainWindow) mainWindow->SaveWorldXml(BuildWorldText());
+}
+
+void CWorldEditor::CollectLocationIds(HTREEITEM item, std::vector<int32_t>& out) const {
+  for (; item; item = tree.GetNextSiblingItem(item)) {
+    out.push_back(IdOf(tree, item));
+    CollectLocationIds(tree.GetChildItem(item), out);
+  }
+}
+
+LocationRecord* CWorldEditor::RecordOf(HTREEITEM item) {
+  if (!item) return nullptr;
+  const auto found = locations.find(IdOf(tree, item));
+  return found != locations.end() ? &found->second : nullptr;
+}
+
+int32_t CWorldEditor::NextId() const {
+  int32_t next = 0;
+  for (const auto& [id, record] : locations) next = std::max(next, id + 1);
+  return next;
+}
+
+// --- selection ------------------------------------------------------------------------------------
+
+void CWorldEditor::FillLabelList(const LocationRecord& record) {
+  labelList.ResetContent();
+  for (const std::wstring& label : record.labels.Names()) labelList.AddString(label);
+}
+
+void CWorldEditor::OnSelectionChanged() {
+  const LocationRecord* record = RecordOf(tree.GetSelectedItem());
+  if (!record) {
+    infoEdit.SetWindowText(L"");
+    labelList.ResetContent();
+    return;
+  }
+  infoEdit.SetWindowText(record->info);
+  FillLabelList(*record);
+}
+
+// --- location commands ----------------------------------------------------------------------------
+
+void CWorldEditor::OnAddLocation() {
+  CLXLabel input(this);
+  input.caption = L"添加地点";
+  input.promptText = L"地点名称：";
+  if (input.DoModal() != IDOK) return;
+  const int32_t id = NextId();
+  HTREEITEM selected = tree.GetSelectedItem();
+  HTREEITEM item = tree.InsertItem(input.value, selected ? selected : TVI_ROOT, TVI_LAST);
+  tree.SetItemData(item, uintptr_t(uint32_t(id)));
+  locations[id] = LocationRecord{input.value, L"", {}};
+  SaveWorld();
+}
+
+void CWorldEditor::OnRenameLocation() {
+  HTREEITEM item = tree.GetSelectedItem();
+  LocationRecord* record = RecordOf(item);
+  if (!record) return;
+  CLXLabel input(this);
+  input.editMode = true;
+  input.value = record->name;
+  input.caption = L"重命名地点";
+  input.promptText = L"地点名称：";
+  if (input.DoModal() != IDOK || input.value == record->name) return;
+  record->name = input.value;
+  tree.SetItemText(item, input.value);
+  SaveWorld();
+}
+
+void CWorldEditor::OnEditDescription() {
+  LocationRecord* record = RecordOf(tree.GetSelectedItem());
+  if (!record) return;
+  CLXText input(this);
+  input.editMode = true;
+  input.value = record->info;
+  input.caption = L"编辑描述";
+  input.promptText = win32::FormatWide(L"%ls的描述：", record->name.c_str());
+  if (input.DoModal() != IDOK || input.value == record->info) return;
+  record->info = input.value;
+  infoEdit.SetWindowText(record->info);
+  SaveWorld();
+}
+
+void CWorldEditor::OnCopyLocation() {
+  HTREEITEM item = tree.GetSelectedItem();
+  if (!item) return;
+  tinyxml2::XMLDocument doc;
+  WriteLocationElement(item, doc, nullptr, true);
+  copyBuffer = PrintDocument(doc);
+}
+
+void CWorldEditor::OnPasteLocation() {
+  if (copyBuffer.empty()) return;
+  const std::string utf8 = win32::WideToUtf8(copyBuffer);
+  tinyxml2::XMLDocument doc;
+  if (doc.Parse(utf8.c_str(), utf8.size()) != tinyxml2::XML_SUCCESS) return;
+  HTREEITEM selected = tree.GetSelectedItem();
+  int32_t counter = NextId();
+  LoadLocationElements(selected ? selected : TVI_ROOT, doc.FirstChildElement(), counter);
+  tree.Invalidate(TRUE);
+  tree.UpdateWindow();
+  SaveWorld();
+}
+
+void CWorldEditor::OnCutLocation() {
+  OnCopyLocation();
+  OnDeleteLocation();
+}
+
+void CWorldEditor::OnDeleteLocation() {
+  HTREEITEM item = tree.GetSelectedItem();
+  if (!item) return;
+  std::vector<int32_t> ids{IdOf(tree, item)};
+  CollectLocationIds(tree.GetChildItem(item), ids);
+  tree.DeleteItem(item);
+  for (int32_t id : ids) locations.erase(id);
+  // The panels must not keep showing the deleted location.
+  OnSelectionChanged();
+  SaveWorld();
+}
+
+// --- label commands -------------------------------------------------------------------------------
+
+void CWorldEditor::OnAddLabel() {
+  LocationRecord* record = RecordOf(tree.GetSelectedItem());
+  if (!record) return;
+  CLXLabel input(this);
+  input.caption = L"添加地图设定标签";
+  input.promptText = L"标签名：";
+  if (input.DoModal() != IDOK) return;
+  if (record->labels.Contains(input.value)) {
+    Inform(this, win32::FormatWide(L"添加失败\n已有同名设定：%ls", input.value.c_str()), L"添加失败");
+    return;
+  }
+  record->labels.Insert(input.value);
+  FillLabelList(*record);
+  SaveWorld();
+}
+
+void CWorldEditor::OnRenameLabel() {
+  LocationRecord* record = RecordOf(tree.GetSelectedItem());
+  const int selected = labelList.GetCurSel();
+  if (!record || selected < 0) return;
+  const std::wstring oldName = labelList.GetTextAt(selected);
+  CLXLabel input(this);
+  input.editMode = true;
+  input.value = oldName;
+  input.caption = L"重命名标签";
+  input.promptText = L"设定名：";
+  if (input.DoModal() != IDOK || input.value == oldName) return;
+  if (record->labels.Contains(input.value)) {
+    Inform(this, win32::FormatWide(L"重命名失败\n已有同名设定：%ls", input.value.c_str()), L"重命名失败");
+    return;
+  }
+  record->labels.Erase(oldName);
+  record->labels.Insert(input.value);
+  FillLabelList(*record);
+  SaveWorld();
+}
+
+void CWorldEditor::OnDeleteLabel() {
+  LocationRecord* record = RecordOf(tree.GetSelectedItem());
+  const int selected = labelList.GetCurSel();
+  if (!record || selected < 0) return;
+  record->labels.Erase(labelList.GetTextAt(selected));
+  FillLabelList(*record);
+  SaveWorld();
+}
+
+// --- layout ---------------------------------------------------------------------------------------
+
+void CWorldEditor::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  if (!bound_) return;
+  const int d = int(win32::PrimaryDisplayDpi());
+  const int a = d * 10 / 100, b = d * 20 / 100, c = d * 220 / 100, w = cx - d * 230 / 100;
+  const int e = d * 5 / 100, h = w / 2 - e, g = d * 190 / 100, yb = cy - 2 * d, xr = c + w / 2 + e;
+  treeGroup.MoveWindow(a, a, 2 * d, cy - b);
+  tree.MoveWindow(a, a + b, 2 * d, cy - 2 * b);
+  viewGroup.MoveWindow(c, a, w, cy - c);
+  viewFrame.MoveWindow(c, a + b, w - d / 100, cy - c - b);
+  infoGroup.MoveWindow(c, yb, h, g);
+  infoEdit.MoveWindow(c, yb + b, h, g - b);
+  labelGroup.MoveWindow(xr, yb, h, g);
+  labelList.MoveWindow(xr, yb + b, h, g - b);
+  Invalidate(TRUE);
+}
+
+// --- resources ------------------------------------------------------------------------------------
+
+void RegisterWorldEditorResources() {
+  DialogTemplate window;
+  window.caption = L"世界编辑器";
+  window.cx = 413;
+  window.cy = 265;
+  window.resizable = true;
+  window.controls = {
+      {CWorldEditor::kTreeGroup, ControlKind::GroupBox, 0, L"地点列表", 7, 7, 130, 251},
+      {CWorldEditor::kTree, ControlKind::Tree, WS_TABSTOP, L"", 12, 18, 120, 235},
+      {CWorldEditor::kViewGroup, ControlKind::GroupBox, 0, L"连接视图", 143, 7, 263, 120},
+      {CWorldEditor::kViewFrame, ControlKind::Static, 0, L"", 148, 18, 253, 104},
+      {CWorldEditor::kInfoGroup, ControlKind::GroupBox, 0, L"地点描述", 143, 132, 128, 126},
+      {CWorldEditor::kInfoEdit, ControlKind::Edit, ES_MULTILINE | ES_READONLY | WS_VSCROLL, L"", 148,
+       143, 118, 110},
+      {CWorldEditor::kLabelGroup, ControlKind::GroupBox, 0, L"地点设定实现表", 277, 132, 129, 126},
+      {CWorldEditor::kLabelList, ControlKind::ListBox, LBS_SORT | WS_VSCROLL | WS_TABSTOP, L"", 282,
+       143, 119, 110},
+  };
+  mfc::RegisterDialogTemplate(kWorldEditorDialogId, window);
+
+  MenuTemplate itemMenu;
+  itemMenu.items = {{0, L"世界编辑器右键菜单", 0, false,
+                     {{kCmdAddLocation, L"添加地点(&A)", 0, false, {}},
+                      {kCmdRenameLocation, L"重命名地点(&R)", 0, false, {}},
+                      {kCmdEditDescription, L"编辑描述(&I)", 0, false, {}},
+                      {0, L"", 0, true, {}},
+                      {kCmdCopyLocation, L"复制地点(&C)", 0, false, {}},
+                      {kCmdPasteLocation, L"粘贴地点(&V)", 0, false, {}},
+                      {kCmdCutLocation, L"剪切地点(&X)", 0, false, {}},
+                      {0, L"", 0, true, {}},
+                      {kCmdDeleteLocation, L"删除地点(&D)", 0, false, {}}}}};
+  mfc::RegisterMenuTemplate(kWorldItemMenuId, itemMenu);
+  MenuTemplate emptyMenu;
+  emptyMenu.items = {{0, L"世界编辑器右键菜单", 0, false,
+                      {{kCmdAddLocation, L"添加地点(&A)", 0, false, {}},
+                       {kCmdPasteLocation, L"粘贴地点(&P)", 0, false, {}}}}};
+  mfc::RegisterMenuTemplate(kWorldEmptyMenuId, emptyMenu);
+  // The label menus are shared with the character tag tables.
+  MenuTemplate labelMenu;
+  labelMenu.items = {{0, L"角色属性表编辑器右键菜单", 0, false,
+                      {{kCmdAddLabel, L"添加标签（&A）", 0, false, {}},
+                       {kCmdRenameLabel, L"重命名标签(&R)", 0, false, {}},
+                       {kCmdDeleteLabel, L"删除标签(&D)", 0, false, {}}}}};
+  mfc::RegisterMenuTemplate(kWorldLabelMenuId, labelMenu);
+  MenuTemplate labelEmptyMenu;
+  labelEmptyMenu.items = {
+      {0, L"角色属性表编辑器右键菜单", 0, false, {{kCmdAddLabel, L"添加标签（&A）", 0, false, {}}}}};
+  mfc::RegisterMenuTemplate(kWorldLabelEmptyMenuId, labelEmptyMenu);
+
+  std::vector<ACCEL> keys;
+  for (const auto& [key, command] : {std::pair{'C', kCmdCopyLocation}, std::pair{'X', kCmdCutLocation},
+                                     std::pair{'V', kCmdPasteLocation}}) {
+    ACCEL accel;
+    accel.fVirt = FVIRTKEY | FCONTROL;
+    accel.key = WORD(key);
+    accel.cmd = WORD(command);
+    keys.push_back(accel);
+  }
+  mfc::RegisterAcceleratorTable(kWorldAcceleratorId, keys);
+}

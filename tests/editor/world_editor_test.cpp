@@ -1,0 +1,373 @@
+// The world editor on a fresh repository: the location tree, its stored world text, the copy
+// buffer and the location labels, driven through the window's commands with scripted inputs.
+#include <string>
+#include <vector>
+
+#include "platform/win32/window.h"
+#include "tests/editor/main_window_fixture.h"
+
+namespace shell_test {
+namespace {
+
+class WorldEditorTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    main = Start();
+    OpenNew(repoPath);
+  }
+
+  void OpenNew(const std::wstring& path) {
+    RepositoryDatabase repo;
+    repo.repositoryPath = path;
+    ASSERT_TRUE(repo.CreateRepositoryTables(L"世界", L""));
+    main->OpenRepository(path);
+  }
+
+  CWorldEditor& World() { return main->worldEditor; }
+
+  // Runs a command whose one-line input the user answers with `text` and OK.
+  void Answer(UINT command, const std::wstring& text, const std::wstring& preset = L"") {
+    responder.ScriptDialog(kLXLabelDialogId, [=](CDialog& d) {
+      auto& input = static_cast<CLXLabel&>(d);
+      EXPECT_EQ(input.edit.GetWindowText(), preset);
+      mfc::UserTypeText(input.edit, text);
+      mfc::ClickButton(*input.GetDlgItem(IDOK));
+      if (input.IsModalRunning()) input.EndDialog(IDCANCEL);
+    });
+    World().SendMessage(WM_COMMAND, command);
+  }
+
+  // Selects the location at a path of names from the top ({} clears the selection).
+  HTREEITEM Select(const std::vector<std::wstring>& path) {
+    CTreeCtrl& tree = World().tree;
+    HTREEITEM item = nullptr;
+    for (const std::wstring& name : path) {
+      HTREEITEM child = item ? tree.GetChildItem(item) : tree.GetRootItem();
+      while (child && tree.GetItemText(child) != name) child = tree.GetNextSiblingItem(child);
+      EXPECT_NE(child, nullptr) << win32::WideToUtf8(name);
+      item = child;
+    }
+    tree.SelectItemAsUser(item);
+    return item;
+  }
+
+  void AddAt(const std::vector<std::wstring>& parent, const std::wstring& name) {
+    Select(parent);
+    Answer(kCmdAddLocation, name);
+  }
+
+  // The tree as "name(child,child)" lists, siblings separated by ",".
+  std::wstring Shape(HTREEITEM first) {
+    CTreeCtrl& tree = World().tree;
+    std::wstring out;
+    for (HTREEITEM item = first; item; item = tree.GetNextSiblingItem(item)) {
+      if (!out.empty()) out += L",";
+      out += tree.GetItemText(item);
+      if (HTREEITEM child = tree.GetChildItem(item)) out += L"(" + Shape(child) + L")";
+    }
+    return out;
+  }
+  std::wstring Shape() { return Shape(World().tree.GetRootItem()); }
+
+  std::wstring Stored() { return main->LoadWorldXml(); }
+
+  std::vector<int32_t> IdsOf(const std::vector<std::wstring>& path) {
+    HTREEITEM item = Select(path);
+    std::vector<int32_t> ids{CWorldEditor::IdOf(World().tree, item)};
+    World().CollectLocationIds(World().tree.GetChildItem(item), ids);
+    return ids;
+  }
+
+  std::unique_ptr<CMainEditor> main;
+};
+
+TEST_F(WorldEditorTest, AddingWithNothingSelectedPutsTheLocationAtTheTop) {
+  EXPECT_EQ(World().tree.GetCount(), 0u);
+  EXPECT_EQ(Stored(), L"");
+  AddAt({}, L"森林");
+  EXPECT_EQ(Shape(), L"森林");
+  EXPECT_EQ(Stored(), L"<Pos Name=\"森林\" Info=\"\"/>\n");
+  ASSERT_EQ(World().locations.size(), 1u);
+  EXPECT_EQ(World().locations.at(0).name, L"森林");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, ALocationIsStoredWithItsLabelsBeforeItsChildren) {
+  AddAt({}, L"A");
+  AddAt({L"A"}, L"B");
+  AddAt({L"A"}, L"C");
+  Select({L"A"});
+  Answer(kCmdAddLabel, L"雨");
+  Answer(kCmdAddLabel, L"\"夜\" & <风>");
+  EXPECT_EQ(Shape(), L"A(B,C)");
+  EXPECT_EQ(Stored(),
+            L"<Pos Name=\"A\" Info=\"\">\n"
+            L"    <Set Name=\"雨\"/>\n"
+            L"    <Set Name=\"&quot;夜&quot; &amp; &lt;风&gt;\"/>\n"
+            L"    <Pos Name=\"B\" Info=\"\"/>\n"
+            L"    <Pos Name=\"C\" Info=\"\"/>\n"
+            L"</Pos>\n");
+  // A new window on the same text shows the same tree and labels.
+  main->OpenRepository(repoPath);
+  EXPECT_EQ(Shape(), L"A(B,C)");
+  Select({L"A"});
+  ASSERT_EQ(World().labelList.GetCount(), 2);
+  EXPECT_EQ(World().labelList.GetTextAt(0), L"\"夜\" & <风>");
+  EXPECT_EQ(World().labelList.GetTextAt(1), L"雨");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, CopyAndPasteGiveFreshIdsAndLeaveTheOriginal) {
+  AddAt({}, L"A");     // 0
+  AddAt({L"A"}, L"B"); // 1
+  AddAt({L"A"}, L"C"); // 2
+  AddAt({}, L"D");     // 3
+  Select({L"A"});
+  World().SendMessage(WM_COMMAND, kCmdCopyLocation);
+  EXPECT_EQ(Shape(), L"A(B,C),D");
+  Select({L"D"});
+  World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+  EXPECT_EQ(Shape(), L"A(B,C),D(A(B,C))");
+  EXPECT_EQ(IdsOf({L"A"}), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(IdsOf({L"D"}), (std::vector<int32_t>{3, 4, 5, 6}));
+  EXPECT_EQ(World().locations.size(), 7u);
+  EXPECT_EQ(Stored(),
+            L"<Pos Name=\"A\" Info=\"\">\n"
+            L"    <Pos Name=\"B\" Info=\"\"/>\n"
+            L"    <Pos Name=\"C\" Info=\"\"/>\n"
+            L"</Pos>\n"
+            L"\n"  // the printer's blank line after a top-level element with children
+            L"<Pos Name=\"D\" Info=\"\">\n"
+            L"    <Pos Name=\"A\" Info=\"\">\n"
+            L"        <Pos Name=\"B\" Info=\"\"/>\n"
+            L"        <Pos Name=\"C\" Info=\"\"/>\n"
+            L"    </Pos>\n"
+            L"</Pos>\n");
+  // Nothing selected: the copy goes to the top level.
+  Select({});
+  World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+  EXPECT_EQ(Shape(), L"A(B,C),D(A(B,C)),A(B,C)");
+  EXPECT_EQ(IdsOf({L"D", L"A"}), (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, CutAndDelete) {
+  AddAt({}, L"A");
+  AddAt({L"A"}, L"B");
+  AddAt({L"A", L"B"}, L"B1");
+  AddAt({}, L"D");
+  // Cut with nothing selected changes nothing and keeps the buffer.
+  Select({L"D"});
+  World().SendMessage(WM_COMMAND, kCmdCopyLocation);
+  const std::wstring buffer = World().copyBuffer;
+  EXPECT_EQ(buffer, L"<Pos Name=\"D\" Info=\"\"/>\n");
+  const std::wstring before = Stored();
+  Select({});
+  World().SendMessage(WM_COMMAND, kCmdCutLocation);
+  EXPECT_EQ(Shape(), L"A(B(B1)),D");
+  EXPECT_EQ(World().copyBuffer, buffer);
+  EXPECT_EQ(Stored(), before);
+  // Deleting removes the subtree from the tree, the store and the text, and empties the panels.
+  Select({L"A"});
+  World().SendMessage(WM_COMMAND, kCmdDeleteLocation);
+  EXPECT_EQ(Shape(), L"D");
+  ASSERT_EQ(World().locations.size(), 1u);
+  EXPECT_EQ(World().locations.at(3).name, L"D");
+  EXPECT_EQ(Stored(), L"<Pos Name=\"D\" Info=\"\"/>\n");
+  // Cut of the last location stores an empty text; pasting brings it back.
+  Select({L"D"});
+  World().SendMessage(WM_COMMAND, kCmdCutLocation);
+  EXPECT_EQ(Shape(), L"");
+  EXPECT_TRUE(World().locations.empty());
+  EXPECT_EQ(Stored(), L"");
+  main->OpenRepository(repoPath);
+  EXPECT_EQ(World().tree.GetCount(), 0u);
+  World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+  EXPECT_EQ(Shape(), L"D");
+  EXPECT_EQ(IdsOf({L"D"}), (std::vector<int32_t>{0}));
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, PasteReachesAnotherRepository) {
+  AddAt({}, L"A");
+  AddAt({L"A"}, L"B");
+  Select({L"A"});
+  World().SendMessage(WM_COMMAND, kCmdCopyLocation);
+  main->SendMessage(WM_COMMAND, kCmdCloseRepository);
+  const std::wstring other = TempPath("other_world.db");
+  OpenNew(other);
+  EXPECT_EQ(World().tree.GetCount(), 0u);
+  World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+  EXPECT_EQ(Shape(), L"A(B)");
+  EXPECT_EQ(main->LoadWorldXml(),
+            L"<Pos Name=\"A\" Info=\"\">\n    <Pos Name=\"B\" Info=\"\"/>\n</Pos>\n");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, ReadingAcceptsMoreThanTheWriterProduces) {
+  struct Case {
+    const char* name;
+    std::wstring text;
+    std::wstring shape;
+    std::wstring firstInfo;
+    std::vector<std::wstring> firstLabels;  // in the sorted list's order
+  };
+  const Case cases[] = {
+      {"empty text", L"", L"", L"", {}},
+      {"text that does not parse", L"<Pos Name=\"A\"", L"", L"", {}},
+      {"other top-level elements are skipped with their contents",
+       L"<Other><Pos Name=\"X\" Info=\"\"/></Other><Pos Name=\"A\" Info=\"i\"/>", L"A", L"i", {}},
+      {"sets and children in any mix, a twice-given label once",
+       L"<Pos Name=\"A\"><Pos Name=\"B\"/><Set Name=\"s\"/><Junk><Pos Name=\"Y\"/></Junk>"
+       L"<Set Name=\"s\"/><Set Name=\"r\"/><Pos Name=\"C\" Info=\"\"/></Pos>",
+       L"A(B,C)", L"", {L"r", L"s"}},
+      {"line feeds come back after carriage returns",
+       L"<Pos Name=\"A\" Info=\"one&#10;two&#13;&#10;three\"/>", L"A", L"one\r\ntwo\r\nthree", {}},
+      {"siblings may share a name", L"<Pos Name=\"A\"/><Pos Name=\"A\"/>", L"A,A", L"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(main->SaveWorldXml(c.text));
+    main->OpenRepository(repoPath);
+    EXPECT_EQ(Shape(), c.shape);
+    if (c.shape.empty()) continue;
+    World().tree.SelectItemAsUser(World().tree.GetRootItem());
+    EXPECT_EQ(World().locations.at(CWorldEditor::IdOf(World().tree, World().tree.GetRootItem())).info,
+              c.firstInfo);
+    EXPECT_EQ(ConvertToCrLf(World().infoEdit.GetWindowText()), c.firstInfo);
+    std::vector<std::wstring> labels;
+    for (int i = 0; i < World().labelList.GetCount(); ++i) labels.push_back(World().labelList.GetTextAt(i));
+    EXPECT_EQ(labels, c.firstLabels);
+  }
+  // Saving drops what was skipped.
+  ASSERT_TRUE(main->SaveWorldXml(L"<Other/><Pos Name=\"A\" Info=\"\"/>"));
+  main->OpenRepository(repoPath);
+  Select({L"A"});
+  Answer(kCmdRenameLocation, L"B", L"A");
+  EXPECT_EQ(Stored(), L"<Pos Name=\"B\" Info=\"\"/>\n");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, RenameAndDescribe) {
+  AddAt({}, L"A");
+  AddAt({}, L"A");
+  EXPECT_EQ(Shape(), L"A,A");
+  HTREEITEM second = World().tree.GetNextSiblingItem(World().tree.GetRootItem());
+  World().tree.SelectItemAsUser(second);
+  Answer(kCmdRenameLocation, L"甲", L"A");
+  EXPECT_EQ(Shape(), L"A,甲");
+  EXPECT_EQ(World().locations.at(1).name, L"甲");
+  responder.ScriptDialog(kLXTextDialogId, [](CDialog& d) {
+    auto& input = static_cast<CLXLabel&>(d);
+    EXPECT_EQ(input.GetWindowText(), L"编辑描述");
+    EXPECT_EQ(input.prompt->GetWindowText(), L"甲的描述：");
+    mfc::UserTypeText(input.edit, L"山\n水");
+    mfc::ClickButton(*input.GetDlgItem(IDOK));
+    if (input.IsModalRunning()) input.EndDialog(IDCANCEL);
+  });
+  World().SendMessage(WM_COMMAND, kCmdEditDescription);
+  EXPECT_EQ(World().locations.at(1).info, L"山\r\n水");
+  EXPECT_EQ(ConvertToCrLf(World().infoEdit.GetWindowText()), L"山\r\n水");
+  // Read back from the stored text, the line feed again stands after a carriage return.
+  main->OpenRepository(repoPath);
+  EXPECT_EQ(World().locations.at(1).info, L"山\r\n水");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, LabelCommands) {
+  struct Step {
+    const char* name;
+    UINT command;
+    std::wstring selectedLabel;  // selected in the list before the command ("" none)
+    std::wstring typed;
+    std::vector<std::wstring> labels;  // the location's labels after, in their stored order
+    std::wstring box;                  // "" when no box
+  };
+  const Step steps[] = {
+      {"add", kCmdAddLabel, L"", L"雨", {L"雨"}, L""},
+      {"add a second", kCmdAddLabel, L"", L"风", {L"雨", L"风"}, L""},
+      {"names compare exactly", kCmdAddLabel, L"", L"Rain", {L"雨", L"风", L"Rain"}, L""},
+      {"add again", kCmdAddLabel, L"", L"rain", {L"雨", L"风", L"Rain", L"rain"}, L""},
+      {"an existing name is refused", kCmdAddLabel, L"", L"风", {L"雨", L"风", L"Rain", L"rain"},
+       L"添加失败\n已有同名设定：风"},
+      {"rename to another label's name is refused", kCmdRenameLabel, L"雨", L"风",
+       {L"雨", L"风", L"Rain", L"rain"}, L"重命名失败\n已有同名设定：风"},
+      {"rename goes to the end", kCmdRenameLabel, L"雨", L"雪", {L"风", L"Rain", L"rain", L"雪"}, L""},
+      {"delete", kCmdDeleteLabel, L"Rain", L"", {L"风", L"rain", L"雪"}, L""},
+  };
+  AddAt({}, L"A");
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    boxes.Clear();
+    Select({L"A"});
+    if (!s.selectedLabel.empty()) {
+      const int index = World().labelList.FindStringExact(-1, s.selectedLabel);
+      ASSERT_GE(index, 0);
+      World().labelList.SetCurSel(index);
+    }
+    if (s.command == kCmdDeleteLabel) {
+      World().SendMessage(WM_COMMAND, s.command);
+    } else {
+      Answer(s.command, s.typed, s.selectedLabel);
+    }
+    EXPECT_EQ(World().locations.at(0).labels.Names(), s.labels);
+    main->OpenRepository(repoPath);
+    ASSERT_EQ(World().locations.count(0), 1u);
+    EXPECT_EQ(World().locations.at(0).labels.Names(), s.labels);
+    if (s.box.empty()) {
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, s.box);
+      EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Information);
+    }
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, CopyCutAndPasteKeys) {
+  struct Key {
+    const char* name;
+    std::vector<std::wstring> select;  // {} clears the selection
+    UINT key;
+    std::wstring shape;
+    std::wstring buffer;
+  };
+  const std::wstring a = L"<Pos Name=\"A\" Info=\"\"/>\n";
+  const Key keys[] = {
+      {"Ctrl+C copies", {L"A"}, 'C', L"A,B", a},
+      {"Ctrl+V pastes under the selection", {L"B"}, 'V', L"A,B(A)", a},
+      {"Ctrl+X cuts", {L"A"}, 'X', L"B(A)", a},
+      {"Ctrl+X with nothing selected does nothing", {}, 'X', L"B(A)", a},
+      {"Ctrl+V with nothing selected pastes at the top", {}, 'V', L"B(A),A", a},
+      {"Ctrl+X of a subtree", {L"B"}, 'X', L"A", L"<Pos Name=\"B\" Info=\"\">\n    " + a + L"</Pos>\n"},
+  };
+  AddAt({}, L"A");
+  AddAt({}, L"B");
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    Select(k.select);
+    EXPECT_TRUE(mfc::SendKey(World().tree, k.key, FCONTROL));
+    EXPECT_EQ(Shape(), k.shape);
+    EXPECT_EQ(World().copyBuffer, k.buffer);
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+TEST_F(WorldEditorTest, LayoutFollowsTheClientSize) {
+  const int d = int(win32::PrimaryDisplayDpi());
+  World().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1000, 700));
+  CRect rect;
+  World().labelList.GetWindowRect(&rect);
+  CPoint topLeft{rect.left, rect.top};
+  World().ScreenToClient(&topLeft);
+  // w = 1000 - 2.3d, the list's left edge at 2.2d + w / 2 + 0.05d, its top at 700 - 2d + 0.2d.
+  const int w = 1000 - d * 230 / 100;
+  EXPECT_EQ(topLeft.x, d * 220 / 100 + w / 2 + d * 5 / 100);
+  EXPECT_EQ(topLeft.y, 700 - 2 * d + d * 20 / 100);
+  EXPECT_EQ(rect.Width(), w / 2 - d * 5 / 100);
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -104,6 +104,10 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_skeleton_l", 2, 1}, {L"ls_skeleton_r", 2, 1},
     // Crows: wing frames 0 and 1, 2 while hurt.
     {L"ls_crow_l", 3, 1}, {L"ls_crow_r", 3, 1},
+    // Golems: 0 standing, 1 the defeated body, 2 the dormant pose (the scissors golem keeps its
+    // frame across the jumping animations); the blade shows the jumping ones.
+    {L"ls_golem_paper", 3, 1}, {L"ls_golem_scissors", 3, 1}, {L"ls_golem_rock", 3, 1},
+    {L"ls_golem_scissors_u", 3, 1}, {L"ls_golem_scissors_d", 3, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -14,6 +14,7 @@
 #include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
+#include "entity/enemies/golems.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
@@ -344,9 +345,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_shrimp", MakeEnemy<BF_Enemy_Shrimp>},
     {L"BF_enemy_sanddragon", CreatePlaceholderEntity},
     {L"BF_enemy_starfish", MakeEnemy<BF_Enemy_Starfish>},
-    {L"BF_enemy_golemrock", CreatePlaceholderEntity},
-    {L"BF_enemy_golempaper", CreatePlaceholderEntity},
-    {L"BF_enemy_golemscissors", CreatePlaceholderEntity},
+    {L"BF_enemy_golemrock", MakeEnemy<BF_Enemy_GolemRock>},
+    {L"BF_enemy_golempaper", MakeEnemy<BF_Enemy_GolemPaper>},
+    {L"BF_enemy_golemscissors", MakeEnemy<BF_Enemy_GolemScissors>},
     {L"BF_enemy_gaudi", MakeEnemy<BF_Enemy_Gaudi>},
     {L"BF_enemy_gaudi_fly", MakeEnemy<BF_Enemy_GaudiFly>},
     {L"BF_enemy_lavabat", MakeEnemy<BF_Enemy_LavaBat>},

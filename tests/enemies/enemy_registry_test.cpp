@@ -10,6 +10,7 @@
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
+#include "entity/enemies/golems.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
@@ -286,6 +287,10 @@ const std::vector<BuiltKey>& BuiltKeys() {
       // Crows.
       {L"BF_enemy_crow", Is<BF_Enemy_Crow>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
       {L"BF_enemy_crow_skullhead_catcher", Is<BF_Enemy_Crow_SkullheadCatcher>, 20, 9, {8, 8, 8, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_crow_l", L"ls_crow_r"},
+      // Golems: one animation for both facings.
+      {L"BF_enemy_golempaper", Is<BF_Enemy_GolemPaper>, 60, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_paper", L"ls_golem_paper"},
+      {L"BF_enemy_golemscissors", Is<BF_Enemy_GolemScissors>, 70, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_scissors", L"ls_golem_scissors"},
+      {L"BF_enemy_golemrock", Is<BF_Enemy_GolemRock>, 120, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_rock", L"ls_golem_rock"},
       // clang-format on
   };
   return rows;

@@ -108,6 +108,10 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     // frame across the jumping animations); the blade shows the jumping ones.
     {L"ls_golem_paper", 3, 1}, {L"ls_golem_scissors", 3, 1}, {L"ls_golem_rock", 3, 1},
     {L"ls_golem_scissors_u", 3, 1}, {L"ls_golem_scissors_d", 3, 1},
+    // Counter and tracking bombs: layer 0 the tracking kind, 1 the counter kind; the small ones
+    // start on a random frame 0 .. 2.
+    {L"ls_counterbomb", 1, 2}, {L"ls_counterbomb_small_l", 3, 2},
+    {L"ls_counterbomb_small_r", 3, 2},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

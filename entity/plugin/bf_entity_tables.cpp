@@ -5,6 +5,7 @@
 
 #include "entity/characters/bf_quote.h"
 #include "entity/enemies/bats.h"
+#include "entity/enemies/bombs.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
@@ -361,9 +362,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_fuzzcore", MakeEnemy<BF_Enemy_FuzzCore>},
     {L"BF_enemy_fuzz", MakeEnemy<BF_Enemy_Fuzz>},
     {L"BF_enemy_gaudi_missile", MakeEnemy<BF_Enemy_GaudiMissile>},
-    {L"BF_enemy_counterbomb", CreatePlaceholderEntity},
-    {L"BF_enemy_counterbomb_small", CreatePlaceholderEntity},
-    {L"BF_enemy_trackingbomb", CreatePlaceholderEntity},
+    {L"BF_enemy_counterbomb", MakeEnemy<BF_Enemy_CounterBomb>},
+    {L"BF_enemy_counterbomb_small", MakeEnemy<BF_Enemy_CounterBombSmall>},
+    {L"BF_enemy_trackingbomb", MakeEnemy<BF_Enemy_TrackingBomb>},
     {L"BF_enemy_grenademan", CreatePlaceholderEntity},
     {L"BF_enemy_lasertrap", CreatePlaceholderEntity},
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},

@@ -10,6 +10,7 @@
 #include "entity/enemies/bats.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
+#include "entity/enemies/bombs.h"
 #include "entity/enemies/golems.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
@@ -291,6 +292,10 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_golempaper", Is<BF_Enemy_GolemPaper>, 60, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_paper", L"ls_golem_paper"},
       {L"BF_enemy_golemscissors", Is<BF_Enemy_GolemScissors>, 70, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_scissors", L"ls_golem_scissors"},
       {L"BF_enemy_golemrock", Is<BF_Enemy_GolemRock>, 120, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_rock", L"ls_golem_rock"},
+      // Counter and tracking bombs (the big ones: one animation for both facings).
+      {L"BF_enemy_counterbomb", Is<BF_Enemy_CounterBomb>, 127, 7, {10, 10, 10, 10}, 0, 0, 0, 0, 0, 1, {1}, L"ls_counterbomb", L"ls_counterbomb"},
+      {L"BF_enemy_counterbomb_small", Is<BF_Enemy_CounterBombSmall>, 20, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {1}, L"ls_counterbomb_small_l", L"ls_counterbomb_small_r"},
+      {L"BF_enemy_trackingbomb", Is<BF_Enemy_TrackingBomb>, 127, 7, {10, 10, 10, 10}, 0, 0, 0, 0, 0, 1, {0}, L"ls_counterbomb", L"ls_counterbomb"},
       // clang-format on
   };
   return rows;
@@ -348,7 +353,11 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_EQ(c.wholeTileWater, k.wholeTileWater);
     EXPECT_EQ(e->drawBefore, k.drawBefore);
     EXPECT_EQ(e->hiddenLayers, k.hiddenLayers);
-    EXPECT_EQ(e->attackRearmFrames, 60);
+    // The big bombs' attack is armed only by their explosion.
+    const bool bigBomb = std::wstring(k.key) == L"BF_enemy_counterbomb" ||
+                         std::wstring(k.key) == L"BF_enemy_trackingbomb";
+    EXPECT_EQ(e->attackRearmFrames, bigBomb ? -1 : 60);
+    EXPECT_EQ(e->attackArmed, bigBomb ? 0 : 1);
     EXPECT_EQ(e->hitMemoryFrames, 60);
     EXPECT_EQ(e->services, nullptr);
     e->SetAction(0, 0);

@@ -112,6 +112,10 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     // start on a random frame 0 .. 2.
     {L"ls_counterbomb", 1, 2}, {L"ls_counterbomb_small_l", 3, 2},
     {L"ls_counterbomb_small_r", 3, 2},
+    // Grenade man: 0 and 1 standing, 2 crouching and landing, 3 rising, 4 and 5 falling; buyobuyo
+    // base: 0 and 1 charging, 2 the wreck.
+    {L"ls_grenademan_l", 6, 1}, {L"ls_grenademan_r", 6, 1},
+    {L"ls_buyobuyobase_d", 3, 1}, {L"ls_buyobuyobase_u", 3, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -16,6 +16,7 @@
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/golems.h"
+#include "entity/enemies/grenade_man.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
@@ -358,14 +359,14 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_gaudi_armoured", MakeEnemy<BF_Enemy_GaudiArmoured>},
     {L"BF_enemy_critterpurple", MakeEnemy<BF_Enemy_CritterPurple>},
     {L"BF_enemy_firewhirrr", MakeEnemy<BF_Enemy_FireWhirrr>},
-    {L"BF_enemy_buyobuyobase", CreatePlaceholderEntity},
+    {L"BF_enemy_buyobuyobase", MakeEnemy<BF_Enemy_BuyoBuyoBase>},
     {L"BF_enemy_fuzzcore", MakeEnemy<BF_Enemy_FuzzCore>},
     {L"BF_enemy_fuzz", MakeEnemy<BF_Enemy_Fuzz>},
     {L"BF_enemy_gaudi_missile", MakeEnemy<BF_Enemy_GaudiMissile>},
     {L"BF_enemy_counterbomb", MakeEnemy<BF_Enemy_CounterBomb>},
     {L"BF_enemy_counterbomb_small", MakeEnemy<BF_Enemy_CounterBombSmall>},
     {L"BF_enemy_trackingbomb", MakeEnemy<BF_Enemy_TrackingBomb>},
-    {L"BF_enemy_grenademan", CreatePlaceholderEntity},
+    {L"BF_enemy_grenademan", MakeEnemy<BF_Enemy_GrenadeMan>},
     {L"BF_enemy_lasertrap", CreatePlaceholderEntity},
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},

@@ -15,6 +15,11 @@ using namespace walkers;
 
 namespace {
 
+// Pick-ups dropped so far: crystals or a heart.
+size_t BombPickups(const EnemyWorld& w) {
+  return w.SpawnsOf<BF_Exp>().size() + w.SpawnsOf<BF_Heart>().size();
+}
+
 // A hall 60 cells wide, so that a blast never reaches a wall.
 std::vector<std::string> WideHall() {
   std::vector<std::string> rows(12, "#" + std::string(58, '.') + "#");
@@ -150,7 +155,7 @@ TEST(CounterBomb, CountsDownExplodesAndThrowsFiveSmallBombs) {
     EXPECT_LE(s.vy, 4.0f);
     EXPECT_FALSE(Hit(*small, 5));
   }
-  EXPECT_TRUE(w.SpawnsOf<BF_Exp>().empty());  // an explosion gives no pick-ups
+  EXPECT_TRUE(BombPickups(w) == 0);  // an explosion gives no pick-ups
 }
 
 // A thrown small bomb refuses hits until its 30th update. Thrown outside a frame (by the killing
@@ -164,7 +169,7 @@ TEST(CounterBomb, ThrownSmallBombRefusesHitsForThirtyFrames) {
   const auto smalls = w.SpawnsOf<BF_Enemy_CounterBombSmall>();
   ASSERT_EQ(smalls.size(), 5u);
   EXPECT_EQ(w.SoundFrames(L"BF_072_big_crash").size(), 1u);
-  EXPECT_FALSE(w.SpawnsOf<BF_Exp>().empty());
+  EXPECT_FALSE(BombPickups(w) == 0);
   Entity& small = *smalls[0].child;
   int firstAccepted = -1;
   for (int i = 1; i <= 40 && firstAccepted < 0; ++i) {
@@ -221,5 +226,5 @@ TEST(CounterBomb, SmallBlast) {
   EXPECT_EQ(w.SpawnsOf<BF_PeCountdown>().size(), 5u);
   w.Step();
   EXPECT_FALSE(small->alive);
-  EXPECT_TRUE(w.SpawnsOf<BF_Exp>().empty());
+  EXPECT_TRUE(BombPickups(w) == 0);
 }

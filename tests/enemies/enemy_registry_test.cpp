@@ -12,6 +12,7 @@
 #include "entity/enemies/crows.h"
 #include "entity/enemies/bombs.h"
 #include "entity/enemies/golems.h"
+#include "entity/enemies/grenade_man.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
@@ -296,6 +297,9 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_counterbomb", Is<BF_Enemy_CounterBomb>, 127, 7, {10, 10, 10, 10}, 0, 0, 0, 0, 0, 1, {1}, L"ls_counterbomb", L"ls_counterbomb"},
       {L"BF_enemy_counterbomb_small", Is<BF_Enemy_CounterBombSmall>, 20, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {1}, L"ls_counterbomb_small_l", L"ls_counterbomb_small_r"},
       {L"BF_enemy_trackingbomb", Is<BF_Enemy_TrackingBomb>, 127, 7, {10, 10, 10, 10}, 0, 0, 0, 0, 0, 1, {0}, L"ls_counterbomb", L"ls_counterbomb"},
+      // Grenade man and buyobuyo base (facing up is direction 0).
+      {L"BF_enemy_grenademan", Is<BF_Enemy_GrenadeMan>, 64, 9, {8, 18, 8, 12}, 1, 1, 0, 0, 0, 1, {}, L"ls_grenademan_l", L"ls_grenademan_r"},
+      {L"BF_enemy_buyobuyobase", Is<BF_Enemy_BuyoBuyoBase>, 60, 9, {4, 12, 4, 12}, 0, 0, 0, 0, 0, 0, {}, L"ls_buyobuyobase_d", L"ls_buyobuyobase_u"},
       // clang-format on
   };
   return rows;

@@ -16,6 +16,11 @@ using namespace walkers;
 
 namespace {
 
+// Pick-ups dropped so far: crystals or a heart.
+size_t GolemPickups(const EnemyWorld& w) {
+  return w.SpawnsOf<BF_Exp>().size() + w.SpawnsOf<BF_Heart>().size();
+}
+
 constexpr const wchar_t* kGolemKeys[] = {L"BF_enemy_golempaper", L"BF_enemy_golemscissors",
                                          L"BF_enemy_golemrock"};
 
@@ -231,7 +236,7 @@ TEST(Golem, AKilledGolemLiesWhereItFell) {
     EXPECT_EQ(g->attackRearmFrames, -1);
     EXPECT_EQ(g->hitMemoryFrames, -1);
     EXPECT_EQ(w.SoundFrames(L"BF_071_little_crash").size(), 1u);
-    const size_t pickups = w.SpawnsOf<BF_Exp>().size();
+    const size_t pickups = GolemPickups(w);
     EXPECT_GT(pickups, 0u);
     EXPECT_FALSE(GolemHit(*g, 50, 0).first);
     w.Run(200);
@@ -239,7 +244,7 @@ TEST(Golem, AKilledGolemLiesWhereItFell) {
     EXPECT_EQ(g->frame, 1);
     EXPECT_EQ(g->vx, 0.0f);
     EXPECT_EQ(g->y, 168.0f);  // the rock golem's body falls too
-    EXPECT_EQ(w.SpawnsOf<BF_Exp>().size(), pickups);
+    EXPECT_EQ(GolemPickups(w), pickups);
     EXPECT_EQ(Attack(*g).damage, -7);
   }
 }

@@ -116,6 +116,8 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     // base: 0 and 1 charging, 2 the wreck.
     {L"ls_grenademan_l", 6, 1}, {L"ls_grenademan_r", 6, 1},
     {L"ls_buyobuyobase_d", 3, 1}, {L"ls_buyobuyobase_u", 3, 1},
+    // Mannan: 0 standing, 1 flinching, 2 and 3 dying; its blade: three frames in turn.
+    {L"ls_mannan_l", 4, 1}, {L"ls_mannan_r", 4, 1}, {L"am_mannan_l", 3, 1}, {L"am_mannan_r", 3, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -17,6 +17,7 @@
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/golems.h"
 #include "entity/enemies/grenade_man.h"
+#include "entity/enemies/mannan.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
@@ -311,7 +312,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
     {L"BF_enemy_gravekeeper", CreatePlaceholderEntity},
     {L"BF_enemy_jelly", MakeEnemy<BF_Enemy_Jelly>},
-    {L"BF_enemy_mannan", CreatePlaceholderEntity},
+    {L"BF_enemy_mannan", MakeEnemy<BF_Enemy_Mannan>},
     {L"BF_enemy_frog", MakeEnemy<BF_Enemy_Frog>},
     {L"BF_enemy_puchi", MakeEnemy<BF_Enemy_Puchi>},
     {L"BF_enemy_soapa", CreatePlaceholderEntity},

@@ -13,6 +13,7 @@
 #include "entity/enemies/bombs.h"
 #include "entity/enemies/golems.h"
 #include "entity/enemies/grenade_man.h"
+#include "entity/enemies/mannan.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
@@ -300,6 +301,8 @@ const std::vector<BuiltKey>& BuiltKeys() {
       // Grenade man and buyobuyo base (facing up is direction 0).
       {L"BF_enemy_grenademan", Is<BF_Enemy_GrenadeMan>, 64, 9, {8, 18, 8, 12}, 1, 1, 0, 0, 0, 1, {}, L"ls_grenademan_l", L"ls_grenademan_r"},
       {L"BF_enemy_buyobuyobase", Is<BF_Enemy_BuyoBuyoBase>, 60, 9, {4, 12, 4, 12}, 0, 0, 0, 0, 0, 0, {}, L"ls_buyobuyobase_d", L"ls_buyobuyobase_u"},
+      // Mannan.
+      {L"BF_enemy_mannan", Is<BF_Enemy_Mannan>, 10, 2, {4, 16, 4, 8}, 0, 0, 0, 0, 0, 1, {}, L"ls_mannan_l", L"ls_mannan_r"},
       // clang-format on
   };
   return rows;

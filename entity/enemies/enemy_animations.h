@@ -111,6 +111,20 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_ant_fall_r", 1, 1}, {L"ls_ant_struggle_l", 2, 1}, {L"ls_ant_struggle_r", 2, 1},
     // Behemoth: walk frames 0 .. 3, brake 4, charge 5 and 6.
     {L"ls_behemoth_l", 7, 1}, {L"ls_behemoth_r", 7, 1},
+    // Golems: 0 standing, 1 the defeated body, 2 the dormant pose (the scissors golem keeps its
+    // frame across the jumping animations); the blade shows the jumping ones.
+    {L"ls_golem_paper", 3, 1}, {L"ls_golem_scissors", 3, 1}, {L"ls_golem_rock", 3, 1},
+    {L"ls_golem_scissors_u", 3, 1}, {L"ls_golem_scissors_d", 3, 1},
+    // Counter and tracking bombs: layer 0 the tracking kind, 1 the counter kind; the small ones
+    // start on a random frame 0 .. 2.
+    {L"ls_counterbomb", 1, 2}, {L"ls_counterbomb_small_l", 3, 2},
+    {L"ls_counterbomb_small_r", 3, 2},
+    // Grenade man: 0 and 1 standing, 2 crouching and landing, 3 rising, 4 and 5 falling; buyobuyo
+    // base: 0 and 1 charging, 2 the wreck.
+    {L"ls_grenademan_l", 6, 1}, {L"ls_grenademan_r", 6, 1},
+    {L"ls_buyobuyobase_d", 3, 1}, {L"ls_buyobuyobase_u", 3, 1},
+    // Mannan: 0 standing, 1 flinching, 2 and 3 dying; its blade: three frames in turn.
+    {L"ls_mannan_l", 4, 1}, {L"ls_mannan_r", 4, 1}, {L"am_mannan_l", 3, 1}, {L"am_mannan_r", 3, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -7,6 +7,7 @@
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
 #include "entity/enemies/behemoth.h"
+#include "entity/enemies/bombs.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
 #include "entity/enemies/drifters.h"
@@ -16,6 +17,9 @@
 #include "entity/enemies/free_swimmers.h"
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
+#include "entity/enemies/golems.h"
+#include "entity/enemies/grenade_man.h"
+#include "entity/enemies/mannan.h"
 #include "entity/enemies/jumpers.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
@@ -311,7 +315,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
     {L"BF_enemy_gravekeeper", CreatePlaceholderEntity},
     {L"BF_enemy_jelly", MakeEnemy<BF_Enemy_Jelly>},
-    {L"BF_enemy_mannan", CreatePlaceholderEntity},
+    {L"BF_enemy_mannan", MakeEnemy<BF_Enemy_Mannan>},
     {L"BF_enemy_frog", MakeEnemy<BF_Enemy_Frog>},
     {L"BF_enemy_puchi", MakeEnemy<BF_Enemy_Puchi>},
     {L"BF_enemy_soapa", CreatePlaceholderEntity},
@@ -347,9 +351,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_shrimp", MakeEnemy<BF_Enemy_Shrimp>},
     {L"BF_enemy_sanddragon", CreatePlaceholderEntity},
     {L"BF_enemy_starfish", MakeEnemy<BF_Enemy_Starfish>},
-    {L"BF_enemy_golemrock", CreatePlaceholderEntity},
-    {L"BF_enemy_golempaper", CreatePlaceholderEntity},
-    {L"BF_enemy_golemscissors", CreatePlaceholderEntity},
+    {L"BF_enemy_golemrock", MakeEnemy<BF_Enemy_GolemRock>},
+    {L"BF_enemy_golempaper", MakeEnemy<BF_Enemy_GolemPaper>},
+    {L"BF_enemy_golemscissors", MakeEnemy<BF_Enemy_GolemScissors>},
     {L"BF_enemy_gaudi", MakeEnemy<BF_Enemy_Gaudi>},
     {L"BF_enemy_gaudi_fly", MakeEnemy<BF_Enemy_GaudiFly>},
     {L"BF_enemy_lavabat", MakeEnemy<BF_Enemy_LavaBat>},
@@ -359,14 +363,14 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_gaudi_armoured", MakeEnemy<BF_Enemy_GaudiArmoured>},
     {L"BF_enemy_critterpurple", MakeEnemy<BF_Enemy_CritterPurple>},
     {L"BF_enemy_firewhirrr", MakeEnemy<BF_Enemy_FireWhirrr>},
-    {L"BF_enemy_buyobuyobase", CreatePlaceholderEntity},
+    {L"BF_enemy_buyobuyobase", MakeEnemy<BF_Enemy_BuyoBuyoBase>},
     {L"BF_enemy_fuzzcore", MakeEnemy<BF_Enemy_FuzzCore>},
     {L"BF_enemy_fuzz", MakeEnemy<BF_Enemy_Fuzz>},
     {L"BF_enemy_gaudi_missile", MakeEnemy<BF_Enemy_GaudiMissile>},
-    {L"BF_enemy_counterbomb", CreatePlaceholderEntity},
-    {L"BF_enemy_counterbomb_small", CreatePlaceholderEntity},
-    {L"BF_enemy_trackingbomb", CreatePlaceholderEntity},
-    {L"BF_enemy_grenademan", CreatePlaceholderEntity},
+    {L"BF_enemy_counterbomb", MakeEnemy<BF_Enemy_CounterBomb>},
+    {L"BF_enemy_counterbomb_small", MakeEnemy<BF_Enemy_CounterBombSmall>},
+    {L"BF_enemy_trackingbomb", MakeEnemy<BF_Enemy_TrackingBomb>},
+    {L"BF_enemy_grenademan", MakeEnemy<BF_Enemy_GrenadeMan>},
     {L"BF_enemy_lasertrap", CreatePlaceholderEntity},
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},

@@ -12,6 +12,10 @@
 #include "entity/enemies/behemoth.h"
 #include "entity/enemies/critters.h"
 #include "entity/enemies/crows.h"
+#include "entity/enemies/bombs.h"
+#include "entity/enemies/golems.h"
+#include "entity/enemies/grenade_man.h"
+#include "entity/enemies/mannan.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
 #include "entity/enemies/free_swimmers.h"
@@ -291,6 +295,19 @@ const std::vector<BuiltKey>& BuiltKeys() {
       // Crawlers (the ant leaves its maximum life at 0).
       {L"BF_enemy_ant", Is<BF_Enemy_Ant>, 5, 3, {6, 0, 6, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_ant_walk0_l", L"ls_ant_walk0_r"},
       {L"BF_enemy_behemoth", Is<BF_Enemy_Behemoth>, 20, 9, {11, 14, 11, 8}, 1, 1, 1, 0, 0, 1, {}, L"ls_behemoth_l", L"ls_behemoth_r"},
+      // Golems: one animation for both facings.
+      {L"BF_enemy_golempaper", Is<BF_Enemy_GolemPaper>, 60, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_paper", L"ls_golem_paper"},
+      {L"BF_enemy_golemscissors", Is<BF_Enemy_GolemScissors>, 70, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_scissors", L"ls_golem_scissors"},
+      {L"BF_enemy_golemrock", Is<BF_Enemy_GolemRock>, 120, 19, {8, 32, 8, 8}, 1, 1, 0, 0, 0, 1, {}, L"ls_golem_rock", L"ls_golem_rock"},
+      // Counter and tracking bombs (the big ones: one animation for both facings).
+      {L"BF_enemy_counterbomb", Is<BF_Enemy_CounterBomb>, 127, 7, {10, 10, 10, 10}, 0, 0, 0, 0, 0, 1, {1}, L"ls_counterbomb", L"ls_counterbomb"},
+      {L"BF_enemy_counterbomb_small", Is<BF_Enemy_CounterBombSmall>, 20, 5, {7, 8, 7, 8}, 1, 1, 0, 0, 0, 0, {1}, L"ls_counterbomb_small_l", L"ls_counterbomb_small_r"},
+      {L"BF_enemy_trackingbomb", Is<BF_Enemy_TrackingBomb>, 127, 7, {10, 10, 10, 10}, 0, 0, 0, 0, 0, 1, {0}, L"ls_counterbomb", L"ls_counterbomb"},
+      // Grenade man and buyobuyo base (facing up is direction 0).
+      {L"BF_enemy_grenademan", Is<BF_Enemy_GrenadeMan>, 64, 9, {8, 18, 8, 12}, 1, 1, 0, 0, 0, 1, {}, L"ls_grenademan_l", L"ls_grenademan_r"},
+      {L"BF_enemy_buyobuyobase", Is<BF_Enemy_BuyoBuyoBase>, 60, 9, {4, 12, 4, 12}, 0, 0, 0, 0, 0, 0, {}, L"ls_buyobuyobase_d", L"ls_buyobuyobase_u"},
+      // Mannan.
+      {L"BF_enemy_mannan", Is<BF_Enemy_Mannan>, 10, 2, {4, 16, 4, 8}, 0, 0, 0, 0, 0, 1, {}, L"ls_mannan_l", L"ls_mannan_r"},
       // clang-format on
   };
   return rows;
@@ -348,7 +365,11 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_EQ(c.wholeTileWater, k.wholeTileWater);
     EXPECT_EQ(e->drawBefore, k.drawBefore);
     EXPECT_EQ(e->hiddenLayers, k.hiddenLayers);
-    EXPECT_EQ(e->attackRearmFrames, 60);
+    // The big bombs' attack is armed only by their explosion.
+    const bool bigBomb = std::wstring(k.key) == L"BF_enemy_counterbomb" ||
+                         std::wstring(k.key) == L"BF_enemy_trackingbomb";
+    EXPECT_EQ(e->attackRearmFrames, bigBomb ? -1 : 60);
+    EXPECT_EQ(e->attackArmed, bigBomb ? 0 : 1);
     EXPECT_EQ(e->hitMemoryFrames, 60);
     EXPECT_EQ(e->services, nullptr);
     e->SetAction(0, 0);

@@ -3,12 +3,14 @@
 // bar of a character that is gone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/pe_light_tail.h"
 #include "entity/framework/pe_ready_bar.h"
 #include "quote_test_host.h"
 
@@ -625,5 +627,195 @@ TEST(QuoteSkills, ExplosionLastsSevenUpdatesWithSmokeOnThreeOfThem) {
     EXPECT_EQ(puff->animation, L"pe_smoke_gold");
     EXPECT_LE(std::abs(puff->x - 50.0f), 52.0f);
     EXPECT_LE(std::abs(puff->y - 60.0f), 52.0f);
+  }
+}
+
+namespace {
+
+constexpr uint32_t kUp = 0x1, kDown = 0x2, kRight = 0x8, kJump = 0x40;
+constexpr float kThrustSpeed = 2.998046875f;
+
+// Quote on ground with a full tank, then jumped and in the air with the jump key released: the
+// next jump press starts the booster.
+std::shared_ptr<BF_Quote> AirborneQuote(SkillHost& host) {
+  auto q = host.MakeQuote();
+  q->direction = 1;
+  Frames(*q, 0, 1);
+  Frames(*q, kJump, 1);
+  q->collision.blockedBottom = 0;
+  Frames(*q, 0, 1);
+  return q;
+}
+
+}  // namespace
+
+TEST(QuoteBooster, FullTankFliesFiftyFramesWithSeventeenPuffs) {
+  SkillHost host;
+  auto q = AirborneQuote(host);
+  EXPECT_EQ(q->booster.fuel, 50);
+  host.spawned.clear();
+  Frames(*q, kJump, 1);
+  ASSERT_TRUE(q->booster.boosting);
+  EXPECT_EQ(q->vx, 0.0f);
+  EXPECT_EQ(q->vy, -kThrustSpeed);
+  EXPECT_EQ(q->tintColor, 0x80FFFFFFu);
+  EXPECT_FALSE(q->gravity.enabled);
+  const int life = q->life;
+  int dealt = 0;
+  q->TakeDamage(std::weak_ptr<Entity>(), 5, 0.0f, false, 0, 0.0f, 0.0f, dealt);
+  EXPECT_EQ(q->life, life);
+  Frames(*q, kJump, 48);
+  EXPECT_TRUE(q->booster.boosting);
+  EXPECT_EQ(q->booster.fuel, 1);
+  EXPECT_EQ(q->vy, -kThrustSpeed);
+  Frames(*q, kJump, 1);  // the 50th frame empties the tank and stops
+  EXPECT_FALSE(q->booster.boosting);
+  EXPECT_EQ(q->booster.fuel, 0);
+  EXPECT_EQ(host.SoundCount(L"BF_113"), 17);
+  EXPECT_EQ(host.SpawnedOf<BF_PeBooster>().size(), 17u);
+  EXPECT_EQ(q->tintColor, 0xFFFFFFFFu);
+  EXPECT_TRUE(q->gravity.enabled);
+  EXPECT_TRUE(q->jump.keyLatch);
+  auto dashes = host.SpawnedOf<BF_QuoteBoosterDash>();
+  ASSERT_EQ(dashes.size(), 1u);
+  EXPECT_FALSE(dashes[0]->alive);
+  // The empty tank turns the bar blue; landing refills it.
+  auto bars = host.SpawnedOf<PeReadyBar>();
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0]->tintColor, 0xFF0000B5u);
+  EXPECT_EQ(bars[0]->dy, -20.0f);
+  q->collision.blockedBottom = 1;
+  Frames(*q, 0, 1);
+  EXPECT_EQ(q->booster.fuel, 50);
+  EXPECT_EQ(q->booster.fuelRatio, 1.0f);
+}
+
+TEST(QuoteBooster, DirectionByHeldKeysAndReleaseHalvesTheThrustAxis) {
+  struct Row {
+    const char* name;
+    uint32_t keys;
+    int direction;
+    float vx, vy;             // during the flight
+    float releasedVx, releasedVy;
+  };
+  const Row rows[] = {
+      {"none: up", 0, 0, 0.0f, -kThrustSpeed, 0.0f, -kThrustSpeed / 2},
+      // Up wins; right still steers by the air acceleration (0.0625).
+      {"up and right: up", kUp | kRight, 0, 0.0625f, -kThrustSpeed, 0.0625f, -kThrustSpeed / 2},
+      {"right", kRight, 1, kThrustSpeed, 0.0f, kThrustSpeed / 2, 0.0f},
+      {"down keeps its speed", kDown, 2, 0.0f, kThrustSpeed, 0.0f, kThrustSpeed},
+      {"left", kLeft, 3, -kThrustSpeed, 0.0f, -kThrustSpeed / 2, 0.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SkillHost host;
+    auto q = AirborneQuote(host);
+    q->vx = q->vy = 0.0f;
+    Frames(*q, kJump | r.keys, 1);
+    ASSERT_TRUE(q->booster.boosting);
+    EXPECT_EQ(q->booster.thrustDirection, r.direction);
+    // A horizontal thrust is beyond the top speed: steering adds nothing to it.
+    EXPECT_EQ(q->vx, r.vx);
+    EXPECT_EQ(q->vy, r.vy);
+    q->booster.Stop();
+    EXPECT_EQ(q->vx, r.releasedVx);
+    EXPECT_EQ(q->vy, r.releasedVy);
+  }
+}
+
+TEST(QuoteBooster, WallCreepWaterCrossingAndFishForm) {
+  {
+    SCOPED_TRACE("a horizontal flight into a wall rises 0.5 a frame");
+    SkillHost host;
+    auto q = AirborneQuote(host);
+    Frames(*q, kJump | kRight, 1);
+    q->collision.blockedRight = 1;
+    Frames(*q, kJump | kRight, 1);
+    EXPECT_EQ(q->vy, -0.5f);
+  }
+  {
+    SCOPED_TRACE("crossing the surface halves and then doubles the thrust");
+    SkillHost host;
+    auto q = AirborneQuote(host);
+    Frames(*q, kJump, 1);
+    q->booster.SetInWater(1);
+    EXPECT_EQ(q->vy, -kThrustSpeed);  // still out of water: unchanged
+    q->collision.inWater = 1;
+    q->booster.SetInWater(1);
+    EXPECT_EQ(q->vy, -1.4990234375f);
+    q->collision.inWater = 0;
+    q->booster.SetInWater(0);
+    EXPECT_EQ(q->vy, -kThrustSpeed);
+  }
+  {
+    SCOPED_TRACE("the fish form starts no flight and stops one");
+    SkillHost host;
+    auto q = AirborneQuote(host);
+    q->fishForm = 1;
+    Frames(*q, kJump, 1);
+    EXPECT_FALSE(q->booster.boosting);
+    q->fishForm = 0;
+    Frames(*q, 0, 1);
+    Frames(*q, kJump, 1);
+    ASSERT_TRUE(q->booster.boosting);
+    q->fishForm = 1;
+    Frames(*q, kJump, 1);
+    EXPECT_FALSE(q->booster.boosting);
+  }
+}
+
+TEST(QuoteBooster, DashBoxDamageAndEnd) {
+  struct Row {
+    const char* name;
+    int facing;
+    int aim;
+    float left, top, right, bottom;  // Quote's box is 5, 6, 5, 8
+  };
+  const Row rows[] = {{"level right", 1, 0, 9, 10, 13, 12},
+                      {"level left", 0, 0, 13, 10, 9, 12},
+                      {"up", 1, -1, 9, 14, 9, 12},
+                      {"down", 0, 1, 9, 10, 9, 16}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SkillHost host;
+    auto q = host.MakeQuote(100.0f, 100.0f);
+    q->direction = r.facing;
+    q->lookDirection = r.aim;
+    auto dash = std::make_shared<BF_QuoteBoosterDash>(q);
+    q->services->SpawnEntity(q, dash);
+    EXPECT_EQ(dash->group, kGroupEnemy);
+    EXPECT_EQ(dash->collision.boxLeft, r.left);
+    EXPECT_EQ(dash->collision.boxTop, r.top);
+    EXPECT_EQ(dash->collision.boxRight, r.right);
+    EXPECT_EQ(dash->collision.boxBottom, r.bottom);
+    auto tails = host.SpawnedOf<PeLightTail>();
+    ASSERT_EQ(tails.size(), 1u);
+    EXPECT_EQ(tails[0]->width, r.aim != 0 ? r.left + r.right : r.top + r.bottom);
+    EXPECT_EQ(tails[0]->pointCount, 40);
+    EXPECT_EQ(tails[0]->alphaDivisor, 2.0f);
+    int damage = 0, a = -1;
+    float angle = 0, b = 0, c = 0;
+    bool flag = true;
+    dash->GetAttack(std::weak_ptr<Entity>(), damage, angle, flag, a, b, c);
+    EXPECT_EQ(damage, 15);
+    EXPECT_EQ(angle, 270.0f);
+    EXPECT_EQ(a, 0);
+    auto victim = std::make_shared<Entity>();
+    victim->life = 3;
+    dash->OnHitAt(victim, 1.0f, 2.0f, 15);
+    EXPECT_EQ(host.SpawnedOf<BF_PeHurt>().size(), 3u);
+    victim->life = 0;
+    dash->OnHitAt(victim, 1.0f, 2.0f, 15);
+    EXPECT_EQ(host.SpawnedOf<BF_PeHurt>().size(), 3u);
+    // It follows Quote and ends, letting its trail go, when Quote is gone.
+    q->x = 130.0f;
+    dash->Update();
+    EXPECT_EQ(dash->x, 130.0f);
+    host.owned.clear();
+    host.player0.reset();
+    q.reset();
+    dash->Update();
+    EXPECT_FALSE(dash->alive);
+    EXPECT_TRUE(tails[0]->detached);
   }
 }

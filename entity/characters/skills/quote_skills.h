@@ -164,3 +164,18 @@ class BF_QuoteSuperMissileBladeExplode : public GunBlade {
 
   int counter = 6;
 };
+
+// The hit box Quote carries while the booster flies: his box grown by 4 px (8 px ahead), 15
+// damage, and a light trail. It follows Quote and ends with the flight or when Quote is gone.
+class BF_QuoteBoosterDash : public Entity {
+ public:
+  explicit BF_QuoteBoosterDash(const std::shared_ptr<Entity>& character);
+  void OnAdded(std::weak_ptr<Entity> self) override;
+  void Update() override;
+  void Remove() override;  // lets the trail go, then ends
+  void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
+                 float& b, float& c) override;
+  void OnHitAt(std::weak_ptr<Entity> victim, float hitX, float hitY, int dealt) override;
+
+  std::weak_ptr<Entity> trail;
+};

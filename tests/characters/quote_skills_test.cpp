@@ -13,6 +13,7 @@
 #include "entity/framework/pe_light_tail.h"
 #include "entity/framework/pe_ready_bar.h"
 #include "quote_test_host.h"
+#include "tests/sample_sheet.h"
 
 namespace {
 
@@ -817,5 +818,29 @@ TEST(QuoteBooster, DashBoxDamageAndEnd) {
     dash->Update();
     EXPECT_FALSE(dash->alive);
     EXPECT_TRUE(tails[0]->detached);
+  }
+}
+
+TEST(QuoteSkills, BladeAnimationsAreInTheSampleSheet) {
+  PidData sheet;
+  ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
+  struct Row {
+    const wchar_t* name;
+    size_t frames;  // the laser tails show images 0 to 2 as they fade
+  };
+  const Row rows[] = {
+      {L"am_polarstar3_lr", 1}, {L"am_polarstar3_ud", 1}, {L"am_spur1_lr", 3},
+      {L"am_spur1_ud", 3},      {L"am_spur2_lr", 3},      {L"am_spur2_ud", 3},
+      {L"am_spur3_lr", 3},      {L"am_spur3_ud", 3},      {L"am_spur4_lr", 3},
+      {L"am_spur4_ud", 3},      {L"am_spur5_lr", 3},      {L"am_spur5_ud", 3},
+      {L"am_supermissile_l", 1}, {L"am_supermissile_r", 1}, {L"am_supermissile_u", 1},
+      {L"am_supermissile_d", 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(win32::WideToUtf8(r.name));
+    auto it = sheet.animations.find(r.name);
+    ASSERT_NE(it, sheet.animations.end());
+    ASSERT_FALSE(it->second.layers.empty());
+    EXPECT_GE(it->second.layers[0].size(), r.frames);
+    for (const PidFrame& f : it->second.layers[0]) EXPECT_TRUE(sheet.rects.count(f.id));
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "entity/framework/effects/one_shot_effects.h"
@@ -843,4 +844,30 @@ TEST(QuoteSkills, BladeAnimationsAreInTheSampleSheet) {
     EXPECT_GE(it->second.layers[0].size(), r.frames);
     for (const PidFrame& f : it->second.layers[0]) EXPECT_TRUE(sheet.rects.count(f.id));
   }
+}
+
+TEST(QuoteSkills, NothingButTheWorldHoldsABladeBarOrDash) {
+  SkillHost host;
+  auto q = AirborneQuote(host);
+  Frames(*q, kAttack, 25);  // a Spur shot and a charge (48) with its bar
+  Frames(*q, 0, 1);         // a level-0 laser
+  Frames(*q, kMissileKey, 1);
+  Frames(*q, kAttack, 1);   // a missile volley
+  ASSERT_EQ(host.SpawnedOf<BF_QuoteSpurLaser>().size(), 1u);
+  host.SpawnedOf<BF_QuoteSpurLaser>()[0]->Update();  // its first tail
+  Frames(*q, 0, 1);
+  Frames(*q, kJump, 3);     // a flight with its dash and fuel bar
+  ASSERT_TRUE(q->booster.boosting);
+  int checked = 0;
+  for (const std::shared_ptr<Entity>& e : host.spawned) {
+    const bool kept = dynamic_cast<GunBlade*>(e.get()) != nullptr ||
+                      dynamic_cast<PeReadyBar*>(e.get()) != nullptr ||
+                      dynamic_cast<BF_QuoteBoosterDash*>(e.get()) != nullptr ||
+                      dynamic_cast<PeLightTail*>(e.get()) != nullptr;
+    if (!kept) continue;
+    ++checked;
+    EXPECT_EQ(e.use_count(), 1) << typeid(*e).name();
+  }
+  // Spur blade, laser, tail, three missiles, two bars, dash and trail.
+  EXPECT_GE(checked, 10);
 }

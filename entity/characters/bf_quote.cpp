@@ -81,7 +81,7 @@ void BF_Quote::PlaySound(const wchar_t* name) {
 bool BF_Quote::AimLocked() const { return lock.on && !lock.unavailable && !fishForm; }
 
 bool BF_Quote::StopBooster() {
-  if (!booster.running) return false;
+  if (!booster.boosting) return false;
   booster.Stop();
   return true;
 }

@@ -448,9 +448,9 @@ TEST(QuoteJump, BoosterRunningIsStoppedInsteadOfJumping) {
   QuoteTestHost host;
   auto q = host.MakeQuote();
   QuoteTestHost::Frame(*q, 0);
-  q->booster.running = 1;
+  q->booster.boosting = 1;
   QuoteTestHost::Frame(*q, kJump);
-  EXPECT_FALSE(q->booster.running);
+  EXPECT_FALSE(q->booster.boosting);
   EXPECT_EQ(q->vy, 0.0f);
   EXPECT_TRUE(q->jump.airborne);
   EXPECT_EQ(host.SoundCount(L"BF_015_quote_jump"), 1);

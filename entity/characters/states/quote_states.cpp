@@ -35,8 +35,6 @@ bool IsNoFrictionAttribute(int attribute) {
 
 // ---- booster and teleport ---------------------------------------------------------------------
 
-BF_QuoteBooster::BF_QuoteBooster() : EntityState(StateKind::kQuoteBooster) {}
-
 BF_QuoteTeleport::BF_QuoteTeleport() : EntityState(StateKind::kQuoteTeleport) {}
 
 void BF_QuoteTeleport::Step() {

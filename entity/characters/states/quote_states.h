@@ -96,13 +96,33 @@ class BF_QuoteHurt : public LandFishHurt {
   BF_QuoteHurt() : LandFishHurt(StateKind::kQuoteHurt, kQuoteProfile) {}
 };
 
-// The booster's slot in the state list. The booster itself is not part of this build: it never
-// runs, and a jump press stops it when it does.
+// Quote's jet pack: a new press of the jump key in the air flies in the held direction (up when
+// none) while the key is held and the fuel (50 frames, refilled on ground) lasts. During the
+// flight Quote takes no damage, is drawn half transparent and carries a dash that hurts what it
+// touches. A fuel bar shows while the tank is not full. The bar and the dash are held by weak
+// reference and reach the booster only through their living owner.
 class BF_QuoteBooster : public EntityState {
  public:
   BF_QuoteBooster();
-  void Stop() { running = 0; }
-  uint8_t running = 0;
+  void Step() override;
+  // Re-sets the thrust when the character crossed the water surface during a flight.
+  void SetInWater(uint8_t inWater) override;
+  // Ends the flight: half the speed on the thrust axis (a downward flight keeps it), gravity
+  // back, the jump key latched, the dash removed.
+  void Stop();
+
+  std::weak_ptr<Entity> readyBar;
+  float fuelRatio = 0.0f;
+  int fuel = 0;
+  int fuelMax = 50;
+  int thrustDirection = 0;  // 0 up, 1 right, 2 down, 3 left
+  uint8_t boosting = 0;
+  uint8_t rememberedWater = 0;
+  std::weak_ptr<Entity> dash;
+
+ private:
+  void Start(MyCharEntity& c);
+  void ShowBar(MyCharEntity& c);
 };
 
 // Fades the character out or in through the "teleport" overlay, 0.01 of visibility per frame.

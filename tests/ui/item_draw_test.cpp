@@ -61,6 +61,7 @@ class ItemDraw : public ::testing::TestWithParam<int> {
       fs::copy_file(entry.path(), root_ / "data" / "shader" / entry.path().filename());
     }
     WriteSheet(root_ / "data/msgbox/default.webp", 256, 320);
+    WriteSheet(root_ / "data/sys/ui.webp", 64, 140);
     previous_ = fs::current_path();
     fs::current_path(root_);
   }
@@ -212,6 +213,34 @@ TEST_P(ItemDraw, GridCursorsHalvesAndBlinkFrames) {
     for (const Probe& p : c.probes) {
       EXPECT_EQ(At(f, p.u, p.v), p.texel) << p.what << " at (" << p.u << ", " << p.v << ")";
     }
+  }
+}
+
+TEST_P(ItemDraw, PlayerCardLabelsByKindOfPlayer2) {
+  // Cards at (8, -12) and (248, -12): player 1's label at (58, 55) from the "ui" sheet's (0, 0);
+  // player 2's at (216, 55) from (0, 9), or, AI-driven, the 53-wide label at (209, 55) from
+  // (0, 18).
+  struct Case {
+    const char* what;
+    bool present, ai;
+    Texel at209, at216, at261;  // units (209, 55), (216, 55) and (261, 62)
+  };
+  const Texel panel209{64 + 1, 64 + 7}, panel261{64 + 5, 64 + 14};  // the panel under them
+  const Case cases[] = {
+      {"no player 2", false, false, panel209, {64 + 8, 64 + 7}, panel261},
+      {"player 2", true, false, panel209, {0, 9}, {45, 9 + 7}},
+      {"AI-driven player 2", true, true, {0, 18}, {7, 18}, {52, 18 + 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p2Ref_.reset();
+    if (c.present) AddPlayer2(c.ai);
+    const std::vector<uint8_t> f = Frame();
+    EXPECT_EQ(At(f, 58, 55), (Texel{0, 0})) << "player 1's label";
+    EXPECT_EQ(At(f, 103, 63), (Texel{45, 8})) << "its last unit";
+    EXPECT_EQ(At(f, 209, 55), c.at209);
+    EXPECT_EQ(At(f, 216, 55), c.at216);
+    EXPECT_EQ(At(f, 261, 62), c.at261);
   }
 }
 

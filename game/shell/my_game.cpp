@@ -154,6 +154,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   overview.player1 = &player1;
   overview.player2 = &player2;
   overview.game = this;
+  overview.holdConfirmKeys = [this] { HoldConfirmKeys(); };
   mapSystem.Init(overview);
   if (renderer != nullptr && renderer->Started()) {
     entityDrawer = std::make_unique<EntityDrawer>(entities, *renderer, pidCache);
@@ -177,6 +178,7 @@ void MyGame::WireMembers(bool withItemSystem) {
     itemLinks.mainMsgbox = &msgbox;
     itemLinks.mapSystem = &mapSystem;
     itemLinks.entities = &entities;
+    itemLinks.drawer = entityDrawer.get();
     itemLinks.gameUi = &ui;
     itemLinks.player1 = &player1;
     itemLinks.player2 = &player2;

@@ -640,4 +640,3 @@ void ItemSystem::UpdateIcons() {
   }
 }
 
-void ItemSystem::Draw(float) {}

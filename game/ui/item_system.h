@@ -25,9 +25,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/glyph_cache.h"
+#include "engine/render/picture_cache.h"
 #include "entity/framework/global_entity_map.h"
 
+namespace image {
+class Font;
+}
 class Entity;
+class EntityDrawer;
 class EntityRes;
 class EventRunner;
 class GameMsgbox;
@@ -91,6 +97,7 @@ class ItemSystem {
     GameMsgbox* mainMsgbox = nullptr;
     EventRunner* runner = nullptr;  // the screen opens only while its queue is empty
     EntityRes* entities = nullptr;  // service table of the icons, their stepping, sounds
+    EntityDrawer* drawer = nullptr; // draws icons, players and key prompts (null: not drawn)
     GameUI* gameUi = nullptr;       // the players' status panels (skill bars)
     MapSystem* mapSystem = nullptr;
     // The game's player characters (inventory, page and skill-swap keys).
@@ -113,7 +120,14 @@ class ItemSystem {
   // One frame (nothing while not enabled): the toggle, the open screen's pages, cursors and
   // scripts, the icons, and the shown item's icons.
   void Update();
+  // The open screen (panel, pages, cursors, the sub-instances' boxes, key prompts and arrows)
+  // and the shown item, over whatever was drawn before; nothing while not enabled.
   void Draw(float fraction);
+  // Draw an entity as if it stood at screen units (32 + dx, 80 + dy), or at window units (x, y),
+  // with the view's camera at (0, 0); the entity's position and draw position and the camera
+  // are restored afterwards. The caller flushes the drawer's sprite batches.
+  void DrawEntityOnScreen(Entity& entity, float dx, float dy);
+  void DrawEntityAtWindow(Entity& entity, float x, float y);
   // Registrations, holdings, icons and grabs emptied; every slot {"null", 0}; the screen closed;
   // both sub-instances reset. The mission cursors keep their values.
   void Reset();
@@ -182,6 +196,9 @@ class ItemSystem {
   std::weak_ptr<Entity> shownIcon;
   std::list<std::shared_ptr<Entity>> shownIcons;
   std::list<std::shared_ptr<Entity>> missionIcons;
+  // Mission names: the 12-pixel font of the font table, opened at the view scale on first use.
+  GlyphCache labelGlyphs;
+  std::shared_ptr<image::Font> labelFont;
 
  private:
   // One player's members and links, as references.
@@ -223,6 +240,25 @@ class ItemSystem {
   void UpdateIcons();
   std::shared_ptr<Entity> MakeIcon(const std::wstring& typeName);
 
+  // Drawing (item_system_draw.cpp).
+  const CachedTexture* Skin() const;
+  void Quad(float sx, float sy, float w, float h, float ux, float uy) const;
+  void DrawScreen();
+  void DrawMissionRows();
+  void DrawMissionNames();
+  void DrawItemPage();
+  void DrawPlayerCard(int index, float X, float Y);
+  void DrawCardNumber(float srcX, float srcY, float x, float y, int value, bool leftAligned) const;
+  void DrawItemCounts();
+  void DrawItemCursors();
+  void DrawItemIcons();
+  void DrawMissionIcons();
+  void DrawKeyPrompts();
+  void DrawShownItem();
+  void DrawAtCamera(Entity& entity, float cameraX, float cameraY);
+
   Links links_;
   std::array<SubInstanceLinks, 2> subs_;
+  PictureCache pictures_;
+  float labelFontScale_ = 0.0f;
 };

@@ -156,6 +156,17 @@ int FOM(lua_State*, ScriptContext*);
 int MNA(lua_State*, ScriptContext*);
 int LAY(lua_State*, ScriptContext*);
 int CMP(lua_State*, ScriptContext*);
+// Game state.
+int PLY(lua_State*, ScriptContext*);
+int GOP(lua_State*, ScriptContext*);
+int DIF(lua_State*, ScriptContext*);
+int QUA(lua_State*, ScriptContext*);
+int FLA(lua_State*, ScriptContext*);
+int KIL(lua_State*, ScriptContext*);
+int STA(lua_State*, ScriptContext*);
+int ZAM(lua_State*, ScriptContext*);
+int RST(lua_State*, ScriptContext*);
+int KEN(lua_State*, ScriptContext*);
 // Commands of later work.
 int Placeholder(lua_State*, ScriptContext*);
 }  // namespace tsc

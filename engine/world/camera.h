@@ -118,6 +118,9 @@ class Camera {
   // Sets the position, its previous and its base (stage start, tests).
   void SetPosition(float x, float y);
   void SetLookAhead(bool on) { lookAhead_ = on; }
+  bool LookAhead() const { return lookAhead_; }
+  const Handle& Target() const { return followed_; }
+  const Handle& SecondTarget() const { return second_; }
 
  private:
   struct Offsets {

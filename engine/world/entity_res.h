@@ -150,6 +150,9 @@ class EntityRes {
     breakSmokeCount_ = smokeCount;
     breakSound_ = sound;
   }
+  const std::wstring& BreakSmokeType() const { return breakSmokeType_; }
+  int BreakSmokeCount() const { return breakSmokeCount_; }
+  const std::wstring& BreakSound() const { return breakSound_; }
 
   // The per-frame step.
   void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);

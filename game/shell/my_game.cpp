@@ -460,28 +460,32 @@ void MyGame::DrawQuadtreeOutlines(EntityLayer& layer) {
   renderer->FlushPenLines();
 }
 
-void MyGame::DrawRoomNameBanner() {
-  RoomNameBanner& b = banner;
-  if (b.fadingIn) {
-    if (b.alpha >= 255) {
-      b.fadingIn = false;
-      b.holding = true;
-      b.holdCount = 0;
+void RoomNameBanner::Step() {
+  if (fadingIn) {
+    if (alpha >= 255) {
+      fadingIn = false;
+      holding = true;
+      holdCount = 0;
     } else {
-      b.alpha = std::min(255, b.alpha + b.step);
+      alpha = std::min(255, alpha + step);
     }
-  } else if (b.holding) {
-    if (++b.holdCount >= b.holdFrames) {
-      b.holding = false;
-      b.fadingOut = true;
+  } else if (holding) {
+    if (++holdCount >= holdFrames) {
+      holding = false;
+      fadingOut = true;
     }
-  } else if (b.fadingOut) {
-    if (b.alpha < 1) {
-      b.fadingOut = false;
+  } else if (fadingOut) {
+    if (alpha < 1) {
+      fadingOut = false;
     } else {
-      b.alpha = std::max(0, b.alpha - b.step);
+      alpha = std::max(0, alpha - step);
     }
   }
+}
+
+void MyGame::DrawRoomNameBanner() {
+  RoomNameBanner& b = banner;
+  b.Step();
   if (b.alpha == 0 || !stageDrawer) return;
   MapDrawer& tiles = stageDrawer->Tiles();
   const std::wstring room = map.GetRoomName();

@@ -71,6 +71,9 @@ struct RoomNameBanner {
   int holdCount = 0;
   bool fadingIn = false, holding = false, fadingOut = false;
   std::wstring text;
+
+  // One drawn frame: fades in by `step` to 255, holds for `holdFrames`, fades out to 0.
+  void Step();
 };
 
 class MyGame {

@@ -59,7 +59,9 @@ const std::set<std::string> kBuilt = {
     "TIM", "STC", "LTC",
     "MM0", "MV0", "MOV", "SLR", "GLR", "MYB", "HMC", "SMC", "TMC", "AMC", "MLP", "LIP",
     "MIP", "MCN", "MCI", "ANP", "ATP", "TNP", "MNP", "ECJ", "BSL", "EID", "WET", "TGR",
-    "SNP", "CNP", "ELT", "SGP", "CGP", "DGP", "AGP", "SPL", "SWC", "SWP", "P2A", "POS"};
+    "SNP", "CNP", "ELT", "SGP", "CGP", "DGP", "AGP", "SPL", "SWC", "SWP", "P2A", "POS",
+    "CMU", "PMU", "RMU", "SOU", "CMU2", "PMU2", "RMU2", "FON", "FOM", "MNA", "LAY", "CMP",
+    "PLY", "GOP", "DIF", "QUA", "FLA", "KIL", "STA", "ZAM", "RST", "KEN"};
 
 std::string CallWithNils(const char* name, int count) {
   std::string args;

@@ -142,6 +142,31 @@ int POS(lua_State*, ScriptContext*);
 int TIM(lua_State*, ScriptContext*);
 int STC(lua_State*, ScriptContext*);
 int LTC(lua_State*, ScriptContext*);
+// Music and sound.
+int CMU(lua_State*, ScriptContext*);
+int PMU(lua_State*, ScriptContext*);
+int RMU(lua_State*, ScriptContext*);
+int CMU2(lua_State*, ScriptContext*);
+int PMU2(lua_State*, ScriptContext*);
+int RMU2(lua_State*, ScriptContext*);
+int SOU(lua_State*, ScriptContext*);
+// Camera, banner and map layers.
+int FON(lua_State*, ScriptContext*);
+int FOM(lua_State*, ScriptContext*);
+int MNA(lua_State*, ScriptContext*);
+int LAY(lua_State*, ScriptContext*);
+int CMP(lua_State*, ScriptContext*);
+// Game state.
+int PLY(lua_State*, ScriptContext*);
+int GOP(lua_State*, ScriptContext*);
+int DIF(lua_State*, ScriptContext*);
+int QUA(lua_State*, ScriptContext*);
+int FLA(lua_State*, ScriptContext*);
+int KIL(lua_State*, ScriptContext*);
+int STA(lua_State*, ScriptContext*);
+int ZAM(lua_State*, ScriptContext*);
+int RST(lua_State*, ScriptContext*);
+int KEN(lua_State*, ScriptContext*);
 // Commands of later work.
 int Placeholder(lua_State*, ScriptContext*);
 }  // namespace tsc

@@ -1,0 +1,240 @@
+// The game-state commands on a running game: a room whose main layers and a background layer
+// hold entities that record the hits they take.
+#include <string>
+#include <vector>
+
+#include "engine/world/camera.h"
+#include "engine/world/entity_res.h"
+#include "game/shell/game_config.h"
+#include "tests/script/script_fixture.h"
+
+namespace {
+
+struct Hit {
+  bool attacker;
+  int damage;
+};
+
+class Target : public game_test::StepCounter {
+ public:
+  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float, bool, int, float, float,
+                  int& dealt) override {
+    hits.push_back({!attacker.expired(), damage});
+    dealt = damage;
+    return true;
+  }
+  std::vector<Hit> hits;
+};
+
+std::vector<std::wstring> g_created;
+
+std::shared_ptr<Entity> MakeTarget(const wchar_t* type) {
+  auto e = std::make_shared<Target>();
+  e->load.name = type != nullptr ? type : L"";
+  g_created.push_back(e->load.name);
+  return e;
+}
+
+constexpr wchar_t kStateMap[] =
+    L"<Pxm MapName=\"Room\" MapW=\"24\" MapH=\"12\">"
+    L"<Layer Visiable=\"true\" Name=\"main\" LayerType=\"0\" Order=\"100\">"
+    L"<ENT name=\"bat_t\" x=\"3\" y=\"4\"/><ENT name=\"npc_t\" x=\"5\" y=\"4\"/>"
+    L"<ENT name=\"bat_t\" x=\"7\" y=\"4\"/>"
+    L"</Layer>"
+    L"<Layer Visiable=\"true\" Name=\"main2\" LayerType=\"0\" Order=\"90\">"
+    L"<ENT name=\"bat_t\" x=\"2\" y=\"1\"/>"
+    L"</Layer>"
+    L"<Layer Visiable=\"true\" Name=\"back\" LayerType=\"1\" Order=\"80\">"
+    L"<ENT name=\"bat_t\" x=\"4\" y=\"9\"/>"
+    L"</Layer></Pxm>";
+
+KeyboardBindings g_keys1, g_keys2;
+
+class GameStateCommandsTest : public script_test::ScriptFixture {
+ protected:
+  void SetUp() override {
+    ScriptFixture::SetUp();
+    game->services.CreateEntityByName = MakeTarget;
+    WriteMap(L"room", "", kStateMap);
+    game->StartStage(L"Room");
+    ASSERT_EQ(BoxCount(), 0u) << Caption(0) << " " << Text(0);
+    g_created.clear();
+  }
+  void Run(const std::string& chunk) {
+    lua_State* L = State();
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << lua_tostring(L, -1);
+    lua_settop(L, 0);
+  }
+  // The entities of a type in the lists of the named map layer.
+  std::vector<std::shared_ptr<Entity>> OfType(const wchar_t* layerName, const wchar_t* type) {
+    std::vector<std::shared_ptr<Entity>> out;
+    for (const auto& [mapLayer, layer] : game->entities.Layers()) {
+      if (mapLayer->Name != layerName) continue;
+      for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+        for (const auto& e : *list) {
+          if (e->load.name == type) out.push_back(e);
+        }
+      }
+    }
+    return out;
+  }
+  static std::vector<Hit>& Hits(const std::shared_ptr<Entity>& e) {
+    return static_cast<Target&>(*e).hits;
+  }
+};
+
+TEST_F(GameStateCommandsTest, KillHitsTheTypeOnTheFirstMainLayerOnly) {
+  auto bats = OfType(L"main", L"bat_t");
+  ASSERT_EQ(bats.size(), 2u);
+  auto npc = OfType(L"main", L"npc_t").at(0);
+  auto other = OfType(L"main2", L"bat_t").at(0);
+  auto back = OfType(L"back", L"bat_t").at(0);
+  struct Case {
+    const char* chunk;
+    int count;
+    int damage;  // 0: no bat is hit
+  } cases[] = {
+      {"return KIL('bat_t')", 2, 9999},
+      {"return KIL('bat_t', 5)", 2, 5},
+      {"return KIL('nobody')", 0, 0},
+      {"return KIL('bat')", 0, 0},  // the whole type name, not a part of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    for (const auto& e : {bats[0], bats[1], npc, other, back}) Hits(e).clear();
+    EXPECT_EQ(Eval(std::string("(function() ") + c.chunk + " end)()"), std::to_string(c.count));
+    for (const auto& bat : bats) {
+      if (c.damage == 0) {
+        EXPECT_TRUE(Hits(bat).empty());
+      } else {
+        ASSERT_EQ(Hits(bat).size(), 1u);
+        EXPECT_FALSE(Hits(bat)[0].attacker);
+        EXPECT_EQ(Hits(bat)[0].damage, c.damage);
+      }
+    }
+    EXPECT_TRUE(Hits(npc).empty());
+    EXPECT_TRUE(Hits(other).empty());
+    EXPECT_TRUE(Hits(back).empty());
+  }
+}
+
+TEST_F(GameStateCommandsTest, QuakesAndFlashes) {
+  Camera& camera = game->camera;
+  struct Case {
+    const char* chunk;
+    int weak, strong;
+  } cases[] = {
+      {"QUA(30)", 30, 9},
+      {"QUA(30, 1)", 7, 30},
+      {"QUA(12, -1)", 7, 12},  // any mode but 0 is strong
+      {"QUA(0)", 0, 9},
+  };
+  for (const Case& c : cases) {
+    camera.SetQuake(7, false);
+    camera.SetQuake(9, true);
+    Run(c.chunk);
+    EXPECT_EQ(camera.WeakQuake(), c.weak) << c.chunk;
+    EXPECT_EQ(camera.StrongQuake(), c.strong) << c.chunk;
+  }
+
+  Run("FLA(5)");
+  EXPECT_EQ(game->flash.counter, 5);
+  Run("FLA()");  // 20 frames
+  EXPECT_EQ(game->flash.counter, 20);
+  for (int i = 0; i < 19; ++i) game->flash.Step();
+  EXPECT_EQ(game->flash.counter, 1);
+  game->flash.Step();
+  EXPECT_EQ(game->flash.counter, 0);
+}
+
+TEST_F(GameStateCommandsTest, PlayerIndexCountAndDifficulty) {
+  struct Case {
+    int lastCheck, count, difficulty;
+  } cases[] = {{0, 1, 0}, {1, 2, 1}, {0, 2, 2}};
+  for (const Case& c : cases) {
+    game->lastCheckPlayer = c.lastCheck;
+    playerCount = c.count;
+    difficulty = c.difficulty;
+    EXPECT_EQ(Eval("PLY()"), std::to_string(c.lastCheck));
+    EXPECT_EQ(Eval("GOP()"), std::to_string(c.count));
+    EXPECT_EQ(Eval("DIF()"), std::to_string(c.difficulty));
+  }
+}
+
+TEST_F(GameStateCommandsTest, BrokenTileSmokeSettings) {
+  EXPECT_EQ(game->entities.BreakSmokeCount(), 4);
+  Run("STA('smoke_t', 6.9, 'crash')");
+  EXPECT_EQ(game->entities.BreakSmokeType(), L"smoke_t");
+  EXPECT_EQ(game->entities.BreakSmokeCount(), 6);
+  EXPECT_EQ(game->entities.BreakSound(), L"crash");
+}
+
+TEST_F(GameStateCommandsTest, MetersOfOneSlotOrEveryPlayer) {
+  auto p1 = game->player1.lock();
+  auto p2 = game_test::MakePlain(L"pal");
+  game->player2 = p2;
+  game->playerList.push_back(p2);
+  auto extra = game_test::MakePlain(L"pet");
+  game->playerList.push_back(extra);
+  struct Case {
+    const char* chunk;
+    int p1, p2, extra;
+  } cases[] = {
+      {"ZAM(0)", 0, 6, 7},
+      {"ZAM(1)", 5, 0, 7},
+      {"ZAM(2)", 5, 6, 7},  // no such slot
+      {"ZAM()", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    p1->meter = 5;
+    p2->meter = 6;
+    extra->meter = 7;
+    Run(c.chunk);
+    EXPECT_EQ(p1->meter, c.p1) << c.chunk;
+    EXPECT_EQ(p2->meter, c.p2) << c.chunk;
+    EXPECT_EQ(extra->meter, c.extra) << c.chunk;
+  }
+}
+
+// RST: the main layers' objects whose type name contains one of the texts are made again from
+// their placements ("" is in every name); every other object stays.
+TEST_F(GameStateCommandsTest, ResetOfEntityTypes) {
+  auto npc = OfType(L"main", L"npc_t").at(0);
+  auto oldBat = OfType(L"main", L"bat_t").at(0);
+  auto back = OfType(L"back", L"bat_t").at(0);
+  Run("RST('bat')");
+  EXPECT_EQ(g_created, (std::vector<std::wstring>{L"bat_t", L"bat_t", L"bat_t"}));
+  EXPECT_FALSE(oldBat->alive);
+  EXPECT_TRUE(npc->alive);
+  EXPECT_TRUE(back->alive) << "a background layer is left alone";
+
+  g_created.clear();
+  Run("RST('')");
+  EXPECT_EQ(g_created, (std::vector<std::wstring>{L"bat_t", L"npc_t", L"bat_t", L"bat_t"}));
+  EXPECT_FALSE(npc->alive);
+}
+
+TEST_F(GameStateCommandsTest, KeyNamesOfBothPlayers) {
+  for (int i = 0; i < shell::kActionCount; ++i) {
+    g_keys1.keys[i] = 100 + i;
+    g_keys2.keys[i] = 200 + i;
+  }
+  game->services.GetPlayer1KeyboardBindings = [] { return &g_keys1; };
+  game->services.GetPlayer2KeyboardBindings = [] { return &g_keys2; };
+  game->services.GetKeyName = [](std::wstring* out, int scancode) {
+    *out = L"K" + std::to_wstring(scancode);
+  };
+  struct Case {
+    const char* chunk;
+    const char* name;
+  } cases[] = {
+      {"KEN(0, 4)", "K104"},   // player 1's OK
+      {"KEN(1, 25)", "K219"},  // out of range: index 19
+      {"KEN(1, -1)", "K219"},
+      {"KEN(0, 0)", "K100"},
+      {"KEN(5, 3)", "K203"},  // any index but 0 is player 2
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.chunk), c.name) << c.chunk;
+}
+
+}  // namespace

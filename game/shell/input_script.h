@@ -5,12 +5,12 @@
 //   <frame> quit               the window is closed
 //   <frame> trace              one line of view state and the running loop on standard output
 // Blank lines and lines starting with '#' are ignored. Frames count drawn frames from 0.
-// A first line "clock updates" (before any action) makes the numbers count the updates of the
-// game's frame loop from 0 instead, and the loop then takes exactly one fixed step for each
-// drawn frame (no measured time): a key held from update N to update M is seen by the same
-// updates however fast the machine draws, so the run is the same on every machine. A key pressed
-// in the pump after update N is first seen by update N + 2 (the next turn updates before it reads
-// the keys). Updates of a paused frame loop and of Record mode's loop are not counted.
+// A first line "clock updates" (before any action) makes the numbers count the game's updates
+// from 0 instead, and the loops then take exactly one fixed step a drawn frame (no measured
+// time): a key held from update N to update M is seen by the same updates however fast the
+// machine draws, so the run is the same on every machine. A key pressed in the pump after update N
+// is first seen by update N + 2 (the next turn updates before it reads the keys). A paused loop
+// makes no updates; Record mode's loop makes one a drawn frame anyway.
 #pragma once
 
 #include <cstdint>

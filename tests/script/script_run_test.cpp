@@ -166,7 +166,7 @@ TEST_F(ScriptRun, RightBeforeOkAnswersNo) {
 namespace {
 
 // The sample room run as the README says, with a screenshot (F2, scancode 59) taken once the
-// touch switch under the start tile has faded the room in.
+// touch switch under the start tile has faded the room in (by update 60).
 class SampleRoomRun : public program_run::ProgramRunFixture {
  protected:
   void SetUp() override {
@@ -176,7 +176,7 @@ class SampleRoomRun : public program_run::ProgramRunFixture {
   }
   image::DecodedImage Screenshot(const std::string& args, int* exitCode, std::string* output) {
     const program_run::RunResult r =
-        Run("200 down 59\n201 up 59\n300 quit\n", args,
+        Run("clock updates\n60 down 59\n61 up 59\n80 quit\n", args,
             "XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
     *exitCode = r.exitCode;
     *output = r.output;

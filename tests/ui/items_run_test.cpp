@@ -43,10 +43,10 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
   // N + 2, whatever the machine's speed. The intro ends in its first update and the title menu
   // takes Z at once, so the new game starts by update 25. Quote stands at tile 3 (x 56) and
   // walks at most 1.486328125 px an update: the 272 px to the sign's tile (x 328) take about
-  // 190 updates with the run-up, and right is held for 350 (the sign's event holds him while it
-  // runs; afterwards he walks on to the door, which only the check key opens). The sign's
-  // message types out and waits 90 updates: done long before the inventory key at 1000. The
-  // screen's keys lie 100 updates apart, each held for 5.
+  // 190 updates with the run-up, and right is held for 350 (he walks on past the sign; the
+  // check sign and the door further right need the check key). The sign's message types out and
+  // waits 90 updates: done long before the inventory key at 1000. The screen's keys lie 100
+  // updates apart, each held for 5.
   const std::vector<std::string> updates = GameUpdates(
       "clock updates\n"
       "20 down 29\n25 up 29\n"        // title: new game

@@ -38,7 +38,10 @@ FrameLoop::TurnResult FrameLoop::Turn(FrameClient& client) {
   const uint32_t t0 = clock_.Ticks();
   while (acc_ >= kFrameStep) {
     const int updates = client.FastForward() ? 3 : 1;
-    for (int i = 0; i < updates; ++i) client.Update();
+    for (int i = 0; i < updates; ++i) {
+      client.Update();
+      ++counters_.updates;
+    }
     acc_ = acc_ + (-kFrameStep);
   }
   if (client.StopAfterUpdates()) return TurnResult::Stopped;
@@ -60,8 +63,12 @@ FrameLoop::TurnResult FrameLoop::Turn(FrameClient& client) {
   // The elapsed milliseconds are taken in integers first: converting each tick value to float
   // would lose whole milliseconds once the counter passes 2^24 (4.6 hours) and break at the
   // 32-bit wrap. Below that the result is the same.
-  const uint32_t elapsed = clock_.Ticks() - t0;
-  acc_ = acc_ + static_cast<float>(elapsed) / 1000.0f;
+  if (clock_.OneStepPerTurn()) {
+    acc_ = acc_ + kFrameStep;
+  } else {
+    const uint32_t elapsed = clock_.Ticks() - t0;
+    acc_ = acc_ + static_cast<float>(elapsed) / 1000.0f;
+  }
   client.PumpEvents();
   return TurnResult::Drawn;
 }

@@ -20,6 +20,24 @@ class FrameClock {
   virtual uint64_t TickCount64() = 0;    // milliseconds, for the frames-per-second mark
   virtual void Sleep(uint32_t ms) = 0;   // the paused loop's sleep
   virtual void Delay(uint32_t ms) = 0;   // the pacing and post-frame delays
+  // True: each drawn turn adds exactly one step instead of the measured time, so the world takes
+  // one step a turn however long the turn took (scripted runs that must be the same everywhere).
+  virtual bool OneStepPerTurn() { return false; }
+};
+
+// Another clock's time and sleeps, with one step a turn.
+class OneStepClock final : public FrameClock {
+ public:
+  explicit OneStepClock(FrameClock& time) : time_(time) {}
+  uint32_t Ticks() override { return time_.Ticks(); }
+  uint64_t Ticks64() override { return time_.Ticks64(); }
+  uint64_t TickCount64() override { return time_.TickCount64(); }
+  void Sleep(uint32_t ms) override { time_.Sleep(ms); }
+  void Delay(uint32_t ms) override { time_.Delay(ms); }
+  bool OneStepPerTurn() override { return true; }
+
+ private:
+  FrameClock& time_;
 };
 
 // The platform's clock.
@@ -49,6 +67,7 @@ struct FrameCounters {
   int fps = 0;
   uint64_t lastMark = 0;
   uint64_t framesDrawn = 0;  // all turns that drew, for the test hooks
+  uint64_t updates = 0;      // all updates the turns made, for the test hooks
 };
 
 class FrameLoop {

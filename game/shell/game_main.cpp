@@ -93,8 +93,19 @@ int GameMain(int argc, char** argv) {
   shell::PlatformWindow platformWindow(*window);
   shell::PlatformEvents events(window.get());
 
+  // Read before the shell is made: a script that counts updates also sets its clock.
+  shell::InputScript script;
+  std::wstring scriptPath;
+  if (const char* path = std::getenv("TAZZO_INPUT_SCRIPT"); path != nullptr && *path != '\0') {
+    scriptPath = win32::Utf8ToWide(path);
+    if (!script.Load(scriptPath, &error)) win32::FatalExit(win32::Utf8ToWide(error), kCaption);
+  }
+  shell::OneStepClock oneStepClock(shell::SystemClock());
+
   shell::GameShell::Parts parts;
-  parts.clock = &shell::SystemClock();
+  parts.clock = script.Counts() == shell::InputScript::Clock::Updates
+                    ? static_cast<shell::FrameClock*>(&oneStepClock)
+                    : &shell::SystemClock();
   parts.window = &platformWindow;
   parts.events = &events;
   parts.renderer = renderer.get();
@@ -136,14 +147,11 @@ int GameMain(int argc, char** argv) {
   if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
   shell.RefreshViewSize();
 
-  // Test hook: scripted keys per drawn frame for headless runs.
-  shell::InputScript script;
-  if (const char* path = std::getenv("TAZZO_INPUT_SCRIPT"); path != nullptr && *path != '\0') {
-    if (!script.Load(win32::Utf8ToWide(path), &error)) {
-      win32::FatalExit(win32::Utf8ToWide(error), kCaption);
-    }
-    shell.beforePump = [&script, &platformWindow](shell::GameShell& s) {
-      script.Feed(s.counters.framesDrawn, [&] {
+  // Test hook: scripted keys per drawn frame, or per update, for headless runs.
+  if (!scriptPath.empty()) {
+    const bool byUpdates = script.Counts() == shell::InputScript::Clock::Updates;
+    shell.beforePump = [&script, &platformWindow, byUpdates](shell::GameShell& s) {
+      script.Feed(byUpdates ? s.counters.updates : s.counters.framesDrawn, [&] {
         int w = 0, h = 0;
         platformWindow.ClientSize(&w, &h);
         std::printf("frame %llu view %dx%d scale %g window %dx%d pixelview %d loop %s\n",

@@ -11,6 +11,8 @@ namespace shell {
 bool InputScript::Parse(std::string_view text, std::string* error) {
   steps_.clear();
   next_ = 0;
+  clock_ = Clock::DrawnFrames;
+  bool first = true;
   std::istringstream in{std::string(text)};
   std::string line;
   int lineNumber = 0;
@@ -19,6 +21,15 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
     std::istringstream words(line);
     std::string frameWord, actionWord;
     if (!(words >> frameWord) || frameWord[0] == '#') continue;
+    const bool firstLine = first;
+    first = false;
+    if (frameWord == "clock" && firstLine) {
+      std::string unit, rest;
+      if ((words >> unit) && unit == "updates" && !(words >> rest)) {
+        clock_ = Clock::Updates;
+        continue;
+      }
+    }
     Step step;
     bool ok = frameWord.find_first_not_of("0123456789") == std::string::npos &&
               frameWord.size() < 12 && (words >> actionWord);
@@ -38,6 +49,7 @@ bool InputScript::Parse(std::string_view text, std::string* error) {
     if (!ok) {
       if (error != nullptr) *error = "input script line " + std::to_string(lineNumber) + ": " + line;
       steps_.clear();
+      clock_ = Clock::DrawnFrames;
       return false;
     }
     steps_.push_back(step);

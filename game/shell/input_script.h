@@ -5,6 +5,12 @@
 //   <frame> quit               the window is closed
 //   <frame> trace              one line of view state and the running loop on standard output
 // Blank lines and lines starting with '#' are ignored. Frames count drawn frames from 0.
+// A first line "clock updates" (before any action) makes the numbers count the game's updates
+// from 0 instead, and the loops then take exactly one fixed step a drawn frame (no measured
+// time): a key held from update N to update M is seen by the same updates however fast the
+// machine draws, so the run is the same on every machine. A key pressed in the pump after update N
+// is first seen by update N + 2 (the next turn updates before it reads the keys). A paused loop
+// makes no updates; Record mode's loop makes one a drawn frame anyway.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +24,8 @@ namespace shell {
 class InputScript {
  public:
   enum class Action { KeyDown, KeyUp, Quit, Trace };
+  // What the frame numbers count.
+  enum class Clock { DrawnFrames, Updates };
   struct Step {
     uint64_t frame = 0;
     Action action = Action::Quit;
@@ -31,9 +39,11 @@ class InputScript {
   // Runs every step due at or before `frame` that has not run yet, in file order.
   void Feed(uint64_t frame, const std::function<void()>& trace);
   bool Empty() const { return steps_.empty(); }
+  Clock Counts() const { return clock_; }
 
  private:
   std::vector<Step> steps_;
+  Clock clock_ = Clock::DrawnFrames;
   size_t next_ = 0;
 };
 

@@ -95,16 +95,16 @@ class QuoteRun : public program_run::ProgramRunFixture {
   std::vector<Update> updates_;
 };
 
-// The keys go by drawn frame and the game steps by time, so each press lies 200 frames after the
-// last: the presses land in updates of their own, in this order, however fast frames are drawn.
+// The keys go by update, 20 apart: the presses land in updates of their own, in this order.
 // Down examines the sign. Right and Z come while the first question holds the keys locked; Z
 // answers it and frees the keys; Z answers the second; a last Z, after the event, jumps.
 TEST_F(QuoteRun, ExaminingStartsTheEventKeyLockHoldsQuoteAndTheAnsweringOkDoesNotJump) {
   RunTrace(
-      "100 down 81\n300 up 81\n"
-      "500 down 79\n700 up 79\n900 down 29\n1100 up 29\n"
-      "1300 down 29\n1500 up 29\n"
-      "1700 down 29\n1900 up 29\n2300 quit\n");
+      "clock updates\n"
+      "10 down 81\n30 up 81\n"
+      "50 down 79\n70 up 79\n90 down 29\n110 up 29\n"
+      "130 down 29\n150 up 29\n"
+      "170 down 29\n190 up 29\n230 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 20u) << output_;
   const std::vector<Update>& u = updates_;
@@ -165,15 +165,18 @@ TEST_F(QuoteRun, ExaminingStartsTheEventKeyLockHoldsQuoteAndTheAnsweringOkDoesNo
 // between the signs and, still holding it, jumps through the sign above it ("High"); after
 // landing it presses down again and, still holding it, walks to the sign by the wall ("Far"):
 // neither sign is examined. Released and pressed again, down examines "Far", whose event ends at
-// once; held on, it examines nothing more; a new press examines it again.
+// once; held on, it examines nothing more; a new press examines it again. The keys go by update:
+// the jump has 100 updates to land, the 35 px walk to the wall 100 (at most 1.486328125 px an
+// update, about 30 with the run-up).
 TEST_F(QuoteRun, JumpWalkAndTheEventsEndCancelExaminingUntilDownIsPressedAgain) {
   RunTrace(
-      "100 down 81\n"
-      "300 down 29\n500 up 29\n"
-      "1300 up 81\n1500 down 81\n"
-      "1700 down 79\n2700 up 79\n"
-      "2900 up 81\n3100 down 81\n"
-      "3500 up 81\n3700 down 81\n3900 up 81\n4100 quit\n",
+      "clock updates\n"
+      "10 down 81\n"
+      "30 down 29\n50 up 29\n"
+      "130 up 81\n150 down 81\n"
+      "170 down 79\n270 up 79\n"
+      "290 up 81\n310 down 81\n"
+      "350 up 81\n370 down 81\n390 up 81\n410 quit\n",
       "quote_examine");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 20u) << output_;

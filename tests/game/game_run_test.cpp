@@ -48,8 +48,10 @@ class GameRun : public program_run::ProgramRunFixture {
 
 // Keys (scancodes): right 79, down 81, Z 29 (ok and jump), Escape 41.
 TEST_F(GameRun, MapTestWalksIntoATouchTriggerAndEndsOnQuit) {
-  // Right held from frame 3 until the window closes.
-  const GameRunResult r = Run("3 down 79\n1500 quit\n", "MapTest sample_room sys_walker 18 9");
+  // Right held from update 3 until the window closes at update 100: at 1.5 px an update the
+  // walker passes x 320 (24 px on) by update 21.
+  const GameRunResult r =
+      Run("clock updates\n3 down 79\n100 quit\n", "MapTest sample_room sys_walker 18 9");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.trace.find("\"loops\": [\"MapTest\"]"), std::string::npos) << r.trace.substr(0, 400);
   const std::vector<std::string> updates = UpdateLines(r.trace);
@@ -84,16 +86,35 @@ TEST_F(GameRun, MapTestWalksIntoATouchTriggerAndEndsOnQuit) {
   EXPECT_TRUE(seenQueued);
 }
 
+// A script that counts updates: the quit after update 100 ends the run with exactly 100
+// updates, and right, pressed in the pump after update 10 and released after update 20, is in
+// the input word of updates 12 to 21 (a turn reads the keys after its update): 10 steps of
+// 1.5 px from x 296, short of the sign at tile 20.
+TEST_F(GameRun, ClockUpdatesCountsTheStepsOfTheLoop) {
+  const GameRunResult r = Run("clock updates\n10 down 79\n20 up 79\n100 quit\n",
+                              "MapTest sample_room sys_walker 18 9");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<std::string> updates = UpdateLines(r.trace);
+  ASSERT_EQ(updates.size(), 100u) << r.output;
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const bool right = (static_cast<long>(NumberAfter(updates[i], "\"input\": ")) & 0x8) != 0;
+    EXPECT_EQ(right, i + 1 >= 12 && i + 1 <= 21) << "update " << i + 1 << ": " << updates[i];
+  }
+  EXPECT_EQ(NumberAfter(updates.back(), "\"sys_walker\", \"x\": "), 311.0) << updates.back();
+  EXPECT_EQ(r.trace.find("\"event\": \"TouchSign\", \"trigger\""), std::string::npos);
+}
+
 TEST_F(GameRun, WholePathFromIntroToPauseMenuAndBackToTheTitle) {
   // Jump on Space: Z is only ok here, so a held Z never chooses on the next screen.
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/><Player1_Keyboard jump=\"44\"/>";
   const GameRunResult r = Run(
-      "50 down 29\n150 up 29\n"      // title: new game
-      "250 down 79\n350 up 79\n"     // walk right
-      "400 down 41\n401 up 41\n"     // Escape: the pause menu over the frozen game
-      "450 down 81\n500 up 81\n"     // to "quit to title"
-      "550 down 29\n650 up 29\n"     // choose it
-      "800 quit\n");                 // close the window on the title
+      "clock updates\n"             // numbers count updates
+      "20 down 29\n25 up 29\n"      // title: new game
+      "50 down 79\n70 up 79\n"      // walk right
+      "80 down 41\n81 up 41\n"      // Escape: the pause menu over the frozen game
+      "100 down 81\n105 up 81\n"    // to "quit to title"
+      "120 down 29\n125 up 29\n"    // choose it
+      "160 quit\n");                // close the window on the title
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.trace.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\"]"),
             std::string::npos)

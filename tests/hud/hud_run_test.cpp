@@ -69,9 +69,9 @@ class HudRun : public program_run::ProgramRunFixture {
 };
 
 TEST_F(HudRun, QuotesPanelIsDrawnInTheSampleRoom) {
-  // F2 (scancode 59) takes the screenshot once the room has faded in.
+  // F2 (scancode 59) takes the screenshot once the room has faded in (by update 60).
   const program_run::RunResult r =
-      Run("200 down 59\n201 up 59\n300 quit\n", "MapTest sample_room BF_mychar_quote 3 9",
+      Run("clock updates\n60 down 59\n61 up 59\n80 quit\n", "MapTest sample_room BF_mychar_quote 3 9",
           "XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   image::DecodedImage shot;

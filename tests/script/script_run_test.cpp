@@ -82,12 +82,11 @@ class ScriptRun : public program_run::ProgramRunFixture {
 constexpr uint32_t kOk = 0x50;
 
 // Z (29) is OK and jump; right is 79. OK once for the key wait, once for the choice. The keys go
-// by drawn frame, and the loop draws several frames per update when it can: the presses lie far
-// enough apart for the typing to end first however fast the frames come.
+// by update: the typing ends by update 15, the first press is seen in update 42, the second in 82.
 TEST_F(ScriptRun, MessageKeyChoiceFlagWaitAndMapChangeInOrder) {
   int exitCode = -1;
   const std::vector<Update> u =
-      RunTrace("400 down 29\n420 up 29\n800 down 29\n820 up 29\n1500 quit\n", &exitCode);
+      RunTrace("clock updates\n40 down 29\n42 up 29\n80 down 29\n82 up 29\n150 quit\n", &exitCode);
   ASSERT_EQ(exitCode, 0) << output_;
   ASSERT_GT(u.size(), 100u) << output_;
   // The test plug-in of the scratch data made the map's "test_dummy" (no "unknown type" box).
@@ -147,7 +146,8 @@ TEST_F(ScriptRun, MessageKeyChoiceFlagWaitAndMapChangeInOrder) {
 TEST_F(ScriptRun, RightBeforeOkAnswersNo) {
   int exitCode = -1;
   const std::vector<Update> u = RunTrace(
-      "400 down 29\n420 up 29\n600 down 79\n620 up 79\n800 down 29\n820 up 29\n1500 quit\n",
+      "clock updates\n40 down 29\n42 up 29\n60 down 79\n62 up 79\n80 down 29\n82 up 29\n"
+      "150 quit\n",
       &exitCode);
   ASSERT_EQ(exitCode, 0) << output_;
   const size_t ok1 = Find(u, 0, [](const Update& x) { return x.Int("yesNo") == 1; });
@@ -166,7 +166,7 @@ TEST_F(ScriptRun, RightBeforeOkAnswersNo) {
 namespace {
 
 // The sample room run as the README says, with a screenshot (F2, scancode 59) taken once the
-// touch switch under the start tile has faded the room in.
+// touch switch under the start tile has faded the room in (by update 60).
 class SampleRoomRun : public program_run::ProgramRunFixture {
  protected:
   void SetUp() override {
@@ -176,7 +176,7 @@ class SampleRoomRun : public program_run::ProgramRunFixture {
   }
   image::DecodedImage Screenshot(const std::string& args, int* exitCode, std::string* output) {
     const program_run::RunResult r =
-        Run("200 down 59\n201 up 59\n300 quit\n", args,
+        Run("clock updates\n60 down 59\n61 up 59\n80 quit\n", args,
             "XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
     *exitCode = r.exitCode;
     *output = r.output;

@@ -109,8 +109,10 @@ class WorldRun : public program_run::ProgramRunFixture {
 };
 
 TEST_F(WorldRun, EveryWorldCommandInOneScriptedEvent) {
+  // The phases take a few updates each (one-step waits): all have run long before update 100.
   const program_run::RunResult r =
-      Run("400 quit\n", "MapTest e2e_world sys_walker 5 10", "TAZZO_TRACE=trace.json");
+      Run("clock updates\n100 quit\n", "MapTest e2e_world sys_walker 5 10",
+          "TAZZO_TRACE=trace.json");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<Update> u;
   {

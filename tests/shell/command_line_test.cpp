@@ -96,4 +96,42 @@ TEST(InputScript, RejectsBadLinesByNumber) {
   }
 }
 
+// A first line "clock updates" switches the count; anywhere else, or with other words, it is a
+// bad line like any other.
+TEST(InputScript, ClockLineChoosesWhatFramesCount) {
+  using Clock = shell::InputScript::Clock;
+  struct Case {
+    const char* text;
+    bool ok;
+    Clock clock;
+    int badLine;
+  };
+  const Case cases[] = {
+      {"3 down 46\n", true, Clock::DrawnFrames, 0},
+      {"clock updates\n3 down 46\n", true, Clock::Updates, 0},
+      {"# keys by update\n\n  clock   updates  \n3 down 46\n", true, Clock::Updates, 0},
+      {"clock updates\n", true, Clock::Updates, 0},
+      {"3 down 46\nclock updates\n", false, Clock::DrawnFrames, 2},
+      {"clock updates\nclock updates\n", false, Clock::DrawnFrames, 2},
+      {"clock frames\n3 down 46\n", false, Clock::DrawnFrames, 1},
+      {"clock\n", false, Clock::DrawnFrames, 1},
+      {"clock updates now\n", false, Clock::DrawnFrames, 1},
+      {"Clock updates\n", false, Clock::DrawnFrames, 1},
+  };
+  for (const Case& c : cases) {
+    shell::InputScript script;
+    std::string error;
+    EXPECT_EQ(script.Parse(c.text, &error), c.ok) << c.text;
+    EXPECT_EQ(script.Counts(), c.clock) << c.text;
+    if (!c.ok) {
+      EXPECT_NE(error.find("line " + std::to_string(c.badLine)), std::string::npos) << error;
+    }
+  }
+  // A parse starts afresh: a failed or plain script after a clocked one counts drawn frames.
+  shell::InputScript script;
+  ASSERT_TRUE(script.Parse("clock updates\n", nullptr));
+  ASSERT_TRUE(script.Parse("1 quit\n", nullptr));
+  EXPECT_EQ(script.Counts(), Clock::DrawnFrames);
+}
+
 }  // namespace

@@ -150,3 +150,52 @@ TEST(FrameLoop, PumpTimeIsNotAddedAndFpsCountsDrawnFrames) {
 }
 
 }  // namespace
+
+// With one step a turn the world takes exactly one step a drawn turn (three with fast-forward),
+// whatever the turn measured; the update counter counts every update, paused turns none.
+TEST(FrameLoop, OneStepPerTurnIgnoresTheMeasuredTime) {
+  struct Case {
+    uint32_t frameMs;
+    bool fastForward;
+    int turns;
+    int updates;
+  };
+  const Case cases[] = {
+      {1, false, 200, 200},   // a fast machine
+      {16, false, 60, 60},
+      {50, false, 10, 10},    // a loaded machine
+      {500, false, 3, 3},     // a stall
+      {1, true, 20, 60},      // fast-forward: three a step
+  };
+  for (const Case& c : cases) {
+    FakeClock time;
+    shell::OneStepClock clock(time);
+    shell::FrameCounters counters;
+    FrameLoop loop(clock, counters);
+    CountingClient client(time);
+    client.frameMs = c.frameMs;
+    client.fastForward = c.fastForward;
+    for (int i = 0; i < c.turns; ++i) {
+      const int before = client.updates;
+      EXPECT_EQ(loop.Turn(client), FrameLoop::TurnResult::Drawn);
+      EXPECT_EQ(client.updates - before, c.fastForward ? 3 : 1) << c.frameMs << " turn " << i;
+      EXPECT_EQ(client.fractions.back(), 0.0f);
+    }
+    EXPECT_EQ(client.updates, c.updates) << c.frameMs;
+    EXPECT_EQ(counters.updates, static_cast<uint64_t>(c.updates)) << c.frameMs;
+    EXPECT_EQ(counters.framesDrawn, static_cast<uint64_t>(c.turns)) << c.frameMs;
+    client.paused = true;
+    loop.Turn(client);
+    EXPECT_EQ(counters.updates, static_cast<uint64_t>(c.updates)) << c.frameMs;
+    // Sleeps and delays still pass to the real clock.
+    clock.Delay(7);
+    EXPECT_EQ(clock.Ticks64(), time.now);
+  }
+}
+
+TEST(FrameLoop, MeasuredTurnsCountTheirUpdates) {
+  Fixture f;
+  for (int i = 0; i < 60; ++i) f.loop.Turn(f.client);
+  EXPECT_EQ(f.counters.updates, 57u);
+  EXPECT_FALSE(f.clock.OneStepPerTurn());
+}

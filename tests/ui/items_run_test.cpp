@@ -39,17 +39,26 @@ class ItemsRun : public program_run::ProgramRunFixture {
 };
 
 TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
+  // Numbers count updates: a key pressed in the pump after update N is first seen by update
+  // N + 2, whatever the machine's speed. The intro ends in its first update and the title menu
+  // takes Z at once, so the new game starts by update 25. Quote stands at tile 3 (x 56) and
+  // walks at most 1.486328125 px an update: the 272 px to the sign's tile (x 328) take about
+  // 190 updates with the run-up, and right is held for 350 (he walks on past the sign; the
+  // check sign and the door further right need the check key). The sign's message types out and
+  // waits 90 updates: done long before the inventory key at 1000. The screen's keys lie 100
+  // updates apart, each held for 5.
   const std::vector<std::string> updates = GameUpdates(
-      "50 down 29\n150 up 29\n"      // title: new game
-      "250 down 79\n2000 up 79\n"    // walk right into the sign; its message takes a while
-      "4600 down 20\n4660 up 20\n"   // Q: the inventory opens
-      "4900 down 79\n4960 up 79\n"   // right: the cursor moves to an empty slot
-      "5100 down 82\n5160 up 82\n"   // up: the skill bar
-      "5300 down 27\n5360 up 27\n"   // X: pick the skill up
-      "5500 down 79\n5560 up 79\n"   // right
-      "5700 down 27\n5760 up 27\n"   // X: drop it there: the two skills swap
-      "6000 down 20\n6060 up 20\n"   // Q: it closes
-      "6300 quit\n");
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"        // title: new game
+      "100 down 79\n450 up 79\n"      // walk right into the sign
+      "1000 down 20\n1005 up 20\n"    // Q: the inventory opens
+      "1300 down 79\n1305 up 79\n"    // right: the cursor moves to an empty slot
+      "1400 down 82\n1405 up 82\n"    // up: the skill bar
+      "1500 down 27\n1505 up 27\n"    // X: pick the skill up
+      "1600 down 79\n1605 up 79\n"    // right
+      "1700 down 27\n1705 up 27\n"    // X: drop it there: the two skills swap
+      "1800 down 20\n1805 up 20\n"    // Q: it closes
+      "1900 quit\n");
   ASSERT_FALSE(updates.empty());
   // On failure: the map event, the items and sub-instance 1 of every update that changed them.
   std::string changes;

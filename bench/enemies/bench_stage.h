@@ -131,3 +131,15 @@ struct BenchStage {
     return best;
   }
 };
+
+// Walled in, with floors every eighth row broken by a four-tile gap every 40 columns.
+struct BrokenFloorsStage : BenchStage {
+  BrokenFloorsStage(int w, int h) : BenchStage(w, h) {
+    WallIn();
+    for (int r = 8; r < h - 1; r += 8) {
+      for (int c = 0; c < w; ++c) {
+        if ((c + r) % 40 > 3) Tile(c, r) = 2;
+      }
+    }
+  }
+};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/enemies/bench_stage.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
@@ -25,62 +26,12 @@ namespace {
 
 constexpr int kAntMapW = 128, kAntMapH = 64;
 
-struct AntStage {
-  AntStage() {
-    ClearServiceTable(table);
-    table.PlaySoundByName = [](const wchar_t*) {};
-    table.CreateEntityByName = [](const wchar_t* name) {
-      std::shared_ptr<Entity> e;
-      BfEntityRegistry().Create(name, e);
-      return e;
-    };
-    table.SpawnEntity = EntityRes::ServiceSpawnEntity;
-    table.EntityResContext = &res;
-    res.SetServices(&table);
-    res.SetMapSize(&width, &height);
-    res.SetTileCollisionCallback(CollideEntityWithTileMap);
-    layer.gridWidth = kAntMapW;
-    layer.tileGrid.assign(size_t(kAntMapW) * kAntMapH, 0);
-    for (int c = 0; c < kAntMapW; ++c) {
-      layer.tileGrid[c] = 2;
-      layer.tileGrid[size_t(kAntMapH - 1) * kAntMapW + c] = 2;
-    }
-    for (int r = 0; r < kAntMapH; ++r) {
-      layer.tileGrid[size_t(r) * kAntMapW] = 2;
-      layer.tileGrid[size_t(r) * kAntMapW + kAntMapW - 1] = 2;
-    }
-    for (int r = 8; r < kAntMapH - 1; r += 8) {
-      for (int c = 0; c < kAntMapW; ++c) {
-        if ((c + r) % 40 > 3) layer.tileGrid[size_t(r) * kAntMapW + c] = 2;
-      }
-    }
-    for (int a = 0; a < kTileAttributeCount; ++a) attributes[a] = a;
-    links.attributes = attributes;
-    links.attributeCount = kTileAttributeCount;
-    links.gridWidth = 16;
-  }
-  ~AntStage() { res.Clear(); }
-
+struct AntStage : BrokenFloorsStage {
+  AntStage() : BrokenFloorsStage(kAntMapW, kAntMapH) {}
   std::shared_ptr<BF_Enemy_Ant> Place(int column, int row, bool lr) {
-    EntityLoad record;
-    record.name = L"BF_enemy_ant";
-    record.x = column;
-    record.y = row;
-    record.flags[kFlagLr] = lr ? 1 : 0;
     return std::static_pointer_cast<BF_Enemy_Ant>(
-        res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer)));
+        BrokenFloorsStage::Place(L"BF_enemy_ant", column, row, lr));
   }
-  void Frame() {
-    res.AttachTileCollision(layer, links);
-    res.UpdateLayer(layer);
-  }
-
-  EngineServiceTable table{};
-  EntityRes res;
-  MapLayer layer;
-  TileSetLinks links;
-  int attributes[kTileAttributeCount] = {};
-  int32_t width = kAntMapW, height = kAntMapH;
 };
 
 void AntCrawlFrame(benchmark::State& state) {

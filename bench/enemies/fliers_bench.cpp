@@ -29,16 +29,8 @@ namespace {
 
 constexpr int kMapW = 128, kMapH = 64;
 
-// Walled in, with floors every eighth row broken by gaps; no targets.
-struct Stage : BenchStage {
-  Stage() : BenchStage(kMapW, kMapH) {
-    WallIn();
-    for (int r = 8; r < kMapH - 1; r += 8) {
-      for (int c = 0; c < kMapW; ++c) {
-        if ((c + r) % 40 > 3) Tile(c, r) = 2;
-      }
-    }
-  }
+struct Stage : BrokenFloorsStage {
+  Stage() : BrokenFloorsStage(kMapW, kMapH) {}
 };
 
 std::shared_ptr<BF_Enemy_Crow_SkullheadCatcher> CatcherAmongSkulls(Stage& stage) {

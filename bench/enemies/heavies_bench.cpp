@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/enemies/bench_stage.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
@@ -23,76 +24,8 @@ namespace {
 
 constexpr int kMapW = 128, kMapH = 64;
 
-struct Stage {
-  Stage() {
-    current = this;
-    ClearServiceTable(table);
-    table.PlaySoundByName = [](const wchar_t*) {};
-    table.CreateEntityByName = [](const wchar_t* name) {
-      std::shared_ptr<Entity> e;
-      BfEntityRegistry().Create(name, e);
-      return e;
-    };
-    table.SpawnEntity = EntityRes::ServiceSpawnEntity;
-    table.EntityResContext = &res;
-    table.MapSizeContext = this;
-    table.GetMapSize = [](void*, int* w, int* h) {
-      *w = kMapW;
-      *h = kMapH;
-    };
-    table.GameContext = this;
-    table.FindNearestGlobalEntity = [](void*, float, float) -> std::weak_ptr<Entity> {
-      return {};
-    };
-    table.SetCameraQuake = [](void*, int, bool) {};
-    res.SetServices(&table);
-    res.SetMapSize(&width, &height);
-    res.SetTileCollisionCallback(CollideEntityWithTileMap);
-    layer.gridWidth = kMapW;
-    layer.tileGrid.assign(size_t(kMapW) * kMapH, 0);
-    for (int c = 0; c < kMapW; ++c) {
-      layer.tileGrid[c] = 2;
-      layer.tileGrid[size_t(kMapH - 1) * kMapW + c] = 2;
-    }
-    for (int r = 0; r < kMapH; ++r) {
-      layer.tileGrid[size_t(r) * kMapW] = 2;
-      layer.tileGrid[size_t(r) * kMapW + kMapW - 1] = 2;
-    }
-    for (int r = 8; r < kMapH - 1; r += 8) {
-      for (int c = 0; c < kMapW; ++c) {
-        if ((c + r) % 40 > 3) layer.tileGrid[size_t(r) * kMapW + c] = 2;
-      }
-    }
-    for (int a = 0; a < kTileAttributeCount; ++a) attributes[a] = a;
-    links.attributes = attributes;
-    links.attributeCount = kTileAttributeCount;
-    links.gridWidth = 16;
-  }
-  ~Stage() {
-    res.Clear();
-    current = nullptr;
-  }
-
-  std::shared_ptr<Entity> Place(const wchar_t* key, int column, int row, bool lr = false) {
-    EntityLoad record;
-    record.name = key;
-    record.x = column;
-    record.y = row;
-    record.flags[kFlagLr] = lr ? 1 : 0;
-    return res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer));
-  }
-  void Frame() {
-    res.AttachTileCollision(layer, links);
-    res.UpdateLayer(layer);
-  }
-
-  EngineServiceTable table{};
-  EntityRes res;
-  MapLayer layer;
-  TileSetLinks links;
-  int attributes[kTileAttributeCount] = {};
-  int32_t width = kMapW, height = kMapH;
-  static inline Stage* current = nullptr;
+struct Stage : BrokenFloorsStage {
+  Stage() : BrokenFloorsStage(kMapW, kMapH) {}
 };
 
 // Five bombs side by side, each one frame before its blast.

@@ -12,6 +12,24 @@
 #include "platform/win32/crt_rand.h"
 
 namespace {
+
+// Drops the shots that are gone or dead and counts the rest.
+int DropDead(std::vector<std::weak_ptr<Entity>>& shots) {
+  std::erase_if(shots, [](const std::weak_ptr<Entity>& s) {
+    const std::shared_ptr<Entity> shot = s.lock();
+    return !shot || !shot->alive;
+  });
+  return static_cast<int>(shots.size());
+}
+
+// Drops `shot` and every shot that is gone.
+void Forget(std::vector<std::weak_ptr<Entity>>& shots, const Entity* shot) {
+  std::erase_if(shots, [shot](const std::weak_ptr<Entity>& s) {
+    const std::shared_ptr<Entity> e = s.lock();
+    return !e || e.get() == shot;
+  });
+}
+
 const std::wstring kFireName = L"Fire";
 const std::wstring kSpurName = L"Spur";
 const std::wstring kSpurId = L"QuoteSkill_Spur";
@@ -118,20 +136,8 @@ const std::wstring* BF_QuoteSpur::GetName() { return &kSpurName; }
 const std::wstring* BF_QuoteSpur::GetSkillId() { return &kSpurId; }
 const std::wstring* BF_QuoteSpur::GetCheckId() { return &kSpurCheck; }
 
-int BF_QuoteSpur::LiveBlades() {
-  std::erase_if(blades, [](const std::weak_ptr<Entity>& b) {
-    const std::shared_ptr<Entity> blade = b.lock();
-    return !blade || !blade->alive;
-  });
-  return static_cast<int>(blades.size());
-}
-
-void BF_QuoteSpur::Unlink(const Entity* blade) {
-  std::erase_if(blades, [blade](const std::weak_ptr<Entity>& b) {
-    const std::shared_ptr<Entity> e = b.lock();
-    return !e || e.get() == blade;
-  });
-}
+int BF_QuoteSpur::LiveBlades() { return DropDead(blades); }
+void BF_QuoteSpur::Unlink(const Entity* blade) { Forget(blades, blade); }
 
 void BF_QuoteSpur::PostStep() {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
@@ -259,20 +265,8 @@ const std::wstring* BF_QuoteSuperMissile::GetName() { return &kMissileName; }
 const std::wstring* BF_QuoteSuperMissile::GetSkillId() { return &kMissileId; }
 const std::wstring* BF_QuoteSuperMissile::GetCheckId() { return &kMissileCheck; }
 
-int BF_QuoteSuperMissile::LiveMissiles() {
-  std::erase_if(missiles, [](const std::weak_ptr<Entity>& m) {
-    const std::shared_ptr<Entity> missile = m.lock();
-    return !missile || !missile->alive;
-  });
-  return static_cast<int>(missiles.size());
-}
-
-void BF_QuoteSuperMissile::Unlink(const Entity* missile) {
-  std::erase_if(missiles, [missile](const std::weak_ptr<Entity>& m) {
-    const std::shared_ptr<Entity> e = m.lock();
-    return !e || e.get() == missile;
-  });
-}
+int BF_QuoteSuperMissile::LiveMissiles() { return DropDead(missiles); }
+void BF_QuoteSuperMissile::Unlink(const Entity* missile) { Forget(missiles, missile); }
 
 void BF_QuoteSuperMissile::PostStep() {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);

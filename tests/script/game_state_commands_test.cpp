@@ -118,6 +118,13 @@ TEST_F(GameStateCommandsTest, KillHitsTheTypeOnTheFirstMainLayerOnly) {
   }
 }
 
+// MAP opens the overview and marks the players' ok and map keys held; its arguments are ignored.
+TEST_F(GameStateCommandsTest, MapOpensTheOverview) {
+  ASSERT_FALSE(game->mapSystem.open);
+  Run("MAP('ignored', 3)");
+  EXPECT_TRUE(game->mapSystem.open);
+}
+
 TEST_F(GameStateCommandsTest, QuakesAndFlashes) {
   Camera& camera = game->camera;
   struct Case {

@@ -13,6 +13,7 @@
 #include "engine/world/entity_res.h"
 #include "engine/world/map_layer.h"
 #include "game/shell/game_config.h"
+#include "game/shell/mini_script_system.h"
 #include "game/shell/my_game.h"
 
 namespace tsc {
@@ -110,6 +111,15 @@ int RST(lua_State* L, ScriptContext* c) {
 
 // KEN: the name of the key bound to action keyIndex (outside 0..19: 19) of player 1 (index 0) or
 // player 2 (any other index); an empty text when the host offers no bindings or key names.
+// MAP opens the main game's map overview; an item script's instance opens its owner's.
+int MAP(lua_State*, ScriptContext* c) {
+  MyGame* game = c->game;
+  if (auto* mini = dynamic_cast<MiniScriptSystem*>(game); mini != nullptr && mini->owner != nullptr)
+    game = mini->owner;
+  if (game != nullptr) game->mapSystem.Open();
+  return 0;
+}
+
 int KEN(lua_State* L, ScriptContext* c) {
   const int player = ScriptArgInt(L, 1);
   int key = ScriptArgInt(L, 2);

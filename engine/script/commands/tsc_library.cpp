@@ -90,7 +90,7 @@ const std::vector<TscEntry>& TscEntries() {
       {"INI", "", kNoCountCheck, false, tsc::Placeholder, true},
       {"ESC", "", kNoCountCheck, false, tsc::Placeholder, true},
       {"W99", "", kNoCountCheck, false, tsc::W99, true},
-      {"MAP", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"MAP", "", kNoCountCheck, false, tsc::MAP, true},
       {"PLY", "", kNoCountCheck, false, tsc::PLY, true},
       {"SNP", "SNP(npcName,x,y,lr,layerName=default,eventName=default)", C(4) | C(5) | C(6), false, tsc::SNP, true},
       {"DNP", "DNP(eventName)", C(0) | C(1), false, tsc::DNP, true},

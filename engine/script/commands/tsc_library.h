@@ -166,6 +166,7 @@ int KIL(lua_State*, ScriptContext*);
 int STA(lua_State*, ScriptContext*);
 int ZAM(lua_State*, ScriptContext*);
 int RST(lua_State*, ScriptContext*);
+int MAP(lua_State*, ScriptContext*);
 int KEN(lua_State*, ScriptContext*);
 // Commands of later work.
 int Placeholder(lua_State*, ScriptContext*);

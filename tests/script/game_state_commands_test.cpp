@@ -1,11 +1,14 @@
 // The game-state commands on a running game: a room whose main layers and a background layer
 // hold entities that record the hits they take.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/world/camera.h"
 #include "engine/world/entity_res.h"
 #include "game/shell/game_config.h"
+#include "game/ui/item_system.h"
+#include "game/ui/play_timer.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -242,6 +245,116 @@ TEST_F(GameStateCommandsTest, KeyNamesOfBothPlayers) {
       {"KEN(5, 3)", "K203"},  // any index but 0 is player 2
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.chunk), c.name) << c.chunk;
+}
+
+// TIM(visible, start): a start zeroes the count and its digits and runs the timer; without one
+// the count is kept and the timer pauses. From a stopped, hidden timer at 600 steps (0:10.0).
+TEST_F(GameStateCommandsTest, TimerShowsHidesStartsAndPauses) {
+  PlayTimer& timer = game->playTimer;
+  struct Case {
+    const char* chunk;
+    int count, minutes, seconds, tenths;
+    bool visible, stopped;
+  } cases[] = {
+      {"TIM(true, true)", 0, 0, 0, 0, true, false},
+      {"TIM(false, true)", 0, 0, 0, 0, false, false},  // runs hidden
+      {"TIM(true, false)", 600, 0, 10, 0, true, true},
+      {"TIM(false, false)", 600, 0, 10, 0, false, true},
+  };
+  std::vector<TimerQuad> quads;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    timer.count = 600;
+    timer.SetDigits();
+    timer.visible = false;
+    timer.stopped = true;
+    Run(c.chunk);
+    EXPECT_EQ(timer.count, c.count);
+    EXPECT_EQ(timer.minutes, c.minutes);
+    EXPECT_EQ(timer.seconds, c.seconds);
+    EXPECT_EQ(timer.tenths, c.tenths);
+    EXPECT_EQ(timer.visible, c.visible);
+    EXPECT_EQ(timer.stopped, c.stopped);
+    timer.Quads(false, quads);
+    EXPECT_EQ(quads.empty(), !c.visible);
+  }
+}
+
+// A started timer counts one step per frame and shows the count before the step: after 61
+// frames it has counted 61 and shows 60 steps, 0:01.0. A stop keeps count and digits.
+TEST_F(GameStateCommandsTest, TimerRunsFromZeroAndStopsWithoutReset) {
+  PlayTimer& timer = game->playTimer;
+  timer.count = 600;
+  timer.SetDigits();
+  ASSERT_FALSE(game->events.HasQueuedEvents());
+  Run("TIM(true, true)");
+  Frames(60);
+  EXPECT_EQ(timer.count, 60);
+  EXPECT_EQ(timer.seconds * 10 + timer.tenths, 9);  // 59 steps: 0:00.9
+  Frames(1);
+  EXPECT_EQ(timer.count, 61);
+  EXPECT_EQ(timer.minutes, 0);
+  EXPECT_EQ(timer.seconds, 1);
+  EXPECT_EQ(timer.tenths, 0);
+
+  Run("TIM(false, false)");
+  Frames(30);
+  EXPECT_EQ(timer.count, 61);
+  EXPECT_EQ(timer.seconds, 1);
+  EXPECT_EQ(timer.tenths, 0);
+  EXPECT_FALSE(timer.visible);
+  EXPECT_TRUE(timer.stopped);
+}
+
+// CRE(stage) replaces the credits instance with a new one on that stage, stepped after its
+// owner in a view whose camera stands at 0, 0; CRE() and the owner's reset remove it. An item
+// script's instance acts on its owner's credits.
+TEST_F(GameStateCommandsTest, CreditsInstanceMadeReplacedAndRemoved) {
+  Run("CRE('Plain')");
+  ASSERT_NE(game->credits, nullptr);
+  const MyGame* first = game->credits.get();
+  EXPECT_EQ(first->stageName, L"Plain");
+  EXPECT_EQ(first->view, &game->creditsView);
+  view.cameraX = 50.0f;
+  view.cameraY = 30.0f;
+  const uint64_t updates = first->counters.updates;
+  Frames(2);
+  EXPECT_EQ(first->counters.updates, updates + 2);
+  EXPECT_EQ(game->creditsView.cameraX, 0.0f);
+  EXPECT_EQ(game->creditsView.cameraY, 0.0f);
+  // After the owner: its update is the frame's last step, its drawing follows the owner's
+  // entities in front.
+  std::vector<std::string> log;
+  game->callLog = &log;
+  const uint64_t draws = first->counters.draws;
+  Frames(1);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "Credits::Update");
+  log.clear();
+  game->Draw(1.0f);
+  game->callLog = nullptr;
+  EXPECT_EQ(first->counters.draws, draws + 1);
+  const auto front = std::find(log.begin(), log.end(), "DrawLevel1");
+  EXPECT_NE(std::find(front, log.end(), "Credits::Draw"), log.end());
+
+  Run("CRE('Bare')");
+  ASSERT_NE(game->credits, nullptr);
+  EXPECT_EQ(game->credits->stageName, L"Bare");
+  Run("CRE()");
+  EXPECT_EQ(game->credits, nullptr);
+  Run("CRE('Plain')");
+  game->Reset();
+  EXPECT_EQ(game->credits, nullptr);
+
+  MyGame* sub = game->items.SubGames()[0];
+  ASSERT_NE(sub, nullptr);
+  lua_State* L = luaL_newstate();
+  lua_pushstring(L, "Plain");
+  tsc::CRE(L, &sub->script);
+  lua_close(L);
+  ASSERT_NE(game->credits, nullptr);
+  EXPECT_EQ(game->credits->stageName, L"Plain");
+  EXPECT_EQ(sub->credits, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Game-state commands: the players' count, index and key names, the difficulty, camera quakes,
 // screen flashes, damage to every entity of a type, the broken-tile smoke, the reset of entity
-// types and the players' meters.
+// types, the players' meters, the map overview and the credits instance.
 #include <lua.hpp>
 
 #include <vector>
@@ -117,6 +117,17 @@ int MAP(lua_State*, ScriptContext* c) {
   if (auto* mini = dynamic_cast<MiniScriptSystem*>(game); mini != nullptr && mini->owner != nullptr)
     game = mini->owner;
   if (game != nullptr) game->mapSystem.Open();
+  return 0;
+}
+
+// CRE: the old credits instance goes; with a stage name a new one starts on that stage. An item
+// script's instance never steps or draws a credits instance, so it acts on its owner's.
+int CRE(lua_State* L, ScriptContext* c) {
+  MyGame* game = c->game;
+  if (auto* mini = dynamic_cast<MiniScriptSystem*>(game); mini != nullptr && mini->owner != nullptr)
+    game = mini->owner;
+  if (game == nullptr) return 0;
+  game->StartCredits(lua_gettop(L) >= 1 ? ScriptArgText(L, 1) : std::wstring());
   return 0;
 }
 

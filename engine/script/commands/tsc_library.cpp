@@ -139,7 +139,7 @@ const std::vector<TscEntry>& TscEntries() {
       {"STA", "STA(smokeNpcName,num,soundName)", C(3), false, tsc::STA, true},
       {"ZAM", "ZAM(playerIndex)", C(0) | C(1), false, tsc::ZAM, true},
       {"RST", "", kNoCountCheck, false, tsc::RST, true},
-      {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::Placeholder, true},
+      {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::CRE, true},
       {"KEN", "KEN(playerIndex,keyIndex)", C(2), false, tsc::KEN, true},
       {"DIF", "", kNoCountCheck, false, tsc::DIF, true},
       {"TIM", "TIM(visiable,start)", C(2), false, tsc::TIM, true},

@@ -168,6 +168,7 @@ int ZAM(lua_State*, ScriptContext*);
 int RST(lua_State*, ScriptContext*);
 int MAP(lua_State*, ScriptContext*);
 int KEN(lua_State*, ScriptContext*);
+int CRE(lua_State*, ScriptContext*);
 // Commands of later work.
 int Placeholder(lua_State*, ScriptContext*);
 }  // namespace tsc

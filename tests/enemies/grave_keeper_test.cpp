@@ -132,11 +132,51 @@ TEST(SunstoneWall, OnlyHitsOfHundredOrMoreHurt) {
                         {100, true, 0, 30, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
+    const size_t numbersBefore = w.numbers.size();
     EXPECT_EQ(Hit(*s, c.damage), c.accepted);
     EXPECT_EQ(s->life, c.life);
     EXPECT_EQ(s->hurtTimer, c.hurt);
     EXPECT_EQ(s->alive != 0, c.alive);
+    ASSERT_EQ(w.numbers.size(), numbersBefore + (c.hurt > 0 ? 1u : 0u));
+    if (c.hurt > 0) {
+      EXPECT_EQ(w.numbers.back().amount, c.damage);
+      EXPECT_EQ(w.numbers.back().y, s->y - 16.0f);
+    }
   }
+  EXPECT_EQ(w.SoundFrames(L"BF_052_enemy_hurt_big").size(), 1u);
+  EXPECT_EQ(w.SoundFrames(L"BF_072_big_crash").size(), 1u);
+}
+
+// Placed on a tile, the wall covers that tile and its right and lower neighbours; it blocks
+// players and every solid-respecting entity and is drawn in the first pass.
+TEST(SunstoneWall, PlacementAndSolidity) {
+  EnemyWorld w(kHall);
+  auto k = w.Place<BF_Enemy_GraveKeeper>(L"BF_enemy_gravekeeper", 10, 3);
+  auto s = w.Place<BF_Enemy_SunstoneWall>(L"BF_enemy_sunstonewall", 10, 3);
+  EXPECT_EQ(s->x, k->x + 8.0f);
+  EXPECT_EQ(s->y, k->y + 8.0f);
+  EXPECT_EQ(s->prevX, s->x);
+  EXPECT_EQ(s->prevY, s->y);
+  EXPECT_EQ(s->restY, s->y);
+  EXPECT_EQ(s->collision.solidToPlayers, 1);
+  EXPECT_EQ(s->collision.solid, 1);
+  EXPECT_EQ(s->drawBefore, 1);
+  EXPECT_EQ(s->animation, L"ls_sunstonewall");
+}
+
+// Each landing after a fall crashes once (sound and four puffs), however long it then lies.
+TEST(SunstoneWall, CrashesOncePerLanding) {
+  EnemyWorld w(kHall);
+  auto s = w.Place<BF_Enemy_SunstoneWall>(L"BF_enemy_sunstonewall", 10, 3);
+  w.Step();
+  s->y += 1.0f;
+  w.Run(120);
+  EXPECT_EQ(s->y, 160.0f);
+  EXPECT_EQ(w.SoundFrames(L"BF_012_block_destroy", s.get()).size(), 1u);
+  s->y -= 40.0f;  // lifted again, e.g. by a catcher letting go
+  w.Run(120);
+  EXPECT_EQ(s->y, 160.0f);
+  EXPECT_EQ(w.SoundFrames(L"BF_012_block_destroy", s.get()).size(), 2u);
 }
 
 // A wall never moved stays in the air; once moved it falls to the floor (y 176, box 16) and is

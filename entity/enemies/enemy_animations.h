@@ -125,6 +125,8 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_buyobuyobase_d", 3, 1}, {L"ls_buyobuyobase_u", 3, 1},
     // Mannan: 0 standing, 1 flinching, 2 and 3 dying; its blade: three frames in turn.
     {L"ls_mannan_l", 4, 1}, {L"ls_mannan_r", 4, 1}, {L"am_mannan_l", 3, 1}, {L"am_mannan_r", 3, 1},
+    // Grave keeper: 0 watching, 1 to 3 walking, 4 wind-up, 5 strike, 6 recovery; sunstone wall.
+    {L"ls_gravekeeper_l", 7, 1}, {L"ls_gravekeeper_r", 7, 1}, {L"ls_sunstonewall", 1, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

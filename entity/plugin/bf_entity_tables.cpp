@@ -18,6 +18,7 @@
 #include "entity/enemies/fuzz.h"
 #include "entity/enemies/gaudis.h"
 #include "entity/enemies/golems.h"
+#include "entity/enemies/grave_keeper.h"
 #include "entity/enemies/grenade_man.h"
 #include "entity/enemies/mannan.h"
 #include "entity/enemies/jumpers.h"
@@ -313,7 +314,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_bluecritter", MakeEnemy<BF_Enemy_BlueCritter>},
     {L"BF_enemy_critterflying", MakeEnemy<BF_Enemy_CritterFlying>},
     {L"BF_enemy_powercritter", MakeEnemy<BF_Enemy_PowerCritter>},
-    {L"BF_enemy_gravekeeper", CreatePlaceholderEntity},
+    {L"BF_enemy_gravekeeper", MakeEnemy<BF_Enemy_GraveKeeper>},
     {L"BF_enemy_jelly", MakeEnemy<BF_Enemy_Jelly>},
     {L"BF_enemy_mannan", MakeEnemy<BF_Enemy_Mannan>},
     {L"BF_enemy_frog", MakeEnemy<BF_Enemy_Frog>},
@@ -343,7 +344,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_sandbeetle", CreatePlaceholderEntity},
     {L"BF_enemy_rollrock", CreatePlaceholderEntity},
     {L"BF_enemy_rollrockbase", CreatePlaceholderEntity},
-    {L"BF_enemy_sunstonewall", CreatePlaceholderEntity},
+    {L"BF_enemy_sunstonewall", MakeEnemy<BF_Enemy_SunstoneWall>},
     {L"BF_enemy_seacucumber", MakeEnemy<BF_Enemy_SeaCucumber>},
     {L"BF_enemy_octopus", MakeEnemy<BF_Enemy_Octopus>},
     {L"BF_enemy_seasmile", MakeEnemy<BF_Enemy_SeaSmile>},

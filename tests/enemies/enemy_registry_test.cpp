@@ -15,6 +15,7 @@
 #include "entity/enemies/bombs.h"
 #include "entity/enemies/golems.h"
 #include "entity/enemies/grenade_man.h"
+#include "entity/enemies/grave_keeper.h"
 #include "entity/enemies/mannan.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
@@ -137,7 +138,7 @@ std::shared_ptr<Entity> Create(const wchar_t* key) {
 
 // The built keys of group 0 (checked in ObjectKeysAndSpecialTiles).
 const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell",
-                                           L"BF_enemy_firefly"};
+                                           L"BF_enemy_firefly", L"BF_enemy_sunstonewall"};
 
 // One row per built key; each family adds its classes here.
 struct BuiltKey {
@@ -308,6 +309,8 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_buyobuyobase", Is<BF_Enemy_BuyoBuyoBase>, 60, 9, {4, 12, 4, 12}, 0, 0, 0, 0, 0, 0, {}, L"ls_buyobuyobase_d", L"ls_buyobuyobase_u"},
       // Mannan.
       {L"BF_enemy_mannan", Is<BF_Enemy_Mannan>, 10, 2, {4, 16, 4, 8}, 0, 0, 0, 0, 0, 1, {}, L"ls_mannan_l", L"ls_mannan_r"},
+      // Grave keeper.
+      {L"BF_enemy_gravekeeper", Is<BF_Enemy_GraveKeeper>, 20, 4, {4, 12, 4, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gravekeeper_l", L"ls_gravekeeper_r"},
       // clang-format on
   };
   return rows;
@@ -365,10 +368,11 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_EQ(c.wholeTileWater, k.wholeTileWater);
     EXPECT_EQ(e->drawBefore, k.drawBefore);
     EXPECT_EQ(e->hiddenLayers, k.hiddenLayers);
-    // The big bombs' attack is armed only by their explosion.
+    // The big bombs' attack is armed only by their explosion, the grave keeper's by its strike.
     const bool bigBomb = std::wstring(k.key) == L"BF_enemy_counterbomb" ||
                          std::wstring(k.key) == L"BF_enemy_trackingbomb";
-    EXPECT_EQ(e->attackRearmFrames, bigBomb ? -1 : 60);
+    const bool armedByAction = bigBomb || std::wstring(k.key) == L"BF_enemy_gravekeeper";
+    EXPECT_EQ(e->attackRearmFrames, armedByAction ? -1 : 60);
     EXPECT_EQ(e->attackArmed, bigBomb ? 0 : 1);
     EXPECT_EQ(e->hitMemoryFrames, 60);
     EXPECT_EQ(e->services, nullptr);
@@ -439,6 +443,7 @@ TEST(EnemyRegistry, ObjectKeysAndSpecialTiles) {
       {L"BF_enemy_blackbat_hanging", Is<BF_Enemy_BlackBat_Hanging>, 2, 4, 3, {4, 7, 4, 4}, 1, {0, 2, 3}, L"ls_bat_sleep_l"},
       {L"BF_enemy_lavabat", Is<BF_Enemy_LavaBat>, 2, 1, 1, {4, 7, 4, 4}, 1, {0, 1, 3}, L"ls_bat_fly_l"},
       {L"BF_enemy_firewhirrr", Is<BF_Enemy_FireWhirrr>, 2, 50, 20, {4, 12, 4, 12}, 1, {}, L"ls_firewhirrr_l"},
+      {L"BF_enemy_sunstonewall", Is<BF_Enemy_SunstoneWall>, 0, 101, 20, {16, 16, 16, 16}, 0, {}, L"ls_sunstonewall"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(win32::WideToUtf8(r.key));

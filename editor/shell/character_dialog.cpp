@@ -178,6 +178,18 @@ void CNewMC::OnDeleteLabel() {
   RefillLabels();
 }
 
+bool CharacterTagsReady(const RepositoryDatabase& repository, CWnd* owner) {
+  const wchar_t* refusal = nullptr;
+  if (repository.CountRepositoryRows(RepoTable::McPos) <= 0) {
+    refusal = L"在使用【添加角色】功能前，请先在【角色定位表】里添加一些“定位”";
+  } else if (repository.CountRepositoryRows(RepoTable::McChar) <= 0) {
+    refusal = L"在使用【添加角色】功能前，请先在【角色性格表】里添加一些“性格”";
+  }
+  if (!refusal) return true;
+  Inform(owner, refusal, L"需要完成一些前置功能的填写");
+  return false;
+}
+
 void RegisterCharacterDialogResources() {
   DialogTemplate dialog;
   dialog.caption = L"新建人物";

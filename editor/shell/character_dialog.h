@@ -49,5 +49,10 @@ class CNewMC : public CDialog {
   std::wstring TextOf(int id);
 };
 
+// Whether a new character may be entered: the repository must hold at least one position tag and
+// one trait tag. When a table is empty (the position table is asked first) its refusal is shown,
+// owned by `owner`, and the answer is false.
+bool CharacterTagsReady(const RepositoryDatabase& repository, CWnd* owner);
+
 // Registers dialog 120.
 void RegisterCharacterDialogResources();

@@ -328,5 +328,45 @@ TEST_F(CharacterDialogTest, CancelAfterLabelChangesLeavesTheRecord) {
   EXPECT_EQ(dialog.record.label, before.label);
 }
 
+TEST_F(MainWindowTest, ANewCharacterNeedsAPositionTagAndThenATraitTag) {
+  struct Case {
+    const char* name;
+    const char* positions;  // rows inserted ("" none)
+    const char* traits;
+    const wchar_t* refusal;  // nullptr: ready
+  };
+  const Case cases[] = {
+      {"both tables empty", "", "", L"在使用【添加角色】功能前，请先在【角色定位表】里添加一些“定位”"},
+      {"only a trait", "", "('Calm')", L"在使用【添加角色】功能前，请先在【角色定位表】里添加一些“定位”"},
+      {"only a position", "('Hero')", "", L"在使用【添加角色】功能前，请先在【角色性格表】里添加一些“性格”"},
+      {"one of each", "('Hero')", "('Calm')", nullptr},
+      {"several of each", "('Hero'),('Villain')", "('Calm'),('Brave')", nullptr},
+  };
+  std::unique_ptr<CMainEditor> main = Start();
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    RepositoryDatabase repo;
+    repo.repositoryPath = TempPath("tags_ready_" + std::to_string(++serial) + ".db");
+    ASSERT_TRUE(repo.CreateRepositoryTables(L"角色", L""));
+    if (*c.positions) {
+      ASSERT_TRUE(Exec(repo.repositoryPath, std::string("INSERT INTO lxsys_mcpos VALUES ") + c.positions));
+    }
+    if (*c.traits) {
+      ASSERT_TRUE(Exec(repo.repositoryPath, std::string("INSERT INTO lxsys_mcchar VALUES ") + c.traits));
+    }
+    EXPECT_EQ(CharacterTagsReady(repo, main.get()), c.refusal == nullptr);
+    if (c.refusal) {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, c.refusal);
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"需要完成一些前置功能的填写");
+      EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Information);
+    } else {
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -5,6 +5,7 @@
 
 #include "editor/shell/main_editor.h"
 #include "editor/shell/repository_dialogs.h"
+#include "editor/shell/world_editor.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -42,9 +43,9 @@ std::wstring ChosenText(const CComboBox& list) {
 
 CNewMC::CNewMC(CWnd* parent) : CDialog(kNewMCDialogId, parent), pictureBox(this) {
   MapCommand(UINT(kNewMCBrowse), [this] { OnBrowse(); });
-  MapCommand(40047, [this] { OnAddLabel(); });
-  MapCommand(40048, [this] { OnRenameLabel(); });
-  MapCommand(40049, [this] { OnDeleteLabel(); });
+  MapCommand(kCmdAddLabel, [this] { OnAddLabel(); });
+  MapCommand(kCmdRenameLabel, [this] { OnRenameLabel(); });
+  MapCommand(kCmdDeleteLabel, [this] { OnDeleteLabel(); });
 }
 
 std::wstring CNewMC::TextOf(int id) { return GetDlgItem(UINT(id))->GetWindowText(); }

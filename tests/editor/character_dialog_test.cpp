@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/shell/character_dialog.h"
+#include "editor/shell/world_editor.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace shell_test {
@@ -263,14 +264,14 @@ TEST_F(CharacterDialogTest, LabelsAreAddedRenamedAndDeletedInMemory) {
     std::vector<std::wstring> labels;  // the set, in the order added
   };
   const Step steps[] = {
-      {"add", 40047, L"", L"b", nullptr, {L"b"}},
-      {"a name differing in case is another label", 40047, L"", L"B", nullptr, {L"b", L"B"}},
-      {"add an existing name", 40047, L"", L"b", L"添加失败\n已有同名设定：b", {L"b", L"B"}},
-      {"add a third", 40047, L"", L"c", nullptr, {L"b", L"B", L"c"}},
-      {"rename to its own name", 40048, L"c", L"c", nullptr, {L"b", L"B", L"c"}},
-      {"rename to another label's name", 40048, L"c", L"b", L"重命名失败\n已有同名设定：b", {L"b", L"B", L"c"}},
-      {"rename", 40048, L"b", L"d", nullptr, {L"B", L"c", L"d"}},
-      {"delete", 40049, L"B", L"", nullptr, {L"c", L"d"}},
+      {"add", kCmdAddLabel, L"", L"b", nullptr, {L"b"}},
+      {"a name differing in case is another label", kCmdAddLabel, L"", L"B", nullptr, {L"b", L"B"}},
+      {"add an existing name", kCmdAddLabel, L"", L"b", L"添加失败\n已有同名设定：b", {L"b", L"B"}},
+      {"add a third", kCmdAddLabel, L"", L"c", nullptr, {L"b", L"B", L"c"}},
+      {"rename to its own name", kCmdRenameLabel, L"c", L"c", nullptr, {L"b", L"B", L"c"}},
+      {"rename to another label's name", kCmdRenameLabel, L"c", L"b", L"重命名失败\n已有同名设定：b", {L"b", L"B", L"c"}},
+      {"rename", kCmdRenameLabel, L"b", L"d", nullptr, {L"B", L"c", L"d"}},
+      {"delete", kCmdDeleteLabel, L"B", L"", nullptr, {L"c", L"d"}},
   };
   CNewMC dialog(main.get());
   const intptr_t result = Run(
@@ -284,8 +285,8 @@ TEST_F(CharacterDialogTest, LabelsAreAddedRenamedAndDeletedInMemory) {
             ASSERT_GE(index, 0);
             d.labelList.SetCurSel(index);
           }
-          if (s.command == 40047) Answer(s.typed, L"", L"添加设定实现标签");
-          if (s.command == 40048) Answer(s.typed, s.selected, L"重命名标签");
+          if (s.command == kCmdAddLabel) Answer(s.typed, L"", L"添加设定实现标签");
+          if (s.command == kCmdRenameLabel) Answer(s.typed, s.selected, L"重命名标签");
           d.SendMessage(WM_COMMAND, s.command);
           EXPECT_EQ(d.labels.Names(), s.labels);
           EXPECT_EQ(Shown(d.labelList).size(), s.labels.size());
@@ -318,7 +319,7 @@ TEST_F(CharacterDialogTest, CancelAfterLabelChangesLeavesTheRecord) {
   responder.ScriptDialog(kNewMCDialogId, [&](CDialog& d) {
     auto& mc = static_cast<CNewMC&>(d);
     Answer(L"z", L"", L"添加设定实现标签");
-    mc.SendMessage(WM_COMMAND, 40047);
+    mc.SendMessage(WM_COMMAND, kCmdAddLabel);
     mfc::UserTypeText(Edit(mc, kNewMCName), L"Other");
     mfc::ClickButton(*mc.GetDlgItem(IDCANCEL));
   });
@@ -326,6 +327,56 @@ TEST_F(CharacterDialogTest, CancelAfterLabelChangesLeavesTheRecord) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(dialog.record.name, before.name);
   EXPECT_EQ(dialog.record.label, before.label);
+}
+
+void RightClick(CWnd& control, CPoint client) {
+  CPoint screen = client;
+  control.ClientToScreen(&screen);
+  mfc::SetCursorPosForTest(screen);
+  mfc::SendMouse(control, WM_RBUTTONDOWN, client, MK_RBUTTON);
+  mfc::SetCursorPosForTest(std::nullopt);
+}
+
+TEST_F(CharacterDialogTest, ThePictureBoxTakesThePlaceholdersPlaceAndTheLabelListHasItsMenus) {
+  CNewMC dialog(main.get());
+  Run(
+      dialog, [](CNewMC&) {},
+      [&](CNewMC& d) {
+        CWnd* place = d.GetDlgItem(UINT(kNewMCFacePlace));
+        EXPECT_FALSE(place->IsWindowVisible());
+        EXPECT_FALSE(place->IsWindowEnabled());
+        EXPECT_TRUE(d.pictureBox.IsWindowVisible());
+        CRect placeRect, boxRect;
+        place->GetWindowRect(&placeRect);
+        d.pictureBox.GetWindowRect(&boxRect);
+        EXPECT_EQ(boxRect.left, placeRect.left);
+        EXPECT_EQ(boxRect.top, placeRect.top);
+        EXPECT_EQ(boxRect.Width(), placeRect.Width());
+        EXPECT_EQ(boxRect.Height(), placeRect.Height());
+
+        // Over empty space only "add"; it reaches the dialog.
+        responder.ScriptPopupMenu(kCmdAddLabel);
+        Answer(L"x", L"", L"添加设定实现标签");
+        RightClick(d.labelList, CPoint(5, 5));
+        ASSERT_EQ(responder.popups.size(), 1u);
+        ASSERT_EQ(responder.popups[0].items.size(), 1u);
+        EXPECT_EQ(responder.popups[0].items[0].id, kCmdAddLabel);
+        EXPECT_EQ(d.labels.Names(), std::vector<std::wstring>{L"x"});
+
+        // Over a label the three commands; delete needs no confirmation.
+        CRect first;
+        ASSERT_NE(d.labelList.GetItemRect(0, &first), LB_ERR);
+        responder.ScriptPopupMenu(kCmdDeleteLabel);
+        RightClick(d.labelList, CPoint(first.left + 3, first.top + 2));
+        ASSERT_EQ(responder.popups.size(), 2u);
+        std::vector<UINT> ids;
+        for (const mfc::PopupItem& item : responder.popups[1].items) ids.push_back(item.id);
+        EXPECT_EQ(ids, (std::vector<UINT>{kCmdAddLabel, kCmdRenameLabel, kCmdDeleteLabel}));
+        EXPECT_TRUE(d.labels.Empty());
+        EXPECT_EQ(d.labelList.GetCount(), 0);
+      });
+  EXPECT_EQ(boxes.Count(), 1u);  // only the refusal of the empty name
+  EXPECT_TRUE(responder.failures.empty());
 }
 
 TEST_F(MainWindowTest, ANewCharacterNeedsAPositionTagAndThenATraitTag) {

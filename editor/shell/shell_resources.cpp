@@ -1,5 +1,6 @@
 // Dialog templates of the shell's controls, and the embedded pictures.
 #include "editor/shell/calendar_background.h"
+#include "editor/shell/character_dialog.h"
 #include "editor/shell/character_tags.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/editor_controls.h"
@@ -72,5 +73,6 @@ void RegisterShellResources() {
   RegisterEditorWindowTemplates();
   RegisterWorldEditorResources();
   RegisterCharacterTagResources();
+  RegisterCharacterDialogResources();
   RegisterFaceListResources();
 }

@@ -158,6 +158,7 @@ constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_SORT = 0x0100;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 constexpr DWORD TBS_VERT = 0x0002;
 
 // Menus.

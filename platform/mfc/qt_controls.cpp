@@ -193,7 +193,10 @@ int CComboBox::AddString(const std::wstring& text) {
   if (combo->property("mfcSorted").toBool())
     row = SortedPosition(combo->count(), q, [combo](int i) { return combo->itemText(i); });
   const QString keep = combo->currentText();
+  const bool noneChosen = combo->currentIndex() < 0;
   combo->insertItem(row, q);
+  // Adding an entry chooses nothing: a list without a choice keeps having none.
+  if (noneChosen) combo->setCurrentIndex(-1);
   if (combo->isEditable()) combo->setEditText(keep);
   return row;
 }
@@ -203,7 +206,11 @@ int CComboBox::InsertString(int index, const std::wstring& text) {
   if (!combo || index > combo->count()) return CB_ERR;
   CodeChange change(this);
   const int row = index < 0 ? combo->count() : index;
+  const bool noneChosen = combo->currentIndex() < 0;
+  const QString keep = combo->currentText();
   combo->insertItem(row, ToQ(text));
+  if (noneChosen) combo->setCurrentIndex(-1);
+  if (combo->isEditable()) combo->setEditText(keep);
   return row;
 }
 

@@ -1,4 +1,5 @@
 // CDialog: windows made from registered templates, modal runs and the controls' notifications.
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -94,8 +95,13 @@ QWidget* MakeControlWidget(const ControlTemplate& c, QWidget* parent) {
     }
     case ControlKind::RadioButton: {
       auto* radio = new RadioButton(caption, parent);
-      QObject::connect(radio, &QRadioButton::clicked, radio,
-                       [radio] { WindowPrivate::NotifyCommand(OwnerOf(radio), BN_CLICKED); });
+      QObject::connect(radio, &QRadioButton::clicked, radio, [radio] {
+        // An automatic radio button: the clicked one is checked, the rest of its group cleared.
+        if (QButtonGroup* group = radio->group()) {
+          for (QAbstractButton* other : group->buttons()) other->setChecked(other == radio);
+        }
+        WindowPrivate::NotifyCommand(OwnerOf(radio), BN_CLICKED);
+      });
       return radio;
     }
     case ControlKind::GroupBox: return new GroupBox(caption, parent);
@@ -227,8 +233,21 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   WindowPrivate::Bind(this, client, requestedParent_, 0, ControlKind::Frame, 0);
   if (tpl->child) controlId_ = int(templateId);
 
+  // Radio buttons that follow one another in the template form one group: a click checks one
+  // of them and clears only the others of its run, not every radio button of the dialog.
+  QButtonGroup* radioRun = nullptr;
   for (const ControlTemplate& c : tpl->controls) {
     QWidget* widget = mfc::detail::MakeControlWidget(c, client);
+    if (c.kind == ControlKind::RadioButton) {
+      if (!radioRun) {
+        // Not exclusive, so that code may clear every button of the group as CheckDlgButton can.
+        radioRun = new QButtonGroup(client);
+        radioRun->setExclusive(false);
+      }
+      radioRun->addButton(static_cast<QAbstractButton*>(widget));
+    } else {
+      radioRun = nullptr;
+    }
     widget->setGeometry(toX(c.x), toY(c.y), toX(c.cx), toY(c.cy));
     if (c.style & WS_DISABLED) widget->setEnabled(false);
     std::unique_ptr<CWnd> control(mfc::detail::MakeDefaultControl(c.kind));

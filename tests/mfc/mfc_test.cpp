@@ -542,3 +542,78 @@ TEST(Messages, ShowMovingMinimisedSizeAndCloseBox) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT kChoices = 502;
+constexpr int kA1 = 1101, kA2 = 1102, kB1 = 1103, kB2 = 1104, kB3 = 1105, kCombo = 1106;
+
+void RegisterChoices() {
+  DialogTemplate choices;
+  choices.cx = 200;
+  choices.cy = 100;
+  choices.controls = {
+      {kA1, ControlKind::RadioButton, 0, L"a1", 5, 5, 40, 10},
+      {kA2, ControlKind::RadioButton, 0, L"a2", 5, 17, 40, 10},
+      {-1, ControlKind::Static, 0, L"", 5, 29, 40, 10},
+      {kB1, ControlKind::RadioButton, 0, L"b1", 60, 5, 40, 10},
+      {kB2, ControlKind::RadioButton, 0, L"b2", 60, 17, 40, 10},
+      {kB3, ControlKind::RadioButton, 0, L"b3", 60, 29, 40, 10},
+      {kCombo, ControlKind::ComboBox, CBS_DROPDOWNLIST | CBS_SORT, L"", 5, 45, 100, 60},
+  };
+  mfc::RegisterDialogTemplate(kChoices, choices);
+}
+
+TEST(Choices, ARadioClickClearsOnlyTheRestOfItsRun) {
+  RegisterChoices();
+  struct Case {
+    const char* name;
+    std::vector<int> clicks;
+    std::vector<int> checked;  // every checked button afterwards
+  };
+  const Case cases[] = {
+      {"one run", {kA1}, {kA1}},
+      {"two runs keep a choice each", {kA1, kB2}, {kA1, kB2}},
+      {"a click moves the choice inside its run", {kA1, kB2, kA2, kB3}, {kA2, kB3}},
+      {"a click on the checked button keeps it", {kB1, kB1}, {kB1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDialog dialog(kChoices);
+    ASSERT_TRUE(dialog.Create(kChoices));
+    for (int id : c.clicks) mfc::ClickButton(*dialog.GetDlgItem(UINT(id)));
+    std::vector<int> checked;
+    for (int id : {kA1, kA2, kB1, kB2, kB3}) {
+      if (dialog.IsDlgButtonChecked(id) == BST_CHECKED) checked.push_back(id);
+    }
+    EXPECT_EQ(checked, c.checked);
+  }
+}
+
+TEST(Choices, CodeMayClearEveryRadioOfARun) {
+  RegisterChoices();
+  CDialog dialog(kChoices);
+  ASSERT_TRUE(dialog.Create(kChoices));
+  mfc::ClickButton(*dialog.GetDlgItem(UINT(kA1)));
+  dialog.CheckDlgButton(kA1, BST_UNCHECKED);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(kA1), UINT(BST_UNCHECKED));
+  EXPECT_EQ(dialog.IsDlgButtonChecked(kA2), UINT(BST_UNCHECKED));
+}
+
+TEST(Choices, AddingToADropDownListChoosesNothing) {
+  RegisterChoices();
+  CDialog dialog(kChoices);
+  ASSERT_TRUE(dialog.Create(kChoices));
+  auto& combo = static_cast<CComboBox&>(*dialog.GetDlgItem(UINT(kCombo)));
+  combo.AddString(L"b");
+  combo.AddString(L"a");
+  combo.InsertString(-1, L"c");
+  EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+  combo.SetCurSel(1);  // "b" after sorting
+  combo.AddString(L"0");
+  std::wstring chosen;
+  combo.GetLBText(combo.GetCurSel(), chosen);
+  EXPECT_EQ(chosen, L"b");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// CNewMC: the modal dialog (resource 120) in which one character is entered or changed. The caller
+// sets the owning main window, in edit mode the edit flag and the record, runs it and, after OK,
+// reads the record back. The dialog offers the repository's position and trait tags, lets the
+// user choose a face picture file (its full path lands in `facepng`; the caller turns it into a
+// stored name), refuses incomplete input with the first of five ordered checks and edits the
+// character's setting labels in memory. It writes nothing to the repository.
+// Thread: the user-interface thread.
+#pragma once
+
+#include <string>
+
+#include "editor/shell/editor_controls.h"
+#include "editor/shell/repository.h"
+#include "platform/mfc/mfc.h"
+
+class CMainEditor;
+
+constexpr UINT kNewMCDialogId = 120;
+constexpr int kNewMCBrowse = 1011, kNewMCFacePlace = 1045, kNewMCCreature = 1046, kNewMCSprite = 1047,
+              kNewMCImpression = 1048, kNewMCName = 1004, kNewMCPosition = 1064, kNewMCTrait = 1051,
+              kNewMCFemale = 1052, kNewMCMale = 1053, kNewMCNoGender = 1054, kNewMCIdeal = 1055,
+              kNewMCLabelGroup = 1077, kNewMCLabelList = 1062;
+constexpr UINT kNewMCLabelMenuId = 132, kNewMCLabelEmptyMenuId = 133;
+
+class CNewMC : public CDialog {
+ public:
+  explicit CNewMC(CWnd* parent = nullptr);
+
+  BOOL OnInitDialog() override;
+  // Runs the checks in order; the first that fails is shown and the dialog stays open.
+  void OnOK() override;
+
+  void OnBrowse();
+  void OnAddLabel();
+  void OnRenameLabel();
+  void OnDeleteLabel();
+
+  CMainEditor* mainWindow = nullptr;
+  bool editMode = false;
+  CharacterRecord record;
+
+  CComboBox positionList, traitList;
+  CMyListBox labelList;
+  CMyPicBox pictureBox;
+  LabelSet labels;
+
+ private:
+  void RefillLabels();
+  std::wstring TextOf(int id);
+};
+
+// Whether a new character may be entered: the repository must hold at least one position tag and
+// one trait tag. When a table is empty (the position table is asked first) its refusal is shown,
+// owned by `owner`, and the answer is false.
+bool CharacterTagsReady(const RepositoryDatabase& repository, CWnd* owner);
+
+// Registers dialog 120.
+void RegisterCharacterDialogResources();

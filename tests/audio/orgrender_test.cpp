@@ -13,6 +13,9 @@
 
 namespace {
 
+// Output names of this process only: test runs of other checkouts share the temporary folder.
+std::string UniqueStem() { return "tazzo_orgrender_theme_" + std::to_string(getpid()); }
+
 // Runs orgrender in the runnable folder; its exit code.
 int RunOrgrender(const std::string& arguments) {
   const std::string run = std::getenv("TAZZO_RUN_DIR");
@@ -29,7 +32,7 @@ std::vector<char> ReadAll(const std::filesystem::path& path) {
 }  // namespace
 
 TEST(Orgrender, RendersASongToA16BitStereoWave) {
-  const auto out = std::filesystem::temp_directory_path() / "tazzo_orgrender_theme.wav";
+  const auto out = std::filesystem::temp_directory_path() / (UniqueStem() + ".wav");
   std::filesystem::remove(out);
   ASSERT_EQ(RunOrgrender("Theme '" + out.string() + "' --seconds 0.5"), 0);
   const std::vector<char> wave = ReadAll(out);
@@ -41,7 +44,7 @@ TEST(Orgrender, RendersASongToA16BitStereoWave) {
   for (size_t i = 44; i < wave.size() && !sound; ++i) sound = wave[i] != 0;
   EXPECT_TRUE(sound);
   // Offline rendering is deterministic.
-  const auto again = std::filesystem::temp_directory_path() / "tazzo_orgrender_theme2.wav";
+  const auto again = std::filesystem::temp_directory_path() / (UniqueStem() + "_2.wav");
   ASSERT_EQ(RunOrgrender("Theme '" + again.string() + "' --seconds 0.5"), 0);
   EXPECT_EQ(ReadAll(again), wave);
   std::filesystem::remove(out);

@@ -22,30 +22,14 @@
 #include "game/ui/game_ui.h"
 #include "platform/win32/crt_rand.h"
 #include "platform/image/image.h"
+#include "tests/position_sheet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void WriteSheet(const fs::path& path, int width, int height) {
-  image::DecodedImage picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(size_t(width) * size_t(height) * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = &picture.pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      p[0] = uint8_t(x & 255);
-      p[1] = uint8_t(y);
-      p[2] = uint8_t(x >> 8);
-      p[3] = 255;
-    }
-  }
-  std::vector<uint8_t> webp;
-  ASSERT_TRUE(image::EncodeWebpLossless(picture, &webp));
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(webp.data()),
-                                              std::streamsize(webp.size()));
+  test_sheets::WritePositionSheet(path, width, height);
 }
 
 // Runs the tests in a folder of their own holding the sheets and the system shaders.

@@ -24,6 +24,9 @@ BF_Enemy_LaserTrapSight::BF_Enemy_LaserTrapSight() {
   collision.boxTop = 1.0f;
   collision.boxRight = 0.0f;
   collision.boxBottom = 0.0f;
+  // A marker never stands: with the usual grace after a downward trace that ended on a floor,
+  // the next downward trace would count as blocked below after its first move.
+  groundGraceFrames = 0;
 }
 
 void BF_Enemy_LaserTrapSight::Create(std::shared_ptr<Entity>& out) {

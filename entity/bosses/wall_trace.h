@@ -14,7 +14,8 @@ inline constexpr int kTraceToWallSteps = 1000;
 void TraceToWall(Entity& entity, float x, float y, float dx, float dy);
 
 // The marker that traces walls for the laser trap: not drawn, flagged by the tile collision but
-// never pushed out, hit box 1 px left and up, 0 right and down. Created, not added.
+// never pushed out, hit box 1 px left and up, 0 right and down, no ground grace (each trace
+// starts free). Created, not added.
 class BF_Enemy_LaserTrapSight : public Entity {
  public:
   BF_Enemy_LaserTrapSight();

@@ -127,6 +127,8 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_mannan_l", 4, 1}, {L"ls_mannan_r", 4, 1}, {L"am_mannan_l", 3, 1}, {L"am_mannan_r", 3, 1},
     // Grave keeper: 0 watching, 1 to 3 walking, 4 wind-up, 5 strike, 6 recovery; sunstone wall.
     {L"ls_gravekeeper_l", 7, 1}, {L"ls_gravekeeper_r", 7, 1}, {L"ls_sunstonewall", 1, 1},
+    // Laser trap: dark, aiming, firing.
+    {L"ls_lasertrap_dark", 1, 1}, {L"ls_lasertrap_flash", 1, 1}, {L"ls_lasertrap_atk", 1, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

@@ -22,6 +22,7 @@
 #include "entity/enemies/grenade_man.h"
 #include "entity/enemies/mannan.h"
 #include "entity/enemies/jumpers.h"
+#include "entity/enemies/laser_trap.h"
 #include "entity/enemies/night_spirit_bee.h"
 #include "entity/enemies/pignons.h"
 #include "entity/enemies/plain_entity.h"
@@ -372,7 +373,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_counterbomb_small", MakeEnemy<BF_Enemy_CounterBombSmall>},
     {L"BF_enemy_trackingbomb", MakeEnemy<BF_Enemy_TrackingBomb>},
     {L"BF_enemy_grenademan", MakeEnemy<BF_Enemy_GrenadeMan>},
-    {L"BF_enemy_lasertrap", CreatePlaceholderEntity},
+    {L"BF_enemy_lasertrap", MakeEnemy<BF_Enemy_LaserTrap>},
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},
     {L"BF_boss_malco", CreatePlaceholderEntity},

@@ -16,6 +16,7 @@
 #include "entity/enemies/golems.h"
 #include "entity/enemies/grenade_man.h"
 #include "entity/enemies/grave_keeper.h"
+#include "entity/enemies/laser_trap.h"
 #include "entity/enemies/mannan.h"
 #include "entity/enemies/drifters.h"
 #include "entity/enemies/fish.h"
@@ -311,6 +312,8 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_mannan", Is<BF_Enemy_Mannan>, 10, 2, {4, 16, 4, 8}, 0, 0, 0, 0, 0, 1, {}, L"ls_mannan_l", L"ls_mannan_r"},
       // Grave keeper.
       {L"BF_enemy_gravekeeper", Is<BF_Enemy_GraveKeeper>, 20, 4, {4, 12, 4, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gravekeeper_l", L"ls_gravekeeper_r"},
+      // Laser trap: one animation whatever its facing; no tile collision.
+      {L"BF_enemy_lasertrap", Is<BF_Enemy_LaserTrap>, 20, 9, {8, 8, 8, 8}, 0, 0, 0, 0, 0, 0, {}, L"ls_lasertrap_dark", L"ls_lasertrap_dark"},
       // clang-format on
   };
   return rows;

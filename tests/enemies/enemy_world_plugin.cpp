@@ -17,9 +17,15 @@
 //   fishhook      a fishing hook as the redfish sees it: an entity of the enemy list whose
 //                 placement type name is "fishhook"; no attack. arg: its path as enemy_target's.
 //   enemy_catcher a catching skill: arg "catch:release" (updates, 1-based); on the catch update
-//                 it calls TryCatch of the nearest enemy within 32 px and holds what it gets at its
-//                 own position until the release update, when it calls OnReleased. Its animation
-//                 shows "caught", "refused" or "released".
+//                 it calls TryCatch of the nearest enemy within 32 px (when there is none, of the
+//                 nearest other object within 32 px) and holds what it gets at its own position
+//                 until the release update, when it calls OnReleased. Its animation shows
+//                 "caught", "refused" or "released". arg2: its path, as enemy_target's arg.
+//   enemy_commander sends named commands: arg holds blank-separated "update:name:value" items
+//                 (value optional, 0); on that update (1-based) it calls Command(name, value) of
+//                 every other object and enemy of its layer whose placement type name starts with
+//                 arg2 (every one when arg2 is empty), in list order. Its animation shows the
+//                 last command sent.
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -224,20 +230,15 @@ class EnemyCatcher : public Entity {
   EnemyCatcher() : Entity(kGroupObject) { animation = L"waiting"; }
   void OnAdded(std::weak_ptr<Entity> self) override {
     std::swscanf(load.arg.c_str(), L"%d:%d", &catchUpdate, &releaseUpdate);
+    path.Read(load.arg2);
     Entity::OnAdded(std::move(self));
   }
   void Update() override {
+    if (!load.arg2.empty()) path.Step(*this);
     ++updates;
     if (updates == catchUpdate && entityLayer != nullptr) {
-      std::shared_ptr<Entity> nearest;
-      float best = 32.0f * 32.0f;
-      for (const std::shared_ptr<Entity>& e : entityLayer->enemies) {
-        const float dx = e->x - x, dy = e->y - y;
-        if (e->alive && dx * dx + dy * dy <= best) {
-          best = dx * dx + dy * dy;
-          nearest = e;
-        }
-      }
+      std::shared_ptr<Entity> nearest = NearestWithin32(entityLayer->enemies);
+      if (!nearest) nearest = NearestWithin32(entityLayer->objects);
       held = nearest ? nearest->TryCatch(weakSelf) : nullptr;
       animation = held ? L"caught" : L"refused";
     }
@@ -253,12 +254,75 @@ class EnemyCatcher : public Entity {
   }
 
  private:
+  std::shared_ptr<Entity> NearestWithin32(const EntityList& list) const {
+    std::shared_ptr<Entity> nearest;
+    float best = 32.0f * 32.0f;
+    for (const std::shared_ptr<Entity>& e : list) {
+      const float dx = e->x - x, dy = e->y - y;
+      if (e.get() != this && e->alive && dx * dx + dy * dy <= best) {
+        best = dx * dx + dy * dy;
+        nearest = e;
+      }
+    }
+    return nearest;
+  }
+
   int catchUpdate = 0, releaseUpdate = 0, updates = 0;
+  PathFollower path;
   std::shared_ptr<Entity> held;
 };
 
-constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed", L"enemy_query", L"fishhook",
-                                     L"enemy_catcher"};
+class EnemyCommander : public Entity {
+ public:
+  EnemyCommander() : Entity(kGroupObject) { animation = L"waiting"; }
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    std::wistringstream items(load.arg);
+    std::wstring item;
+    while (items >> item) {
+      Order o;
+      const size_t first = item.find(L':');
+      if (first == std::wstring::npos) continue;
+      o.update = int(std::wcstol(item.c_str(), nullptr, 10));
+      const size_t second = item.find(L':', first + 1);
+      o.name = item.substr(first + 1, second == std::wstring::npos ? std::wstring::npos
+                                                                    : second - first - 1);
+      if (second != std::wstring::npos) {
+        o.value = int(std::wcstol(item.c_str() + second + 1, nullptr, 10));
+      }
+      orders.push_back(o);
+    }
+    Entity::OnAdded(std::move(self));
+  }
+  void Update() override {
+    ++updates;
+    if (entityLayer == nullptr) return;
+    for (const Order& o : orders) {
+      if (o.update != updates) continue;
+      // Copies: a command may make an entity spawn others into the lists.
+      for (const EntityList* list : {&entityLayer->objects, &entityLayer->enemies}) {
+        const std::vector<std::shared_ptr<Entity>> targets(list->begin(), list->end());
+        for (const std::shared_ptr<Entity>& e : targets) {
+          if (e.get() == this) continue;
+          if (e->load.name.compare(0, load.arg2.size(), load.arg2) != 0) continue;
+          e->Command(o.name, o.value);
+        }
+      }
+      animation = o.name + L" " + std::to_wstring(o.value);
+    }
+  }
+
+ private:
+  struct Order {
+    int update = 0;
+    std::wstring name;
+    int value = 0;
+  };
+  std::vector<Order> orders;
+  int updates = 0;
+};
+
+constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed",    L"enemy_query",
+                                     L"fishhook",     L"enemy_catcher", L"enemy_commander"};
 
 }  // namespace
 
@@ -276,6 +340,8 @@ TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_pt
     out = std::make_shared<FishHook>();
   } else if (key == kNames[4]) {
     out = std::make_shared<EnemyCatcher>();
+  } else if (key == kNames[5]) {
+    out = std::make_shared<EnemyCommander>();
   } else {
     BfEntityRegistry().Create(typeKey, out);
   }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "editor/shell/main_editor.h"
+#include "editor/shell/outside_programs.h"
 #include "engine/resource/entity_dll.h"
+#include "platform/win32/text.h"
 #include "platform/win32/window.h"
 #include "tests/map_window/editor_fixture.h"
 
@@ -593,6 +595,93 @@ TEST_F(MapEditorTest, LanguageCommandSetsTheCanvasFolderAndReleasesItsImages) {
   editor->SendMessage(WM_COMMAND, kCmdLanguage);
   EXPECT_EQ(editor->canvas.languageFolder, L"en");
   EXPECT_TRUE(editor->canvas.tileSets.empty());
+}
+
+TEST_F(MapEditorTest, ScriptsAndFoldersOpenInTheDesktopsPrograms) {
+  auto editor = Make();
+  for (const wchar_t* name : {L"cave", L"room"}) {
+    ScriptNewMap(name);
+    editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  }
+  std::vector<OutsideCommand> started;
+  SetCommandRecorder([&](const std::wstring& program, const std::vector<std::wstring>& arguments) {
+    started.push_back({program, arguments});
+  });
+  const std::wstring data = win32::Utf8ToWide(fs::current_path().string()) + L"/data/";
+  struct Case {
+    int selected;  // -1: none
+    UINT command;
+    std::wstring opened;
+  };
+  const Case cases[] = {
+      {0, kCmdEditSelectedScript, data + L"map/cave.lua"},
+      {-1, kCmdEditSelectedScript, data + L"map/room.lua"},  // the open map's
+      {-1, kCmdEditMapScript, data + L"map/room.lua"},
+      {-1, kCmdOpenMapFolder, data + L"map/"},
+      {0, kCmdOpenMapFolder, data + L"map"},  // the opener shows the folder of the selected file
+      {-1, kCmdGlobalScript, data + L"global.lua"},
+  };
+  for (const Case& c : cases) {
+    editor->mapList.SetCurSel(c.selected);
+    started.clear();
+    editor->SendMessage(WM_COMMAND, c.command);
+    ASSERT_EQ(started.size(), 1u) << c.command;
+    EXPECT_EQ(started[0], (OutsideCommand{L"xdg-open", {c.opened}})) << c.command;
+  }
+  SetCommandRecorder(nullptr);
+  // Missing scripts are created empty before they open.
+  EXPECT_EQ(ReadText(L"./data/map/cave.lua"), "");
+  EXPECT_TRUE(Exists(L"./data/map/room.lua"));
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MapEditorTest, OpenTakesTheChosenFilesNameFromTheMapFolder) {
+  auto editor = Make();
+  ScriptNewMap(L"room");
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  ScriptNewMap(L"hall");
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  responder.ScriptFileDialog(win32::Utf8ToWide((fs::current_path() / "data/map/room.pxm").string()));
+  editor->SendMessage(WM_COMMAND, kCmdMapOpen);
+  EXPECT_EQ(editor->loadedName, L"room");
+  EXPECT_EQ(editor->GetWindowText(), kRoomSaved);
+  // Cancelled: the map is given up all the same (it was asked for first).
+  responder.ScriptFileDialog(std::nullopt);
+  editor->SendMessage(WM_COMMAND, kCmdMapOpen);
+  EXPECT_EQ(editor->loadedName, L"");
+  EXPECT_EQ(editor->GetWindowText(), L"地图编辑器窗口 - 未选中图层 - (未载入文件) - (0,0)");
+}
+
+TEST_F(MapEditorTest, AFailedScriptRenameLeavesTheEditorOnTheOldName) {
+  auto editor = Make();
+  ScriptNewMap(L"room");
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  WriteText(L"./data/map/room.lua", "-- room");
+  fs::create_directories("data/map/x.lua");  // the script cannot take the new name
+  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+    mfc::UserTypeText(static_cast<CNewMap&>(d).fileEdit, L"x");
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdMapProperties);
+  EXPECT_TRUE(Exists(L"./data/map/x.pxm"));
+  EXPECT_EQ(ReadText(L"./data/map/room.lua"), "-- room");
+  EXPECT_EQ(editor->loadedName, L"room");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"文件名./data/map/room.lua修改为./data/map/x.lua失败");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件重命名失败");
+}
+
+TEST_F(MapEditorTest, RefreshingTheMapListKeepsTheSelectedIndex) {
+  auto editor = Make();
+  for (const wchar_t* name : {L"b", L"c"}) {
+    ScriptNewMap(name);
+    editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  }
+  editor->mapList.SetCurSel(1);  // "c"
+  WriteText(L"./data/map/a.pxm", "");
+  editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(editor->mapList.GetCurSel(), 1);  // by index: now "b"
 }
 
 TEST_F(MapEditorTest, PickMenuCommandsSelectByKeyUpTo999) {

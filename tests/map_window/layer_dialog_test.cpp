@@ -33,23 +33,36 @@ TEST_F(LayerDialogTest, OkChecksInTheirOrder) {
   };
   const Case cases[] = {
       {"no name", [](CNewLayer&) {}, 0, L"必须填写图层名", L"填写信息未完成"},
-      {"taken", [](CNewLayer& d) { Type(d, CNewLayer::kNameEdit, L"taken"); }, 0, L"已存在图层名：taken",
+      {"taken", [](CNewLayer& d) {
+         Type(d, CNewLayer::kNameEdit, L"taken");
+         Type(d, CNewLayer::kOrderEdit, L"");
+       },
+       0, L"已存在图层名：taken",
        L"填写信息无效"},
       {"no tile set", [](CNewLayer& d) { Type(d, CNewLayer::kNameEdit, L"new"); }, 0, L"必须选择一个地形组",
        L"填写信息未完成"},
-      {"order empty", named([](CNewLayer& d) { Type(d, CNewLayer::kOrderEdit, L""); }), 0, L"必须输入顺序值",
+      {"order empty", named([](CNewLayer& d) {
+         Type(d, CNewLayer::kOrderEdit, L"");
+         Type(d, CNewLayer::kJumpEdit, L"");
+       }), 0, L"必须输入顺序值",
        L"填写信息未完成"},
       {"order blank", named([](CNewLayer& d) { Type(d, CNewLayer::kOrderEdit, L"  "); }), 0, L"顺序值获取失败",
        L"填写信息错误"},
       {"jump empty", named([](CNewLayer& d) { Type(d, CNewLayer::kJumpEdit, L""); }), 0, L"必须输入帧数跳跃值",
        L"填写信息未完成"},
-      {"rgba empty", named([](CNewLayer& d) { Type(d, CNewLayer::kRgbaEdit, L""); }), 0,
+      {"rgba empty", named([](CNewLayer& d) {
+         Type(d, CNewLayer::kRgbaEdit, L"");
+         Type(d, CNewLayer::kDayLightEdit, L"");
+       }), 0,
        L"必须输入RGBA染色值(十六进制)", L"填写信息未完成"},
       {"daylight", named([](CNewLayer& d) { Type(d, CNewLayer::kDayLightEdit, L""); }), 0, L"必须输入天光值",
        L"填写信息未完成"},
       {"daylight blank", named([](CNewLayer& d) { Type(d, CNewLayer::kDayLightEdit, L" "); }), 0,
        L"天光值获取失败", L"填写信息错误"},
-      {"hue", named([](CNewLayer& d) { Type(d, CNewLayer::kHueEdit, L""); }), 0, L"必须输入H色调值",
+      {"hue", named([](CNewLayer& d) {
+         Type(d, CNewLayer::kHueEdit, L"");
+         Type(d, CNewLayer::kSaturationEdit, L"");
+       }), 0, L"必须输入H色调值",
        L"填写信息未完成"},
       {"saturation", named([](CNewLayer& d) { Type(d, CNewLayer::kSaturationEdit, L""); }), 0,
        L"必须输入S饱和度值", L"填写信息未完成"},
@@ -68,11 +81,17 @@ TEST_F(LayerDialogTest, OkChecksInTheirOrder) {
          Type(d, CNewLayer::kClipRightEdit, L" ");
        }),
        0, L"剪切区域（右）值获取失败", L"填写信息错误"},
-      {"width", named([](CNewLayer& d) { Type(d, CNewLayer::kWidthEdit, L""); }), 0, L"必须输入地图宽度",
+      {"width", named([](CNewLayer& d) {
+         Type(d, CNewLayer::kWidthEdit, L"");
+         Type(d, CNewLayer::kHeightEdit, L"");
+       }), 0, L"必须输入地图宽度",
        L"填写信息未完成"},
       {"height", named([](CNewLayer& d) { Type(d, CNewLayer::kHeightEdit, L""); }), 0, L"必须输入地图高度",
        L"填写信息未完成"},
-      {"x offset", named([](CNewLayer& d) { Type(d, CNewLayer::kOffXEdit, L""); }), 1, L"必须输入x偏移值",
+      {"x offset", named([](CNewLayer& d) {
+         Type(d, CNewLayer::kOffXEdit, L"");
+         Type(d, CNewLayer::kFarEdit, L"");
+       }), 1, L"必须输入x偏移值",
        L"填写信息未完成"},
       {"far", named([](CNewLayer& d) { Type(d, CNewLayer::kFarEdit, L""); }), 1, L"必须输入far值",
        L"填写信息未完成"},
@@ -188,7 +207,7 @@ TEST_F(LayerDialogTest, EditModeShowsTheLayerAndSparesItsOwnName) {
     dialog.LoadFrom(layer);
     dialog.editMode = true;
     dialog.ownerMap = &map;
-    std::wstring caption, offX, offY, combo, rgba, red, hue;
+    std::wstring caption, offX, offY, combo, rgba, red, hue, picture;
     int hueSlider = -1;
     EXPECT_EQ(Run(dialog,
                   [&](CNewLayer& d) {
@@ -200,6 +219,7 @@ TEST_F(LayerDialogTest, EditModeShowsTheLayerAndSparesItsOwnName) {
                     red = d.GetDlgItemText(CNewLayer::kREdit);
                     hue = d.GetDlgItemText(CNewLayer::kHueEdit);
                     hueSlider = d.Slider(CNewLayer::kHueSlider).GetPos();
+                    picture = d.picture.pictureName;
                     Type(d, CNewLayer::kNameEdit, c.name);
                   }),
               c.accepted)
@@ -212,6 +232,7 @@ TEST_F(LayerDialogTest, EditModeShowsTheLayerAndSparesItsOwnName) {
     EXPECT_EQ(red, L"16");
     EXPECT_EQ(hueSlider, 250);  // (-0.5 + 1) x 500
     EXPECT_EQ(hue, L"-0.500000");
+    EXPECT_EQ(picture, L"./data/pxa/moss.webp");
     if (!c.accepted) {
       ASSERT_EQ(boxes.Boxes().size(), 1u);
       EXPECT_EQ(boxes.Boxes()[0].text, L"已存在图层名：ground");

@@ -28,6 +28,20 @@ TEST_F(MapEditorTest, AddingAMapWritesListsSelectsAndOpensIt) {
   EXPECT_EQ(editor->editedMap.MapH, 23);
   EXPECT_EQ(editor->GetWindowText(), kRoomSaved);
   EXPECT_TRUE(editor->layerList.IsWindowEnabled());
+  EXPECT_EQ(editor->layerList.itemMenuId, int32_t(kLayerItemMenuId));
+  EXPECT_EQ(editor->layerList.emptyMenuId, int32_t(kLayerEmptyMenuId));
+  EXPECT_TRUE(editor->mapList.greyedCommands.empty());
+  EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kLayerGroup), L"图层列表（未设置主图层）");
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MapEditorTest, AMissingMapFileOpensEmptyAndSaved) {
+  auto editor = Make();
+  editor->OpenMap(L"ghost");
+  EXPECT_EQ(editor->GetWindowText(),
+            L"地图编辑器窗口 - 未选中图层 - 已载入文件：./data/map/ghost.pxm(已保存) - (0,0)");
+  EXPECT_EQ(editor->layerList.GetCount(), 0);
+  EXPECT_TRUE(editor->layerList.IsWindowEnabled());
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -167,6 +181,10 @@ TEST_F(MapEditorTest, LayerCommands) {
   EXPECT_FALSE(MenuEnabled(*editor, kCmdMapUndo));
   editor->SendMessage(WM_COMMAND, kCmdMapUndo);  // nothing to act on
   EXPECT_EQ(editor->drawList.size(), 3u);
+  // Without its main layer the map's group says so.
+  SelectLayer(*editor, L"2.ground");
+  editor->SendMessage(WM_COMMAND, kCmdDeleteLayer);
+  EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kLayerGroup), L"图层列表（未设置主图层）");
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -326,6 +344,13 @@ TEST_F(MapEditorTest, TheSaveQuestionOnClosing) {
     EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNoCancel);
     EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Warning);
     EXPECT_EQ(editor->loadedName.empty(), !c.stillOpen);
+    if (!c.stillOpen) {
+      // Closed: nothing left for the canvas to walk, no menus on the layer list.
+      EXPECT_TRUE(editor->drawList.empty());
+      EXPECT_EQ(editor->canvas.lastDrawnLayers, 0u);
+      EXPECT_EQ(editor->layerList.itemMenuId, 0);
+      EXPECT_EQ(editor->mapList.greyedCommands, std::vector<int32_t>{int32_t(kCmdMapProperties)});
+    }
     EXPECT_EQ(editor->IsWindowVisible() != FALSE, c.shown);
     if (c.stillOpen) {
       EXPECT_EQ(editor->editedMap.MapName, L"changed");

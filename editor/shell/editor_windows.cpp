@@ -1,5 +1,8 @@
 #include "editor/shell/editor_windows.h"
 
+#include <map>
+#include <utility>
+
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/main_editor.h"
 
@@ -46,7 +49,24 @@ void CPidEditor::CloseFile() { openFile.clear(); }
 
 CPxaEditor::CPxaEditor() : CEditorWindow(171, kCmdTerrainEditor) {}
 
-CMapEditor::CMapEditor() : CEditorWindow(183, kCmdMapEditor) {}
+namespace {
+
+std::map<UINT, EditorWindowFactory>& Factories() {
+  static std::map<UINT, EditorWindowFactory> factories;
+  return factories;
+}
+
+}  // namespace
+
+void SetEditorWindowFactory(UINT command, EditorWindowFactory factory) {
+  Factories()[command] = std::move(factory);
+}
+
+std::unique_ptr<CEditorWindow> MakeEditorWindow(UINT command, UINT templateId) {
+  const auto found = Factories().find(command);
+  if (found != Factories().end() && found->second) return found->second();
+  return std::make_unique<CEditorWindow>(templateId, command);
+}
 
 void RegisterEditorWindowTemplates() {
   const std::pair<UINT, const wchar_t*> windows[] = {

@@ -5,6 +5,8 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "editor/shell/character_tags.h"
@@ -57,10 +59,12 @@ class CPxaEditor : public CEditorWindow {
   CPxaEditor();
 };
 
-class CMapEditor : public CEditorWindow {
- public:
-  CMapEditor();
-};
+// Editor windows of the libraries above the shell (the map editor): the program installs a factory
+// per toggle command before the main window is made; without one the command's window is the
+// plain window of `templateId`.
+using EditorWindowFactory = std::function<std::unique_ptr<CEditorWindow>()>;
+void SetEditorWindowFactory(UINT command, EditorWindowFactory factory);
+std::unique_ptr<CEditorWindow> MakeEditorWindow(UINT command, UINT templateId);
 
 // Registers dialogs 119, 145, 171 and 183 (the world editor registers its own).
 void RegisterEditorWindowTemplates();

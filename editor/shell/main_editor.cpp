@@ -22,7 +22,10 @@ constexpr UINT kRepositoryCommands[] = {kCmdCloseRepository, kCmdCalendarBackgro
 
 }  // namespace
 
-CMainEditor::CMainEditor() : CDialog(kMainEditorDialogId), iniPath(GetExeFolder() + L"lumadex.ini") {
+CMainEditor::CMainEditor()
+    : CDialog(kMainEditorDialogId),
+      mapEditor(MakeEditorWindow(kCmdMapEditor, 183)),
+      iniPath(GetExeFolder() + L"lumadex.ini") {
   MapCommand(kCmdNewRepository, [this] { OnNewRepository(); });
   MapCommand(kCmdOpenRepository, [this] { OnOpenRepository(); });
   MapCommand(kCmdCloseRepository, [this] { OnCloseRepository(); });
@@ -66,7 +69,7 @@ BOOL CMainEditor::OnInitDialog() {
   worldEditor.CreateOwned(this);
   textureIdEditor.CreateOwned(this);
   terrainEditor.CreateOwned(this);
-  mapEditor.CreateOwned(this);
+  mapEditor->CreateOwned(this);
 
   if (win32::FileExists(iniPath)) {
     const std::wstring last = ReadIniString(iniPath, kIniSection, kIniLastOpenFile);
@@ -161,7 +164,7 @@ CEditorWindow* CMainEditor::EditorOf(UINT command) {
     case kCmdWorldEditor: return &worldEditor;
     case kCmdTextureIdEditor: return &textureIdEditor;
     case kCmdTerrainEditor: return &terrainEditor;
-    case kCmdMapEditor: return &mapEditor;
+    case kCmdMapEditor: return mapEditor.get();
     default: return nullptr;
   }
 }

@@ -114,7 +114,8 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   CWorldEditor worldEditor;
   CPidEditor textureIdEditor;
   CPxaEditor terrainEditor;
-  CMapEditor mapEditor;
+  // Made by the map editor's factory when one is installed (MakeEditorWindow).
+  std::unique_ptr<CEditorWindow> mapEditor;
   HACCEL accelerators = nullptr;
   CMenu menu;
   // "lumadex.ini" beside the program; tests point it elsewhere before the window is made.

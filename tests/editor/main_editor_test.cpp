@@ -332,11 +332,11 @@ TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibil
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
   const UINT toggles[] = {kCmdCharacterEditor, kCmdWorldEditor, kCmdTextureIdEditor, kCmdTerrainEditor, kCmdMapEditor};
   for (UINT command : toggles) EXPECT_FALSE(Checked(*main, command)) << command;
-  EXPECT_FALSE(main->mapEditor.IsWindowVisible());
+  EXPECT_FALSE(main->mapEditor->IsWindowVisible());
   for (UINT command : toggles) main->SendMessage(WM_COMMAND, command);
   for (UINT command : toggles) EXPECT_TRUE(Checked(*main, command)) << command;
   EXPECT_TRUE(main->characterEditor.IsWindowVisible());
-  EXPECT_TRUE(main->mapEditor.IsWindowVisible());
+  EXPECT_TRUE(main->mapEditor->IsWindowVisible());
   main->textureIdEditor.openFile = L"sheet.pid";
 
   // A second toggle hides; Escape in an editor hides it too.
@@ -347,8 +347,8 @@ TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibil
   mfc::SendKey(main->terrainEditor, VK_ESCAPE);
   EXPECT_FALSE(main->terrainEditor.IsWindowVisible());
   EXPECT_FALSE(Checked(*main, kCmdTerrainEditor));
-  mfc::SendKey(main->mapEditor, VK_RETURN);  // Enter does nothing
-  EXPECT_TRUE(main->mapEditor.IsWindowVisible());
+  mfc::SendKey(*main->mapEditor, VK_RETURN);  // Enter does nothing
+  EXPECT_TRUE(main->mapEditor->IsWindowVisible());
 
   main->SendMessage(WM_COMMAND, kCmdCloseRepository);
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibil
   EXPECT_FALSE(main->worldEditor.IsWindowVisible());
   EXPECT_FALSE(main->textureIdEditor.IsWindowVisible());
   EXPECT_EQ(main->textureIdEditor.openFile, L"");
-  EXPECT_TRUE(main->mapEditor.IsWindowVisible());
+  EXPECT_TRUE(main->mapEditor->IsWindowVisible());
   EXPECT_FALSE(Checked(*main, kCmdCharacterEditor));
   EXPECT_FALSE(Checked(*main, kCmdWorldEditor));
   EXPECT_FALSE(Checked(*main, kCmdTextureIdEditor));

@@ -1,0 +1,1087 @@
+#include "editor/map/map_editor.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "editor/map/entity_flag_dialog.h"
+#include "editor/map/language_dialog.h"
+#include "editor/map/layer_dialog.h"
+#include "editor/map/map_caption.h"
+#include "editor/map/map_files.h"
+#include "editor/map/new_map_dialog.h"
+#include "editor/shell/main_editor.h"
+#include "editor/shell/outside_programs.h"
+#include "engine/resource/entity_dll.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+constexpr int kDisplayOptions[8] = {CMapEditor::kFrontTiles, CMapEditor::kBackTiles,
+                                    CMapEditor::kBackground, CMapEditor::kTileTypes,
+                                    CMapEditor::kEntities,   CMapEditor::kEntityLabels,
+                                    CMapEditor::kEntityShapes, CMapEditor::kGrid};
+constexpr UINT kEditMenuCommands[5] = {kCmdMapUndo, kCmdMapRedo, kCmdEntityCopy, kCmdEntityPaste,
+                                       kCmdEntityCut};
+
+// The working folder's "data/…" path of a file the desktop opens (the editor edits the working
+// folder's data, as the game reads it).
+std::wstring WorkingDataPath(const std::wstring& relative) {
+  std::error_code error;
+  const std::wstring folder = win32::Utf8ToWide(std::filesystem::current_path(error).string());
+  return folder + L"/data/" + relative;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::wstring, std::vector<std::wstring>>> ListEntityTypeNames() {
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> out;
+  for (const auto& [file, plugin] : LoadedEntityPlugins()) {
+    std::vector<std::wstring> names;
+    const int count = plugin->getEntityCount ? plugin->getEntityCount() : 0;
+    for (int i = 0; i < count; ++i) {
+      const wchar_t* name = plugin->getEntityName(i);
+      names.push_back(name ? name : L"");
+    }
+    out.emplace_back(file, std::move(names));
+  }
+  return out;
+}
+
+CMapEditor::CMapEditor()
+    : CEditorWindow(kMapEditorDialogId, kCmdMapEditor),
+      playButton(this), pauseButton(this), stopButton(this), restartButton(this),
+      previewStepB(0.1f * std::sqrt(2.0f) / 2.0f) {
+  MapCommand(IDOK, [] {});
+  MapCommand(kCmdMapOpen, [this] { OnOpen(); });
+  MapCommand(kCmdMapSave, [this] {
+    if (!loadedName.empty()) SaveMap();
+  });
+  MapCommand(kCmdMapClose, [this] { AskSave(); });
+  MapCommand(kCmdMapUndo, [this] { OnUndoRedo(false); });
+  MapCommand(kCmdMapRedo, [this] { OnUndoRedo(true); });
+  MapCommand(kCmdCheckerboard, [this] { OnMenuToggle(kCmdCheckerboard, kBackground); });
+  MapCommand(kCmdGridMenu, [this] { OnMenuToggle(kCmdGridMenu, kGrid); });
+  MapCommand(kCmdGlobalScript, [this] { OnGlobalScript(); });
+  MapCommand(kCmdLanguage, [this] { OnLanguage(); });
+  MapCommand(kCmdSnapshot, [this] { OnSnapshot(); });
+  MapCommand(kCmdReloadImages, [this] { OnReloadImages(); });
+  MapCommand(kCmdEditMap, [this] { OnEditMap(); });
+  MapCommand(kCmdMapProperties, [this] { OnMapProperties(); });
+  MapCommand(kCmdEditSelectedScript, [this] { OnEditSelectedMapScript(); });
+  MapCommand(kCmdEditMapScript, [this] {
+    if (!loadedName.empty()) OnEditScript(loadedName);
+  });
+  MapCommand(kCmdCopyMap, [this] { OnCopyMap(); });
+  MapCommand(kCmdAddMap, [this] { OnAddMap(); });
+  MapCommand(kCmdDeleteMap, [this] { OnDeleteMap(); });
+  MapCommand(kCmdOpenMapFolder, [this] { OnOpenMapFolder(); });
+  MapCommand(kCmdRefreshMapList, [this] { RefreshMapList(); });
+  MapCommand(kCmdToggleLayerVisible, [this] { OnToggleLayerVisible(); });
+  MapCommand(kCmdHideOtherLayers, [this] { OnHideOtherLayers(); });
+  MapCommand(kCmdShowAllLayers, [this] { OnShowAllLayers(); });
+  MapCommand(kCmdAddLayer, [this] { OnAddLayer(); });
+  MapCommand(kCmdEditLayer, [this] { OnEditLayer(); });
+  MapCommand(kCmdCopyLayer, [this] { OnCopyLayer(); });
+  MapCommand(kCmdPasteLayer, [this] { OnPasteLayer(); });
+  MapCommand(kCmdDeleteLayer, [this] { OnDeleteLayer(); });
+  // Entity editing, the map transforms, the older-map import, the map test, the recording and
+  // the room-name and font tools work on the canvas: they do nothing until it draws.
+  for (UINT command : {kCmdEntityCopy, kCmdEntityPaste, kCmdEntityCut, kCmdShiftMap,
+                       kCmdWallCorrection, kCmdImportOldMap, kCmdRoomNameTable, kCmdFontSubset,
+                       kCmdAddEntity, kCmdDeleteEntity, kCmdCopyEntityMenu, kCmdPasteEntityMenu,
+                       kCmdTestMap, kCmdRecordEnd, kCmdRecordInput})
+    MapCommand(command, [] {});
+  MapCommandRange(kCmdPickFirst, kCmdPickLast, [](UINT) {});
+  MapControlNotify(kMapList, LBN_DBLCLK, [this] {
+    if (mapList.GetCurSel() >= 0) OnEditMap();
+  });
+  MapControlNotify(kLayerList, LBN_SELCHANGE, [this] { OnLayerSelChange(); });
+  MapControlNotify(kLayerList, LBN_DBLCLK, [this] { OnEditLayer(); });
+  MapControlNotify(kMapMode, BN_CLICKED, [this] { OnMapMode(); });
+  MapControlNotify(kEntityMode, BN_CLICKED, [this] { OnEntityMode(); });
+  for (int id : kDisplayOptions) MapControlNotify(UINT(id), BN_CLICKED, [this] { RedrawCanvasAndBrush(); });
+  MapControlNotify(kLighting, BN_CLICKED, [this] { canvas.Redraw(false); });
+  for (int id : {kShowMapList, kShowKindTree, kShowLayerList})
+    MapControlNotify(UINT(id), BN_CLICKED, [this] { OnListSwitch(); });
+  for (int i = 0; i < 6; ++i) MapControlNotify(UINT(kToolIds[i]), BN_CLICKED, [this, i] { OnToolChange(i); });
+  MapControlNotify(kBrushButton, BN_CLICKED, [this] { OnBrushButton(); });
+  MapMessage(WM_PICBUTTON_RELEASED, [this](WPARAM w, LPARAM) {
+    OnPreviewButton(reinterpret_cast<CWnd*>(w));
+    return LRESULT(0);
+  });
+}
+
+CMapEditor::~CMapEditor() {
+  if (HasTimer(kPreviewTimerId)) KillTimer(kPreviewTimerId);
+  layerDrawList.Clear();
+}
+
+BOOL CMapEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  // A pick-menu command selects the entity of its key on the selected layer.
+  if (lParam == 0 && id >= kCmdPickFirst && id <= kCmdPickLast) {
+    if (MyMapLayer* layer = GetSelectedLayer()) {
+      layer->selectedEntity = int32_t(id - kCmdPickFirst);
+      ShowEntityInfo();
+    }
+  }
+  return CEditorWindow::OnCommand(wParam, lParam);
+}
+
+BOOL CMapEditor::OnInitDialog() {
+  CEditorWindow::OnInitDialog();
+  canvasAccelerators = LoadAccelerators(kMapCanvasAcceleratorId);
+  editorAccelerators = LoadAccelerators(kMapEditorAcceleratorId);
+  SetIcon(kMainEditorIconId);
+  if (menu.LoadMenu(kMapEditorMenuId)) SetMenu(&menu);
+  mapList.SubclassDlgItem(kMapList, this);
+  layerList.SubclassDlgItem(kLayerList, this);
+  kindTree.SubclassDlgItem(kKindTree, this);
+  document.tileSetColumns = [this](const std::wstring& name) {
+    return canvas.GetTileSet(name).NumberingWidth();
+  };
+
+  // The companions.
+  canvas.owner = this;
+  canvas.brushView = &brushWindow.view;
+  canvas.previewFrame = &previewFrame;
+  canvas.previewPhaseA = &previewPhaseA;
+  canvas.previewPhaseB = &previewPhaseB;
+  canvas.mapW = &editedMap.MapW;
+  canvas.mapH = &editedMap.MapH;
+  canvas.drawList = &drawList;
+  canvas.drawListMutex = &drawListMutex;
+  canvas.previewPlaying = &previewPlaying;
+  canvas.canvasFlag = &canvasFlag;
+  canvas.recordEndX = &recordEndX;
+  canvas.recordEndY = &recordEndY;
+  canvas.Create(kMapCanvasDialogId, this);
+  canvas.ShowWindow(SW_SHOW);
+  brushWindow.owner = this;
+  brushWindow.canvasView = &canvas.view;
+  brushWindow.Create(kBrushWindowDialogId, this);
+  brushPreview.brushView = &brushWindow.view;
+  brushPreview.Create(kBrushPreviewDialogId, this);
+  brushPreview.ShowWindow(SW_SHOW);
+
+  // The preview buttons.
+  const std::pair<CMyPicButton*, std::pair<UINT, UINT>> buttons[] = {
+      {&playButton, {kPicPlay, kPicPlayPressed}},
+      {&pauseButton, {kPicPause, kPicPausePressed}},
+      {&stopButton, {kPicStop, kPicStopPressed}},
+      {&restartButton, {kPicRewind, kPicRewindPressed}}};
+  for (const auto& [button, pictures] : buttons) {
+    button->Create(kPicButtonDialogId, this);
+    button->SetImages(pictures.first, pictures.second);
+    button->ShowWindow(button == &pauseButton ? SW_HIDE : SW_SHOW);
+  }
+
+  // The lists.
+  mapList.itemMenuId = int32_t(kMapItemMenuId);
+  mapList.emptyMenuId = int32_t(kMapEmptyMenuId);
+  mapList.greyedCommands = {int32_t(kCmdMapProperties)};
+  mapList.itemCallback = [this](const std::wstring& text, CWnd*) { OnMapListItemMenu(text); };
+  for (int id : {kShowMapList, kShowKindTree, kShowLayerList, kLighting, kPaintTool, kFrontTiles,
+                 kBackTiles, kEntities, kEntityLabels, kEntityShapes})
+    CheckDlgButton(id, BST_CHECKED);
+  OnMenuToggle(kCmdCheckerboard, kBackground);
+  CheckDlgButton(kEntityMode, BST_CHECKED);
+  OnEntityMode();
+  RefreshMapList();
+
+  // The kind tree: one root per plug-in file, its names below in index order.
+  kindTree.DeleteAllItems();
+  for (const auto& [file, names] : ListEntityTypeNames()) {
+    HTREEITEM root = kindTree.InsertItem(file);
+    for (const std::wstring& name : names) kindTree.InsertItem(name, root);
+  }
+
+  GetDlgItem(kLayerGroup)->EnableWindow(FALSE);
+  layerList.EnableWindow(FALSE);
+  OnLayerSelChange();
+  bound_ = true;
+  CRect client;
+  GetClientRect(&client);
+  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  DockBrushWindow();
+  SetTimer(kPreviewTimerId, kPreviewTimerMs);
+  UpdateTitle();
+  return TRUE;
+}
+
+BOOL CMapEditor::PreTranslateMessage(MSG* msg) {
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  ScreenToClient(&cursor);
+  CRect canvasRect;
+  canvas.GetWindowRect(&canvasRect);
+  CPoint topLeft(canvasRect.left, canvasRect.top);
+  ScreenToClient(&topLeft);
+  const CRect inClient(topLeft.x, topLeft.y, topLeft.x + canvasRect.Width(),
+                       topLeft.y + canvasRect.Height());
+  HACCEL table = inClient.PtInRect(cursor) ? canvasAccelerators : editorAccelerators;
+  if (table && TranslateAccelerator(GetSafeHwnd(), table, msg)) return TRUE;
+  return CEditorWindow::PreTranslateMessage(msg);
+}
+
+void CMapEditor::OnCancel() {
+  if (AskSave()) return;
+  ShowWindow(SW_HIDE);
+}
+
+void CMapEditor::OnShowWindow(BOOL show, UINT status) {
+  CEditorWindow::OnShowWindow(show, status);
+  if (!show) brushWindow.ShowWindow(SW_HIDE);
+}
+
+void CMapEditor::Inform(const std::wstring& text, const std::wstring& caption) {
+  MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+void CMapEditor::RedrawCanvasAndBrush() {
+  canvas.Redraw(false);
+  brushWindow.Redraw();
+}
+
+// --- the document ---------------------------------------------------------------------------------
+
+bool CMapEditor::AskSave() {
+  pauseButton.ShowWindow(SW_HIDE);
+  playButton.ShowWindow(SW_SHOW);
+  previewPlaying = false;
+  previewFrame = 0;
+  previewPhaseA = 0;
+  previewPhaseB = 0;
+  canvas.ResetPreview();
+  if (loadedName.empty()) return false;
+  if (!document.IsSaved()) {
+    const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
+                                  MB_YESNOCANCEL | MB_ICONWARNING);
+    if (answer == IDCANCEL) return true;
+    if (answer == IDYES) SaveMap();
+  }
+  CloseMap();
+  GetDlgItem(kLayerGroup)->EnableWindow(FALSE);
+  layerList.EnableWindow(FALSE);
+  OnLayerSelChange();
+  EnableEditControls(false);
+  RedrawCanvasAndBrush();
+  return false;
+}
+
+void CMapEditor::OpenMap(const std::wstring& name) {
+  loadedName = name;
+  layerDrawList.Clear();
+  document.OpenMap(mapfiles::MapPath(name));
+  UpdateEditMenu();
+  UpdateTitle();
+  GetDlgItem(kLayerGroup)->EnableWindow(TRUE);
+  layerList.EnableWindow(TRUE);
+  OnLayerSelChange();
+  mapList.greyedCommands.clear();
+  layerList.itemMenuId = int32_t(kLayerItemMenuId);
+  layerList.emptyMenuId = int32_t(kLayerEmptyMenuId);
+  RefreshLayerList(L"");
+  canvas.RefreshPreviewGrids();
+  RebuildTileGrids();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::SaveMap() {
+  // The saved copy is taken only once the file is written: a failed write leaves the map unsaved.
+  if (!document.SaveMap()) return;
+  UpdateTitle();
+  RefreshMapList();
+}
+
+void CMapEditor::MarkSaved() { savedMap = editedMap; }
+
+void CMapEditor::CloseMap() {
+  loadedName.clear();
+  loadedPath.clear();
+  layerDrawList.Clear();
+  editedMap.layers.clear();
+  savedMap.layers.clear();
+  mapList.greyedCommands = {int32_t(kCmdMapProperties)};
+  layerList.itemMenuId = 0;
+  layerList.emptyMenuId = 0;
+  layerList.ResetContent();
+  canvas.ReleaseImages();
+  canvas.view.ResetDefaults();
+  canvas.ResetPreview();
+  brushWindow.Clear();
+  brushPreview.ReleaseImages();
+  UpdateEditMenu();
+  UpdateTitle();
+}
+
+void CMapEditor::UpdateEditMenu() {
+  MyMapLayer* layer = loadedName.empty() ? nullptr : GetSelectedLayer();
+  const bool entityMode = Checked(kEntityMode);
+  const bool enabled[5] = {layer && !layer->dataSet.undoOrder.empty(), layer && !layer->dataSet.redoOrder.empty(),
+                           layer && entityMode, layer && entityMode, layer && entityMode};
+  for (int i = 0; i < 5; ++i)
+    menu.EnableMenuItem(kEditMenuCommands[i], MF_BYCOMMAND | (enabled[i] ? MF_ENABLED : MF_DISABLED));
+}
+
+void CMapEditor::UpdateTitle() {
+  MapCaptionState state;
+  const std::wstring selected = GetSelectedLayerText();
+  state.selectedLayer = selected.empty() ? L"" : ParseLayerItemName(selected);
+  state.loadedPath = loadedName.empty() ? L"" : loadedPath;
+  state.saved = document.IsSaved();
+  state.cellX = canvas.view.hoverX;
+  state.cellY = canvas.view.hoverY;
+  SetWindowText(MapEditorCaption(state));
+  SetDlgItemText(kLayerGroup, LayerListCaption(editedMap));
+}
+
+// --- the window -----------------------------------------------------------------------------------
+
+int CMapEditor::GetPaintTool() const {
+  for (int i = 0; i < 6; ++i)
+    if (Checked(kToolIds[i])) return i;
+  return 0;
+}
+
+std::wstring CMapEditor::GetSelectedLayerText() const {
+  const int selected = layerList.GetCurSel();
+  return selected < 0 ? std::wstring() : layerList.GetTextAt(selected);
+}
+
+MyMapLayer* CMapEditor::GetSelectedLayer() {
+  if (layerList.GetCurSel() < 0) return nullptr;
+  const auto found = editedMap.layers.find(ParseLayerItemName(GetSelectedLayerText()));
+  return found == editedMap.layers.end() ? nullptr : &found->second;
+}
+
+void CMapEditor::RefreshLayerList(const std::wstring& name) {
+  const std::wstring selectedText = GetSelectedLayerText();
+  const std::wstring selected = selectedText.empty() ? L"" : ParseLayerItemName(selectedText);
+  std::map<std::wstring, std::wstring> texts;
+  {
+    std::lock_guard<std::mutex> lock(drawListMutex);
+    drawList.clear();
+    layerList.ResetContent();
+    for (const LayerListItem& item : BuildLayerList(editedMap)) {
+      layerList.AddString(item.text);
+      texts[item.name] = item.text;
+      drawList.insert(drawList.begin(), item.layer);
+    }
+  }
+  const std::wstring& wanted = selectedText.empty() ? name : selected;
+  const auto found = wanted.empty() ? texts.end() : texts.find(wanted);
+  if (found != texts.end()) {
+    layerList.SetCurSel(layerList.FindStringExact(-1, found->second));
+  } else {
+    layerList.SetCurSel(-1);
+    EnableEditControls(false);
+  }
+}
+
+void CMapEditor::RefreshMapList() {
+  const int selected = mapList.GetCurSel();
+  mapList.ResetContent();
+  for (const std::wstring& name : mapfiles::ListMapNames()) mapList.AddString(name);
+  if (selected >= 0) mapList.SetCurSel(selected < mapList.GetCount() ? selected : -1);
+}
+
+void CMapEditor::RebuildTileGrids() {
+  editedMap.BuildTileGrids([this](const std::wstring& name) {
+    return canvas.GetTileSet(name).NumberingWidth();
+  });
+}
+
+void CMapEditor::DockBrushWindow() {
+  CRect editor, brush;
+  GetWindowRect(&editor);
+  brushWindow.GetWindowRect(&brush);
+  const int d = int(win32::PrimaryDisplayDpi());
+  MoveWindowTo(&brushWindow, editor.right - brush.Width(), editor.top + d * 50 / 100);
+}
+
+void CMapEditor::EnableEditControls(bool enable) {
+  for (int id : {kDisplayGroup, kMapMode, kEntityMode, kFrontTiles, kBackTiles, kBackground, kTileTypes,
+                 kEntities, kEntityLabels, kEntityShapes, kGrid, kInfoGroup, kPaintTool, kReplaceTool,
+                 kFillTool, kRectTool, kCopyTool, kPasteTool, kBrushButton})
+    GetDlgItem(id)->EnableWindow(enable);
+  // The entity mode keeps the entities shown: its box stays fixed.
+  if (enable && Checked(kEntityMode)) GetDlgItem(kEntities)->EnableWindow(FALSE);
+  menu.EnableMenuItem(kCmdWallCorrection, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_DISABLED));
+  if (!enable) EnableEntityFields(false);
+}
+
+void CMapEditor::EnableEntityFields(bool enable) {
+  for (int id : kEntityFieldIds) GetDlgItem(id)->EnableWindow(enable);
+  GetDlgItem(kFlagsButton)->EnableWindow(enable);
+}
+
+void CMapEditor::ShowToolControls(bool show) {
+  for (int id : kToolIds) GetDlgItem(id)->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  GetDlgItem(kBrushButton)->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  brushPreview.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  menu.EnableMenuItem(kCmdWallCorrection, MF_BYCOMMAND | (show ? MF_ENABLED : MF_DISABLED));
+}
+
+void CMapEditor::ShowEntityFields(bool show) {
+  for (int id : kEntityFieldIds) GetDlgItem(id)->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  GetDlgItem(kFlagsButton)->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CMapEditor::UpdateToolCaptions(MyMapLayer* layer) {
+  if (!layer) return;
+  if (layer->LayerType == kLoopingLayer) {
+    if (Checked(kPasteTool)) {
+      CheckDlgButton(kPasteTool, BST_UNCHECKED);
+      CheckDlgButton(kPaintTool, BST_CHECKED);
+      canvas.view.brushW = brushWindow.view.selW;
+      canvas.view.brushH = brushWindow.view.selH;
+      RedrawCanvasAndBrush();
+    }
+    SetDlgItemText(kCopyTool, L"擦除");
+    GetDlgItem(kPasteTool)->ShowWindow(SW_HIDE);
+  } else {
+    SetDlgItemText(kCopyTool, L"复制");
+    if (Checked(kMapMode)) GetDlgItem(kPasteTool)->ShowWindow(SW_SHOW);
+  }
+}
+
+void CMapEditor::ShowEntityInfo() {}
+
+void CMapEditor::ClearEntitySelection() {
+  if (MyMapLayer* layer = GetSelectedLayer()) layer->selectedEntity = -1;
+  ShowEntityInfo();
+}
+
+void CMapEditor::OnLayerSelChange() {
+  if (GetSelectedLayerText().empty()) {
+    EnableEditControls(false);
+    return;
+  }
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) {
+    EnableEditControls(false);
+    return;
+  }
+  brushWindow.LoadTileSet(layer->PxaName);
+  brushPreview.LoadTileSet(layer->PxaName);
+  if (Checked(kMapMode)) {
+    if (IsWindowVisible()) brushWindow.ShowWindow(SW_SHOW);
+    brushPreview.ShowWindow(SW_SHOW);
+  } else if (Checked(kEntityMode)) {
+    brushWindow.ShowWindow(SW_HIDE);
+    brushPreview.ShowWindow(SW_HIDE);
+  }
+  UpdateToolCaptions(layer);
+  EnableEditControls(true);
+  UpdateEditMenu();
+  UpdateTitle();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnMapListItemMenu(const std::wstring& text) {
+  if (loadedName.empty()) return;
+  mapList.greyedCommands.clear();
+  if (text != loadedName) mapList.greyedCommands.push_back(int32_t(kCmdMapProperties));
+}
+
+// --- modes, options, tools, preview ---------------------------------------------------------------
+
+void CMapEditor::OnMapMode() {
+  GetDlgItem(kEntities)->EnableWindow(TRUE);
+  ShowToolControls(true);
+  ShowEntityFields(false);
+  if (IsWindowVisible()) brushWindow.ShowWindow(SW_SHOW);
+  if (MyMapLayer* layer = GetSelectedLayer()) UpdateToolCaptions(layer);
+  UpdateEditMenu();
+}
+
+void CMapEditor::OnEntityMode() {
+  CheckDlgButton(kEntities, BST_CHECKED);
+  GetDlgItem(kEntities)->EnableWindow(FALSE);
+  ShowToolControls(false);
+  ShowEntityFields(true);
+  brushWindow.ShowWindow(SW_HIDE);
+  if (MyMapLayer* layer = GetSelectedLayer()) UpdateToolCaptions(layer);
+  UpdateEditMenu();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnMenuToggle(UINT command, int checkBox) {
+  const bool on = !Checked(checkBox);
+  CheckDlgButton(checkBox, on ? BST_CHECKED : BST_UNCHECKED);
+  menu.CheckMenuItem(command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnListSwitch() {
+  const std::pair<int, std::pair<int, int>> lists[] = {{kShowMapList, {kMapListGroup, kMapList}},
+                                                       {kShowKindTree, {kKindGroup, kKindTree}},
+                                                       {kShowLayerList, {kLayerGroup, kLayerList}}};
+  for (const auto& [box, controls] : lists) {
+    const int show = Checked(box) ? SW_SHOW : SW_HIDE;
+    GetDlgItem(controls.first)->ShowWindow(show);
+    GetDlgItem(controls.second)->ShowWindow(show);
+  }
+  CRect client;
+  GetClientRect(&client);
+  PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+  GetDlgItem(kInfoGroup)->Invalidate();
+}
+
+void CMapEditor::OnToolChange(int tool) {
+  if (tool == 0) {
+    canvas.view.brushW = brushWindow.view.selW;
+    canvas.view.brushH = brushWindow.view.selH;
+  } else if (tool == 5) {
+    canvas.view.brushW = canvas.clipboardW;
+    canvas.view.brushH = canvas.clipboardH;
+  } else {
+    canvas.view.brushW = 1;
+    canvas.view.brushH = 1;
+  }
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnBrushButton() {
+  brushWindow.ShowWindow(brushWindow.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void CMapEditor::OnTimer(UINT_PTR id) {
+  if (id == kPreviewTimerId && previewPlaying) {
+    ++previewFrame;
+    previewPhaseA += previewStepA;
+    if (previewPhaseA >= 1.0f) previewPhaseA -= 1.0f;
+    previewPhaseB += previewStepB;
+    if (previewPhaseB >= 1.0f) previewPhaseB -= 1.0f;
+    canvas.Redraw(true);
+  }
+  CEditorWindow::OnTimer(id);
+}
+
+void CMapEditor::OnPreviewButton(CWnd* button) {
+  if (button == &playButton) {
+    playButton.ShowWindow(SW_HIDE);
+    pauseButton.ShowWindow(SW_SHOW);
+    RebuildTileGrids();
+    previewPlaying = true;
+  } else if (button == &pauseButton) {
+    pauseButton.ShowWindow(SW_HIDE);
+    playButton.ShowWindow(SW_SHOW);
+    previewPlaying = false;
+  } else if (button == &stopButton) {
+    pauseButton.ShowWindow(SW_HIDE);
+    playButton.ShowWindow(SW_SHOW);
+    previewPlaying = false;
+    previewFrame = 0;
+    previewPhaseA = previewPhaseB = 0;
+    canvas.ResetPreview();
+  } else if (button == &restartButton) {
+    previewFrame = 0;
+    previewPhaseA = previewPhaseB = 0;
+    canvas.ResetPreview();
+  } else {
+    return;
+  }
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnUndoRedo(bool redo) {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) return;
+  if (redo)
+    layer->dataSet.Redo();
+  else
+    layer->dataSet.Undo();
+  canvas.RefreshPreviewGrids();
+  UpdateEditMenu();
+  UpdateTitle();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnLanguage() {
+  CPidEditorLang dialog(this);
+  dialog.folder = canvas.languageFolder;
+  if (dialog.DoModal() != IDOK || dialog.folder == canvas.languageFolder) return;
+  canvas.languageFolder = dialog.folder;
+  canvas.ReleaseImages();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnSnapshot() {
+  if (loadedName.empty()) Inform(L"需要载入地图后才能截图", L"未载入地图");
+}
+
+void CMapEditor::OnReloadImages() {
+  canvas.ReleaseImages();
+  canvas.Redraw(false);
+  brushWindow.ReleaseImages();
+  brushPreview.ReleaseImages();
+}
+
+void CMapEditor::OnOpen() {
+  if (AskSave()) return;
+  CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST,
+                     L"地图文件(*.pxm)|*.pxm|所有文件(*.*)|*.*||", this);
+  if (picker.DoModal() != IDOK) return;
+  const std::wstring file = picker.GetFileName();
+  const size_t dot = file.rfind(L'.');
+  OpenMap(dot == std::wstring::npos ? file : file.substr(0, dot));
+  UpdateEditMenu();
+  UpdateTitle();
+}
+
+// --- map list -------------------------------------------------------------------------------------
+
+void CMapEditor::SelectMapItem(const std::wstring& name) {
+  mapList.SetCurSel(mapList.FindStringExact(-1, name));
+}
+
+void CMapEditor::OnEditMap() {
+  if (AskSave()) return;
+  const int selected = mapList.GetCurSel();
+  if (selected < 0) return;
+  loadedName = mapList.GetTextAt(selected);
+  OpenMap(loadedName);
+}
+
+void CMapEditor::OnMapProperties() {
+  if (loadedName.empty()) return Inform(L"需要载入地图后来修改地图属性", L"未载入地图");
+  CNewMap dialog(this);
+  dialog.editMode = true;
+  dialog.fileName = loadedName;
+  dialog.mapName = editedMap.MapName;
+  dialog.width = editedMap.MapW;
+  dialog.height = editedMap.MapH;
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.fileName != loadedName && !mapfiles::RenameMap(loadedName, dialog.fileName)) return;
+  loadedName = dialog.fileName;
+  editedMap.MapName = dialog.mapName;
+  if (dialog.width != editedMap.MapW || dialog.height != editedMap.MapH) canvas.ResetPreview();
+  editedMap.MapW = dialog.width;
+  editedMap.MapH = dialog.height;
+  canvas.RefreshPreviewGrids();
+  loadedPath = mapfiles::MapPath(loadedName);
+  RefreshMapList();
+  UpdateTitle();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnEditSelectedMapScript() {
+  const int selected = mapList.GetCurSel();
+  if (selected >= 0)
+    OnEditScript(mapList.GetTextAt(selected));
+  else if (!loadedName.empty() && mapList.FindStringExact(-1, loadedName) >= 0)
+    OnEditScript(mapList.GetTextAt(mapList.FindStringExact(-1, loadedName)));
+}
+
+void CMapEditor::OnEditScript(const std::wstring& name) {
+  if (!mapfiles::EnsureScript(name)) return;
+  RunCommandLine(L"explorer \"" + WorkingDataPath(L"map/" + name + L".lua") + L"\"");
+}
+
+void CMapEditor::OnCopyMap() {
+  const int selected = mapList.GetCurSel();
+  if (selected < 0) return;
+  const std::wstring copy = mapfiles::CopyMap(mapList.GetTextAt(selected));
+  RefreshMapList();
+  SelectMapItem(copy);
+  OnEditMap();
+}
+
+void CMapEditor::OnAddMap() {
+  if (AskSave()) return;
+  CNewMap dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  loadedName = dialog.fileName;
+  editedMap.MapName = dialog.mapName;
+  editedMap.MapW = dialog.width;
+  editedMap.MapH = dialog.height;
+  loadedPath = mapfiles::MapPath(loadedName);
+  SaveMap();
+  SelectMapItem(loadedName);
+  OnEditMap();
+}
+
+void CMapEditor::OnDeleteMap() {
+  const int selected = mapList.GetCurSel();
+  if (selected < 0) return;
+  const std::wstring name = mapList.GetTextAt(selected);
+  if (name == loadedName) {
+    CloseMap();
+    GetDlgItem(kLayerGroup)->EnableWindow(FALSE);
+    layerList.EnableWindow(FALSE);
+    OnLayerSelChange();
+    EnableEditControls(false);
+    RedrawCanvasAndBrush();
+  }
+  mapfiles::DeleteMap(name);
+  mapList.DeleteString(selected);
+}
+
+void CMapEditor::OnOpenMapFolder() {
+  const std::wstring folder = WorkingDataPath(L"map/");
+  const int selected = mapList.GetCurSel();
+  if (selected < 0)
+    RunCommandLine(L"explorer " + folder);
+  else
+    RunCommandLine(L"explorer /select," + folder + mapList.GetTextAt(selected) + L".pxm");
+}
+
+void CMapEditor::OnGlobalScript() { RunCommandLine(L"explorer \"" + WorkingDataPath(L"global.lua") + L"\""); }
+
+// --- layers ---------------------------------------------------------------------------------------
+
+void CMapEditor::AfterLayerChange(const std::wstring& name, MyMapLayer* captionsOf) {
+  if (captionsOf) UpdateToolCaptions(captionsOf);
+  RefreshLayerList(name);
+  UpdateTitle();
+  UpdateEditMenu();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnAddLayer() {
+  if (loadedName.empty()) return;
+  bool hasMain = false;
+  for (const auto& [key, layer] : editedMap.layers) hasMain |= layer.LayerType == kMainLayer;
+  CNewLayer dialog(this);
+  dialog.LayerType = hasMain ? kParallaxLayer : kMainLayer;
+  dialog.Order = hasMain ? 200.0f : 100.0f;
+  dialog.ownerMap = &editedMap;
+  dialog.MapW = editedMap.MapW;
+  dialog.MapH = editedMap.MapH;
+  if (dialog.DoModal() != IDOK) return;
+  MyMapLayer layer;
+  layer.Visiable = true;
+  dialog.ApplyTo(layer);
+  if (dialog.LayerType == kMainLayer) {
+    editedMap.MapW = dialog.MapW;
+    editedMap.MapH = dialog.MapH;
+  }
+  layer.Name = dialog.Name;
+  auto [it, inserted] = editedMap.layers.emplace(dialog.Name, std::move(layer));
+  if (!inserted) return;
+  brushWindow.LoadTileSet(it->second.PxaName);
+  AfterLayerChange(dialog.Name, &it->second);
+}
+
+void CMapEditor::OnEditLayer() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) return;
+  const std::wstring oldName = ParseLayerItemName(GetSelectedLayerText());
+  const float kept[5] = {layer->DayLight, layer->tinyHSV_H, layer->tinyHSV_S, layer->tinyHSV_V,
+                         layer->LightConst};
+  const uint32_t keptColor = layer->Color;
+  CNewLayer dialog(this);
+  dialog.LoadFrom(*layer);
+  dialog.Name = oldName;
+  dialog.editMode = true;
+  dialog.MapW = editedMap.MapW;
+  dialog.MapH = editedMap.MapH;
+  dialog.ownerMap = &editedMap;
+  dialog.previewLayer = layer;
+  dialog.previewCanvas = &canvas;
+  if (dialog.DoModal() != IDOK) {
+    layer->DayLight = kept[0];
+    layer->tinyHSV_H = kept[1];
+    layer->tinyHSV_S = kept[2];
+    layer->tinyHSV_V = kept[3];
+    layer->LightConst = kept[4];
+    layer->Color = keptColor;
+    RedrawCanvasAndBrush();
+    return;
+  }
+  if (dialog.Name != oldName) {
+    // The layer leaves the drawing list before its node does.
+    layerDrawList.Clear();
+    MyMapLayer moved = std::move(editedMap.layers.at(oldName));
+    editedMap.layers.erase(oldName);
+    moved.Name = dialog.Name;
+    layer = &editedMap.layers.emplace(dialog.Name, std::move(moved)).first->second;
+  }
+  dialog.ApplyTo(*layer);
+  const bool sizeChanged = dialog.MapW != editedMap.MapW || dialog.MapH != editedMap.MapH;
+  if (dialog.LayerType == kMainLayer) {
+    DemoteOtherMainLayers(editedMap, dialog.Name);
+    editedMap.MapW = dialog.MapW;
+    editedMap.MapH = dialog.MapH;
+  }
+  brushWindow.LoadTileSet(layer->PxaName);
+  RefreshLayerList(dialog.Name);
+  if (dialog.LayerType == kMainLayer) {
+    if (sizeChanged) canvas.ResetPreview();
+    canvas.RefreshPreviewGrids();
+  }
+  UpdateToolCaptions(layer);
+  UpdateTitle();
+  UpdateEditMenu();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnCopyLayer() {
+  if (MyMapLayer* layer = GetSelectedLayer()) layerClipboard = *layer;
+}
+
+void CMapEditor::OnPasteLayer() {
+  if (loadedName.empty()) return;
+  if (layerClipboard.LayerType == kMainLayer) layerClipboard.LayerType = kParallaxLayer;
+  const std::wstring name = PasteLayerName(editedMap, layerClipboard.Name);
+  MyMapLayer& pasted = editedMap.layers.emplace(name, layerClipboard).first->second;
+  pasted.Name = name;
+  brushWindow.LoadTileSet(layerClipboard.PxaName);
+  AfterLayerChange(name, &pasted);
+}
+
+void CMapEditor::OnDeleteLayer() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) return;
+  const std::wstring name = ParseLayerItemName(GetSelectedLayerText());
+  layerDrawList.Clear();
+  editedMap.layers.erase(name);
+  layerList.SetCurSel(-1);
+  AfterLayerChange(L"", nullptr);
+}
+
+void CMapEditor::OnToggleLayerVisible() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) return;
+  layer->Visiable = !layer->Visiable;
+  AfterLayerChange(L"", nullptr);
+}
+
+void CMapEditor::OnHideOtherLayers() {
+  if (!GetSelectedLayer()) return;
+  ShowOnlyLayer(editedMap, ParseLayerItemName(GetSelectedLayerText()));
+  AfterLayerChange(L"", nullptr);
+}
+
+void CMapEditor::OnShowAllLayers() {
+  ShowAllLayers(editedMap);
+  AfterLayerChange(L"", nullptr);
+}
+
+// --- layout ---------------------------------------------------------------------------------------
+
+namespace {
+
+// A control of the band above the canvas: position and size in hundredths of d, x from the
+// band's left edge.
+struct BandPlace {
+  int id;
+  int x, y, w, h;
+};
+using E = CMapEditor;
+constexpr BandPlace kBand[] = {
+    {E::kListsGroup, 0, 55, 100, 115},     {E::kShowMapList, 10, 75, 85, 22},
+    {E::kShowKindTree, 10, 100, 85, 22},   {E::kShowLayerList, 10, 125, 85, 22},
+    {E::kGlobalGroup, 105, 55, 80, 55},    {E::kLighting, 115, 75, 65, 22},
+    {E::kDisplayGroup, 190, 55, 330, 115}, {E::kMapMode, 200, 75, 85, 22},
+    {E::kEntityMode, 200, 100, 85, 22},    {E::kFrontTiles, 290, 75, 55, 22},
+    {E::kBackTiles, 345, 75, 55, 22},      {E::kBackground, 400, 75, 55, 22},
+    {E::kTileTypes, 455, 75, 60, 22},      {E::kEntities, 290, 100, 55, 22},
+    {E::kEntityLabels, 345, 100, 55, 22},  {E::kEntityShapes, 400, 100, 55, 22},
+    {E::kGrid, 455, 100, 60, 22},          {E::kInfoGroup, 525, 55, 430, 115},
+    {E::kPaintTool, 535, 75, 55, 22},      {E::kReplaceTool, 590, 75, 55, 22},
+    {E::kFillTool, 645, 75, 55, 22},       {E::kRectTool, 700, 75, 55, 22},
+    {E::kCopyTool, 755, 75, 55, 22},       {E::kPasteTool, 810, 75, 55, 22},
+    {E::kBrushButton, 535, 105, 110, 26},  {E::kTypeLabel, 535, 77, 40, 20},
+    {E::kTypeEdit, 575, 75, 110, 22},      {E::kIdLabel, 690, 77, 45, 20},
+    {E::kIdEdit, 735, 75, 80, 22},         {E::kFlagsLabel, 820, 77, 35, 20},
+    {E::kFlagsButton, 855, 75, 90, 24},    {E::kEventLabel, 535, 103, 50, 20},
+    {E::kEventEdit, 585, 101, 100, 22},    {E::kArgLabel, 690, 103, 35, 20},
+    {E::kArgEdit, 725, 101, 220, 22},      {E::kArg2Label, 535, 129, 35, 20},
+    {E::kArg2Edit, 575, 127, 170, 22},     {E::kArg3Label, 750, 129, 35, 20},
+    {E::kArg3Edit, 785, 127, 160, 22},
+};
+
+}  // namespace
+
+void CMapEditor::OnSize(UINT type, int cx, int cy) {
+  CEditorWindow::OnSize(type, cx, cy);
+  if (!bound_) return;
+  const int d = int(win32::PrimaryDisplayDpi());
+  auto at = [d](int hundredths) { return d * hundredths / 100; };
+  const int margin = at(10), caption = at(20), top = at(50), listW = at(200);
+  const bool mapShown = Checked(kShowMapList), layerShown = Checked(kShowLayerList);
+  const bool treeShown = Checked(kShowKindTree);
+  const int height = cy - margin - top;
+  auto place = [&](int group, int list, int x, int y, int h) {
+    GetDlgItem(group)->MoveWindow(x, y, listW, h);
+    GetDlgItem(list)->MoveWindow(x, y + caption, listW, std::max(h - caption, 0));
+  };
+  if (mapShown && layerShown) {
+    place(kMapListGroup, kMapList, margin, top, height / 2);
+    place(kLayerGroup, kLayerList, margin, top + height / 2, height - height / 2);
+  } else if (mapShown) {
+    place(kMapListGroup, kMapList, margin, top, height);
+  } else if (layerShown) {
+    place(kLayerGroup, kLayerList, margin, top, height);
+  }
+  if (treeShown) place(kKindGroup, kKindTree, cx - margin - listW, top, height);
+
+  const bool leftShown = mapShown || layerShown;
+  const int canvasX = margin + (leftShown ? at(210) : 0), canvasY = at(180);
+  const int canvasRight = treeShown ? cx - at(220) : cx - margin;
+  canvas.MoveWindow(canvasX, canvasY, std::max(canvasRight - canvasX, 0),
+                    std::max(cy - margin - canvasY, 0));
+
+  const int buttonW = at(64), buttonH = at(36), buttonY = at(14);
+  playButton.MoveWindow(at(350), buttonY, buttonW, buttonH);
+  pauseButton.MoveWindow(at(350), buttonY, buttonW, buttonH);
+  stopButton.MoveWindow(at(414), buttonY, buttonW, buttonH);
+  restartButton.MoveWindow(at(478), buttonY, buttonW, buttonH);
+
+  const int bandX = margin + (leftShown ? at(210) : 0);
+  for (const BandPlace& p : kBand) GetDlgItem(p.id)->MoveWindow(bandX + at(p.x), at(p.y), at(p.w), at(p.h));
+  brushPreview.MoveWindow(bandX + at(865), at(72), at(85), at(95));
+  DockBrushWindow();
+  Invalidate(TRUE);
+}
+
+void CMapEditor::OnMoving(UINT side, CRect* rect) {
+  CEditorWindow::OnMoving(side, rect);
+  if (bound_) DockBrushWindow();
+}
+
+// --- resources ------------------------------------------------------------------------------------
+
+void RegisterMapEditorResources() {
+  RegisterMapCanvasTemplates();
+  RegisterNewMapTemplate();
+  RegisterNewLayerTemplate();
+  RegisterEntityFlagTemplate();
+  RegisterLanguageTemplate();
+
+  DialogTemplate window;
+  window.caption = L"地图编辑器";
+  window.cx = 700;
+  window.cy = 450;
+  window.resizable = true;
+  const DWORD tab = WS_TABSTOP;
+  auto add = [&](int id, ControlKind kind, DWORD style, const wchar_t* caption) {
+    window.controls.push_back({id, kind, style, caption, 0, 0, 40, 12});
+  };
+  add(E::kMapListGroup, ControlKind::GroupBox, 0, L"地图列表");
+  add(E::kMapList, ControlKind::ListBox, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | tab, L"");
+  add(E::kLayerGroup, ControlKind::GroupBox, 0, L"图层列表");
+  add(E::kLayerList, ControlKind::ListBox, LBS_NOTIFY | WS_VSCROLL | tab, L"");
+  add(E::kListsGroup, ControlKind::GroupBox, 0, L"列表");
+  add(E::kShowMapList, ControlKind::CheckBox, tab, L"地图列表");
+  add(E::kShowKindTree, ControlKind::CheckBox, tab, L"实体列表");
+  add(E::kShowLayerList, ControlKind::CheckBox, tab, L"图层列表");
+  add(E::kGlobalGroup, ControlKind::GroupBox, 0, L"全局");
+  add(E::kLighting, ControlKind::CheckBox, tab, L"光照");
+  add(E::kDisplayGroup, ControlKind::GroupBox, 0, L"显示");
+  add(E::kMapMode, ControlKind::RadioButton, tab, L"编辑地图");
+  add(E::kEntityMode, ControlKind::RadioButton, tab, L"编辑实体");
+  add(E::kFrontTiles, ControlKind::CheckBox, tab, L"表层地形");
+  add(E::kBackTiles, ControlKind::CheckBox, tab, L"里层地形");
+  add(E::kBackground, ControlKind::CheckBox, tab, L"背景");
+  add(E::kTileTypes, ControlKind::CheckBox, tab, L"地形类型");
+  add(E::kEntities, ControlKind::CheckBox, tab, L"实体");
+  add(E::kEntityLabels, ControlKind::CheckBox, tab, L"实体标签");
+  add(E::kEntityShapes, ControlKind::CheckBox, tab, L"实体形态");
+  add(E::kGrid, ControlKind::CheckBox, tab, L"网格");
+  add(E::kInfoGroup, ControlKind::GroupBox, 0, L"信息");
+  add(E::kPaintTool, ControlKind::RadioButton, tab, L"涂画");
+  add(E::kReplaceTool, ControlKind::RadioButton, tab, L"替换");
+  add(E::kFillTool, ControlKind::RadioButton, tab, L"填充");
+  add(E::kRectTool, ControlKind::RadioButton, tab, L"矩形");
+  add(E::kCopyTool, ControlKind::RadioButton, tab, L"复制");
+  add(E::kPasteTool, ControlKind::RadioButton, tab, L"粘贴");
+  add(E::kBrushButton, ControlKind::PushButton, tab, L"显示地形组");
+  add(E::kTypeLabel, ControlKind::Static, 0, L"类型");
+  add(E::kTypeEdit, ControlKind::Edit, tab, L"");
+  add(E::kIdLabel, ControlKind::Static, 0, L"实体ID");
+  add(E::kIdEdit, ControlKind::Edit, tab, L"");
+  add(E::kFlagsLabel, ControlKind::Static, 0, L"选项");
+  add(E::kFlagsButton, ControlKind::PushButton, tab, L"选项设置");
+  add(E::kEventLabel, ControlKind::Static, 0, L"事件函数");
+  add(E::kEventEdit, ControlKind::Edit, tab, L"");
+  add(E::kArgLabel, ControlKind::Static, 0, L"参数");
+  add(E::kArgEdit, ControlKind::Edit, tab, L"");
+  add(E::kArg2Label, ControlKind::Static, 0, L"参2");
+  add(E::kArg2Edit, ControlKind::Edit, tab, L"");
+  add(E::kArg3Label, ControlKind::Static, 0, L"参3");
+  add(E::kArg3Edit, ControlKind::Edit, tab, L"");
+  add(E::kKindGroup, ControlKind::GroupBox, 0, L"实体列表");
+  add(E::kKindTree, ControlKind::Tree, tab, L"");
+  mfc::RegisterDialogTemplate(kMapEditorDialogId, window);
+
+  auto item = [](UINT id, const wchar_t* caption) { return MenuItemTemplate{id, caption, 0, false, {}}; };
+  const MenuItemTemplate separator{0, L"", 0, true, {}};
+  MenuTemplate main;
+  main.items = {
+      {0, L"文件(&F)", 0, false,
+       {item(kCmdMapOpen, L"打开(Ctrl+O)"), item(kCmdMapSave, L"保存(Ctrl+S)"),
+        item(kCmdMapClose, L"关闭(Ctrl+W)"), separator, item(kCmdGlobalScript, L"全局脚本(&G)")}},
+      {0, L"编辑(&E)", 0, false,
+       {item(kCmdMapUndo, L"撤销(Ctrl+Z)"), item(kCmdMapRedo, L"重做(Ctrl+Y)"), separator,
+        item(kCmdEntityCopy, L"复制(Ctrl+C)"), item(kCmdEntityPaste, L"粘贴(Ctrl+V)"),
+        item(kCmdEntityCut, L"剪切(Ctrl+X)"), separator, item(kCmdShiftMap, L"平移地图(&M)"),
+        item(kCmdWallCorrection, L"墙壁纹理矫正(&W)")}},
+      {0, L"选项(&O)", 0, false,
+       {item(kCmdCheckerboard, L"透明棋盘背景(&T)"), item(kCmdGridMenu, L"网格(&G)"),
+        item(kCmdLanguage, L"切换语言(&L)"), item(kCmdReloadImages, L"刷新图像(&R)")}},
+      {0, L"工具(&T)", 0, false,
+       {item(kCmdImportOldMap, L"导入Brackenfellpxm地图数据"),
+        item(kCmdSnapshot, L"生成Aseprite地图快照到桌面"),
+        item(kCmdRoomNameTable, L"生成地图名称翻译表"), item(kCmdFontSubset, L"更新字体子集")}},
+  };
+  mfc::RegisterMenuTemplate(kMapEditorMenuId, main);
+  MenuTemplate mapItem;
+  mapItem.items = {{0, L"地图列表右键菜单", 0, false,
+                    {item(kCmdEditMap, L"编辑地图(&E)"), item(kCmdMapProperties, L"编辑地图属性(&P)"),
+                     item(kCmdEditSelectedScript, L"编辑地图脚本(&S)"), separator,
+                     item(kCmdCopyMap, L"复制地图(&C)"), item(kCmdAddMap, L"添加地图(&A)"),
+                     item(kCmdDeleteMap, L"删除地图(&D)"), separator,
+                     item(kCmdOpenMapFolder, L"打开所在文件夹(&X)"), item(kCmdRefreshMapList, L"刷新列表(&R)")}}};
+  mfc::RegisterMenuTemplate(kMapItemMenuId, mapItem);
+  MenuTemplate mapEmpty;
+  mapEmpty.items = {{0, L"地图列表右键菜单", 0, false,
+                     {item(kCmdAddMap, L"添加地图(&A)"), item(kCmdOpenMapFolder, L"打开所在文件夹(&X)"),
+                      item(kCmdRefreshMapList, L"刷新列表(&R)")}}};
+  mfc::RegisterMenuTemplate(kMapEmptyMenuId, mapEmpty);
+  MenuTemplate layerItem;
+  layerItem.items = {{0, L"图层列表右键菜单", 0, false,
+                      {item(kCmdToggleLayerVisible, L"切换图层可见(&S)"),
+                       item(kCmdHideOtherLayers, L"隐藏其他图层(&O)"),
+                       item(kCmdShowAllLayers, L"所有图层设为可见(&V)"), separator,
+                       item(kCmdAddLayer, L"添加图层(&A)"), item(kCmdEditLayer, L"编辑图层属性(&P)"),
+                       item(kCmdCopyLayer, L"复制图层(&C)"), item(kCmdPasteLayer, L"粘贴图层(&P)"),
+                       separator, item(kCmdDeleteLayer, L"删除图层(&D)")}}};
+  mfc::RegisterMenuTemplate(kLayerItemMenuId, layerItem);
+  MenuTemplate layerEmpty;
+  layerEmpty.items = {{0, L"图层列表右键菜单", 0, false,
+                       {item(kCmdAddLayer, L"添加图层(&A)"), item(kCmdPasteLayer, L"粘贴图层(&P)")}}};
+  mfc::RegisterMenuTemplate(kLayerEmptyMenuId, layerEmpty);
+
+  auto keys = [](std::initializer_list<std::pair<char, UINT>> entries) {
+    std::vector<ACCEL> table;
+    for (const auto& [key, command] : entries) {
+      ACCEL accel;
+      accel.fVirt = FVIRTKEY | FCONTROL;
+      accel.key = WORD(key);
+      accel.cmd = WORD(command);
+      table.push_back(accel);
+    }
+    return table;
+  };
+  mfc::RegisterAcceleratorTable(kMapCanvasAcceleratorId,
+                                keys({{'W', kCmdMapClose}, {'O', kCmdMapOpen}, {'S', kCmdMapSave},
+                                      {'C', kCmdEntityCopy}, {'X', kCmdEntityCut}, {'V', kCmdEntityPaste},
+                                      {'Z', kCmdMapUndo}, {'Y', kCmdMapRedo}}));
+  mfc::RegisterAcceleratorTable(kMapEditorAcceleratorId,
+                                keys({{'W', kCmdMapClose}, {'O', kCmdMapOpen}, {'S', kCmdMapSave}}));
+}
+
+void InstallMapEditor() {
+  // The resources are registered when the window is made: the shell registers its plain
+  // stand-in templates when the application starts, after this call.
+  SetEditorWindowFactory(kCmdMapEditor, [] {
+    RegisterMapEditorResources();
+    return std::unique_ptr<CEditorWindow>(std::make_unique<CMapEditor>());
+  });
+}

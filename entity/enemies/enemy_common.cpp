@@ -189,3 +189,30 @@ void FollowWithCompanion(const Entity& self, const std::weak_ptr<Entity>& compan
     light->y = self.y;
   }
 }
+
+void StartShotVanish(Entity& shot, bool& vanishing, const AimedShotLook& look) {
+  vanishing = true;
+  shot.animation = look.vanishAnimation;
+  shot.frame = 0;
+}
+
+void StepAimedShot(Entity& shot, int& flightLeft, bool& vanishing, const AimedShotLook& look) {
+  EntityCollision& c = shot.collision;
+  shot.Entity::ClearContacts();
+  shot.Entity::Update();
+  // A smaller box for the map: the shot brushes past corners.
+  c.boxLeft = c.boxTop = c.boxRight = c.boxBottom = 1.0f;
+  CollideKeepingVelocity(shot);
+  c.boxLeft = c.boxTop = c.boxRight = c.boxBottom = look.hitBox;
+  if (vanishing) {
+    shot.animation = look.vanishAnimation;
+    if (shot.frame >= look.removedAtFrame) shot.Remove();
+    return;
+  }
+  if (c.blockedBySolids) {
+    c.blockedBySolids = 0;  // only the first update stops it
+  } else if (c.blockedLeft || c.blockedTop || c.blockedRight || c.blockedBottom) {
+    StartShotVanish(shot, vanishing, look);
+  }
+  if (flightLeft > 0 && --flightLeft == 0) StartShotVanish(shot, vanishing, look);
+}

@@ -170,3 +170,23 @@ bool LedgeAhead(Entity& self, float dx, float dy, bool ceiling = false,
 std::weak_ptr<Entity> SpawnLightCompanion(const std::shared_ptr<Entity>& self, bool isLight,
                                           uint32_t tint);
 void FollowWithCompanion(const Entity& self, const std::weak_ptr<Entity>& companion);
+
+// ---- Aimed shots ------------------------------------------------------------------------------
+
+// What tells the aimed shots of the sea and sand creatures apart.
+struct AimedShotLook {
+  float hitBox;                  // box on every side outside the map test (1 px during it)
+  const wchar_t* vanishAnimation;
+  int removedAtFrame;            // frame of the vanish animation that removes the shot
+};
+
+// vanishing := true, the vanish animation from its frame 0.
+void StartShotVanish(Entity& shot, bool& vanishing, const AimedShotLook& look);
+
+// One update of an aimed shot whose `flightLeft` counts its frames of flight: ClearContacts,
+// Entity::Update, the map test with a 1-px box that keeps the velocity, then the hit box. A
+// vanishing shot keeps its vanish animation and is removed at `removedAtFrame`. Otherwise its
+// first update (blockedBySolids still set, so the host's first pass pushed it out of a wall)
+// clears blockedBySolids and ignores the contacts; in later updates any contact starts the
+// vanish, and so does the end of its flight.
+void StepAimedShot(Entity& shot, int& flightLeft, bool& vanishing, const AimedShotLook& look);

@@ -42,7 +42,9 @@ BF_Enemy_RollRock::BF_Enemy_RollRock() {
 
 BF_Enemy_RollRock::~BF_Enemy_RollRock() = default;
 
-std::shared_ptr<Entity> BF_Enemy_RollRock::Create() { return std::make_shared<BF_Enemy_RollRock>(); }
+std::shared_ptr<Entity> BF_Enemy_RollRock::Create() {
+  return std::make_shared<BF_Enemy_RollRock>();
+}
 
 void BF_Enemy_RollRock::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -96,7 +98,9 @@ bool BF_Enemy_RollRock::TakeDamage(std::weak_ptr<Entity> attacker, int damage, f
   hurtTimer = kEnemyHurtFrames;
   life -= damage;
   if (life < 1) {
-    if (KillingSide(attacker.lock()) == kGroupPlayer) PlayEntitySound(*this, L"BF_071_little_crash");
+    if (KillingSide(attacker.lock()) == kGroupPlayer) {
+      PlayEntitySound(*this, L"BF_071_little_crash");
+    }
     SpawnSmokeBurst(weak_from_this().lock(), x, y, kRockSmokePuffs);
     life = 0;
     Remove();

@@ -14,6 +14,9 @@ namespace {
 
 constexpr EnemyDamageRow kSandcrocDamageRow{L"BF_072_big_crash", 8, L"BF_052_enemy_hurt_big"};
 constexpr float kSandShotOffsetX = 8.0f;
+// The shot's map test uses a 1-px box, its hits a 5-px one (4 px until its first update).
+constexpr AimedShotLook kSandDragonShot{5.0f, L"am_sanddragonshot_disappear",
+                                        BF_Enemy_SandDragonBlade::kRemovedAtFrame};
 
 const wchar_t* SandDragonAnimation(int direction, bool inverted) {
   if (inverted) return direction == 1 ? L"ls_sanddragon_ru" : L"ls_sanddragon_lu";
@@ -198,32 +201,14 @@ std::shared_ptr<Entity> BF_Enemy_SandDragonBlade::Spawn(
 void BF_Enemy_SandDragonBlade::CollideWithMap() { CollideKeepingVelocity(*this); }
 
 void BF_Enemy_SandDragonBlade::StartVanishing() {
-  vanishing = true;
-  animation = L"am_sanddragonshot_disappear";
-  frame = 0;
+  StartShotVanish(*this, vanishing, kSandDragonShot);
 }
 
 void BF_Enemy_SandDragonBlade::OnHit(std::weak_ptr<Entity>) { StartVanishing(); }
 
+// Its map test is the body of its CollideWithMap: the velocity is kept.
 void BF_Enemy_SandDragonBlade::Update() {
-  Entity::ClearContacts();
-  Entity::Update();
-  // A smaller box for the map, a larger one for hits.
-  collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 1.0f;
-  CollideWithMap();
-  collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 5.0f;
-  if (vanishing) {
-    animation = L"am_sanddragonshot_disappear";
-    if (frame >= kRemovedAtFrame) Remove();
-    return;
-  }
-  if (collision.blockedBySolids) {
-    collision.blockedBySolids = 0;  // the first update may start inside the sand
-  } else if (collision.blockedLeft || collision.blockedTop || collision.blockedRight ||
-             collision.blockedBottom) {
-    StartVanishing();
-  }
-  if (action > 0 && --action == 0) StartVanishing();
+  StepAimedShot(*this, action, vanishing, kSandDragonShot);
 }
 
 void BF_Enemy_SandDragonBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,

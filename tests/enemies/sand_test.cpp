@@ -29,6 +29,15 @@ std::shared_ptr<BF_Enemy_SandDragon> PlaceDragon(EnemyWorld& w, int column, int 
       w.res.CreateEntityFromRecord(record, &w.layer, &w.Layer()));
 }
 
+// A closed hall 40 cells wide and 12 high: inside x 16 .. 624, y 16 .. 176.
+std::vector<std::string> WideHall() {
+  std::vector<std::string> rows;
+  rows.push_back(std::string(40, '#'));
+  for (int r = 0; r < 10; ++r) rows.push_back("#" + std::string(38, '.') + "#");
+  rows.push_back(std::string(40, '#'));
+  return rows;
+}
+
 std::vector<std::shared_ptr<BF_Enemy_SandDragonBlade>> Blades(const EnemyWorld& w) {
   std::vector<std::shared_ptr<BF_Enemy_SandDragonBlade>> out;
   for (const auto& s : w.SpawnsOf<BF_Enemy_SandDragonBlade>()) {
@@ -304,11 +313,7 @@ TEST(SandDragonBlade, VanishesOnALaterWallAHitOrItsLifetime) {
 // Resting at a left wall it starts only for a target strictly within 512 px to its right and
 // strictly less than 8 px above or below; resting at a right wall, mirrored.
 TEST(SandBeetle, StartsForATargetInLine) {
-  // A hall 40 cells wide: inside x 16 .. 624.
-  std::vector<std::string> wide;
-  wide.push_back(std::string(40, '#'));
-  for (int r = 0; r < 10; ++r) wide.push_back("#" + std::string(38, '.') + "#");
-  wide.push_back(std::string(40, '#'));
+  const std::vector<std::string> wide = WideHall();
   struct Case {
     float dx, dy;
     bool starts;
@@ -339,12 +344,10 @@ TEST(SandBeetle, StartsForATargetInLine) {
 }
 
 // Flying it speeds up by 0.03125 px per frame per frame up to 2.0, its speed halved while hurt;
-// the wing frame steps every second frame and runs 1, 2, 1, 2; its layer 0 stays hidden; no gravity.
+// the wing frame steps every second frame and runs 1, 2, 1, 2; its layer 0 stays hidden; no
+// gravity.
 TEST(SandBeetle, AcceleratesAcrossAndRestsAtTheOtherWall) {
-  std::vector<std::string> wide;
-  wide.push_back(std::string(40, '#'));
-  for (int r = 0; r < 10; ++r) wide.push_back("#" + std::string(38, '.') + "#");
-  wide.push_back(std::string(40, '#'));
+  const std::vector<std::string> wide = WideHall();
   EnemyWorld w(wide);
   auto b = w.Place<BF_Enemy_SandBeetle>(L"BF_enemy_sandbeetle", 5, 5, true);  // (88, 88)
   w.Step();

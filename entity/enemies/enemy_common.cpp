@@ -98,6 +98,23 @@ void BeetleSetAction(Entity& self, int direction) {
   SetFacingAnimation(self, direction, L"ls_beetle_l", L"ls_beetle_r");
 }
 
+bool BeetleFly(Entity& self, float& speed, int& frameCounter, bool toRight) {
+  constexpr float kStep = 0.03125f, kTop = 2.0f;
+  speed = toRight ? std::fmin(speed + kStep, kTop) : std::fmax(speed - kStep, -kTop);
+  self.vx = self.hurtTimer > 0 ? speed * 0.5f : speed;
+  if (++frameCounter > 1) {
+    frameCounter = 0;
+    ++self.frame;
+  }
+  if (self.frame > 2) self.frame = 1;
+  if (!(toRight ? self.collision.blockedRight : self.collision.blockedLeft)) return false;
+  speed = 0.0f;
+  self.frame = 0;
+  self.vx = 0.0f;
+  self.direction = toRight ? 0 : 1;
+  return true;
+}
+
 void GroundStepTail(Entity& self) {
   self.Entity::AddCarrierVelocity();
   self.Entity::ClearContacts();

@@ -128,6 +128,11 @@ void CollideKeepingVelocity(Entity& self);
 void SetFacingAnimation(Entity& self, int direction, const wchar_t* left, const wchar_t* right);
 // The beetles' SetAction: "ls_beetle_l" / "ls_beetle_r".
 void BeetleSetAction(Entity& self, int direction);
+// One frame of a beetle's level flight toward its right (`toRight`) or left: the speed grows by
+// 0.03125 px per frame that way up to 2.0; vx := the speed, halved while hurt; the wing frame
+// steps every second frame (`frameCounter`) and runs 1, 2, 1, 2. True when the wall ahead has
+// stopped it: the speed, vx and the frame are then 0 and it faces away from the wall.
+bool BeetleFly(Entity& self, float& speed, int& frameCounter, bool toRight);
 
 // ---- Steps the families repeat ----------------------------------------------------------------
 

@@ -231,21 +231,6 @@ BF_Enemy_SandBeetle::BF_Enemy_SandBeetle() {
 void BF_Enemy_SandBeetle::SetAction(int, int newDirection) { BeetleSetAction(*this, newDirection); }
 
 void BF_Enemy_SandBeetle::Update() {
-  // Wing frames 1 and 2 alternate every two frames.
-  auto flap = [this] {
-    if (++frameCounter > 1) {
-      frameCounter = 0;
-      ++frame;
-    }
-    if (frame > 2) frame = 1;
-  };
-  auto rest = [this](int restState, int facing) {
-    state = restState;
-    speed = 0.0f;
-    frame = 0;
-    vx = 0.0f;
-    direction = facing;
-  };
   auto start = [this](int flyState) {
     state = flyState;
     frameCounter = 0;
@@ -256,16 +241,8 @@ void BF_Enemy_SandBeetle::Update() {
       state = direction == 1 ? 3 : 1;
       break;
     case 1:
-      speed = std::max(speed - kAcceleration, -kTopSpeed);
-      vx = hurtTimer > 0 ? speed * 0.5f : speed;
-      flap();
-      if (collision.blockedLeft) rest(2, 1);
-      break;
     case 3:
-      speed = std::min(speed + kAcceleration, kTopSpeed);
-      vx = hurtTimer > 0 ? speed * 0.5f : speed;
-      flap();
-      if (collision.blockedRight) rest(4, 0);
+      if (BeetleFly(*this, speed, frameCounter, state == 3)) state = state == 3 ? 4 : 2;
       break;
     case 2:
       if (const std::shared_ptr<Entity> t = LockNearestTarget(*this)) {

@@ -101,8 +101,6 @@ class BF_Enemy_SandDragonBlade : public ActionEntity {
 
 class BF_Enemy_SandBeetle : public Entity {
  public:
-  static constexpr float kAcceleration = 0.03125f;
-  static constexpr float kTopSpeed = 2.0f;
   static constexpr float kReachX = 512.0f;  // strictly within, on its open side
   static constexpr float kReachY = 8.0f;    // strictly within, above or below
 

@@ -2,6 +2,7 @@
 // soaps' front rectangles, their walk, turn, hops and bounces, and their hurt reaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -49,7 +50,46 @@ std::shared_ptr<BF_Enemy_Soap> SoapSpawnedBy(const EnemyWorld& w, const Entity& 
   return nullptr;
 }
 
+// A player's character as the solid-entity pass sees it: it falls (0.25 px per frame per frame up
+// to 3) and collides with the map and with what is solid to players.
+class Faller : public TestTarget {
+ public:
+  Faller() { collision.collidesWithTiles = collision.blockedBySolids = 1; }
+  void Update() override {
+    vy = std::min(vy + 0.25f, 3.0f);
+    Entity::ClearContacts();
+    Entity::Update();
+    Entity::CollideWithMap();
+  }
+};
+
 }  // namespace
+
+// Players stand on every soap: one dropped onto a resting soap comes to rest on its top (the
+// soap's top 5 px above its centre, the player's bottom 8 px below its own).
+TEST(Soap, PlayersStandOnIt) {
+  for (const Letter& l : kLetters) {
+    SCOPED_TRACE(win32::WideToUtf8(l.soapKey));
+    EnemyWorld w(kHall);
+    auto soap = w.Place<BF_Enemy_Soap>(l.soapKey, 14, 10);
+    auto player = std::make_shared<Faller>();
+    player->x = player->prevX = 232.0f;
+    player->y = player->prevY = 120.0f;
+    player->services = &w.table;
+    player->OnAdded(player);
+    w.targets.push_back(player);
+    bool stood = false;
+    for (int i = 0; i < 60 && !stood; ++i) {
+      const float top = soap->y - 5.0f;
+      soap->x = soap->prevX = 232.0f;  // held under the player
+      soap->vx = soap->vy = 0.0f;
+      w.Step();
+      stood = player->collision.blockedBottom && player->y + 8.0f <= top + 1.0f;
+    }
+    EXPECT_TRUE(stood);
+    EXPECT_LT(player->y, soap->y);
+  }
+}
 
 // Blown through Spawn: the owner's child at the given place with its velocity, facing its way
 // (vx 0 counts as right). Untouched, it bursts in its 480th update into the soap of its letter

@@ -89,42 +89,15 @@ BF_Enemy_GreenBeetleH::BF_Enemy_GreenBeetleH() {
 void BF_Enemy_GreenBeetleH::SetAction(int, int newDirection) { BeetleSetAction(*this, newDirection); }
 
 void BF_Enemy_GreenBeetleH::Update() {
-  // Wing frames 1 and 2 alternate every two frames.
-  auto flap = [this] {
-    if (++animTimer > 1) {
-      animTimer = 0;
-      if (++frame > 2) frame = 1;
-    }
-  };
-  const float hurtScale = hurtTimer > 0 ? 0.5f : 1.0f;
   switch (state) {
     case 0:
       state = direction == 0 ? 1 : 3;
       break;
     case 1:
-      flySpeed = std::max(flySpeed - 0.03125f, -kTopSpeed);
-      vx = flySpeed * hurtScale;
-      flap();
-      if (collision.blockedLeft) {
-        state = 2;
-        counter = 0;
-        flySpeed = 0.0f;
-        frame = 0;
-        vx = 0.0f;
-        direction = 1;
-      }
-      break;
     case 3:
-      flySpeed = std::min(flySpeed + 0.03125f, kTopSpeed);
-      vx = flySpeed * hurtScale;
-      flap();
-      if (collision.blockedRight) {
-        state = 4;
+      if (BeetleFly(*this, flySpeed, animTimer, state == 3)) {
+        state = state == 3 ? 4 : 2;
         counter = 0;
-        flySpeed = 0.0f;
-        frame = 0;
-        vx = 0.0f;
-        direction = 0;
       }
       break;
     case 2:

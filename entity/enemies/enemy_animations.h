@@ -129,6 +129,20 @@ inline constexpr EnemyAnimation kEnemyAnimations[] = {
     {L"ls_gravekeeper_l", 7, 1}, {L"ls_gravekeeper_r", 7, 1}, {L"ls_sunstonewall", 1, 1},
     // Laser trap: dark, aiming, firing.
     {L"ls_lasertrap_dark", 1, 1}, {L"ls_lasertrap_flash", 1, 1}, {L"ls_lasertrap_atk", 1, 1},
+    // Soaps: A and B stand, move and jump; C only jumps (0 rising, 1 falling); the bubbles.
+    {L"ls_soapA_stand_l", 1, 1}, {L"ls_soapA_stand_r", 1, 1}, {L"ls_soapA_move_l", 1, 1},
+    {L"ls_soapA_move_r", 1, 1}, {L"ls_soapA_jump_l", 1, 1}, {L"ls_soapA_jump_r", 1, 1},
+    {L"ls_soapB_stand_l", 1, 1}, {L"ls_soapB_stand_r", 1, 1}, {L"ls_soapB_move_l", 1, 1},
+    {L"ls_soapB_move_r", 1, 1}, {L"ls_soapB_jump_l", 1, 1}, {L"ls_soapB_jump_r", 1, 1},
+    {L"ls_soapC_jump_l", 2, 1}, {L"ls_soapC_jump_r", 2, 1},
+    {L"ls_puububble_soapA", 1, 1}, {L"ls_puububble_soapB", 1, 1}, {L"ls_puububble_soapC", 1, 1},
+    // Sand dragon: 0 buried or idle, 1 rising, 2 firing ("u" hanging from a ceiling); its sand
+    // spray; its shot, removed at vanish frame 2. Sandcroc: the bite 0 .. 4. Rolling rock.
+    {L"ls_sanddragon_ld", 3, 1}, {L"ls_sanddragon_rd", 3, 1}, {L"ls_sanddragon_lu", 3, 1},
+    {L"ls_sanddragon_ru", 3, 1}, {L"ls_sanddragon_sand", 1, 1}, {L"am_sanddragon", 1, 1},
+    {L"am_sanddragonshot_disappear", 3, 1},
+    {L"ls_sandcroc_l", 5, 1}, {L"ls_sandcroc_r", 5, 1},
+    {L"ls_rollrock_l", 1, 1}, {L"ls_rollrock_r", 1, 1},
 };
 inline constexpr size_t kEnemyAnimationCount =
     sizeof(kEnemyAnimations) / sizeof(kEnemyAnimations[0]);

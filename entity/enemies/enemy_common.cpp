@@ -98,6 +98,23 @@ void BeetleSetAction(Entity& self, int direction) {
   SetFacingAnimation(self, direction, L"ls_beetle_l", L"ls_beetle_r");
 }
 
+bool BeetleFly(Entity& self, float& speed, int& frameCounter, bool toRight) {
+  constexpr float kStep = 0.03125f, kTop = 2.0f;
+  speed = toRight ? std::fmin(speed + kStep, kTop) : std::fmax(speed - kStep, -kTop);
+  self.vx = self.hurtTimer > 0 ? speed * 0.5f : speed;
+  if (++frameCounter > 1) {
+    frameCounter = 0;
+    ++self.frame;
+  }
+  if (self.frame > 2) self.frame = 1;
+  if (!(toRight ? self.collision.blockedRight : self.collision.blockedLeft)) return false;
+  speed = 0.0f;
+  self.frame = 0;
+  self.vx = 0.0f;
+  self.direction = toRight ? 0 : 1;
+  return true;
+}
+
 void GroundStepTail(Entity& self) {
   self.Entity::AddCarrierVelocity();
   self.Entity::ClearContacts();
@@ -188,4 +205,31 @@ void FollowWithCompanion(const Entity& self, const std::weak_ptr<Entity>& compan
     light->x = self.x;
     light->y = self.y;
   }
+}
+
+void StartShotVanish(Entity& shot, bool& vanishing, const AimedShotLook& look) {
+  vanishing = true;
+  shot.animation = look.vanishAnimation;
+  shot.frame = 0;
+}
+
+void StepAimedShot(Entity& shot, int& flightLeft, bool& vanishing, const AimedShotLook& look) {
+  EntityCollision& c = shot.collision;
+  shot.Entity::ClearContacts();
+  shot.Entity::Update();
+  // A smaller box for the map: the shot brushes past corners.
+  c.boxLeft = c.boxTop = c.boxRight = c.boxBottom = 1.0f;
+  CollideKeepingVelocity(shot);
+  c.boxLeft = c.boxTop = c.boxRight = c.boxBottom = look.hitBox;
+  if (vanishing) {
+    shot.animation = look.vanishAnimation;
+    if (shot.frame >= look.removedAtFrame) shot.Remove();
+    return;
+  }
+  if (c.blockedBySolids) {
+    c.blockedBySolids = 0;  // only the first update stops it
+  } else if (c.blockedLeft || c.blockedTop || c.blockedRight || c.blockedBottom) {
+    StartShotVanish(shot, vanishing, look);
+  }
+  if (flightLeft > 0 && --flightLeft == 0) StartShotVanish(shot, vanishing, look);
 }

@@ -128,6 +128,11 @@ void CollideKeepingVelocity(Entity& self);
 void SetFacingAnimation(Entity& self, int direction, const wchar_t* left, const wchar_t* right);
 // The beetles' SetAction: "ls_beetle_l" / "ls_beetle_r".
 void BeetleSetAction(Entity& self, int direction);
+// One frame of a beetle's level flight toward its right (`toRight`) or left: the speed grows by
+// 0.03125 px per frame that way up to 2.0; vx := the speed, halved while hurt; the wing frame
+// steps every second frame (`frameCounter`) and runs 1, 2, 1, 2. True when the wall ahead has
+// stopped it: the speed, vx and the frame are then 0 and it faces away from the wall.
+bool BeetleFly(Entity& self, float& speed, int& frameCounter, bool toRight);
 
 // ---- Steps the families repeat ----------------------------------------------------------------
 
@@ -170,3 +175,23 @@ bool LedgeAhead(Entity& self, float dx, float dy, bool ceiling = false,
 std::weak_ptr<Entity> SpawnLightCompanion(const std::shared_ptr<Entity>& self, bool isLight,
                                           uint32_t tint);
 void FollowWithCompanion(const Entity& self, const std::weak_ptr<Entity>& companion);
+
+// ---- Aimed shots ------------------------------------------------------------------------------
+
+// What tells the aimed shots of the sea and sand creatures apart.
+struct AimedShotLook {
+  float hitBox;                  // box on every side outside the map test (1 px during it)
+  const wchar_t* vanishAnimation;
+  int removedAtFrame;            // frame of the vanish animation that removes the shot
+};
+
+// vanishing := true, the vanish animation from its frame 0.
+void StartShotVanish(Entity& shot, bool& vanishing, const AimedShotLook& look);
+
+// One update of an aimed shot whose `flightLeft` counts its frames of flight: ClearContacts,
+// Entity::Update, the map test with a 1-px box that keeps the velocity, then the hit box. A
+// vanishing shot keeps its vanish animation and is removed at `removedAtFrame`. Otherwise its
+// first update (blockedBySolids still set, so the host's first pass pushed it out of a wall)
+// clears blockedBySolids and ignores the contacts; in later updates any contact starts the
+// vanish, and so does the end of its flight.
+void StepAimedShot(Entity& shot, int& flightLeft, bool& vanishing, const AimedShotLook& look);

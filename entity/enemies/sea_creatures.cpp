@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kSeaSmokePuffs = 3;
 constexpr float kSeaProbe = 4.0f;  // the octopus's ledge probe: ahead and into its surface
+constexpr AimedShotLook kOctopusShot{4.0f, L"pe_octopusshot_disappear",
+                                     BF_Enemy_OctopusBlade::kRemovedAtFrame};
 
 void ShowSeaDamageNumber(Entity& self, int damage) {
   const EngineServiceTable* s = self.services;
@@ -152,32 +154,9 @@ std::shared_ptr<Entity> BF_Enemy_OctopusBlade::Spawn(const std::shared_ptr<Entit
   return blade;
 }
 
-void BF_Enemy_OctopusBlade::StartVanishing() {
-  vanishing = true;
-  animation = L"pe_octopusshot_disappear";
-  frame = 0;
-}
+void BF_Enemy_OctopusBlade::StartVanishing() { StartShotVanish(*this, vanishing, kOctopusShot); }
 
-void BF_Enemy_OctopusBlade::Update() {
-  Entity::ClearContacts();
-  Entity::Update();
-  // A smaller box for the map: the blade brushes past corners.
-  collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 1.0f;
-  CollideKeepingVelocity(*this);
-  collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 4.0f;
-  if (vanishing) {
-    animation = L"pe_octopusshot_disappear";
-    if (frame >= kRemovedAtFrame) Remove();
-    return;
-  }
-  if (collision.blockedBySolids) {
-    collision.blockedBySolids = 0;  // only the first frame stops it
-  } else if (collision.blockedLeft || collision.blockedTop || collision.blockedRight ||
-             collision.blockedBottom) {
-    StartVanishing();
-  }
-  if (action > 0 && --action == 0) StartVanishing();
-}
+void BF_Enemy_OctopusBlade::Update() { StepAimedShot(*this, action, vanishing, kOctopusShot); }
 
 void BF_Enemy_OctopusBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {

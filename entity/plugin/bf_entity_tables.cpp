@@ -28,8 +28,11 @@
 #include "entity/enemies/plain_entity.h"
 #include "entity/enemies/piranha.h"
 #include "entity/enemies/polish.h"
+#include "entity/enemies/roll_rocks.h"
+#include "entity/enemies/sand_enemies.h"
 #include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/skulls.h"
+#include "entity/enemies/soaps.h"
 #include "entity/enemies/stumpy.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
@@ -250,9 +253,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_teleporter_large_head", CreatePlaceholderEntity},
     {L"BF_talacomputer", CreatePlaceholderEntity},
     {L"BF_puububble_empty", CreatePlaceholderEntity},
-    {L"BF_puububble_soapa", CreatePlaceholderEntity},
-    {L"BF_puububble_soapb", CreatePlaceholderEntity},
-    {L"BF_puububble_soapc", CreatePlaceholderEntity},
+    {L"BF_puububble_soapa", MakeEnemy<BF_PuuBubble_SoapA>},
+    {L"BF_puububble_soapb", MakeEnemy<BF_PuuBubble_SoapB>},
+    {L"BF_puububble_soapc", MakeEnemy<BF_PuuBubble_SoapC>},
     {L"BF_door_king", CreatePlaceholderEntity},
     {L"BF_cage_table", CreatePlaceholderEntity},
     {L"BF_fireworks_sound", CreateFireworksSound},
@@ -320,9 +323,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_mannan", MakeEnemy<BF_Enemy_Mannan>},
     {L"BF_enemy_frog", MakeEnemy<BF_Enemy_Frog>},
     {L"BF_enemy_puchi", MakeEnemy<BF_Enemy_Puchi>},
-    {L"BF_enemy_soapa", CreatePlaceholderEntity},
-    {L"BF_enemy_soapb", CreatePlaceholderEntity},
-    {L"BF_enemy_soapc", CreatePlaceholderEntity},
+    {L"BF_enemy_soapa", MakeEnemy<BF_Enemy_SoapA>},
+    {L"BF_enemy_soapb", MakeEnemy<BF_Enemy_SoapB>},
+    {L"BF_enemy_soapc", MakeEnemy<BF_Enemy_SoapC>},
     {L"BF_enemy_greencritter", MakeEnemy<BF_Enemy_GreenCritter>},
     {L"BF_enemy_greenbeetle", MakeEnemy<BF_Enemy_GreenBeetleH>},
     {L"BF_enemy_behemoth", MakeEnemy<BF_Enemy_Behemoth>},
@@ -341,17 +344,17 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_crow_skullhead_catcher", MakeEnemy<BF_Enemy_Crow_SkullheadCatcher>},
     {L"BF_enemy_polish", MakeEnemy<BF_Enemy_Polish>},
     {L"BF_enemy_polish_baby", MakeEnemy<BF_Enemy_PolishBaby>},
-    {L"BF_enemy_sandcroc", CreatePlaceholderEntity},
-    {L"BF_enemy_sandbeetle", CreatePlaceholderEntity},
-    {L"BF_enemy_rollrock", CreatePlaceholderEntity},
-    {L"BF_enemy_rollrockbase", CreatePlaceholderEntity},
+    {L"BF_enemy_sandcroc", MakeEnemy<BF_Enemy_Sandcroc>},
+    {L"BF_enemy_sandbeetle", MakeEnemy<BF_Enemy_SandBeetle>},
+    {L"BF_enemy_rollrock", BF_Enemy_RollRock::Create},
+    {L"BF_enemy_rollrockbase", MakeEnemy<BF_Enemy_RollRockBase>},
     {L"BF_enemy_sunstonewall", MakeEnemy<BF_Enemy_SunstoneWall>},
     {L"BF_enemy_seacucumber", MakeEnemy<BF_Enemy_SeaCucumber>},
     {L"BF_enemy_octopus", MakeEnemy<BF_Enemy_Octopus>},
     {L"BF_enemy_seasmile", MakeEnemy<BF_Enemy_SeaSmile>},
     {L"BF_enemy_crab", MakeEnemy<BF_Enemy_Crab>},
     {L"BF_enemy_shrimp", MakeEnemy<BF_Enemy_Shrimp>},
-    {L"BF_enemy_sanddragon", CreatePlaceholderEntity},
+    {L"BF_enemy_sanddragon", MakeEnemy<BF_Enemy_SandDragon>},
     {L"BF_enemy_starfish", MakeEnemy<BF_Enemy_Starfish>},
     {L"BF_enemy_golemrock", MakeEnemy<BF_Enemy_GolemRock>},
     {L"BF_enemy_golempaper", MakeEnemy<BF_Enemy_GolemPaper>},

@@ -32,6 +32,9 @@
 #include "entity/enemies/sea_creatures.h"
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/stumpy.h"
+#include "entity/enemies/soaps.h"
+#include "entity/enemies/sand_enemies.h"
+#include "entity/enemies/roll_rocks.h"
 #include "entity/enemies/enemy_animations.h"
 #include "entity/framework/entity_registry.h"
 #include "entity/plugin/bf_entity_tables.h"
@@ -139,7 +142,8 @@ std::shared_ptr<Entity> Create(const wchar_t* key) {
 
 // The built keys of group 0 (checked in ObjectKeysAndSpecialTiles).
 const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell",
-                                           L"BF_enemy_firefly", L"BF_enemy_sunstonewall"};
+                                           L"BF_enemy_firefly", L"BF_enemy_sunstonewall",
+                                           L"BF_enemy_rollrockbase"};
 
 // One row per built key; each family adds its classes here.
 struct BuiltKey {
@@ -314,6 +318,17 @@ const std::vector<BuiltKey>& BuiltKeys() {
       {L"BF_enemy_gravekeeper", Is<BF_Enemy_GraveKeeper>, 20, 4, {4, 12, 4, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_gravekeeper_l", L"ls_gravekeeper_r"},
       // Laser trap: one animation whatever its facing; no tile collision.
       {L"BF_enemy_lasertrap", Is<BF_Enemy_LaserTrap>, 20, 9, {8, 8, 8, 8}, 0, 0, 0, 0, 0, 0, {}, L"ls_lasertrap_dark", L"ls_lasertrap_dark"},
+      // Soaps and bubbles, sand enemies, the rolling rock.
+      {L"BF_enemy_soapa", Is<BF_Enemy_SoapA>, 2, 1, {6, 5, 6, 5}, 1, 1, 1, 0, 1, 1, {}, L"ls_soapA_stand_l", L"ls_soapA_stand_r"},
+      {L"BF_enemy_soapb", Is<BF_Enemy_SoapB>, 5, 2, {6, 5, 6, 5}, 1, 1, 1, 0, 1, 1, {}, L"ls_soapB_stand_l", L"ls_soapB_stand_r"},
+      {L"BF_enemy_soapc", Is<BF_Enemy_SoapC>, 5, 3, {6, 5, 6, 5}, 1, 1, 1, 0, 1, 1, {}, L"ls_soapC_jump_l", L"ls_soapC_jump_r"},
+      {L"BF_puububble_soapa", Is<BF_PuuBubble_SoapA>, 1, 0, {8, 8, 8, 8}, 1, 0, 0, 0, 0, 0, {}, L"ls_puububble_soapA", L"ls_puububble_soapA"},
+      {L"BF_puububble_soapb", Is<BF_PuuBubble_SoapB>, 1, 0, {8, 8, 8, 8}, 1, 0, 0, 0, 0, 0, {}, L"ls_puububble_soapB", L"ls_puububble_soapB"},
+      {L"BF_puububble_soapc", Is<BF_PuuBubble_SoapC>, 1, 0, {8, 8, 8, 8}, 1, 0, 0, 0, 0, 0, {}, L"ls_puububble_soapC", L"ls_puububble_soapC"},
+      {L"BF_enemy_sanddragon", Is<BF_Enemy_SandDragon>, 15, 10, {6, 6, 6, 6}, 1, 0, 1, 0, 0, 1, {}, L"ls_sanddragon_ld", L"ls_sanddragon_rd"},
+      {L"BF_enemy_sandbeetle", Is<BF_Enemy_SandBeetle>, 4, 2, {6, 6, 6, 6}, 1, 1, 1, 0, 0, 1, {0}, L"ls_beetle_l", L"ls_beetle_r"},
+      {L"BF_enemy_sandcroc", Is<BF_Enemy_Sandcroc>, 30, 9, {7, 24, 7, 8}, 1, 1, 0, 0, 0, 0, {}, L"ls_sandcroc_l", L"ls_sandcroc_r"},
+      {L"BF_enemy_rollrock", Is<BF_Enemy_RollRock>, 2, 0, {7, 7, 7, 7}, 1, 1, 0, 0, 0, 0, {}, L"ls_rollrock_l", L"ls_rollrock_r"},
       // clang-format on
   };
   return rows;

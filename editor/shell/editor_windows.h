@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "editor/shell/character_tags.h"
 #include "platform/mfc/mfc.h"
 
 class CMainEditor;
@@ -25,22 +24,6 @@ class CEditorWindow : public CDialog {
   void OnCancel() override;
 
  protected:
-  void OnShowWindow(BOOL show, UINT status) override;
-};
-
-class CMCEditor : public CEditorWindow {
- public:
-  CMCEditor();
-  // Makes the two tag tables, hidden.
-  BOOL OnInitDialog() override;
-  // Reloads the character list and the tag tables from the main window's repository.
-  void RefreshCharacters();
-  int refreshCount = 0;
-  CMCPosTable posTable;
-  CMCCharTable charTable;
-
- protected:
-  // Hiding the editor hides its tag tables too.
   void OnShowWindow(BOOL show, UINT status) override;
 };
 
@@ -62,5 +45,5 @@ class CMapEditor : public CEditorWindow {
   CMapEditor();
 };
 
-// Registers dialogs 119, 145, 171 and 183 (the world editor registers its own).
+// Registers dialogs 145, 171 and 183 (the character and world editors register their own).
 void RegisterEditorWindowTemplates();

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
 namespace {
 
-constexpr wchar_t kFaceFolder[] = L"./data/png/";
 constexpr wchar_t kMissingFace[] = L"null_face.webp";
 
+// A file that opens for reading; a folder (which fopen opens here) is none.
 bool CanOpen(const std::wstring& path) {
+  if (!win32::FileExists(path)) return false;
   FILE* file = std::fopen(win32::WideToUtf8(path).c_str(), "rb");
   if (!file) return false;
   std::fclose(file);

@@ -18,6 +18,8 @@
 #include "platform/mfc/mfc.h"
 
 constexpr UINT kFaceListDialogId = 136;
+// Where face pictures live, and where the character editor copies chosen ones.
+constexpr wchar_t kFaceFolder[] = L"./data/png/";
 constexpr UINT WM_FACELIST_SELECTED = WM_USER + 100;
 
 // The scroll offset a request gives: `code` is an SB_ code, `thumb` the thumb position for

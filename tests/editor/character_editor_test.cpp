@@ -27,9 +27,7 @@ class CharacterEditorTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     main = Start();
-    RepositoryDatabase repo;
-    repo.repositoryPath = repoPath;
-    ASSERT_TRUE(repo.CreateRepositoryTables(L"角色", L""));
+    ASSERT_TRUE(CreateRepository(repoPath));
     main->OpenRepository(repoPath);
     main->SendMessage(WM_COMMAND, kCmdCharacterEditor);
     mfc::ProcessEvents();
@@ -359,8 +357,12 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
   ASSERT_TRUE(Exec(repoPath, "UPDATE lxsys_mycharacter SET id = 7 WHERE name = 'Bo'"));
   Editor().RefreshCharacters();
   ClickRow(1);
+  // A new face chosen while editing is copied like one chosen for a new character.
+  WriteFace(WorkFolder::root / "faces" / "edited.png", 40);
+  responder.ScriptFileDialog(win32::Utf8ToWide((WorkFolder::root / "faces" / "edited.png").string()));
   ScriptCharacter([&](CNewMC& d) {
     EXPECT_EQ(d.GetWindowText(), L"编辑人物");
+    mfc::ClickButton(*d.GetDlgItem(kNewMCBrowse));
     EXPECT_EQ(Edit(d, kNewMCName).GetWindowText(), L"Bo");
     EXPECT_EQ(Chosen(d.positionList), L"Villain");
     mfc::UserTypeText(Edit(d, kNewMCName), L"Bob");
@@ -368,7 +370,8 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
     Choose(d.traitList, L"Calm");
   });
   Command(kCmdEditCharacter);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|a.png|0||Ann|Hero|Calm|1|", "7|b.png|1|new|Bob|Villain|Calm|2|"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1|a.png|0||Ann|Hero|Calm|1|", "7|edited.png|1|new|Bob|Villain|Calm|2|"}));
+  EXPECT_EQ(ReadFile("data/png/edited.png"), ReadFile(WorkFolder::root / "faces" / "edited.png"));
   // The reload keeps the row selected and the panel shows the new values.
   EXPECT_EQ(Editor().faceList.selected, 1);
   EXPECT_EQ(Showing().name, L"Bob");
@@ -380,7 +383,7 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
     mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
   });
   Command(kCmdEditCharacter);
-  EXPECT_EQ(Rows()[1], "7|b.png|1|new|Bob|Villain|Calm|2|");
+  EXPECT_EQ(Rows()[1], "7|edited.png|1|new|Bob|Villain|Calm|2|");
   EXPECT_TRUE(responder.failures.empty());
 }
 

@@ -133,6 +133,7 @@ void CMCEditor::RefreshCharacters() {
   faceList.selected = previous >= 0 && size_t(previous) < faceList.rows.size() ? previous : -1;
   SendMessage(WM_FACELIST_SELECTED, WPARAM(intptr_t(faceList.selected)), 0);
   faceList.UpdateScrollInfo();
+  faceList.KeepOffsetInRows();
   faceList.Draw();
 }
 

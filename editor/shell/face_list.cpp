@@ -1,5 +1,6 @@
 #include "editor/shell/face_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -160,6 +161,13 @@ void CMyDXList::Scroll(UINT code, int thumb) {
   offset = next;
   SetScrollPos(SB_VERT, int(offset), TRUE);
   Draw();
+}
+
+void CMyDXList::KeepOffsetInRows() {
+  const float last = std::max(float(rows.size()) * rowHeight - viewHeight, 0.0f);
+  if (offset <= last) return;
+  offset = float(int(last));
+  SetScrollPos(SB_VERT, int(offset), TRUE);
 }
 
 void CMyDXList::OnSize(UINT type, int cx, int cy) {

@@ -49,6 +49,9 @@ class CMyDXList : public CDialog {
   void HitSelect(CPoint point);
   // Applies a scroll request: the offset, the scroll bar's position and a redraw.
   void Scroll(UINT code, int thumb);
+  // After rows were removed: an offset beyond the last row (rows x row height - view height, at
+  // least 0) comes back to it, with the scroll bar's position, so the rows stay on view.
+  void KeepOffsetInRows();
 
   std::vector<std::pair<std::wstring, std::wstring>> rows;  // name, face picture name
   std::unordered_map<std::wstring, Face> faceCache;

@@ -440,6 +440,33 @@ TEST_F(CharacterEditorTest, DeletingARowSelectsTheRowThatTakesItsPlace) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+TEST_F(CharacterEditorTest, RowsDeletedAtTheEndOfAScrolledListLeaveTheRestOnView) {
+  std::string values;
+  for (int i = 0; i < 10; ++i) {
+    values += std::string(i ? "," : "") + "('',0,'','C" + std::to_string(i) + "','Hero','Calm',0,'','')";
+  }
+  Seed("", "", values);
+  CMyDXList& list = Editor().faceList;
+  const float view = list.viewHeight;
+  ASSERT_GT(view, 48.0f * 3);
+  ASSERT_LT(view, 48.0f * 10);
+  for (int i = 0; i < 10; ++i) list.Scroll(SB_LINEDOWN, 0);
+  ASSERT_EQ(list.offset, float(int(480 - view)));
+  // Each step selects the last row and deletes it: the offset follows the end of the rows up to 0.
+  for (int rows = 10; rows > 1; --rows) {
+    SCOPED_TRACE(rows);
+    list.selected = rows - 1;
+    Command(kCmdDeleteCharacter);
+    ASSERT_EQ(list.rows.size(), size_t(rows - 1));
+    const float expected = std::max(float(int((rows - 1) * 48 - view)), 0.0f);
+    EXPECT_EQ(list.offset, expected);
+    EXPECT_EQ(list.GetScrollPos(SB_VERT), int(expected));
+  }
+  // The one row left is where a click at the top finds it.
+  ClickRow(0);
+  EXPECT_EQ(list.selected, 0);
+}
+
 TEST_F(CharacterEditorTest, ANameWithQuotesIsStoredAndShownUnchanged) {
   Seed("('Hero')", "('Calm')");
   const std::wstring name = L"Say \"hi\" 'o'; --";

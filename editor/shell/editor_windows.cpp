@@ -21,29 +21,6 @@ void CEditorWindow::OnShowWindow(BOOL show, UINT status) {
   if (mainWindow) mainWindow->SetToggleCheck(toggleCommand, show != FALSE);
 }
 
-CMCEditor::CMCEditor() : CEditorWindow(119, kCmdCharacterEditor) {}
-
-BOOL CMCEditor::OnInitDialog() {
-  CEditorWindow::OnInitDialog();
-  posTable.CreateOwned(mainWindow, this);
-  charTable.CreateOwned(mainWindow, this);
-  return TRUE;
-}
-
-void CMCEditor::RefreshCharacters() {
-  ++refreshCount;
-  posTable.RefreshTags();
-  charTable.RefreshTags();
-}
-
-void CMCEditor::OnShowWindow(BOOL show, UINT status) {
-  CEditorWindow::OnShowWindow(show, status);
-  if (!show) {
-    posTable.ShowWindow(SW_HIDE);
-    charTable.ShowWindow(SW_HIDE);
-  }
-}
-
 CPidEditor::CPidEditor() : CEditorWindow(145, kCmdTextureIdEditor) {}
 void CPidEditor::CloseFile() { openFile.clear(); }
 
@@ -70,8 +47,7 @@ std::unique_ptr<CEditorWindow> MakeEditorWindow(UINT command, UINT templateId) {
 
 void RegisterEditorWindowTemplates() {
   const std::pair<UINT, const wchar_t*> windows[] = {
-      {119, L"角色编辑器"}, {145, L"贴图id编辑器"},
-      {171, L"地形组编辑器"}, {183, L"地图编辑器"}};
+      {145, L"贴图id编辑器"}, {171, L"地形组编辑器"}, {183, L"地图编辑器"}};
   for (const auto& [id, caption] : windows) {
     DialogTemplate window;
     window.caption = caption;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "editor/shell/character_tags.h"
 #include "platform/mfc/mfc.h"
 
 class CMainEditor;
@@ -27,22 +26,6 @@ class CEditorWindow : public CDialog {
   void OnCancel() override;
 
  protected:
-  void OnShowWindow(BOOL show, UINT status) override;
-};
-
-class CMCEditor : public CEditorWindow {
- public:
-  CMCEditor();
-  // Makes the two tag tables, hidden.
-  BOOL OnInitDialog() override;
-  // Reloads the character list and the tag tables from the main window's repository.
-  void RefreshCharacters();
-  int refreshCount = 0;
-  CMCPosTable posTable;
-  CMCCharTable charTable;
-
- protected:
-  // Hiding the editor hides its tag tables too.
   void OnShowWindow(BOOL show, UINT status) override;
 };
 
@@ -66,5 +49,5 @@ using EditorWindowFactory = std::function<std::unique_ptr<CEditorWindow>()>;
 void SetEditorWindowFactory(UINT command, EditorWindowFactory factory);
 std::unique_ptr<CEditorWindow> MakeEditorWindow(UINT command, UINT templateId);
 
-// Registers dialogs 119, 145, 171 and 183 (the world editor registers its own).
+// Registers dialogs 145, 171 and 183 (the character and world editors register their own).
 void RegisterEditorWindowTemplates();

@@ -1,16 +1,19 @@
 #include "editor/shell/face_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
 namespace {
 
-constexpr wchar_t kFaceFolder[] = L"./data/png/";
 constexpr wchar_t kMissingFace[] = L"null_face.webp";
 
+// A file that opens for reading; a folder (which fopen opens here) is none.
 bool CanOpen(const std::wstring& path) {
+  if (!win32::FileExists(path)) return false;
   FILE* file = std::fopen(win32::WideToUtf8(path).c_str(), "rb");
   if (!file) return false;
   std::fclose(file);
@@ -158,6 +161,13 @@ void CMyDXList::Scroll(UINT code, int thumb) {
   offset = next;
   SetScrollPos(SB_VERT, int(offset), TRUE);
   Draw();
+}
+
+void CMyDXList::KeepOffsetInRows() {
+  const float last = std::max(float(rows.size()) * rowHeight - viewHeight, 0.0f);
+  if (offset <= last) return;
+  offset = float(int(last));
+  SetScrollPos(SB_VERT, int(offset), TRUE);
 }
 
 void CMyDXList::OnSize(UINT type, int cx, int cy) {

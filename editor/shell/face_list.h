@@ -18,6 +18,8 @@
 #include "platform/mfc/mfc.h"
 
 constexpr UINT kFaceListDialogId = 136;
+// Where face pictures live, and where the character editor copies chosen ones.
+constexpr wchar_t kFaceFolder[] = L"./data/png/";
 constexpr UINT WM_FACELIST_SELECTED = WM_USER + 100;
 
 // The scroll offset a request gives: `code` is an SB_ code, `thumb` the thumb position for
@@ -47,6 +49,9 @@ class CMyDXList : public CDialog {
   void HitSelect(CPoint point);
   // Applies a scroll request: the offset, the scroll bar's position and a redraw.
   void Scroll(UINT code, int thumb);
+  // After rows were removed: an offset beyond the last row (rows x row height - view height, at
+  // least 0) comes back to it, with the scroll bar's position, so the rows stay on view.
+  void KeepOffsetInRows();
 
   std::vector<std::pair<std::wstring, std::wstring>> rows;  // name, face picture name
   std::unordered_map<std::wstring, Face> faceCache;

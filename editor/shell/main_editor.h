@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/shell/character_editor.h"
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/repository.h"
 #include "editor/shell/world_editor.h"

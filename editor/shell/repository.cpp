@@ -50,6 +50,9 @@ class Statement {
     return sqlite3_bind_text(stmt_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT) ==
            SQLITE_OK;
   }
+  bool Bind(int index, int64_t value) {
+    return stmt_ && sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+  }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
   std::wstring Text(int column) const {
@@ -120,6 +123,7 @@ const wchar_t* RepoColumnName(RepoColumn column) {
     case RepoColumn::McChar: return L"mcchar";
     case RepoColumn::Xml: return L"xml";
     case RepoColumn::LastSport: return L"lastsport";
+    case RepoColumn::Id: return L"id";
   }
   return L"";
 }
@@ -296,6 +300,34 @@ void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const
     record.label = select.Text(9);
     out.push_back(std::move(record));
   }
+}
+
+namespace {
+
+// Binds the nine stored values of a character from parameter 1 on, in column order.
+bool BindCharacterValues(Statement& s, const CharacterRecord& r) {
+  return s.Bind(1, r.facepng) && s.Bind(2, int64_t{r.lifetype}) && s.Bind(3, r.image) && s.Bind(4, r.name) &&
+         s.Bind(5, r.mcpos) && s.Bind(6, r.mcchar) && s.Bind(7, int64_t{r.gender}) && s.Bind(8, r.ideal) &&
+         s.Bind(9, r.label);
+}
+
+}  // namespace
+
+bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record) const {
+  Connection db(*this);
+  Statement insert(db.get(), Format(L"INSERT INTO %ls (facepng,lifetype,image,name,mcpos,mcchar,gender,ideal,"
+                                    L"label) VALUES (?,?,?,?,?,?,?,?,?);",
+                                    RepoTable::MyCharacter));
+  return BindCharacterValues(insert, record) && insert.Step() == SQLITE_DONE;
+}
+
+bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record) const {
+  Connection db(*this);
+  Statement update(db.get(), Format(L"UPDATE %ls SET facepng = ?,lifetype = ?,image = ?,name = ?,mcpos = ?,"
+                                    L"mcchar = ?,gender = ?,ideal = ?,label = ? WHERE id = ?;",
+                                    RepoTable::MyCharacter));
+  return BindCharacterValues(update, record) && update.Bind(10, int64_t{record.id}) &&
+         update.Step() == SQLITE_DONE;
 }
 
 std::wstring RepositoryDatabase::LoadWorldXml() const {

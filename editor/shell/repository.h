@@ -20,7 +20,7 @@
 struct sqlite3;
 
 enum class RepoTable { Info, Calendar, Option, McPos, McChar, MyCharacter, WorldSet, SportBody };
-enum class RepoColumn { Name, Author, Date, Diary, Field, Value, McPos, McChar, Xml, LastSport };
+enum class RepoColumn { Name, Author, Date, Diary, Field, Value, McPos, McChar, Xml, LastSport, Id };
 
 constexpr RepoTable kAllRepoTables[] = {RepoTable::Info,   RepoTable::Calendar,    RepoTable::Option,
                                         RepoTable::McPos,  RepoTable::McChar,      RepoTable::MyCharacter,
@@ -91,7 +91,13 @@ class RepositoryDatabase {
   void ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column) const;
   int32_t CountRepositoryRows(RepoTable table) const;
   bool TableExists(RepoTable table) const;
+  // Every row of `lxsys_mycharacter`, ascending `id`.
   void LoadCharacters(std::vector<CharacterRecord>& out) const;
+  // Stores the record's nine values as a new row (its `id` is ignored: the table assigns one).
+  bool InsertCharacter(const CharacterRecord& record) const;
+  // Sets the nine values of the row whose `id` is the record's. True when the statement ran (also
+  // when no row has that id).
+  bool UpdateCharacter(const CharacterRecord& record) const;
   std::wstring LoadWorldXml() const;
   bool SaveWorldXml(const std::wstring& text) const;
 

@@ -1,6 +1,7 @@
 // Dialog templates of the shell's controls, and the embedded pictures.
 #include "editor/shell/calendar_background.h"
 #include "editor/shell/character_dialog.h"
+#include "editor/shell/character_editor.h"
 #include "editor/shell/character_tags.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/editor_controls.h"
@@ -72,6 +73,7 @@ void RegisterShellResources() {
   RegisterCalendarBackgroundTemplate();
   RegisterEditorWindowTemplates();
   RegisterWorldEditorResources();
+  RegisterCharacterEditorResources();
   RegisterCharacterTagResources();
   RegisterCharacterDialogResources();
   RegisterFaceListResources();

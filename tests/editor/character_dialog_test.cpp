@@ -16,9 +16,7 @@ class CharacterDialogTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     main = Start();
-    RepositoryDatabase repo;
-    repo.repositoryPath = repoPath;
-    ASSERT_TRUE(repo.CreateRepositoryTables(L"角色", L""));
+    ASSERT_TRUE(CreateRepository(repoPath));
     ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_mcpos VALUES ('Hero'),('Villain')"));
     ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_mcchar VALUES ('Calm'),('Brave')"));
     main->OpenRepository(repoPath);

@@ -13,9 +13,7 @@ class CharacterTagsTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     main = Start();
-    RepositoryDatabase repo;
-    repo.repositoryPath = repoPath;
-    ASSERT_TRUE(repo.CreateRepositoryTables(L"角色", L""));
+    ASSERT_TRUE(CreateRepository(repoPath));
     main->OpenRepository(repoPath);
   }
 

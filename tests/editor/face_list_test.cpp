@@ -197,6 +197,11 @@ TEST_F(FaceListTest, AMissingFaceShowsTheMissingFacePicture) {
     EXPECT_EQ(PixelAt(frame, width, 24, row * 48 + 40)[0], 0x90) << row;
     EXPECT_EQ(PixelAt(frame, width, 2, row * 48 + 2)[0], 0xE0) << row;
   }
+  // A character without a face: "./data/png/" itself is a folder, not a picture.
+  list.AddItem(L"无脸", L"");
+  ASSERT_NE(list.faceCache.at(L"").view, nullptr);
+  list.Draw();
+  EXPECT_EQ(PixelAt(list.renderer.ReadFramePixels(), width, 24, 2 * 48 + 40)[0], 0x90);
   fs::remove("data/png/null_face.webp");
   EXPECT_EQ(boxes.Count(), 0u);
 }

@@ -48,6 +48,13 @@ class MainWindowTest : public ::testing::Test {
     });
   }
 
+  // A new repository (its eight tables) at `path`; false when it could not be made.
+  static bool CreateRepository(const std::wstring& path, const std::wstring& name = L"角色") {
+    RepositoryDatabase repo;
+    repo.repositoryPath = path;
+    return repo.CreateRepositoryTables(name, L"");
+  }
+
   static bool Disabled(CMainEditor& main, UINT command) {
     return (main.menu.GetMenuState(command, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)) != 0;
   }

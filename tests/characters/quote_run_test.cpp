@@ -54,6 +54,7 @@ class QuoteRun : public program_run::ProgramRunFixture {
     ASSERT_NE(extra, nullptr);
     extraData_ = extra;
     ProgramRunFixture::SetUp();
+    if (HasFatalFailure()) return;  // no scratch folder: write nothing into the current one
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
   void RunTrace(const std::string& keys, const std::string& map = "quote_check") {

@@ -1,4 +1,5 @@
-// One BF_Quote update (all fifteen states and four skills, the HUD panel, the air-tank bubble)
+// One BF_Quote or BF_Curly update (all fifteen states and four skills, the HUD panel, the air-tank
+// bubble)
 // standing, walking and in water, on a host without a tile grid (contacts set by hand, so the
 // figure is the character's own work). Counter: heap allocations per update in the steady state.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bench/common/allocation_counter.h"
+#include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/player_status_panel.h"
@@ -18,7 +20,8 @@ namespace {
 PlayerStatusPanel g_panel;
 std::vector<std::shared_ptr<Entity>> g_children;
 
-void RunQuote(benchmark::State& state, uint32_t input, bool inWater) {
+template <class C>
+void RunGunner(benchmark::State& state, uint32_t input, bool inWater) {
   EngineServiceTable table;
   ClearServiceTable(table);
   table.PlaySoundByName = [](const wchar_t*) {};
@@ -27,7 +30,7 @@ void RunQuote(benchmark::State& state, uint32_t input, bool inWater) {
   };
   table.GetPlayerIndex = [](void*, std::weak_ptr<Entity>) { return 0; };
   table.GetPlayerStatusPanel = [](void*, int) { return &g_panel; };
-  auto q = std::static_pointer_cast<BF_Quote>(BF_Quote::Create());
+  auto q = std::static_pointer_cast<C>(C::Create());
   q->services = &table;
   q->OnAdded(q);
   q->collision.blockedBottom = 1;
@@ -51,12 +54,18 @@ void RunQuote(benchmark::State& state, uint32_t input, bool inWater) {
   g_children.clear();
 }
 
-void BM_QuoteStanding(benchmark::State& state) { RunQuote(state, 0, false); }
-void BM_QuoteWalking(benchmark::State& state) { RunQuote(state, 0x8, false); }
-void BM_QuoteInWater(benchmark::State& state) { RunQuote(state, 0x8, true); }
+void BM_QuoteStanding(benchmark::State& state) { RunGunner<BF_Quote>(state, 0, false); }
+void BM_QuoteWalking(benchmark::State& state) { RunGunner<BF_Quote>(state, 0x8, false); }
+void BM_QuoteInWater(benchmark::State& state) { RunGunner<BF_Quote>(state, 0x8, true); }
+void BM_CurlyStanding(benchmark::State& state) { RunGunner<BF_Curly>(state, 0, false); }
+void BM_CurlyWalking(benchmark::State& state) { RunGunner<BF_Curly>(state, 0x8, false); }
+void BM_CurlyInWater(benchmark::State& state) { RunGunner<BF_Curly>(state, 0x8, true); }
 
 }  // namespace
 
 BENCHMARK(BM_QuoteStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuoteWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuoteInWater)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurlyStanding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurlyWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurlyInWater)->Unit(benchmark::kMicrosecond);

@@ -73,6 +73,16 @@ void EntitySkillState::PublishSkillSlot() {
   panel->skillDisabled[slot] = panelFlag != 0;
   const std::wstring* skillId = GetSkillId();
   const std::wstring* checkId = GetCheckId();
-  panel->skillId[slot] = skillId != nullptr ? *skillId : std::wstring();
-  panel->skillCheckId[slot] = checkId != nullptr ? *checkId : std::wstring();
+  // Assigned in place (a conditional expression would build a temporary copy): publishing every
+  // update costs no allocation once the panel holds the ids.
+  if (skillId != nullptr) {
+    panel->skillId[slot] = *skillId;
+  } else {
+    panel->skillId[slot].clear();
+  }
+  if (checkId != nullptr) {
+    panel->skillCheckId[slot] = *checkId;
+  } else {
+    panel->skillCheckId[slot].clear();
+  }
 }

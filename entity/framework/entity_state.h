@@ -106,6 +106,12 @@ inline constexpr int kPuppyStand = 75;
 inline constexpr int kPuppyMove = 76;
 inline constexpr int kPuppyAir = 77;
 inline constexpr int kPuppyHurt = 78;
+// Curly's booster and skills.
+inline constexpr int kCurlyBooster = 79;
+inline constexpr int kCurlyFire = 80;
+inline constexpr int kCurlyMachineGun = 81;
+inline constexpr int kCurlyNemesis = 82;
+inline constexpr int kCurlyEnergyShield = 83;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

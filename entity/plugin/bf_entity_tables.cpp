@@ -3,6 +3,7 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
@@ -107,7 +108,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_pe_waterfallbase", Make<BF_PeWaterfallBase>},
     {L"BF_mychar_quote", BF_Quote::Create},
     {L"BF_quote_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_curly", CreatePlaceholderEntity},
+    {L"BF_mychar_curly", BF_Curly::Create},
     {L"BF_curly_animate", CreatePlaceholderEntity},
     {L"BF_mychar_kanpa", CreatePlaceholderEntity},
     {L"BF_mychar_kanpa_animate", CreatePlaceholderEntity},

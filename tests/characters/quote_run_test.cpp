@@ -54,6 +54,7 @@ class QuoteRun : public program_run::ProgramRunFixture {
     ASSERT_NE(extra, nullptr);
     extraData_ = extra;
     ProgramRunFixture::SetUp();
+    if (HasFatalFailure()) return;  // no scratch folder: write nothing into the current one
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
   void RunTrace(const std::string& keys, const std::string& map = "quote_check") {
@@ -216,6 +217,68 @@ TEST_F(QuoteRun, JumpWalkAndTheEventsEndCancelExaminingUntilDownIsPressedAgain) 
   ASSERT_EQ(far.size(), 2u) << queued_;
   EXPECT_EQ(far[0], static_cast<long>(downs[2]));
   EXPECT_EQ(far[1], static_cast<long>(downs[3]));
+}
+
+// The main layers' entities of an update: type and position, in the trace's order.
+struct Placed {
+  std::string type;
+  double x, y;
+};
+std::vector<Placed> Entities(const std::string& line) {
+  std::vector<Placed> out;
+  const size_t list = line.find("\"entities\": [");
+  if (list == std::string::npos) return out;
+  for (size_t at = line.find("{\"event\": ", list); at != std::string::npos;
+       at = line.find("{\"event\": ", at + 1)) {
+    const size_t type = line.find("\"type\": \"", at) + 9;
+    const size_t typeEnd = line.find('"', type);
+    const size_t x = line.find("\"x\": ", at) + 5;
+    const size_t y = line.find("\"y\": ", at) + 5;
+    out.push_back({line.substr(type, typeEnd - type), std::strtod(line.c_str() + x, nullptr),
+                   std::strtod(line.c_str() + y, nullptr)});
+  }
+  return out;
+}
+bool HasEntityAt(const std::vector<Placed>& list, double x, double y) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const Placed& p) { return p.x == x && p.y == y; });
+}
+
+// X (27) attacks. Quote holds the attack key (a Spur shot, then the charge with its bar 16 px
+// above him), jumps, and a new press of jump in the air flies him up (the fuel bar shows 20 px
+// above him) into the dummy at tile (3, 5), whose touch event removes him with DGP. Both bars
+// end in the next update without reaching him (their owner is dead), no box of the reference
+// check appears, everything he left (bubble, dash, trail, puffs) is gone within 60 updates, and
+// the program runs on.
+TEST_F(QuoteRun, RemovedWhileChargingAndFlyingLeavesNothingBehind) {
+  RunTrace(
+      "clock updates\n"
+      "10 down 27\n"
+      "20 down 29\n24 up 29\n28 down 29\n"
+      "150 quit\n",
+      "quote_dgp");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_EQ(output_.find("强引用"), std::string::npos) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t gone =
+      Find(1, [](const Update& x) { return !x.Has("\"playerList\": [{\"type\": \"BF_mychar_quote\""); });
+  ASSERT_LT(gone + 60, u.size()) << output_;
+  ASSERT_GT(gone, 30u);
+  EXPECT_TRUE(u[gone - 1].Has("\"queue\": [\"Drop\"]")) << u[gone - 1].line;
+  EXPECT_TRUE(u[gone].Has("\"player1\": null")) << u[gone].line;
+
+  const double y = u[gone - 1].Y();
+  EXPECT_LT(y, kGroundY);  // in flight
+  const std::vector<Placed> before = Entities(u[gone - 1].line);
+  EXPECT_TRUE(HasEntityAt(before, kStartX, y - 16.0)) << u[gone - 1].line;  // the charge bar
+  EXPECT_TRUE(HasEntityAt(before, kStartX, y - 20.0)) << u[gone - 1].line;  // the fuel bar
+  const std::vector<Placed> after = Entities(u[gone].line);
+  EXPECT_FALSE(HasEntityAt(after, kStartX, y - 16.0)) << u[gone].line;
+  EXPECT_FALSE(HasEntityAt(after, kStartX, y - 20.0)) << u[gone].line;
+
+  const std::vector<Placed> last = Entities(u[gone + 60].line);
+  ASSERT_EQ(last.size(), 1u) << u[gone + 60].line;
+  EXPECT_EQ(last[0].type, "test_dummy");
 }
 
 }  // namespace

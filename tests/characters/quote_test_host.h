@@ -15,6 +15,7 @@
 
 #include "engine/world/entity_layer.h"
 #include "engine/world/map_layer.h"
+#include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/global_entity_map.h"
@@ -87,15 +88,23 @@ class QuoteTestHost : public CollectingHost<QuoteTestHost> {
 
   // A Quote made by its registry creator, added, standing still at (x, y) on ground.
   std::shared_ptr<BF_Quote> MakeQuote(float x = 100.0f, float y = 100.0f) {
-    auto q = std::static_pointer_cast<BF_Quote>(BF_Quote::Create());
-    q->services = &table;
-    q->x = x;
-    q->y = y;
-    q->OnAdded(q);
-    q->collision.blockedBottom = 1;
-    if (player0.expired()) player0 = q;
-    owned.push_back(q);
-    return q;
+    return MakeGunner<BF_Quote>(x, y);
+  }
+  // The same for Curly.
+  std::shared_ptr<BF_Curly> MakeCurly(float x = 100.0f, float y = 100.0f) {
+    return MakeGunner<BF_Curly>(x, y);
+  }
+  template <class C>
+  std::shared_ptr<C> MakeGunner(float x, float y) {
+    auto c = std::static_pointer_cast<C>(C::Create());
+    c->services = &table;
+    c->x = x;
+    c->y = y;
+    c->OnAdded(c);
+    c->collision.blockedBottom = 1;
+    if (player0.expired()) player0 = c;
+    owned.push_back(c);
+    return c;
   }
 
   // Sounds requested so far with that name.
@@ -107,7 +116,7 @@ class QuoteTestHost : public CollectingHost<QuoteTestHost> {
 
   // One update with the given input word; a standing character's vy is kept at 0, as the
   // collision pass would.
-  static void Frame(BF_Quote& q, uint32_t input) {
+  static void Frame(GunnerCharacter& q, uint32_t input) {
     q.inputBits = input;
     q.Update();
     if (q.collision.blockedBottom && q.vy > 0.0f) q.vy = 0.0f;

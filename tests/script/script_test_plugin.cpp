@@ -4,7 +4,12 @@
 //                 the argument "hidden" it starts hidden. Every numbered action it is given
 //                 (its placement's included) adds 1000 to its life and every named command adds
 //                 1, so a trace reads from its life which actions and commands reached it; the
-//                 command "spawn" makes it spawn a "test_dummy" beside it.
+//                 command "spawn" makes it spawn a "test_dummy" beside it. Its life records the
+//                 damage it took (never below 1).
+//   "test_crusher" a solid platform, 32 px wide and 16 px high, that sinks 1 px an update and so
+//                 squeezes what stands under it. Told SetAction(200, ...) (what a squeezed
+//                 character tells its crusher) it stops and counts the squeeze in its `exp`.
+//                 Placed with the "tCrush" flag it names its event to the character it crushes.
 #include <memory>
 #include <string>
 
@@ -52,14 +57,33 @@ struct TestDummy : Entity {
   }
 };
 
-constexpr const wchar_t* kNames[] = {L"-------Test------", L"test_dummy"};
+struct TestCrusher : Entity {
+  TestCrusher() : Entity(kGroupObject) {
+    collision.solid = 1;
+    collision.boxLeft = collision.boxRight = 16.0f;
+    collision.boxTop = collision.boxBottom = 8.0f;
+    vy = 1.0f;
+  }
+  void SetAction(int action, int lr) override {
+    Entity::SetAction(action, lr);
+    if (action != 200) return;
+    vy = 0.0f;
+    ++exp;
+  }
+};
+
+constexpr const wchar_t* kNames[] = {L"-------Test------", L"test_dummy", L"test_crusher"};
 
 }  // namespace
 
 TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
   out.reset();
-  if (typeKey != nullptr && std::wstring(typeKey) == L"test_dummy") {
+  if (typeKey == nullptr) return;
+  const std::wstring key = typeKey;
+  if (key == L"test_dummy") {
     out = std::make_shared<TestDummy>();
+  } else if (key == L"test_crusher") {
+    out = std::make_shared<TestCrusher>();
   }
 }
 

@@ -3,7 +3,7 @@
 // step does, and writes a JSON trace (format: README.md, "worldsim").
 //
 // Usage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] [--input FILE]
-//                 [--every-frame] [--enemies | --preview] --trace OUT.json
+//                 [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... --trace OUT.json
 //
 // --enemies gives the entities the game's target services (the players as global entities, the
 // nearest-entity queries, player index, path finding, sight, damage numbers, camera quakes) and
@@ -44,13 +44,15 @@ struct Options {
   bool everyFrame = false;
   bool enemies = false;  // target services and the enemy fields of the trace
   bool preview = false;  // the editor canvas's sparse service table
+  std::map<std::wstring, int> items;  // --item NAME=COUNT: what the item-count service answers
   std::string trace;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "worldsim: %s\nusage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] "
-               "[--input FILE] [--every-frame] [--enemies | --preview] --trace OUT.json\n",
+               "[--input FILE] [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... "
+               "--trace OUT.json\n",
                problem.c_str());
   std::exit(2);
 }
@@ -88,6 +90,12 @@ Options ParseOptions(int argc, char** argv) {
       o.enemies = true;
     } else if (arg == "--preview") {
       o.preview = true;
+    } else if (arg == "--item") {
+      const std::string item = value();
+      const size_t equals = item.find('=');
+      if (equals == 0 || equals == std::string::npos) Usage("bad value for --item: " + item);
+      o.items[win32::Utf8ToWide(item.substr(0, equals))] =
+          int(ParseNumber(item.c_str() + equals + 1, "--item", -1000000, 1000000));
     } else if (arg == "--trace") {
       o.trace = value();
     } else {
@@ -302,13 +310,25 @@ void FillTable(Sim& s) {
   t.GetPlayer2Entity = SimPlayer2;
   t.QueueEvent = SimQueueEvent;
   t.HasQueuedEvents = SimHasQueuedEvents;
+  t.GameContext = &s;
+  t.GetItemCount = [](void*, const wchar_t* item) {
+    if (item == nullptr) return 0;
+    const auto it = g_sim->options.items.find(item);
+    return it == g_sim->options.items.end() ? 0 : it->second;
+  };
   if (s.options.enemies) FillEnemyServices(s);
   if (s.options.preview) UsePreviewTable(s);
 }
 
 // The players' part of the frame step: player 1's input word, then the world's players' step.
+// As the game's input reader, a key latched in the held word counts again only after a frame in
+// which it is up.
 void StepPlayers(Sim& s, MapLayer& layer, const TileSetLinks& links, uint32_t input) {
-  if (!s.players.empty()) s.players.front()->inputBits = input;
+  if (!s.players.empty()) {
+    Entity& p = *s.players.front();
+    p.inputBits = input & ~p.heldBits;
+    p.heldBits &= input;
+  }
   s.StepPlayers(s.players, layer, links);
 }
 

@@ -123,3 +123,29 @@ bool GunBlade::HitWall() {
   Remove();
   return true;
 }
+
+int CountLiveShots(std::vector<std::weak_ptr<Entity>>& shots) {
+  std::erase_if(shots, [](const std::weak_ptr<Entity>& s) {
+    const std::shared_ptr<Entity> shot = s.lock();
+    return !shot || !shot->alive;
+  });
+  return static_cast<int>(shots.size());
+}
+
+void ForgetShot(std::vector<std::weak_ptr<Entity>>& shots, const Entity* shot) {
+  std::erase_if(shots, [shot](const std::weak_ptr<Entity>& s) {
+    const std::shared_ptr<Entity> e = s.lock();
+    return !e || e.get() == shot;
+  });
+}
+
+void SpawnFrom(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child) {
+  EngineServiceTable* table = parent->services;
+  if (table != nullptr && table->SpawnEntity != nullptr) table->SpawnEntity(parent, child);
+}
+
+bool HasGunnerItem(const Entity& character, const wchar_t* item) {
+  const EngineServiceTable* table = character.services;
+  return table != nullptr && table->GetItemCount != nullptr &&
+         table->GetItemCount(table->GameContext, item) != 0;
+}

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entity/framework/action_entity.h"
 
@@ -51,3 +52,14 @@ class GunBlade : public ActionEntity {
   bool HitWall();
   void SetBox(float extent);
 };
+
+// Helpers the gunners' skills share.
+
+// Drops the shots that are gone or no longer alive and counts the rest.
+int CountLiveShots(std::vector<std::weak_ptr<Entity>>& shots);
+// Drops `shot` and every shot that is gone.
+void ForgetShot(std::vector<std::weak_ptr<Entity>>& shots, const Entity* shot);
+// Spawns `child` under `parent` through the parent's services, when there are any.
+void SpawnFrom(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
+// True when the character's game holds the item (a missing service counts as not held).
+bool HasGunnerItem(const Entity& character, const wchar_t* item);

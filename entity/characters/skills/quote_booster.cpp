@@ -1,4 +1,4 @@
-// Quote's booster state and its dash.
+// The gunners' booster states and Quote's dash.
 #include <memory>
 #include <utility>
 
@@ -18,13 +18,8 @@ constexpr uint32_t kEmptyFuelColor = 0xFF0000B5u;
 constexpr uint32_t kFlightTint = 0x80FFFFFFu;
 constexpr uint32_t kPlainTint = 0xFFFFFFFFu;
 
-std::shared_ptr<BF_Quote> BoostedQuote(const std::weak_ptr<Entity>& owner) {
-  return std::dynamic_pointer_cast<BF_Quote>(owner.lock());
-}
-
-void SpawnChild(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child) {
-  EngineServiceTable* table = parent->services;
-  if (table != nullptr && table->SpawnEntity != nullptr) table->SpawnEntity(parent, child);
+std::shared_ptr<GunnerCharacter> BoostedGunner(const std::weak_ptr<Entity>& owner) {
+  return std::dynamic_pointer_cast<GunnerCharacter>(owner.lock());
 }
 
 // Sets the velocity component of the thrust direction to the thrust speed.
@@ -38,17 +33,19 @@ void Thrust(Entity& e, int direction, float speed) {
 }
 }  // namespace
 
-BF_QuoteBooster::BF_QuoteBooster() : EntityState(StateKind::kQuoteBooster) {}
+BF_QuoteBooster::BF_QuoteBooster() : GunnerBooster(StateKind::kQuoteBooster) {}
+BF_CurlyBooster::BF_CurlyBooster() : GunnerBooster(StateKind::kCurlyBooster) {}
 
-void BF_QuoteBooster::Step() {
-  const std::shared_ptr<BF_Quote> q = BoostedQuote(owner);
+void GunnerBooster::Step() {
+  const std::shared_ptr<GunnerCharacter> q = BoostedGunner(owner);
   if (!q) return;
+  if (q->WaterShieldOn()) q->collision.inWater = 0;
   if (q->fishForm) {
     if (boosting) Stop();
   } else {
     const uint32_t in = q->inputBits;
-    if ((q->jump.airborne || !q->collision.blockedBottom) && !q->jump.keyLatch && !boosting &&
-        fuel > 0 && (in & kBoostJump) != 0) {
+    if ((q->jumpState.airborne || !q->collision.blockedBottom) && !q->jumpState.keyLatch &&
+        !boosting && fuel > 0 && (in & kBoostJump) != 0) {
       Start(*q);
     }
     bool emptied = false;
@@ -57,13 +54,13 @@ void BF_QuoteBooster::Step() {
           (q->collision.blockedLeft || q->collision.blockedRight)) {
         q->vy = -0.5f;
       }
-      if ((in & kBoostLeft) != 0 && q->vx > -q->control.topSpeed) {
-        q->vx -= q->control.airAcceleration;
+      if ((in & kBoostLeft) != 0 && q->vx > -q->controlState.topSpeed) {
+        q->vx -= q->controlState.airAcceleration;
       }
-      if ((in & kBoostRight) != 0 && q->vx < q->control.topSpeed) {
-        q->vx += q->control.airAcceleration;
+      if ((in & kBoostRight) != 0 && q->vx < q->controlState.topSpeed) {
+        q->vx += q->controlState.airAcceleration;
       }
-      q->jump.airborne = 1;
+      q->jumpState.airborne = 1;
       --fuel;
       if (fuel == 0) {
         emptied = true;
@@ -81,7 +78,7 @@ void BF_QuoteBooster::Step() {
         std::shared_ptr<Entity> puff = BF_PeBooster::Create(thrustDirection);
         puff->x = puff->prevX = puff->drawX = q->x + kPuffDx[thrustDirection];
         puff->y = puff->prevY = puff->drawY = q->y + kPuffDy[thrustDirection];
-        SpawnChild(q, puff);
+        SpawnFrom(q, puff);
       }
     } else if (!boosting && q->collision.blockedBottom) {
       fuel = fuelMax;
@@ -91,8 +88,7 @@ void BF_QuoteBooster::Step() {
   ShowBar(*q);
 }
 
-void BF_QuoteBooster::Start(MyCharEntity& c) {
-  BF_Quote& q = static_cast<BF_Quote&>(c);
+void GunnerBooster::Start(GunnerCharacter& q) {
   const float speed = q.collision.inWater ? kWaterThrust : kThrust;
   const uint32_t in = q.inputBits;
   if ((in & kBoostUp) != 0) {
@@ -114,18 +110,11 @@ void BF_QuoteBooster::Start(MyCharEntity& c) {
   Thrust(q, thrustDirection, speed);
   boosting = 1;
   q.gravity.SetEnabled(false);
-  q.invincible.blink = 0;
-  q.invincible.alwaysInvincible = 1;
-  q.tintColor = kFlightTint;
-  if (const std::shared_ptr<Entity> old = dash.lock()) old->Remove();
-  const std::shared_ptr<Entity> self = q.shared_from_this();
-  auto made = std::make_shared<BF_QuoteBoosterDash>(self);
-  dash = made;
-  SpawnChild(self, made);
+  OnFlightStart(q);
 }
 
-void BF_QuoteBooster::Stop() {
-  const std::shared_ptr<BF_Quote> q = BoostedQuote(owner);
+void GunnerBooster::Stop() {
+  const std::shared_ptr<GunnerCharacter> q = BoostedGunner(owner);
   if (!q) {
     boosting = 0;
     thrustDirection = 0;
@@ -139,21 +128,41 @@ void BF_QuoteBooster::Stop() {
   boosting = 0;
   q->gravity.SetEnabled(true);
   thrustDirection = 0;
-  q->invincible.blink = 1;
-  q->invincible.alwaysInvincible = 0;
-  q->tintColor = kPlainTint;
-  q->jump.keyLatch = 1;
+  OnFlightStop(*q);
+  q->jumpState.keyLatch = 1;
+}
+
+void GunnerBooster::OnFlightStart(GunnerCharacter&) {}
+void GunnerBooster::OnFlightStop(GunnerCharacter&) {}
+
+void BF_QuoteBooster::OnFlightStart(GunnerCharacter& q) {
+  q.invincible.blink = 0;
+  q.invincible.alwaysInvincible = 1;
+  q.tintColor = kFlightTint;
+  if (const std::shared_ptr<Entity> old = dash.lock()) old->Remove();
+  const std::shared_ptr<Entity> self = q.shared_from_this();
+  auto made = std::make_shared<BF_QuoteBoosterDash>(self);
+  dash = made;
+  SpawnFrom(self, made);
+}
+
+void BF_QuoteBooster::OnFlightStop(GunnerCharacter& q) {
+  q.invincible.blink = 1;
+  q.invincible.alwaysInvincible = 0;
+  q.tintColor = kPlainTint;
   if (const std::shared_ptr<Entity> d = dash.lock(); d && d->alive) d->Remove();
 }
 
-void BF_QuoteBooster::SetInWater(uint8_t) {
-  const std::shared_ptr<BF_Quote> q = BoostedQuote(owner);
-  if (!q || !boosting || q->collision.inWater == rememberedWater) return;
+void GunnerBooster::SetInWater(uint8_t) {
+  const std::shared_ptr<GunnerCharacter> q = BoostedGunner(owner);
+  if (!q) return;
+  if (q->WaterShieldOn()) q->collision.inWater = 0;
+  if (!boosting || q->collision.inWater == rememberedWater) return;
   rememberedWater = q->collision.inWater;
   Thrust(*q, thrustDirection, rememberedWater ? kWaterThrust : kThrust);
 }
 
-void BF_QuoteBooster::ShowBar(MyCharEntity& c) {
+void GunnerBooster::ShowBar(GunnerCharacter& c) {
   fuelRatio = static_cast<float>(fuel) / static_cast<float>(fuelMax);
   if (fuel >= fuelMax) return;
   if (const std::shared_ptr<Entity> bar = readyBar.lock(); bar && bar->alive) {
@@ -162,20 +171,23 @@ void BF_QuoteBooster::ShowBar(MyCharEntity& c) {
   }
   // The bar reaches the booster only through its living owner and ends once the owner is gone.
   auto full = [](std::weak_ptr<Entity> ownerRef) {
-    const std::shared_ptr<BF_Quote> q = BoostedQuote(ownerRef);
+    const std::shared_ptr<GunnerCharacter> q = BoostedGunner(ownerRef);
     if (!q) return true;
-    if (q->booster.fuel != q->booster.fuelMax) return false;
-    q->booster.readyBar.reset();
+    GunnerBooster& booster = q->boosterState;
+    if (booster.fuel != booster.fuelMax) return false;
+    booster.readyBar.reset();
     return true;
   };
   auto removed = [](std::weak_ptr<Entity> ownerRef) {
-    if (const std::shared_ptr<BF_Quote> q = BoostedQuote(ownerRef)) q->booster.readyBar.reset();
+    if (const std::shared_ptr<GunnerCharacter> q = BoostedGunner(ownerRef)) {
+      q->boosterState.readyBar.reset();
+    }
   };
   const std::shared_ptr<Entity> self = c.shared_from_this();
   auto bar =
       std::make_shared<PeReadyBar>(self, &fuelRatio, kFuelColor, 0.0f, -20.0f, full, removed);
   readyBar = bar;
-  SpawnChild(self, bar);
+  SpawnFrom(self, bar);
 }
 
 BF_QuoteBoosterDash::BF_QuoteBoosterDash(const std::shared_ptr<Entity>& character)
@@ -213,7 +225,7 @@ void BF_QuoteBoosterDash::OnAdded(std::weak_ptr<Entity> self) {
     tail->red = 0;
     tail->alphaDivisor = 2.0f;
     trail = tail;
-    SpawnChild(me, tail);
+    SpawnFrom(me, tail);
   }
   Entity::OnAdded(std::move(self));
 }

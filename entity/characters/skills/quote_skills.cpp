@@ -13,23 +13,6 @@
 
 namespace {
 
-// Drops the shots that are gone or dead and counts the rest.
-int DropDead(std::vector<std::weak_ptr<Entity>>& shots) {
-  std::erase_if(shots, [](const std::weak_ptr<Entity>& s) {
-    const std::shared_ptr<Entity> shot = s.lock();
-    return !shot || !shot->alive;
-  });
-  return static_cast<int>(shots.size());
-}
-
-// Drops `shot` and every shot that is gone.
-void Forget(std::vector<std::weak_ptr<Entity>>& shots, const Entity* shot) {
-  std::erase_if(shots, [shot](const std::weak_ptr<Entity>& s) {
-    const std::shared_ptr<Entity> e = s.lock();
-    return !e || e.get() == shot;
-  });
-}
-
 const std::wstring kFireName = L"Fire";
 const std::wstring kSpurName = L"Spur";
 const std::wstring kSpurId = L"QuoteSkill_Spur";
@@ -48,17 +31,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // The character a skill belongs to, or null when it is gone or is no Quote.
 std::shared_ptr<BF_Quote> QuoteOf(const std::weak_ptr<Entity>& owner) {
   return std::dynamic_pointer_cast<BF_Quote>(owner.lock());
-}
-
-void Spawn(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child) {
-  EngineServiceTable* table = parent->services;
-  if (table != nullptr && table->SpawnEntity != nullptr) table->SpawnEntity(parent, child);
-}
-
-bool HasItem(const BF_Quote& quote, const wchar_t* item) {
-  const EngineServiceTable* table = quote.services;
-  return table != nullptr && table->GetItemCount != nullptr &&
-         table->GetItemCount(table->GameContext, item) != 0;
 }
 
 // Laser level and release sound by the charge reached; level -1 = no laser.
@@ -136,8 +108,8 @@ const std::wstring* BF_QuoteSpur::GetName() { return &kSpurName; }
 const std::wstring* BF_QuoteSpur::GetSkillId() { return &kSpurId; }
 const std::wstring* BF_QuoteSpur::GetCheckId() { return &kSpurCheck; }
 
-int BF_QuoteSpur::LiveBlades() { return DropDead(blades); }
-void BF_QuoteSpur::Unlink(const Entity* blade) { Forget(blades, blade); }
+int BF_QuoteSpur::LiveBlades() { return CountLiveShots(blades); }
+void BF_QuoteSpur::Unlink(const Entity* blade) { ForgetShot(blades, blade); }
 
 void BF_QuoteSpur::PostStep() {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
@@ -149,7 +121,7 @@ void BF_QuoteSpur::PostStep() {
     q->skillInUse = this;
     q->SwitchState(kind);
   }
-  upgraded = HasItem(*q, L"SpurCharger") ? 1 : 0;
+  upgraded = HasGunnerItem(*q, L"SpurCharger") ? 1 : 0;
   chargeMax = upgraded ? 400 : 300;
   if (charging && (q->inputBits & kAttackBit) == 0) Release(*q);
   if (!charging) {
@@ -166,7 +138,7 @@ void BF_QuoteSpur::Release(BF_Quote& quote) {
   if (r.level >= 0) {
     quote.PlaySound(r.sound);
     const std::shared_ptr<Entity> self = quote.shared_from_this();
-    Spawn(self, std::make_shared<BF_QuoteSpurLaser>(self, r.level));
+    SpawnFrom(self, std::make_shared<BF_QuoteSpurLaser>(self, r.level));
   }
   charge = 0;
   charging = 0;
@@ -219,7 +191,7 @@ void BF_QuoteSpur::ShowReadyBar(BF_Quote& quote) {
   auto bar = std::make_shared<PeReadyBar>(self, &progress, kSpurBarColor, 0.0f, -16.0f, done,
                                           removed);
   readyBar = bar;
-  Spawn(self, bar);
+  SpawnFrom(self, bar);
 }
 
 bool BF_QuoteSpur::OnStateSwitched(int switchedKind) {
@@ -237,7 +209,7 @@ bool BF_QuoteSpur::OnStateSwitched(int switchedKind) {
   if (!charging) {
     const std::shared_ptr<Entity> self = q->shared_from_this();
     auto blade = std::make_shared<BF_QuoteSpurBlade>(self);
-    Spawn(self, blade);
+    SpawnFrom(self, blade);
     blades.push_back(blade);
     charging = 1;
     return false;
@@ -265,8 +237,8 @@ const std::wstring* BF_QuoteSuperMissile::GetName() { return &kMissileName; }
 const std::wstring* BF_QuoteSuperMissile::GetSkillId() { return &kMissileId; }
 const std::wstring* BF_QuoteSuperMissile::GetCheckId() { return &kMissileCheck; }
 
-int BF_QuoteSuperMissile::LiveMissiles() { return DropDead(missiles); }
-void BF_QuoteSuperMissile::Unlink(const Entity* missile) { Forget(missiles, missile); }
+int BF_QuoteSuperMissile::LiveMissiles() { return CountLiveShots(missiles); }
+void BF_QuoteSuperMissile::Unlink(const Entity* missile) { ForgetShot(missiles, missile); }
 
 void BF_QuoteSuperMissile::PostStep() {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
@@ -329,7 +301,7 @@ void BF_QuoteSuperMissile::Volley(BF_Quote& quote) {
     auto missile = std::make_shared<BF_QuoteSuperMissileBlade>(self);
     missile->x = missile->prevX = missile->drawX = quote.x + offsets[i].dx;
     missile->y = missile->prevY = missile->drawY = quote.y + offsets[i].dy;
-    Spawn(self, missile);
+    SpawnFrom(self, missile);
     missiles.push_back(missile);
   }
 }
@@ -423,7 +395,7 @@ void BF_QuoteSpurLaser::Update() {
                                                         direction);
     tail->x = tail->prevX = tail->drawX = x;
     tail->y = tail->prevY = tail->drawY = y;
-    Spawn(self, tail);
+    SpawnFrom(self, tail);
   }
   if (LifeEnded()) return;
   HitWall();
@@ -558,7 +530,7 @@ void BF_QuoteSuperMissileBlade::Update() {
       auto puff = std::make_shared<BF_PeBooster>(direction, lookDirection);
       puff->x = puff->prevX = puff->drawX = bx;
       puff->y = puff->prevY = puff->drawY = by;
-      Spawn(self, puff);
+      SpawnFrom(self, puff);
     }
   }
 }
@@ -591,7 +563,7 @@ void BF_QuoteSuperMissileBlade::Explode() {
     auto blast = std::make_shared<BF_QuoteSuperMissileBladeExplode>(character);
     blast->x = blast->prevX = blast->drawX = x;
     blast->y = blast->prevY = blast->drawY = y;
-    Spawn(self, blast);
+    SpawnFrom(self, blast);
   }
   Remove();
 }
@@ -626,7 +598,7 @@ void BF_QuoteSuperMissileBladeExplode::Update() {
         puff->animation = L"pe_smoke_gold";
         puff->x = puff->prevX = puff->drawX = cx + static_cast<float>(px);
         puff->y = puff->prevY = puff->drawY = cy + static_cast<float>(py);
-        Spawn(self, puff);
+        SpawnFrom(self, puff);
       }
       SpawnFlash(self, cx, cy);
     }

@@ -1,8 +1,8 @@
 // Quote's movement states: gravity, water, drowning (none), control, friction, jumping, the
-// exclusive stand / move / air / face-to-back / hurt states, the booster slot and the teleport
-// fade.
+// exclusive stand / move / air / face-to-back / hurt states, the booster and the teleport fade.
+// Curly carries the same gravity and teleport states and her own booster.
 //
-// Every state is a member of its BF_Quote and reaches it through the weak owner reference; a
+// Every state is a member of its character and reaches it through the weak owner reference; a
 // state whose owner is gone does nothing. The water, control, friction, jump, exclusive and hurt
 // states are the land characters' shared bodies (land_states.h) with Quote's names. The order in
 // which the character lists them fixes the order of a frame: gravity, water, control, friction,
@@ -96,19 +96,20 @@ class BF_QuoteHurt : public LandFishHurt {
   BF_QuoteHurt() : LandFishHurt(StateKind::kQuoteHurt, kQuoteProfile) {}
 };
 
-// Quote's jet pack: a new press of the jump key in the air flies in the held direction (up when
-// none) while the key is held and the fuel (50 frames, refilled on ground) lasts. During the
-// flight Quote takes no damage, is drawn half transparent and carries a dash that hurts what it
-// touches. A fuel bar shows while the tank is not full. The bar and the dash are held by weak
-// reference and reach the booster only through their living owner.
-class BF_QuoteBooster : public EntityState {
+class GunnerCharacter;
+
+// The gunners' jet pack: a new press of the jump key in the air flies in the held direction (up
+// when none) while the key is held and the fuel (50 frames, refilled on ground) lasts. A fuel bar
+// shows while the tank is not full; it is held by weak reference and reaches the booster only
+// through its living owner. While the character's water shield is on the booster counts the
+// character as out of water.
+class GunnerBooster : public EntityState {
  public:
-  BF_QuoteBooster();
   void Step() override;
   // Re-sets the thrust when the character crossed the water surface during a flight.
   void SetInWater(uint8_t inWater) override;
   // Ends the flight: half the speed on the thrust axis (a downward flight keeps it), gravity
-  // back, the jump key latched, the dash removed.
+  // back, the jump key latched.
   void Stop();
 
   std::weak_ptr<Entity> readyBar;
@@ -118,11 +119,35 @@ class BF_QuoteBooster : public EntityState {
   int thrustDirection = 0;  // 0 up, 1 right, 2 down, 3 left
   uint8_t boosting = 0;
   uint8_t rememberedWater = 0;
-  std::weak_ptr<Entity> dash;
+
+ protected:
+  explicit GunnerBooster(int kindId) : EntityState(kindId) {}
+  // What a character's flight adds at its start and at its end.
+  virtual void OnFlightStart(GunnerCharacter& c);
+  virtual void OnFlightStop(GunnerCharacter& c);
 
  private:
-  void Start(MyCharEntity& c);
-  void ShowBar(MyCharEntity& c);
+  void Start(GunnerCharacter& c);
+  void ShowBar(GunnerCharacter& c);
+};
+
+// Quote's booster: during the flight Quote takes no damage, is drawn half transparent and
+// carries a dash (held by weak reference) that hurts what it touches.
+class BF_QuoteBooster : public GunnerBooster {
+ public:
+  BF_QuoteBooster();
+
+  std::weak_ptr<Entity> dash;
+
+ protected:
+  void OnFlightStart(GunnerCharacter& c) override;
+  void OnFlightStop(GunnerCharacter& c) override;
+};
+
+// Curly's booster: the plain flight.
+class BF_CurlyBooster : public GunnerBooster {
+ public:
+  BF_CurlyBooster();
 };
 
 // Fades the character out or in through the "teleport" overlay, 0.01 of visibility per frame.

@@ -106,6 +106,10 @@ inline constexpr int kPuppyStand = 75;
 inline constexpr int kPuppyMove = 76;
 inline constexpr int kPuppyAir = 77;
 inline constexpr int kPuppyHurt = 78;
+// Kanpa's skills.
+inline constexpr int kKanpaStepOn = 110;
+inline constexpr int kKanpaFishing = 111;
+inline constexpr int kKanpaGrapplingHook = 112;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

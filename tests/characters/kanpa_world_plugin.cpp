@@ -1,16 +1,19 @@
 // kanpa_world: the BF_Entity registry plus three test kinds for the world harness's Kanpa runs.
 //   test_fish    the catchable fish of test_fish.h (life 30, maximum 100, resistance 0.5); arg
 //                "weak" makes it life 10, maximum 10
-//   test_dummy   an enemy of life 100 that takes any positive damage and never dies
+//   test_dummy   an enemy of life 100 that takes any positive damage and never dies; with a
+//                number as arg its touch deals that damage
 //   kanpa_probe  shows, as its animation after every update, the enabled state kinds of the
-//                global entity "player1" ("kinds 41 43 ..."), its shake timer ("shake 29"),
+//                global entity "player1" ("kinds 41 43 ..."), its shake timer and meter
+//                ("shake 29 meter 5"),
 //                then, while its fishing hook has a
 //                bite bar, "bar <windowStart> <windowEnd> <cursor>" (%.6g); "none" without such
 //                a character. Placed entities are stepped after the players and before the
 //                enemies, so it shows the bar as the frame's press finds it.
 //   kanpa_command  stands in for the scripts: in its update number arg2 (1 when empty) it gives
 //                "player1" the ';'-separated words of arg: "#N" is the numbered action N with
-//                the facing, "meter=N" sets the meter, any other word is a command with the
+//                the facing, "meter=N" and "life=N" set the meter and the life, any other word
+//                is a command with the
 //                facing as value; then it removes itself.
 #include <cstdio>
 #include <memory>
@@ -51,6 +54,14 @@ class Dummy : public Entity {
     dealt = damage;
     return true;
   }
+  void GetAttack(std::weak_ptr<Entity>, int& damage, float& angle, bool& flag, int& a, float& b,
+                 float& c) override {
+    damage = load.arg.empty() ? 0 : std::stoi(load.arg);
+    angle = 0.0f;
+    flag = false;
+    a = 0;
+    b = c = 0.0f;
+  }
 };
 
 class KanpaProbe : public Entity {
@@ -65,7 +76,8 @@ class KanpaProbe : public Entity {
     for (EntityState* state : kanpa->states) {
       if (state->IsEnabled()) text += L" " + std::to_wstring(state->GetKind());
     }
-    text += L" shake " + std::to_wstring(kanpa->hurtTimer);
+    text += L" shake " + std::to_wstring(kanpa->hurtTimer) + L" meter " +
+            std::to_wstring(kanpa->meter);
     auto hook = std::dynamic_pointer_cast<BF_KanpaFishingBlade>(kanpa->fishing.hook.lock());
     auto bar = hook ? std::dynamic_pointer_cast<BF_KanpaFishingBladeHitbox>(hook->biteBar.lock())
                     : nullptr;
@@ -103,6 +115,8 @@ class KanpaCommand : public Entity {
           kanpa->SetAction(std::stoi(word.substr(1)), kanpa->direction);
         } else if (word.rfind(L"meter=", 0) == 0) {
           kanpa->meter = std::stoi(word.substr(6));
+        } else if (word.rfind(L"life=", 0) == 0) {
+          kanpa->life = std::stoi(word.substr(5));
         } else if (!word.empty()) {
           kanpa->Command(word, kanpa->direction);
         }

@@ -26,6 +26,11 @@ AddSoundTable("Climb", "Climb")
 AddSoundTable("jumpNormal", "jumpNormal")
 AddSoundTable("BF_puppy_landing", "BF_puppy_landing")
 AddSoundTable("BF_puppy_move", "BF_puppy_move")
+-- Kanpa and his skills
+AddSoundTable("BF_012_block_destroy", "BF_012_block_destroy")
+AddSoundTable("BF_018_menu_select", "BF_018_menu_select")
+AddSoundTable("BF_031_shot_bounce", "BF_031_shot_bounce")
+AddSoundTable("BF_050_tolvane_squeak", "BF_050_tolvane_squeak")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

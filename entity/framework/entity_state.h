@@ -112,6 +112,10 @@ inline constexpr int kCurlyFire = 80;
 inline constexpr int kCurlyMachineGun = 81;
 inline constexpr int kCurlyNemesis = 82;
 inline constexpr int kCurlyEnergyShield = 83;
+// Kanpa's skills.
+inline constexpr int kKanpaStepOn = 110;
+inline constexpr int kKanpaFishing = 111;
+inline constexpr int kKanpaGrapplingHook = 112;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

@@ -4,6 +4,7 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_curly.h"
+#include "entity/characters/bf_kanpa.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
@@ -110,8 +111,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_quote_animate", CreatePlaceholderEntity},
     {L"BF_mychar_curly", BF_Curly::Create},
     {L"BF_curly_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_kanpa", CreatePlaceholderEntity},
-    {L"BF_mychar_kanpa_animate", CreatePlaceholderEntity},
+    {L"BF_mychar_kanpa", BF_Kanpa::Create},
+    {L"BF_mychar_kanpa_animate", BF_KanpaAni::Create},
     {L"BF_toroko_animate", CreatePlaceholderEntity},
     {L"BF_sue_animate", CreatePlaceholderEntity},
     {L"BF_mychar_jack", CreatePlaceholderEntity},

@@ -17,6 +17,8 @@
 #include "game/shell/my_game.h"
 #include "game/shell/service_table.h"
 #include "game/shell/shell_services.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/hud_entities.h"
 #include "game/ui/item_system.h"
 #include "platform/win32/message_box.h"
 
@@ -155,6 +157,46 @@ TEST_F(InventoryGameDraw, PlayerCardShowsTheLiveCharacter) {
   }
   EXPECT_GT(inCard, 0);
   EXPECT_EQ(elsewhere, 0);
+}
+
+// Player 1's key prompts come from the HUD's prompt entities and the sample "menu_key" sheet,
+// whose caps are 16 x 9 units drawn 8 units left of and 26 below the entity (frame offset
+// (0, 34) less the 8-unit centre). Each prompt, its sheet taken away, leaves exactly its own
+// place: page back at (-20, 76) and page forward at (340, 76) from the screen area's corner, the
+// skill keys at (35 + 21k, 96), the inventory key at window (604, 12).
+TEST_F(InventoryGameDraw, KeyPromptsArePlacedFromTheirSheet) {
+  ItemSystem& items = OpenItems();
+  struct Case {
+    const char* what;
+    int key;
+    bool window;  // x, y are window units, not screen-area units
+    int x, y;
+  } cases[] = {
+      {"page back", 11, false, -20, 76},
+      {"page forward", 12, false, 340, 76},
+      {"skill 1", kHudFirstSkillKey, false, 35, 96},
+      {"skill 6", kHudFirstSkillKey + 5, false, 35 + 21 * 5, 96},
+      {"inventory", 9, true, 604, 12},
+  };
+  const std::vector<uint8_t> all = Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<UiGameKey> prompt = game_.ui.KeyPrompt(0, c.key);
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_FALSE(prompt->sheet.empty());
+    const std::wstring sheet = prompt->sheet;
+    prompt->sheet.clear();
+    const Change change = Compare(all, Frame());
+    prompt->sheet = sheet;
+    Box place = c.window ? Box{(c.x - 8) * kScale, (c.y + 26) * kScale, (c.x + 8) * kScale,
+                               (c.y + 35) * kScale}
+                         : ScreenUnits(items, c.x - 8, c.y + 26, c.x + 8, c.y + 35);
+    ASSERT_GT(change.pixels, 0);
+    EXPECT_TRUE(Inside(change.box, place))
+        << change.box.left << ", " << change.box.top << " .. " << change.box.right << ", "
+        << change.box.bottom << " in " << place.left << ", " << place.top << " .. "
+        << place.right << ", " << place.bottom;
+  }
 }
 
 // A mission's icon is drawn left of its name (which starts 48 units into the screen area) and

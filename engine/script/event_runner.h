@@ -40,11 +40,12 @@ struct QueuedEvent {
 // `fade` and `box` are the runner's `fade` and `msgbox` links, or the other game's fade and box
 // that the running event's commands act on under "SUB" (`waitedFade`, `choiceBox`).
 struct EventRunnerHooks {
-  std::function<bool(void* fade)> fadeRunning;           // the fade is fading in or out
-  std::function<void()> resetMsgbox;                     // hide the own box, reset text, face, styles
-  std::function<void()> keepMsgbox;                      // an event ended under W99: instant text off
-  std::function<void(void* box, bool on)> msgboxYesNo;   // yes/no display on (typing-finished off) or off
-  std::function<void(void* box, bool yes)> msgboxCursor; // the choice cursor
+  std::function<bool(void* fade)> fadeRunning;  // the fade is fading in or out
+  std::function<void()> resetMsgbox;  // hide the own box, reset text, face and styles
+  std::function<void()> keepMsgbox;   // an event ended under W99: instant text off
+  // The choice's display on (typing-finished off) or off, and its cursor.
+  std::function<void(void* box, bool on)> msgboxYesNo;
+  std::function<void(void* box, bool yes)> msgboxCursor;
   std::function<void()> hideShownItem;        // the main game's shown item
   std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
   std::function<void(const wchar_t* sound)> playSound;

@@ -45,7 +45,7 @@ std::shared_ptr<Entity> EventRunner::PlayerCharacter(int index) const {
 void EventRunner::Step() {
   if (queue.empty()) return;
   if (waitStanding) return;
-  if (hooks.fadeRunning && hooks.fadeRunning()) return;
+  if (hooks.fadeRunning && hooks.fadeRunning(waitedFade != nullptr ? waitedFade : fade)) return;
   if (confirmHeld) {
     bool okDown = false;
     if (singlePlayer) {
@@ -79,7 +79,10 @@ void EventRunner::Step() {
       entryActive_ = true;
       result = StartEntry();
     } else if (!running) {
-      result = StartEntry();  // the entry TRA renamed, in the new map's state
+      // The entry TRA renamed, in the new map's state; or the one it queued while no event ran,
+      // whose change is carried out first.
+      if (mapChangePending) CarryOutMapChange();
+      result = StartEntry();
     } else {
       result = ResumeThread();
     }
@@ -225,6 +228,8 @@ void EventRunner::EndEvent() {
   freezeWorld = 0;
   lockPlayerKeys = 0;
   waitFrames = 0;
+  waitedFade = nullptr;
+  choiceBox = nullptr;
   if (hooks.hideShownItem) hooks.hideShownItem();
   if (entryActive_ && runningIndex_ < queue.size()) {
     queue.erase(queue.begin() + long(runningIndex_));
@@ -244,6 +249,8 @@ void EventRunner::AbortEvent() {
     if (entryActive_ && runningIndex_ == queue.size() - 1) {
       ReleaseThread();
       entryActive_ = false;
+      waitedFade = nullptr;
+      choiceBox = nullptr;
     }
     queue.pop_back();
   }
@@ -257,6 +264,8 @@ void EventRunner::Clear() {
   queue.clear();
   freezeWorld = lockPlayerKeys = waitStanding = waitKey = waitYesNo = confirmHeld = 0;
   waitFrames = 0;
+  waitedFade = nullptr;
+  choiceBox = nullptr;
   keepBox = mapChangePending = choiceYes = singlePlayer = running = 0;
   playerIndex = 0;
   triggerEntity.reset();
@@ -267,7 +276,19 @@ void EventRunner::Clear() {
 void EventRunner::RequestMapChange(const std::wstring& mapName, const std::wstring& eventName) {
   mapChangePending = 1;
   targetMap = mapName;
-  if (entryActive_ && runningIndex_ < queue.size()) queue[runningIndex_].name = eventName;
+  if (entryActive_ && runningIndex_ < queue.size()) {
+    queue[runningIndex_].name = eventName;
+  } else {
+    // Nothing runs here to carry the change out later: the entry that will.
+    QueueEvent(eventName, kMapChangeTrigger);
+    for (size_t i = 0; i < queue.size(); ++i) {
+      if (queue[i].name != eventName) continue;
+      runningIndex_ = i;
+      entryActive_ = true;
+      running = 0;
+      break;
+    }
+  }
   SetCancelCheck();
   freezeWorld = 0;
   lockPlayerKeys = 0;
@@ -285,9 +306,12 @@ void EventRunner::ConsumeOk() {
   }
 }
 
-void EventRunner::StartYesNo() {
+void* EventRunner::ShownBox() const { return choiceBox != nullptr ? choiceBox : msgbox; }
+
+void EventRunner::StartYesNo(void* box) {
+  choiceBox = box;
   if (hooks.playSound) hooks.playSound(L"YNJ");
-  if (hooks.msgboxYesNo) hooks.msgboxYesNo(true);
+  if (hooks.msgboxYesNo) hooks.msgboxYesNo(ShownBox(), true);
   waitYesNo = 1;
   choiceYes = 1;
   ConsumeOk();
@@ -309,19 +333,19 @@ bool EventRunner::PollYesNo() {
     if (e->aiEnabled) continue;
     if (e->inputBits & kLeftBit) {
       choiceYes = 1;
-      if (hooks.msgboxCursor) hooks.msgboxCursor(true);
+      if (hooks.msgboxCursor) hooks.msgboxCursor(ShownBox(), true);
       e->heldBits |= kLeftBit;
       if (hooks.playSound) hooks.playSound(L"YNJSelect");
     } else if (e->inputBits & kRightBit) {
       choiceYes = 0;
-      if (hooks.msgboxCursor) hooks.msgboxCursor(false);
+      if (hooks.msgboxCursor) hooks.msgboxCursor(ShownBox(), false);
       e->heldBits |= kRightBit;
       if (hooks.playSound) hooks.playSound(L"YNJSelect");
     }
     if (e->inputBits & kOkBit) {
       if (hooks.playSound) hooks.playSound(L"YNJOk");
-      if (hooks.msgboxYesNo) hooks.msgboxYesNo(false);
-      if (hooks.msgboxCursor) hooks.msgboxCursor(true);
+      if (hooks.msgboxYesNo) hooks.msgboxYesNo(ShownBox(), false);
+      if (hooks.msgboxCursor) hooks.msgboxCursor(ShownBox(), true);
       waitYesNo = 0;
       e->jumpBlocked = 1;
       if (hooks.holdConfirmKeys) hooks.holdConfirmKeys();

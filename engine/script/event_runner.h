@@ -37,12 +37,15 @@ struct QueuedEvent {
   std::wstring trigger;  // "tCheck", "tTouch", "tBoot", ... or whatever the caller gave
 };
 
+// `fade` and `box` are the runner's `fade` and `msgbox` links, or the other game's fade and box
+// that the running event's commands act on under "SUB" (`waitedFade`, `choiceBox`).
 struct EventRunnerHooks {
-  std::function<bool()> fadeRunning;          // the fade is fading in or out
-  std::function<void()> resetMsgbox;          // hide the box, reset text, face and styles
-  std::function<void()> keepMsgbox;           // an event ended under W99: instant text off
-  std::function<void(bool on)> msgboxYesNo;   // yes/no display on (typing-finished off) or off
-  std::function<void(bool yes)> msgboxCursor; // the choice cursor
+  std::function<bool(void* fade)> fadeRunning;  // the fade is fading in or out
+  std::function<void()> resetMsgbox;  // hide the own box, reset text, face and styles
+  std::function<void()> keepMsgbox;   // an event ended under W99: instant text off
+  // The choice's display on (typing-finished off) or off, and its cursor.
+  std::function<void(void* box, bool on)> msgboxYesNo;
+  std::function<void(void* box, bool yes)> msgboxCursor;
   std::function<void()> hideShownItem;        // the main game's shown item
   std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
   std::function<void(const wchar_t* sound)> playSound;
@@ -72,8 +75,13 @@ class EventRunner {
   bool HasQueuedEvents() const { return !queue.empty(); }
 
   // For the commands: TRA, YNJ and W99.
+  // With a running event, its entry takes `eventName`; the change is carried out once the event
+  // yields or ends. Without one (an item script's TRA under "SUB" asks the main game's runner),
+  // an entry of `eventName` is queued (or the queued one of that name taken) and becomes the
+  // running entry, not yet started: the next Step carries out the change, then starts it.
   void RequestMapChange(const std::wstring& mapName, const std::wstring& eventName);
-  void StartYesNo();
+  // The choice of the running event, shown in `box` (null: the runner's own box).
+  void StartYesNo(void* box = nullptr);
   void SetKeepBox(bool keep);
   // One poll of the choice; true when OK closed it.
   bool PollYesNo();
@@ -93,6 +101,8 @@ class EventRunner {
   // Resumes of an event that yields after TRA within one step before its thread is dropped and
   // the map changes anyway.
   static constexpr int kMaxResumesAfterMapChange = 10000;
+  // The trigger kind of the entry a map change queues on a runner without a running event.
+  static constexpr wchar_t kMapChangeTrigger[] = L"tBoot";
 
   // Links, written once by the owning game.
   std::vector<std::shared_ptr<Entity>>* players = nullptr;
@@ -113,6 +123,10 @@ class EventRunner {
   uint8_t lockPlayerKeys = 0;  // "KEY": the player keys belong to the event
   uint8_t waitStanding = 0;    // "WAS": cleared by the game when the players stand
   uint8_t waitKey = 0;         // "NOD"
+  // The fade and the box that the running event's fade and choice are shown in, when they are
+  // another game's ("SUB"); null: the runner's own. Cleared when the event ends.
+  void* waitedFade = nullptr;
+  void* choiceBox = nullptr;
   uint8_t waitYesNo = 0;       // "YNJ"
   uint8_t confirmHeld = 0;     // set by the message box; OK cannot end a key wait while set
   int32_t waitFrames = 0;      // "WAI"
@@ -148,6 +162,7 @@ class EventRunner {
   void SetCancelCheck();
   void ResetOrKeepMsgbox();
   void ConsumeOk();
+  void* ShownBox() const;  // the box the choice shows in
   std::shared_ptr<Entity> PlayerCharacter(int index) const;
 
   bool entryActive_ = false;  // runningIndex_ names the running entry

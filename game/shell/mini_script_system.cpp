@@ -24,12 +24,17 @@ void MiniScriptSystem::Init(MyGame& ownerGame) {
 
 void MiniScriptSystem::Draw(float fraction) { msgbox.Draw(fraction); }
 
+// The view is the owner's: its scale and size may have changed since the last frame.
 void MiniScriptSystem::Update() {
   ++counters.updates;
+  SyncView();
   events.Step();
   msgbox.Update();
 }
 
 void MiniScriptSystem::Reset() { events.Clear(); }
 
-void MiniScriptSystem::Resize(int, int) { msgbox.RebuildTextures(); }
+void MiniScriptSystem::Resize(int, int) {
+  SyncView();
+  msgbox.RebuildTextures();
+}

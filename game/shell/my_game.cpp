@@ -74,6 +74,13 @@ MyGame::~MyGame() {
   credits.reset();
   auto& games = LiveGames();
   games.erase(std::remove(games.begin(), games.end(), this), games.end());
+  // Under "SUB" another game's box may be typing for this runner, and this runner may wait on
+  // another game's fade or show its choice in another game's box.
+  for (MyGame* g : games) {
+    g->msgbox.ForgetRunner(&events);
+    if (g->events.waitedFade == &fade) g->events.waitedFade = nullptr;
+    if (g->events.choiceBox == &msgbox) g->events.choiceBox = nullptr;
+  }
   // Entities may still refer to the manager's layers: empty them while the members exist.
   for (const auto& e : playerList) EntityRes::RemoveEntityFromQuadtree(*e);
   entities.Clear();
@@ -128,14 +135,20 @@ void MyGame::WireMembers(bool withItemSystem) {
   events.player1 = &player1;
   events.player2 = &player2;
   EventRunnerHooks& hooks = events.hooks;
-  hooks.fadeRunning = [this] { return fade.Running(); };
+  hooks.fadeRunning = [](void* shown) {
+    return shown != nullptr && static_cast<ScreenFade*>(shown)->Running();
+  };
   hooks.resetMsgbox = [this] { msgbox.Reset(); };
   hooks.keepMsgbox = [this] { msgbox.instantText = false; };
-  hooks.msgboxYesNo = [this](bool on) {
-    msgbox.choiceShown = on;
-    if (on) msgbox.skipText = false;
+  hooks.msgboxYesNo = [](void* shown, bool on) {
+    auto* box = static_cast<GameMsgbox*>(shown);
+    if (box == nullptr) return;
+    box->choiceShown = on;
+    if (on) box->skipText = false;
   };
-  hooks.msgboxCursor = [this](bool yes) { msgbox.yesSelected = yes; };
+  hooks.msgboxCursor = [](void* shown, bool yes) {
+    if (shown != nullptr) static_cast<GameMsgbox*>(shown)->yesSelected = yes;
+  };
   hooks.hideShownItem = [this] {
     if (ItemSystem* shownBy = MainOr(script).items) shownBy->HideShownItem();
   };

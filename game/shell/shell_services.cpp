@@ -180,6 +180,21 @@ void QuitGame() {
   s->QuitGame();
 }
 
+bool SaveMainGame() {
+  SHELL_OR(false);
+  return s->SaveMainGame();
+}
+
+void RequestRestart() {
+  SHELL_OR();
+  s->RequestRestart();
+}
+
+void RequestBackToTitle() {
+  SHELL_OR();
+  s->RequestBackToTitle();
+}
+
 const wchar_t* GetLanguage() { return Cfg().language.c_str(); }
 
 void SetLanguage(const wchar_t* name) {

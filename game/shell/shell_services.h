@@ -69,6 +69,10 @@ void ResumeFromPauseMenu(int flag);
 void QuitToTitle(int flag);
 void TakeScreenshot();
 void QuitGame();
+// The scripts' save, restart and return to the title (false: no shell, or the save failed).
+bool SaveMainGame();
+void RequestRestart();
+void RequestBackToTitle();
 
 // Languages and the last save slot.
 const wchar_t* GetLanguage();

@@ -151,12 +151,13 @@ void GameMsgbox::Update() {
 
 void GameMsgbox::TypeStep() {
   if (typePos >= int(text.size())) return;
-  if (!instantText && runner_ != nullptr) runner_->waitFrames = 1;
+  EventRunner* const writer = Writer();
+  if (!instantText && writer != nullptr) writer->waitFrames = 1;
   if (!instantText && !skipText) {
     const bool fast = ReadInput(kOkBit | kCancelBit);
     if (ReadInput(kSwitchCharacterBit)) skipText = true;
     if (fast) {
-      if (runner_ != nullptr) runner_->confirmHeld = 1;
+      if (writer != nullptr) writer->confirmHeld = 1;
       typeCounter += typeDelay;
     }
     if (typeCounter < typeDelay) {
@@ -168,7 +169,7 @@ void GameMsgbox::TypeStep() {
   }
   bool blank = false;
   do {
-    if (!instantText && !skipText && runner_ != nullptr) runner_->waitFrames = 1;
+    if (!instantText && !skipText && writer != nullptr) writer->waitFrames = 1;
     const wchar_t ch = text[size_t(typePos)];
     TypeOne(ch);
     ++typePos;
@@ -294,9 +295,12 @@ void GameMsgbox::AddText(const std::wstring& added, int mode) {
 }
 
 void GameMsgbox::WaitForKey() {
-  if (runner_ != nullptr) runner_->waitKey = 1;
+  EventRunner* const writer = Writer();
+  if (writer != nullptr) writer->waitKey = 1;
   skipText = false;
-  for (std::weak_ptr<Entity>* ref : {player1Ref_, player2Ref_}) {
+  const bool own = writer == nullptr || writer == runner_;
+  for (std::weak_ptr<Entity>* ref : {own ? player1Ref_ : writer->player1,
+                                     own ? player2Ref_ : writer->player2}) {
     if (ref == nullptr) continue;
     if (std::shared_ptr<Entity> p = ref->lock()) p->heldBits |= kOkBit | kJumpBit;
   }
@@ -357,6 +361,7 @@ void GameMsgbox::ClearText() {
 }
 
 void GameMsgbox::Reset() {
+  writer_ = nullptr;
   visible = false;
   choiceShown = false;
   yesSelected = true;
@@ -425,7 +430,7 @@ void GameMsgbox::Draw(float alpha) {
   if (layoutMode != 2) DrawFrame();
   DrawTextTargets(alpha);
   const float s = Scale();
-  const bool waiting = runner_ != nullptr && runner_->waitKey != 0;
+  const bool waiting = Writer() != nullptr && Writer()->waitKey != 0;
   if (!choiceShown && waiting && blinkCounter < blinkPeriod / 2) {
     const float size = float(fontSize) * s;
     const MsgboxTextTarget& target = typingIntoSecond ? secondTarget : firstTarget;

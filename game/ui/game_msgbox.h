@@ -73,7 +73,16 @@ class GameMsgbox {
 
   // Appends the text, after blanks that right-align (mode 1) or centre (mode 2) it.
   void AddText(const std::wstring& added, int mode);
-  // "NOD": the runner's key wait; the skip ends; ok and jump count as held on both players.
+  // The runner of the event that writes into this box: held while the text types, and the one
+  // whose key wait "NOD" sets. An item script writes into its owner's box under "SUB" and its own
+  // runner waits. Null, and after Reset: the box's own runner.
+  void SetWriter(EventRunner* runner) { writer_ = runner; }
+  // A runner that goes away (its game ends) is no longer held.
+  void ForgetRunner(const EventRunner* runner) {
+    if (writer_ == runner) writer_ = nullptr;
+  }
+  // "NOD": the writer's key wait; the skip ends; ok and jump count as held on the writer's
+  // players.
   void WaitForKey();
   // Empty id: no face; another id: that face slides in; the same id: nothing.
   void SetFace(const std::wstring& id);
@@ -160,7 +169,10 @@ class GameMsgbox {
 
   MyDX11Renderer* renderer_ = nullptr;
   const EntityView* view_ = nullptr;
+  EventRunner* Writer() const { return writer_ != nullptr ? writer_ : runner_; }
+
   EventRunner* runner_ = nullptr;
+  EventRunner* writer_ = nullptr;
   std::weak_ptr<Entity>* player1Ref_ = nullptr;
   std::weak_ptr<Entity>* player2Ref_ = nullptr;
   std::map<std::pair<std::string, int>, std::shared_ptr<image::Font>> fonts_;

@@ -274,9 +274,10 @@ void ItemSystem::Update() {
         }
       }
     }
-    if (blinkCounter > 0) {
-      --blinkCounter;
-    } else {
+    // The count that reaches 0 (or was 0, at the first opening) restarts it: the phase flips
+    // every `blinkPeriod` updates.
+    if (blinkCounter > 0) --blinkCounter;
+    if (blinkCounter == 0) {
       blinkCounter = blinkPeriod;
       blinkPhase = !blinkPhase;
     }

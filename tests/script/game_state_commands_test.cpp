@@ -1,9 +1,12 @@
 // The game-state commands on a running game: a room whose main layers and a background layer
 // hold entities that record the hits they take.
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "engine/script/commands/tsc_library.h"
 #include "engine/world/camera.h"
 #include "engine/world/entity_res.h"
 #include "game/shell/game_config.h"
@@ -355,6 +358,102 @@ TEST_F(GameStateCommandsTest, CreditsInstanceMadeReplacedAndRemoved) {
   ASSERT_NE(game->credits, nullptr);
   EXPECT_EQ(game->credits->stageName, L"Plain");
   EXPECT_EQ(sub->credits, nullptr);
+}
+
+// SAV: while the shell writes the save, every global entity stands at the character of the
+// player who started the event (position only); afterwards each is back where it stood, previous
+// position included, also when the save failed or no shell took it.
+TEST_F(GameStateCommandsTest, SaveShowsTheGlobalEntitiesAtTheSavingPlayer) {
+  auto p1 = game->player1.lock();
+  auto p2 = game_test::MakePlain(L"pal");
+  game->player2 = p2;
+  p1->x = 40.0f, p1->y = 40.0f;
+  p2->x = 300.0f, p2->y = 20.0f;
+  auto g1 = game_test::MakePlain(L"pet");
+  auto g2 = game_test::MakePlain(L"pet");
+  auto gone = game_test::MakePlain(L"pet");
+  g1->globalId = L"g1";
+  g2->globalId = L"g2";
+  game->globalEntities.insert_or_assign(L"g1", g1);
+  game->globalEntities.insert_or_assign(L"g2", g2);
+  game->globalEntities.insert_or_assign(L"gone", gone);
+  gone.reset();  // its entry stays, its entity does not
+  struct Place {
+    float x, y, prevX, prevY;
+  };
+  const Place g1Place{100.0f, 50.0f, 98.0f, 49.0f}, g2Place{200.0f, 60.0f, 201.0f, 61.0f};
+  struct Case {
+    const char* name;
+    int lastCheck;
+    bool withPlayer2, hook, saved;
+    float atX, atY;  // where the save shows both (NaN: where they stood)
+  } cases[] = {
+      {"player 1 saves", 0, true, true, true, 40.0f, 40.0f},
+      {"player 2 saves", 1, true, true, true, 300.0f, 20.0f},
+      {"the save fails", 1, true, true, false, 300.0f, 20.0f},
+      {"player 2's slot is empty", 1, false, true, true, NAN, NAN},
+      {"no shell", 0, true, false, true, NAN, NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto [e, p] : {std::pair{g1, g1Place}, std::pair{g2, g2Place}}) {
+      e->x = p.x, e->y = p.y, e->prevX = p.prevX, e->prevY = p.prevY;
+    }
+    game->lastCheckPlayer = c.lastCheck;
+    game->player2 = c.withPlayer2 ? p2 : nullptr;
+    std::vector<Place> seen;
+    int saves = 0;
+    ShellRequests requests;
+    if (c.hook) {
+      requests.saveGame = [&] {
+        ++saves;
+        for (const auto& e : {g1, g2}) seen.push_back({e->x, e->y, e->prevX, e->prevY});
+        return c.saved;
+      };
+    }
+    SetShellRequests(std::move(requests));
+    Run("SAV('ignored')");
+    SetShellRequests({});
+    if (c.hook) {
+      ASSERT_EQ(saves, 1);
+      ASSERT_EQ(seen.size(), 2u);
+      const Place* before[] = {&g1Place, &g2Place};
+      for (size_t i = 0; i < 2; ++i) {
+        const bool moved = !std::isnan(c.atX);
+        EXPECT_EQ(seen[i].x, moved ? c.atX : before[i]->x) << i;
+        EXPECT_EQ(seen[i].y, moved ? c.atY : before[i]->y) << i;
+        EXPECT_EQ(seen[i].prevX, before[i]->prevX) << i;
+        EXPECT_EQ(seen[i].prevY, before[i]->prevY) << i;
+      }
+    }
+    for (auto [e, p] : {std::pair{g1, g1Place}, std::pair{g2, g2Place}}) {
+      EXPECT_EQ(e->x, p.x);
+      EXPECT_EQ(e->y, p.y);
+      EXPECT_EQ(e->prevX, p.prevX);
+      EXPECT_EQ(e->prevY, p.prevY);
+    }
+    EXPECT_EQ(p1->x, 40.0f);
+    EXPECT_EQ(p2->x, 300.0f);
+  }
+}
+
+// INI and ESC only ask the shell; they need no game and take any arguments.
+TEST_F(GameStateCommandsTest, RestartAndTitleRequestsReachTheShell) {
+  int restarts = 0, titles = 0;
+  ShellRequests requests;
+  requests.restart = [&] { ++restarts; };
+  requests.backToTitle = [&] { ++titles; };
+  SetShellRequests(std::move(requests));
+  Run("INI() INI(1, 'x')");
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(titles, 0);
+  Run("ESC('now')");
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(titles, 1);
+  SetShellRequests({});
+  Run("INI() ESC()");  // without a shell nothing happens
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(titles, 1);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ const std::set<std::string> kBuilt = {
     "MIP", "MCN", "MCI", "ANP", "ATP", "TNP", "MNP", "ECJ", "BSL", "EID", "WET", "TGR",
     "SNP", "CNP", "ELT", "SGP", "CGP", "DGP", "AGP", "SPL", "SWC", "SWP", "P2A", "POS",
     "CMU", "PMU", "RMU", "SOU", "CMU2", "PMU2", "RMU2", "FON", "FOM", "MNA", "LAY", "CMP",
-    "PLY", "GOP", "DIF", "QUA", "FLA", "KIL", "STA", "ZAM", "RST", "KEN", "MAP", "CRE"};
+    "PLY", "GOP", "DIF", "QUA", "FLA", "KIL", "STA", "ZAM", "RST", "KEN", "MAP", "CRE",
+    "SAV", "INI", "ESC"};
 
 std::string CallWithNils(const char* name, int count) {
   std::string args;

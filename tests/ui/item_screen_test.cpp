@@ -516,13 +516,14 @@ TEST_F(ItemScreenTest, ScreenPlaceAndBlink) {
   Frames(1);
   EXPECT_EQ(items().screenX, 80.0f);   // (800 - 640) / 2
   EXPECT_EQ(items().screenY, -52.0f);  // (600 - 704) / 2
-  // The blink restarts at 16 when it reaches 0, and only while the screen is open.
+  // The blink restarts at 16 when it reaches 0, and only while the screen is open: the phase
+  // flips every 16 updates.
   EXPECT_EQ(items().blinkCounter, 0);
   Open();
   EXPECT_EQ(items().blinkCounter, 16);
   EXPECT_TRUE(items().blinkPhase);
-  Frames(16);
-  EXPECT_EQ(items().blinkCounter, 0);
+  Frames(15);
+  EXPECT_EQ(items().blinkCounter, 1);
   EXPECT_TRUE(items().blinkPhase);
   Frames(1);
   EXPECT_EQ(items().blinkCounter, 16);

@@ -21,9 +21,11 @@ int TRA(lua_State* L, ScriptContext* c) {
   return 0;
 }
 
+// The waits, the choice and its answer belong to the runner of the calling event; under "SUB"
+// the choice shows in the main game's box and the fades are the main game's.
 int WAI(lua_State* L, ScriptContext* c) {
   const int32_t times = ScriptArgInt(L, 1);
-  c->runner->waitFrames = times < 0 ? 0 : times;
+  CallingRunner(L, c)->waitFrames = times < 0 ? 0 : times;
   return 0;
 }
 
@@ -33,15 +35,26 @@ int WAS(lua_State*, ScriptContext* c) {
   return 0;
 }
 
-int YNJ(lua_State*, ScriptContext* c) {
-  c->runner->StartYesNo();
+int YNJ(lua_State* L, ScriptContext* c) {
+  EventRunner* runner = CallingRunner(L, c);
+  runner->StartYesNo(runner != c->runner ? static_cast<void*>(c->msgbox) : nullptr);
   return 0;
 }
 
 int YES(lua_State* L, ScriptContext* c) {
-  lua_pushboolean(L, c->runner->choiceYes != 0);
+  lua_pushboolean(L, CallingRunner(L, c)->choiceYes != 0);
   return 1;
 }
+
+namespace {
+
+// The calling event waits for the fade it started, also another game's.
+void WaitForFade(lua_State* L, ScriptContext* c) {
+  EventRunner* runner = CallingRunner(L, c);
+  runner->waitedFade = runner != c->runner ? static_cast<void*>(c->fade) : nullptr;
+}
+
+}  // namespace
 
 int W99(lua_State*, ScriptContext* c) {
   c->runner->SetKeepBox(true);
@@ -50,11 +63,13 @@ int W99(lua_State*, ScriptContext* c) {
 
 int FAI(lua_State* L, ScriptContext* c) {
   c->fade->StartFadeIn(lua_gettop(L) == 0 ? 5 : ScriptArgInt(L, 1));
+  WaitForFade(L, c);
   return 0;
 }
 
 int FAO(lua_State* L, ScriptContext* c) {
   c->fade->StartFadeOut(lua_gettop(L) == 0 ? 5 : ScriptArgInt(L, 1));
+  WaitForFade(L, c);
   return 0;
 }
 

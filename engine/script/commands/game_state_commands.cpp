@@ -1,8 +1,11 @@
-// Game-state commands: the players' count, index and key names, the difficulty, camera quakes,
-// screen flashes, damage to every entity of a type, the broken-tile smoke, the reset of entity
-// types, the players' meters, the map overview and the credits instance.
+// Game-state commands: saving, restarting and leaving the game, the players' count, index and
+// key names, the difficulty, camera quakes, screen flashes, damage to every entity of a type, the
+// broken-tile smoke, the reset of entity types, the players' meters, the map overview and the
+// credits instance.
 #include <lua.hpp>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/script/commands/tsc_library.h"
@@ -16,7 +19,73 @@
 #include "game/shell/mini_script_system.h"
 #include "game/shell/my_game.h"
 
+namespace {
+
+ShellRequests& Requests() {
+  static ShellRequests requests;
+  return requests;
+}
+
+// Where a global entity stood when the save began.
+struct SavedPlace {
+  std::wstring globalId;
+  float x, y, prevX, prevY;
+};
+
+}  // namespace
+
+void SetShellRequests(ShellRequests requests) { Requests() = std::move(requests); }
+
 namespace tsc {
+
+// SAV: the save shows every global entity at the character of the player whose check or touch
+// started the event; afterwards each stands where it stood, also when the save failed (the
+// shell reports that).
+int SAV(lua_State*, ScriptContext* c) {
+  std::vector<SavedPlace> places;
+  if (c->globalEntityMap != nullptr) {
+    for (const auto& [id, ref] : *c->globalEntityMap) {
+      if (auto e = ref.lock()) places.push_back({e->globalId, e->x, e->y, e->prevX, e->prevY});
+    }
+    const int32_t index = c->lastCheckPlayer != nullptr ? *c->lastCheckPlayer : 0;
+    std::weak_ptr<Entity>* slot = index == 0 ? c->player1 : c->player2;
+    if (auto saver = slot != nullptr ? slot->lock() : nullptr) {
+      const float x = saver->x, y = saver->y;
+      for (const auto& [id, ref] : *c->globalEntityMap) {
+        if (auto e = ref.lock()) {
+          e->x = x;
+          e->y = y;
+        }
+      }
+    }
+  }
+  if (Requests().saveGame) Requests().saveGame();
+  if (!places.empty()) {
+    for (const auto& [id, ref] : *c->globalEntityMap) {
+      auto e = ref.lock();
+      if (!e) continue;
+      for (const SavedPlace& p : places) {
+        if (p.globalId != e->globalId) continue;
+        e->x = p.x;
+        e->y = p.y;
+        e->prevX = p.prevX;
+        e->prevY = p.prevY;
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+int INI(lua_State*, ScriptContext*) {
+  if (Requests().restart) Requests().restart();
+  return 0;
+}
+
+int ESC(lua_State*, ScriptContext*) {
+  if (Requests().backToTitle) Requests().backToTitle();
+  return 0;
+}
 
 int PLY(lua_State* L, ScriptContext* c) {
   lua_pushinteger(L, c->lastCheckPlayer != nullptr ? *c->lastCheckPlayer : 0);

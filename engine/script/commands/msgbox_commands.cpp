@@ -10,8 +10,12 @@ namespace {
 
 int ModeArg(lua_State* L) { return lua_gettop(L) >= 2 ? ScriptArgInt(L, 2) : 0; }
 
+// The box (the main game's under "SUB") types for the runner of the calling event.
+void Write(lua_State* L, ScriptContext* c) { c->msgbox->SetWriter(CallingRunner(L, c)); }
+
 void ShowText(lua_State* L, ScriptContext* c, int layoutMode) {
   const std::wstring text = ScriptArgText(L, 1);
+  Write(L, c);
   c->msgbox->layoutMode = layoutMode;
   c->msgbox->visible = true;
   c->msgbox->AddText(text, ModeArg(L));
@@ -57,11 +61,13 @@ int MS3(lua_State* L, ScriptContext* c) {
 }
 
 int MS4(lua_State* L, ScriptContext* c) {
+  Write(L, c);
   c->ShowMessageNearPlayer(ScriptArgText(L, 1), ModeArg(L));
   return 0;
 }
 
 int CAT(lua_State* L, ScriptContext* c) {
+  Write(L, c);
   c->msgbox->AddText(ScriptArgText(L, 1), ModeArg(L));
   return 0;
 }
@@ -76,7 +82,8 @@ int TUR(lua_State* L, ScriptContext* c) {
   return 0;
 }
 
-int NOD(lua_State*, ScriptContext* c) {
+int NOD(lua_State* L, ScriptContext* c) {
+  Write(L, c);
   c->msgbox->WaitForKey();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/script/event_runner.h"
 #include "engine/script/event_script_state.h"
 #include "engine/script/script_args.h"
 #include "engine/script/script_context.h"
@@ -80,15 +81,15 @@ const std::vector<TscEntry>& TscEntries() {
       {"CNP", "CNP(eventName,npcName,stateID,lr)", C(2) | C(3) | C(4), false, tsc::CNP, true},
       {"MNP", "MNP(eventName,x,y,lr)", C(2) | C(4), false, tsc::MNP, true},
       {"BSL", "BSL(eventName,LineSize=hp)", C(1) | C(2), false, tsc::BSL, true},
-      {"SAV", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"SAV", "", kNoCountCheck, false, tsc::SAV, true},
       {"LAY", "LAY(layerName,bVisible)", C(2), false, tsc::LAY, true},
       {"FLP", "FLP(flagName)", C(1), false, tsc::FLP, true},
       {"FLS", "FLS(flagName)", C(1), false, tsc::FLS, true},
       {"FLJ", "FLJ(flagName)", C(1), false, tsc::FLJ, true},
       {"YNJ", "", kNoCountCheck, true, tsc::YNJ, true},
       {"YES", "", kNoCountCheck, false, tsc::YES, true},
-      {"INI", "", kNoCountCheck, false, tsc::Placeholder, true},
-      {"ESC", "", kNoCountCheck, false, tsc::Placeholder, true},
+      {"INI", "", kNoCountCheck, false, tsc::INI, false},
+      {"ESC", "", kNoCountCheck, false, tsc::ESC, false},
       {"W99", "", kNoCountCheck, false, tsc::W99, true},
       {"MAP", "", kNoCountCheck, false, tsc::MAP, true},
       {"PLY", "", kNoCountCheck, false, tsc::PLY, true},
@@ -159,6 +160,12 @@ const std::vector<const char*>& TscEntryNames() {
 }
 
 bool IsPlaceholderCommand(TscCommand command) { return command == tsc::Placeholder; }
+
+EventRunner* CallingRunner(lua_State* L, ScriptContext* c) {
+  ScriptContext* own = OwnScriptContext(L);
+  if (own != nullptr && own->runner != nullptr) return own->runner;
+  return c != nullptr ? c->runner : nullptr;
+}
 
 int OpenTscLibrary(lua_State* L) {
   luaL_checkversion(L);

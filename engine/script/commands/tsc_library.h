@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class EventRunner;
 struct lua_State;
 struct ScriptContext;
 
@@ -44,6 +46,21 @@ bool IsPlaceholderCommand(TscCommand command);
 int OpenTscLibrary(lua_State* L);
 // Makes every event script state made from now on open "tsc" (the program's start-up).
 void InstallTscLibrary();
+
+// The runner of the calling state's own game: the one that runs the calling event. Waits, the
+// choice and its answer are always this runner's, also under "SUB", where what is shown and
+// moved is the main game's (`c`). Null only when neither context has a runner.
+EventRunner* CallingRunner(lua_State* L, ScriptContext* c);
+
+// What SAV, INI and ESC ask of the program's shell: the running game holds no shell, so the
+// program's start-up sets these. Unset ones do nothing (SAV then saves nothing but still moves
+// the global entities and puts them back).
+struct ShellRequests {
+  std::function<bool()> saveGame;     // writes the main game into the selected slot
+  std::function<void()> restart;      // the game loop starts the game again
+  std::function<void()> backToTitle;  // the game loop ends; the title follows
+};
+void SetShellRequests(ShellRequests requests);
 
 // The bodies, by family.
 namespace tsc {
@@ -169,6 +186,9 @@ int RST(lua_State*, ScriptContext*);
 int MAP(lua_State*, ScriptContext*);
 int KEN(lua_State*, ScriptContext*);
 int CRE(lua_State*, ScriptContext*);
+int SAV(lua_State*, ScriptContext*);
+int INI(lua_State*, ScriptContext*);
+int ESC(lua_State*, ScriptContext*);
 // Commands of later work.
 int Placeholder(lua_State*, ScriptContext*);
 }  // namespace tsc

@@ -41,10 +41,23 @@ void CMCEditor::OnShowWindow(BOOL show, UINT status) {
   }
 }
 
-CPidEditor::CPidEditor() : CEditorWindow(145, kCmdTextureIdEditor) {}
-void CPidEditor::CloseFile() { openFile.clear(); }
+CPidEditorWindow::CPidEditorWindow() : CEditorWindow(145, kCmdTextureIdEditor) {}
 
-CPxaEditor::CPxaEditor() : CEditorWindow(171, kCmdTerrainEditor) {}
+namespace {
+AssetEditorFactories assetEditorFactories;
+}  // namespace
+
+void SetAssetEditorFactories(AssetEditorFactories factories) { assetEditorFactories = factories; }
+
+std::unique_ptr<CPidEditorWindow> MakeTextureIdEditor() {
+  if (assetEditorFactories.textureIdEditor) return assetEditorFactories.textureIdEditor();
+  return std::make_unique<CPidEditorStandIn>();
+}
+
+std::unique_ptr<CEditorWindow> MakeTerrainEditor() {
+  if (assetEditorFactories.terrainEditor) return assetEditorFactories.terrainEditor();
+  return std::make_unique<CEditorWindow>(171, kCmdTerrainEditor);
+}
 
 CMapEditor::CMapEditor() : CEditorWindow(183, kCmdMapEditor) {}
 
@@ -53,6 +66,8 @@ void RegisterEditorWindowTemplates() {
       {119, L"角色编辑器"}, {145, L"贴图id编辑器"},
       {171, L"地形组编辑器"}, {183, L"地图编辑器"}};
   for (const auto& [id, caption] : windows) {
+    // An editor registered before (the asset editors, the map editor) keeps its own template.
+    if (mfc::FindDialogTemplate(id)) continue;
     DialogTemplate window;
     window.caption = caption;
     window.cx = 400;

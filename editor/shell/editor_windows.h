@@ -5,6 +5,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "editor/shell/character_tags.h"
@@ -44,23 +45,38 @@ class CMCEditor : public CEditorWindow {
   void OnShowWindow(BOOL show, UINT status) override;
 };
 
-class CPidEditor : public CEditorWindow {
+// The texture-id editor as the main window holds it: the main window closes its sheet when the
+// repository closes. The editor itself lives above the shell and comes from the factory the
+// program installs (SetAssetEditorFactories); without one the main window holds a plain window.
+class CPidEditorWindow : public CEditorWindow {
  public:
-  CPidEditor();
-  // Closes the open sprite sheet, if any.
-  void CloseFile();
+  CPidEditorWindow();
+  // Closes the open sprite sheet, if any, without asking.
+  virtual void CloseFile() = 0;
+};
+
+// The plain texture-id window of a program without the asset editors.
+class CPidEditorStandIn : public CPidEditorWindow {
+ public:
+  void CloseFile() override { openFile.clear(); }
   std::wstring openFile;
 };
 
-class CPxaEditor : public CEditorWindow {
- public:
-  CPxaEditor();
+// Makers of the texture-id (145) and terrain-group (171) editors; a null maker gives the plain
+// window. Installed once before the main window is made.
+struct AssetEditorFactories {
+  std::unique_ptr<CPidEditorWindow> (*textureIdEditor)() = nullptr;
+  std::unique_ptr<CEditorWindow> (*terrainEditor)() = nullptr;
 };
+void SetAssetEditorFactories(AssetEditorFactories factories);
+std::unique_ptr<CPidEditorWindow> MakeTextureIdEditor();
+std::unique_ptr<CEditorWindow> MakeTerrainEditor();
 
 class CMapEditor : public CEditorWindow {
  public:
   CMapEditor();
 };
 
-// Registers dialogs 119, 145, 171 and 183 (the world editor registers its own).
+// Registers dialogs 119, 145, 171 and 183 where none is registered yet (the world editor
+// registers its own).
 void RegisterEditorWindowTemplates();

@@ -64,8 +64,8 @@ BOOL CMainEditor::OnInitDialog() {
 
   characterEditor.CreateOwned(this);
   worldEditor.CreateOwned(this);
-  textureIdEditor.CreateOwned(this);
-  terrainEditor.CreateOwned(this);
+  textureIdEditor->CreateOwned(this);
+  terrainEditor->CreateOwned(this);
   mapEditor.CreateOwned(this);
 
   if (win32::FileExists(iniPath)) {
@@ -137,8 +137,8 @@ void CMainEditor::OnCloseRepository() {
   for (DayCell& cell : dayCells) cell.diaryMark = false;
   characterEditor.ShowWindow(SW_HIDE);
   worldEditor.ShowWindow(SW_HIDE);
-  textureIdEditor.CloseFile();
-  textureIdEditor.ShowWindow(SW_HIDE);
+  textureIdEditor->CloseFile();
+  textureIdEditor->ShowWindow(SW_HIDE);
   DrawCalendar();
 }
 
@@ -159,8 +159,8 @@ CEditorWindow* CMainEditor::EditorOf(UINT command) {
   switch (command) {
     case kCmdCharacterEditor: return &characterEditor;
     case kCmdWorldEditor: return &worldEditor;
-    case kCmdTextureIdEditor: return &textureIdEditor;
-    case kCmdTerrainEditor: return &terrainEditor;
+    case kCmdTextureIdEditor: return textureIdEditor.get();
+    case kCmdTerrainEditor: return terrainEditor.get();
     case kCmdMapEditor: return &mapEditor;
     default: return nullptr;
   }

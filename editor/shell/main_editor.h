@@ -112,8 +112,8 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   int64_t workedMinutes = 0;
   CMCEditor characterEditor;
   CWorldEditor worldEditor;
-  CPidEditor textureIdEditor;
-  CPxaEditor terrainEditor;
+  std::unique_ptr<CPidEditorWindow> textureIdEditor = MakeTextureIdEditor();
+  std::unique_ptr<CEditorWindow> terrainEditor = MakeTerrainEditor();
   CMapEditor mapEditor;
   HACCEL accelerators = nullptr;
   CMenu menu;

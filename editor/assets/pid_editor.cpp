@@ -273,7 +273,7 @@ void CPidEditor::OnOpenByDialog() {
   if (AskSaveAndClose()) return;
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, L"图像文件(*.png)|*.png|所有文件(*.*)|*.*||", this);
   // The dialog starts in the default folder whatever the language.
-  (void)dialog;
+  dialog.SetInitialFolder(GetExeFolder() + L"data/pid/");
   if (dialog.DoModal() != IDOK) return;
   OpenFile(dialog.GetPathName());
   UpdateMenus();

@@ -193,6 +193,7 @@ void CPxaEditor::OnShowWindow(BOOL show, UINT status) {
 void CPxaEditor::OnOpenByDialog() {
   if (AskSaveAndClose()) return;
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, L"图像文件(*.png)|*.png|所有文件(*.*)|*.*||", this);
+  dialog.SetInitialFolder(GetExeFolder() + L"data/pxa/");
   if (dialog.DoModal() != IDOK) return;
   OpenFile(dialog.GetPathName());
   UpdateMenus();

@@ -2,6 +2,8 @@
 // grid's drawing and clicks, the rectangle clipboard, saving, closing, the language folder.
 #include "editor/assets/grid_dialogs.h"
 #include "editor/assets/language_dialog.h"
+#include <fstream>
+
 #include "engine/world/pid_data.h"
 #include "tests/asset_editors/asset_editor_fixture.h"
 
@@ -293,6 +295,12 @@ TEST_F(PidEditorTest, TheLanguageFolderRefillsTheListAndKeepsTheSheet) {
   pid.list.AddString(L"marker.webp");
   choose(L"英文");
   EXPECT_EQ(pid.list.GetCount(), 2);
+  // The open dialog starts in the default folder whatever the language.
+  responder.ScriptFileDialog(std::wstring(L"./data/language/英文/pid/title.webp"));
+  EXPECT_TRUE(mfc::SendKey(pid, 'O', FCONTROL));
+  ASSERT_EQ(responder.fileDialogFolders.size(), 1u);
+  EXPECT_EQ(responder.fileDialogFolders[0], GetExeFolder() + L"data/pid/");
+  EXPECT_EQ(pid.sheet.sheetPath, L"./data/language/英文/pid/title.pid");
   choose(L"默认");
   EXPECT_EQ(pid.list.GetCount(), 1);
   EXPECT_EQ(pid.list.GetTextAt(0), L"sheet.webp");
@@ -343,6 +351,32 @@ TEST_F(PidEditorTest, AFailedSaveShowsTheWriteBoxAndStaysUnsaved) {
   EXPECT_EQ(boxes.Boxes()[0].text, L"写入" + std::wstring(kSheet) + L"失败\n文件可能正在被占用");
   EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
   EXPECT_EQ(pid.GetWindowText(), Caption(L"当前选中的ID：1 - ", L"已载入文件：" + std::wstring(kSheet) + L"(未保存)"));
+  // Yes to the close question with the same failure keeps the sheet and the window.
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  mfc::SendKey(pid, VK_ESCAPE);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].caption, L"文件写入失败");
+  EXPECT_TRUE(pid.Loaded());
+  EXPECT_TRUE(pid.IsWindowVisible());
+  EXPECT_TRUE(SameRect(pid.RectOf(1), 0, 16, 0, 16));
+}
+
+TEST_F(PidEditorTest, APictureThatDoesNotLoadLeavesTheViewsWithoutOne) {
+  { std::ofstream("data/pid/broken.webp") << "not a picture"; }
+  CPidEditor& pid = Pid();
+  main->SendMessage(WM_COMMAND, kCmdTextureIdEditor);
+  pid.OpenFile(L"./data/pid/broken.webp");
+  EXPECT_GE(boxes.Count(), 1u);  // the renderer's own box
+  EXPECT_TRUE(pid.Loaded());
+  EXPECT_FALSE(pid.drawView.picture.Loaded());
+  EXPECT_FALSE(pid.brushWindow.picture.Loaded());
+  pid.drawView.Render();
+  pid.brushWindow.Render();
+  // The grid, brush cells and rectangles still work on the numbers alone.
+  SelectId(pid, 2, 0);
+  Paint(pid, 1, 0, 1, 0);
+  EXPECT_TRUE(SameRect(pid.RectOf(2), 16, 32, 0, 16));
 }
 
 TEST_F(PidEditorTest, TheBrushWindowDocksAtTheRightEdgeAndItsCheckFollowsIt) {
@@ -361,6 +395,13 @@ TEST_F(PidEditorTest, TheBrushWindowDocksAtTheRightEdgeAndItsCheckFollowsIt) {
   EXPECT_EQ(brush.left, editor.right);
   EXPECT_EQ(brush.top, editor.top);
   EXPECT_EQ(brush.Width(), 300);
+  // Moving the editor takes the brush window along.
+  pid.MoveWindow(90, 70, 700, 400);
+  mfc::ProcessEvents();
+  pid.GetWindowRect(&editor);
+  pid.brushWindow.GetWindowRect(&brush);
+  EXPECT_EQ(brush.left, editor.right);
+  EXPECT_EQ(brush.top, editor.top);
   pid.SendMessage(WM_COMMAND, kCmdAniEditor);
   EXPECT_TRUE(Checked(pid.menu, kCmdAniEditor));
   mfc::SendKey(pid.brushWindow, VK_ESCAPE);

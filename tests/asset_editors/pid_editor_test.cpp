@@ -4,6 +4,7 @@
 #include "editor/assets/language_dialog.h"
 #include <fstream>
 
+#include "editor/shell/outside_programs.h"
 #include "engine/world/pid_data.h"
 #include "tests/asset_editors/asset_editor_fixture.h"
 
@@ -193,6 +194,38 @@ TEST_F(PidEditorTest, RectangleCommandsFollowTheSelectedAndTheHoveredId) {
   EXPECT_FALSE(Greyed(pid.menu, kCmdRedo));
   EXPECT_TRUE(mfc::SendKey(pid, 'Y', FCONTROL));
   EXPECT_TRUE(SameRect(pid.RectOf(5), 16, 32, 0, 16));
+  // The brush window passes the editor's keys on.
+  pid.SendMessage(WM_COMMAND, kCmdBrushWindow);
+  EXPECT_TRUE(mfc::SendKey(pid.brushWindow, 'Z', FCONTROL));
+  EXPECT_TRUE(SameRect(pid.RectOf(5), 0, 0, 0, 0));
+}
+
+TEST_F(PidEditorTest, TheListCommandsOpenThePictureAndItsFolder) {
+  std::vector<OutsideCommand> started;
+  const CommandRecorder previous = SetCommandRecorder(
+      [&](const std::wstring& program, const std::vector<std::wstring>& arguments) {
+        started.push_back({program, arguments});
+      });
+  CPidEditor& pid = Pid();
+  main->SendMessage(WM_COMMAND, kCmdTextureIdEditor);
+  const std::wstring folder = GetExeFolder() + L"data/pid/";
+  pid.list.SetCurSel(-1);
+  pid.SendMessage(WM_COMMAND, kCmdEditPicture);  // needs an item: nothing
+  pid.SendMessage(WM_COMMAND, kCmdOpenFolder);
+  pid.list.SetCurSel(ListIndex(pid.list, L"sheet.webp"));
+  pid.SendMessage(WM_COMMAND, kCmdEditPicture);
+  pid.SendMessage(WM_COMMAND, kCmdOpenFolder);
+  SetCommandRecorder(previous);
+  const std::vector<OutsideCommand> expected = {
+      {L"xdg-open", {folder}},
+      {L"xdg-open", {folder + L"sheet.webp"}},
+      {L"xdg-open", {folder.substr(0, folder.size() - 1)}},  // the folder of the selected picture
+  };
+  ASSERT_EQ(started.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(started[i].program, expected[i].program) << i;
+    EXPECT_EQ(started[i].arguments, expected[i].arguments) << i;
+  }
 }
 
 TEST_F(PidEditorTest, WithoutASheetTheClipboardAndSaveDoNothingAlsoByKey) {

@@ -98,6 +98,11 @@ TEST_F(PidEditorTest, TheIdGridDrawsCellZeroBlackEmptyIdsMarkedAndFitsTallRectan
   EXPECT_EQ(flat[0], 10);
   EXPECT_EQ(flat[1], 6);
   EXPECT_EQ(PixelAt(frame, w, 192 + 10, 10)[3], 0);
+  // The id numbers draw over the cells when switched on.
+  pid.SendMessage(WM_COMMAND, kCmdShowIds);
+  EXPECT_TRUE(pid.showIds);
+  EXPECT_TRUE(Checked(pid.menu, kCmdShowIds));
+  EXPECT_NE(r.ReadFramePixels(), frame);
 }
 
 TEST_F(PidEditorTest, ClicksSelectOnlyIdsOfTheGridAndDoubleClicksSelectToo) {

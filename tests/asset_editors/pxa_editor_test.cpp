@@ -1,6 +1,7 @@
 // The terrain-group editor: opening writes the terrain file, painting from the palette, the one
 // cell clipboard, the caption, saving for the game's tile-set reader.
 #include "editor/assets/asset_files.h"
+#include "editor/assets/grid_dialogs.h"
 #include "engine/world/pxa_data.h"
 #include "tests/asset_editors/asset_editor_fixture.h"
 
@@ -94,6 +95,27 @@ TEST_F(PxaEditorTest, TheClipboardActsOnTheCellUnderTheMouseOutsideTheHistory) {
   Move(pxa.drawView, CellCentre(view, 6, 1));
   pxa.SendMessage(WM_COMMAND, kCmdCopy);
   EXPECT_EQ(pxa.clipboardValue, 0);
+}
+
+TEST_F(PxaEditorTest, TileSettingsRecutThePictureAndLeaveTheGroupUnsaved) {
+  CPxaEditor& pxa = OpenGround();
+  responder.ScriptDialog(kPxaGridDialog, [](CDialog& d) {
+    EXPECT_EQ(d.GetDlgItemText(1030), L"16");
+    d.SetDlgItemText(1030, L"32");
+    d.CheckDlgButton(CGridDialogBase::kInterAreaCheck, BST_CHECKED);
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  pxa.SendMessage(WM_COMMAND, kCmdGridSettings);
+  EXPECT_EQ(pxa.drawView.view.tileW, 32.0f);
+  EXPECT_EQ(pxa.drawView.view.columns, 4);     // 128 / 32
+  EXPECT_EQ(pxa.drawView.view.tileCount, 16);  // 4 x (64 / 16)
+  EXPECT_TRUE(pxa.terrain.InterArea);
+  EXPECT_FALSE(pxa.IsSaved());
+  EXPECT_TRUE(mfc::SendKey(pxa, 'S', FCONTROL));
+  PxaCache cache;
+  EXPECT_EQ(cache.Get(L"ground").TileW, 32);
+  EXPECT_TRUE(cache.Get(L"ground").InterArea);
+  EXPECT_TRUE(responder.failures.empty());
 }
 
 TEST_F(PxaEditorTest, TheOverlayDrawsEntriesOutsideThePictureAsPaletteCells) {

@@ -21,10 +21,7 @@ void CEditorWindow::OnShowWindow(BOOL show, UINT status) {
   if (mainWindow) mainWindow->SetToggleCheck(toggleCommand, show != FALSE);
 }
 
-CPidEditor::CPidEditor() : CEditorWindow(145, kCmdTextureIdEditor) {}
-void CPidEditor::CloseFile() { openFile.clear(); }
-
-CPxaEditor::CPxaEditor() : CEditorWindow(171, kCmdTerrainEditor) {}
+CPidEditorWindow::CPidEditorWindow() : CEditorWindow(145, kCmdTextureIdEditor) {}
 
 namespace {
 
@@ -42,6 +39,7 @@ void SetEditorWindowFactory(UINT command, EditorWindowFactory factory) {
 std::unique_ptr<CEditorWindow> MakeEditorWindow(UINT command, UINT templateId) {
   const auto found = Factories().find(command);
   if (found != Factories().end() && found->second) return found->second();
+  if (command == kCmdTextureIdEditor) return std::make_unique<CPidEditorStandIn>();
   return std::make_unique<CEditorWindow>(templateId, command);
 }
 
@@ -49,6 +47,8 @@ void RegisterEditorWindowTemplates() {
   const std::pair<UINT, const wchar_t*> windows[] = {
       {145, L"贴图id编辑器"}, {171, L"地形组编辑器"}, {183, L"地图编辑器"}};
   for (const auto& [id, caption] : windows) {
+    // An editor registered before (the asset editors, the map editor) keeps its own template.
+    if (mfc::FindDialogTemplate(id)) continue;
     DialogTemplate window;
     window.caption = caption;
     window.cx = 400;

@@ -29,25 +29,31 @@ class CEditorWindow : public CDialog {
   void OnShowWindow(BOOL show, UINT status) override;
 };
 
-class CPidEditor : public CEditorWindow {
+// The texture-id editor as the main window holds it: the main window closes its sheet when the
+// repository closes. The editor itself lives above the shell and comes from the factory the
+// program installs for kCmdTextureIdEditor; without one the main window holds a stand-in.
+class CPidEditorWindow : public CEditorWindow {
  public:
-  CPidEditor();
-  // Closes the open sprite sheet, if any.
-  void CloseFile();
+  CPidEditorWindow();
+  // Closes the open sprite sheet, if any, without asking.
+  virtual void CloseFile() = 0;
+};
+
+// The plain texture-id window of a program without the asset editors.
+class CPidEditorStandIn : public CPidEditorWindow {
+ public:
+  void CloseFile() override { openFile.clear(); }
   std::wstring openFile;
 };
 
-class CPxaEditor : public CEditorWindow {
- public:
-  CPxaEditor();
-};
-
-// Editor windows of the libraries above the shell (the map editor): the program installs a factory
-// per toggle command before the main window is made; without one the command's window is the
-// plain window of `templateId`.
+// Editor windows of the libraries above the shell (the map, texture-id and terrain-group editors):
+// the program installs a factory per toggle command before the main window is made; without one
+// the command's window is the plain window of `templateId` (for kCmdTextureIdEditor the
+// CPidEditorStandIn).
 using EditorWindowFactory = std::function<std::unique_ptr<CEditorWindow>()>;
 void SetEditorWindowFactory(UINT command, EditorWindowFactory factory);
 std::unique_ptr<CEditorWindow> MakeEditorWindow(UINT command, UINT templateId);
 
-// Registers dialogs 145, 171 and 183 (the character and world editors register their own).
+// Registers dialogs 145, 171 and 183 where none is registered yet (the character and world
+// editors register their own).
 void RegisterEditorWindowTemplates();

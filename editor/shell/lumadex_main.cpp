@@ -1,4 +1,5 @@
 // The editor program: runs in the working folder whose "./data/" it edits.
+#include "editor/assets/asset_editors.h"
 #include "editor/map/map_editor.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/process.h"
@@ -7,7 +8,9 @@ int main(int argc, char** argv) {
   // First of all: a SIGINT or SIGTERM that arrives while the program starts still closes the main
   // window once it runs, instead of killing the process.
   win32::InstallTerminationHandlers();
+  // The editor windows above the shell, made by the main window.
   InstallMapEditor();
+  InstallAssetEditors();
   CMyApp app;
   return mfc::RunApplication(app, argc, argv);
 }

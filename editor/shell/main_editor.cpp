@@ -24,6 +24,8 @@ constexpr UINT kRepositoryCommands[] = {kCmdCloseRepository, kCmdCalendarBackgro
 
 CMainEditor::CMainEditor()
     : CDialog(kMainEditorDialogId),
+      textureIdEditor(MakeEditorWindow(kCmdTextureIdEditor, 145)),
+      terrainEditor(MakeEditorWindow(kCmdTerrainEditor, 171)),
       mapEditor(MakeEditorWindow(kCmdMapEditor, 183)),
       iniPath(GetExeFolder() + L"lumadex.ini") {
   MapCommand(kCmdNewRepository, [this] { OnNewRepository(); });
@@ -67,8 +69,8 @@ BOOL CMainEditor::OnInitDialog() {
 
   characterEditor.CreateOwned(this);
   worldEditor.CreateOwned(this);
-  textureIdEditor.CreateOwned(this);
-  terrainEditor.CreateOwned(this);
+  textureIdEditor->CreateOwned(this);
+  terrainEditor->CreateOwned(this);
   mapEditor->CreateOwned(this);
 
   if (win32::FileExists(iniPath)) {
@@ -140,8 +142,9 @@ void CMainEditor::OnCloseRepository() {
   for (DayCell& cell : dayCells) cell.diaryMark = false;
   characterEditor.ShowWindow(SW_HIDE);
   worldEditor.ShowWindow(SW_HIDE);
-  textureIdEditor.CloseFile();
-  textureIdEditor.ShowWindow(SW_HIDE);
+  if (auto* sheetEditor = dynamic_cast<CPidEditorWindow*>(textureIdEditor.get()))
+    sheetEditor->CloseFile();
+  textureIdEditor->ShowWindow(SW_HIDE);
   DrawCalendar();
 }
 
@@ -162,8 +165,8 @@ CEditorWindow* CMainEditor::EditorOf(UINT command) {
   switch (command) {
     case kCmdCharacterEditor: return &characterEditor;
     case kCmdWorldEditor: return &worldEditor;
-    case kCmdTextureIdEditor: return &textureIdEditor;
-    case kCmdTerrainEditor: return &terrainEditor;
+    case kCmdTextureIdEditor: return textureIdEditor.get();
+    case kCmdTerrainEditor: return terrainEditor.get();
     case kCmdMapEditor: return mapEditor.get();
     default: return nullptr;
   }

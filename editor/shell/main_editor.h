@@ -113,9 +113,10 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   int64_t workedMinutes = 0;
   CMCEditor characterEditor;
   CWorldEditor worldEditor;
-  CPidEditor textureIdEditor;
-  CPxaEditor terrainEditor;
-  // Made by the map editor's factory when one is installed (MakeEditorWindow).
+  // Made by the factories of the editors above the shell when installed (MakeEditorWindow); the
+  // texture-id editor is a CPidEditorWindow.
+  std::unique_ptr<CEditorWindow> textureIdEditor;
+  std::unique_ptr<CEditorWindow> terrainEditor;
   std::unique_ptr<CEditorWindow> mapEditor;
   HACCEL accelerators = nullptr;
   CMenu menu;

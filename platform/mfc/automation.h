@@ -48,6 +48,8 @@ class TestResponder {
   void ScriptFolderPicker(std::optional<std::wstring> path);
   void ScriptPopupMenu(UINT command);
 
+  // The initial folder of every file picker shown while the responder lived, in order.
+  std::vector<std::wstring> fileDialogFolders;
   // Every popup shown while the responder lived, in order.
   std::vector<ShownPopup> popups;
   // Every unscripted modal call, described.

@@ -324,6 +324,9 @@ class CFileDialog {
               const wchar_t* fileName = nullptr, DWORD flags = 0, const wchar_t* filter = nullptr,
               CWnd* parent = nullptr);
   intptr_t DoModal();
+  // The folder the picker starts in when it has no file name (the picker's own choice when empty).
+  void SetInitialFolder(const std::wstring& folder) { initialFolder_ = folder; }
+  const std::wstring& InitialFolder() const { return initialFolder_; }
   std::wstring GetPathName() const { return path_; }
   std::wstring GetFileName() const;
   std::wstring GetFileTitle() const;
@@ -332,7 +335,7 @@ class CFileDialog {
 
  private:
   BOOL open_;
-  std::wstring defaultExtension_, fileName_, filter_, path_;
+  std::wstring defaultExtension_, fileName_, filter_, path_, initialFolder_;
   CWnd* parent_;
 };
 

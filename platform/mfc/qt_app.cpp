@@ -182,6 +182,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension,
 
 intptr_t CFileDialog::DoModal() {
   if (mfc::TestResponder* responder = mfc::TestResponder::Current()) {
+    responder->fileDialogFolders.push_back(initialFolder_);
     std::optional<std::wstring> path;
     if (!responder->TakeFileDialog(&path)) {
       responder->Fail(open_ ? "an open-file picker has no script" : "a save-file picker has no script");
@@ -193,8 +194,9 @@ intptr_t CFileDialog::DoModal() {
   }
   QWidget* parent = parent_ ? parent_->GetWidget() : nullptr;
   const QString filter = mfc::detail::QtFilter(filter_);
-  QString chosen = open_ ? QFileDialog::getOpenFileName(parent, QString(), mfc::detail::ToQ(fileName_), filter)
-                         : QFileDialog::getSaveFileName(parent, QString(), mfc::detail::ToQ(fileName_), filter);
+  const QString start = mfc::detail::ToQ(fileName_.empty() ? initialFolder_ : fileName_);
+  QString chosen = open_ ? QFileDialog::getOpenFileName(parent, QString(), start, filter)
+                         : QFileDialog::getSaveFileName(parent, QString(), start, filter);
   if (chosen.isEmpty()) return IDCANCEL;
   if (!open_ && !defaultExtension_.empty() && QFileInfo(chosen).suffix().isEmpty())
     chosen += QLatin1Char('.') + mfc::detail::ToQ(defaultExtension_);

@@ -337,15 +337,15 @@ TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibil
   for (UINT command : toggles) EXPECT_TRUE(Checked(*main, command)) << command;
   EXPECT_TRUE(main->characterEditor.IsWindowVisible());
   EXPECT_TRUE(main->mapEditor->IsWindowVisible());
-  main->textureIdEditor.openFile = L"sheet.pid";
+  static_cast<CPidEditorStandIn&>(*main->textureIdEditor).openFile = L"sheet.pid";
 
   // A second toggle hides; Escape in an editor hides it too.
   main->SendMessage(WM_COMMAND, kCmdTerrainEditor);
-  EXPECT_FALSE(main->terrainEditor.IsWindowVisible());
+  EXPECT_FALSE(main->terrainEditor->IsWindowVisible());
   EXPECT_FALSE(Checked(*main, kCmdTerrainEditor));
   main->SendMessage(WM_COMMAND, kCmdTerrainEditor);
-  mfc::SendKey(main->terrainEditor, VK_ESCAPE);
-  EXPECT_FALSE(main->terrainEditor.IsWindowVisible());
+  mfc::SendKey(*main->terrainEditor, VK_ESCAPE);
+  EXPECT_FALSE(main->terrainEditor->IsWindowVisible());
   EXPECT_FALSE(Checked(*main, kCmdTerrainEditor));
   mfc::SendKey(*main->mapEditor, VK_RETURN);  // Enter does nothing
   EXPECT_TRUE(main->mapEditor->IsWindowVisible());
@@ -355,8 +355,8 @@ TEST_F(MainWindowTest, ClosingHidesTheRepositoryEditorsAndTheChecksFollowVisibil
   EXPECT_TRUE(main->repositoryPath.empty());
   EXPECT_FALSE(main->characterEditor.IsWindowVisible());
   EXPECT_FALSE(main->worldEditor.IsWindowVisible());
-  EXPECT_FALSE(main->textureIdEditor.IsWindowVisible());
-  EXPECT_EQ(main->textureIdEditor.openFile, L"");
+  EXPECT_FALSE(main->textureIdEditor->IsWindowVisible());
+  EXPECT_EQ(static_cast<CPidEditorStandIn&>(*main->textureIdEditor).openFile, L"");
   EXPECT_TRUE(main->mapEditor->IsWindowVisible());
   EXPECT_FALSE(Checked(*main, kCmdCharacterEditor));
   EXPECT_FALSE(Checked(*main, kCmdWorldEditor));

@@ -1,4 +1,4 @@
-#include "editor/map/language_dialog.h"
+#include "editor/assets/language_dialog.h"
 
 #include "platform/win32/files.h"
 

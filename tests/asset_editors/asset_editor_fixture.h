@@ -1,0 +1,81 @@
+// The asset editors' tests: the main window made with the asset editors installed, a data folder
+// with generated pictures ("./data/pid/", "./data/pxa/"), every modal call scripted and every box
+// captured. Mouse helpers send what a user's hand sends: a move to the point, then the button.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/assets/asset_editor_ids.h"
+#include "editor/assets/asset_editors.h"
+#include "editor/assets/pid_editor.h"
+#include "editor/assets/pxa_editor.h"
+#include "platform/win32/message_box.h"
+#include "tests/editor/main_window_fixture.h"
+#include "tests/position_sheet.h"
+
+namespace asset_test {
+
+namespace fs = std::filesystem;
+using namespace asset_ids;
+
+class AssetEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterShellResources();
+    InstallAssetEditors();
+    static int serial = 0;
+    iniPath = shell_test::TempPath("asset_" + std::to_string(++serial) + ".ini");
+    for (const char* folder : {"data/pid", "data/pxa", "data/language"}) fs::remove_all(folder);
+    fs::create_directories("data/pid");
+    fs::create_directories("data/pxa");
+    test_sheets::WritePositionSheet("data/pid/sheet.webp", 128, 128);
+    main = std::make_unique<CMainEditor>();
+    main->iniPath = iniPath;
+    EXPECT_TRUE(main->Create(kMainEditorDialogId));
+    main->ShowWindow(SW_SHOW);
+    mfc::ProcessEvents();
+  }
+  void TearDown() override {
+    main.reset();
+    SetEditorWindowFactory(kCmdTextureIdEditor, nullptr);
+    SetEditorWindowFactory(kCmdTerrainEditor, nullptr);
+  }
+
+  CPidEditor& Pid() { return static_cast<CPidEditor&>(*main->textureIdEditor); }
+  CPxaEditor& Pxa() { return static_cast<CPxaEditor&>(*main->terrainEditor); }
+
+  static void Move(CWnd& window, CPoint p) { mfc::SendMouse(window, WM_MOUSEMOVE, p); }
+  static void Click(CWnd& window, CPoint p, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
+    Move(window, p);
+    mfc::SendMouse(window, down, p);
+    if (up) mfc::SendMouse(window, up, p);
+  }
+  static void Drag(CWnd& window, CPoint from, CPoint to) {
+    Move(window, from);
+    mfc::SendMouse(window, WM_LBUTTONDOWN, from);
+    Move(window, to);
+    mfc::SendMouse(window, WM_LBUTTONUP, to);
+  }
+  // The centre of cell (x, y) of a view at its scale with no scroll.
+  static CPoint CellCentre(const CanvasView& view, int x, int y) {
+    return CPoint(int((float(x) + 0.5f) * view.tileW * view.scale),
+                  int((float(y) + 0.5f) * view.tileH * view.scale));
+  }
+  static bool Checked(CMenu& menu, UINT command) {
+    return (menu.GetMenuState(command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  }
+  static bool Greyed(CMenu& menu, UINT command) {
+    return (menu.GetMenuState(command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+  }
+  static int ListIndex(CListBox& list, const std::wstring& text) { return list.FindStringExact(-1, text); }
+
+  shell_test::FakeClock clock{shell_test::UtcSeconds(2024, 3, 5, 12)};
+  StrictResponder responder;
+  win32::MessageBoxCapture boxes;
+  std::wstring iniPath;
+  std::unique_ptr<CMainEditor> main;
+};
+
+}  // namespace asset_test

@@ -31,30 +31,15 @@ struct LaserStage : BenchStage {
   std::shared_ptr<BF_Enemy_LaserTrap> trap;
 };
 
-void LayFrame(benchmark::State& state) {
+// Times one frame after `state.range(0)` untimed frames: 0 is the frame that lays the blades,
+// 2 a frame with all of them alive (laid, then their first update).
+void TrapFrame(benchmark::State& state) {
   size_t after = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
       LaserStage stage;
-      state.ResumeTiming();
-      stage.Frame();
-      state.PauseTiming();
-      after = stage.Enemies();
-    }
-    state.ResumeTiming();
-  }
-  state.counters["enemies"] = double(after);
-}
-
-void BladeFrame(benchmark::State& state) {
-  size_t after = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      LaserStage stage;
-      stage.Frame();  // laid
-      stage.Frame();  // their first update
+      for (int64_t i = 0; i < state.range(0); ++i) stage.Frame();
       state.ResumeTiming();
       stage.Frame();
       state.PauseTiming();
@@ -67,5 +52,5 @@ void BladeFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LayFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BladeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TrapFrame)->Name("LayFrame")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TrapFrame)->Name("BladeFrame")->Arg(2)->Unit(benchmark::kMicrosecond);

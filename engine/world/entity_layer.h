@@ -31,7 +31,7 @@ struct EntityQuadRect {
 using Quadtree = BasicQuadtree<Entity, EntityQuadRect>;
 
 // The entities in a layer's quadtree, each with its quadtree handle, so that an entity leaves
-// its node without a search. Open addressing keyed by address (one multiply, linear probing).
+// its node without a search. Open addressing keyed by the mixed address, linear probing.
 //
 // An entity that leaves keeps its entry, marked vacant: the list step takes every entity out and
 // puts it back within its own step, and the second visit then finds the entry in the same cache
@@ -70,7 +70,13 @@ class QuadtreeMembers {
   };
   static constexpr size_t kEmpty = ~size_t(0);
   size_t Home(const Entity* e) const {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(e)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    // Mixed before the multiply: entities made one after another lie at nearly even strides,
+    // and a multiply alone lines such addresses up into long probe runs for some strides.
+    uint64_t k = uint64_t(reinterpret_cast<uintptr_t>(e));
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    return size_t((k * 0x9E3779B97F4A7C15ull) >> shift_);
   }
   size_t Find(const Entity* e) const;  // the entry's index (member or vacant), or kEmpty
   // Re-enters the members without their vacant entries, in a table grown when members alone

@@ -25,44 +25,48 @@ size_t QuadtreeMembers::Find(const Entity* e) const {
 }
 
 void QuadtreeMembers::Add(const Entity* e, int32_t handle) {
-  if ((size_ + 1) * 2 > entries_.size()) Grow();
+  if (const size_t at = Find(e); at != kEmpty) {
+    entries_[at].handle = handle;  // vacant: the entity comes back
+    ++size_;
+    return;
+  }
+  if ((keyed_ + 1) * 2 > entries_.size()) Rebuild();
+  // e is not in its probe run: the first vacant or empty slot of the run takes it.
   const size_t mask = entries_.size() - 1;
   size_t i = Home(e);
-  while (entries_[i].key != nullptr) i = (i + 1) & mask;
+  while (entries_[i].key != nullptr && entries_[i].handle != kVacant) i = (i + 1) & mask;
+  if (entries_[i].key == nullptr) ++keyed_;
   entries_[i] = Entry{e, handle};
   ++size_;
 }
 
 int32_t QuadtreeMembers::Take(const Entity* e) {
-  size_t hole = Find(e);
-  if (hole == kEmpty) return Quadtree::kNoHandle;
-  const int32_t handle = entries_[hole].handle;
-  // Backward-shift deletion: later entries of the probe run that may sit in the hole move up,
-  // so lookups never meet a gap inside a run.
-  const size_t mask = entries_.size() - 1;
-  for (size_t i = (hole + 1) & mask; entries_[i].key != nullptr; i = (i + 1) & mask) {
-    const size_t home = Home(entries_[i].key);
-    // The entry may fill the hole unless its home lies in (hole, i] (cyclically).
-    const bool homeAfterHole = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
-    if (!homeAfterHole) {
-      entries_[hole] = entries_[i];
-      hole = i;
-    }
-  }
-  entries_[hole] = Entry{};
+  const size_t at = Find(e);
+  if (at == kEmpty || entries_[at].handle == kVacant) return Quadtree::kNoHandle;
+  const int32_t handle = entries_[at].handle;
+  entries_[at].handle = kVacant;
   --size_;
   return handle;
 }
 
-void QuadtreeMembers::Grow() {
-  std::vector<Entry> old = std::move(entries_);
-  const size_t capacity = old.empty() ? 16 : old.size() * 2;
+void QuadtreeMembers::Rebuild() {
+  scratch_.clear();
+  for (const Entry& entry : entries_) {
+    if (entry.key != nullptr && entry.handle != kVacant) scratch_.push_back(entry);
+  }
+  size_t capacity = entries_.empty() ? 16 : entries_.size();
+  // Members (and the one being added) within three eighths leave a quarter of the table for
+  // vacant entries before the next rebuild.
+  while ((scratch_.size() + 1) * 8 > capacity * 3) capacity *= 2;
   entries_.assign(capacity, Entry{});
   shift_ = 64 - __builtin_ctzll(capacity);
-  size_ = 0;
-  for (const Entry& entry : old) {
-    if (entry.key != nullptr) Add(entry.key, entry.handle);
+  const size_t mask = capacity - 1;
+  for (const Entry& entry : scratch_) {
+    size_t i = Home(entry.key);
+    while (entries_[i].key != nullptr) i = (i + 1) & mask;
+    entries_[i] = entry;
   }
+  size_ = keyed_ = scratch_.size();
 }
 
 EntityLayer* EntityLayerMap::Find(const MapLayer* layer) const {

@@ -31,31 +31,62 @@ struct EntityQuadRect {
 using Quadtree = BasicQuadtree<Entity, EntityQuadRect>;
 
 // The entities in a layer's quadtree, each with its quadtree handle, so that an entity leaves
-// its node without a search. Open addressing keyed by address (one multiply, linear probing);
-// the table grows with the largest crowd and never shrinks, so a warm layer allocates nothing.
+// its node without a search. Open addressing keyed by the mixed address, linear probing.
+//
+// An entity that leaves keeps its entry, marked vacant: the list step takes every entity out and
+// puts it back within its own step, and the second visit then finds the entry in the same cache
+// line instead of probing again. Vacant entries of entities that do not come back (dead ones)
+// are dropped when they would fill the table; the table grows with the largest crowd and never
+// shrinks, so a warm layer allocates nothing.
 class QuadtreeMembers {
  public:
   size_t size() const { return size_; }
-  size_t count(const Entity* e) const { return Find(e) != kEmpty ? 1 : 0; }
+  size_t count(const Entity* e) const {
+    const size_t i = Find(e);
+    return i != kEmpty && entries_[i].handle != kVacant ? 1 : 0;
+  }
   // Adds an entity that is not a member yet.
   void Add(const Entity* e, int32_t handle);
   // Removes the entity; returns its handle, or Quadtree::kNoHandle when it was not a member.
   int32_t Take(const Entity* e);
+  // A hint that e is about to be looked up (e need not be a live entity: only its address is
+  // used).
+  void Prefetch(const Entity* e) const {
+    if (!entries_.empty()) __builtin_prefetch(&entries_[Home(e)]);
+  }
+  // The entity's handle when it is a member, else Quadtree::kNoHandle; e need not be live.
+  int32_t HandleOf(const Entity* e) const {
+    const size_t i = Find(e);
+    return i == kEmpty ? kVacant : entries_[i].handle;
+  }
+  // Slots of the table (for tests: vacant entries must not make it grow without bound).
+  size_t capacity() const { return entries_.size(); }
 
  private:
+  static constexpr int32_t kVacant = Quadtree::kNoHandle;  // the entry's entity left the tree
   struct Entry {
-    const Entity* key = nullptr;
-    int32_t handle = 0;
+    const Entity* key = nullptr;  // null: an empty slot, which ends a probe run
+    int32_t handle = kVacant;
   };
   static constexpr size_t kEmpty = ~size_t(0);
   size_t Home(const Entity* e) const {
-    return size_t((uint64_t(reinterpret_cast<uintptr_t>(e)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    // Mixed before the multiply: entities made one after another lie at nearly even strides,
+    // and a multiply alone lines such addresses up into long probe runs for some strides.
+    uint64_t k = uint64_t(reinterpret_cast<uintptr_t>(e));
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    return size_t((k * 0x9E3779B97F4A7C15ull) >> shift_);
   }
-  size_t Find(const Entity* e) const;  // the entry's index, or kEmpty
-  void Grow();
+  size_t Find(const Entity* e) const;  // the entry's index (member or vacant), or kEmpty
+  // Re-enters the members without their vacant entries, in a table grown when members alone
+  // would fill more than three eighths of it.
+  void Rebuild();
 
-  std::vector<Entry> entries_;  // a power of two long, at most half full
-  size_t size_ = 0;
+  std::vector<Entry> entries_;  // a power of two long, at most half of it keyed
+  std::vector<Entry> scratch_;  // the members during Rebuild, kept to spare an allocation
+  size_t size_ = 0;             // members
+  size_t keyed_ = 0;            // members and vacant entries
   int shift_ = 64;
 };
 
@@ -77,6 +108,10 @@ class EntityLayer {
   QuadtreeMembers members;  // the entities in the quadtree
   std::unique_ptr<Quadtree> quadtree;
   MapLayer* mapLayer = nullptr;  // the map layer whose entities these are
+  // The objects, enemies and effects in the order their last step met them. The step reads ahead
+  // in it to fetch the memory of the entities it is about to visit; the addresses are hints only
+  // (an entity may be gone since) and are never followed.
+  std::vector<const Entity*> stepOrder[3];
 
   // The list an entity of that group is filed in; null for players (group 1).
   EntityList* ListForGroup(int group);

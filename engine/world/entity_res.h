@@ -222,8 +222,11 @@ class EntityRes {
   void QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t* trigger);
   void StepFirstPass(const std::shared_ptr<Entity>& entity);
   void ApplyBrokenTiles(Entity& entity);
-  void SweepDead(EntityList& list);
-  void EntityListStep(EntityList& list, bool move);
+  // `order`, when given, is the list's step order (EntityLayer::stepOrder): read ahead as a hint
+  // and rewritten with this step's order.
+  void SweepDead(EntityList& list, const std::vector<const Entity*>* order);
+  void EntityListStep(EntityList& list, bool move, EntityLayer* layer,
+                      std::vector<const Entity*>* order);
 
   EngineServiceTable* services_ = nullptr;
   const int32_t* mapWidth_ = nullptr;

@@ -4,6 +4,7 @@
 // Hit boxes are measured from the position with signed extents: a negative extent moves that
 // edge past the position. A box whose extents sum to 0 or less on an axis is empty: it neither
 // hits, is hit, touches nor is indexed.
+#include "engine/world/entity_fetch.h"
 #include "engine/world/entity_res.h"
 
 namespace {
@@ -29,10 +30,26 @@ int VictimSide(const Entity& v) {
   return v.group;
 }
 
+// Fetches the lines of the enemy at `ahead` that its hit exchange reads before it meets anyone.
+void FetchExchangeLines(const Entity& live, const Entity* ahead) {
+  FetchField(live, live.y, ahead);
+  FetchField(live, live.collision.boxBottom, ahead);
+  FetchField(live, live.hitMemory, ahead);
+  FetchField(live, live.maxHits, ahead);
+  FetchField(live, live.entityLayer, ahead);
+}
+
 }  // namespace
 
 void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
-  for (auto it = layer.enemies.begin(); it != layer.enemies.end(); ++it) {
+  // The enemy list step has just met the enemies in this order (the dead ones since dropped, so
+  // the hint may be a few places off).
+  const std::vector<const Entity*>& order = layer.stepOrder[1];
+  size_t index = 0;
+  for (auto it = layer.enemies.begin(); it != layer.enemies.end(); ++it, ++index) {
+    if (index + kEntityFetchAhead < order.size()) {
+      FetchExchangeLines(**it, order[index + kEntityFetchAhead]);
+    }
     const std::shared_ptr<Entity> a = *it;
     for (auto& [victim, frames] : a->hitMemory) {
       if (frames > 0) --frames;
@@ -57,6 +74,7 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
   Entity* const outer = stepping_;
   stepping_ = a.get();  // requests made during the exchange are the attacker's
   for (Entity* raw : found) {
+    if (raw == a.get()) continue;  // ExchangeHit refuses the attacker itself first thing
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
     if (!c || c->hidden || c->group == kGroupEffect) continue;
     if (ExchangeHit(a, c)) {

@@ -2,7 +2,33 @@
 // entities, quadtree membership and the animation check.
 #include <cstdint>
 
+#include "engine/world/entity_fetch.h"
 #include "engine/world/entity_res.h"
+
+namespace {
+
+// Fetches the lines of the entity at `ahead` that its list step reads: the checks, trigger flags
+// and quadtree fields of the host and the position and timers of the base Update.
+void FetchStepLines(const Entity& live, const Entity* ahead) {
+  FetchField(live, live.services, ahead);  // with the virtual table pointer
+  FetchField(live, live.vy, ahead);
+  FetchField(live, live.collision.boxBottom, ahead);
+  FetchField(live, live.collision.changedTiles, ahead);
+  FetchField(live, live.collision.tileGrid, ahead);
+  FetchField(live, live.quadLeft, ahead);
+  FetchField(live, live.sheet, ahead);
+  FetchField(live, live.alive, ahead);
+  FetchField(live, live.load.flags, ahead);
+  FetchField(live, live.group, ahead);
+  FetchField(live, live.firstStepPending, ahead);
+  FetchField(live, live.life, ahead);
+  FetchField(live, live.hurtTimer, ahead);
+  FetchField(live, live.attackRearmCountdown, ahead);
+  FetchField(live, live.catchImmunityTimer, ahead);
+  FetchField(live, live.entityLayer, ahead);
+}
+
+}  // namespace
 
 void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
   EntityLayer& target = GetEntityLayer(layer);
@@ -39,9 +65,9 @@ void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) 
 
 void EntityRes::UpdateLayer(MapLayer& layer) {
   EntityLayer& e = GetEntityLayer(layer);
-  UpdateEntities(e.objects);
-  UpdateEntities(e.enemies);
-  UpdateEntities(e.effects);
+  EntityListStep(e.objects, true, &e, &e.stepOrder[0]);
+  EntityListStep(e.enemies, true, &e, &e.stepOrder[1]);
+  EntityListStep(e.effects, true, &e, &e.stepOrder[2]);
   UpdateEnemyHits(e);
   FilePending(e);
   navGrids_.Trim(&e);
@@ -49,7 +75,7 @@ void EntityRes::UpdateLayer(MapLayer& layer) {
 
 void EntityRes::PrewarmLayer(MapLayer& layer) {
   EntityLayer& e = GetEntityLayer(layer);
-  UpdateEntities(e.effects);
+  EntityListStep(e.effects, true, &e, &e.stepOrder[2]);
   FilePending(e);
 }
 
@@ -94,15 +120,36 @@ void EntityRes::StepFirstPass(const std::shared_ptr<Entity>& entity) {
   if (checkReferences_) checkReferences_(entity);
 }
 
-void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true); }
+void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true, nullptr, nullptr); }
 
-void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false); }
+void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false, nullptr, nullptr); }
 
-void EntityRes::EntityListStep(EntityList& list, bool move) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
+void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
+                               std::vector<const Entity*>* order) {
+  // The previous step's order names the entities coming next; each visit overwrites its own
+  // place, so the places ahead still hold the previous step's entities.
+  size_t index = 0;
+  for (auto it = list.begin(); it != list.end(); ++it, ++index) {
     // The list node stays until the second pass, so the list's own pointer can be used (the
     // reference check must see no other owner).
     const std::shared_ptr<Entity>& x = *it;
+    if (order) {
+      if (index + kEntityFetchAhead < order->size()) {
+        const Entity* ahead = (*order)[index + kEntityFetchAhead];
+        FetchStepLines(*x, ahead);
+        if (layer) layer->members.Prefetch(ahead);
+      }
+      // Nearer, the member entry fetched above names the quadtree slot the entity leaves.
+      if (layer && layer->quadtree && index + kEntityFetchAhead / 2 < order->size()) {
+        const int32_t handle = layer->members.HandleOf((*order)[index + kEntityFetchAhead / 2]);
+        if (handle != Quadtree::kNoHandle) layer->quadtree->PrefetchTracked(handle);
+      }
+      if (index < order->size()) {
+        (*order)[index] = x.get();
+      } else {
+        order->push_back(x.get());
+      }
+    }
     StepFirstPass(x);
     if (!x->alive || x->hidden) continue;
     if (x->firstStepPending) {
@@ -122,13 +169,19 @@ void EntityRes::EntityListStep(EntityList& list, bool move) {
     if (x->touchTest) CollectTouchingItems(x);
     if (move) ApplyBrokenTiles(*x);
   }
-  SweepDead(list);
+  if (order && order->size() > index) order->resize(index);
+  SweepDead(list, order);
 }
 
-void EntityRes::SweepDead(EntityList& list) {
+void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* order) {
   EntityList removed;
-  for (auto it = list.begin(); it != list.end();) {
+  size_t index = 0;
+  for (auto it = list.begin(); it != list.end(); ++index) {
     auto next = std::next(it);
+    if (order && index + kEntityFetchAhead < order->size()) {
+      const Entity& live = **it;
+      __builtin_prefetch(SameFieldOf(live, &live.alive, (*order)[index + kEntityFetchAhead]));
+    }
     if (!(*it)->alive) {
       StepFirstPass(*it);
       if (!(*it)->alive) removed.splice(removed.end(), list, it);

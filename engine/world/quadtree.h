@@ -197,6 +197,14 @@ class BasicQuadtree {
     last_ = generation == generation_ ? LastRemoval{item, at.node, generation} : LastRemoval{};
   }
 
+  // A hint that the item of that handle is about to be removed: fetches its slot and its node.
+  void PrefetchTracked(int32_t handle) const {
+    const Location at = locations_[size_t(handle)];
+    const Node& node = nodes_[size_t(at.node)];
+    __builtin_prefetch(node.items.data() + at.index);
+    if (node.parent >= 0) __builtin_prefetch(&nodes_[size_t(node.parent)]);
+  }
+
   // Appends the items overlapping `query`: a node's own items before its children's, children in
   // the order top left, top right, bottom left, bottom right, depth first. The caller empties
   // `out` first.
@@ -374,8 +382,14 @@ class BasicQuadtree {
 
   void QueryNode(int32_t n, const QuadRect& query, std::vector<Item*>& out) const {
     const Node& node = nodes_[size_t(n)];
+    // QuadRectsOverlap(slot.rect, query), its four tests made without branching: most items
+    // of a node lie apart from the query and the branches would mostly mispredict.
+    const float right = query.x + query.w, bottom = query.y + query.h;
     for (const Slot& slot : node.items) {
-      if (QuadRectsOverlap(slot.rect, query)) out.push_back(slot.item);
+      const QuadRect& r = slot.rect;
+      const bool apart =
+          (r.x >= right) | (query.x >= r.x + r.w) | (r.y >= bottom) | (query.y >= r.y + r.h);
+      if (!apart) out.push_back(slot.item);
     }
     if (node.IsLeaf()) return;
     for (int q = 0; q < 4; ++q) {

@@ -2,6 +2,9 @@
 // quadtree membership, tile breaks, the animation check and the script operations.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "engine/world/map_file.h"
 #include "platform/win32/message_box.h"
 #include "world_entity_fixture.h"
@@ -225,6 +228,83 @@ TEST(EntityResTest, MemberTableChurn) {
   EXPECT_EQ(members.size(), 0u);
   members.Add(&entities[7], 70);
   EXPECT_EQ(members.Take(&entities[7]), 70);
+}
+
+// Leaving keeps an entity's entry as vacant and coming back reuses it; another entity may take a
+// vacant entry of its probe run. Whatever the mix, the table answers as a plain map from entity
+// to handle would: checked against one over a long random sequence of adds and takes.
+TEST(EntityResTest, MemberTableAnswersAsAMapThroughLeavesAndReturns) {
+  std::vector<Entity> entities(600);
+  QuadtreeMembers members;
+  std::map<const Entity*, int32_t> expected;
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int32_t op = 0; op < 200000; ++op) {
+    const Entity* e = &entities[next(uint32_t(entities.size()))];
+    const auto it = expected.find(e);
+    if (it == expected.end()) {
+      if (next(4) != 0) {  // adds outnumber takes of non-members: the crowd grows, then churns
+        members.Add(e, op);
+        expected.emplace(e, op);
+      } else {
+        ASSERT_EQ(members.Take(e), Quadtree::kNoHandle) << op;
+      }
+    } else {
+      ASSERT_EQ(members.Take(e), it->second) << op;
+      expected.erase(it);
+    }
+    ASSERT_EQ(members.size(), expected.size()) << op;
+  }
+  for (const Entity& e : entities) {
+    ASSERT_EQ(members.count(&e), expected.count(&e));
+  }
+}
+
+// The list step takes every entity out and puts it back: a layer's table must not fill up with
+// the entries of entities that left for good. With at most 40 members at a time the table never
+// needs more than 128 slots (41 of 128 is within three eighths), however many entities passed.
+TEST(EntityResTest, MemberTableForgetsEntitiesThatNeverComeBack) {
+  std::vector<Entity> entities(3000);
+  QuadtreeMembers members;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    members.Add(&entities[i], int32_t(i));
+    if (i >= 40) {
+      ASSERT_EQ(members.Take(&entities[i - 40]), int32_t(i - 40)) << i;
+    }
+    ASSERT_LE(members.capacity(), 128u) << i;
+  }
+  EXPECT_EQ(members.size(), 40u);
+  for (size_t i = entities.size() - 40; i < entities.size(); ++i) {
+    EXPECT_EQ(members.count(&entities[i]), 1u) << i;
+  }
+  EXPECT_EQ(members.count(&entities[0]), 0u);
+}
+
+// The step keeps each list's order as it met it, dead entities dropped and spawned ones at the
+// end, so that the next step fetches the right entities ahead of its visits.
+TEST(EntityResTest, StepOrderFollowsTheLists) {
+  World w;
+  std::vector<std::shared_ptr<Probe>> objects;
+  for (int i = 0; i < 12; ++i) objects.push_back(w.Add(L"obj", 20.0f + 10.0f * float(i), 60));
+  auto enemy = w.Add(L"enemy", 40, 100);
+  w.Step();
+  const EntityLayer& layer = w.res.GetEntityLayer(w.main);
+  objects[3]->alive = 0;
+  objects[7]->alive = 0;
+  w.Step();
+  EXPECT_EQ(layer.stepOrder[0].size(), 12u);  // met before the sweep dropped two
+  auto late = w.Add(L"obj", 150, 60);
+  w.Step();
+  std::vector<const Entity*> listed;
+  for (const auto& e : layer.objects) listed.push_back(e.get());
+  EXPECT_EQ(listed.size(), 11u);
+  EXPECT_EQ(listed.back(), late.get());
+  EXPECT_EQ(layer.stepOrder[0], listed);
+  EXPECT_EQ(layer.stepOrder[1], std::vector<const Entity*>{enemy.get()});
+  EXPECT_TRUE(layer.stepOrder[2].empty());
 }
 
 // A player is stepped with every main layer of the map: it must be in one quadtree only, or the

@@ -2,6 +2,9 @@
 // playback column, the playback timer and buttons, the frame keys, frame edits from the id grid
 // and the cursor-aimed edit commands with their undo.
 #include <algorithm>
+#include <filesystem>
+
+#include "engine/world/pid_data.h"
 
 #include "tests/asset_editors/asset_editor_fixture.h"
 
@@ -452,6 +455,69 @@ TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {
   HoverCell(0, 0);
   Key(VK_DELETE);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[0][0], 1, 0, 0));
+}
+
+TEST_F(AniEditorTest, CtrlSSavesTheSheetAndWithoutOneReportsTheFailedWrite) {
+  CAniEditor& ani = Ani();
+  const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+  EXPECT_TRUE(Key('S', FCONTROL));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入失败\n文件可能正在被占用");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
+  boxes.Clear();
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  ani.SetFrameIdAtSelection(3);  // timeline editing off: no change
+  mfc::ClickButton(ani.timelineEditCheck);
+  ani.SetFrameIdAtSelection(3);
+  EXPECT_FALSE(ani.IsSaved());
+  EXPECT_TRUE(Key('S', FCONTROL));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(ani.IsSaved());
+  EXPECT_EQ(ani.GetWindowText(),
+            L"动画编辑窗口 - 编辑动画：walk - 已载入文件：" + std::wstring(kSheet) + L"(已保存)");
+}
+
+// The saved sheet as the game reads it: a flat table of the animations, stepped once per frame by
+// the game as the editor's playback steps once per timer tick.
+TEST_F(AniEditorTest, TheGameStepsTheSavedAnimationAsTheEditorPlaysIt) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(loop);
+    MyAni& walk = pid.sheet.animations.table.at(L"walk");
+    walk.Loop = loop;
+    walk.Speed = 3;
+    ASSERT_TRUE(pid.SaveFile());
+    PidCache cache;
+    const PidData& sheet = cache.Get(L"sheet");
+    ASSERT_EQ(sheet.animations.size(), 4u);
+    ASSERT_EQ(sheet.animations.count(L"walk_l"), 1u);
+    const PidAnimation& game = sheet.animations.at(L"walk");
+    ASSERT_EQ(game.FrameCount(), 4u);
+    ASSERT_EQ(game.layers.size(), 2u);
+    EXPECT_EQ(game.layers[1][2].id, 13);
+    EXPECT_EQ(game.Speed, 3);
+    EXPECT_EQ(game.Loop, loop);
+    Select(L"walk");
+    Click(ani.stopButton, CPoint(2, 2));
+    Click(ani.playButton, CPoint(2, 2));
+    int32_t frameIndex = 0;
+    float frameTimer = 0;
+    std::vector<int32_t> editor, played;
+    for (int tick = 0; tick < 30; ++tick) {
+      ASSERT_TRUE(Fire());
+      StepAnimationFrame(game, frameIndex, frameTimer, 1.0f);
+      editor.push_back(ani.timeLine.playbackColumn);
+      played.push_back(frameIndex);
+    }
+    EXPECT_EQ(editor, played);
+    EXPECT_EQ(editor.back(), loop ? 1 : 3);  // nine steps: on ticks 4, 7, 10, ..., 28
+    Click(ani.stopButton, CPoint(2, 2));
+  }
 }
 
 }  // namespace

@@ -520,5 +520,44 @@ TEST_F(AniEditorTest, TheGameStepsTheSavedAnimationAsTheEditorPlaysIt) {
   }
 }
 
+TEST_F(AniEditorTest, TheTreeMenusShowOnlyWithASheetAndTheirCommandsReachTheEditor) {
+  CAniEditor& ani = Ani();
+  EXPECT_EQ(ani.tree.itemMenuId, 0);
+  EXPECT_EQ(ani.tree.emptyMenuId, 0);
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  EXPECT_EQ(ani.tree.itemMenuId, 164);
+  EXPECT_EQ(ani.tree.emptyMenuId, 165);
+  CursorOver(ani.tree);
+  CRect rect;
+  ASSERT_TRUE(ani.tree.GetItemRect(ani.FindItem(L"walk_l"), &rect, TRUE));
+  // Copy from the item menu (the click selects the item), paste from the empty-space menu.
+  responder.ScriptPopupMenu(kCmdCopy);
+  Click(ani.tree, CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), WM_RBUTTONDOWN,
+        WM_RBUTTONUP);
+  ASSERT_EQ(responder.popups.size(), 1u);
+  ASSERT_EQ(responder.popups[0].items.size(), 10u);
+  EXPECT_EQ(responder.popups[0].items[0].caption, L"添加动画(&A)");
+  EXPECT_EQ(responder.popups[0].items[8].caption, L"删除动画(&D)");
+  EXPECT_EQ(ani.SelectedName(), L"walk_l");
+  EXPECT_NE(ani.aniClipboard.find(L"walk_l"), std::wstring::npos);
+  responder.ScriptPopupMenu(kCmdPaste);
+  Click(ani.tree, CPoint(rect.left, rect.bottom + 200), WM_RBUTTONDOWN, WM_RBUTTONUP);
+  ASSERT_EQ(responder.popups.size(), 2u);
+  ASSERT_EQ(responder.popups[1].items.size(), 2u);
+  EXPECT_EQ(responder.popups[1].items[1].caption, L"粘贴动画(&V)");
+  const AnimationDocument& doc = pid.sheet.animations;
+  ASSERT_EQ(doc.tree.size(), 4u);
+  EXPECT_EQ(doc.tree[3].name, L"walk_l0");
+  // Closing the sheet (its changes discarded) takes the menus away again.
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  pid.SendMessage(WM_COMMAND, kCmdClose);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(pid.sheet.sheetPath.empty());
+  EXPECT_EQ(ani.tree.itemMenuId, 0);
+  EXPECT_EQ(ani.tree.emptyMenuId, 0);
+  EXPECT_EQ(ani.tree.GetCount(), 0u);
+}
+
 }  // namespace
 }  // namespace asset_test

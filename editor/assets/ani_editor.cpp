@@ -46,11 +46,16 @@ void CollectNames(const AnimationItem& item, std::vector<std::wstring>& names) {
 CAniEditorTimeLine::CAniEditorTimeLine(CAniEditor* ownerWindow)
     : CDialog(kTimeLineDialog), owner(ownerWindow) {}
 
-CAniEditorTimeLine::~CAniEditorTimeLine() = default;
+CAniEditorTimeLine::~CAniEditorTimeLine() {
+  cellFont.reset();
+  cellGlyphs.clear();
+  sheet.Release();
+}
 
 BOOL CAniEditorTimeLine::OnInitDialog() {
   CDialog::OnInitDialog();
   BindCanvas(*this, renderer, view);
+  cellFont = renderer.OpenFont("editor", 14);
   view.tileCount = 16;
   view.columns = 8;
   view.scale = 2.0f;
@@ -91,6 +96,7 @@ void CAniEditorTimeLine::Render() {
       view.DrawCheckerboard(0xFF808080u, 0xFFC0C0C0u);
   }
   view.DrawGrid(0xFF505050u);
+  DrawCells();
   view.DrawSelection();
   const uint32_t marker = dark ? 0xFF4C62FFu : 0xFF0000FFu;
   const float x = float(playbackColumn) * view.tileW * view.scale - view.FloorX();
@@ -102,6 +108,50 @@ void CAniEditorTimeLine::Render() {
   view.scrollX = savedX;
   view.scrollY = savedY;
   renderer.Present();
+}
+
+void CAniEditorTimeLine::DrawCells() {
+  if (!sheet.Loaded() || !owner->Loaded()) return;
+  const MyAniLayers* layers = owner->SelectedLayers();
+  if (!layers || layers->empty() || (*layers)[0].empty()) return;
+  const int32_t frames = int32_t((*layers)[0].size());
+  const int32_t rowEnd = std::min(view.EndRow(), int32_t(layers->size()));
+  const int32_t columnEnd = std::min(view.EndColumn(), frames);
+  const float cw = view.tileW * view.scale, ch = view.tileH * view.scale;
+  auto walk = [&](auto&& f) {
+    for (int32_t r = view.FirstRow(); r < rowEnd; ++r) {
+      const MyAniLayer& layer = (*layers)[size_t(r)];
+      for (int32_t c = view.FirstColumn(); c < columnEnd && size_t(c) < layer.size(); ++c) {
+        const float x = float(c) * cw - view.FloorX(), y = float(r) * ch - view.FloorY();
+        f(layer[size_t(c)].id, DrawRect{x, x + cw, y, y + ch, 1.0f});
+      }
+    }
+  };
+  RectMap& rects = owner->owner->GetRects();
+  renderer.BeginTexturedBatch(sheet.view);
+  walk([&](int32_t id, const DrawRect& cell) {
+    const MyRect& r = rects[id];
+    const float sw = r.right - r.left, sh = r.bottom - r.top;
+    if (sw == 0 || sh == 0) return;
+    const float w = cell.right - cell.left, h = cell.bottom - cell.top, aspect = sw / sh;
+    DrawRect destination = cell;
+    if (w / h > aspect) {
+      destination.left = cell.left + (w - h * aspect) / 2;
+      destination.right = destination.left + h * aspect;
+    } else {
+      destination.top = cell.top + (h - w / aspect) / 2;
+      destination.bottom = destination.top + w / aspect;
+    }
+    const DrawRect source{r.left, r.right, r.top, r.bottom, 1.0f};
+    renderer.AddTexturedQuad(&source, &destination, 0xFFFFFFFFu);
+  });
+  renderer.FlushTexturedBatch();
+  if (!owner->owner->showIds || !cellFont) return;
+  walk([&](int32_t id, const DrawRect& cell) {
+    float x = cell.left, y = cell.top;
+    renderer.DrawText(cellGlyphs, *cellFont, std::to_wstring(id), cell.left, x, y,
+                      dark ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, false);
+  });
 }
 
 void CAniEditorTimeLine::DrawHeaders() {
@@ -307,6 +357,7 @@ bool CAniEditor::Loaded() const { return owner && owner->Loaded(); }
 
 void CAniEditor::SetSheetImage(const std::wstring& picturePath) {
   sheetImage = picturePath;
+  if (bound_) timeLine.sheet.Load(timeLine.renderer, picturePath);
   tree.itemMenuId = int32_t(kTreeItemMenu);
   tree.emptyMenuId = int32_t(kTreeEmptyMenu);
   RebuildTree();

@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "editor/assets/animation_document.h"
+#include "editor/assets/asset_picture.h"
 #include "editor/shell/canvas_view.h"
 #include "editor/shell/editor_controls.h"
+#include "engine/render/glyph_cache.h"
 #include "platform/mfc/mfc.h"
 
 class CPidEditor;
@@ -64,6 +66,9 @@ class CAniEditorTimeLine : public CDialog {
   CAniEditor* owner;
   MyDX11Renderer renderer;
   CanvasView view;
+  AssetPicture sheet;  // the sheet picture; stays when the sheet is closed
+  std::shared_ptr<image::Font> cellFont;
+  GlyphCache cellGlyphs;
   int32_t playbackColumn = 0;
   CPoint rightPress;
   bool dark = true;
@@ -85,6 +90,9 @@ class CAniEditorTimeLine : public CDialog {
   // The point in the view's coordinates (less the header cell).
   CPoint ViewPoint(CPoint point) const;
   void DrawHeaders();
+  // The sprites of the selected animation's frames, fitted into their cells; their ids on top
+  // while the texture-id editor shows ids.
+  void DrawCells();
 };
 
 class CAniEditor : public CDialog {

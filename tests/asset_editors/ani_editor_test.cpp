@@ -559,5 +559,42 @@ TEST_F(AniEditorTest, TheTreeMenusShowOnlyWithASheetAndTheirCommandsReachTheEdit
   EXPECT_EQ(ani.tree.GetCount(), 0u);
 }
 
+TEST_F(AniEditorTest, TheTimelineDrawsEachFramesSpriteFittedIntoItsCell) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  pid.RectOf(1) = MyRect{0, 16, 0, 32, 1.0f};   // 16 x 32: fills the height, 16 wide, centred
+  pid.RectOf(2) = MyRect{32, 64, 0, 16, 1.0f};  // 32 x 16: fills the width, 16 high, centred
+  Select(L"walk");  // frame (0, 0) has id 1, frame (1, 0) id 2, frame (2, 0) id 3 (no rectangle)
+  ani.timeLine.showCheckerboard = false;
+  ani.timeLine.MoveWindow(0, 0, 256, 160);
+  mfc::ProcessEvents();
+  ani.timeLine.playbackColumn = 3;
+  ani.timeLine.view.selX = 3;
+  ani.timeLine.Render();
+  MyDX11Renderer& r = ani.timeLine.renderer;
+  const std::vector<uint8_t> frame = r.ReadFramePixels();
+  const uint32_t w = r.targetWidth;
+  ASSERT_GE(w, 192u);
+  ASSERT_GE(r.targetHeight, 96u);
+  using Px = std::array<uint8_t, 4>;
+  // Cell (0, 0) spans window pixels 32..63 both ways (after the header cell); the sprite x 40..55.
+  EXPECT_EQ(PixelAt(frame, w, 48, 48), (Px{8, 16, 0, 255}));
+  EXPECT_EQ(PixelAt(frame, w, 36, 48)[3], 0);
+  // Cell (1, 0) spans x 64..95: the sprite y 40..55, texels 32..63 across.
+  EXPECT_EQ(PixelAt(frame, w, 64 + 16, 48), (Px{32 + 16, 8, 0, 255}));
+  EXPECT_EQ(PixelAt(frame, w, 80, 36)[3], 0);
+  // Id 3 has no rectangle: nothing.
+  EXPECT_EQ(PixelAt(frame, w, 112, 48)[3], 0);
+  // Header cells: the corner and the frame and layer numbers' cells are filled.
+  EXPECT_GT(PixelAt(frame, w, 16, 16)[3], 0);
+  EXPECT_GT(PixelAt(frame, w, 48, 16)[3], 0);
+  EXPECT_GT(PixelAt(frame, w, 16, 48)[3], 0);
+  // The id numbers draw over the cells when the texture-id editor shows ids.
+  pid.showIds = true;
+  ani.timeLine.Render();
+  EXPECT_NE(r.ReadFramePixels(), frame);
+}
+
 }  // namespace
 }  // namespace asset_test

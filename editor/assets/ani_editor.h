@@ -1,55 +1,188 @@
-// CAniEditor (dialog 158 "动画编辑窗口"): the animation editor of the texture-id editor, over the
-// animations of the open sprite sheet (the sheet document's AnimationDocument). This is its
-// thinnest form: the window with the interface the texture-id editor calls; the tree, preview,
-// timeline and their commands are not here. Its timeline editing is off, so a texture id handed
-// over from the id grid changes no frame, and the frame keys move nothing.
+// CAniEditor (dialog 158 "动画编辑窗口", menu 167, accelerators 160): the animation editor of the
+// texture-id editor, over the animations of the open sprite sheet (the sheet document's
+// AnimationDocument). The tree on the left shows the document's animation tree; the timeline
+// (CAniEditorTimeLine) shows the selected animation as a layer x frame grid with the playback
+// column; four picture buttons play, pause, stop and rewind at the 15 ms window timer 1.
+//
+// The selected animation is always the one named by the selected tree item's text. Frame edits
+// (an id handed over from the id grid, a frame pasted or deleted on the timeline) are one undo
+// step each in that animation's own history; Ctrl+Z / Ctrl+Y undo and redo there.
+// Copy, paste, cut and delete look at the mouse cursor: over the tree they act on the selected
+// animation, over the timeline on the hovered frame. Without an open sheet (the owner's sheet
+// path empty) they do nothing and the Edit items are disabled.
 // Shown and hidden by the owner's 40083, whose check mark follows its visibility; Escape and the
 // close box hide it.
+//
+// CAniEditorTimeLine (child dialog 169): row r is layer r, column c is frame c; a header row of
+// frame numbers and a header column of layer numbers take the first cell row and column, so every
+// window position is one cell (scale x 16) right and down of the view's coordinates. A left press
+// on a cell moves the playback column there and starts the cell selection; a right click that
+// moved at most 5 pixels opens menu 206, whose 40253 reaches the animation editor.
 // Thread: the user-interface thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/assets/animation_document.h"
+#include "editor/assets/asset_picture.h"
+#include "editor/shell/canvas_view.h"
+#include "editor/shell/editor_controls.h"
+#include "engine/render/glyph_cache.h"
 #include "platform/mfc/mfc.h"
+
+class CPidEditor;
+class CAniEditor;
+
+namespace ani_ids {
+constexpr UINT kTimeLineDialog = 169;
+constexpr UINT kAniMenu = 167, kTreeItemMenu = 164, kTreeEmptyMenu = 165, kLayerMenu = 206;
+constexpr UINT kAccelerators = 160;
+constexpr UINT kTree = 1096, kTimelineEditCheck = 1097, kListGroup = 1098, kPreviewGroup = 1099,
+               kTimeLineGroup = 1100;
+constexpr UINT kCmdAddAnimation = 40150, kCmdEditAnimation = 40151, kCmdDeleteAnimation = 40154,
+               kCmdBackground = 40163, kCmdLayerEdit = 40253, kCmdHideTable = 40255,
+               kCmdChangeId = 40264, kCmdTransform = 40272;
+constexpr UINT_PTR kPlaybackTimer = 1;
+constexpr UINT kPlaybackPeriodMs = 15;
+// Pictures of the playback buttons (normal, pressed).
+constexpr UINT kPlayPictures[2] = {231, 232}, kPausePictures[2] = {229, 230},
+               kStopPictures[2] = {235, 236}, kRewindPictures[2] = {233, 234};
+}  // namespace ani_ids
+
+class CAniEditorTimeLine : public CDialog {
+ public:
+  explicit CAniEditorTimeLine(CAniEditor* owner);
+  ~CAniEditorTimeLine() override;
+  BOOL OnInitDialog() override;
+
+  void Render();
+  // The view's size in cells: `columns` frames, `frames` x `layers` cells.
+  void SetGrid(int32_t frames, int32_t layers);
+  // Hovered cell inside the grid (column, row against columns, rows and the cell count).
+  bool HoverInGrid() const;
+
+  CAniEditor* owner;
+  MyDX11Renderer renderer;
+  CanvasView view;
+  AssetPicture sheet;  // the sheet picture; stays when the sheet is closed
+  std::shared_ptr<image::Font> cellFont;
+  GlyphCache cellGlyphs;
+  int32_t playbackColumn = 0;
+  CPoint rightPress;
+  bool dark = true;
+  bool showCheckerboard = true;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnRButtonUp(UINT flags, CPoint point) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+
+ private:
+  // The point in the view's coordinates (less the header cell).
+  CPoint ViewPoint(CPoint point) const;
+  void DrawHeaders();
+  // The sprites of the selected animation's frames, fitted into their cells; their ids on top
+  // while the texture-id editor shows ids.
+  void DrawCells();
+};
 
 class CAniEditor : public CDialog {
  public:
   CAniEditor();
+  ~CAniEditor() override;
 
   // The owner (the texture-id editor), the sheet's animations and the sheet's tile size.
-  void Attach(CWnd* owner, AnimationDocument* animations, const int32_t* tileW, const int32_t* tileH);
+  void Attach(CPidEditor* owner, AnimationDocument* animations, const int32_t* tileW,
+              const int32_t* tileH);
   BOOL CreateOwned();
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
+  // Stores the picture path and gives the tree its context menus; shows the document's tree.
   void SetSheetImage(const std::wstring& picturePath);
   void ParseAniXml(const std::wstring& text);
   std::wstring BuildAniXml() const;
   bool IsSaved() const;
-  // Forgets the animations.
+  // Stops playback, forgets the picture path and the animations, takes the tree's menus.
   void Reset();
-  void UpdateEditMenu() {}
+  void UpdateEditMenu();
   void UpdateCaption();
-  // The frame at the timeline selection takes the id while timeline editing is on.
-  void SetFrameIdAtSelection(int32_t id);
-  void OnNextFrame() {}
-  void OnPrevFrame() {}
   // Redraws the preview and the timeline.
-  void RedrawViews() {}
+  void RedrawViews();
 
-  void OnOK() override {}
-  void OnCancel() override;
+  // The frame at the first selected timeline cell takes the id (one undo step) while timeline
+  // editing (check box 1097) is on.
+  void SetFrameIdAtSelection(int32_t id);
+  // The frame at the hovered timeline cell becomes `frame` (one undo step).
+  void SetFrameAtHover(const MyAniFrame& frame);
+  void OnNextFrame();
+  void OnPrevFrame();
+  void OnUndo();
+  void OnRedo();
+  void OnCopy();
+  void OnPaste();
+  void OnCut();
+  void OnDelete();
+  void OnTreeSelChanged();
 
-  CWnd* owner = nullptr;
+  // The selected animation (by the selected item's text), or null.
+  MyAni* SelectedAni();
+  MyAniLayers* SelectedLayers();
+  TypedDataSet* SelectedUndoSet();
+  std::wstring SelectedName() const;
+  // Rebuilds the tree control from the document's tree, selecting the item named `select`.
+  void RebuildTree(const std::wstring& select = L"");
+  // The tree item of a name, or null.
+  HTREEITEM FindItem(const std::wstring& name) const;
+  bool Loaded() const;
+
+  CPidEditor* owner = nullptr;
   AnimationDocument* animations = nullptr;
   const int32_t* tileW = nullptr;
   const int32_t* tileH = nullptr;
   std::wstring sheetImage;
-  bool timelineEditing = false;
+  CStatic listGroup, previewGroup, timeLineGroup;
+  CMyTreeCtrl tree;
+  CButton timelineEditCheck;
+  CAniEditorTimeLine timeLine;
+  CMyPicButton playButton, pauseButton, stopButton, rewindButton;
+  CMenu menu;
+  HACCEL accelerators = nullptr;
+  std::wstring aniClipboard;
+  MyAniFrame frameClipboard;
+  bool playing = false;
+  int32_t tickCounter = 0;
+  std::wstring lastSelectedName;  // the name of the last selection change that had an item
+
+  void OnOK() override {}
+  void OnCancel() override;
 
  protected:
   void OnShowWindow(BOOL show, UINT status) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  enum class Target { None, Tree, TimeLine };
+  // Where the mouse cursor lies (tree first).
+  Target CursorTarget() const;
+  void OnPicButtonUp(CWnd* button);
+  // Playback column and the selection's first column to `column`.
+  void ShowColumn(int32_t column);
+  // The animation that the frame keys step: the selected one, else the last selected one.
+  MyAni* SteppedAni();
+  void AfterFrameEdit();
+  bool bound_ = false;
 };
 
-// Registers dialog 158.
+// Registers dialogs 158 and 169, menus 164, 165, 167 and 206 and accelerator table 160.
 void RegisterAniEditorTemplate();

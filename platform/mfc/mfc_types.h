@@ -198,6 +198,8 @@ constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_OEM_PLUS = 0xBB;
 constexpr UINT VK_OEM_MINUS = 0xBD;
+constexpr UINT VK_OEM_COMMA = 0xBC;
+constexpr UINT VK_OEM_PERIOD = 0xBE;
 
 // Tree controls.
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(uintptr_t(0xFFFF0000)))

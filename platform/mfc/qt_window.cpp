@@ -160,6 +160,8 @@ UINT VirtualKeyFromQt(int key) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: return VK_OEM_PLUS;
     case Qt::Key_Minus: return VK_OEM_MINUS;
+    case Qt::Key_Comma: return VK_OEM_COMMA;
+    case Qt::Key_Period: return VK_OEM_PERIOD;
     default: return 0;
   }
 }
@@ -185,6 +187,8 @@ int QtKeyFromVirtualKey(UINT vk) {
     case VK_DELETE: return Qt::Key_Delete;
     case VK_OEM_PLUS: return Qt::Key_Equal;
     case VK_OEM_MINUS: return Qt::Key_Minus;
+    case VK_OEM_COMMA: return Qt::Key_Comma;
+    case VK_OEM_PERIOD: return Qt::Key_Period;
     default: return 0;
   }
 }

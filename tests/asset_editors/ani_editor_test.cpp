@@ -1,0 +1,600 @@
+// The animation editor of the texture-id editor: the animation tree, the timeline's selection and
+// playback column, the playback timer and buttons, the frame keys, frame edits from the id grid
+// and the cursor-aimed edit commands with their undo.
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/world/pid_data.h"
+
+#include "tests/asset_editors/asset_editor_fixture.h"
+
+namespace asset_test {
+namespace {
+
+constexpr wchar_t kSheet[] = L"./data/pid/sheet.pid";
+
+// Layers x frames; frame f of layer l has id 10 l + f + 1 and offsets (f, l).
+MyAni MakeAni(int layers, int frames, int32_t speed = 6, bool loop = false) {
+  MyAni ani;
+  ani.Speed = speed;
+  ani.Loop = loop;
+  for (int l = 0; l < layers; ++l) {
+    MyAniLayer layer;
+    for (int f = 0; f < frames; ++f) layer.push_back(MyAniFrame{10 * l + f + 1, float(f), float(l)});
+    ani.Layers().push_back(layer);
+  }
+  return ani;
+}
+
+bool SameFrame(const MyAniFrame& a, int32_t id, float x, float y) {
+  return a.id == id && a.offx == x && a.offy == y;
+}
+
+bool SameLayers(const MyAniLayers& a, const MyAniLayers& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t l = 0; l < a.size(); ++l) {
+    if (a[l].size() != b[l].size()) return false;
+    for (size_t f = 0; f < a[l].size(); ++f)
+      if (!SameFrame(a[l][f], b[l][f].id, b[l][f].offx, b[l][f].offy)) return false;
+  }
+  return true;
+}
+
+class AniEditorTest : public AssetEditorTest {
+ protected:
+  void TearDown() override {
+    mfc::SetCursorPosForTest(std::nullopt);
+    AssetEditorTest::TearDown();
+  }
+  CAniEditor& Ani() { return Pid().aniEditor; }
+  // Shows the texture-id editor and the animation editor and opens "sheet.webp".
+  CPidEditor& OpenSheet() {
+    CPidEditor& pid = Pid();
+    if (!pid.IsWindowVisible()) main->SendMessage(WM_COMMAND, kCmdTextureIdEditor);
+    pid.RefreshList();
+    const int item = ListIndex(pid.list, L"sheet.webp");
+    EXPECT_GE(item, 0);
+    mfc::DoubleClickListItem(pid.list, item);
+    if (!pid.aniEditor.IsWindowVisible()) pid.SendMessage(WM_COMMAND, kCmdAniEditor);
+    return pid;
+  }
+  // "walk" (2 x 4, Speed 6) with the child "walk_l" (1 x 2); "run" without layers; "stand" with
+  // one layer of no frames. The state counts as saved.
+  void LoadAnimations(CPidEditor& pid) {
+    AnimationDocument& doc = pid.sheet.animations;
+    doc.table.emplace(L"walk", MakeAni(2, 4));
+    doc.table.emplace(L"walk_l", MakeAni(1, 2));
+    doc.table.emplace(L"run", MakeAni(0, 0));
+    doc.table.emplace(L"stand", MakeAni(1, 0));
+    doc.tree = {AnimationItem{L"walk", {AnimationItem{L"walk_l", {}}}}, AnimationItem{L"run", {}},
+                AnimationItem{L"stand", {}}};
+    pid.aniEditor.RebuildTree();
+    pid.RememberSavedState();
+    pid.aniEditor.UpdateCaption();
+  }
+  void Select(const std::wstring& name) {
+    HTREEITEM item = Ani().FindItem(name);
+    ASSERT_NE(item, nullptr) << "no item " << std::string(name.begin(), name.end());
+    mfc::UserSelectTreeItem(Ani().tree, item);
+  }
+  MyAniLayers& Layers(const std::wstring& name) { return Pid().sheet.animations.table.at(name).Layers(); }
+  // The centre of timeline cell (column, row): one header cell (2 x 16 pixels) right and down.
+  static CPoint Cell(int column, int row) { return CPoint((2 * column + 3) * 16, (2 * row + 3) * 16); }
+  void HoverCell(int column, int row) { Move(Ani().timeLine, Cell(column, row)); }
+  static void CursorOver(CWnd& window) {
+    CPoint p(5, 5);
+    window.ClientToScreen(&p);
+    mfc::SetCursorPosForTest(p);
+  }
+  // A key through the window's accelerators; false when they did not take it.
+  bool Key(UINT key, BYTE mods = 0) { return mfc::SendKey(Ani(), key, mods); }
+  bool Fire() { return mfc::FireTimer(Ani(), ani_ids::kPlaybackTimer); }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(Fire());
+  }
+  CMenu& EditMenu() { return *Ani().menu.GetSubMenu(1); }
+};
+
+TEST_F(AniEditorTest, WithoutASheetTheCaptionSaysSoAndTheEditCommandsDoNothing) {
+  CAniEditor& ani = Ani();
+  EXPECT_EQ(ani.GetWindowText(), L"动画编辑窗口 - 未选中任何动画 - (未载入文件)");
+  for (UINT command : {kCmdCopy, kCmdPaste, kCmdCut, kCmdUndo, kCmdRedo})
+    EXPECT_TRUE(Greyed(EditMenu(), command)) << command;
+  // Animations in the document but no sheet path: nothing is copied, pasted or deleted.
+  LoadAnimations(Pid());
+  Select(L"walk");
+  ani.SetFrameIdAtSelection(9);
+  for (CWnd* target : {static_cast<CWnd*>(&ani.tree), static_cast<CWnd*>(&ani.timeLine)}) {
+    CursorOver(*target);
+    HoverCell(0, 0);
+    EXPECT_TRUE(Key('C', FCONTROL));
+    EXPECT_TRUE(Key('V', FCONTROL));
+    EXPECT_TRUE(Key('X', FCONTROL));
+    EXPECT_TRUE(Key(VK_DELETE));
+    EXPECT_TRUE(Key(VK_BACK));
+  }
+  EXPECT_TRUE(ani.aniClipboard.empty());
+  EXPECT_EQ(Pid().sheet.animations.table.size(), 4u);
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[0][0], 1, 0, 0));
+  EXPECT_TRUE(Pid().sheet.animations.table.at(L"walk").layers.undoOrder.empty());
+}
+
+TEST_F(AniEditorTest, TheTreeShowsTheDocumentAndTheSelectionSizesTheTimeline) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  HTREEITEM walk = ani.tree.GetRootItem();
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(ani.tree.GetItemText(walk), L"walk");
+  EXPECT_EQ(ani.tree.GetItemText(ani.tree.GetChildItem(walk)), L"walk_l");
+  EXPECT_EQ(ani.tree.GetItemText(ani.tree.GetNextSiblingItem(walk)), L"run");
+  EXPECT_EQ(ani.GetWindowText(),
+            L"动画编辑窗口 - 未选中任何动画 - 已载入文件：" + std::wstring(kSheet) + L"(已保存)");
+  for (UINT command : {kCmdCopy, kCmdPaste, kCmdCut}) EXPECT_FALSE(Greyed(EditMenu(), command));
+
+  struct Case {
+    const wchar_t* name;
+    int32_t columns, cells;
+  };
+  const Case cases[] = {{L"walk", 4, 8}, {L"walk_l", 2, 2}, {L"run", 0, 0}, {L"stand", 0, 0}};
+  for (const Case& c : cases) {
+    Select(c.name);
+    EXPECT_EQ(ani.timeLine.view.columns, c.columns) << c.name;
+    EXPECT_EQ(ani.timeLine.view.tileCount, c.cells) << c.name;
+    EXPECT_EQ(ani.GetWindowText(), L"动画编辑窗口 - 编辑动画：" + std::wstring(c.name) +
+                                       L" - 已载入文件：" + kSheet + L"(已保存)");
+    EXPECT_EQ(ani.lastSelectedName, c.name);
+  }
+}
+
+TEST_F(AniEditorTest, TimelineClicksMoveThePlaybackColumnAndSelectCells) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  CAniEditorTimeLine& line = Ani().timeLine;
+  Click(line, Cell(2, 1));
+  EXPECT_EQ(line.playbackColumn, 2);
+  EXPECT_EQ(line.view.selX, 2);
+  EXPECT_EQ(line.view.selY, 1);
+  EXPECT_EQ(line.view.selW, 1);
+  EXPECT_EQ(line.view.selH, 1);
+  Drag(line, Cell(3, 0), Cell(1, 1));
+  EXPECT_EQ(line.playbackColumn, 3);
+  EXPECT_EQ(line.view.selX, 1);
+  EXPECT_EQ(line.view.selY, 0);
+  EXPECT_EQ(line.view.selW, 3);
+  EXPECT_EQ(line.view.selH, 2);
+  // Outside the grid (frame 4 of 4, layer 2 of 2): nothing moves.
+  for (CPoint p : {Cell(4, 0), Cell(0, 2)}) {
+    Click(line, p);
+    EXPECT_EQ(line.playbackColumn, 3);
+    EXPECT_EQ(line.view.selX, 1);
+  }
+  EXPECT_FALSE(Ani().playing);
+}
+
+TEST_F(AniEditorTest, AnIdGridClickPutsTheIdIntoTheFirstSelectedCellAsOneUndoStep) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  if (pid.brushWindow.IsWindowVisible()) pid.SendMessage(WM_COMMAND, kCmdBrushWindow);
+  ASSERT_FALSE(pid.brushWindow.IsWindowVisible());
+  ASSERT_EQ(pid.drawView.view.columns, 16);
+  pid.drawView.view.tileCount = 64;  // four rows of ids, as the grid settings give
+  Select(L"walk");
+  Drag(Ani().timeLine, Cell(1, 1), Cell(2, 1));  // cells (1, 1) and (2, 1)
+  MyAniLayers before = Layers(L"walk");
+  // Unchecked: nothing changes.
+  Click(pid.drawView, CellCentre(pid.drawView.view, 3, 2));
+  EXPECT_TRUE(SameLayers(Layers(L"walk"), before));
+  mfc::ClickButton(Ani().timelineEditCheck);
+  Click(pid.drawView, CellCentre(pid.drawView.view, 3, 2));
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 35, 1, 1));
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[1][2], 13, 2, 1));
+  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
+  EXPECT_EQ(set.undoOrder.size(), 1u);
+  EXPECT_FALSE(set.stepOpen);
+  EXPECT_FALSE(Greyed(EditMenu(), kCmdUndo));
+  EXPECT_TRUE(Greyed(EditMenu(), kCmdRedo));
+  EXPECT_EQ(Ani().GetWindowText(),
+            L"动画编辑窗口 - 编辑动画：walk - 已载入文件：" + std::wstring(kSheet) + L"(未保存)");
+  Key('Z', FCONTROL);
+  EXPECT_TRUE(SameLayers(Layers(L"walk"), before));
+  EXPECT_FALSE(Greyed(EditMenu(), kCmdRedo));
+  EXPECT_EQ(Ani().GetWindowText(),
+            L"动画编辑窗口 - 编辑动画：walk - 已载入文件：" + std::wstring(kSheet) + L"(已保存)");
+  Key('Y', FCONTROL);
+  EXPECT_EQ(Layers(L"walk")[1][1].id, 35);
+  Key('Z', FCONTROL);
+  // A new change on the same animation ends the redo.
+  Click(pid.drawView, CellCentre(pid.drawView.view, 4, 0));
+  EXPECT_EQ(Layers(L"walk")[1][1].id, 4);
+  EXPECT_TRUE(Greyed(EditMenu(), kCmdRedo));
+  // A selection beyond the frames of the animation changes nothing.
+  Select(L"walk_l");
+  Ani().timeLine.view.selX = 2;
+  Ani().timeLine.view.selY = 0;
+  Click(pid.drawView, CellCentre(pid.drawView.view, 5, 0));
+  EXPECT_TRUE(SameFrame(Layers(L"walk_l")[0][1], 2, 1, 0));
+  EXPECT_TRUE(pid.sheet.animations.table.at(L"walk_l").layers.undoOrder.empty());
+}
+
+TEST_F(AniEditorTest, PlaybackStepsAFrameEverySpeedTicks) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  CAniEditor& ani = Ani();
+  // Play sets the counter to 0; a tick steps once the counter has reached Speed, then counts
+  // from 1: Speed 6 steps on ticks 7, 13, 19, 25, ...
+  struct Case {
+    int32_t speed;
+    bool loop;
+    int ticks;
+    int32_t column;
+  };
+  const Case cases[] = {{6, false, 6, 0},  {6, false, 7, 1},  {6, false, 12, 1}, {6, false, 13, 2},
+                        {6, false, 19, 3}, {6, false, 25, 3}, {6, false, 60, 3}, {6, true, 24, 3},
+                        {6, true, 25, 0},  {6, true, 31, 1},  {1, false, 1, 0},  {1, false, 2, 1},
+                        {1, true, 5, 0},   {0, false, 50, 0}, {0, true, 50, 0}};
+  for (const Case& c : cases) {
+    MyAni& walk = pid.sheet.animations.table.at(L"walk");
+    walk.Speed = c.speed;
+    walk.Loop = c.loop;
+    Click(ani.stopButton, CPoint(2, 2));
+    ASSERT_EQ(ani.timeLine.playbackColumn, 0);
+    Click(ani.playButton, CPoint(2, 2));
+    EXPECT_TRUE(ani.playing);
+    Ticks(c.ticks);
+    EXPECT_EQ(ani.timeLine.playbackColumn, c.column) << c.speed << " " << c.loop << " " << c.ticks;
+    EXPECT_EQ(ani.timeLine.view.selX, c.column);
+  }
+  // Paused, the column stays.
+  Click(ani.pauseButton, CPoint(2, 2));
+  EXPECT_FALSE(ani.playing);
+  EXPECT_TRUE(ani.playButton.IsWindowVisible());
+  EXPECT_FALSE(ani.pauseButton.IsWindowVisible());
+  pid.sheet.animations.table.at(L"walk").Speed = 1;
+  Ticks(10);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 0);
+  // Playing an animation without frames moves nothing and keeps the counter.
+  Select(L"stand");
+  ani.timeLine.playbackColumn = 2;
+  Click(ani.playButton, CPoint(2, 2));
+  Ticks(10);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 2);
+  EXPECT_EQ(ani.tickCounter, 0);
+}
+
+TEST_F(AniEditorTest, StopShowsFrameZeroAndThePlayButtonRewindKeepsPlaying) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  CAniEditor& ani = Ani();
+  EXPECT_TRUE(ani.playButton.IsWindowVisible());
+  EXPECT_FALSE(ani.pauseButton.IsWindowVisible());
+  Click(ani.playButton, CPoint(2, 2));
+  EXPECT_FALSE(ani.playButton.IsWindowVisible());
+  EXPECT_TRUE(ani.pauseButton.IsWindowVisible());
+  Ticks(13);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 2);
+  Click(ani.rewindButton, CPoint(2, 2));
+  EXPECT_EQ(ani.timeLine.playbackColumn, 0);
+  EXPECT_EQ(ani.timeLine.view.selX, 0);
+  EXPECT_TRUE(ani.playing);
+  EXPECT_TRUE(ani.pauseButton.IsWindowVisible());
+  Ticks(7);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 1);
+  Click(ani.stopButton, CPoint(2, 2));
+  EXPECT_EQ(ani.timeLine.playbackColumn, 0);
+  EXPECT_FALSE(ani.playing);
+  EXPECT_TRUE(ani.playButton.IsWindowVisible());
+  EXPECT_FALSE(ani.pauseButton.IsWindowVisible());
+  Ticks(20);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 0);
+  // Closing the sheet stops playback.
+  Click(ani.playButton, CPoint(2, 2));
+  ani.Reset();
+  EXPECT_FALSE(ani.playing);
+  EXPECT_TRUE(ani.playButton.IsWindowVisible());
+  EXPECT_EQ(ani.tree.GetCount(), 0u);
+  EXPECT_EQ(ani.timeLine.view.columns, 0);
+}
+
+TEST_F(AniEditorTest, TheFrameKeysStepThroughTheFramesAndWrapOnlyWithLoop) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  struct Case {
+    const wchar_t* name;
+    bool loop;
+    int32_t start;
+    UINT key;  // 190 '.', 188 ','
+    int32_t column;
+  };
+  const Case cases[] = {
+      {L"walk", false, 1, 190, 2},  {L"walk", false, 3, 190, 3}, {L"walk", true, 3, 190, 0},
+      {L"walk", false, 2, 188, 1},  {L"walk", false, 0, 188, 0}, {L"walk", true, 0, 188, 3},
+      {L"walk_l", true, 1, 190, 0}, {L"stand", true, 2, 188, 2}, {L"stand", false, 2, 190, 2},
+      {L"run", true, 2, 190, 2},    {L"run", true, 2, 188, 2},
+  };
+  for (const Case& c : cases) {
+    Select(c.name);
+    pid.sheet.animations.table.at(c.name).Loop = c.loop;
+    ani.timeLine.playbackColumn = c.start;
+    ani.tickCounter = 4;
+    Key(c.key);
+    EXPECT_EQ(ani.timeLine.playbackColumn, c.column) << c.name << " " << c.start << " " << c.key;
+    if (c.column != c.start) {
+      EXPECT_EQ(ani.timeLine.view.selX, c.column);
+      EXPECT_EQ(ani.tickCounter, 0);
+    }
+  }
+  // The texture-id editor's own keys step the animation editor too.
+  Select(L"walk");
+  ani.timeLine.playbackColumn = 1;
+  mfc::SendKey(pid, 190);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 2);
+  mfc::SendKey(pid, 188);
+  mfc::SendKey(pid, 188);
+  EXPECT_EQ(ani.timeLine.playbackColumn, 0);
+}
+
+TEST_F(AniEditorTest, ARightClickOpensTheLayerMenuAndARightDragPans) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  CAniEditorTimeLine& line = Ani().timeLine;
+  const CPoint p = Cell(1, 1);
+  responder.ScriptPopupMenu(ani_ids::kCmdLayerEdit);
+  Move(line, p);
+  mfc::SendMouse(line, WM_RBUTTONDOWN, p);
+  Move(line, CPoint(p.x + 5, p.y - 5));
+  mfc::SendMouse(line, WM_RBUTTONUP, CPoint(p.x + 5, p.y - 5));
+  ASSERT_EQ(responder.popups.size(), 1u);
+  ASSERT_FALSE(responder.popups[0].items.empty());
+  EXPECT_EQ(responder.popups[0].items[0].caption, L"操作图层(&E)");
+  EXPECT_EQ(responder.popups[0].owner, &line);
+  const float scrollX = line.view.scrollX, scrollY = line.view.scrollY;
+  Move(line, p);
+  mfc::SendMouse(line, WM_RBUTTONDOWN, p);
+  Move(line, CPoint(p.x + 6, p.y));
+  mfc::SendMouse(line, WM_RBUTTONUP, CPoint(p.x + 6, p.y));
+  EXPECT_EQ(responder.popups.size(), 1u);
+  EXPECT_EQ(line.view.scrollX, scrollX - 3.0f);  // 6 window pixels at scale 2
+  EXPECT_EQ(line.view.scrollY, scrollY);
+}
+
+TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTreeActOnTheSelectedAnimation) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  AnimationDocument& doc = pid.sheet.animations;
+  CursorOver(ani.tree);
+  Select(L"walk");
+  Key('C', FCONTROL);
+  EXPECT_NE(ani.aniClipboard.find(L"walk_l"), std::wstring::npos);
+  Select(L"run");
+  Key('V', FCONTROL);
+  ASSERT_EQ(doc.tree.size(), 3u);
+  ASSERT_EQ(doc.tree[1].children.size(), 1u);
+  EXPECT_EQ(doc.tree[1].children[0].name, L"walk0");
+  ASSERT_EQ(doc.tree[1].children[0].children.size(), 1u);
+  EXPECT_EQ(doc.tree[1].children[0].children[0].name, L"walk_l0");
+  EXPECT_TRUE(doc.table.at(L"walk0") == doc.table.at(L"walk"));
+  EXPECT_TRUE(doc.table.at(L"walk_l0") == doc.table.at(L"walk_l"));
+  HTREEITEM copy = ani.FindItem(L"walk0");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(ani.tree.GetItemText(ani.tree.GetParentItem(copy)), L"run");
+  EXPECT_EQ(ani.SelectedName(), L"run");
+  EXPECT_FALSE(ani.IsSaved());
+
+  Select(L"walk");
+  Key(VK_DELETE);
+  EXPECT_EQ(doc.table.count(L"walk"), 0u);
+  EXPECT_EQ(doc.table.count(L"walk_l"), 0u);
+  EXPECT_EQ(doc.table.size(), 4u);
+  EXPECT_EQ(ani.FindItem(L"walk"), nullptr);
+  EXPECT_EQ(ani.FindItem(L"walk_l"), nullptr);
+  EXPECT_EQ(ani.SelectedName(), L"");
+  EXPECT_EQ(ani.timeLine.view.columns, 0);
+  ASSERT_TRUE(pid.SaveFile());
+  const std::wstring xml = ani.BuildAniXml();
+  EXPECT_EQ(xml.find(L"\"walk\""), std::wstring::npos);
+  EXPECT_EQ(xml.find(L"\"walk_l\""), std::wstring::npos);
+  EXPECT_NE(xml.find(L"\"walk_l0\""), std::wstring::npos);
+  // Cut: copy, then delete; paste at the top level with nothing selected.
+  Select(L"stand");
+  Key('X', FCONTROL);
+  EXPECT_EQ(doc.table.count(L"stand"), 0u);
+  ani.tree.SelectItem(nullptr);
+  Key('V', FCONTROL);
+  ASSERT_EQ(doc.tree.size(), 2u);
+  EXPECT_EQ(doc.tree[1].name, L"stand");
+}
+
+TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  Select(L"walk");
+  CursorOver(ani.timeLine);
+  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
+  HoverCell(1, 1);
+  Key(VK_DELETE);
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 0, 0, 0));
+  EXPECT_EQ(set.undoOrder.size(), 1u);
+  Key('Z', FCONTROL);
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 12, 1, 1));
+  HoverCell(2, 0);
+  Key('C', FCONTROL);
+  EXPECT_TRUE(SameFrame(ani.frameClipboard, 3, 2, 0));
+  HoverCell(0, 1);
+  Key('V', FCONTROL);
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[1][0], 3, 2, 0));
+  // Beyond the frames (column 5 of 4) or the layers (row 3 of 2) the copy is the empty frame and
+  // a paste or delete changes nothing.
+  for (CPoint cell : {CPoint(5, 0), CPoint(0, 3)}) {
+    HoverCell(2, 0);
+    Key('C', FCONTROL);
+    HoverCell(cell.x, cell.y);
+    Key('C', FCONTROL);
+    EXPECT_TRUE(SameFrame(ani.frameClipboard, 0, 0, 0));
+    const MyAniLayers before = Layers(L"walk");
+    const size_t steps = set.undoOrder.size();
+    Key(VK_DELETE);
+    Key('V', FCONTROL);
+    EXPECT_TRUE(SameLayers(Layers(L"walk"), before));
+    EXPECT_EQ(set.undoOrder.size(), steps);
+  }
+  // Cut: the hovered frame goes to the clipboard and becomes empty.
+  HoverCell(3, 1);
+  Key('X', FCONTROL);
+  EXPECT_TRUE(SameFrame(ani.frameClipboard, 14, 3, 1));
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[1][3], 0, 0, 0));
+  // Neither over the tree nor the timeline: nothing happens.
+  mfc::SetCursorPosForTest(CPoint(-1000, -1000));
+  HoverCell(0, 0);
+  Key(VK_DELETE);
+  EXPECT_TRUE(SameFrame(Layers(L"walk")[0][0], 1, 0, 0));
+}
+
+TEST_F(AniEditorTest, CtrlSSavesTheSheetAndWithoutOneReportsTheFailedWrite) {
+  CAniEditor& ani = Ani();
+  const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+  EXPECT_TRUE(Key('S', FCONTROL));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入失败\n文件可能正在被占用");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
+  boxes.Clear();
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  ani.SetFrameIdAtSelection(3);  // timeline editing off: no change
+  mfc::ClickButton(ani.timelineEditCheck);
+  ani.SetFrameIdAtSelection(3);
+  EXPECT_FALSE(ani.IsSaved());
+  EXPECT_TRUE(Key('S', FCONTROL));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_TRUE(ani.IsSaved());
+  EXPECT_EQ(ani.GetWindowText(),
+            L"动画编辑窗口 - 编辑动画：walk - 已载入文件：" + std::wstring(kSheet) + L"(已保存)");
+}
+
+// The saved sheet as the game reads it: a flat table of the animations, stepped once per frame by
+// the game as the editor's playback steps once per timer tick.
+TEST_F(AniEditorTest, TheGameStepsTheSavedAnimationAsTheEditorPlaysIt) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(loop);
+    MyAni& walk = pid.sheet.animations.table.at(L"walk");
+    walk.Loop = loop;
+    walk.Speed = 3;
+    ASSERT_TRUE(pid.SaveFile());
+    PidCache cache;
+    const PidData& sheet = cache.Get(L"sheet");
+    ASSERT_EQ(sheet.animations.size(), 4u);
+    ASSERT_EQ(sheet.animations.count(L"walk_l"), 1u);
+    const PidAnimation& game = sheet.animations.at(L"walk");
+    ASSERT_EQ(game.FrameCount(), 4u);
+    ASSERT_EQ(game.layers.size(), 2u);
+    EXPECT_EQ(game.layers[1][2].id, 13);
+    EXPECT_EQ(game.Speed, 3);
+    EXPECT_EQ(game.Loop, loop);
+    Select(L"walk");
+    Click(ani.stopButton, CPoint(2, 2));
+    Click(ani.playButton, CPoint(2, 2));
+    int32_t frameIndex = 0;
+    float frameTimer = 0;
+    std::vector<int32_t> editor, played;
+    for (int tick = 0; tick < 30; ++tick) {
+      ASSERT_TRUE(Fire());
+      StepAnimationFrame(game, frameIndex, frameTimer, 1.0f);
+      editor.push_back(ani.timeLine.playbackColumn);
+      played.push_back(frameIndex);
+    }
+    EXPECT_EQ(editor, played);
+    EXPECT_EQ(editor.back(), loop ? 1 : 3);  // nine steps: on ticks 4, 7, 10, ..., 28
+    Click(ani.stopButton, CPoint(2, 2));
+  }
+}
+
+TEST_F(AniEditorTest, TheTreeMenusShowOnlyWithASheetAndTheirCommandsReachTheEditor) {
+  CAniEditor& ani = Ani();
+  EXPECT_EQ(ani.tree.itemMenuId, 0);
+  EXPECT_EQ(ani.tree.emptyMenuId, 0);
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  EXPECT_EQ(ani.tree.itemMenuId, 164);
+  EXPECT_EQ(ani.tree.emptyMenuId, 165);
+  CursorOver(ani.tree);
+  CRect rect;
+  ASSERT_TRUE(ani.tree.GetItemRect(ani.FindItem(L"walk_l"), &rect, TRUE));
+  // Copy from the item menu (the click selects the item), paste from the empty-space menu.
+  responder.ScriptPopupMenu(kCmdCopy);
+  Click(ani.tree, CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), WM_RBUTTONDOWN,
+        WM_RBUTTONUP);
+  ASSERT_EQ(responder.popups.size(), 1u);
+  ASSERT_EQ(responder.popups[0].items.size(), 10u);
+  EXPECT_EQ(responder.popups[0].items[0].caption, L"添加动画(&A)");
+  EXPECT_EQ(responder.popups[0].items[8].caption, L"删除动画(&D)");
+  EXPECT_EQ(ani.SelectedName(), L"walk_l");
+  EXPECT_NE(ani.aniClipboard.find(L"walk_l"), std::wstring::npos);
+  responder.ScriptPopupMenu(kCmdPaste);
+  Click(ani.tree, CPoint(rect.left, rect.bottom + 200), WM_RBUTTONDOWN, WM_RBUTTONUP);
+  ASSERT_EQ(responder.popups.size(), 2u);
+  ASSERT_EQ(responder.popups[1].items.size(), 2u);
+  EXPECT_EQ(responder.popups[1].items[1].caption, L"粘贴动画(&V)");
+  const AnimationDocument& doc = pid.sheet.animations;
+  ASSERT_EQ(doc.tree.size(), 4u);
+  EXPECT_EQ(doc.tree[3].name, L"walk_l0");
+  // Closing the sheet (its changes discarded) takes the menus away again.
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  pid.SendMessage(WM_COMMAND, kCmdClose);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(pid.sheet.sheetPath.empty());
+  EXPECT_EQ(ani.tree.itemMenuId, 0);
+  EXPECT_EQ(ani.tree.emptyMenuId, 0);
+  EXPECT_EQ(ani.tree.GetCount(), 0u);
+}
+
+TEST_F(AniEditorTest, TheTimelineDrawsEachFramesSpriteFittedIntoItsCell) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  pid.RectOf(1) = MyRect{0, 16, 0, 32, 1.0f};   // 16 x 32: fills the height, 16 wide, centred
+  pid.RectOf(2) = MyRect{32, 64, 0, 16, 1.0f};  // 32 x 16: fills the width, 16 high, centred
+  Select(L"walk");  // frame (0, 0) has id 1, frame (1, 0) id 2, frame (2, 0) id 3 (no rectangle)
+  ani.timeLine.showCheckerboard = false;
+  ani.timeLine.MoveWindow(0, 0, 256, 160);
+  mfc::ProcessEvents();
+  ani.timeLine.playbackColumn = 3;
+  ani.timeLine.view.selX = 3;
+  ani.timeLine.Render();
+  MyDX11Renderer& r = ani.timeLine.renderer;
+  const std::vector<uint8_t> frame = r.ReadFramePixels();
+  const uint32_t w = r.targetWidth;
+  ASSERT_GE(w, 192u);
+  ASSERT_GE(r.targetHeight, 96u);
+  using Px = std::array<uint8_t, 4>;
+  // Cell (0, 0) spans window pixels 32..63 both ways (after the header cell); the sprite x 40..55.
+  EXPECT_EQ(PixelAt(frame, w, 48, 48), (Px{8, 16, 0, 255}));
+  EXPECT_EQ(PixelAt(frame, w, 36, 48)[3], 0);
+  // Cell (1, 0) spans x 64..95: the sprite y 40..55, texels 32..63 across.
+  EXPECT_EQ(PixelAt(frame, w, 64 + 16, 48), (Px{32 + 16, 8, 0, 255}));
+  EXPECT_EQ(PixelAt(frame, w, 80, 36)[3], 0);
+  // Id 3 has no rectangle: nothing.
+  EXPECT_EQ(PixelAt(frame, w, 112, 48)[3], 0);
+  // Header cells: the corner and the frame and layer numbers' cells are filled.
+  EXPECT_GT(PixelAt(frame, w, 16, 16)[3], 0);
+  EXPECT_GT(PixelAt(frame, w, 48, 16)[3], 0);
+  EXPECT_GT(PixelAt(frame, w, 16, 48)[3], 0);
+  // The id numbers draw over the cells when the texture-id editor shows ids.
+  pid.showIds = true;
+  ani.timeLine.Render();
+  EXPECT_NE(r.ReadFramePixels(), frame);
+}
+
+}  // namespace
+}  // namespace asset_test

@@ -47,8 +47,10 @@ constexpr UINT kCmdAddAnimation = 40150, kCmdEditAnimation = 40151, kCmdDeleteAn
 constexpr UINT_PTR kPlaybackTimer = 1;
 constexpr UINT kPlaybackPeriodMs = 15;
 // Pictures of the playback buttons (normal, pressed).
-constexpr UINT kPlayPictures[2] = {231, 232}, kPausePictures[2] = {229, 230},
-               kStopPictures[2] = {235, 236}, kRewindPictures[2] = {233, 234};
+constexpr UINT kPlayPictures[2] = {kPicPlay, kPicPlayPressed},
+               kPausePictures[2] = {kPicPause, kPicPausePressed},
+               kStopPictures[2] = {kPicStop, kPicStopPressed},
+               kRewindPictures[2] = {kPicRewind, kPicRewindPressed};
 }  // namespace ani_ids
 
 class CAniEditorTimeLine : public CDialog {

@@ -23,8 +23,8 @@ constexpr UINT kPicBoxDialogId = 138;
 constexpr UINT WM_PICBUTTON_PRESSED = WM_USER + 101;
 constexpr UINT WM_PICBUTTON_RELEASED = WM_USER + 102;
 // Embedded pictures ("WEBP"): button pairs (normal, pressed), the missing-picture mark, the palette.
-constexpr UINT kPicPlay = 229, kPicPlayPressed = 230, kPicPause = 231, kPicPausePressed = 232,
-               kPicStop = 233, kPicStopPressed = 234, kPicRewind = 235, kPicRewindPressed = 236,
+constexpr UINT kPicPause = 229, kPicPausePressed = 230, kPicPlay = 231, kPicPlayPressed = 232,
+               kPicRewind = 233, kPicRewindPressed = 234, kPicStop = 235, kPicStopPressed = 236,
                kPicMissing = 237, kPicPalette = 238;
 
 class CMyPicButton : public CDialog {

@@ -13,7 +13,9 @@
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/entity_registry.h"
 #include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/text.h"
 #include "quote_test_host.h"
+#include "tests/sample_sheet.h"
 
 namespace {
 
@@ -701,6 +703,89 @@ TEST(SwimAiLookTest, NothingWithinTheLimitLeavesTheFacing) {
   host.globals[L"p"] = e;
   Frame(*form, 0, Place::kWater);
   EXPECT_EQ(form->direction, 0);
+}
+
+struct FollowCase {
+  const char* name;
+  bool otherAi;          // the other puppy is AI-driven
+  bool otherFollowsForm;  // else it follows the leader, as the form does
+  bool jackForm;         // a Jack form instead of the puppy form: no chain rule
+  bool repicks;
+};
+
+class SwimFollow : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(SwimFollow, ThePuppyFormLeavesASharedLeaderForTheFirstFreeEntity) {
+  const FollowCase& c = GetParam();
+  QuoteTestHost host;
+  std::shared_ptr<SwimForm> form;
+  if (c.jackForm) {
+    form = MakeForm<BF_JackFish>(host);
+  } else {
+    form = MakeForm<BF_PuppyFish>(host);
+  }
+  form->aiEnabled = 1;
+  auto make = [&](const wchar_t* id, const wchar_t* type) {
+    auto e = std::make_shared<Entity>();
+    e->load.name = type;
+    e->x = form->x + 1000.0f;  // far: the facing rule leaves the form alone
+    host.globals[id] = e;
+    host.owned.push_back(e);
+    return e;
+  };
+  auto nullEntry = make(L"n", L"null");
+  auto leader = make(L"quote", L"BF_mychar_quote");
+  auto other = make(L"puppy2", L"BF_mychar_puppy");
+  make(L"curly", L"BF_mychar_curly");
+  host.globals[L"fish"] = form;
+  other->aiEnabled = c.otherAi ? 1 : 0;
+  form->owner = c.otherFollowsForm ? std::shared_ptr<Entity>(other) : leader;
+  other->owner = c.otherFollowsForm ? std::shared_ptr<Entity>(form) : leader;
+  const std::shared_ptr<Entity> before = form->owner.lock();
+  Frame(*form, 0, Place::kWater);
+  // Shared leader: the leader is followed by the other puppy, the null entry never counts, so
+  // the other puppy (followed by no one) is the first free entity. Mutual pair: nobody follows
+  // the leader, which is then the first free one.
+
+  std::shared_ptr<Entity> expected = c.otherFollowsForm ? leader : other;
+  if (!c.repicks) expected = before;
+  EXPECT_EQ(form->owner.lock(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwimFollow,
+    ::testing::Values(FollowCase{"shared_leader", true, false, false, true},
+                      FollowCase{"mutual_pair", true, true, false, true},
+                      FollowCase{"other_not_ai", false, false, false, false},
+                      FollowCase{"jack_form", true, false, true, false}),
+    [](const ::testing::TestParamInfo<FollowCase>& info) { return info.param.name; });
+
+// ---- the sample sheet -------------------------------------------------------------------------
+
+TEST(SwimFormSheetTest, EveryNameTheFormsSetIsInTheSampleSheet) {
+  PidData sheet;
+  ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
+  const std::wstring forms[] = {L"mc_jackfish_", L"mc_puppyfish_", L"mc_santafish_"};
+  // Stand and swim show image 1 too (the blink, the stroke), so they have two frames.
+  const std::pair<const wchar_t*, size_t> names[] = {
+      {L"stand_l", 2}, {L"stand_r", 2}, {L"stand_lu", 2}, {L"stand_ru", 2}, {L"stand_ld", 2},
+      {L"stand_rd", 2}, {L"swim_l", 2}, {L"swim_r", 2}, {L"swim_lu", 2}, {L"swim_ru", 2},
+      {L"swim_ld", 2}, {L"swim_rd", 2}, {L"back_l", 1}, {L"back_r", 1}, {L"hurt_l", 1},
+      {L"hurt_r", 1}, {L"lie_l", 1}, {L"lie_r", 1}};
+  std::vector<std::pair<std::wstring, size_t>> wanted;
+  for (const std::wstring& prefix : forms) {
+    for (const auto& [suffix, frames] : names) wanted.emplace_back(prefix + suffix, frames);
+  }
+  wanted.emplace_back(L"mc_puppyfish_barking_l", 1);
+  wanted.emplace_back(L"mc_puppyfish_barking_r", 1);
+  for (const auto& [name, frames] : wanted) {
+    SCOPED_TRACE(win32::WideToUtf8(name));
+    auto it = sheet.animations.find(name);
+    ASSERT_NE(it, sheet.animations.end());
+    ASSERT_FALSE(it->second.layers.empty());
+    EXPECT_EQ(it->second.layers[0].size(), frames);
+    for (const PidFrame& f : it->second.layers[0]) EXPECT_TRUE(sheet.rects.count(f.id));
+  }
 }
 
 }  // namespace

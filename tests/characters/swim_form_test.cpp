@@ -379,6 +379,43 @@ TEST(SwimHitTest, AFatalHitHidesTheFormAndQueuesDeath) {
   EXPECT_EQ(host.SoundCount(L"BF_050_tolvane_squeak"), 0);
 }
 
+struct CrushCase {
+  const char* name;
+  bool crusherNamesEvent;  // the crusher carries the "tCrush" flag with an event name
+  const wchar_t* event;
+};
+
+class SwimCrush : public ::testing::TestWithParam<CrushCase> {};
+
+TEST_P(SwimCrush, ASolidPressingDownOnTheGroundedFormKillsIt) {
+  const CrushCase& c = GetParam();
+  QuoteTestHost host;
+  auto form = MakeForm<BF_JackFish>(host, Place::kGround);
+  auto crusher = std::make_shared<Entity>();
+  crusher->collision.solid = 1;
+  crusher->vy = 1.0f;
+  if (c.crusherNamesEvent) {
+    crusher->load.flags[kFlagTCrush] = 1;
+    crusher->load.event = L"Squashed";
+  }
+  host.owned.push_back(crusher);
+  form->collision.neighbourTop = crusher;
+  Frame(*form, 0, Place::kGround);
+  EXPECT_EQ(form->life, 0);
+  EXPECT_EQ(form->hidden, 1);
+  EXPECT_EQ(host.musicPauses, 1);
+  EXPECT_EQ(host.SoundCount(L"BF_017_quote_die"), 1);
+  ASSERT_EQ(host.events.size(), 1u);
+  EXPECT_EQ(host.events[0].first, c.event);
+  EXPECT_EQ(host.events[0].second, L"tCrush");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwimCrush,
+    ::testing::Values(CrushCase{"named", true, L"Squashed"},
+                      CrushCase{"unnamed", false, L"DeathByMovingPlatform"}),
+    [](const ::testing::TestParamInfo<CrushCase>& info) { return info.param.name; });
+
 // ---- collecting -------------------------------------------------------------------------------
 
 std::shared_ptr<Entity> Item(const wchar_t* type, int value) {

@@ -783,7 +783,6 @@ TEST_P(SwimFollow, ThePuppyFormLeavesASharedLeaderForTheFirstFreeEntity) {
   // Shared leader: the leader is followed by the other puppy, the null entry never counts, so
   // the other puppy (followed by no one) is the first free entity. Mutual pair: nobody follows
   // the leader, which is then the first free one.
-
   std::shared_ptr<Entity> expected = c.otherFollowsForm ? leader : other;
   if (!c.repicks) expected = before;
   EXPECT_EQ(form->owner.lock(), expected);

@@ -112,6 +112,25 @@ inline constexpr int kCurlyFire = 80;
 inline constexpr int kCurlyMachineGun = 81;
 inline constexpr int kCurlyNemesis = 82;
 inline constexpr int kCurlyEnergyShield = 83;
+// The swimming forms' exclusive states, one id per class.
+inline constexpr int kJackFishStand = 84;
+inline constexpr int kJackFishSwim = 85;
+inline constexpr int kJackFishFaceToBack = 86;
+inline constexpr int kJackFishHurt = 87;
+inline constexpr int kPuppyFishStand = 88;
+inline constexpr int kPuppyFishSwim = 89;
+inline constexpr int kPuppyFishFaceToBack = 90;
+inline constexpr int kPuppyFishHurt = 91;
+inline constexpr int kSantaFishStand = 92;
+inline constexpr int kSantaFishSwim = 93;
+inline constexpr int kSantaFishFaceToBack = 94;
+inline constexpr int kSantaFishHurt = 95;
+// The swimming forms' states that run every frame and are never switched to: one id per role,
+// shared by the three forms (a form lists one state of each role).
+inline constexpr int kFishWater = 96;
+inline constexpr int kFishControl = 97;
+inline constexpr int kFishResist = 98;
+inline constexpr int kFishJump = 99;
 // Kanpa's skills.
 inline constexpr int kKanpaStepOn = 110;
 inline constexpr int kKanpaFishing = 111;

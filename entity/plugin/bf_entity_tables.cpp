@@ -6,6 +6,7 @@
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_kanpa.h"
 #include "entity/characters/bf_quote.h"
+#include "entity/characters/bf_swim_forms.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
 #include "entity/enemies/behemoth.h"
@@ -138,9 +139,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_soapwalker_animate", CreatePlaceholderEntity},
     {L"BF_frog_animate", CreatePlaceholderEntity},
     {L"BF_puppy_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_jackfish", CreatePlaceholderEntity},
-    {L"BF_mychar_santafish", CreatePlaceholderEntity},
-    {L"BF_mychar_puppyfish", CreatePlaceholderEntity},
+    {L"BF_mychar_jackfish", BF_JackFish::Create},
+    {L"BF_mychar_santafish", BF_SantaFish::Create},
+    {L"BF_mychar_puppyfish", BF_PuppyFish::Create},
     {L"BF_seavillage", CreatePlaceholderEntity},
     {L"BF_ironhead_animate", CreatePlaceholderEntity},
     {L"BF_mychar_puppy", CreatePlaceholderEntity},

@@ -91,15 +91,19 @@ TEST_F(MapCanvasTest, APaintDragStampsInWholeBrushStepsFromItsFirstCell) {
   EXPECT_FALSE(editor->document.IsSaved());
 }
 
-TEST_F(MapCanvasTest, AHoverLeftOfTheFirstGridColumnSnapsToIt) {
+TEST_F(MapCanvasTest, AHoverLeftOfTheFirstCellSnapsToTheBrushGrid) {
   UseTool(0);
   Brush(1, 1, 3, 1);
-  // First cell (4, 0): grid columns 1, 4, 7 …; (0, 0) snaps to column 1.
-  Drag({CPoint(4, 0), CPoint(0, 0), CPoint(0, 0)});
-  std::map<int32_t, int32_t> expected;
-  for (int32_t x0 : {4, 1})
-    for (int32_t j = 0; j < 3; ++j) expected[Key(x0 + j, 0)] = Key(1 + j, 1);
-  EXPECT_EQ(Sorted(*layer), expected);
+  // First cell (4, 0): grid columns 1, 4, 7 …; columns 0 … 3 all snap to column 1.
+  for (int32_t hover : {0, 2, 3}) {
+    SCOPED_TRACE(hover);
+    layer->Tiles().clear();
+    Drag({CPoint(4, 0), CPoint(hover, 0), CPoint(hover, 0)});
+    std::map<int32_t, int32_t> expected;
+    for (int32_t x0 : {4, 1})
+      for (int32_t j = 0; j < 3; ++j) expected[Key(x0 + j, 0)] = Key(1 + j, 1);
+    EXPECT_EQ(Sorted(*layer), expected);
+  }
 }
 
 TEST_F(MapCanvasTest, PaintingTileSetCellZeroErasesExceptOnALoopingLayer) {

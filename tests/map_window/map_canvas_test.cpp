@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/world/game_map.h"
 #include "tests/map_window/editor_fixture.h"
 
 namespace {
@@ -353,6 +354,45 @@ TEST_F(MapCanvasTest, AClickOnTwoEntitiesKeepsASelectionMadeAnywhereAndDragsIt) 
   EXPECT_EQ(layer->Entities().at(2).x, 6);
   EXPECT_EQ(layer->Entities().at(2).y, 5);
   EXPECT_EQ(layer->Entities().at(0).x, 4);
+}
+
+TEST_F(MapCanvasTest, APaintedMapIsReadByTheGamesLoaderWithTheSameTilesAndEntities) {
+  UseTool(0);
+  Brush(1, 0, 2, 1);
+  Click(3, 4);
+  SelectLayer(*editor, L"1.bg");
+  MyMapLayer* bg = editor->GetSelectedLayer();
+  ASSERT_NE(bg, nullptr);
+  bg->OffX = 0;
+  Brush(0, 2, 1, 1);
+  Click(7, 1);
+  for (int32_t key : {0, 1}) {
+    EntityLoad& entity = layer->Entities()[key];
+    entity.name = L"null";
+    entity.x = 10 + key;
+    entity.y = 2;
+    entity.event = L"e" + std::to_wstring(key);
+  }
+  editor->SaveMap();
+  ASSERT_TRUE(editor->document.IsSaved());
+  GameMap map;
+  map.Load(L"room");
+  const MapLayer* main = map.FindLayer(L"main");
+  const MapLayer* back = map.FindLayer(L"bg");
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(main->tileMap, (std::unordered_map<int32_t, int32_t>{{Key(3, 4), Key(1, 0)},
+                                                                 {Key(4, 4), Key(2, 0)}}));
+  EXPECT_EQ(back->tileMap, (std::unordered_map<int32_t, int32_t>{{Key(7, 1), Key(0, 2)}}));
+  ASSERT_EQ(main->placements.size(), 2u);
+  for (int32_t key : {0, 1}) {
+    EXPECT_EQ(main->placements[size_t(key)].name, L"null");
+    EXPECT_EQ(main->placements[size_t(key)].x, 10 + key);
+    EXPECT_EQ(main->placements[size_t(key)].y, 2);
+    EXPECT_EQ(main->placements[size_t(key)].event, L"e" + std::to_wstring(key));
+  }
+  EXPECT_TRUE(back->placements.empty());
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 // --- drawing ------------------------------------------------------------------------------------

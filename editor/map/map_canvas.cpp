@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "editor/assets/terrain_document.h"
 #include "editor/map/map_editor.h"
@@ -498,10 +499,18 @@ void CMapEditorDraw::FloodFill(MyMapLayer& layer) {
   }
 }
 
+void CMapEditorDraw::TrackMenu(CMenu& menu, TrackedMenu kind) {
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  trackedMenu = kind;
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+  trackedMenu = TrackedMenu::kNone;
+}
+
 BOOL CMapEditorDraw::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (!pickMenuOpen) return CDialog::OnCommand(wParam, lParam);
+  if (trackedMenu == TrackedMenu::kNone || !owner) return CDialog::OnCommand(wParam, lParam);
   const UINT id = LOWORD(wParam);
-  if (owner && id >= UINT(kCmdPickFirst) && id <= UINT(kCmdPickLast))
+  if (trackedMenu == TrackedMenu::kEntity || (id >= UINT(kCmdPickFirst) && id <= UINT(kCmdPickLast)))
     owner->SendMessage(WM_COMMAND, wParam, lParam);
   return TRUE;
 }
@@ -555,11 +564,7 @@ void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
         for (int32_t key : here)
           pick.AppendMenu(MF_ENABLED, UINT(kCmdPickFirst + key),
                           L"实体 " + std::to_wstring(key) + L" - " + layer->Entities().at(key).name);
-        CPoint cursor;
-        GetCursorPos(&cursor);
-        pickMenuOpen = true;
-        pick.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-        pickMenuOpen = false;
+        TrackMenu(pick, TrackedMenu::kPick);
       }
     }
   }
@@ -646,7 +651,33 @@ void CMapEditorDraw::OnRButtonDown(UINT, CPoint point) {
   rightPressY = point.y;
 }
 
-void CMapEditorDraw::OnRButtonUp(UINT, CPoint) { view.panning = false; }
+void CMapEditorDraw::OnRButtonUp(UINT flags, CPoint point) {
+  view.panning = false;
+  MyMapLayer* layer = SelectedLayer();
+  if (!EntityMode() || !layer) return;
+  if (std::abs(point.x - rightPressX) > 5 || std::abs(point.y - rightPressY) > 5) return;  // a pan
+  const auto clearDrag = [this] {
+    if (canvasFlag) *canvasFlag = 0;
+  };
+  clearDrag();
+  const auto selected = layer->Entities().find(layer->selectedEntity);
+  const auto showMenu = [this](UINT id) {
+    CMenu menu;
+    if (!menu.LoadMenu(id)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) TrackMenu(*popup, TrackedMenu::kEntity);
+  };
+  if (layer->selectedEntity < 0) {
+    OnLButtonDown(flags, point);
+    clearDrag();
+    showMenu(kEntityEmptyMenuId);
+  } else if (selected != layer->Entities().end() && selected->second.x == view.hoverX &&
+             selected->second.y == view.hoverY) {
+    showMenu(kEntityMenuId);
+  } else {
+    OnLButtonDown(flags, point);
+    clearDrag();
+  }
+}
 
 void CMapEditorDraw::OnMouseMove(UINT, CPoint point) {
   MyMapLayer* layer = SelectedLayer();
@@ -761,4 +792,22 @@ void RegisterMapCanvasTemplates() {
   preview.cx = 40;
   preview.cy = 40;
   mfc::RegisterDialogTemplate(kBrushPreviewDialogId, preview);
+
+  auto item = [](UINT id, const wchar_t* caption) { return MenuItemTemplate{id, caption, 0, false, {}}; };
+  const MenuItemTemplate separator{0, L"", 0, true, {}};
+  MenuTemplate entity;
+  entity.items = {{0, L"实体编辑右键菜单", 0, false,
+                   {item(kCmdAddEntity, L"添加实体(&A)"), item(kCmdDeleteEntity, L"删除实体(&D)"),
+                    item(kCmdCopyEntityMenu, L"复制实体(&C)"), item(kCmdPasteEntityMenu, L"粘贴实体(&P)"),
+                    separator, item(kCmdEditMapScript, L"编辑脚本(&S)"), separator,
+                    item(kCmdTestMap, L"测试地图(&T)"), separator,
+                    item(kCmdRecordEnd, L"设置录制结束点(&E)"), item(kCmdRecordInput, L"开始录制(&R)")}}};
+  mfc::RegisterMenuTemplate(kEntityMenuId, entity);
+  MenuTemplate empty;
+  empty.items = {{0, L"实体编辑右键菜单", 0, false,
+                  {item(kCmdAddEntity, L"添加实体(&A)"), item(kCmdPasteEntityMenu, L"粘贴实体(&P)"),
+                   separator, item(kCmdEditMapScript, L"编辑脚本(&S)"), separator,
+                   item(kCmdTestMap, L"测试地图(&T)"), separator,
+                   item(kCmdRecordEnd, L"设置录制结束点(&E)")}}};
+  mfc::RegisterMenuTemplate(kEntityEmptyMenuId, empty);
 }

@@ -4,8 +4,10 @@
 // fill (2), rectangle (3), copy — erase on a looping layer — (4) and paste (5), each one undo step
 // of the layer's tile part; the right button pans, the wheel zooms, and in entity mode a left
 // click selects the entity on the hovered cell and drags it (one undo step per drag); several
-// entities there and none selected give the pick menu "实体 %d - %s" (ids 2000 + key). All view
-// operations act in the selected layer's own frame (its OffX, OffY added to the scroll).
+// entities there and none selected give the pick menu "实体 %d - %s" (ids 2000 + key). A right
+// click (released within 5 pixels of its press) in entity mode shows menu 197 on the selected
+// entity, otherwise selects as a left click does (with menu 198 when nothing was selected).
+// All view operations act in the selected layer's own frame (its OffX, OffY added to the scroll).
 //
 // A frame draws, for a loaded map, the checkerboard, every visible layer of the drawing list from
 // the back (its back tiles, then its front tiles; a looping layer repeated over the map area) and
@@ -35,7 +37,8 @@
 #include "engine/world/pxa_data.h"
 #include "platform/mfc/mfc.h"
 
-constexpr UINT kMapCanvasDialogId = 184, kBrushWindowDialogId = 191, kBrushPreviewDialogId = 192;
+constexpr UINT kMapCanvasDialogId = 184, kBrushWindowDialogId = 191, kBrushPreviewDialogId = 192,
+               kEntityMenuId = 197, kEntityEmptyMenuId = 198;
 
 class CMapEditor;
 struct MyMapLayer;
@@ -90,7 +93,7 @@ class CMapEditorDraw : public CDialog {
   bool painting = false;  // a paint or paste drag
   int32_t paintStartX = 0, paintStartY = 0;
   int32_t rightPressX = 0, rightPressY = 0;
-  bool pickMenuOpen = false;
+  enum class TrackedMenu { kNone, kPick, kEntity } trackedMenu = TrackedMenu::kNone;
   std::unordered_map<std::wstring, PxaData> tileSets;
   std::unordered_map<int32_t, int32_t> tileClipboard;
   int32_t clipboardW = 0, clipboardH = 0;
@@ -107,8 +110,9 @@ class CMapEditorDraw : public CDialog {
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
-  // While the pick menu is tracked only its own commands (pick ids 2000 .. 2999) reach the owner:
-  // an entity key of 1000 or more selects nothing and never runs the command of that id.
+  // Commands of the canvas's popups go on to the owner. While the pick menu is tracked only pick
+  // ids 2000 .. 2999 do: an entity key of 1000 or more selects nothing and never runs the command
+  // of that id.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
@@ -143,6 +147,7 @@ class CMapEditorDraw : public CDialog {
   bool MapMode() const;
   bool EntityMode() const;
   void FloodFill(MyMapLayer& layer);
+  void TrackMenu(CMenu& menu, TrackedMenu kind);
   // Runs `f` with the view shifted into the selected layer's frame.
   template <class F>
   auto InLayerFrame(F&& f);
@@ -177,5 +182,5 @@ class CBrushPreview : public CDialog {
   int redraws = 0;
 };
 
-// Registers dialogs 184, 191 and 192.
+// Registers dialogs 184, 191 and 192 and the entity menus 197 and 198.
 void RegisterMapCanvasTemplates();

@@ -395,6 +395,50 @@ TEST_F(MapCanvasTest, APaintedMapIsReadByTheGamesLoaderWithTheSameTilesAndEntiti
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(MapCanvasTest, ARightClickInEntityModeSelectsAndShowsTheEntityMenus) {
+  layer->Entities()[0].name = L"null";
+  layer->Entities()[0].x = 4;
+  layer->Entities()[0].y = 4;
+  mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kEntityMode));
+  const auto rightClick = [&](CPoint press, CPoint release) {
+    mfc::SendMouse(editor->canvas, WM_MOUSEMOVE, press);
+    mfc::SendMouse(editor->canvas, WM_RBUTTONDOWN, press);
+    mfc::SendMouse(editor->canvas, WM_MOUSEMOVE, release);
+    mfc::SendMouse(editor->canvas, WM_RBUTTONUP, release);
+  };
+  const auto ids = [&](size_t popup) {
+    std::vector<UINT> out;
+    for (const auto& item : responder.popups.at(popup).items) out.push_back(item.id);
+    return out;
+  };
+  // No selection: the entity under the cursor is selected, menu 198, no drag.
+  responder.ScriptPopupMenu(0);
+  rightClick(At(4, 4), CPoint(4 * 64 + 13, 4 * 64 + 13));
+  ASSERT_EQ(responder.popups.size(), 1u);
+  EXPECT_EQ(ids(0), (std::vector<UINT>{40217, 40220, 0, 40244, 0, 40231, 0, 40276}));
+  EXPECT_EQ(layer->selectedEntity, 0);
+  EXPECT_EQ(editor->canvasFlag, 0);
+  Move(6, 6);
+  EXPECT_EQ(layer->Entities().at(0).x, 4);
+  // On the selected entity: menu 197.
+  responder.ScriptPopupMenu(0);
+  rightClick(At(4, 4), At(4, 4));
+  ASSERT_EQ(responder.popups.size(), 2u);
+  EXPECT_EQ(ids(1), (std::vector<UINT>{40217, 40218, 40219, 40220, 0, 40244, 0, 40231, 0, 40276,
+                                       40278}));
+  // Elsewhere: a click that selects what is there (nothing), without a menu.
+  rightClick(At(8, 8), At(8, 8));
+  EXPECT_EQ(responder.popups.size(), 2u);
+  EXPECT_EQ(layer->selectedEntity, -1);
+  // Moved more than 5 pixels: a pan only.
+  const float scrollX = editor->canvas.view.scrollX;
+  rightClick(At(4, 4), CPoint(4 * 64 + 16, 4 * 64 + 8));
+  EXPECT_EQ(responder.popups.size(), 2u);
+  EXPECT_EQ(layer->selectedEntity, -1);
+  EXPECT_EQ(editor->canvas.view.scrollX, scrollX - 2.0f);  // 8 window pixels at scale 4
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // --- drawing ------------------------------------------------------------------------------------
 
 using Rgba = std::array<uint8_t, 4>;

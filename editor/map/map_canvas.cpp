@@ -747,33 +747,214 @@ void CMapEditorDraw::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
   CDialog::OnHScroll(code, pos, scrollBar);
 }
 
-CMapEditorBrush::CMapEditorBrush() : CDialog(kBrushWindowDialogId) {}
+namespace {
 
-void CMapEditorBrush::LoadTileSet(const std::wstring& name) {
-  tileSet = name;
-  Redraw();
+// A tile set's picture, or the missing picture when the file does not open.
+void LoadTileSetPicture(MyDX11Renderer& renderer, const std::wstring& path,
+                        const AssetPicture& missing, AssetPicture& picture) {
+  picture.Release();
+  if (FILE* file = win32::OpenFile(path, "rb")) {
+    std::fclose(file);
+    picture.Load(renderer, path);
+  }
+  if (!picture.Loaded()) picture = missing;
 }
 
-void CMapEditorBrush::Redraw() { ++redraws; }
+int32_t CeilDiv(float size, int32_t cell) {
+  return int32_t(std::ceil(size / float(std::max(cell, 1))));
+}
+
+}  // namespace
+
+CMapEditorBrush::CMapEditorBrush() : CDialog(kBrushWindowDialogId) {}
+
+BOOL CMapEditorBrush::OnInitDialog() {
+  CDialog::OnInitDialog();
+  BindCanvas(*this, renderer, view);
+  attributeIcons.LoadResource(renderer, 238);
+  missingPicture.LoadResource(renderer, 237);
+  return TRUE;
+}
+
+void CMapEditorBrush::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  ResizeCanvasRenderer(renderer, view, type, cx, cy);
+}
+
+void CMapEditorBrush::LoadTileSet(const std::wstring& name) {
+  if (!tileSet.empty() && picture.Loaded() && name == tileSet) return;
+  tileSet = name;
+  attributes.clear();
+  tileSetW = tileSetH = 16;
+  LoadPxaFile(name, attributes, tileSetW, tileSetH);
+  picturePath = L"./data/pxa/" + name + L".webp";
+  UpdateCaption();
+  LoadTileSetPicture(renderer, picturePath, missingPicture, picture);
+  view.tileW = float(tileSetW);
+  view.tileH = float(tileSetH);
+  view.columns = CeilDiv(picture.Width(), tileSetW);
+  view.tileCount = view.columns * CeilDiv(picture.Height(), tileSetH);
+  Redraw();
+  view.UpdateScrollBars();
+}
+
+void CMapEditorBrush::UpdateCaption() {
+  SetWindowText(picturePath + L" - (" + std::to_wstring(view.hoverX) + L"," +
+                std::to_wstring(view.hoverY) + L")");
+}
+
+void CMapEditorBrush::Redraw() {
+  ++redraws;
+  if (!renderer.device) return;
+  ClearView(renderer);
+  if (owner && owner->Checked(CMapEditor::kBackground))
+    view.DrawCheckerboard(0xFF808080u, 0xFFC0C0C0u);
+  if (picture.Loaded()) DrawWholePicture(renderer, view, picture);
+  if (owner && owner->Checked(CMapEditor::kTileTypes)) DrawTileAttributes();
+  view.DrawSelection();
+  view.DrawAxes(false);
+  renderer.Present();
+}
+
+void CMapEditorBrush::DrawTileAttributes() {
+  if (!attributeIcons.Loaded()) return;
+  renderer.BeginTexturedBatch(attributeIcons.view);
+  VisibleTileRange range;
+  range.view = &view;
+  range.Compute();
+  float y = range.rowY;
+  for (int32_t row = range.row; row < range.endRow; ++row, y += range.cellH) {
+    float x = float(view.FirstColumn()) * range.cellW - view.FloorX();
+    for (int32_t column = view.FirstColumn(); column < range.endColumn; ++column, x += range.cellW) {
+      const auto found = attributes.find(CellKey(column, row));
+      if (found == attributes.end()) continue;
+      const float left = float(found->second % 16) * 16.0f, top = float(found->second / 16) * 16.0f;
+      const DrawRect source{left, left + 16.0f, top, top + 16.0f, 1.0f};
+      const DrawRect destination{x, x + range.cellW, y, y + range.cellH, 1.0f};
+      renderer.AddTexturedQuad(&source, &destination, 0x80FFFFFFu);
+    }
+  }
+  renderer.FlushTexturedBatch();
+}
 
 void CMapEditorBrush::Clear() {
   view.ResetDefaults();
   tileSet.clear();
+  picture.Release();
   Redraw();
 }
 
-void CMapEditorBrush::ReleaseImages() { Redraw(); }
+void CMapEditorBrush::ReleaseImages() {
+  picture.Release();
+  Redraw();
+}
+
+void CMapEditorBrush::OnLButtonDown(UINT, CPoint point) {
+  view.selecting = true;
+  view.anchor = point;
+  view.UpdateSelection(point);
+  Redraw();
+  if (owner) owner->brushPreview.Redraw();
+  UpdateCaption();
+}
+
+void CMapEditorBrush::OnMouseMove(UINT, CPoint point) {
+  view.UpdateSelection(point);
+  if (view.OnMouseMove(point)) {
+    UpdateCaption();
+    Redraw();
+    if (owner) owner->brushPreview.Redraw();
+  }
+}
+
+void CMapEditorBrush::OnLButtonUp(UINT, CPoint) {
+  view.selecting = false;
+  if (!owner || !canvasView || !owner->Checked(CMapEditor::kMapMode)) return;
+  const int tool = owner->GetPaintTool();
+  if (tool == kPaint) {
+    canvasView->brushW = view.selW;
+    canvasView->brushH = view.selH;
+  } else if (tool == kRectangle) {
+    canvasView->brushW = canvasView->brushH = 1;
+  }
+}
+
+void CMapEditorBrush::OnRButtonDown(UINT, CPoint point) { StartCanvasPan(view, point); }
+
+void CMapEditorBrush::OnRButtonUp(UINT, CPoint) { view.panning = false; }
+
+BOOL CMapEditorBrush::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
+  if (view.OnMouseWheel(delta, screenPoint)) Redraw();
+  return TRUE;
+}
+
+void CMapEditorBrush::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
+  if (view.OnVScroll(code, pos)) Redraw();
+  CDialog::OnVScroll(code, pos, scrollBar);
+}
+
+void CMapEditorBrush::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
+  if (view.OnHScroll(code, pos)) Redraw();
+  CDialog::OnHScroll(code, pos, scrollBar);
+}
 
 CBrushPreview::CBrushPreview() : CDialog(kBrushPreviewDialogId) {}
 
+BOOL CBrushPreview::OnInitDialog() {
+  CDialog::OnInitDialog();
+  renderer.Init(GetSafeHwnd());
+  missingPicture.LoadResource(renderer, 237);
+  return TRUE;
+}
+
+void CBrushPreview::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  renderer.Resize(uint32_t(std::max(cx, 0)), uint32_t(std::max(cy, 0)), type == SIZE_MINIMIZED);
+}
+
 void CBrushPreview::LoadTileSet(const std::wstring& name) {
+  if (!tileSet.empty() && picture.Loaded() && name == tileSet) return;
   tileSet = name;
+  LoadTileSetPicture(renderer, L"./data/pxa/" + name + L".webp", missingPicture, picture);
   Redraw();
 }
 
-void CBrushPreview::Redraw() { ++redraws; }
+DrawRect CBrushPreview::FitRect(float w, float h, float sw, float sh) {
+  if (w / h > sw / sh) {
+    const float width = sw * h / sh;
+    const float left = (w - width) / 2.0f;
+    return {left, left + width, 0.0f, h, 1.0f};
+  }
+  const float height = sh * w / sw;
+  const float top = (h - height) / 2.0f;
+  return {0.0f, w, top, top + height, 1.0f};
+}
 
-void CBrushPreview::ReleaseImages() { Redraw(); }
+void CBrushPreview::Redraw() {
+  ++redraws;
+  if (!renderer.device) return;
+  ClearView(renderer);
+  if (picture.Loaded() && brushView && brushView->selW > 0 && brushView->selH > 0) {
+    const float sw = float(brushView->selW) * brushView->tileW;
+    const float sh = float(brushView->selH) * brushView->tileH;
+    const float left = float(brushView->selX) * brushView->tileW;
+    const float top = float(brushView->selY) * brushView->tileH;
+    const DrawRect source{left, left + sw, top, top + sh, 1.0f};
+    CRect window;
+    GetWindowRect(&window);
+    const DrawRect destination =
+        FitRect(float(window.Width()), float(std::max<int>(window.Height(), 1)), sw, sh);
+    renderer.BeginTexturedBatch(picture.view);
+    renderer.AddTexturedQuad(&source, &destination, 0xFFFFFFFFu);
+    renderer.FlushTexturedBatch();
+  }
+  renderer.Present();
+}
+
+void CBrushPreview::ReleaseImages() {
+  picture.Release();
+  Redraw();
+}
 
 void RegisterMapCanvasTemplates() {
   DialogTemplate canvas;

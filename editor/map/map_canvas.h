@@ -153,33 +153,69 @@ class CMapEditorDraw : public CDialog {
   auto InLayerFrame(F&& f);
 };
 
+// The brush window shows the selected layer's whole tile-set picture in cells of its TileW x TileH
+// (a partial last column or row counts); the user drags the brush rectangle out as the view's
+// selection. Its caption is the picture path and " - (%d,%d)" of the hovered cell. Loading the
+// name already shown (with its picture) reloads nothing.
 class CMapEditorBrush : public CDialog {
  public:
   CMapEditorBrush();
-  // Shows the tile set of that name (its picture and cells).
+  BOOL OnInitDialog() override;
+  // Shows the tile set of that name (its picture, cells and attributes).
   void LoadTileSet(const std::wstring& name);
   void Redraw();
+  void UpdateCaption();
   // Back to no tile set and the default view.
   void Clear();
+  // Lets the picture go; the next LoadTileSet reads it again.
   void ReleaseImages();
 
   CMapEditor* owner = nullptr;
   CanvasView* canvasView = nullptr;
+  MyDX11Renderer renderer;
   CanvasView view;
   std::wstring tileSet;
+  std::wstring picturePath;
+  AssetPicture picture, attributeIcons, missingPicture;
+  TileMap attributes;
+  int32_t tileSetW = 16, tileSetH = 16;
   int redraws = 0;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnRButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+
+ private:
+  void DrawTileAttributes();
 };
 
+// The brush preview shows the brush rectangle of the tile-set picture scaled to fit its window,
+// centred on the axis it does not fill.
 class CBrushPreview : public CDialog {
  public:
   CBrushPreview();
+  BOOL OnInitDialog() override;
   void LoadTileSet(const std::wstring& name);
   void Redraw();
   void ReleaseImages();
+  // Where a brush of sw x sh picture pixels is drawn in a window of w x h.
+  static DrawRect FitRect(float w, float h, float sw, float sh);
 
   CanvasView* brushView = nullptr;
+  MyDX11Renderer renderer;
+  AssetPicture picture, missingPicture;
   std::wstring tileSet;
   int redraws = 0;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
 };
 
 // Registers dialogs 184, 191 and 192 and the entity menus 197 and 198.

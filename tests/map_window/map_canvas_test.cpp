@@ -666,4 +666,90 @@ TEST_F(MapCanvasDrawTest, WhilePlayingOnlyASteppedFrameDraws) {
   EXPECT_EQ(CellPixel(frame, 2, 2), kNothing);
 }
 
+// --- brush windows ------------------------------------------------------------------------------
+
+TEST_F(MapCanvasTest, TheBrushWindowCutsThePictureIntoCellsRoundingUp) {
+  image::DecodedImage picture;
+  picture.width = 200;
+  picture.height = 100;
+  picture.pixels.assign(size_t(200 * 100 * 4), 0xff);
+  std::vector<uint8_t> webp;
+  ASSERT_TRUE(image::EncodeWebpLossless(picture, &webp));
+  std::ofstream(win32::NativePath(L"./data/pxa/wide.webp"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(webp.data()), std::streamsize(webp.size()));
+  CMapEditorBrush& brush = editor->brushWindow;
+  brush.LoadTileSet(L"wide");
+  EXPECT_EQ(brush.view.columns, 13);     // ceil(200 / 16)
+  EXPECT_EQ(brush.view.tileCount, 91);   // 13 x ceil(100 / 16)
+  EXPECT_EQ(brush.GetWindowText(), L"./data/pxa/wide.webp - (0,0)");
+  // The same name again reloads nothing.
+  const auto texture = brush.picture.texture;
+  brush.LoadTileSet(L"wide");
+  EXPECT_EQ(brush.picture.texture, texture);
+  // The caption follows the hovered cell (scale 4: 64 window pixels a cell).
+  mfc::SendMouse(brush, WM_MOUSEMOVE, CPoint(2 * 64 + 3, 1 * 64 + 3));
+  EXPECT_EQ(brush.GetWindowText(), L"./data/pxa/wide.webp - (2,1)");
+}
+
+TEST_F(MapCanvasTest, ReleasingInTheBrushWindowSizesTheCanvasBrushByTool) {
+  CMapEditorBrush& brush = editor->brushWindow;
+  brush.LoadTileSet(L"cave");
+  struct Case {
+    bool entityMode;
+    int tool;
+    int32_t brushW, brushH;
+  };
+  const Case cases[] = {{false, 0, 3, 2}, {false, 3, 1, 1}, {false, 2, 7, 7}, {true, 0, 7, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entityMode << " " << c.tool);
+    mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kMapMode));
+    UseTool(c.tool);
+    if (c.entityMode) mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kEntityMode));
+    editor->canvas.view.brushW = editor->canvas.view.brushH = 7;
+    // Cells (1, 0) to (3, 1) at scale 4.
+    mfc::SendMouse(brush, WM_MOUSEMOVE, CPoint(64 + 3, 3));
+    mfc::SendMouse(brush, WM_LBUTTONDOWN, CPoint(64 + 3, 3));
+    mfc::SendMouse(brush, WM_MOUSEMOVE, CPoint(3 * 64 + 3, 64 + 3));
+    mfc::SendMouse(brush, WM_LBUTTONUP, CPoint(3 * 64 + 3, 64 + 3));
+    EXPECT_EQ(brush.view.selX, 1);
+    EXPECT_EQ(brush.view.selW, 3);
+    EXPECT_EQ(brush.view.selH, 2);
+    EXPECT_EQ(editor->canvas.view.brushW, c.brushW);
+    EXPECT_EQ(editor->canvas.view.brushH, c.brushH);
+  }
+}
+
+TEST(BrushPreviewFit, ABrushIsScaledToFitAndCentred) {
+  struct Case {
+    float sw, sh;
+    float left, right, top, bottom;
+  };
+  const Case cases[] = {
+      {64, 16, 0, 200, 25, 75},        // 4 x 1 cells: 200 x 50 from y 25
+      {16, 64, 87.5f, 112.5f, 0, 100},  // 1 x 4 cells: 25 x 100 from x 87.5
+      {32, 16, 0, 200, 0, 100},         // the window's own shape fills it
+  };
+  for (const Case& c : cases) {
+    const DrawRect r = CBrushPreview::FitRect(200, 100, c.sw, c.sh);
+    EXPECT_EQ(r.left, c.left) << c.sw << "x" << c.sh;
+    EXPECT_EQ(r.right, c.right) << c.sw << "x" << c.sh;
+    EXPECT_EQ(r.top, c.top) << c.sw << "x" << c.sh;
+    EXPECT_EQ(r.bottom, c.bottom) << c.sw << "x" << c.sh;
+  }
+}
+
+TEST_F(MapCanvasTest, ThePreviewDrawsTheBrushRectangleOfThePicture) {
+  editor->brushPreview.LoadTileSet(L"cave");
+  editor->brushPreview.MoveWindow(0, 0, 200, 100);
+  mfc::ProcessEvents();
+  Brush(1, 0, 4, 1);
+  editor->brushPreview.Redraw();
+  const DrawRect& source = editor->brushPreview.renderer.LastQuadSource();
+  const DrawRect& destination = editor->brushPreview.renderer.LastQuadDestination();
+  EXPECT_NEAR(source.left, 16.0f, 0.02f);
+  EXPECT_NEAR(source.right, 80.0f, 0.02f);
+  EXPECT_EQ(destination.top, 25.0f);
+  EXPECT_EQ(destination.bottom, 75.0f);
+}
+
 }  // namespace

@@ -963,7 +963,7 @@ void RegisterMapCanvasTemplates() {
   canvas.cy = 200;
   mfc::RegisterDialogTemplate(kMapCanvasDialogId, canvas);
   DialogTemplate brush;
-  brush.caption = L"地形组";
+  brush.caption = L"笔刷窗口";
   brush.cx = 200;
   brush.cy = 200;
   brush.resizable = true;

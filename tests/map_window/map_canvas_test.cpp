@@ -668,6 +668,11 @@ TEST_F(MapCanvasDrawTest, WhilePlayingOnlyASteppedFrameDraws) {
 
 // --- brush windows ------------------------------------------------------------------------------
 
+TEST_F(MapEditorTest, TheBrushWindowHasItsOwnCaptionUntilATileSetIsLoaded) {
+  auto editor = Make();
+  EXPECT_EQ(editor->brushWindow.GetWindowText(), L"笔刷窗口");
+}
+
 TEST_F(MapCanvasTest, TheBrushWindowCutsThePictureIntoCellsRoundingUp) {
   image::DecodedImage picture;
   picture.width = 200;

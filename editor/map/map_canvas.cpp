@@ -1,44 +1,414 @@
 #include "editor/map/map_canvas.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "editor/assets/terrain_document.h"
+#include "editor/map/map_editor.h"
 #include "editor/map/my_map.h"
 #include "engine/resource/entity_dll.h"
+#include "platform/win32/files.h"
+
+namespace {
+
+enum PaintTool : int { kPaint = 0, kReplace = 1, kFill = 2, kRectangle = 3, kCopy = 4, kPaste = 5 };
+
+constexpr int32_t kLastCell = 0xFFFF;
+
+int32_t CellKey(int32_t x, int32_t y) { return int32_t(uint32_t(y) << 16 | uint32_t(x & 0xFFFF)); }
+
+bool CellFits(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x <= kLastCell && y <= kLastCell; }
+
+// The store rule of the stamping tools: a looping layer keeps every value (tile-set cell (0, 0) is
+// a real tile there); elsewhere 0 erases the cell.
+void StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) {
+  if (!CellFits(x, y)) return;
+  TileMap& tiles = layer.Tiles();
+  const int32_t key = CellKey(int32_t(x), int32_t(y));
+  if (value != 0 || layer.LayerType == kLoopingLayer)
+    tiles[key] = value;
+  else
+    tiles.erase(key);
+}
+
+void CloseStep(MyMapLayer& layer) { layer.dataSet.stepOpen = false; }
+
+constexpr uint32_t kGridColour = 0xFFFF00FFu, kMarkColour = 0xFF00FF00u,
+                   kSelectedMarkColour = 0xFFFF00FFu, kClipColour = 0xFF0000FFu,
+                   kRecordEndColour = 0xFF00FFFFu;
+
+bool IsBackAttribute(int32_t a) {
+  return a == 0 || a == 64 || (a >= 96 && a <= 103) || (a >= 112 && a <= 119);
+}
+bool IsMovingAttribute(int32_t a) { return (a >= 96 && a <= 103) || (a >= 112 && a <= 119); }
+
+// The picture cell a moving tile at (x, y) shows: a window sliding over the 2 x 2 tiles below it.
+void MovingSource(int32_t a, float p1, float p2, float& x, float& y) {
+  const float x0 = x, y0 = y;
+  switch (a & 7) {
+    case 0: x = x0 + p1; y = y0 + 1; break;
+    case 1: x = x0 + p2; y = y0 + 1 + p2; break;
+    case 2: x = x0; y = y0 + 1 + p1; break;
+    case 3: x = x0 + 1 - p2; y = y0 + 1 + p2; break;
+    case 4: x = x0 + 1 - p1; y = y0 + 1; break;
+    case 5: x = x0 + p2; y = y0 + 2 - p2; break;
+    case 6: x = x0; y = y0 + 2 - p1; break;
+    default: x = x0 + 1 - p2; y = y0 + 2 - p2; break;
+  }
+}
+
+int32_t CellColumn(int32_t key) { return key & 0xFFFF; }
+int32_t CellRow(int32_t key) { return int32_t(uint32_t(key) >> 16); }
+
+}  // namespace
+
+float CMapEditorDraw::ParallaxFactor(float far) {
+  const float f = far <= -16.0f ? -15.9f : far;
+  return 2.0f * std::atan(std::tan(0.5f) / (1.0f + f / 16.0f));
+}
+
+CanvasView CMapEditorDraw::ParallaxView(const MyMapLayer& layer) const {
+  CanvasView v = view;
+  if (layer.LayerType == kParallaxLayer) {
+    v.scrollX += layer.OffX;
+    v.scrollY += layer.OffY;
+    if (Playing()) {
+      const float f = ParallaxFactor(layer.Far);
+      v.scrollX *= f;
+      v.scrollY *= f;
+    }
+  }
+  return v;
+}
+
+void CMapEditorDraw::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  renderer.scissorRect[0] = left;
+  renderer.scissorRect[1] = top;
+  renderer.scissorRect[2] = right;
+  renderer.scissorRect[3] = bottom;
+  if (renderer.context) renderer.context->RSSetScissorRect({left, top, right, bottom});
+}
+
+void CMapEditorDraw::ResetScissor() {
+  SetScissor(0, 0, int32_t(renderer.targetWidth), int32_t(renderer.targetHeight));
+}
+
+void CMapEditorDraw::SetClipScissor(const MyMapLayer& layer, float scrollX, float scrollY) {
+  const float s = view.scale;
+  const float fx = std::floor(s * scrollX), fy = std::floor(s * scrollY);
+  SetScissor(int32_t(s * layer.ClipLeft - fx), int32_t(s * layer.ClipUp - fy),
+             int32_t(s * layer.ClipRight - fx), int32_t(s * layer.ClipDown - fy));
+}
+
+const AssetPicture& CMapEditorDraw::GetTileSetPicture(const std::wstring& name) {
+  auto found = tileSetPictures.find(name);
+  if (found != tileSetPictures.end()) return found->second;
+  AssetPicture picture;
+  const std::wstring path = L"./data/pxa/" + name + L".webp";
+  if (FILE* file = win32::OpenFile(path, "rb")) {
+    std::fclose(file);
+    picture.Load(renderer, path);
+  }
+  if (!picture.Loaded()) picture = missingPicture;
+  return tileSetPictures.emplace(name, std::move(picture)).first->second;
+}
+
+void CMapEditorDraw::DrawTilePass(MyMapLayer& layer, bool back) {
+  const CanvasView saved = view;
+  view = ParallaxView(layer);
+  const PxaData& set = GetTileSet(layer.PxaName);
+  const AssetPicture& picture = GetTileSetPicture(layer.PxaName);
+  const bool clip = layer.EnableClipZone && Playing();
+  if (clip) SetClipScissor(layer, view.scrollX, view.scrollY);
+  int& quads = back ? backTileQuads : frontTileQuads;
+  quads = 0;
+  if (picture.Loaded()) {
+    renderer.BeginTexturedBatch(picture.view);
+    const float cell = 16.0f * view.scale, fx = view.FloorX(), fy = view.FloorY();
+    const float w = float(set.TileW), h = float(set.TileH);
+    for (const auto& [key, value] : layer.Tiles()) {
+      if (value == 0) continue;
+      const auto attribute = set.attributes.find(value);
+      const int32_t a = attribute == set.attributes.end() ? 0 : attribute->second;
+      if (back ? !IsBackAttribute(a)
+               : attribute == set.attributes.end() || IsBackAttribute(a))
+        continue;
+      const DrawRect destination{float(CellColumn(key)) * cell - fx,
+                                 float(CellColumn(key)) * cell - fx + cell,
+                                 float(CellRow(key)) * cell - fy,
+                                 float(CellRow(key)) * cell - fy + cell, 1.0f};
+      if (destination.left >= view.viewW || destination.right <= 0 ||
+          destination.top >= view.viewH || destination.bottom <= 0)
+        continue;
+      float x = float(CellColumn(value)), y = float(CellRow(value));
+      if (Playing() && IsMovingAttribute(a))
+        MovingSource(a, previewPhaseA ? *previewPhaseA : 0.0f,
+                     previewPhaseB ? *previewPhaseB : 0.0f, x, y);
+      const DrawRect source{x * w, x * w + w, y * h, y * h + h, 1.0f};
+      renderer.AddTexturedQuad(&source, &destination, layer.Color);
+      if (++quads >= kMaxTileQuads) break;
+    }
+    renderer.FlushTexturedBatch();
+  }
+  if (clip) ResetScissor();
+  view = saved;
+}
+
+void CMapEditorDraw::DrawLoopingLayer(MyMapLayer& layer, MyMapLayer* selected) {
+  const TileMap& tiles = layer.Tiles();
+  const PxaData& set = GetTileSet(layer.PxaName);
+  const AssetPicture& picture = GetTileSetPicture(layer.PxaName);
+  if (!picture.Loaded()) return;
+  const float w = float(set.TileW), h = float(set.TileH);
+  const bool playing = Playing();
+  const auto add = [&](const CanvasView& v, int32_t column, int32_t row, int32_t value,
+                       uint32_t colour) {
+    const float cell = 16.0f * v.scale;
+    const float left = float(column) * cell - v.FloorX(), top = float(row) * cell - v.FloorY();
+    const DrawRect destination{left, left + cell, top, top + cell, 1.0f};
+    const float x = float(CellColumn(value)), y = float(CellRow(value));
+    const DrawRect source{x * w, x * w + w, y * h, y * h + h, 1.0f};
+    renderer.AddTexturedQuad(&source, &destination, colour);
+  };
+  if (!playing && &layer == selected) {
+    // The pattern itself, as the user edits it.
+    renderer.BeginTexturedBatch(picture.view);
+    for (const auto& [key, value] : tiles) add(view, CellColumn(key), CellRow(key), value, layer.Color);
+    renderer.FlushTexturedBatch();
+    return;
+  }
+  if (tiles.empty()) return;
+  const float f = ParallaxFactor(layer.Far);
+  if (layer.EnableClipZone && playing) {
+    SetClipScissor(layer, (view.scrollX + layer.OffX) * f, (view.scrollY + layer.OffY) * f);
+  } else {
+    const float left = -view.scrollX * view.scale, top = -view.scrollY * view.scale;
+    const int32_t mapWidth = mapW ? *mapW : 0, mapHeight = mapH ? *mapH : 0;
+    SetScissor(int32_t(left), int32_t(top),
+               int32_t(float(mapWidth) * 16.0f * view.scale + 1.0f + left),
+               int32_t(float(mapHeight) * 16.0f * view.scale + 1.0f + top));
+  }
+  int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+  for (const auto& [key, value] : tiles) {
+    minX = std::min(minX, CellColumn(key));
+    maxX = std::max(maxX, CellColumn(key));
+    minY = std::min(minY, CellRow(key));
+    maxY = std::max(maxY, CellRow(key));
+  }
+  const int32_t patternW = maxX - minX + 1, patternH = maxY - minY + 1;
+  renderer.BeginTexturedBatch(picture.view);
+  CanvasView v = view;
+  if (!layer.LoopH && !layer.LoopV) {
+    if (playing) {
+      v.scrollX *= f;
+      v.scrollY *= f;
+    }
+    for (const auto& [key, value] : tiles) add(v, CellColumn(key), CellRow(key), value, layer.Color);
+  } else {
+    const float frame = previewFrame ? float(*previewFrame) : 0.0f;
+    const float dx = frame * layer.SpeedH * f, dy = frame * layer.SpeedV * f;
+    const float spanX = float(patternW) * 16.0f, spanY = float(patternH) * 16.0f;
+    v.scrollX -= dx - std::floor(dx / spanX) * spanX;
+    v.scrollY -= dy - std::floor(dy / spanY) * spanY;
+    const int32_t mapWidth = mapW ? *mapW : 0, mapHeight = mapH ? *mapH : 0;
+    if (playing) {
+      v.scrollX -= (1.0f - f) * view.scrollX;
+      v.scrollY -= (1.0f - f) * view.scrollY;
+      if (layer.LoopNeg && layer.LoopH && !layer.LoopV)
+        v.scrollY -= view.viewH / view.scale - float(mapHeight) * 16.0f;
+      if (layer.LoopNeg && layer.LoopV && !layer.LoopH)
+        v.scrollX -= view.viewW / view.scale - float(mapWidth) * 16.0f;
+    }
+    VisibleTileRange range;
+    range.view = &v;
+    range.Compute();
+    const int32_t firstRow = layer.LoopV ? range.row - patternH : minY;
+    const int32_t endRow = layer.LoopV ? range.endRow : maxY + 1;
+    const int32_t firstColumn = layer.LoopH ? v.FirstColumn() - patternW : minX;
+    const int32_t endColumn = layer.LoopH ? range.endColumn : maxX + 1;
+    const int64_t cellsInMap = int64_t(mapWidth) * mapHeight;
+    const uint32_t repeatColour = (layer.Color & 0x00FFFFFFu) | 0x80000000u;
+    for (int32_t r = firstRow; r < endRow; ++r) {
+      bool stop = false;
+      for (int32_t c = firstColumn; c < endColumn; ++c) {
+        if (int64_t(r) * mapWidth + c >= cellsInMap) {
+          stop = true;
+          break;
+        }
+        const int32_t px = minX + (((c - minX) % patternW) + patternW) % patternW;
+        const int32_t py = minY + (((r - minY) % patternH) + patternH) % patternH;
+        const auto found = tiles.find(CellKey(px, py));
+        if (found == tiles.end()) continue;
+        const bool own = c >= 0 && r >= 0 && c <= kLastCell && r <= kLastCell &&
+                         tiles.count(CellKey(c, r)) != 0;
+        add(v, c, r, found->second, &layer == selected && !own ? repeatColour : layer.Color);
+      }
+      if (stop) break;
+    }
+  }
+  renderer.FlushTexturedBatch();
+  ResetScissor();
+}
+
+void CMapEditorDraw::DrawLayerPass(MyMapLayer& layer, MyMapLayer* selected) {
+  if (layer.LayerType == kMainLayer || layer.LayerType == kParallaxLayer) {
+    if (owner->Checked(CMapEditor::kBackTiles)) DrawBackTiles(layer);
+    if (owner->Checked(CMapEditor::kFrontTiles)) DrawFrontTiles(layer);
+  } else if (layer.LayerType == kLoopingLayer) {
+    DrawLoopingLayer(layer, selected);
+  }
+}
+
+void CMapEditorDraw::DrawLayers(bool, MyMapLayer* selected) {
+  for (MyMapLayer* layer : *drawList)
+    if (layer->Visiable) DrawLayerPass(*layer, selected);
+}
+
+void CMapEditorDraw::DrawTileAttributes(MyMapLayer& layer) {
+  if (!attributeIcons.Loaded()) return;
+  const CanvasView saved = view;
+  view = ParallaxView(layer);
+  const PxaData& set = GetTileSet(layer.PxaName);
+  renderer.BeginTexturedBatch(attributeIcons.view);
+  const float cell = 16.0f * view.scale, fx = view.FloorX(), fy = view.FloorY();
+  int quads = 0;
+  for (const auto& [key, value] : layer.Tiles()) {
+    const auto attribute = set.attributes.find(value);
+    if (attribute == set.attributes.end()) continue;
+    const DrawRect destination{float(CellColumn(key)) * cell - fx,
+                               float(CellColumn(key)) * cell - fx + cell,
+                               float(CellRow(key)) * cell - fy,
+                               float(CellRow(key)) * cell - fy + cell, 1.0f};
+    if (destination.left >= view.viewW || destination.right <= 0 ||
+        destination.top >= view.viewH || destination.bottom <= 0)
+      continue;
+    const float x = float(attribute->second % 16) * 16.0f, y = float(attribute->second / 16) * 16.0f;
+    const DrawRect source{x, x + 16.0f, y, y + 16.0f, 1.0f};
+    renderer.AddTexturedQuad(&source, &destination, 0x80FFFFFFu);
+    if (++quads >= kMaxTileQuads) break;
+  }
+  renderer.FlushTexturedBatch();
+  view = saved;
+}
+
+void CMapEditorDraw::DrawEntityMarks(MyMapLayer& layer) {
+  const CanvasView v = ParallaxView(layer);
+  const float cell = 16.0f * v.scale, fx = v.FloorX(), fy = v.FloorY();
+  renderer.BeginPenBatch();
+  for (const auto& [key, entity] : layer.Entities()) {
+    const float left = float(entity.x) * cell - fx, top = float(entity.y) * cell - fy;
+    renderer.AddPenRectOutline({left, left + cell, top, top + cell, 1.0f},
+                               key == layer.selectedEntity ? kSelectedMarkColour : kMarkColour);
+  }
+  renderer.FlushPenLines();
+}
+
+void CMapEditorDraw::DrawRecordEndMark() {
+  if (!recordEndX || !recordEndY) return;
+  const float s = view.scale;
+  const float x0 = float(*recordEndX) * 16.0f * s - view.FloorX();
+  const float y0 = float(*recordEndY) * 16.0f * s - view.FloorY();
+  const float m = 8.0f;
+  const float points[][2] = {{m + 1.5f, 3}, {m - 1.5f, 3}, {m - 1.5f, 9}, {m - 4, 9},
+                             {m, 14},        {m + 4, 9},    {m + 1.5f, 9}};
+  renderer.BeginPenBatch();
+  for (size_t i = 0; i < std::size(points); ++i) {
+    const auto& a = points[i];
+    const auto& b = points[(i + 1) % std::size(points)];
+    renderer.penVertices.push_back(PenVertex{x0 + a[0] * s, y0 + a[1] * s, 0.0f, kRecordEndColour});
+    renderer.penVertices.push_back(PenVertex{x0 + b[0] * s, y0 + b[1] * s, 0.0f, kRecordEndColour});
+  }
+  renderer.FlushPenLines();
+}
 
 CMapEditorDraw::CMapEditorDraw() : CDialog(kMapCanvasDialogId) {}
 
 BOOL CMapEditorDraw::OnInitDialog() {
   CDialog::OnInitDialog();
-  view.owner = this;
+  BindCanvas(*this, renderer, view);
   view.columns = 40;
   view.tileCount = 920;
   view.selectionShown = false;
   if (LoadedEntityPlugins().empty()) LoadEntityPlugins();
+  attributeIcons.LoadResource(renderer, 238);
+  missingPicture.LoadResource(renderer, 237);
   return TRUE;
 }
 
 void CMapEditorDraw::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  view.viewW = float(cx);
-  view.viewH = float(cy);
+  ResizeCanvasRenderer(renderer, view, type, cx, cy);
 }
 
 void CMapEditorDraw::Redraw(bool step) {
-  if (previewPlaying && *previewPlaying && !step) return;
+  if (Playing() && !step) return;
   ++drawnFrames;
   if (step) ++steppedFrames;
-  if (drawList && drawListMutex) {
-    std::lock_guard<std::mutex> lock(*drawListMutex);
-    lastDrawnLayers = drawList->size();
+  const bool loaded = owner && !owner->loadedName.empty();
+  if (mapW && mapH) {
+    view.columns = *mapW;
+    view.tileCount = *mapW * *mapH;
   }
+  if (!renderer.device) {
+    if (drawList && drawListMutex) {
+      std::lock_guard<std::mutex> lock(*drawListMutex);
+      lastDrawnLayers = drawList->size();
+    }
+    return;
+  }
+  ClearView(renderer);
+  if (loaded) {
+    MyMapLayer* selected = SelectedLayer();
+    if (owner->Checked(CMapEditor::kBackground)) view.DrawCheckerboard(0xFF808080u, 0xFFC0C0C0u);
+    if (drawList && drawListMutex) {
+      std::lock_guard<std::mutex> lock(*drawListMutex);
+      lastDrawnLayers = drawList->size();
+      DrawLayers(step, selected);
+    }
+    if (selected && selected->Visiable && selected->LayerType != kLoopingLayer &&
+        owner->Checked(CMapEditor::kTileTypes))
+      DrawTileAttributes(*selected);
+    if (owner->Checked(CMapEditor::kGrid)) view.DrawGrid(kGridColour);
+    if (selected) {
+      if (owner->Checked(CMapEditor::kEntities)) {
+        if (!Playing()) DrawEntityMarks(*selected);
+        DrawRecordEndMark();
+      }
+      const CanvasView saved = view;
+      view.scrollX += selected->OffX;
+      view.scrollY += selected->OffY;
+      view.DrawAxes(false);
+      if (selected->EnableClipZone) {
+        const float f = Playing() ? ParallaxFactor(selected->Far) : 1.0f;
+        const float s = view.scale;
+        const float fx = std::floor(s * view.scrollX), fy = std::floor(s * view.scrollY);
+        const DrawRect clip{std::trunc((s * selected->ClipLeft - fx) * f),
+                            std::trunc((s * selected->ClipRight - fx) * f),
+                            std::trunc((s * selected->ClipUp - fy) * f),
+                            std::trunc((s * selected->ClipDown - fy) * f), 1.0f};
+        renderer.BeginPenBatch();
+        renderer.AddPenRectOutline(clip, kClipColour);
+        renderer.FlushPenLines();
+      }
+      view.DrawSelection();
+      view = saved;
+    }
+  }
+  renderer.Present();
 }
 
 void CMapEditorDraw::ResetPreview() { ++previewResets; }
 
-void CMapEditorDraw::RefreshPreviewGrids() { ++gridRefreshes; }
+void CMapEditorDraw::RefreshPreviewGrids() {
+  ++gridRefreshes;
+  if (previewPlaying && *previewPlaying && owner) owner->RebuildTileGrids();
+}
 
 void CMapEditorDraw::ReleaseImages() {
   ++imageReleases;
   tileSets.clear();
+  tileSetPictures.clear();  // the built-in pictures stay
 }
 
 const PxaData& CMapEditorDraw::GetTileSet(const std::wstring& name) {
@@ -49,33 +419,542 @@ const PxaData& CMapEditorDraw::GetTileSet(const std::wstring& name) {
   return data;
 }
 
-CMapEditorBrush::CMapEditorBrush() : CDialog(kBrushWindowDialogId) {}
-
-void CMapEditorBrush::LoadTileSet(const std::wstring& name) {
-  tileSet = name;
-  Redraw();
+MyMapLayer* CMapEditorDraw::SelectedLayer() const {
+  return owner ? owner->GetSelectedLayer() : nullptr;
 }
 
-void CMapEditorBrush::Redraw() { ++redraws; }
+bool CMapEditorDraw::MapMode() const { return owner && owner->Checked(CMapEditor::kMapMode); }
+
+bool CMapEditorDraw::EntityMode() const {
+  return owner && owner->Checked(CMapEditor::kEntityMode);
+}
+
+MyMapLayer* CMapEditorDraw::PaintableLayer() const {
+  if (!MapMode()) return nullptr;
+  MyMapLayer* layer = SelectedLayer();
+  return layer && layer->Visiable ? layer : nullptr;
+}
+
+int CMapEditorDraw::PaintTool() const { return owner ? owner->GetPaintTool() : kPaint; }
+
+template <class F>
+auto CMapEditorDraw::InLayerFrame(F&& f) {
+  const MyMapLayer* layer = SelectedLayer();
+  const float offX = layer ? layer->OffX : 0.0f, offY = layer ? layer->OffY : 0.0f;
+  view.scrollX += offX;
+  view.scrollY += offY;
+  auto result = f();
+  view.scrollX -= offX;
+  view.scrollY -= offY;
+  return result;
+}
+
+void CMapEditorDraw::StampBrush() {
+  MyMapLayer* layer = SelectedLayer();
+  if (!layer) return;
+  const int32_t bw = std::max(view.brushW, 1), bh = std::max(view.brushH, 1);
+  // Whole brush steps from the drag's first cell; C++ % truncates toward zero, so a cell before
+  // the first grid column at or after 0 snaps to that column.
+  view.hoverX -= (view.hoverX - paintStartX % bw) % bw;
+  view.hoverY -= (view.hoverY - paintStartY % bh) % bh;
+  const int64_t x0 = view.hoverX, y0 = view.hoverY;
+  const int tool = PaintTool();
+  if (tool == kPaint && brushView) {
+    for (int32_t i = 0; i < brushView->selH; ++i)
+      for (int32_t j = 0; j < brushView->selW; ++j)
+        StoreTile(*layer, x0 + j, y0 + i, CellKey(brushView->selX + j, brushView->selY + i));
+  } else if (tool == kPaste) {
+    for (int32_t i = 0; i < clipboardH; ++i)
+      for (int32_t j = 0; j < clipboardW; ++j) {
+        const auto found = tileClipboard.find(CellKey(j, i));
+        if (found != tileClipboard.end()) StoreTile(*layer, x0 + j, y0 + i, found->second);
+      }
+  }
+}
+
+void CMapEditorDraw::FloodFill(MyMapLayer& layer) {
+  if (!brushView) return;
+  TileMap& tiles = layer.Tiles();
+  const int32_t columns = view.columns;
+  const int32_t rows = columns > 0 ? (view.tileCount + columns - 1) / columns : 0;
+  const int32_t bx = brushView->selX, by = brushView->selY;
+  const int32_t bw = std::max(brushView->selW, 1), bh = std::max(brushView->selH, 1);
+  const int32_t startX = view.hoverX, startY = view.hoverY;
+  const int32_t e = tiles[CellKey(startX, startY)];
+  const int32_t offX = bw - startX % bw, offY = bh - startY % bh;
+  std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    const int32_t w = CellKey((offX + x) % bw + bx, (offY + y) % bh + by);
+    tiles[CellKey(x, y)] = w;
+    if (e == w) continue;
+    const auto visit = [&](int32_t nx, int32_t ny) {
+      if (tiles[CellKey(nx, ny)] == e) stack.emplace_back(nx, ny);
+    };
+    if (y > 0) visit(x, y - 1);
+    if (y + 1 < rows) visit(x, y + 1);
+    if (x > 0) visit(x - 1, y);
+    if (x + 1 < columns) visit(x + 1, y);
+  }
+}
+
+void CMapEditorDraw::TrackMenu(CMenu& menu, TrackedMenu kind) {
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  trackedMenu = kind;
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+  trackedMenu = TrackedMenu::kNone;
+}
+
+BOOL CMapEditorDraw::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (trackedMenu == TrackedMenu::kNone || !owner) return CDialog::OnCommand(wParam, lParam);
+  const UINT id = LOWORD(wParam);
+  if (trackedMenu == TrackedMenu::kEntity || (id >= UINT(kCmdPickFirst) && id <= UINT(kCmdPickLast)))
+    owner->SendMessage(WM_COMMAND, wParam, lParam);
+  return TRUE;
+}
+
+void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
+  if (MyMapLayer* layer = PaintableLayer()) {
+    const int tool = PaintTool();
+    if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
+      painting = true;
+      paintStartX = view.hoverX;
+      paintStartY = view.hoverY;
+      layer->dataSet.PushUndo(MyMapLayer::kTilePart);
+      StampBrush();
+    } else if (tool == kReplace && brushView) {
+      layer->dataSet.PushUndo(MyMapLayer::kTilePart);
+      TileMap& tiles = layer->Tiles();
+      const int32_t v = tiles[CellKey(view.hoverX, view.hoverY)];
+      const int32_t w = CellKey(brushView->selX, brushView->selY);
+      for (auto& [key, value] : tiles)
+        if (value == v) value = w;
+      CloseStep(*layer);
+      RefreshPreviewGrids();
+    } else if (tool == kFill) {
+      layer->dataSet.PushUndo(MyMapLayer::kTilePart);
+      FloodFill(*layer);
+      CloseStep(*layer);
+      RefreshPreviewGrids();
+    } else if (tool == kRectangle || tool == kCopy) {
+      view.selecting = view.selectionShown = view.selectionUnbounded = true;
+      view.anchor = point;
+      InLayerFrame([&] {
+        view.UpdateSelection(point);
+        return 0;
+      });
+    }
+  } else if (EntityMode()) {
+    OnMouseMove(flags, point);
+    if (MyMapLayer* layer = SelectedLayer()) {
+      std::vector<int32_t> here;
+      for (const auto& [key, entity] : layer->Entities())
+        if (entity.x == view.hoverX && entity.y == view.hoverY) here.push_back(key);
+      if (here.empty()) {
+        owner->ClearEntitySelection();
+      } else if (here.size() == 1 || layer->selectedEntity >= 0) {
+        if (here.size() == 1) layer->selectedEntity = here.front();
+        owner->ShowEntityInfo();
+        if (canvasFlag) *canvasFlag = 1;
+      } else {
+        CMenu pick;
+        pick.CreatePopupMenu();
+        for (int32_t key : here)
+          pick.AppendMenu(MF_ENABLED, UINT(kCmdPickFirst + key),
+                          L"实体 " + std::to_wstring(key) + L" - " + layer->Entities().at(key).name);
+        TrackMenu(pick, TrackedMenu::kPick);
+      }
+    }
+  }
+  Redraw(false);
+  if (owner) {
+    owner->UpdateTitle();
+    owner->UpdateEditMenu();
+  }
+}
+
+void CMapEditorDraw::OnLButtonUp(UINT, CPoint) {
+  bool changed = false;
+  if (MyMapLayer* layer = PaintableLayer()) {
+    const int tool = PaintTool();
+    if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
+      painting = false;
+      CloseStep(*layer);
+      RefreshPreviewGrids();
+    } else if (tool == kRectangle) {
+      view.selecting = view.selectionShown = view.selectionUnbounded = false;
+      layer->dataSet.PushUndo(MyMapLayer::kTilePart);
+      const int32_t bx = brushView ? brushView->selX : 0, by = brushView ? brushView->selY : 0;
+      const int32_t bw = brushView ? brushView->selW : 0, bh = brushView ? brushView->selH : 0;
+      for (int32_t i = 0; i < view.selH; ++i)
+        for (int32_t j = 0; j < view.selW; ++j) {
+          const int64_t x = int64_t(view.selX) + j, y = int64_t(view.selY) + i;
+          if (bw <= 0 || bh <= 0) {
+            if (CellFits(x, y)) layer->Tiles().erase(CellKey(int32_t(x), int32_t(y)));
+          } else {
+            StoreTile(*layer, x, y, CellKey(j % bw + bx, i % bh + by));
+          }
+        }
+      CloseStep(*layer);
+      RefreshPreviewGrids();
+      changed = true;
+    } else if (tool == kCopy) {
+      view.selecting = view.selectionShown = view.selectionUnbounded = false;
+      tileClipboard.clear();
+      const bool looping = layer->LayerType == kLoopingLayer;
+      if (looping) layer->dataSet.PushUndo(MyMapLayer::kTilePart);
+      TileMap& tiles = layer->Tiles();
+      for (int32_t i = 0; i < view.selH; ++i)
+        for (int32_t j = 0; j < view.selW; ++j) {
+          const int64_t x = int64_t(view.selX) + j, y = int64_t(view.selY) + i;
+          if (!CellFits(x, y)) continue;
+          const int32_t key = CellKey(int32_t(x), int32_t(y));
+          if (looping) {
+            tiles.erase(key);
+          } else if (const int32_t value = tiles[key]; value != 0) {
+            tileClipboard[CellKey(j, i)] = value;
+          }
+        }
+      clipboardW = view.selW;
+      clipboardH = view.selH;
+      if (looping) {
+        CloseStep(*layer);
+        RefreshPreviewGrids();
+      }
+      changed = true;
+    }
+  }
+  if (canvasFlag && *canvasFlag) {
+    *canvasFlag = 0;
+    if (MyMapLayer* layer = SelectedLayer()) CloseStep(*layer);
+  }
+  if (changed) {
+    Redraw(false);
+    if (owner) {
+      owner->UpdateTitle();
+      owner->UpdateEditMenu();
+    }
+  }
+}
+
+void CMapEditorDraw::OnRButtonDown(UINT, CPoint point) {
+  InLayerFrame([&] {
+    view.panStartScrollX = view.scrollX;
+    view.panStartScrollY = view.scrollY;
+    return 0;
+  });
+  view.panning = true;
+  view.anchor = point;
+  rightPressX = point.x;
+  rightPressY = point.y;
+}
+
+void CMapEditorDraw::OnRButtonUp(UINT flags, CPoint point) {
+  view.panning = false;
+  MyMapLayer* layer = SelectedLayer();
+  if (!EntityMode() || !layer) return;
+  if (std::abs(point.x - rightPressX) > 5 || std::abs(point.y - rightPressY) > 5) return;  // a pan
+  const auto clearDrag = [this] {
+    if (canvasFlag) *canvasFlag = 0;
+  };
+  clearDrag();
+  const auto selected = layer->Entities().find(layer->selectedEntity);
+  const auto showMenu = [this](UINT id) {
+    CMenu menu;
+    if (!menu.LoadMenu(id)) return;
+    if (CMenu* popup = menu.GetSubMenu(0)) TrackMenu(*popup, TrackedMenu::kEntity);
+  };
+  if (layer->selectedEntity < 0) {
+    OnLButtonDown(flags, point);
+    clearDrag();
+    showMenu(kEntityEmptyMenuId);
+  } else if (selected != layer->Entities().end() && selected->second.x == view.hoverX &&
+             selected->second.y == view.hoverY) {
+    showMenu(kEntityMenuId);
+  } else {
+    OnLButtonDown(flags, point);
+    clearDrag();
+  }
+}
+
+void CMapEditorDraw::OnMouseMove(UINT, CPoint point) {
+  MyMapLayer* layer = SelectedLayer();
+  bool redraw = false;
+  if (layer) {
+    const int tool = PaintTool();
+    int32_t brushW = view.brushW, brushH = view.brushH;
+    if (MapMode() && layer->Visiable) {
+      if (tool == kPaint && brushView) {
+        brushW = brushView->selW;
+        brushH = brushView->selH;
+      } else if (tool == kPaste) {
+        brushW = clipboardW;
+        brushH = clipboardH;
+      }
+    } else if (EntityMode()) {
+      brushW = brushH = 1;
+    }
+    if (brushW != view.brushW || brushH != view.brushH) {
+      view.brushW = brushW;
+      view.brushH = brushH;
+      redraw = true;
+    }
+    if (tool == kRectangle || tool == kCopy) {
+      InLayerFrame([&] {
+        view.UpdateSelection(point);
+        return 0;
+      });
+    } else if ((tool == kPaint || (tool == kPaste && !tileClipboard.empty())) && painting) {
+      StampBrush();
+      redraw = true;
+    }
+  }
+  if (InLayerFrame([&] { return view.OnMouseMove(point); })) redraw = true;
+  if (layer && canvasFlag && *canvasFlag && layer->selectedEntity >= 0) {
+    auto found = layer->Entities().find(layer->selectedEntity);
+    if (found != layer->Entities().end() &&
+        (found->second.x != view.hoverX || found->second.y != view.hoverY)) {
+      layer->dataSet.PushUndo(MyMapLayer::kEntityPart);
+      EntityLoad& entity = layer->Entities().at(layer->selectedEntity);  // PushUndo may copy
+      entity.x = view.hoverX;
+      entity.y = view.hoverY;
+      ResetPreview();
+      if (owner) owner->UpdateTitle();
+      Redraw(false);
+      return;
+    }
+  }
+  if (redraw) {
+    if (owner) owner->UpdateTitle();
+    Redraw(false);
+  }
+}
+
+BOOL CMapEditorDraw::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
+  if (InLayerFrame([&] { return view.OnMouseWheel(delta, screenPoint); })) Redraw(false);
+  return TRUE;
+}
+
+void CMapEditorDraw::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
+  if (InLayerFrame([&] { return view.OnVScroll(code, pos); })) Redraw(false);
+  CDialog::OnVScroll(code, pos, scrollBar);
+}
+
+void CMapEditorDraw::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
+  if (InLayerFrame([&] { return view.OnHScroll(code, pos); })) Redraw(false);
+  CDialog::OnHScroll(code, pos, scrollBar);
+}
+
+namespace {
+
+// A tile set's picture, or the missing picture when the file does not open.
+void LoadTileSetPicture(MyDX11Renderer& renderer, const std::wstring& path,
+                        const AssetPicture& missing, AssetPicture& picture) {
+  picture.Release();
+  if (FILE* file = win32::OpenFile(path, "rb")) {
+    std::fclose(file);
+    picture.Load(renderer, path);
+  }
+  if (!picture.Loaded()) picture = missing;
+}
+
+int32_t CeilDiv(float size, int32_t cell) {
+  return int32_t(std::ceil(size / float(std::max(cell, 1))));
+}
+
+}  // namespace
+
+CMapEditorBrush::CMapEditorBrush() : CDialog(kBrushWindowDialogId) {}
+
+BOOL CMapEditorBrush::OnInitDialog() {
+  CDialog::OnInitDialog();
+  BindCanvas(*this, renderer, view);
+  attributeIcons.LoadResource(renderer, 238);
+  missingPicture.LoadResource(renderer, 237);
+  return TRUE;
+}
+
+void CMapEditorBrush::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  ResizeCanvasRenderer(renderer, view, type, cx, cy);
+}
+
+void CMapEditorBrush::LoadTileSet(const std::wstring& name) {
+  if (!tileSet.empty() && picture.Loaded() && name == tileSet) return;
+  tileSet = name;
+  attributes.clear();
+  tileSetW = tileSetH = 16;
+  LoadPxaFile(name, attributes, tileSetW, tileSetH);
+  picturePath = L"./data/pxa/" + name + L".webp";
+  UpdateCaption();
+  LoadTileSetPicture(renderer, picturePath, missingPicture, picture);
+  view.tileW = float(tileSetW);
+  view.tileH = float(tileSetH);
+  view.columns = CeilDiv(picture.Width(), tileSetW);
+  view.tileCount = view.columns * CeilDiv(picture.Height(), tileSetH);
+  Redraw();
+  view.UpdateScrollBars();
+}
+
+void CMapEditorBrush::UpdateCaption() {
+  SetWindowText(picturePath + L" - (" + std::to_wstring(view.hoverX) + L"," +
+                std::to_wstring(view.hoverY) + L")");
+}
+
+void CMapEditorBrush::Redraw() {
+  ++redraws;
+  if (!renderer.device) return;
+  ClearView(renderer);
+  if (owner && owner->Checked(CMapEditor::kBackground))
+    view.DrawCheckerboard(0xFF808080u, 0xFFC0C0C0u);
+  if (picture.Loaded()) DrawWholePicture(renderer, view, picture);
+  if (owner && owner->Checked(CMapEditor::kTileTypes)) DrawTileAttributes();
+  view.DrawSelection();
+  view.DrawAxes(false);
+  renderer.Present();
+}
+
+void CMapEditorBrush::DrawTileAttributes() {
+  if (!attributeIcons.Loaded()) return;
+  renderer.BeginTexturedBatch(attributeIcons.view);
+  VisibleTileRange range;
+  range.view = &view;
+  range.Compute();
+  float y = range.rowY;
+  for (int32_t row = range.row; row < range.endRow; ++row, y += range.cellH) {
+    float x = float(view.FirstColumn()) * range.cellW - view.FloorX();
+    for (int32_t column = view.FirstColumn(); column < range.endColumn; ++column, x += range.cellW) {
+      const auto found = attributes.find(CellKey(column, row));
+      if (found == attributes.end()) continue;
+      const float left = float(found->second % 16) * 16.0f, top = float(found->second / 16) * 16.0f;
+      const DrawRect source{left, left + 16.0f, top, top + 16.0f, 1.0f};
+      const DrawRect destination{x, x + range.cellW, y, y + range.cellH, 1.0f};
+      renderer.AddTexturedQuad(&source, &destination, 0x80FFFFFFu);
+    }
+  }
+  renderer.FlushTexturedBatch();
+}
 
 void CMapEditorBrush::Clear() {
   view.ResetDefaults();
   tileSet.clear();
+  picture.Release();
   Redraw();
 }
 
-void CMapEditorBrush::ReleaseImages() { Redraw(); }
+void CMapEditorBrush::ReleaseImages() {
+  picture.Release();
+  Redraw();
+}
+
+void CMapEditorBrush::OnLButtonDown(UINT, CPoint point) {
+  view.selecting = true;
+  view.anchor = point;
+  view.UpdateSelection(point);
+  Redraw();
+  if (owner) owner->brushPreview.Redraw();
+  UpdateCaption();
+}
+
+void CMapEditorBrush::OnMouseMove(UINT, CPoint point) {
+  view.UpdateSelection(point);
+  if (view.OnMouseMove(point)) {
+    UpdateCaption();
+    Redraw();
+    if (owner) owner->brushPreview.Redraw();
+  }
+}
+
+void CMapEditorBrush::OnLButtonUp(UINT, CPoint) {
+  view.selecting = false;
+  if (!owner || !canvasView || !owner->Checked(CMapEditor::kMapMode)) return;
+  const int tool = owner->GetPaintTool();
+  if (tool == kPaint) {
+    canvasView->brushW = view.selW;
+    canvasView->brushH = view.selH;
+  } else if (tool == kRectangle) {
+    canvasView->brushW = canvasView->brushH = 1;
+  }
+}
+
+void CMapEditorBrush::OnRButtonDown(UINT, CPoint point) { StartCanvasPan(view, point); }
+
+void CMapEditorBrush::OnRButtonUp(UINT, CPoint) { view.panning = false; }
+
+BOOL CMapEditorBrush::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
+  if (view.OnMouseWheel(delta, screenPoint)) Redraw();
+  return TRUE;
+}
+
+void CMapEditorBrush::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
+  if (view.OnVScroll(code, pos)) Redraw();
+  CDialog::OnVScroll(code, pos, scrollBar);
+}
+
+void CMapEditorBrush::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
+  if (view.OnHScroll(code, pos)) Redraw();
+  CDialog::OnHScroll(code, pos, scrollBar);
+}
 
 CBrushPreview::CBrushPreview() : CDialog(kBrushPreviewDialogId) {}
 
+BOOL CBrushPreview::OnInitDialog() {
+  CDialog::OnInitDialog();
+  renderer.Init(GetSafeHwnd());
+  missingPicture.LoadResource(renderer, 237);
+  return TRUE;
+}
+
+void CBrushPreview::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  renderer.Resize(uint32_t(std::max(cx, 0)), uint32_t(std::max(cy, 0)), type == SIZE_MINIMIZED);
+}
+
 void CBrushPreview::LoadTileSet(const std::wstring& name) {
+  if (!tileSet.empty() && picture.Loaded() && name == tileSet) return;
   tileSet = name;
+  LoadTileSetPicture(renderer, L"./data/pxa/" + name + L".webp", missingPicture, picture);
   Redraw();
 }
 
-void CBrushPreview::Redraw() { ++redraws; }
+DrawRect CBrushPreview::FitRect(float w, float h, float sw, float sh) {
+  if (w / h > sw / sh) {
+    const float width = sw * h / sh;
+    const float left = (w - width) / 2.0f;
+    return {left, left + width, 0.0f, h, 1.0f};
+  }
+  const float height = sh * w / sw;
+  const float top = (h - height) / 2.0f;
+  return {0.0f, w, top, top + height, 1.0f};
+}
 
-void CBrushPreview::ReleaseImages() { Redraw(); }
+void CBrushPreview::Redraw() {
+  ++redraws;
+  if (!renderer.device) return;
+  ClearView(renderer);
+  if (picture.Loaded() && brushView && brushView->selW > 0 && brushView->selH > 0) {
+    const float sw = float(brushView->selW) * brushView->tileW;
+    const float sh = float(brushView->selH) * brushView->tileH;
+    const float left = float(brushView->selX) * brushView->tileW;
+    const float top = float(brushView->selY) * brushView->tileH;
+    const DrawRect source{left, left + sw, top, top + sh, 1.0f};
+    CRect window;
+    GetWindowRect(&window);
+    const DrawRect destination =
+        FitRect(float(window.Width()), float(std::max<int>(window.Height(), 1)), sw, sh);
+    renderer.BeginTexturedBatch(picture.view);
+    renderer.AddTexturedQuad(&source, &destination, 0xFFFFFFFFu);
+    renderer.FlushTexturedBatch();
+  }
+  renderer.Present();
+}
+
+void CBrushPreview::ReleaseImages() {
+  picture.Release();
+  Redraw();
+}
 
 void RegisterMapCanvasTemplates() {
   DialogTemplate canvas;
@@ -84,7 +963,7 @@ void RegisterMapCanvasTemplates() {
   canvas.cy = 200;
   mfc::RegisterDialogTemplate(kMapCanvasDialogId, canvas);
   DialogTemplate brush;
-  brush.caption = L"地形组";
+  brush.caption = L"笔刷窗口";
   brush.cx = 200;
   brush.cy = 200;
   brush.resizable = true;
@@ -94,4 +973,22 @@ void RegisterMapCanvasTemplates() {
   preview.cx = 40;
   preview.cy = 40;
   mfc::RegisterDialogTemplate(kBrushPreviewDialogId, preview);
+
+  auto item = [](UINT id, const wchar_t* caption) { return MenuItemTemplate{id, caption, 0, false, {}}; };
+  const MenuItemTemplate separator{0, L"", 0, true, {}};
+  MenuTemplate entity;
+  entity.items = {{0, L"实体编辑右键菜单", 0, false,
+                   {item(kCmdAddEntity, L"添加实体(&A)"), item(kCmdDeleteEntity, L"删除实体(&D)"),
+                    item(kCmdCopyEntityMenu, L"复制实体(&C)"), item(kCmdPasteEntityMenu, L"粘贴实体(&P)"),
+                    separator, item(kCmdEditMapScript, L"编辑脚本(&S)"), separator,
+                    item(kCmdTestMap, L"测试地图(&T)"), separator,
+                    item(kCmdRecordEnd, L"设置录制结束点(&E)"), item(kCmdRecordInput, L"开始录制(&R)")}}};
+  mfc::RegisterMenuTemplate(kEntityMenuId, entity);
+  MenuTemplate empty;
+  empty.items = {{0, L"实体编辑右键菜单", 0, false,
+                  {item(kCmdAddEntity, L"添加实体(&A)"), item(kCmdPasteEntityMenu, L"粘贴实体(&P)"),
+                   separator, item(kCmdEditMapScript, L"编辑脚本(&S)"), separator,
+                   item(kCmdTestMap, L"测试地图(&T)"), separator,
+                   item(kCmdRecordEnd, L"设置录制结束点(&E)")}}};
+  mfc::RegisterMenuTemplate(kEntityEmptyMenuId, empty);
 }

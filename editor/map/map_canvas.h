@@ -1,8 +1,24 @@
-// The map editor's three companion windows in their first form: the canvas CMapEditorDraw (child
-// dialog 184), the brush window CMapEditorBrush (popup dialog 191) and the brush preview
-// CBrushPreview (child dialog 192). They keep the interfaces the map editor window calls — redraw,
-// preview reset, grid refresh, image release, the tile-set cache, the views with the hovered
-// cell and the selection — and count the calls; drawing and the mouse tools come with the canvas.
+// The map editor's three companion windows: the canvas CMapEditorDraw (child dialog 184), the
+// brush window CMapEditorBrush (popup dialog 191) and the brush preview CBrushPreview (child
+// dialog 192). The canvas's mouse tools edit the selected layer's tiles: paint (0), replace (1),
+// fill (2), rectangle (3), copy — erase on a looping layer — (4) and paste (5), each one undo step
+// of the layer's tile part; the right button pans, the wheel zooms, and in entity mode a left
+// click selects the entity on the hovered cell and drags it (one undo step per drag); several
+// entities there and none selected give the pick menu "实体 %d - %s" (ids 2000 + key). A right
+// click (released within 5 pixels of its press) in entity mode shows menu 197 on the selected
+// entity, otherwise selects as a left click does (with menu 198 when nothing was selected).
+// All view operations act in the selected layer's own frame (its OffX, OffY added to the scroll).
+//
+// A frame draws, for a loaded map, the checkerboard, every visible layer of the drawing list from
+// the back (its back tiles, then its front tiles; a looping layer repeated over the map area) and
+// the overlays of the selected layer: attribute icons, grid, entity marks with the recording end
+// arrow, axes, clip-zone outline and selection. A tile set's picture is "./data/pxa/<name>.webp",
+// or the built-in missing picture when that does not open. The entity preview, the light
+// composite and the brush windows' behaviour are counted calls for now.
+//
+// Tile keys and values: (y << 16) | (x & 0xFFFF). Paint, paste and rectangle write wherever the
+// brush lands; a cell outside 0 .. 65535 on either axis is not written (no key holds it). Only
+// fill keeps to the map (the view's columns and rows, set from MapW, MapH at every frame).
 //
 // The canvas loads the entity plug-ins of "./data/entity/" at its creation when none are loaded
 // (a folder without plug-ins ends the program with its box). Its tile sets are read once per name
@@ -16,11 +32,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/assets/asset_picture.h"
 #include "editor/shell/canvas_view.h"
 #include "engine/world/pxa_data.h"
 #include "platform/mfc/mfc.h"
 
-constexpr UINT kMapCanvasDialogId = 184, kBrushWindowDialogId = 191, kBrushPreviewDialogId = 192;
+constexpr UINT kMapCanvasDialogId = 184, kBrushWindowDialogId = 191, kBrushPreviewDialogId = 192,
+               kEntityMenuId = 197, kEntityEmptyMenuId = 198;
 
 class CMapEditor;
 struct MyMapLayer;
@@ -40,6 +58,11 @@ class CMapEditorDraw : public CDialog {
   void ReleaseImages();
   // The tile set of that name, read on first use.
   const PxaData& GetTileSet(const std::wstring& name);
+  // The picture of that tile set, read on first use; the missing picture when it does not open.
+  const AssetPicture& GetTileSetPicture(const std::wstring& name);
+  // Stamps the paint brush (tool 0) or the tile clipboard (tool 5) at the hovered cell of the
+  // selected layer, snapped to the brush grid through the drag's first cell.
+  void StampBrush();
 
   // Links into the owner, set before creation.
   CMapEditor* owner = nullptr;
@@ -56,7 +79,21 @@ class CMapEditorDraw : public CDialog {
   int32_t* recordEndX = nullptr;
   int32_t* recordEndY = nullptr;
 
+  // Quads at most in one tile pass.
+  static constexpr int kMaxTileQuads = 40000;
+
+  // Parallax factor of a layer: 1 for Far 0, below 1 for Far above 0.
+  static float ParallaxFactor(float far);
+
+  MyDX11Renderer renderer;
   CanvasView view;
+  std::unordered_map<std::wstring, AssetPicture> tileSetPictures;
+  AssetPicture attributeIcons, missingPicture;
+  int backTileQuads = 0, frontTileQuads = 0;  // quads of the last back and front tile passes
+  bool painting = false;  // a paint or paste drag
+  int32_t paintStartX = 0, paintStartY = 0;
+  int32_t rightPressX = 0, rightPressY = 0;
+  enum class TrackedMenu { kNone, kPick, kEntity } trackedMenu = TrackedMenu::kNone;
   std::unordered_map<std::wstring, PxaData> tileSets;
   std::unordered_map<int32_t, int32_t> tileClipboard;
   int32_t clipboardW = 0, clipboardH = 0;
@@ -73,36 +110,113 @@ class CMapEditorDraw : public CDialog {
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
+  // Commands of the canvas's popups go on to the owner. While the pick menu is tracked only pick
+  // ids 2000 .. 2999 do: an entity key of 1000 or more selects nothing and never runs the command
+  // of that id.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnRButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+
+ private:
+  void DrawLayers(bool step, MyMapLayer* selected);
+  void DrawLayerPass(MyMapLayer& layer, MyMapLayer* selected);
+  void DrawBackTiles(MyMapLayer& layer) { DrawTilePass(layer, true); }
+  void DrawFrontTiles(MyMapLayer& layer) { DrawTilePass(layer, false); }
+  void DrawTilePass(MyMapLayer& layer, bool back);
+  void DrawLoopingLayer(MyMapLayer& layer, MyMapLayer* selected);
+  void DrawTileAttributes(MyMapLayer& layer);
+  void DrawEntityMarks(MyMapLayer& layer);
+  void DrawRecordEndMark();
+  // The view as a layer's tiles see it: a parallax layer's offsets added and, while the preview
+  // plays, the scroll scaled by its factor.
+  CanvasView ParallaxView(const MyMapLayer& layer) const;
+  bool Playing() const { return previewPlaying && *previewPlaying; }
+  void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void ResetScissor();
+  void SetClipScissor(const MyMapLayer& layer, float scrollX, float scrollY);
+  MyMapLayer* SelectedLayer() const;
+  // The selected layer, when in map mode and visible.
+  MyMapLayer* PaintableLayer() const;
+  int PaintTool() const;
+  bool MapMode() const;
+  bool EntityMode() const;
+  void FloodFill(MyMapLayer& layer);
+  void TrackMenu(CMenu& menu, TrackedMenu kind);
+  // Runs `f` with the view shifted into the selected layer's frame.
+  template <class F>
+  auto InLayerFrame(F&& f);
 };
 
+// The brush window shows the selected layer's whole tile-set picture in cells of its TileW x TileH
+// (a partial last column or row counts); the user drags the brush rectangle out as the view's
+// selection. Its caption is the picture path and " - (%d,%d)" of the hovered cell. Loading the
+// name already shown (with its picture) reloads nothing.
 class CMapEditorBrush : public CDialog {
  public:
   CMapEditorBrush();
-  // Shows the tile set of that name (its picture and cells).
+  BOOL OnInitDialog() override;
+  // Shows the tile set of that name (its picture, cells and attributes).
   void LoadTileSet(const std::wstring& name);
   void Redraw();
+  void UpdateCaption();
   // Back to no tile set and the default view.
   void Clear();
+  // Lets the picture go; the next LoadTileSet reads it again.
   void ReleaseImages();
 
   CMapEditor* owner = nullptr;
   CanvasView* canvasView = nullptr;
+  MyDX11Renderer renderer;
   CanvasView view;
   std::wstring tileSet;
+  std::wstring picturePath;
+  AssetPicture picture, attributeIcons, missingPicture;
+  TileMap attributes;
+  int32_t tileSetW = 16, tileSetH = 16;
   int redraws = 0;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnRButtonUp(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+
+ private:
+  void DrawTileAttributes();
 };
 
+// The brush preview shows the brush rectangle of the tile-set picture scaled to fit its window,
+// centred on the axis it does not fill.
 class CBrushPreview : public CDialog {
  public:
   CBrushPreview();
+  BOOL OnInitDialog() override;
   void LoadTileSet(const std::wstring& name);
   void Redraw();
   void ReleaseImages();
+  // Where a brush of sw x sh picture pixels is drawn in a window of w x h.
+  static DrawRect FitRect(float w, float h, float sw, float sh);
 
   CanvasView* brushView = nullptr;
+  MyDX11Renderer renderer;
+  AssetPicture picture, missingPicture;
   std::wstring tileSet;
   int redraws = 0;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;
 };
 
-// Registers dialogs 184, 191 and 192.
+// Registers dialogs 184, 191 and 192 and the entity menus 197 and 198.
 void RegisterMapCanvasTemplates();

@@ -67,7 +67,8 @@ int NumberOf(const SwimFormTraits& t, SwimAction action) {
 
 
 SwimForm::SwimForm(const Parts& parts)
-    : MyCharEntity(kGroupPlayer), traits_(*parts.traits), profile_(*parts.profile) {
+    : MyCharEntity(kGroupPlayer), traits_(*parts.traits), profile_(*parts.profile),
+      skill_(parts.skill) {
   std::copy(std::begin(parts.states), std::end(parts.states), std::begin(parts_));
   sheet = kSheet;
   collision.collidesWithTiles = 1;
@@ -112,6 +113,11 @@ void SwimForm::OnAdded(std::weak_ptr<Entity> self) {
     AddState(&invincible);
     AddState(&gravity);
     for (EntityState* state : parts_) AddState(state);
+    if (skill_ != nullptr) AddSkill(skill_);
+  }
+  if (skill_ != nullptr) {
+    AssignSkillKey(skill_, 0);
+    skill_->unavailable = 0;
   }
   SwitchState(profile_.standKind);
   SetInWater(1);
@@ -495,18 +501,19 @@ void SwimForm::OnCollect(std::weak_ptr<Entity> itemRef) {
   }
 }
 
-#define TAZZO_SWIM_FORM_BODY(Name)                                                         \
+#define TAZZO_SWIM_FORM_BODY(Name, Skill)                                                      \
   BF_##Name::BF_##Name()                                                                   \
       : SwimForm(Parts{&k##Name##Traits, &k##Name##Profile,                                \
                        {&water, &control, &resist, &jump, &stand, &swim, &faceToBack,      \
-                        &hurt}}) {}                                                        \
+                        &hurt},                                                            \
+                       Skill}) {}                                                          \
   BF_##Name::~BF_##Name() = default;                                                       \
   std::shared_ptr<Entity> BF_##Name::Create() {                                            \
     std::shared_ptr<BF_##Name> made = std::make_shared<BF_##Name>();                       \
     made->weakSelf = made;                                                                 \
     return made;                                                                           \
   }
-TAZZO_SWIM_FORM_BODY(JackFish)
-TAZZO_SWIM_FORM_BODY(PuppyFish)
-TAZZO_SWIM_FORM_BODY(SantaFish)
+TAZZO_SWIM_FORM_BODY(JackFish, &bubbleBeam)
+TAZZO_SWIM_FORM_BODY(PuppyFish, &bubbleBeam)
+TAZZO_SWIM_FORM_BODY(SantaFish, nullptr)
 #undef TAZZO_SWIM_FORM_BODY

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "entity/characters/skills/fish_bubble_beam.h"
 #include "entity/characters/states/quote_states.h"
 #include "entity/characters/states/swim_states.h"
 #include "entity/framework/common_states.h"
@@ -89,6 +90,7 @@ class SwimForm : public MyCharEntity {
     const SwimFormTraits* traits;
     const SwimProfile* profile;
     EntityState* states[8];  // water, control, resist, jump, stand, swim, face-to-back, hurt
+    EntitySkillState* skill;  // on the attack key from OnAdded on; null for none
   };
   explicit SwimForm(const Parts& parts);
 
@@ -109,9 +111,10 @@ class SwimForm : public MyCharEntity {
   const SwimFormTraits& traits_;
   const SwimProfile& profile_;
   EntityState* parts_[8];
+  EntitySkillState* skill_;
 };
 
-#define TAZZO_SWIM_FORM(Name)                                             \
+#define TAZZO_SWIM_FORM(Name, ...)                                        \
   class BF_##Name : public SwimForm {                                     \
    public:                                                                \
     BF_##Name();                                                          \
@@ -125,8 +128,9 @@ class SwimForm : public MyCharEntity {
     BF_##Name##Swim swim;                                                 \
     BF_##Name##FaceToBack faceToBack;                                     \
     BF_##Name##Hurt hurt;                                                 \
+    __VA_ARGS__                                                           \
   }
-TAZZO_SWIM_FORM(JackFish);
-TAZZO_SWIM_FORM(PuppyFish);
+TAZZO_SWIM_FORM(JackFish, BF_JackFishBubbleBeam bubbleBeam;);
+TAZZO_SWIM_FORM(PuppyFish, BF_PuppyFishBubbleBeam bubbleBeam;);
 TAZZO_SWIM_FORM(SantaFish);
 #undef TAZZO_SWIM_FORM

@@ -131,6 +131,8 @@ inline constexpr int kFishWater = 96;
 inline constexpr int kFishControl = 97;
 inline constexpr int kFishResist = 98;
 inline constexpr int kFishJump = 99;
+// The swimming forms' bubble beam (a form carries at most one).
+inline constexpr int kFishBubbleBeam = 100;
 // Kanpa's skills.
 inline constexpr int kKanpaStepOn = 110;
 inline constexpr int kKanpaFishing = 111;

@@ -65,6 +65,7 @@ struct FormValues {
   int life;
   const wchar_t* standName;
   const wchar_t* picture;
+  size_t stateCount;  // 11, and the bubble beam for the forms that carry it
 };
 
 class SwimFormValues : public ::testing::TestWithParam<FormValues> {};
@@ -96,8 +97,8 @@ TEST_P(SwimFormValues, RegisteredCreatorBuildsTheFormInWaterStanding) {
   EXPECT_EQ(form->collision.boxRight, 5.0f);
   EXPECT_EQ(form->collision.boxBottom, 4.0f);
   EXPECT_EQ(form->collision.wholeTileWater, 1);
-  // Flash, invincibility, gravity and the form's eight states, in that order.
-  ASSERT_EQ(form->states.size(), 11u);
+  // Flash, invincibility, gravity and the form's eight states, in that order, then its skill.
+  ASSERT_EQ(form->states.size(), v.stateCount);
   EXPECT_EQ(form->states[2], &form->gravity);
   EXPECT_EQ(form->states[3]->kind, StateKind::kFishWater);
   EXPECT_EQ(form->states[6]->kind, StateKind::kFishJump);
@@ -116,11 +117,12 @@ TEST_P(SwimFormValues, RegisteredCreatorBuildsTheFormInWaterStanding) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, SwimFormValues,
     ::testing::Values(
-        FormValues{L"BF_mychar_jackfish", 15, L"mc_jackfish_stand_l", L"mc_jackfish_stand_r"},
+        FormValues{L"BF_mychar_jackfish", 15, L"mc_jackfish_stand_l", L"mc_jackfish_stand_r",
+                   12},
         FormValues{L"BF_mychar_puppyfish", 15, L"mc_puppyfish_stand_l",
-                   L"mc_puppyfish_stand_r"},
+                   L"mc_puppyfish_stand_r", 12},
         FormValues{L"BF_mychar_santafish", 20, L"mc_santafish_stand_l",
-                   L"mc_santafish_stand_r"}));
+                   L"mc_santafish_stand_r", 11}));
 
 // ---- the stroke -------------------------------------------------------------------------------
 

@@ -86,13 +86,22 @@ CMapEditor::CMapEditor()
   MapCommand(kCmdCopyLayer, [this] { OnCopyLayer(); });
   MapCommand(kCmdPasteLayer, [this] { OnPasteLayer(); });
   MapCommand(kCmdDeleteLayer, [this] { OnDeleteLayer(); });
-  // Entity editing, the map transforms, the older-map import, the map test, the recording and
-  // the room-name and font tools work on the canvas: they do nothing until it draws.
-  for (UINT command : {kCmdEntityCopy, kCmdEntityPaste, kCmdEntityCut, kCmdShiftMap,
-                       kCmdWallCorrection, kCmdImportOldMap, kCmdRoomNameTable, kCmdFontSubset,
-                       kCmdAddEntity, kCmdDeleteEntity, kCmdCopyEntityMenu, kCmdPasteEntityMenu,
-                       kCmdTestMap, kCmdRecordEnd, kCmdRecordInput})
+  // The map transforms, the older-map import, the map test, the recording and the room-name and
+  // font tools work on the canvas: they do nothing until it draws.
+  for (UINT command : {kCmdShiftMap, kCmdWallCorrection, kCmdImportOldMap, kCmdRoomNameTable,
+                       kCmdFontSubset, kCmdTestMap, kCmdRecordEnd, kCmdRecordInput})
     MapCommand(command, [] {});
+  MapCommand(kCmdAddEntity, [this] { OnAddEntity(); });
+  MapCommand(kCmdDeleteEntity, [this] { OnDeleteEntity(); });
+  MapCommand(kCmdCopyEntityMenu, [this] { OnCopyEntity(); });
+  MapCommand(kCmdEntityCopy, [this] { OnCopyEntity(); });
+  MapCommand(kCmdPasteEntityMenu, [this] { OnPasteEntity(); });
+  MapCommand(kCmdEntityPaste, [this] { OnPasteEntity(); });
+  MapCommand(kCmdEntityCut, [this] { OnEditCut(); });
+  for (int field = 0; field < 6; ++field)
+    MapControlNotify(UINT(kEntityTextEditIds[field]), EN_CHANGE,
+                     [this, field] { OnEntityFieldChange(field); });
+  MapNotify(kKindTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { OnEntityKindSelChanged(); });
   MapCommandRange(kCmdPickFirst, kCmdPickLast, [](UINT) {});
   MapControlNotify(kMapList, LBN_DBLCLK, [this] {
     if (mapList.GetCurSel() >= 0) OnEditMap();
@@ -448,11 +457,131 @@ void CMapEditor::UpdateToolCaptions(MyMapLayer* layer) {
   }
 }
 
-void CMapEditor::ShowEntityInfo() {}
+// --- entity editing -------------------------------------------------------------------------------
+
+namespace {
+
+// The text field of an entity shown in kEntityTextEditIds[field].
+template <class Entity>
+auto& EntityText(Entity& entity, int field) {
+  static constexpr std::wstring EntityLoad::*kFields[6] = {
+      &EntityLoad::name, &EntityLoad::eid,  &EntityLoad::event,
+      &EntityLoad::arg,  &EntityLoad::arg2, &EntityLoad::arg3};
+  return entity.*kFields[field];
+}
+
+}  // namespace
+
+EntityLoad* CMapEditor::SelectedEntity() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer || layer->selectedEntity < 0) return nullptr;
+  auto found = layer->Entities().find(layer->selectedEntity);
+  return found == layer->Entities().end() ? nullptr : &found->second;
+}
+
+void CMapEditor::ShowEntityInfo() {
+  MyMapLayer* layer = GetSelectedLayer();
+  EntityLoad* entity = SelectedEntity();
+  if (!entity) return;
+  EnableEntityFields(true);
+  // The texts equal the fields, so the edits' change notifications store nothing.
+  const EntityLoad shown = *entity;
+  for (int field = 0; field < 6; ++field)
+    SetDlgItemText(kEntityTextEditIds[field], EntityText(shown, field));
+  SetDlgItemText(kInfoGroup, L"信息 - 编辑器id：" + std::to_wstring(layer->selectedEntity));
+  layer->dataSet.stepOpen = false;
+  UpdateEditMenu();
+  UpdateTitle();
+}
 
 void CMapEditor::ClearEntitySelection() {
-  if (MyMapLayer* layer = GetSelectedLayer()) layer->selectedEntity = -1;
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer || layer->selectedEntity < 0) return;
+  EnableEntityFields(false);
+  SetDlgItemText(kInfoGroup, L"信息");
+  layer->selectedEntity = -1;
+  layer->dataSet.stepOpen = false;
+  UpdateEditMenu();
+  UpdateTitle();
+}
+
+void CMapEditor::AfterEntityChange() {
+  UpdateTitle();
+  UpdateEditMenu();
+  canvas.ResetPreview();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::InsertEntity(MyMapLayer& layer, EntityLoad entity) {
+  layer.dataSet.PushUndo(MyMapLayer::kEntityPart);
+  layer.Entities().emplace(layer.nextEntityKey, std::move(entity));  // a taken key keeps its entity
+  layer.dataSet.stepOpen = false;
+}
+
+void CMapEditor::OnAddEntity() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) return;
+  EntityLoad entity;
+  entity.name = L"null";
+  entity.x = canvas.view.hoverX;
+  entity.y = canvas.view.hoverY;
+  InsertEntity(*layer, std::move(entity));
+  layer->selectedEntity = layer->nextEntityKey++;
   ShowEntityInfo();
+  AfterEntityChange();
+}
+
+void CMapEditor::OnDeleteEntity() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer || layer->selectedEntity < 0) return;
+  layer->dataSet.PushUndo(MyMapLayer::kEntityPart);
+  layer->Entities().erase(layer->selectedEntity);
+  ClearEntitySelection();
+  canvas.ResetPreview();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnCopyEntity() {
+  if (const EntityLoad* entity = SelectedEntity()) entityClipboard = *entity;
+}
+
+void CMapEditor::OnPasteEntity() {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!layer) return;
+  EntityLoad entity = entityClipboard;
+  if (entity.name.empty()) entity.name = L"null";
+  entity.x = canvas.view.hoverX;
+  entity.y = canvas.view.hoverY;
+  InsertEntity(*layer, std::move(entity));
+  ++layer->nextEntityKey;
+  AfterEntityChange();
+}
+
+void CMapEditor::OnEditCut() {
+  OnCopyEntity();
+  ShowEntityInfo();
+  OnDeleteEntity();
+}
+
+void CMapEditor::OnEntityFieldChange(int field) {
+  if (SelectedEntity()) StoreEntityText(field, GetDlgItemText(kEntityTextEditIds[field]));
+}
+
+void CMapEditor::OnEntityKindSelChanged() {
+  // A root item is a plug-in's file; the items below it are its type names.
+  const HTREEITEM item = kindTree.GetSelectedItem();
+  if (!item || !kindTree.GetParentItem(item) || !SelectedEntity()) return;
+  StoreEntityText(0, kindTree.GetItemText(item));
+}
+
+void CMapEditor::StoreEntityText(int field, const std::wstring& text) {
+  MyMapLayer* layer = GetSelectedLayer();
+  if (!SelectedEntity() || text == EntityText(*SelectedEntity(), field)) return;
+  // The step stays open: a run of edits on one entity is one undo step.
+  layer->dataSet.PushUndo(MyMapLayer::kEntityPart);
+  EntityText(*SelectedEntity(), field) = text;  // PushUndo may have replaced the table
+  canvas.ResetPreview();
+  RedrawCanvasAndBrush();
 }
 
 void CMapEditor::OnLayerSelChange() {

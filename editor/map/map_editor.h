@@ -80,6 +80,10 @@ class CMapEditor : public CEditorWindow {
                                               kIdEdit,    kEventEdit, kArgEdit,    kArg2Edit,
                                               kArg3Edit};
 
+  // The six text fields of the selected entity: name, eid, event, arg, arg2, arg3.
+  static constexpr int kEntityTextEditIds[6] = {kTypeEdit, kIdEdit,   kEventEdit,
+                                                kArgEdit,  kArg2Edit, kArg3Edit};
+
   CMapEditor();
   ~CMapEditor() override;
 
@@ -110,8 +114,21 @@ class CMapEditor : public CEditorWindow {
   void ShowToolControls(bool show);
   void ShowEntityFields(bool show);
   void UpdateToolCaptions(MyMapLayer* layer);
+  // Entity editing on the selected layer: each change is one undo step of its entity table,
+  // except that a run of field edits on one entity stays one open step until the selection
+  // changes or an entity is added, pasted or deleted. New entities take the layer's next key.
   void ShowEntityInfo();
   void ClearEntitySelection();
+  EntityLoad* SelectedEntity();  // null: no layer, no selection or no entity of that key
+  void OnAddEntity();
+  void OnDeleteEntity();
+  void OnCopyEntity();
+  void OnPasteEntity();
+  void OnEditCut();
+  void OnEntityFieldChange(int field);  // index into kEntityTextEditIds
+  void OnEntityKindSelChanged();
+  // Stores a changed text field of the selected entity in the open undo step.
+  void StoreEntityText(int field, const std::wstring& text);
   void OnLayerSelChange();
   void OnMapListItemMenu(const std::wstring& text);
 
@@ -189,6 +206,8 @@ class CMapEditor : public CEditorWindow {
   void Inform(const std::wstring& text, const std::wstring& caption);
   void SelectMapItem(const std::wstring& name);
   void AfterLayerChange(const std::wstring& name, MyMapLayer* captionsOf);
+  void AfterEntityChange();
+  void InsertEntity(MyMapLayer& layer, EntityLoad entity);
   bool bound_ = false;
 };
 

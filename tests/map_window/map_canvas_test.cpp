@@ -4,9 +4,11 @@
 // view shows 64 window pixels a cell (scale 4, no scroll), so cell (x, y) is under (64x+8, 64y+8).
 // Drawing: frames read back from the canvas on a tile set whose 16 x 16 cells have distinct
 // colours, at scale 1 (cell (x, y) covers window pixels 16x .. 16x+15).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/world/game_map.h"
 #include "tests/map_window/editor_fixture.h"
@@ -437,6 +439,235 @@ TEST_F(MapCanvasTest, ARightClickInEntityModeSelectsAndShowsTheEntityMenus) {
   EXPECT_EQ(layer->selectedEntity, -1);
   EXPECT_EQ(editor->canvas.view.scrollX, scrollX - 2.0f);  // 8 window pixels at scale 4
   EXPECT_TRUE(responder.failures.empty());
+}
+
+// --- entity editing -----------------------------------------------------------------------------
+
+class EntityEditingTest : public MapCanvasTest {
+ protected:
+  void SetUp() override {
+    MapCanvasTest::SetUp();
+    mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kEntityMode));
+  }
+  void Command(UINT id) { editor->SendMessage(WM_COMMAND, id); }
+  // Places "null" entities under the given keys at (key, 1) and makes the next key follow them.
+  void Place(std::initializer_list<int32_t> keys) {
+    for (int32_t key : keys) {
+      EntityLoad& entity = layer->Entities()[key];
+      entity.name = L"null";
+      entity.x = key;
+      entity.y = 1;
+      layer->nextEntityKey = key + 1;
+    }
+  }
+  std::wstring Text(int id) const { return editor->GetDlgItemText(id); }
+  void Type(int id, const std::wstring& text) {
+    mfc::UserTypeText(*static_cast<CEdit*>(editor->GetDlgItem(id)), text);
+  }
+  std::vector<int32_t> Keys() const {
+    std::vector<int32_t> keys;
+    for (const auto& [key, entity] : layer->Entities()) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+};
+
+TEST_F(EntityEditingTest, AddingPlacesNullAtTheCursorCellUnderTheNextKeyAndSelectsIt) {
+  struct Case {
+    std::vector<int32_t> placed;  // keys placed first
+    int32_t deleted;              // key deleted before adding (-1: none)
+    int32_t cellX, cellY;
+    int32_t expectedKey;
+  };
+  const Case cases[] = {
+      {{}, -1, 3, 5, 0},          // a new layer starts at key 0
+      {{0, 1, 2, 3}, 3, 7, 2, 4},  // a deleted key is never given again
+      {{0, 1}, 0, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expectedKey);
+    layer->Entities().clear();
+    layer->nextEntityKey = 0;
+    layer->dataSet.ClearHistory();
+    for (int32_t key : c.placed) Place({key});
+    if (c.deleted >= 0) {
+      layer->selectedEntity = c.deleted;
+      Command(kCmdDeleteEntity);
+      EXPECT_EQ(layer->Entities().count(c.deleted), 0u);
+      EXPECT_EQ(layer->selectedEntity, -1);
+    }
+    const size_t steps = UndoSteps();
+    const auto before = layer->Entities();
+    Move(c.cellX, c.cellY);
+    Command(kCmdAddEntity);
+    ASSERT_EQ(layer->Entities().count(c.expectedKey), 1u);
+    const EntityLoad& added = layer->Entities().at(c.expectedKey);
+    EntityLoad expected;
+    expected.name = L"null";
+    expected.x = c.cellX;
+    expected.y = c.cellY;
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(layer->selectedEntity, c.expectedKey);
+    EXPECT_EQ(layer->nextEntityKey, c.expectedKey + 1);
+    EXPECT_EQ(Text(CMapEditor::kInfoGroup), L"信息 - 编辑器id：" + std::to_wstring(c.expectedKey));
+    EXPECT_EQ(Text(CMapEditor::kTypeEdit), L"null");
+    EXPECT_EQ(Text(CMapEditor::kEventEdit), L"");
+    EXPECT_TRUE(editor->GetDlgItem(CMapEditor::kEventEdit)->IsWindowEnabled());
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_FALSE(layer->dataSet.stepOpen);
+    Undo();
+    EXPECT_EQ(layer->Entities(), before);
+    EXPECT_EQ(layer->selectedEntity, c.expectedKey);  // undo keeps the key, which names nothing
+    Redo();
+    EXPECT_EQ(layer->Entities().at(c.expectedKey), expected);
+  }
+}
+
+TEST_F(EntityEditingTest, TypingIntoAFieldIsOneUndoStepUntilTheSelectionChanges) {
+  struct Case {
+    int edit;
+    std::wstring EntityLoad::*field;
+  };
+  const Case cases[] = {
+      {CMapEditor::kTypeEdit, &EntityLoad::name}, {CMapEditor::kIdEdit, &EntityLoad::eid},
+      {CMapEditor::kEventEdit, &EntityLoad::event}, {CMapEditor::kArgEdit, &EntityLoad::arg},
+      {CMapEditor::kArg2Edit, &EntityLoad::arg2},  {CMapEditor::kArg3Edit, &EntityLoad::arg3},
+  };
+  Place({0, 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    layer->dataSet.ClearHistory();
+    layer->selectedEntity = 1;
+    editor->ShowEntityInfo();
+    const std::wstring old = layer->Entities().at(1).*c.field;
+    EXPECT_EQ(Text(c.edit), old);
+    EXPECT_EQ(UndoSteps(), 0u);  // showing the fields stores nothing
+    const int resets = editor->canvas.previewResets;
+    for (const wchar_t* typed : {L"o", L"on", L"onX"}) Type(c.edit, typed);
+    EXPECT_EQ(layer->Entities().at(1).*c.field, L"onX");
+    EXPECT_EQ(layer->Entities().at(0).*c.field, c.edit == CMapEditor::kTypeEdit ? L"null" : L"");
+    EXPECT_EQ(editor->canvas.previewResets - resets, 3);
+    EXPECT_EQ(UndoSteps(), 1u);
+    EXPECT_TRUE(layer->dataSet.stepOpen);
+    // Selecting again closes the step: the next typing is a second step.
+    editor->ShowEntityInfo();
+    Type(c.edit, L"onXY");
+    EXPECT_EQ(UndoSteps(), 2u);
+    Undo();
+    EXPECT_EQ(layer->Entities().at(1).*c.field, L"onX");
+    Undo();
+    EXPECT_EQ(layer->Entities().at(1).*c.field, old);
+  }
+}
+
+TEST_F(EntityEditingTest, AKindChosenInTheTreeIsStoredAsTheTypeNameButAPluginFileIsNot) {
+  Place({0});
+  layer->selectedEntity = 0;
+  editor->ShowEntityInfo();
+  CMyTreeCtrl& tree = editor->kindTree;
+  const HTREEITEM root = tree.GetRootItem();
+  ASSERT_NE(root, nullptr);
+  const HTREEITEM first = tree.GetChildItem(root);
+  ASSERT_NE(first, nullptr);
+  const HTREEITEM second = tree.GetNextSiblingItem(first);
+  ASSERT_NE(second, nullptr);
+  mfc::UserSelectTreeItem(tree, root);
+  EXPECT_EQ(layer->Entities().at(0).name, L"null");
+  EXPECT_EQ(UndoSteps(), 0u);
+  for (HTREEITEM item : {first, second}) {
+    mfc::UserSelectTreeItem(tree, item);
+    EXPECT_EQ(layer->Entities().at(0).name, tree.GetItemText(item));
+  }
+  EXPECT_EQ(UndoSteps(), 1u);  // both choices on one entity: one step
+  Undo();
+  EXPECT_EQ(layer->Entities().at(0).name, L"null");
+}
+
+TEST_F(EntityEditingTest, FieldEditsAndCopyDoNothingWithoutAnEntityOfTheSelectedKey) {
+  Move(2, 2);
+  Command(kCmdAddEntity);
+  Undo();  // the key stays selected but names no entity
+  ASSERT_EQ(layer->selectedEntity, 0);
+  ASSERT_TRUE(layer->Entities().empty());
+  const size_t steps = UndoSteps();
+  Type(CMapEditor::kEventEdit, L"run");
+  Command(kCmdEntityCopy);
+  EXPECT_TRUE(layer->Entities().empty());
+  EXPECT_EQ(UndoSteps(), steps);
+  EXPECT_EQ(editor->entityClipboard, EntityLoad{});
+}
+
+TEST_F(EntityEditingTest, CopyThenPasteTwiceGivesTwoNewKeysAtTheCursorAndKeepsTheSelection) {
+  struct Case {
+    UINT copy, paste;
+  };
+  const Case cases[] = {{kCmdCopyEntityMenu, kCmdPasteEntityMenu}, {kCmdEntityCopy, kCmdEntityPaste}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    layer->Entities().clear();
+    Place({0, 1});
+    layer->Entities().at(1).event = L"talk";
+    layer->Entities().at(1).arg3 = L"7";
+    layer->Entities().at(1).flags[3] = 1;
+    layer->selectedEntity = 1;
+    editor->ShowEntityInfo();
+    Command(c.copy);
+    const size_t steps = UndoSteps();
+    Move(6, 4);
+    Command(c.paste);
+    Move(9, 8);
+    Command(c.paste);
+    EXPECT_EQ(Keys(), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(layer->nextEntityKey, 4);
+    EXPECT_EQ(layer->selectedEntity, 1);
+    EXPECT_EQ(UndoSteps(), steps + 2);
+    EntityLoad expected = layer->Entities().at(1);
+    for (const auto& [key, x, y] : {std::tuple{2, 6, 4}, std::tuple{3, 9, 8}}) {
+      expected.x = x;
+      expected.y = y;
+      EXPECT_EQ(layer->Entities().at(key), expected) << key;
+    }
+    Undo();
+    EXPECT_EQ(Keys(), (std::vector<int32_t>{0, 1, 2}));
+  }
+}
+
+TEST_F(EntityEditingTest, PastingANeverFilledClipboardInsertsNullWithEmptyFields) {
+  Move(5, 3);
+  Command(kCmdEntityPaste);
+  EntityLoad expected;
+  expected.name = L"null";
+  expected.x = 5;
+  expected.y = 3;
+  ASSERT_EQ(Keys(), (std::vector<int32_t>{0}));
+  EXPECT_EQ(layer->Entities().at(0), expected);
+  EXPECT_EQ(layer->selectedEntity, -1);
+  EXPECT_EQ(UndoSteps(), 1u);
+  EXPECT_FALSE(layer->dataSet.stepOpen);
+}
+
+TEST_F(EntityEditingTest, CutKeepsTheEntityInTheClipboardRemovesItAndSelectsNothing) {
+  Place({0, 1, 2});
+  layer->Entities().at(2).eid = L"door";
+  const EntityLoad cut = layer->Entities().at(2);
+  layer->selectedEntity = 2;
+  editor->ShowEntityInfo();
+  Command(kCmdEntityCut);
+  EXPECT_EQ(editor->entityClipboard, cut);
+  EXPECT_EQ(Keys(), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(layer->selectedEntity, -1);
+  EXPECT_EQ(Text(CMapEditor::kInfoGroup), L"信息");
+  EXPECT_FALSE(editor->GetDlgItem(CMapEditor::kIdEdit)->IsWindowEnabled());
+  EXPECT_EQ(UndoSteps(), 1u);
+  EXPECT_FALSE(layer->dataSet.stepOpen);
+  // Nothing selected: delete and cut change nothing.
+  Command(kCmdDeleteEntity);
+  Command(kCmdEntityCut);
+  EXPECT_EQ(Keys(), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(UndoSteps(), 1u);
+  Undo();
+  EXPECT_EQ(Keys(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(layer->Entities().at(2), cut);
 }
 
 // --- drawing ------------------------------------------------------------------------------------

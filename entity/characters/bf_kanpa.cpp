@@ -134,15 +134,7 @@ void BF_Kanpa::Update() {
   if (CheckCrushed(&crushEvent)) DieCrushed();
 
   if (scriptAction == 0 && group == kGroupPlayer) {
-    for (EntityState* state : states) {
-      state->PostStep();
-      if (state->IsEnabled()) state->Step();
-    }
-    if (actionValue > 0) {
-      --actionValue;
-    } else if (action > 0) {
-      --action;
-    }
+    StepStatesAndCountDown(*this);
   } else if (group == kGroupObject || scriptAction != 0) {
     RunScriptedAction();
   }

@@ -6,6 +6,18 @@
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/player_status_panel.h"
 
+void StepStatesAndCountDown(MyCharEntity& character) {
+  for (EntityState* state : character.states) {
+    state->PostStep();
+    if (state->IsEnabled()) state->Step();
+  }
+  if (character.actionValue > 0) {
+    --character.actionValue;
+  } else if (character.action > 0) {
+    --character.action;
+  }
+}
+
 bool DecideHitBeforeDamage(MyCharEntity& character, const std::weak_ptr<Entity>& attacker,
                            int& damage, float& angle, bool& flag, int& a, float& b, float& c,
                            int& dealt, bool& verdict) {

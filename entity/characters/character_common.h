@@ -10,6 +10,10 @@
 #include "entity/framework/entity_state.h"
 #include "entity/framework/my_char_entity.h"
 
+// A player-controlled step: every state's PostStep, then its Step while enabled, in list order;
+// then the action timer counts down (`actionValue` first, then `action`).
+void StepStatesAndCountDown(MyCharEntity& character);
+
 // Decides a hit before it counts: none while an event runs; then the character's states and its
 // skills, in order, may filter the hit (the first that answers decides); a hit that the filters
 // leave at zero damage or below is refused (negative damage would heal). Returns true when the

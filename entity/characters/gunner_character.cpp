@@ -119,15 +119,7 @@ void GunnerCharacter::Update() {
   HandleCrush();
 
   if (scriptAction == 0 && group == kGroupPlayer) {
-    for (EntityState* state : states) {
-      state->PostStep();
-      if (state->IsEnabled()) state->Step();
-    }
-    if (actionValue > 0) {
-      --actionValue;
-    } else if (action > 0) {
-      --action;
-    }
+    StepStatesAndCountDown(*this);
   } else if (group == kGroupObject || scriptAction != 0) {
     RunScriptedAction();
   }

@@ -1,7 +1,6 @@
 #include "entity/characters/bf_curly.h"
 
-#include "entity/framework/effects/small_effects.h"
-#include "entity/framework/engine_service_table.h"
+#include "entity/characters/character_common.h"
 
 namespace {
 
@@ -54,14 +53,5 @@ int BF_Curly::WeaponLayer() const {
 
 void BF_Curly::HandleCrush() {
   if (!CheckCrushed(&crushEvent)) return;
-  SpawnSmokeBurst(shared_from_this(), x, y, 8);
-  life = 0;
-  PublishStatus();
-  hidden = 1;
-  if (services == nullptr || services->QueueEvent == nullptr) return;
-  PlaySound(L"BF_017_quote_die");
-  if (services->PauseMusic != nullptr) services->PauseMusic();
-  services->QueueEvent(services->EventRunnerContext,
-                       crushEvent.empty() ? L"DeathByMovingPlatform" : crushEvent.c_str(),
-                       L"tCrush");
+  DieAndQueueEvent(*this, CrushDeathEvent(crushEvent), L"tCrush");
 }

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <utility>
 
+#include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/pe_smog.h"
-#include "entity/framework/player_status_panel.h"
 #include "entity/framework/saved_values.h"
 #include "entity/framework/scene/scene_host.h"
 #include "entity/objects/bf_kanpa_ani_hook.h"
@@ -125,17 +125,7 @@ void BF_Kanpa::SetJumpAnimation(int image) {
   frame = image;
 }
 
-void BF_Kanpa::DieCrushed() {
-  SpawnSmokeBurst(shared_from_this(), x, y, 8);
-  life = 0;
-  PublishStatus();
-  hidden = 1;
-  if (services == nullptr || services->QueueEvent == nullptr) return;
-  PlaySound(L"BF_017_quote_die");
-  if (services->PauseMusic != nullptr) services->PauseMusic();
-  const wchar_t* event = crushEvent.empty() ? L"DeathByMovingPlatform" : crushEvent.c_str();
-  services->QueueEvent(services->EventRunnerContext, event, L"tCrush");
-}
+void BF_Kanpa::DieCrushed() { DieAndQueueEvent(*this, CrushDeathEvent(crushEvent), L"tCrush"); }
 
 void BF_Kanpa::Update() {
   Entity::ClampToMap();
@@ -144,15 +134,7 @@ void BF_Kanpa::Update() {
   if (CheckCrushed(&crushEvent)) DieCrushed();
 
   if (scriptAction == 0 && group == kGroupPlayer) {
-    for (EntityState* state : states) {
-      state->PostStep();
-      if (state->IsEnabled()) state->Step();
-    }
-    if (actionValue > 0) {
-      --actionValue;
-    } else if (action > 0) {
-      --action;
-    }
+    StepStatesAndCountDown(*this);
   } else if (group == kGroupObject || scriptAction != 0) {
     RunScriptedAction();
   }
@@ -355,19 +337,10 @@ void BF_Kanpa::Command(const std::wstring& name, int value) {
 
 bool BF_Kanpa::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
                           int a, float b, float c, int& dealt) {
-  if (services != nullptr && services->HasQueuedEvents != nullptr &&
-      services->HasQueuedEvents(services->EventRunnerContext)) {
-    return false;
+  bool verdict = false;
+  if (DecideHitBeforeDamage(*this, attacker, damage, angle, flag, a, b, c, dealt, verdict)) {
+    return verdict;
   }
-  bool taken = true;
-  for (EntityState* state : states) {
-    if (state->FilterDamage(attacker, damage, angle, flag, a, b, c, dealt, taken)) return taken;
-  }
-  for (EntitySkillState* skill : skills) {
-    if (skill->FilterDamage(attacker, damage, angle, flag, a, b, c, dealt, taken)) return taken;
-  }
-  // A filter that leaves no damage (or turns it negative, which would heal) refuses the hit.
-  if (damage <= 0) return false;
 
   dealt = damage;
   invincible.AddDamage(damage);
@@ -379,29 +352,10 @@ bool BF_Kanpa::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angl
     const bool leavesLevel2 = meter >= kLevel2 && meter - cost < kLevel2;
     if (leavesLevel3 || leavesLevel2) SpawnLevelDown(shared_from_this(), x, y);
   } else {
-    SpawnSmokeBurst(shared_from_this(), x, y, 8);
-    life = 0;
-    PublishStatus();
-    hidden = 1;
-    if (services != nullptr && services->QueueEvent != nullptr) {
-      PlaySound(L"BF_017_quote_die");
-      if (services->PauseMusic != nullptr) services->PauseMusic();
-      services->QueueEvent(services->EventRunnerContext, L"Died", L"tDeath");
-    }
+    DieAndQueueEvent(*this, L"Died", L"tDeath");
   }
   meter = std::max(meter - cost, 0);
-  if (b > 0.0f) {
-    const float radians = angle * 0.017453292f;
-    vx = std::cos(radians) * b;
-    vy = std::sin(radians) * b - 1.0f;
-  }
-  flash.counter = 5;
-  if (services != nullptr && services->DamageNumberContext != nullptr &&
-      services->AddDamageNumber != nullptr) {
-    services->AddDamageNumber(services->DamageNumberContext, damage, x, y - 16.0f, 1,
-                              weak_from_this());
-  }
-  SwitchState(StateKind::kKanpaHurt);
+  RecoilFromDamage(*this, flash, damage, angle, b, StateKind::kKanpaHurt);
   return true;
 }
 
@@ -409,15 +363,7 @@ void BF_Kanpa::OnCollect(std::weak_ptr<Entity> itemRef) {
   const std::shared_ptr<Entity> item = itemRef.lock();
   if (!item || !item->alive) return;
   if (item->load.name == L"BF_exp") {
-    if (services != nullptr && services->GetPlayerIndex != nullptr) {
-      const int index = services->GetPlayerIndex(services->GameContext, weak_from_this());
-      if ((index == 0 || index == 1) && services->GetPlayerStatusPanel != nullptr) {
-        if (PlayerStatusPanel* panel =
-                services->GetPlayerStatusPanel(services->GameUiContext, index)) {
-          panel->meterBlink = 30;
-        }
-      }
-    }
+    BlinkHudMeter(*this);
     const int m = meter;
     const int v = item->exp;
     const bool reachesLevel2 = m < kLevel2 && m + v > kLevel2 - 1;
@@ -425,11 +371,7 @@ void BF_Kanpa::OnCollect(std::weak_ptr<Entity> itemRef) {
     if (reachesLevel2 || reachesLevel3) SpawnLevelUp(shared_from_this(), x, y);
     meter = std::min(meter + v, maxMeter);
     PlaySound(L"BF_014_get_xp");
-    if (services != nullptr && services->DamageNumberContext != nullptr &&
-        services->AddDamageNumber != nullptr) {
-      services->AddDamageNumber(services->DamageNumberContext, v, x, y - 16.0f, 3,
-                                weak_from_this());
-    }
+    ShowNumberAbove(*this, v, 3);
     item->Remove();
   } else if (item->load.name == L"BF_heart") {
     life = std::min(life + item->life, maxLife);

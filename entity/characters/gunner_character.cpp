@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/pe_smog.h"
-#include "entity/framework/player_status_panel.h"
 #include "entity/framework/scene/scene_host.h"
 #include "platform/win32/crt_rand.h"
 
@@ -119,15 +119,7 @@ void GunnerCharacter::Update() {
   HandleCrush();
 
   if (scriptAction == 0 && group == kGroupPlayer) {
-    for (EntityState* state : states) {
-      state->PostStep();
-      if (state->IsEnabled()) state->Step();
-    }
-    if (actionValue > 0) {
-      --actionValue;
-    } else if (action > 0) {
-      --action;
-    }
+    StepStatesAndCountDown(*this);
   } else if (group == kGroupObject || scriptAction != 0) {
     RunScriptedAction();
   }
@@ -430,19 +422,10 @@ void GunnerCharacter::Remove() {
 bool GunnerCharacter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
                           int a, float b, float c, int& dealt) {
   if (aiEnabled) return false;
-  if (services != nullptr && services->HasQueuedEvents != nullptr &&
-      services->HasQueuedEvents(services->EventRunnerContext)) {
-    return false;
+  bool verdict = false;
+  if (DecideHitBeforeDamage(*this, attacker, damage, angle, flag, a, b, c, dealt, verdict)) {
+    return verdict;
   }
-  bool taken = true;
-  for (EntityState* state : states) {
-    if (state->FilterDamage(attacker, damage, angle, flag, a, b, c, dealt, taken)) return taken;
-  }
-  for (EntitySkillState* skill : skills) {
-    if (skill->FilterDamage(attacker, damage, angle, flag, a, b, c, dealt, taken)) return taken;
-  }
-  // A filter that leaves no damage (or turns it negative, which would heal) refuses the hit.
-  if (damage <= 0) return false;
 
   dealt = damage;
   invincible.AddDamage(damage);
@@ -450,28 +433,9 @@ bool GunnerCharacter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, flo
   if (life > 0) {
     PlaySound(L"BF_016_quote_hurt");
   } else {
-    SpawnSmokeBurst(shared_from_this(), x, y, 8);
-    life = 0;
-    PublishStatus();
-    hidden = 1;
-    if (services != nullptr && services->QueueEvent != nullptr) {
-      PlaySound(L"BF_017_quote_die");
-      if (services->PauseMusic != nullptr) services->PauseMusic();
-      services->QueueEvent(services->EventRunnerContext, L"Died", L"tDeath");
-    }
+    DieAndQueueEvent(*this, L"Died", L"tDeath");
   }
-  if (b > 0.0f) {
-    const float radians = angle * 0.017453292f;
-    vx = std::cos(radians) * b;
-    vy = std::sin(radians) * b - 1.0f;
-  }
-  flash.counter = 5;
-  if (services != nullptr && services->DamageNumberContext != nullptr &&
-      services->AddDamageNumber != nullptr) {
-    services->AddDamageNumber(services->DamageNumberContext, damage, x, y - 16.0f, 1,
-                              weak_from_this());
-  }
-  SwitchState(hurtKind_);
+  RecoilFromDamage(*this, flash, damage, angle, b, hurtKind_);
   return true;
 }
 
@@ -479,22 +443,10 @@ void GunnerCharacter::OnCollect(std::weak_ptr<Entity> itemRef) {
   const std::shared_ptr<Entity> item = itemRef.lock();
   if (!item || !item->alive) return;
   if (item->load.name == L"BF_exp") {
-    if (services != nullptr && services->GetPlayerIndex != nullptr) {
-      const int index = services->GetPlayerIndex(services->GameContext, weak_from_this());
-      if ((index == 0 || index == 1) && services->GetPlayerStatusPanel != nullptr) {
-        if (PlayerStatusPanel* panel =
-                services->GetPlayerStatusPanel(services->GameUiContext, index)) {
-          panel->meterBlink = 30;
-        }
-      }
-    }
+    BlinkHudMeter(*this);
     meter = std::min(meter + item->exp, maxMeter);
     PlaySound(L"BF_014_get_xp");
-    if (services != nullptr && services->DamageNumberContext != nullptr &&
-        services->AddDamageNumber != nullptr) {
-      services->AddDamageNumber(services->DamageNumberContext, item->exp, x, y - 16.0f, 3,
-                                weak_from_this());
-    }
+    ShowNumberAbove(*this, item->exp, 3);
     item->Remove();
   } else if (item->load.name == L"BF_heart") {
     life = std::min(life + item->life, maxLife);

@@ -81,13 +81,7 @@ const std::wstring* BF_CurlyMachineGun::GetCheckId() { return &kGunCheck; }
 void BF_CurlyMachineGun::PostStep() {
   const std::shared_ptr<BF_Curly> c = CurlyOf(owner);
   if (!c) return;
-  const bool selected = c->currentWeapon == this;
-  panelFlag = selected || unavailable;
-  if (!selected && !unavailable && keyBit != 0 && (c->inputBits & keyBit) != 0 &&
-      c->meter >= meterCost) {
-    c->skillInUse = this;
-    c->SwitchState(kind);
-  }
+  OfferWeapon(*c, *this, c->meter >= meterCost);
   upgraded = HasGunnerItem(*c, L"MachinegunWheelModule") ? 1 : 0;
   if (cooldownCount > 0) --cooldownCount;
   progress = static_cast<float>(ammo) / static_cast<float>(ammoMax);
@@ -129,13 +123,7 @@ void BF_CurlyMachineGun::ShowReadyBar(BF_Curly& curly) {
 bool BF_CurlyMachineGun::OnStateSwitched(int switchedKind) {
   const std::shared_ptr<BF_Curly> c = CurlyOf(owner);
   if (!c) return false;
-  if (switchedKind == kind) {
-    enabled = 1;
-    c->currentWeapon = this;
-    c->PlaySound(L"BF_004_switchweapon");
-    return false;
-  }
-  enabled = 0;
+  if (SwitchToWeapon(*c, *this, switchedKind)) return false;
   if (switchedKind != StateKind::kCurlyFire || cooldownCount != 0 || c->currentWeapon != this) {
     return false;
   }
@@ -200,13 +188,7 @@ void BF_CurlyNemesis::Unlink(const Entity* blade) { ForgetShot(blades, blade); }
 void BF_CurlyNemesis::PostStep() {
   const std::shared_ptr<BF_Curly> c = CurlyOf(owner);
   if (!c) return;
-  const bool selected = c->currentWeapon == this;
-  panelFlag = selected || unavailable;
-  if (!selected && !unavailable && keyBit != 0 && (c->inputBits & keyBit) != 0 &&
-      c->meter >= meterCost) {
-    c->skillInUse = this;
-    c->SwitchState(kind);
-  }
+  OfferWeapon(*c, *this, c->meter >= meterCost);
   PublishSkillSlot();
   if (cooldownCount > 0) --cooldownCount;
 }
@@ -214,13 +196,7 @@ void BF_CurlyNemesis::PostStep() {
 bool BF_CurlyNemesis::OnStateSwitched(int switchedKind) {
   const std::shared_ptr<BF_Curly> c = CurlyOf(owner);
   if (!c) return false;
-  if (switchedKind == kind) {
-    enabled = 1;
-    c->currentWeapon = this;
-    c->PlaySound(L"BF_004_switchweapon");
-    return false;
-  }
-  enabled = 0;
+  if (SwitchToWeapon(*c, *this, switchedKind)) return false;
   if (switchedKind != StateKind::kCurlyFire || c->currentWeapon != this || LiveBlades() >= 2 ||
       (c->aiEnabled && cooldownCount != 0)) {
     return false;

@@ -1,5 +1,6 @@
 #include "entity/characters/skills/gun_blade.h"
 
+#include "entity/characters/gunner_character.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
@@ -148,4 +149,25 @@ bool HasGunnerItem(const Entity& character, const wchar_t* item) {
   const EngineServiceTable* table = character.services;
   return table != nullptr && table->GetItemCount != nullptr &&
          table->GetItemCount(table->GameContext, item) != 0;
+}
+
+void OfferWeapon(GunnerCharacter& gunner, EntitySkillState& weapon, bool meterCovers) {
+  const bool selected = gunner.currentWeapon == &weapon;
+  weapon.panelFlag = selected || weapon.unavailable;
+  if (!selected && !weapon.unavailable && weapon.keyBit != 0 &&
+      (gunner.inputBits & weapon.keyBit) != 0 && meterCovers) {
+    gunner.skillInUse = &weapon;
+    gunner.SwitchState(weapon.kind);
+  }
+}
+
+bool SwitchToWeapon(GunnerCharacter& gunner, EntitySkillState& weapon, int switchedKind) {
+  if (switchedKind != weapon.kind) {
+    weapon.enabled = 0;
+    return false;
+  }
+  weapon.enabled = 1;
+  gunner.currentWeapon = &weapon;
+  gunner.PlaySound(L"BF_004_switchweapon");
+  return true;
 }

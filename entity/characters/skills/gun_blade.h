@@ -13,6 +13,9 @@
 
 #include "entity/framework/action_entity.h"
 
+class EntitySkillState;
+class GunnerCharacter;
+
 class GunBlade : public ActionEntity {
  public:
   // A blade of `character` (may be null: the blade then has no owner and no services).
@@ -63,3 +66,10 @@ void ForgetShot(std::vector<std::weak_ptr<Entity>>& shots, const Entity* shot);
 void SpawnFrom(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
 // True when the character's game holds the item (a missing service counts as not held).
 bool HasGunnerItem(const Entity& character, const wchar_t* item);
+// A weapon's selection step: the HUD slot flags the weapon while it is selected or unusable; a
+// press of its key while it is neither, with `meterCovers`, makes it the skill in use and switches
+// to it.
+void OfferWeapon(GunnerCharacter& gunner, EntitySkillState& weapon, bool meterCovers);
+// A weapon's answer to a state switch: the switch to the weapon itself enables it, makes it the
+// current weapon and plays "BF_004_switchweapon" (true); any other switch disables it (false).
+bool SwitchToWeapon(GunnerCharacter& gunner, EntitySkillState& weapon, int switchedKind);

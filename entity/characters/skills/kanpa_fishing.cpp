@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "entity/characters/bf_kanpa.h"
+#include "entity/characters/character_common.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/water_effects.h"
@@ -80,18 +81,14 @@ void BF_KanpaFishing::PostStep() {
   const bool free = k->action <= 0 && k->actionValue <= 0 && k->collision.blockedBottom &&
                     !k->collision.inWater && !unavailable;
   panelFlag = free ? 0 : 1;
-  const bool pressed = keyBit != 0 && (k->inputBits & keyBit) != 0;
+  const bool pressed = SkillKeyPressed(*k, *this);
   const bool ready = cooldownCount == 0 && k->meter >= meterCost;
   if (free && pressed && ready) {
     k->skillInUse = this;
     k->SwitchState(kind);
   }
   if (!enabled) {
-    if (free && pressed && !ready) {
-      k->hurtTimer = 30;
-      k->inputBits &= ~keyBit;
-      k->heldBits |= keyBit;
-    }
+    if (free && pressed && !ready) RefuseSkillPress(*k, *this);
     if (cooldownCount > 0) --cooldownCount;
   }
   PublishSkillSlot();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "entity/characters/bf_kanpa.h"
+#include "entity/characters/character_common.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
@@ -67,17 +68,13 @@ void BF_KanpaGrapplingHook::PostStep() {
   if (!k) return;
   const bool free = !Busy(*k) && !unavailable;
   panelFlag = free ? 0 : 1;
-  const bool pressed = keyBit != 0 && (k->inputBits & keyBit) != 0;
+  const bool pressed = SkillKeyPressed(*k, *this);
   if (free && pressed && cooldownCount == 0) {
     k->skillInUse = this;
     k->SwitchState(kind);
   }
   if (!LiveHook(hook)) {
-    if (free && pressed && cooldownCount > 0) {
-      k->hurtTimer = 30;
-      k->inputBits &= ~keyBit;
-      k->heldBits |= keyBit;
-    }
+    if (free && pressed && cooldownCount > 0) RefuseSkillPress(*k, *this);
     if (cooldownCount > 0) --cooldownCount;
   }
   PublishSkillSlot();

@@ -114,13 +114,7 @@ void BF_QuoteSpur::Unlink(const Entity* blade) { ForgetShot(blades, blade); }
 void BF_QuoteSpur::PostStep() {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
   if (!q) return;
-  const bool selected = q->currentWeapon == this;
-  panelFlag = selected || unavailable;
-  if (!selected && !unavailable && keyBit != 0 && (q->inputBits & keyBit) != 0 &&
-      q->meter >= meterCost) {
-    q->skillInUse = this;
-    q->SwitchState(kind);
-  }
+  OfferWeapon(*q, *this, q->meter >= meterCost);
   upgraded = HasGunnerItem(*q, L"SpurCharger") ? 1 : 0;
   chargeMax = upgraded ? 400 : 300;
   if (charging && (q->inputBits & kAttackBit) == 0) Release(*q);
@@ -197,13 +191,7 @@ void BF_QuoteSpur::ShowReadyBar(BF_Quote& quote) {
 bool BF_QuoteSpur::OnStateSwitched(int switchedKind) {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
   if (!q) return false;
-  if (switchedKind == kind) {
-    enabled = 1;
-    q->currentWeapon = this;
-    q->PlaySound(L"BF_004_switchweapon");
-    return false;
-  }
-  enabled = 0;
+  if (SwitchToWeapon(*q, *this, switchedKind)) return false;
   if (switchedKind != StateKind::kQuoteFire) return false;
   if (LiveBlades() >= 2 || q->currentWeapon != this) return false;
   if (!charging) {
@@ -243,12 +231,7 @@ void BF_QuoteSuperMissile::Unlink(const Entity* missile) { ForgetShot(missiles, 
 void BF_QuoteSuperMissile::PostStep() {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
   if (!q) return;
-  const bool selected = q->currentWeapon == this;
-  panelFlag = selected || unavailable;
-  if (!selected && !unavailable && keyBit != 0 && (q->inputBits & keyBit) != 0) {
-    q->skillInUse = this;
-    q->SwitchState(kind);
-  }
+  OfferWeapon(*q, *this, true);
   PublishSkillSlot();
   if (outOfAmmoTimer > 0) --outOfAmmoTimer;
 }
@@ -256,13 +239,7 @@ void BF_QuoteSuperMissile::PostStep() {
 bool BF_QuoteSuperMissile::OnStateSwitched(int switchedKind) {
   const std::shared_ptr<BF_Quote> q = QuoteOf(owner);
   if (!q) return false;
-  if (switchedKind == kind) {
-    enabled = 1;
-    q->currentWeapon = this;
-    q->PlaySound(L"BF_004_switchweapon");
-    return false;
-  }
-  enabled = 0;
+  if (SwitchToWeapon(*q, *this, switchedKind)) return false;
   if (switchedKind != StateKind::kQuoteFire || q->currentWeapon != this || LiveMissiles() > 3) {
     return false;
   }

@@ -1,0 +1,49 @@
+// Steps the playable characters share: the checks a hit must pass, the death of a character whose
+// life runs out (also when crushed), the recoil that ends a counted hit, and the HUD's answers to a
+// hit or a pick-up, and a skill key's press.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "entity/framework/common_states.h"
+#include "entity/framework/entity_state.h"
+#include "entity/framework/my_char_entity.h"
+
+// A player-controlled step: every state's PostStep, then its Step while enabled, in list order;
+// then the action timer counts down (`actionValue` first, then `action`).
+void StepStatesAndCountDown(MyCharEntity& character);
+
+// Decides a hit before it counts: none while an event runs; then the character's states and its
+// skills, in order, may filter the hit (the first that answers decides); a hit that the filters
+// leave at zero damage or below is refused (negative damage would heal). Returns true when the
+// hit is decided, with the answer in `verdict`; false when it counts, with the arguments holding
+// the filtered values.
+bool DecideHitBeforeDamage(MyCharEntity& character, const std::weak_ptr<Entity>& attacker,
+                           int& damage, float& angle, bool& flag, int& a, float& b, float& c,
+                           int& dealt, bool& verdict);
+
+// Life is gone: a smoke burst, life 0 on the HUD, the character hidden, and, where the services
+// can queue events, the death sound, the music paused and `event` queued with `flag`.
+void DieAndQueueEvent(MyCharEntity& character, const wchar_t* event, const wchar_t* flag);
+
+// The event a squeezed character queues: the crusher's, else "DeathByMovingPlatform".
+const wchar_t* CrushDeathEvent(const std::wstring& crushEvent);
+
+// Shows `value` as a number of kind `kind` (1 damage, 3 experience) above the character.
+void ShowNumberAbove(MyCharEntity& character, int value, int kind);
+
+// Makes the meter of the character's player's HUD panel blink (players 0 and 1 only).
+void BlinkHudMeter(MyCharEntity& character);
+
+// Whether the skill's key is pressed this step (a skill without a key never is).
+bool SkillKeyPressed(const Entity& character, const EntitySkillState& skill);
+
+// A press the skill cannot take yet: the character shakes (hurt timer 30) and the key counts as
+// held until it is released.
+void RefuseSkillPress(Entity& character, const EntitySkillState& skill);
+
+// Ends a counted hit: knockback `knockback` along `angle` degrees (with a hop) when positive,
+// the flash, the damage number above the character and the switch to `hurtKind`.
+void RecoilFromDamage(MyCharEntity& character, EntityStateFlashEffect& flash, int damage,
+                      float angle, float knockback, int hurtKind);

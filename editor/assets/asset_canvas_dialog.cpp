@@ -56,3 +56,18 @@ void CAssetBrushDialog::OnShowWindow(BOOL show, UINT status) {
   editorMenu_.CheckMenuItem(asset_ids::kCmdBrushWindow,
                             MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));
 }
+
+void RegisterCanvasDialogTemplates(UINT drawDialog, UINT brushDialog) {
+  DialogTemplate draw;
+  draw.cx = 310;
+  draw.cy = 176;
+  draw.child = true;
+  mfc::RegisterDialogTemplate(drawDialog, draw);
+
+  DialogTemplate brush;
+  brush.caption = L"笔刷窗口";
+  brush.cx = 223;
+  brush.cy = 249;
+  brush.resizable = true;
+  mfc::RegisterDialogTemplate(brushDialog, brush);
+}

@@ -58,3 +58,6 @@ class CAssetBrushDialog : public CAssetCanvasDialog {
   CWnd& editor_;
   CMenu& editorMenu_;
 };
+
+// Registers an editor's drawing view (a child dialog) and its brush window ("笔刷窗口").
+void RegisterCanvasDialogTemplates(UINT drawDialog, UINT brushDialog);

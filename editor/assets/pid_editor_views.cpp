@@ -251,18 +251,7 @@ void CPidEditorBrush::OnBrushSettings() {
 }
 
 void RegisterPidViewResources() {
-  DialogTemplate draw;
-  draw.cx = 310;
-  draw.cy = 176;
-  draw.child = true;
-  mfc::RegisterDialogTemplate(kPidDrawDialog, draw);
-
-  DialogTemplate brush;
-  brush.caption = L"笔刷窗口";
-  brush.cx = 223;
-  brush.cy = 249;
-  brush.resizable = true;
-  mfc::RegisterDialogTemplate(kPidBrushDialog, brush);
+  RegisterCanvasDialogTemplates(kPidDrawDialog, kPidBrushDialog);
 
   MenuTemplate brushMenu;
   brushMenu.items = {{0, L"选项(&O)", 0, false,

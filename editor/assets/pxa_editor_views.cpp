@@ -127,15 +127,5 @@ void CPxaEditorBrush::OnLButtonDown(UINT, CPoint point) { StartSelection(point);
 void CPxaEditorBrush::OnLButtonUp(UINT, CPoint) { view.selecting = false; }
 
 void RegisterPxaViewResources() {
-  DialogTemplate draw;
-  draw.cx = 310;
-  draw.cy = 176;
-  draw.child = true;
-  mfc::RegisterDialogTemplate(kPxaDrawDialog, draw);
-  DialogTemplate brush;
-  brush.caption = L"笔刷窗口";
-  brush.cx = 223;
-  brush.cy = 249;
-  brush.resizable = true;
-  mfc::RegisterDialogTemplate(kPxaBrushDialog, brush);
+  RegisterCanvasDialogTemplates(kPxaDrawDialog, kPxaBrushDialog);
 }

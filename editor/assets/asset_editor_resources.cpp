@@ -19,6 +19,17 @@ MenuItemTemplate Popup(const wchar_t* caption, std::vector<MenuItemTemplate> ite
   return {0, caption, 0, false, std::move(items)};
 }
 
+// The File and Edit menus of the texture-id and terrain-group editors.
+MenuItemTemplate FilePopup() {
+  return Popup(L"文件(&F)", {Item(kCmdOpen, L"打开(Ctrl+O)"), Item(kCmdSave, L"保存(Ctrl+S)"),
+                             Item(kCmdClose, L"关闭(Ctrl+W)")});
+}
+MenuItemTemplate EditPopup() {
+  return Popup(L"编辑(&E)", {Item(kCmdUndo, L"撤销(Ctrl+Z)"), Item(kCmdRedo, L"重做(Ctrl+Y)"), Separator(),
+                             Item(kCmdCopy, L"复制(Ctrl+C)"), Item(kCmdPaste, L"粘贴(Ctrl+V)"),
+                             Item(kCmdCut, L"剪切(Ctrl+X)")});
+}
+
 // Dialogs 145 and 171: the list on the left, the drawing view's frame on the right.
 void RegisterEditorWindow(UINT id, const wchar_t* caption, int listGroup, const wchar_t* listCaption,
                           int viewGroup, const wchar_t* viewCaption) {
@@ -67,11 +78,8 @@ void RegisterPidEditorResources() {
                        L"id编辑器");
   MenuTemplate menu;
   menu.items = {
-      Popup(L"文件(&F)", {Item(kCmdOpen, L"打开(Ctrl+O)"), Item(kCmdSave, L"保存(Ctrl+S)"),
-                          Item(kCmdClose, L"关闭(Ctrl+W)")}),
-      Popup(L"编辑(&E)", {Item(kCmdUndo, L"撤销(Ctrl+Z)"), Item(kCmdRedo, L"重做(Ctrl+Y)"), Separator(),
-                          Item(kCmdCopy, L"复制(Ctrl+C)"), Item(kCmdPaste, L"粘贴(Ctrl+V)"),
-                          Item(kCmdCut, L"剪切(Ctrl+X)")}),
+      FilePopup(),
+      EditPopup(),
       Popup(L"选项(&O)", {Item(kCmdCheckerboard, L"透明棋盘背景(&T)"), Item(kCmdGrid, L"网格(&G)"),
                           Item(kCmdGridSettings, L"网格设置(&O)"), Item(kCmdShowIds, L"贴图ID(&I)")}),
       Popup(L"窗口(&W)", {Item(kCmdBrushWindow, L"贴图笔刷窗口(&T)"), Separator(),
@@ -107,11 +115,8 @@ void RegisterPxaEditorResources() {
                        L"地形编辑");
   MenuTemplate menu;
   menu.items = {
-      Popup(L"文件(&F)", {Item(kCmdOpen, L"打开(Ctrl+O)"), Item(kCmdSave, L"保存(Ctrl+S)"),
-                          Item(kCmdClose, L"关闭(Ctrl+W)")}),
-      Popup(L"编辑(&E)", {Item(kCmdUndo, L"撤销(Ctrl+Z)"), Item(kCmdRedo, L"重做(Ctrl+Y)"), Separator(),
-                          Item(kCmdCopy, L"复制(Ctrl+C)"), Item(kCmdPaste, L"粘贴(Ctrl+V)"),
-                          Item(kCmdCut, L"剪切(Ctrl+X)")}),
+      FilePopup(),
+      EditPopup(),
       Popup(L"选项(&O)", {Item(kCmdCheckerboard, L"透明棋盘背景(&T)"), Item(kCmdGrid, L"网格(&G)"),
                           Item(kCmdGridSettings, L"网格设置(&O)")}),
       Popup(L"窗口(&W)", {Item(kCmdBrushWindow, L"贴图笔刷窗口(&T)"), Separator(),

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "editor/assets/asset_editor_ids.h"
+#include "editor/assets/asset_editor_window.h"
 #include "editor/assets/grid_dialogs.h"
 #include "editor/assets/language_dialog.h"
-#include "editor/shell/outside_programs.h"
 #include "platform/win32/files.h"
 
 using namespace asset_ids;
@@ -113,13 +113,7 @@ void CPidEditor::OnCancel() {
 
 bool CPidEditor::AskSaveAndClose() {
   if (!Loaded()) return false;
-  if (!IsSaved()) {
-    const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
-                                  MB_YESNOCANCEL | MB_ICONWARNING);
-    if (answer == IDCANCEL) return true;
-    // A save that fails keeps the sheet: its changes would be lost otherwise.
-    if (answer == IDYES && !SaveFile()) return true;
-  }
+  if (AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); })) return true;
   CloseFile();
   aniEditor.Reset();
   return false;
@@ -143,13 +137,8 @@ void CPidEditor::CloseFile() {
 
 void CPidEditor::UpdateMenus() {
   if (!bound_) return;
-  const bool loaded = Loaded();
-  auto enable = [this](UINT command, bool on) {
-    menu.EnableMenuItem(command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
-  };
-  enable(kCmdUndo, !sheet.document.undoOrder.empty());
-  enable(kCmdRedo, !sheet.document.redoOrder.empty());
-  for (UINT command : {kCmdSave, kCmdClose, kCmdCopy, kCmdPaste, kCmdCut}) enable(command, loaded);
+  EnableEditCommands(menu, !sheet.document.undoOrder.empty(), !sheet.document.redoOrder.empty(),
+                     Loaded());
 }
 
 void CPidEditor::UpdateTitle() {
@@ -159,10 +148,7 @@ void CPidEditor::UpdateTitle() {
     title += L"当前选中的ID：" + std::to_wstring(drawView.SelectedId()) + L" - ";
   else
     title += L"未选中任何ID - ";
-  if (Loaded())
-    title += L"已载入文件：" + sheet.sheetPath + (IsSaved() ? L"(已保存)" : L"(未保存)");
-  else
-    title += L"(未载入文件)";
+  title += LoadedFileCaption(Loaded(), sheet.sheetPath, IsSaved());
   SetWindowText(title);
 }
 
@@ -182,12 +168,7 @@ void CPidEditor::RefreshList() {
     list.AddString(name);
 }
 
-void CPidEditor::ResetLayout() {
-  if (!brushWindow.GetSafeHwnd()) return;
-  CRect rect;
-  GetWindowRect(&rect);
-  MoveWindowTo(&brushWindow, rect.right, rect.top);
-}
+void CPidEditor::ResetLayout() { DockBrushWindow(*this, brushWindow); }
 
 void CPidEditor::OpenSelected() {
   const int item = list.GetCurSel();
@@ -251,12 +232,7 @@ std::vector<std::wstring> CPidEditor::AnimationsUsing(int32_t id) const {
 void CPidEditor::OnSize(UINT type, int cx, int cy) {
   CEditorWindow::OnSize(type, cx, cy);
   if (!bound_) return;
-  const int d = int(GetDpi());
-  const int h = d * 20 / 100, m = d * 10 / 100, height = cy - h;
-  listGroup.MoveWindow(m, m, 2 * d, height);
-  list.MoveWindow(m, m + h, 2 * d, height - h);
-  gridGroup.MoveWindow(d * 220 / 100, m, cx - d * 230 / 100, height);
-  drawView.MoveWindow(d * 220 / 100, m + h, cx - d * 230 / 100 - d / 100, height - h);
+  LayOutListAndView(*this, cx, cy, listGroup, list, gridGroup, drawView);
 }
 
 void CPidEditor::OnMoving(UINT side, CRect* rect) {
@@ -271,11 +247,10 @@ void CPidEditor::OnShowWindow(BOOL show, UINT status) {
 
 void CPidEditor::OnOpenByDialog() {
   if (AskSaveAndClose()) return;
-  CFileDialog dialog(TRUE, nullptr, nullptr, 0, L"图像文件(*.png)|*.png|所有文件(*.*)|*.*||", this);
+  std::wstring path;
   // The dialog starts in the default folder whatever the language.
-  dialog.SetInitialFolder(GetExeFolder() + L"data/pid/");
-  if (dialog.DoModal() != IDOK) return;
-  OpenFile(dialog.GetPathName());
+  if (!AskPicturePath(this, GetExeFolder() + L"data/pid/", path)) return;
+  OpenFile(path);
   UpdateMenus();
   UpdateTitle();
 }
@@ -315,8 +290,7 @@ void CPidEditor::OnCut() {
 }
 
 void CPidEditor::OnToggle(UINT command, bool& value) {
-  value = !value;
-  menu.CheckMenuItem(command, MF_BYCOMMAND | (value ? MF_CHECKED : MF_UNCHECKED));
+  ToggleChecked(menu, command, value);
   RedrawAll();
 }
 
@@ -363,16 +337,6 @@ void CPidEditor::OnAnimationsUsingId() {
   dialog.DoModal();
 }
 
-void CPidEditor::OnEditPicture() {
-  const int item = list.GetCurSel();
-  if (item < 0) return;
-  RunCommandLine(L"explorer " + QuotedArgument(ProgramListFolder() + list.GetTextAt(item)));
-}
+void CPidEditor::OnEditPicture() { EditSelectedPicture(list, ProgramListFolder()); }
 
-void CPidEditor::OnOpenFolder() {
-  const int item = list.GetCurSel();
-  if (item < 0)
-    RunCommandLine(L"explorer " + ProgramListFolder());
-  else
-    RunCommandLine(L"explorer /select," + ProgramListFolder() + list.GetTextAt(item));
-}
+void CPidEditor::OnOpenFolder() { OpenPictureFolder(list, ProgramListFolder()); }

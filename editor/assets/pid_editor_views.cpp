@@ -20,7 +20,8 @@ bool EmptyRect(const MyRect& r) { return r.right - r.left == 0 || r.bottom - r.t
 
 // --- the id grid --------------------------------------------------------------------------------
 
-CPidEditorDraw::CPidEditorDraw(CPidEditor* editor) : CDialog(kPidDrawDialog), owner(editor) {}
+CPidEditorDraw::CPidEditorDraw(CPidEditor* editor)
+    : CAssetCanvasDialog(kPidDrawDialog, false), owner(editor) {}
 
 CPidEditorDraw::~CPidEditorDraw() {
   font.reset();
@@ -117,13 +118,6 @@ void CPidEditorDraw::SetSelectedRect(const MyRect& rect) {
   owner->sheet.document.stepOpen = false;
 }
 
-void CPidEditorDraw::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  ResizeCanvasRenderer(renderer, view, type, cx, cy);
-}
-
-void CPidEditorDraw::OnPaint() { Render(); }
-
 void CPidEditorDraw::OnLButtonDown(UINT, CPoint) {
   const int32_t x = view.hoverX, y = view.hoverY;
   if (x < 0 || x >= view.columns || y < 0 || y >= view.Rows() ||
@@ -156,28 +150,10 @@ void CPidEditorDraw::OnRButtonUp(UINT, CPoint point) {
   popup.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
-void CPidEditorDraw::OnMouseMove(UINT, CPoint point) {
-  if (view.OnMouseMove(point)) Render();
-}
-
-BOOL CPidEditorDraw::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
-  if (view.OnMouseWheel(delta, screenPoint)) Render();
-  return TRUE;
-}
-
-void CPidEditorDraw::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnVScroll(code, pos)) Render();
-  CDialog::OnVScroll(code, pos, scrollBar);
-}
-
-void CPidEditorDraw::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnHScroll(code, pos)) Render();
-  CDialog::OnHScroll(code, pos, scrollBar);
-}
-
 // --- the brush window ---------------------------------------------------------------------------
 
-CPidEditorBrush::CPidEditorBrush(CPidEditor* editor) : CDialog(kPidBrushDialog), owner(editor) {
+CPidEditorBrush::CPidEditorBrush(CPidEditor* editor)
+    : CAssetBrushDialog(kPidBrushDialog, editor->accelerators, *editor, editor->menu), owner(editor) {
   MapCommand(kCmdCheckerboard, [this] { OnToggle(kCmdCheckerboard, showCheckerboard); });
   MapCommand(kCmdGrid, [this] { OnToggle(kCmdGrid, showGrid); });
   MapCommand(kCmdBrushSettings, [this] { OnBrushSettings(); });
@@ -197,14 +173,6 @@ BOOL CPidEditorBrush::OnInitDialog() {
   Render();
   return TRUE;
 }
-
-BOOL CPidEditorBrush::PreTranslateMessage(MSG* msg) {
-  if (owner->accelerators && TranslateAccelerator(owner->GetSafeHwnd(), owner->accelerators, msg))
-    return TRUE;
-  return CDialog::PreTranslateMessage(msg);
-}
-
-void CPidEditorBrush::OnCancel() { HideWindowOnCancel(*this); }
 
 void CPidEditorBrush::LoadPicture(const std::wstring& path) {
   SetWindowText(path);
@@ -243,24 +211,9 @@ void CPidEditorBrush::DrawSelectedRect() {
   renderer.FlushPenLines();
 }
 
-void CPidEditorBrush::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  ResizeCanvasRenderer(renderer, view, type, cx, cy);
-}
-
-void CPidEditorBrush::OnPaint() { Render(); }
-
-void CPidEditorBrush::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  owner->menu.CheckMenuItem(kCmdBrushWindow, MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));
-}
-
 void CPidEditorBrush::OnLButtonDown(UINT, CPoint point) {
-  view.selecting = true;
   view.selectionShown = true;
-  view.anchor = point;
-  view.UpdateSelection(point);
-  Render();
+  StartSelection(point);
 }
 
 void CPidEditorBrush::OnLButtonUp(UINT, CPoint) {
@@ -278,30 +231,6 @@ void CPidEditorBrush::OnLButtonUp(UINT, CPoint) {
   owner->RedrawAll();
   owner->UpdateTitle();
   owner->UpdateMenus();
-}
-
-void CPidEditorBrush::OnRButtonDown(UINT, CPoint point) { StartCanvasPan(view, point); }
-
-void CPidEditorBrush::OnRButtonUp(UINT, CPoint) { view.panning = false; }
-
-void CPidEditorBrush::OnMouseMove(UINT, CPoint point) {
-  view.UpdateSelection(point);
-  if (view.OnMouseMove(point)) Render();
-}
-
-BOOL CPidEditorBrush::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
-  if (view.OnMouseWheel(delta, screenPoint)) Render();
-  return TRUE;
-}
-
-void CPidEditorBrush::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnVScroll(code, pos)) Render();
-  CDialog::OnVScroll(code, pos, scrollBar);
-}
-
-void CPidEditorBrush::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnHScroll(code, pos)) Render();
-  CDialog::OnHScroll(code, pos, scrollBar);
 }
 
 void CPidEditorBrush::OnToggle(UINT command, bool& value) {
@@ -322,18 +251,7 @@ void CPidEditorBrush::OnBrushSettings() {
 }
 
 void RegisterPidViewResources() {
-  DialogTemplate draw;
-  draw.cx = 310;
-  draw.cy = 176;
-  draw.child = true;
-  mfc::RegisterDialogTemplate(kPidDrawDialog, draw);
-
-  DialogTemplate brush;
-  brush.caption = L"笔刷窗口";
-  brush.cx = 223;
-  brush.cy = 249;
-  brush.resizable = true;
-  mfc::RegisterDialogTemplate(kPidBrushDialog, brush);
+  RegisterCanvasDialogTemplates(kPidDrawDialog, kPidBrushDialog);
 
   MenuTemplate brushMenu;
   brushMenu.items = {{0, L"选项(&O)", 0, false,

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include "editor/assets/asset_canvas_dialog.h"
 #include "editor/assets/asset_picture.h"
 #include "editor/shell/canvas_view.h"
 #include "engine/render/glyph_cache.h"
@@ -25,7 +26,7 @@
 
 class CPidEditor;
 
-class CPidEditorDraw : public CDialog {
+class CPidEditorDraw : public CAssetCanvasDialog {
  public:
   explicit CPidEditorDraw(CPidEditor* owner);
   ~CPidEditorDraw() override;
@@ -33,7 +34,7 @@ class CPidEditorDraw : public CDialog {
 
   void LoadPicture(const std::wstring& path);
   void ReleasePicture() { picture.Release(); }
-  void Render();
+  void Render() override;
   void DrawCells();
   void DrawIds();
   // Stores R under the selected id (when 0 < id < tileCount) as one undo step; the step is
@@ -43,24 +44,16 @@ class CPidEditorDraw : public CDialog {
   int32_t HoveredId() const { return view.hoverY * view.columns + view.hoverX; }
 
   CPidEditor* owner;
-  MyDX11Renderer renderer;
-  CanvasView view;
   AssetPicture picture;
   std::shared_ptr<image::Font> font;
   GlyphCache glyphCache;
   CPoint pressPoint;
 
  protected:
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnPaint() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnRButtonUp(UINT flags, CPoint point) override;
-  void OnMouseMove(UINT flags, CPoint point) override;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
-  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
-  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
 
  private:
   // Walks the visible cells of the grid up to the last id: f(id, cell rectangle).
@@ -68,42 +61,28 @@ class CPidEditorDraw : public CDialog {
   void WalkCells(F&& f);
 };
 
-class CPidEditorBrush : public CDialog {
+class CPidEditorBrush : public CAssetBrushDialog {
  public:
   explicit CPidEditorBrush(CPidEditor* owner);
   ~CPidEditorBrush() override;
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  void OnOK() override {}
-  void OnCancel() override;
 
   // Caption = the path; loads the picture, recomputes the grid, sets the scroll bars.
   void LoadPicture(const std::wstring& path);
   void ReleasePicture() { picture.Release(); }
   void UpdateGrid();
-  void Render();
+  void Render() override;
   void DrawSelectedRect();
 
   CPidEditor* owner;
-  MyDX11Renderer renderer;
-  CanvasView view;
   AssetPicture picture;
   bool showGrid = false;
   bool showCheckerboard = false;
   CMenu menu;
 
  protected:
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnPaint() override;
-  void OnShowWindow(BOOL show, UINT status) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
-  void OnRButtonDown(UINT flags, CPoint point) override;
-  void OnRButtonUp(UINT flags, CPoint point) override;
-  void OnMouseMove(UINT flags, CPoint point) override;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
-  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
-  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
 
  private:
   void OnToggle(UINT command, bool& value);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "editor/assets/asset_editor_ids.h"
+#include "editor/assets/asset_editor_window.h"
 #include "editor/assets/grid_dialogs.h"
 #include "editor/shell/main_editor.h"
-#include "editor/shell/outside_programs.h"
 #include "platform/win32/files.h"
 
 using namespace asset_ids;
@@ -86,13 +86,7 @@ void CPxaEditor::OnCancel() {
 
 bool CPxaEditor::AskSaveAndClose() {
   if (!Loaded()) return false;
-  if (!IsSaved()) {
-    const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
-                                  MB_YESNOCANCEL | MB_ICONWARNING);
-    if (answer == IDCANCEL) return true;
-    // A save that fails keeps the terrain group: its changes would be lost otherwise.
-    if (answer == IDYES && !SaveFile()) return true;
-  }
+  if (AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); })) return true;
   terrain.Close();
   drawView.view.ResetDefaults();
   drawView.ReleasePicture();
@@ -107,12 +101,8 @@ bool CPxaEditor::AskSaveAndClose() {
 
 void CPxaEditor::UpdateMenus() {
   if (!bound_) return;
-  auto enable = [this](UINT command, bool on) {
-    menu.EnableMenuItem(command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
-  };
-  enable(kCmdUndo, !terrain.document.undoOrder.empty());
-  enable(kCmdRedo, !terrain.document.redoOrder.empty());
-  for (UINT command : {kCmdSave, kCmdClose, kCmdCopy, kCmdPaste, kCmdCut}) enable(command, Loaded());
+  EnableEditCommands(menu, !terrain.document.undoOrder.empty(), !terrain.document.redoOrder.empty(),
+                     Loaded());
 }
 
 void CPxaEditor::UpdateTitle() {
@@ -123,10 +113,7 @@ void CPxaEditor::UpdateTitle() {
     title += L"当前选中的地形：(" + std::to_wstring(view.selX) + L"," + std::to_wstring(view.selY) + L") - ";
   else
     title += L"未选中任何地形 - ";
-  if (Loaded())
-    title += L"已载入文件：" + terrain.terrainPath + (IsSaved() ? L"(已保存)" : L"(未保存)");
-  else
-    title += L"(未载入文件)";
+  title += LoadedFileCaption(Loaded(), terrain.terrainPath, IsSaved());
   SetWindowText(title);
 }
 
@@ -135,12 +122,7 @@ void CPxaEditor::RefreshList() {
   for (const std::wstring& name : win32::ListDirectory(kListFolder, L"*.webp", false)) list.AddString(name);
 }
 
-void CPxaEditor::ResetLayout() {
-  if (!brushWindow.GetSafeHwnd()) return;
-  CRect rect;
-  GetWindowRect(&rect);
-  MoveWindowTo(&brushWindow, rect.right, rect.top);
-}
+void CPxaEditor::ResetLayout() { DockBrushWindow(*this, brushWindow); }
 
 void CPxaEditor::OpenSelected() {
   const int item = list.GetCurSel();
@@ -172,12 +154,7 @@ bool CPxaEditor::SaveFile() {
 void CPxaEditor::OnSize(UINT type, int cx, int cy) {
   CEditorWindow::OnSize(type, cx, cy);
   if (!bound_) return;
-  const int d = int(GetDpi());
-  const int h = d * 20 / 100, m = d * 10 / 100, height = cy - h;
-  listGroup.MoveWindow(m, m, 2 * d, height);
-  list.MoveWindow(m, m + h, 2 * d, height - h);
-  editGroup.MoveWindow(d * 220 / 100, m, cx - d * 230 / 100, height);
-  drawView.MoveWindow(d * 220 / 100, m + h, cx - d * 230 / 100 - d / 100, height - h);
+  LayOutListAndView(*this, cx, cy, listGroup, list, editGroup, drawView);
 }
 
 void CPxaEditor::OnMoving(UINT side, CRect* rect) {
@@ -192,10 +169,9 @@ void CPxaEditor::OnShowWindow(BOOL show, UINT status) {
 
 void CPxaEditor::OnOpenByDialog() {
   if (AskSaveAndClose()) return;
-  CFileDialog dialog(TRUE, nullptr, nullptr, 0, L"图像文件(*.png)|*.png|所有文件(*.*)|*.*||", this);
-  dialog.SetInitialFolder(GetExeFolder() + L"data/pxa/");
-  if (dialog.DoModal() != IDOK) return;
-  OpenFile(dialog.GetPathName());
+  std::wstring path;
+  if (!AskPicturePath(this, GetExeFolder() + L"data/pxa/", path)) return;
+  OpenFile(path);
   UpdateMenus();
   UpdateTitle();
 }
@@ -235,8 +211,7 @@ void CPxaEditor::OnCut() {
 }
 
 void CPxaEditor::OnToggle(UINT command, bool& value) {
-  value = !value;
-  menu.CheckMenuItem(command, MF_BYCOMMAND | (value ? MF_CHECKED : MF_UNCHECKED));
+  ToggleChecked(menu, command, value);
   drawView.Render();
 }
 
@@ -253,17 +228,6 @@ void CPxaEditor::OnTileSettings() {
   UpdateTitle();
 }
 
-void CPxaEditor::OnEditPicture() {
-  const int item = list.GetCurSel();
-  if (item < 0) return;
-  RunCommandLine(L"explorer " + QuotedArgument(GetExeFolder() + L"data/pxa/" + list.GetTextAt(item)));
-}
+void CPxaEditor::OnEditPicture() { EditSelectedPicture(list, GetExeFolder() + L"data/pxa/"); }
 
-void CPxaEditor::OnOpenFolder() {
-  const int item = list.GetCurSel();
-  const std::wstring folder = GetExeFolder() + L"data/pxa/";
-  if (item < 0)
-    RunCommandLine(L"explorer " + folder);
-  else
-    RunCommandLine(L"explorer /select," + folder + list.GetTextAt(item));
-}
+void CPxaEditor::OnOpenFolder() { OpenPictureFolder(list, GetExeFolder() + L"data/pxa/"); }

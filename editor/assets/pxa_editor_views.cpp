@@ -11,7 +11,8 @@ using namespace asset_ids;
 
 // --- the tile set -------------------------------------------------------------------------------
 
-CPxaEditorDraw::CPxaEditorDraw(CPxaEditor* editor) : CDialog(kPxaDrawDialog), owner(editor) {}
+CPxaEditorDraw::CPxaEditorDraw(CPxaEditor* editor)
+    : CAssetCanvasDialog(kPxaDrawDialog, true), owner(editor) {}
 
 CPxaEditorDraw::~CPxaEditorDraw() {
   picture.Release();
@@ -74,19 +75,7 @@ void CPxaEditorDraw::DrawAttributes() {
   renderer.FlushTexturedBatch();
 }
 
-void CPxaEditorDraw::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  ResizeCanvasRenderer(renderer, view, type, cx, cy);
-}
-
-void CPxaEditorDraw::OnPaint() { Render(); }
-
-void CPxaEditorDraw::OnLButtonDown(UINT, CPoint point) {
-  view.selecting = true;
-  view.anchor = point;
-  view.UpdateSelection(point);
-  Render();
-}
+void CPxaEditorDraw::OnLButtonDown(UINT, CPoint point) { StartSelection(point); }
 
 void CPxaEditorDraw::OnLButtonUp(UINT, CPoint) {
   view.selecting = false;
@@ -105,32 +94,10 @@ void CPxaEditorDraw::OnLButtonUp(UINT, CPoint) {
   owner->UpdateMenus();
 }
 
-void CPxaEditorDraw::OnRButtonDown(UINT, CPoint point) { StartCanvasPan(view, point); }
-void CPxaEditorDraw::OnRButtonUp(UINT, CPoint) { view.panning = false; }
-
-void CPxaEditorDraw::OnMouseMove(UINT, CPoint point) {
-  view.UpdateSelection(point);
-  if (view.OnMouseMove(point)) Render();
-}
-
-BOOL CPxaEditorDraw::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
-  if (view.OnMouseWheel(delta, screenPoint)) Render();
-  return TRUE;
-}
-
-void CPxaEditorDraw::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnVScroll(code, pos)) Render();
-  CDialog::OnVScroll(code, pos, scrollBar);
-}
-
-void CPxaEditorDraw::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnHScroll(code, pos)) Render();
-  CDialog::OnHScroll(code, pos, scrollBar);
-}
-
 // --- the palette --------------------------------------------------------------------------------
 
-CPxaEditorBrush::CPxaEditorBrush(CPxaEditor* editor) : CDialog(kPxaBrushDialog), owner(editor) {}
+CPxaEditorBrush::CPxaEditorBrush(CPxaEditor* editor)
+    : CAssetBrushDialog(kPxaBrushDialog, editor->accelerators, *editor, editor->menu), owner(editor) {}
 
 CPxaEditorBrush::~CPxaEditorBrush() { palette.Release(); }
 
@@ -146,14 +113,6 @@ BOOL CPxaEditorBrush::OnInitDialog() {
   return TRUE;
 }
 
-BOOL CPxaEditorBrush::PreTranslateMessage(MSG* msg) {
-  if (owner->accelerators && TranslateAccelerator(owner->GetSafeHwnd(), owner->accelerators, msg))
-    return TRUE;
-  return CDialog::PreTranslateMessage(msg);
-}
-
-void CPxaEditorBrush::OnCancel() { HideWindowOnCancel(*this); }
-
 void CPxaEditorBrush::Render() {
   if (!renderer.device) return;
   ClearView(renderer);
@@ -163,59 +122,10 @@ void CPxaEditorBrush::Render() {
   renderer.Present();
 }
 
-void CPxaEditorBrush::OnSize(UINT type, int cx, int cy) {
-  CDialog::OnSize(type, cx, cy);
-  ResizeCanvasRenderer(renderer, view, type, cx, cy);
-}
-
-void CPxaEditorBrush::OnPaint() { Render(); }
-
-void CPxaEditorBrush::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  owner->menu.CheckMenuItem(kCmdBrushWindow, MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void CPxaEditorBrush::OnLButtonDown(UINT, CPoint point) {
-  view.selecting = true;
-  view.anchor = point;
-  view.UpdateSelection(point);
-  Render();
-}
+void CPxaEditorBrush::OnLButtonDown(UINT, CPoint point) { StartSelection(point); }
 
 void CPxaEditorBrush::OnLButtonUp(UINT, CPoint) { view.selecting = false; }
-void CPxaEditorBrush::OnRButtonDown(UINT, CPoint point) { StartCanvasPan(view, point); }
-void CPxaEditorBrush::OnRButtonUp(UINT, CPoint) { view.panning = false; }
-
-void CPxaEditorBrush::OnMouseMove(UINT, CPoint point) {
-  view.UpdateSelection(point);
-  if (view.OnMouseMove(point)) Render();
-}
-
-BOOL CPxaEditorBrush::OnMouseWheel(UINT, short delta, CPoint screenPoint) {
-  if (view.OnMouseWheel(delta, screenPoint)) Render();
-  return TRUE;
-}
-
-void CPxaEditorBrush::OnVScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnVScroll(code, pos)) Render();
-  CDialog::OnVScroll(code, pos, scrollBar);
-}
-
-void CPxaEditorBrush::OnHScroll(UINT code, UINT pos, CWnd* scrollBar) {
-  if (view.OnHScroll(code, pos)) Render();
-  CDialog::OnHScroll(code, pos, scrollBar);
-}
 
 void RegisterPxaViewResources() {
-  DialogTemplate draw;
-  draw.cx = 310;
-  draw.cy = 176;
-  draw.child = true;
-  mfc::RegisterDialogTemplate(kPxaDrawDialog, draw);
-  DialogTemplate brush;
-  brush.caption = L"笔刷窗口";
-  brush.cx = 223;
-  brush.cy = 249;
-  brush.resizable = true;
-  mfc::RegisterDialogTemplate(kPxaBrushDialog, brush);
+  RegisterCanvasDialogTemplates(kPxaDrawDialog, kPxaBrushDialog);
 }

@@ -10,13 +10,14 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include "editor/assets/asset_canvas_dialog.h"
 #include "editor/assets/asset_picture.h"
 #include "editor/shell/canvas_view.h"
 #include "platform/mfc/mfc.h"
 
 class CPxaEditor;
 
-class CPxaEditorDraw : public CDialog {
+class CPxaEditorDraw : public CAssetCanvasDialog {
  public:
   explicit CPxaEditorDraw(CPxaEditor* owner);
   ~CPxaEditorDraw() override;
@@ -25,55 +26,31 @@ class CPxaEditorDraw : public CDialog {
   void LoadPicture(const std::wstring& path);
   void ReleasePicture() { picture.Release(); }
   void UpdateGrid();
-  void Render();
+  void Render() override;
   void DrawAttributes();
 
   CPxaEditor* owner;
-  MyDX11Renderer renderer;
-  CanvasView view;
   AssetPicture picture;
   AssetPicture palette;
 
  protected:
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnPaint() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
-  void OnRButtonDown(UINT flags, CPoint point) override;
-  void OnRButtonUp(UINT flags, CPoint point) override;
-  void OnMouseMove(UINT flags, CPoint point) override;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
-  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
-  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
 };
 
-class CPxaEditorBrush : public CDialog {
+class CPxaEditorBrush : public CAssetBrushDialog {
  public:
   explicit CPxaEditorBrush(CPxaEditor* owner);
   ~CPxaEditorBrush() override;
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  void OnOK() override {}
-  void OnCancel() override;
-  void Render();
+  void Render() override;
 
   CPxaEditor* owner;
-  MyDX11Renderer renderer;
-  CanvasView view;
   AssetPicture palette;
 
  protected:
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnPaint() override;
-  void OnShowWindow(BOOL show, UINT status) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
-  void OnRButtonDown(UINT flags, CPoint point) override;
-  void OnRButtonUp(UINT flags, CPoint point) override;
-  void OnMouseMove(UINT flags, CPoint point) override;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
-  void OnVScroll(UINT code, UINT pos, CWnd* scrollBar) override;
-  void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
 };
 
 // Registers dialogs 172 and 174.

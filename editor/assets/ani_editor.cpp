@@ -47,7 +47,9 @@ CAniEditorTimeLine::CAniEditorTimeLine(CAniEditor* ownerWindow)
     : CDialog(kTimeLineDialog), owner(ownerWindow) {}
 
 CAniEditorTimeLine::~CAniEditorTimeLine() {
+  headerFont.reset();
   cellFont.reset();
+  headerGlyphs.clear();
   cellGlyphs.clear();
   sheet.Release();
 }
@@ -55,6 +57,7 @@ CAniEditorTimeLine::~CAniEditorTimeLine() {
 BOOL CAniEditorTimeLine::OnInitDialog() {
   CDialog::OnInitDialog();
   BindCanvas(*this, renderer, view);
+  headerFont = renderer.OpenFont("editor", 70);
   cellFont = renderer.OpenFont("editor", 14);
   view.tileCount = 16;
   view.columns = 8;
@@ -159,25 +162,30 @@ void CAniEditorTimeLine::DrawHeaders() {
   const uint32_t fill = dark ? 0xFF8F8F8Fu : 0xFFFFFFFFu, line = dark ? 0xFF6A6A6Au : 0xFF000000u;
   const uint32_t highlight = dark ? 0xFF222D79u : 0xFFC0C8FDu;
   const uint32_t marker = dark ? 0xFF4C62FFu : 0xFF0000FFu;
-  std::vector<std::pair<DrawRect, uint32_t>> cells;
+  struct HeaderCell {
+    DrawRect rect;
+    uint32_t color;
+    int32_t number;  // the layer or frame number it shows
+  };
+  std::vector<HeaderCell> cells;
   for (int32_t r = view.FirstRow(); r < std::min(view.EndRow(), view.Rows()); ++r) {
     const float y = float(r) * ch - view.FloorY();
-    cells.push_back({DrawRect{0, cw, y, y + ch, 1.0f}, fill});
+    cells.push_back({DrawRect{0, cw, y, y + ch, 1.0f}, fill, r});
   }
   DrawRect playbackCell{};
   for (int32_t c = view.FirstColumn(); c < std::min(view.EndColumn(), view.columns); ++c) {
     const float x = float(c) * cw - view.FloorX();
     const DrawRect cell{x, x + cw, 0, ch, 1.0f};
     if (c == playbackColumn) playbackCell = cell;
-    cells.push_back({cell, c == playbackColumn ? highlight : fill});
+    cells.push_back({cell, c == playbackColumn ? highlight : fill, c});
   }
   const DrawRect corner{0, cw, 0, ch, 1.0f};
   renderer.BeginPenBatch();
-  for (const auto& [rect, color] : cells) renderer.AddPenFilledRect(rect, color);
+  for (const HeaderCell& cell : cells) renderer.AddPenFilledRect(cell.rect, cell.color);
   renderer.AddPenFilledRect(corner, fill);
   renderer.FlushPenTriangles();
   renderer.BeginPenBatch();
-  for (const auto& [rect, color] : cells) renderer.AddPenRectOutline(rect, line);
+  for (const HeaderCell& cell : cells) renderer.AddPenRectOutline(cell.rect, line);
   if (playbackCell.right > playbackCell.left) {
     renderer.AddPenRectOutline(playbackCell, marker);
     renderer.AddPenRectOutline(DrawRect{playbackCell.left + 1, playbackCell.right - 1,
@@ -185,6 +193,11 @@ void CAniEditorTimeLine::DrawHeaders() {
                                marker);
   }
   renderer.FlushPenLines();
+  if (headerFont) {
+    const uint32_t text = dark ? 0xFFFFFFFFu : 0xFF000000u;
+    for (const HeaderCell& cell : cells)
+      renderer.DrawTextFitted(headerGlyphs, *headerFont, std::to_wstring(cell.number), cell.rect, text);
+  }
   renderer.BeginPenBatch();
   renderer.AddPenFilledRect(corner, fill);
   renderer.FlushPenTriangles();
@@ -195,6 +208,12 @@ void CAniEditorTimeLine::DrawHeaders() {
 
 void CAniEditorTimeLine::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
+  if (view.renderer) {
+    // The header cells take one cell of the window, so the bars cover the rest.
+    view.viewW = float(cx) - view.scale * view.tileW;
+    view.viewH = float(cy) - view.scale * view.tileH;
+    view.UpdateScrollBars();
+  }
   ResizeCanvasRenderer(renderer, view, type, cx, cy);
 }
 
@@ -259,6 +278,7 @@ void CAniEditorTimeLine::OnHScroll(UINT code, UINT pos, CWnd*) {
 
 CAniEditor::CAniEditor()
     : CDialog(asset_ids::kAniEditorDialog),
+      preview(this),
       timeLine(this),
       playButton(this),
       pauseButton(this),
@@ -277,6 +297,13 @@ CAniEditor::CAniEditor()
     if (owner) owner->SaveFile();
   });
   MapCommand(kCmdNextFrame, [this] { OnNextFrame(); });
+  MapCommand(kCmdAddAnimation, [this] { OnAddAnimation(); });
+  MapCommand(kCmdEditAnimation, [this] { OnEditAnimation(); });
+  MapCommand(kCmdTransform, [this] { OnTransformAnimation(); });
+  MapCommand(kCmdLayerEdit, [this] { OnLayerEdit(); });
+  MapCommand(kCmdHideTable, [this] { OnHideTable(); });
+  MapCommand(kCmdChangeId, [this] { OnChangeId(); });
+  MapCommand(kCmdBackground, [this] { OnBackgroundSettings(); });
   MapCommand(kCmdPrevFrame, [this] { OnPrevFrame(); });
   MapNotify(kTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { OnTreeSelChanged(); });
   MapMessage(WM_PICBUTTON_RELEASED, [this](WPARAM button, LPARAM) -> LRESULT {
@@ -300,13 +327,15 @@ BOOL CAniEditor::CreateOwned() { return Create(asset_ids::kAniEditorDialog, owne
 BOOL CAniEditor::OnInitDialog() {
   CDialog::OnInitDialog();
   accelerators = LoadAccelerators(kAccelerators);
-  SetIcon(147);
+  SetIcon(asset_ids::kPidEditorIcon);
   if (menu.LoadMenu(kAniMenu)) SetMenu(&menu);
   listGroup.SubclassDlgItem(kListGroup, this);
   tree.SubclassDlgItem(kTree, this);
   timelineEditCheck.SubclassDlgItem(kTimelineEditCheck, this);
   previewGroup.SubclassDlgItem(kPreviewGroup, this);
   timeLineGroup.SubclassDlgItem(kTimeLineGroup, this);
+  preview.Create(CAniEditorDraw::kDialog, this);
+  preview.ShowWindow(SW_SHOW);
   timeLine.Create(kTimeLineDialog, this);
   timeLine.ShowWindow(SW_SHOW);
   const std::pair<CMyPicButton*, const UINT*> buttons[] = {{&playButton, kPlayPictures},
@@ -344,6 +373,7 @@ void CAniEditor::OnSize(UINT type, int cx, int cy) {
   tree.MoveWindow(u, u + v, 2 * d, H - 2 * v);
   timelineEditCheck.MoveWindow(L, u, 3 * d, d * 30 / 100);
   previewGroup.MoveWindow(L, m, w, r);
+  preview.MoveWindow(L, m + v, w, r - v);
   timeLineGroup.MoveWindow(L, r + m, w, l);
   timeLine.MoveWindow(L, r + m + v, w, l - v);
   const int b = d * 64 / 100, x = W - d * 10 / 100 - d * 194 / 100, y = d * 3 / 100, bh = d * 36 / 100;
@@ -357,7 +387,7 @@ bool CAniEditor::Loaded() const { return owner && owner->Loaded(); }
 
 void CAniEditor::SetSheetImage(const std::wstring& picturePath) {
   sheetImage = picturePath;
-  if (bound_) timeLine.sheet.Load(timeLine.renderer, picturePath);
+  if (bound_) preview.LoadSheetTexture(picturePath);
   tree.itemMenuId = int32_t(kTreeItemMenu);
   tree.emptyMenuId = int32_t(kTreeEmptyMenu);
   RebuildTree();
@@ -473,7 +503,9 @@ void CAniEditor::UpdateEditMenu() {
 }
 
 void CAniEditor::RedrawViews() {
-  if (bound_) timeLine.Render();
+  if (!bound_) return;
+  preview.Render();
+  timeLine.Render();
 }
 
 void CAniEditor::OnTreeSelChanged() {
@@ -490,6 +522,46 @@ void CAniEditor::OnTreeSelChanged() {
     timeLine.SetGrid(0, 0);
   }
   RedrawViews();
+}
+
+bool CAniEditor::FindDocumentItem(const std::wstring& name, std::vector<AnimationItem>** list,
+                                  size_t* index) {
+  return animations && FindTreeItem(animations->tree, name, list, index);
+}
+
+bool CAniEditor::RequireSheet() {
+  if (Loaded()) return true;
+  MessageBox(L"必须先载入动画文件", L"未载入动画", MB_OK | MB_ICONINFORMATION);
+  return false;
+}
+
+void CAniEditor::CollectVisibleFrames(std::vector<MyAniFrame>& frames) {
+  frames.clear();
+  const MyAniLayers* layers = SelectedLayers();
+  const int32_t e = timeLine.playbackColumn;
+  if (!layers || layers->empty() || e < 0 || size_t(e) >= (*layers)[0].size()) return;
+  for (size_t l = 0; l < layers->size(); ++l) {
+    if (animations->hiddenLayers.count(int32_t(l)) || size_t(e) >= (*layers)[l].size()) continue;
+    frames.insert(frames.begin(), (*layers)[l][size_t(e)]);
+  }
+}
+
+void CAniEditor::CollectSelectedFrames(std::vector<MyAniFrame*>& frames) {
+  frames.clear();
+  MyAniLayers* layers = SelectedLayers();
+  if (!layers || layers->empty()) return;
+  const CanvasView& view = timeLine.view;
+  const int64_t frameCount = int64_t((*layers)[0].size()), layerCount = int64_t(layers->size());
+  const int64_t e = timeLine.playbackColumn;
+  if (e < 0 || e >= frameCount || view.selX < 0 || view.selX >= frameCount || view.selY < 0 ||
+      view.selY >= layerCount) {
+    return;
+  }
+  for (int64_t r = view.selY; r < int64_t(view.selY) + view.selH && r < layerCount; ++r) {
+    MyAniLayer& layer = (*layers)[size_t(r)];
+    for (int64_t c = view.selX; c < int64_t(view.selX) + view.selW && c < int64_t(layer.size()); ++c)
+      frames.push_back(&layer[size_t(c)]);
+  }
 }
 
 void CAniEditor::AfterFrameEdit() {
@@ -760,6 +832,8 @@ void RegisterAniEditorTemplate() {
   timeLine.cy = 176;
   timeLine.child = true;
   mfc::RegisterDialogTemplate(kTimeLineDialog, timeLine);
+  RegisterAniEditorDrawTemplates();
+  RegisterAniEditorDialogTemplates();
 
   MenuTemplate bar;
   bar.items = {

@@ -10,6 +10,11 @@
 // Copy, paste, cut and delete look at the mouse cursor: over the tree they act on the selected
 // animation, over the timeline on the hovered frame. Without an open sheet (the owner's sheet
 // path empty) they do nothing and the Edit items are disabled.
+// The preview (CAniEditorDraw) shows the frames at the playback column around the entity box;
+// the tree menus and menu 167 open the dialogs of ani_editor_dialogs.h (add, edit properties,
+// transform, layer edit from the timeline's menu 206, hide table, id replacement) and the
+// preview's background settings. Property and layer edits are no undo steps; the transform, a
+// preview drag and each animation's share of an id replacement are one step each.
 // Shown and hidden by the owner's 40083, whose check mark follows its visibility; Escape and the
 // close box hide it.
 //
@@ -25,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/assets/ani_editor_dialogs.h"
+#include "editor/assets/ani_editor_draw.h"
 #include "editor/assets/animation_document.h"
 #include "editor/assets/asset_picture.h"
 #include "editor/shell/canvas_view.h"
@@ -69,8 +76,8 @@ class CAniEditorTimeLine : public CDialog {
   MyDX11Renderer renderer;
   CanvasView view;
   AssetPicture sheet;  // the sheet picture; stays when the sheet is closed
-  std::shared_ptr<image::Font> cellFont;
-  GlyphCache cellGlyphs;
+  std::shared_ptr<image::Font> headerFont, cellFont;
+  GlyphCache headerGlyphs, cellGlyphs;
   int32_t playbackColumn = 0;
   CPoint rightPress;
   bool dark = true;
@@ -135,6 +142,22 @@ class CAniEditor : public CDialog {
   void OnCut();
   void OnDelete();
   void OnTreeSelChanged();
+  // The commands of the tree menus and menu 167 that open the animation editor's dialogs.
+  void OnAddAnimation();
+  void OnEditAnimation();
+  void OnTransformAnimation();
+  void OnLayerEdit();
+  void OnHideTable();
+  void OnChangeId();
+  void OnBackgroundSettings();
+
+  // The frames the preview shows: the playback column of every layer not hidden, from the
+  // highest layer down to layer 0 (drawn last). Empty without a selected animation with layers
+  // or with the playback column beyond layer 0's frames.
+  void CollectVisibleFrames(std::vector<MyAniFrame>& frames);
+  // The frames of the timeline selection that exist, row by row; none when the playback column
+  // or the selection's first cell lies outside the selected animation.
+  void CollectSelectedFrames(std::vector<MyAniFrame*>& frames);
 
   // The selected animation (by the selected item's text), or null.
   MyAni* SelectedAni();
@@ -155,6 +178,7 @@ class CAniEditor : public CDialog {
   CStatic listGroup, previewGroup, timeLineGroup;
   CMyTreeCtrl tree;
   CButton timelineEditCheck;
+  CAniEditorDraw preview;
   CAniEditorTimeLine timeLine;
   CMyPicButton playButton, pauseButton, stopButton, rewindButton;
   CMenu menu;
@@ -164,6 +188,7 @@ class CAniEditor : public CDialog {
   bool playing = false;
   int32_t tickCounter = 0;
   std::wstring lastSelectedName;  // the name of the last selection change that had an item
+  AniOpOptions transformOptions;  // the transform's options of the last OK, for every animation
 
   void OnOK() override {}
   void OnCancel() override;
@@ -183,8 +208,12 @@ class CAniEditor : public CDialog {
   // The animation that the frame keys step: the selected one, else the last selected one.
   MyAni* SteppedAni();
   void AfterFrameEdit();
+  // The tree list holding the item of `name` in the document's tree, with its index.
+  bool FindDocumentItem(const std::wstring& name, std::vector<AnimationItem>** list, size_t* index);
+  // Shows "必须先载入动画文件" and gives false without an open sheet.
+  bool RequireSheet();
   bool bound_ = false;
 };
 
-// Registers dialogs 158 and 169, menus 164, 165, 167 and 206 and accelerator table 160.
+// Registers dialogs 158, 165, 166, 168, 169, 207, 210, 217 and 220, menus 164, 165, 167 and 206 and accelerator table 160.
 void RegisterAniEditorTemplate();

@@ -1,5 +1,7 @@
 // The animation editor's dialog commands: adding and editing animations, the transform, layer
 // edits, the hide table and the id replacement, each scripted as a user fills the dialog.
+#include "engine/world/pid_data.h"
+
 #include "tests/asset_editors/ani_editor_fixture.h"
 
 namespace asset_test {
@@ -592,6 +594,47 @@ TEST_F(AniDialogsTest, ReplacingAnIdChangesEveryAnimationWithOneStepEach) {
     EXPECT_TRUE(refused);
     ExpectBox(message, L"");
   }
+}
+
+// --- end to end ---------------------------------------------------------------------------------
+
+// An animation made and shaped only through the dialogs reaches the game as the editor shows it.
+TEST_F(AniDialogsTest, AnAnimationMadeThroughTheDialogsIsReadByTheGame) {
+  CPidEditor& pid = OpenSheet();
+  Add({{1030, L"walk"}, {1032, L"4"}, {1033, L"2"}, {1031, L"6"}, {1189, L"9"}});
+  Select(L"walk");
+  Add({{1030, L"walk_r"}, {1032, L"1"}, {1033, L"1"}});
+  // Every frame id 5 at offsets (3, -2), then turned to face right: id 21, offx -3.
+  ScriptOk(CAniOp::kDialog, [](CDialog& d) {
+    Press(d, 1036);
+    d.SetDlgItemText(1031, L"5");
+    Press(d, 1039);
+    d.SetDlgItemText(1032, L"3");
+    Press(d, 1043);
+    d.SetDlgItemText(1044, L"-2");
+  });
+  Command(ani_ids::kCmdTransform);
+  ScriptOk(CAniOp::kDialog, [](CDialog& d) { Press(d, 1011); });
+  Command(ani_ids::kCmdTransform);
+  ASSERT_TRUE(pid.SaveFile());
+  PidCache cache;
+  const PidData& sheet = cache.Get(L"sheet");
+  ASSERT_EQ(sheet.animations.size(), 2u);
+  ASSERT_EQ(sheet.animations.count(L"walk_r"), 1u);
+  const PidAnimation& walk = sheet.animations.at(L"walk");
+  EXPECT_EQ(walk.Speed, 6);
+  EXPECT_FALSE(walk.Loop);
+  EXPECT_EQ(walk.Texture_Left, 9);
+  ASSERT_EQ(walk.layers.size(), 2u);
+  for (const std::vector<PidFrame>& layer : walk.layers) {
+    ASSERT_EQ(layer.size(), 4u);
+    for (const PidFrame& frame : layer) {
+      EXPECT_EQ(frame.id, 21);
+      EXPECT_EQ(frame.offx, -3.0f);
+      EXPECT_EQ(frame.offy, -2.0f);
+    }
+  }
+  EXPECT_EQ(sheet.animations.at(L"walk_r").FrameCount(), 1u);
 }
 
 }  // namespace

@@ -198,7 +198,9 @@ class BasicQuadtree {
   }
 
   // A hint that the item of that handle is about to be removed: fetches its slot and its node.
+  // Any handle may be given (a stale one fetches a line to no use).
   void PrefetchTracked(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Location at = locations_[size_t(handle)];
     const Node& node = nodes_[size_t(at.node)];
     __builtin_prefetch(node.items.data() + at.index);

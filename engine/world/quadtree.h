@@ -98,6 +98,18 @@ inline int32_t QuadrantOf(const QuadRect& node, const QuadRect& item) {
 struct alignas(16) QuadBox {
   float left, top, negRight, negBottom;
   static QuadBox Of(const QuadRect& r) { return QuadBox{r.x, r.y, -(r.x + r.w), -(r.y + r.h)}; }
+  // The box that holds nothing: apart from every query, and the start of a union.
+  static QuadBox Empty() {
+    constexpr float kFar = 3.0e38f;
+    return QuadBox{kFar, kFar, kFar, kFar};
+  }
+  // Grows this box to hold `b` too (each edge field is the least of the two).
+  void Add(const QuadBox& b) {
+    left = b.left < left ? b.left : left;
+    top = b.top < top ? b.top : top;
+    negRight = b.negRight < negRight ? b.negRight : negRight;
+    negBottom = b.negBottom < negBottom ? b.negBottom : negBottom;
+  }
 };
 
 // QuadrantOf for an item given by its box (the same tests on the same values).
@@ -145,6 +157,18 @@ class BasicQuadtree {
     // Beside each item, its rectangle as it was inserted (it does not change while the item is
     // in the tree; keeping it here spares queries a visit to every item).
     std::vector<QuadBox> boxes;
+    // Two boxes holding every item of the node: the items that cross its vertical middle line
+    // and the others. A node with children keeps only items crossing a middle line, so both
+    // are thin strips along those lines, and a query lying apart from both skips the node's
+    // items without testing them. The boxes may be larger than their items (a removal does not
+    // shrink them); they start again when the node empties or splits.
+    QuadBox acrossV = QuadBox::Empty();
+    QuadBox acrossH = QuadBox::Empty();
+    void AddToBounds(const QuadBox& box) {
+      const float mx = rect.x + rect.w * 0.5f;
+      (box.left < mx && -box.negRight >= mx ? acrossV : acrossH).Add(box);
+    }
+    void ClearBounds() { acrossV = acrossH = QuadBox::Empty(); }
     QuadRect rect;            // as the descent from the root computes it
     int32_t depth = 0;
     // The right and bottom edges of this node and of every ancestor meet their parent's edges
@@ -296,6 +320,7 @@ class BasicQuadtree {
     if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(node.items.size())};
     node.items.push_back(slot);
     node.boxes.push_back(box);
+    node.AddToBounds(box);
   }
 
   void InsertSlot(const Slot& slot, const QuadBox& box) {
@@ -352,6 +377,9 @@ class BasicQuadtree {
     }
     items.resize(staying);
     boxes.resize(staying);
+    Node& split = nodes_[size_t(n)];
+    split.ClearBounds();
+    for (const QuadBox& box : boxes) split.AddToBounds(box);
   }
 
   // Folds the four children of node n back into it when they are leaves holding, with n's own
@@ -372,6 +400,7 @@ class BasicQuadtree {
       for (size_t i = 0; i < child.items.size(); ++i) Append(n, child.items[i], child.boxes[i]);
       child.items.clear();
       child.boxes.clear();
+      child.ClearBounds();
     }
     nodes_[size_t(n)].firstChild = -1;
     spareChildren_.push_back(first);
@@ -395,6 +424,7 @@ class BasicQuadtree {
     }
     node.items.pop_back();
     node.boxes.pop_back();
+    if (node.items.empty()) node.ClearBounds();
   }
 
   bool EraseItem(int32_t n, const Item* item) {
@@ -432,22 +462,25 @@ class BasicQuadtree {
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
     const float right = query.x + query.w, bottom = query.y + query.h;
-    const size_t count = node.items.size();
-    const QuadBox* boxes = node.boxes.data();
 #if defined(__SSE__)
     const __m128 limits = _mm_set_ps(-query.y, -query.x, bottom, right);
-    for (size_t i = 0; i < count; ++i) {
-      const __m128 box = _mm_load_ps(&boxes[i].left);
-      if (_mm_movemask_ps(_mm_cmpge_ps(box, limits)) == 0) out.push_back(node.items[i].item);
-    }
+    const auto apart = [&limits](const QuadBox& box) {
+      return _mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(&box.left), limits)) != 0;
+    };
 #else
-    for (size_t i = 0; i < count; ++i) {
-      const QuadBox& b = boxes[i];
-      const bool apart = (b.left >= right) | (b.top >= bottom) | (b.negRight >= -query.x) |
-                         (b.negBottom >= -query.y);
-      if (!apart) out.push_back(node.items[i].item);
-    }
+    const auto apart = [right, bottom, &query](const QuadBox& b) {
+      return (b.left >= right) | (b.top >= bottom) | (b.negRight >= -query.x) |
+             (b.negBottom >= -query.y);
+    };
 #endif
+    // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
+    if (!apart(node.acrossV) || !apart(node.acrossH)) {
+      const size_t count = node.items.size();
+      const QuadBox* boxes = node.boxes.data();
+      for (size_t i = 0; i < count; ++i) {
+        if (!apart(boxes[i])) out.push_back(node.items[i].item);
+      }
+    }
     if (node.IsLeaf()) return;
     for (int q = 0; q < 4; ++q) {
       const int32_t child = node.firstChild + q;

@@ -31,63 +31,41 @@ struct EntityQuadRect {
 using Quadtree = BasicQuadtree<Entity, EntityQuadRect>;
 
 // The entities in a layer's quadtree, each with its quadtree handle, so that an entity leaves
-// its node without a search. Open addressing keyed by the mixed address, linear probing.
+// its node without a search. The handle is kept in the entity itself (Entity::quadMembership,
+// tagged with this set's serial), so a look-up reads the entity, never a table: serials are
+// never reused, so an entity that was in a set since destroyed is simply in none.
 //
-// An entity that leaves keeps its entry, marked vacant: the list step takes every entity out and
-// puts it back within its own step, and the second visit then finds the entry in the same cache
-// line instead of probing again. Vacant entries of entities that do not come back (dead ones)
-// are dropped when they would fill the table; the table grows with the largest crowd and never
-// shrinks, so a warm layer allocates nothing.
+// An entity is a member of at most one set: it leaves one layer's tree before it joins another
+// (EntityRes::AttachTileLinks and the map change see to that).
 class QuadtreeMembers {
  public:
+  QuadtreeMembers();
+  QuadtreeMembers(const QuadtreeMembers&) = delete;
+  QuadtreeMembers& operator=(const QuadtreeMembers&) = delete;
+
   size_t size() const { return size_; }
-  size_t count(const Entity* e) const {
-    const size_t i = Find(e);
-    return i != kEmpty && entries_[i].handle != kVacant ? 1 : 0;
-  }
+  size_t count(const Entity* e) const { return e->quadMembership.set == serial_ ? 1 : 0; }
   // Adds an entity that is not a member yet.
-  void Add(const Entity* e, int32_t handle);
+  void Add(const Entity* e, int32_t handle) {
+    if (e->quadMembership.set != serial_) ++size_;
+    e->quadMembership.set = serial_;
+    e->quadMembership.handle = handle;
+  }
   // Removes the entity; returns its handle, or Quadtree::kNoHandle when it was not a member.
-  int32_t Take(const Entity* e);
-  // A hint that e is about to be looked up (e need not be a live entity: only its address is
-  // used).
-  void Prefetch(const Entity* e) const {
-    if (!entries_.empty()) __builtin_prefetch(&entries_[Home(e)]);
+  int32_t Take(const Entity* e) {
+    if (e->quadMembership.set != serial_) return Quadtree::kNoHandle;
+    e->quadMembership.set = 0;
+    --size_;
+    return e->quadMembership.handle;
   }
-  // The entity's handle when it is a member, else Quadtree::kNoHandle; e need not be live.
+  // The entity's handle when it is a member, else Quadtree::kNoHandle.
   int32_t HandleOf(const Entity* e) const {
-    const size_t i = Find(e);
-    return i == kEmpty ? kVacant : entries_[i].handle;
+    return e->quadMembership.set == serial_ ? e->quadMembership.handle : Quadtree::kNoHandle;
   }
-  // Slots of the table (for tests: vacant entries must not make it grow without bound).
-  size_t capacity() const { return entries_.size(); }
 
  private:
-  static constexpr int32_t kVacant = Quadtree::kNoHandle;  // the entry's entity left the tree
-  struct Entry {
-    const Entity* key = nullptr;  // null: an empty slot, which ends a probe run
-    int32_t handle = kVacant;
-  };
-  static constexpr size_t kEmpty = ~size_t(0);
-  size_t Home(const Entity* e) const {
-    // Mixed before the multiply: entities made one after another lie at nearly even strides,
-    // and a multiply alone lines such addresses up into long probe runs for some strides.
-    uint64_t k = uint64_t(reinterpret_cast<uintptr_t>(e));
-    k ^= k >> 33;
-    k *= 0xFF51AFD7ED558CCDull;
-    k ^= k >> 33;
-    return size_t((k * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-  size_t Find(const Entity* e) const;  // the entry's index (member or vacant), or kEmpty
-  // Re-enters the members without their vacant entries, in a table grown when members alone
-  // would fill more than three eighths of it.
-  void Rebuild();
-
-  std::vector<Entry> entries_;  // a power of two long, at most half of it keyed
-  std::vector<Entry> scratch_;  // the members during Rebuild, kept to spare an allocation
-  size_t size_ = 0;             // members
-  size_t keyed_ = 0;            // members and vacant entries
-  int shift_ = 64;
+  uint64_t serial_;
+  size_t size_ = 0;
 };
 
 using EntityList = std::list<std::shared_ptr<Entity>>;
@@ -112,6 +90,10 @@ class EntityLayer {
   // in it to fetch the memory of the entities it is about to visit; the addresses are hints only
   // (an entity may be gone since) and are never followed.
   std::vector<const Entity*> stepOrder[3];
+  // Beside each of those, the quadtree handle the entity held when its step ended (or
+  // Quadtree::kNoHandle): the step fetches the tree slot an entity is about to leave from it.
+  // Handles are indices, so a stale one fetches a harmless line.
+  std::vector<int32_t> stepHandles[3];
 
   // The list an entity of that group is filed in; null for players (group 1).
   EntityList* ListForGroup(int group);

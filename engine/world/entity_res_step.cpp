@@ -16,6 +16,7 @@ void FetchStepLines(const Entity& live, const Entity* ahead) {
   FetchField(live, live.collision.changedTiles, ahead);
   FetchField(live, live.collision.tileGrid, ahead);
   FetchField(live, live.quadLeft, ahead);
+  FetchField(live, live.quadMembership, ahead);
   FetchField(live, live.sheet, ahead);
   FetchField(live, live.alive, ahead);
   FetchField(live, live.load.flags, ahead);
@@ -128,6 +129,9 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
                                std::vector<const Entity*>* order) {
   // The previous step's order names the entities coming next; each visit overwrites its own
   // place, so the places ahead still hold the previous step's entities.
+  std::vector<int32_t>* handles =
+      order && layer ? &layer->stepHandles[order - layer->stepOrder] : nullptr;
+  if (handles) handles->resize(order->size(), Quadtree::kNoHandle);
   size_t index = 0;
   for (auto it = list.begin(); it != list.end(); ++it, ++index) {
     // The list node stays until the second pass, so the list's own pointer can be used (the
@@ -137,17 +141,23 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       if (index + kEntityFetchAhead < order->size()) {
         const Entity* ahead = (*order)[index + kEntityFetchAhead];
         FetchStepLines(*x, ahead);
-        if (layer) layer->members.Prefetch(ahead);
       }
-      // Nearer, the member entry fetched above names the quadtree slot the entity leaves.
-      if (layer && layer->quadtree && index + kEntityFetchAhead / 2 < order->size()) {
-        const int32_t handle = layer->members.HandleOf((*order)[index + kEntityFetchAhead / 2]);
+      // Nearer, the tree slot the entity leaves (its handle as the last step left it).
+      if (handles && layer->quadtree && index + kEntityFetchAhead / 2 < handles->size()) {
+        const int32_t handle = (*handles)[index + kEntityFetchAhead / 2];
         if (handle != Quadtree::kNoHandle) layer->quadtree->PrefetchTracked(handle);
       }
       if (index < order->size()) {
         (*order)[index] = x.get();
       } else {
         order->push_back(x.get());
+      }
+      if (handles) {
+        if (index < handles->size()) {
+          (*handles)[index] = Quadtree::kNoHandle;
+        } else {
+          handles->push_back(Quadtree::kNoHandle);
+        }
       }
     }
     StepFirstPass(x);
@@ -164,12 +174,14 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       ++counters_.stepped;
     }
     InsertEntityIntoQuadtree(*x);
+    if (handles) (*handles)[index] = layer->members.HandleOf(x.get());
     CheckAnimation(*x);
     if (move && x->group == kGroupEffect) continue;
     if (x->touchTest) CollectTouchingItems(x);
     if (move) ApplyBrokenTiles(*x);
   }
   if (order && order->size() > index) order->resize(index);
+  if (handles && handles->size() > index) handles->resize(index);
   SweepDead(list, order);
 }
 

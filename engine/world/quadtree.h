@@ -32,6 +32,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 struct QuadRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool operator==(const QuadRect&) const = default;
@@ -88,6 +92,44 @@ inline int32_t QuadrantOf(const QuadRect& node, const QuadRect& item) {
   return -1;
 }
 
+// An item's rectangle as the tree keeps it: left and top, and right and bottom negated, so that
+// one four-lane comparison tells whether it lies apart from a query (see QueryNode). The right
+// and bottom edges are x + w and y + h as QuadrantOf computes them.
+struct alignas(16) QuadBox {
+  float left, top, negRight, negBottom;
+  static QuadBox Of(const QuadRect& r) { return QuadBox{r.x, r.y, -(r.x + r.w), -(r.y + r.h)}; }
+  // The box that holds nothing: apart from every query, and the start of a union.
+  static QuadBox Empty() {
+    constexpr float kFar = 3.0e38f;
+    return QuadBox{kFar, kFar, kFar, kFar};
+  }
+  // Grows this box to hold `b` too (each edge field is the least of the two).
+  void Add(const QuadBox& b) {
+    left = b.left < left ? b.left : left;
+    top = b.top < top ? b.top : top;
+    negRight = b.negRight < negRight ? b.negRight : negRight;
+    negBottom = b.negBottom < negBottom ? b.negBottom : negBottom;
+  }
+};
+
+// QuadrantOf for an item given by its box (the same tests on the same values).
+inline int32_t QuadrantOfBox(const QuadRect& node, const QuadBox& item) {
+  const float mx = node.x + node.w * 0.5f;
+  const float my = node.y + node.h * 0.5f;
+  const float right = -item.negRight, bottom = -item.negBottom;
+  if (mx > right) {
+    if (my > bottom) return 0;
+    if (my <= item.top) return 2;
+    return -1;
+  }
+  if (item.left >= mx) {
+    if (my > bottom) return 1;
+    if (my <= item.top) return 3;
+    return -1;
+  }
+  return -1;
+}
+
 inline QuadRect ChildRect(const QuadRect& node, int quadrant) {
   const float hw = node.w * 0.5f, hh = node.h * 0.5f;
   const float x = (quadrant & 1) ? node.x + hw : node.x;
@@ -103,18 +145,30 @@ class BasicQuadtree {
  public:
   static constexpr int32_t kNoHandle = -1;
 
-  // An item with its rectangle as it was inserted (the rectangle does not change while the item
-  // is in the tree; keeping it here spares queries a visit to every item) and its handle
-  // (kNoHandle for an item put in with Insert).
+  // An item and its handle (kNoHandle for an item put in with Insert).
   struct Slot {
     Item* item;
-    QuadRect rect;
     int32_t handle;
   };
   struct Node {
     int32_t firstChild = -1;  // index of child 0, children 1-3 follow it; -1 for a leaf
     int32_t parent = -1;      // -1 for the root
     std::vector<Slot> items;
+    // Beside each item, its rectangle as it was inserted (it does not change while the item is
+    // in the tree; keeping it here spares queries a visit to every item).
+    std::vector<QuadBox> boxes;
+    // Two boxes holding every item of the node: the items that cross its vertical middle line
+    // and the others. A node with children keeps only items crossing a middle line, so both
+    // are thin strips along those lines, and a query lying apart from both skips the node's
+    // items without testing them. The boxes may be larger than their items (a removal does not
+    // shrink them); they start again when the node empties or splits.
+    QuadBox acrossV = QuadBox::Empty();
+    QuadBox acrossH = QuadBox::Empty();
+    void AddToBounds(const QuadBox& box) {
+      const float mx = rect.x + rect.w * 0.5f;
+      (box.left < mx && -box.negRight >= mx ? acrossV : acrossH).Add(box);
+    }
+    void ClearBounds() { acrossV = acrossH = QuadBox::Empty(); }
     QuadRect rect;            // as the descent from the root computes it
     int32_t depth = 0;
     // The right and bottom edges of this node and of every ancestor meet their parent's edges
@@ -140,7 +194,7 @@ class BasicQuadtree {
   bool Insert(Item* item) {
     const QuadRect r = RectOf{}(item);
     if (!IsIndexableRect(r)) return false;
-    InsertSlot(Slot{item, r, kNoHandle});
+    InsertSlot(Slot{item, kNoHandle}, QuadBox::Of(r));
     return true;
   }
   // Takes the item out; reports "value not present in node" when it is not where its rectangle
@@ -176,13 +230,14 @@ class BasicQuadtree {
       handle = freeHandles_.back();
       freeHandles_.pop_back();
     }
-    const Slot slot{item, r, handle};
+    const Slot slot{item, handle};
+    const QuadBox box = QuadBox::Of(r);
     // An item that comes back to the node it just left (nothing split or merged meanwhile) is
     // appended there without the descent that would lead to the same place.
     if (last.item == item && last.generation == generation_ && LeadsTo(last.node, r)) {
-      Append(last.node, slot);
+      Append(last.node, slot, box);
     } else {
-      InsertSlot(slot);
+      InsertSlot(slot, box);
     }
     return handle;
   }
@@ -198,10 +253,13 @@ class BasicQuadtree {
   }
 
   // A hint that the item of that handle is about to be removed: fetches its slot and its node.
+  // Any handle may be given (a stale one fetches a line to no use).
   void PrefetchTracked(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Location at = locations_[size_t(handle)];
     const Node& node = nodes_[size_t(at.node)];
     __builtin_prefetch(node.items.data() + at.index);
+    __builtin_prefetch(node.boxes.data() + at.index);
     if (node.parent >= 0) __builtin_prefetch(&nodes_[size_t(node.parent)]);
   }
 
@@ -257,20 +315,22 @@ class BasicQuadtree {
     return QuadrantOf(b, r) < 0;
   }
 
-  void Append(int32_t n, const Slot& slot) {
-    std::vector<Slot>& items = nodes_[size_t(n)].items;
-    if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(items.size())};
-    items.push_back(slot);
+  void Append(int32_t n, const Slot& slot, const QuadBox& box) {
+    Node& node = nodes_[size_t(n)];
+    if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(node.items.size())};
+    node.items.push_back(slot);
+    node.boxes.push_back(box);
+    node.AddToBounds(box);
   }
 
-  void InsertSlot(const Slot& slot) {
+  void InsertSlot(const Slot& slot, const QuadBox& box) {
     int32_t n = 0;
     int depth = 0;
     QuadRect rect = rootRect_;
     for (;;) {
       const Node& node = nodes_[size_t(n)];
       if (!node.IsLeaf()) {
-        const int q = QuadrantOf(rect, slot.rect);
+        const int q = QuadrantOfBox(rect, box);
         if (q < 0) break;
         n = node.firstChild + q;
         rect = ChildRect(rect, q);
@@ -280,7 +340,7 @@ class BasicQuadtree {
       if (depth > kQuadtreeMaxSplitDepth || node.items.size() < kQuadtreeLeafCapacity) break;
       Split(n, rect);
     }
-    Append(n, slot);
+    Append(n, slot, box);
   }
 
   // Gives leaf n four empty children and moves down every item that fits in one; the items that
@@ -301,18 +361,25 @@ class BasicQuadtree {
     nodes_[size_t(n)].firstChild = first;
     ++generation_;
     std::vector<Slot>& items = nodes_[size_t(n)].items;
+    std::vector<QuadBox>& boxes = nodes_[size_t(n)].boxes;
     size_t staying = 0;
     for (size_t i = 0; i < items.size(); ++i) {
       const Slot item = items[i];
-      const int q = QuadrantOf(rect, item.rect);
+      const QuadBox box = boxes[i];
+      const int q = QuadrantOfBox(rect, box);
       if (q < 0) {
         if (item.handle != kNoHandle) locations_[size_t(item.handle)] = Location{n, int32_t(staying)};
-        items[staying++] = item;
+        items[staying] = item;
+        boxes[staying++] = box;
       } else {
-        Append(first + q, item);
+        Append(first + q, item, box);
       }
     }
     items.resize(staying);
+    boxes.resize(staying);
+    Node& split = nodes_[size_t(n)];
+    split.ClearBounds();
+    for (const QuadBox& box : boxes) split.AddToBounds(box);
   }
 
   // Folds the four children of node n back into it when they are leaves holding, with n's own
@@ -327,10 +394,13 @@ class BasicQuadtree {
     }
     if (total > kQuadtreeLeafCapacity) return false;
     nodes_[size_t(n)].items.reserve(total);
+    nodes_[size_t(n)].boxes.reserve(total);
     for (int q = 0; q < 4; ++q) {
-      std::vector<Slot>& childItems = nodes_[size_t(first + q)].items;
-      for (const Slot& slot : childItems) Append(n, slot);
-      childItems.clear();
+      Node& child = nodes_[size_t(first + q)];
+      for (size_t i = 0; i < child.items.size(); ++i) Append(n, child.items[i], child.boxes[i]);
+      child.items.clear();
+      child.boxes.clear();
+      child.ClearBounds();
     }
     nodes_[size_t(n)].firstChild = -1;
     spareChildren_.push_back(first);
@@ -345,13 +415,16 @@ class BasicQuadtree {
 
   // Overwrites item `index` of node n with the node's last item and drops the last.
   void RemoveAt(int32_t n, int32_t index) {
-    std::vector<Slot>& items = nodes_[size_t(n)].items;
-    const Slot& last = items.back();
-    if (size_t(index) + 1 != items.size()) {
+    Node& node = nodes_[size_t(n)];
+    const Slot& last = node.items.back();
+    if (size_t(index) + 1 != node.items.size()) {
       if (last.handle != kNoHandle) locations_[size_t(last.handle)] = Location{n, index};
-      items[size_t(index)] = last;
+      node.items[size_t(index)] = last;
+      node.boxes[size_t(index)] = node.boxes.back();
     }
-    items.pop_back();
+    node.items.pop_back();
+    node.boxes.pop_back();
+    if (node.items.empty()) node.ClearBounds();
   }
 
   bool EraseItem(int32_t n, const Item* item) {
@@ -376,20 +449,37 @@ class BasicQuadtree {
     const int32_t first = int32_t(nodes_.size());
     nodes_.resize(nodes_.size() + 4);
     // A leaf holds up to 16 items before it splits (the 17th arrives just before the split).
-    for (int q = 0; q < 4; ++q) nodes_[size_t(first + q)].items.reserve(kQuadtreeLeafCapacity + 1);
+    for (int q = 0; q < 4; ++q) {
+      nodes_[size_t(first + q)].items.reserve(kQuadtreeLeafCapacity + 1);
+      nodes_[size_t(first + q)].boxes.reserve(kQuadtreeLeafCapacity + 1);
+    }
     return first;
   }
 
   void QueryNode(int32_t n, const QuadRect& query, std::vector<Item*>& out) const {
     const Node& node = nodes_[size_t(n)];
-    // QuadRectsOverlap(slot.rect, query), its four tests made without branching: most items
-    // of a node lie apart from the query and the branches would mostly mispredict.
+    // QuadRectsOverlap(item, query) for every item, its four tests made at once: apart when
+    // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
+    // Comparisons with NaN are false, as in QuadRectsOverlap.
     const float right = query.x + query.w, bottom = query.y + query.h;
-    for (const Slot& slot : node.items) {
-      const QuadRect& r = slot.rect;
-      const bool apart =
-          (r.x >= right) | (query.x >= r.x + r.w) | (r.y >= bottom) | (query.y >= r.y + r.h);
-      if (!apart) out.push_back(slot.item);
+#if defined(__SSE__)
+    const __m128 limits = _mm_set_ps(-query.y, -query.x, bottom, right);
+    const auto apart = [&limits](const QuadBox& box) {
+      return _mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(&box.left), limits)) != 0;
+    };
+#else
+    const auto apart = [right, bottom, &query](const QuadBox& b) {
+      return (b.left >= right) | (b.top >= bottom) | (b.negRight >= -query.x) |
+             (b.negBottom >= -query.y);
+    };
+#endif
+    // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
+    if (!apart(node.acrossV) || !apart(node.acrossH)) {
+      const size_t count = node.items.size();
+      const QuadBox* boxes = node.boxes.data();
+      for (size_t i = 0; i < count; ++i) {
+        if (!apart(boxes[i])) out.push_back(node.items[i].item);
+      }
     }
     if (node.IsLeaf()) return;
     for (int q = 0; q < 4; ++q) {

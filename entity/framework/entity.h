@@ -193,4 +193,15 @@ class Entity : public std::enable_shared_from_this<Entity> {
   // An AI controller that places its character itself: the character skips its own movement
   // step while its controller has this set.
   uint8_t followPosition = 0;
+  // Host bookkeeping: which layer's quadtree holds this entity and under which handle (see
+  // QuadtreeMembers). Kept in the entity so that leaving the tree reads a line the step has
+  // fetched anyway. Never copied: a copy is in no tree.
+  struct QuadMembership {
+    uint64_t set = 0;       // the member set's serial; 0 in none
+    int32_t handle = -1;
+    QuadMembership() = default;
+    QuadMembership(const QuadMembership&) {}
+    QuadMembership& operator=(const QuadMembership&) { return *this; }
+  };
+  mutable QuadMembership quadMembership;
 };

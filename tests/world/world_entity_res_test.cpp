@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <vector>
 
 #include "engine/world/map_file.h"
@@ -205,8 +206,7 @@ TEST(EntityResTest, QuadtreeMembership) {
   EXPECT_EQ(layer.quadtree->Count().items, 3u);
 }
 
-// The member table keeps every entity findable through growth and removals in any order (a
-// removal moves later entries of its probe run up; a gap left behind would hide them).
+// The member set keeps every entity findable through growth and removals in any order.
 TEST(EntityResTest, MemberTableChurn) {
   std::vector<Entity> entities(3000);
   QuadtreeMembers members;
@@ -263,9 +263,8 @@ TEST(EntityResTest, MemberTableAnswersAsAMapThroughLeavesAndReturns) {
   }
 }
 
-// The list step takes every entity out and puts it back: a layer's table must not fill up with
-// the entries of entities that left for good. With at most 40 members at a time the table never
-// needs more than 128 slots (41 of 128 is within three eighths), however many entities passed.
+// The list step takes every entity out and puts it back: entities that left for good are no
+// members, however many passed.
 TEST(EntityResTest, MemberTableForgetsEntitiesThatNeverComeBack) {
   std::vector<Entity> entities(3000);
   QuadtreeMembers members;
@@ -274,13 +273,30 @@ TEST(EntityResTest, MemberTableForgetsEntitiesThatNeverComeBack) {
     if (i >= 40) {
       ASSERT_EQ(members.Take(&entities[i - 40]), int32_t(i - 40)) << i;
     }
-    ASSERT_LE(members.capacity(), 128u) << i;
   }
   EXPECT_EQ(members.size(), 40u);
   for (size_t i = entities.size() - 40; i < entities.size(); ++i) {
     EXPECT_EQ(members.count(&entities[i]), 1u) << i;
   }
   EXPECT_EQ(members.count(&entities[0]), 0u);
+}
+
+// Membership is the set's own: an entity of a set since destroyed is in no set, even in a new one
+// made at the same address.
+TEST(EntityResTest, MembershipBelongsToOneLiveSet) {
+  Entity e;
+  alignas(QuadtreeMembers) unsigned char storage[sizeof(QuadtreeMembers)];
+  auto* first = new (storage) QuadtreeMembers;
+  first->Add(&e, 5);
+  ASSERT_EQ(first->count(&e), 1u);
+  first->~QuadtreeMembers();
+  auto* second = new (storage) QuadtreeMembers;
+  EXPECT_EQ(second->count(&e), 0u);
+  EXPECT_EQ(second->Take(&e), Quadtree::kNoHandle);
+  second->Add(&e, 9);
+  EXPECT_EQ(second->Take(&e), 9);
+  EXPECT_EQ(second->size(), 0u);
+  second->~QuadtreeMembers();
 }
 
 // The step keeps each list's order as it met it, dead entities dropped and spawned ones at the

@@ -287,6 +287,58 @@ TEST(QuadtreeTest, TrackedAndSearchedChurnAgree) {
   }
 }
 
+// The order a query must give, found the long way: every node whose rectangle overlaps the
+// query, its items in order, each tested against the query.
+void ReferenceQuery(const Tree& tree, const Tree::Node& node, const QuadRect& rect,
+                    const QuadRect& q, std::vector<Box*>& out) {
+  for (const auto& slot : node.items) {
+    if (QuadRectsOverlap(slot.item->r, q)) out.push_back(slot.item);
+  }
+  if (node.IsLeaf()) return;
+  for (int c = 0; c < 4; ++c) {
+    const QuadRect child = ChildRect(rect, c);
+    if (QuadRectsOverlap(q, child)) ReferenceQuery(tree, tree.Child(node, c), child, q, out);
+  }
+}
+
+// Queries skip the items of nodes they lie apart from; what they list stays what testing every
+// item gives, in the same order, through crowds that split, merge and cross the middle lines,
+// and for queries of every size, on and beside those lines.
+TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
+  Tree tree({0, 0, 1024, 512});
+  std::vector<Box> boxes;
+  uint32_t seed = 99;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) % below);
+  };
+  for (int i = 0; i < 400; ++i) boxes.push_back(Box{{next(1000), next(500), 1 + next(40), 1 + next(40)}});
+  std::vector<int32_t> handles;
+  for (Box& b : boxes) handles.push_back(tree.InsertTracked(&b));
+  for (int step = 0; step < 30; ++step) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      tree.RemoveTracked(handles[i]);
+      // Every fourth step a third of the crowd gathers on the middle lines.
+      if (step % 4 == 3 && i % 3 == 0) {
+        boxes[i].r.x = 512 - next(30);
+        boxes[i].r.y = next(500);
+      } else {
+        boxes[i].r.x = std::fmod(boxes[i].r.x + 7 + next(9), 1000.0f);
+        boxes[i].r.y = std::fmod(boxes[i].r.y + 3 + next(5), 480.0f);
+      }
+      handles[i] = tree.InsertTracked(&boxes[i]);
+    }
+    for (int k = 0; k < 60; ++k) {
+      const QuadRect q{next(1030) - 3, next(520) - 3, 1 + next(k % 3 == 0 ? 300 : 20),
+                       1 + next(k % 3 == 0 ? 300 : 20)};
+      std::vector<Box*> got, expected;
+      tree.Query(q, got);
+      ReferenceQuery(tree, tree.Root(), tree.RootRect(), q, expected);
+      ASSERT_EQ(got, expected) << "step " << step << " query " << k;
+    }
+  }
+}
+
 TEST(QuadtreeTest, DebugRectsListEveryNodeBelowTheRoot) {
   Tree tree({0, 0, 256, 256});
   auto boxes = GridBoxes(17);

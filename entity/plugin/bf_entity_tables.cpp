@@ -4,6 +4,7 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_curly.h"
+#include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_kanpa.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/characters/bf_swim_forms.h"
@@ -116,7 +117,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_kanpa_animate", BF_KanpaAni::Create},
     {L"BF_toroko_animate", CreatePlaceholderEntity},
     {L"BF_sue_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_jack", CreatePlaceholderEntity},
+    {L"BF_mychar_jack", BF_Jack::Create},
     {L"BF_jack_animate", CreatePlaceholderEntity},
     {L"BF_mychar_santa", CreatePlaceholderEntity},
     {L"BF_santa_animate", CreatePlaceholderEntity},

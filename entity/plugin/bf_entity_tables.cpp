@@ -7,6 +7,7 @@
 #include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_kanpa.h"
 #include "entity/characters/bf_quote.h"
+#include "entity/characters/bf_santa.h"
 #include "entity/characters/bf_swim_forms.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
@@ -119,7 +120,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_sue_animate", CreatePlaceholderEntity},
     {L"BF_mychar_jack", BF_Jack::Create},
     {L"BF_jack_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_santa", CreatePlaceholderEntity},
+    {L"BF_mychar_santa", BF_Santa::Create},
     {L"BF_santa_animate", CreatePlaceholderEntity},
     {L"BF_colon_animate", CreatePlaceholderEntity},
     {L"BF_malco_animate", CreatePlaceholderEntity},

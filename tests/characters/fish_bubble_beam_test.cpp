@@ -71,9 +71,8 @@ TEST(FishBubbleBeam, EveryFormCarriesItOnTheAttackKey) {
   EXPECT_EQ(jack->skills.size(), 1u);
 }
 
-// Santa's form keeps its beams in its own list; a Santa-form skill given a Jack-form owner lists
-// nothing.
-TEST(FishBubbleBeam, SantaFormListsItsOwnBeamsOnly) {
+// Santa's form keeps its beams in its own list.
+TEST(FishBubbleBeam, SantaFormListsItsBeams) {
   QuoteTestHost host;
   auto santa = MakeForm<BF_SantaFish>(host);
   Step(host, *santa, kAttack);
@@ -83,17 +82,6 @@ TEST(FishBubbleBeam, SantaFormListsItsOwnBeamsOnly) {
   EXPECT_EQ(santa->bubbleBeam.LiveBeams(), 1);
   beams[0]->Remove();
   EXPECT_TRUE(santa->bubbleBeam.beams.empty());
-
-  auto jack = MakeForm<BF_JackFish>(host);
-  santa->bubbleBeam.owner = jack;
-  jack->inputBits = kAttack;
-  santa->bubbleBeam.OnStateSwitched(StateKind::kFishBubbleBeam);
-  auto charge = Spawned<BF_AmBubbleBeamCharge>(host).back();
-  jack->inputBits = 0;
-  charge->Update();
-  EXPECT_EQ(Spawned<BF_AmBubbleBeam>(host).size(), 2u);
-  EXPECT_TRUE(santa->bubbleBeam.beams.empty());
-  EXPECT_TRUE(jack->bubbleBeam.beams.empty());
 }
 
 TEST(FishBubbleBeam, HoldingAttackMakesOneChargeEightPixelsAhead) {

@@ -39,7 +39,7 @@ void FollowWithLight(const std::weak_ptr<Entity>& light, const Entity& shot) {
   }
 }
 
-void RemoveLight(const std::weak_ptr<Entity>& light) {
+void RemoveSantaLight(const std::weak_ptr<Entity>& light) {
   if (const std::shared_ptr<Entity> l = light.lock()) l->Remove();
 }
 
@@ -52,7 +52,7 @@ std::shared_ptr<BF_PeLightFade> SpawnSantaLight(const std::shared_ptr<Entity>& s
   return light;
 }
 
-float ZeroIfTiny(float v) { return std::fabs(v) < 0.001f ? 0.0f : v; }
+float SantaZeroIfTiny(float v) { return std::fabs(v) < 0.001f ? 0.0f : v; }
 
 // The ghost fire's eight directions by numeric-keypad number (5 unused).
 struct GhostFireOctant {
@@ -94,7 +94,7 @@ constexpr GhostFireSize kGhostFireSizes[4] = {
 
 int ClampGhostFireSize(int size) { return size < 0 ? 0 : size > 3 ? 3 : size; }
 
-bool Squeezed(const EntityCollision& c) {
+bool SantaSqueezed(const EntityCollision& c) {
   return (c.blockedLeft && c.blockedRight) || (c.blockedTop && c.blockedBottom);
 }
 
@@ -104,6 +104,7 @@ bool Squeezed(const EntityCollision& c) {
 
 BF_SantaFireballBlade::BF_SantaFireballBlade(const std::shared_ptr<Entity>& santa)
     : GunBlade(santa) {
+  load.name = L"BF_SantaFireballBlade";
   sheet.clear();  // set by the first update
   SetBox(8.0f);
   firstStepPending = 0;
@@ -168,7 +169,7 @@ bool BF_SantaFireballBlade::FlightStep() {
     return false;
   }
   const EntityCollision& c = collision;
-  if (Squeezed(c)) {
+  if (SantaSqueezed(c)) {
     if (self) SpawnPhoton(self, x, y);
     PlaySound(L"BF_028_shot_hit");
     Remove();
@@ -226,7 +227,7 @@ void BF_SantaFireballBlade::GetAttack(std::weak_ptr<Entity>, int& outDamage, flo
 }
 
 void BF_SantaFireballBlade::Remove() {
-  RemoveLight(light);
+  RemoveSantaLight(light);
   const std::shared_ptr<Entity> santa = owner.lock();
   if (BF_SantaFireball* skill = FindSantaSkill<BF_SantaFireball>(santa.get())) {
     for (auto it = skill->blades.begin(); it != skill->blades.end(); ++it) {
@@ -240,6 +241,7 @@ void BF_SantaFireballBlade::Remove() {
 }
 
 BF_SantaFireballBladeTrail::BF_SantaFireballBladeTrail() : Entity(kGroupEffect) {
+  load.name = L"BF_SantaFireballBladeTrail";
   sheet = kSantaShotSheet;
   animation = L"am_fireball_trail";
   drawBefore = 1;
@@ -262,6 +264,7 @@ void BF_SantaFireballBladeTrail::Update() {
 
 BF_SantaGhostFireBlade::BF_SantaGhostFireBlade(const std::shared_ptr<Entity>& santa)
     : GunBlade(santa) {
+  load.name = L"BF_SantaGhostFireBlade";
   sheet.clear();  // set by the first update
   collision.wholeTileWater = 1;
   SetBox(3.0f);
@@ -314,8 +317,8 @@ void BF_SantaGhostFireBlade::AimByVelocity() { TurnToOctant(GhostFireOctantOfVel
 void BF_SantaGhostFireBlade::TurnToOctant(int octant) {
   const GhostFireOctant& o = GhostFireOctantOf(octant);
   const float a = o.degrees * kSantaDegToRad;
-  vx = ZeroIfTiny(std::cos(a) * speed);
-  vy = ZeroIfTiny(std::sin(a) * speed);
+  vx = SantaZeroIfTiny(std::cos(a) * speed);
+  vy = SantaZeroIfTiny(std::sin(a) * speed);
   if (o.facing >= 0) direction = o.facing;
   animation = direction != 0 ? o.rightAnimation : o.leftAnimation;
 }
@@ -377,7 +380,7 @@ void BF_SantaGhostFireBlade::Update() {
     PlaySound(L"BF_070_expl_small");
     if (self) SpawnSmokeBurst(self, x, y, 4);
     Remove();
-  } else if (Squeezed(c) || IsOutsideMap(128)) {
+  } else if (SantaSqueezed(c) || IsOutsideMap(128)) {
     Remove();
   }
 }
@@ -409,13 +412,14 @@ void BF_SantaGhostFireBlade::OnHit(std::weak_ptr<Entity>) {
 }
 
 void BF_SantaGhostFireBlade::Remove() {
-  RemoveLight(light);
-  RemoveLight(glow);
+  RemoveSantaLight(light);
+  RemoveSantaLight(glow);
   Entity::Remove();
 }
 
 BF_SantaGhostFireBladeTail::BF_SantaGhostFireBladeTail(const BF_SantaGhostFireBlade& flame)
     : Entity(kGroupEffect) {
+  load.name = L"BF_SantaGhostFireBladeTail";
   size = flame.size;
   x = prevX = drawX = flame.x;
   y = prevY = drawY = flame.y;
@@ -428,8 +432,8 @@ BF_SantaGhostFireBladeTail::BF_SantaGhostFireBladeTail(const BF_SantaGhostFireBl
 
 void BF_SantaGhostFireBladeTail::Update() {
   if (sheet.empty()) sheet = kSantaShotSheet;
-  vx = ZeroIfTiny(vx / 1.05f);
-  vy = ZeroIfTiny(vy / 1.05f);
+  vx = SantaZeroIfTiny(vx / 1.05f);
+  vy = SantaZeroIfTiny(vy / 1.05f);
   if (shrinkTimer > 0) --shrinkTimer;
   if (shrinkTimer == 0) {
     if (size == 0) {
@@ -445,6 +449,7 @@ void BF_SantaGhostFireBladeTail::Update() {
 
 BF_SantaGhostFireBladeSpark::BF_SantaGhostFireBladeSpark(float atX, float atY)
     : Entity(kGroupEffect) {
+  load.name = L"BF_SantaGhostFireBladeSpark";
   x = prevX = drawX = atX;
   y = prevY = drawY = atY;
   sign = win32::CrtRand() % 2 != 0 ? 1.0f : -1.0f;

@@ -8,7 +8,8 @@
 //    and sparks (BF_SantaGhostFireBladeSpark) at random, and shrinks every 600 updates (ending
 //    after size 0). A hit replaces a flame of size s > 0 by four diagonal flames of size s - 1
 //    that deal no damage for 30 updates. Water, a squeeze or leaving the map by 128 px ends it.
-// Fireballs and flames carry BF_PeLightFade lights that they move with themselves.
+// Fireballs and flames carry BF_PeLightFade lights that they move with themselves. Each of these
+// entities carries its class name as its type name (load.name), which traces show.
 //
 // Every owner reference is weak: a blade whose owner is gone keeps flying, skips the unlinking
 // and makes no pieces. Units: map pixels, pixels per update. Thread: game thread only.

@@ -6,10 +6,10 @@
 
 namespace {
 
-const std::wstring kFireballName = L"Fireball";
-const std::wstring kGhostFireName = L"GhostFire";
-const std::wstring kGhostFireSkillId = L"SantaSkill_GhostFire";
-const std::wstring kGhostFireCheckId = L"SantaSkill_GhostFire_Check";
+const std::wstring kSantaFireballName = L"Fireball";
+const std::wstring kSantaGhostFireName = L"GhostFire";
+const std::wstring kSantaGhostFireSkillId = L"SantaSkill_GhostFire";
+const std::wstring kSantaGhostFireCheckId = L"SantaSkill_GhostFire_Check";
 
 // The trigger shared by both skills: usable, key pressed, cool-down over and the meter covering
 // the cost make the skill the one in use and switch to it; then the cool-down counts down.
@@ -32,7 +32,7 @@ BF_SantaFireball::BF_SantaFireball() : EntitySkillState(StateKind::kSantaFirebal
   cooldownTotal = 1;
 }
 
-const std::wstring* BF_SantaFireball::GetName() { return &kFireballName; }
+const std::wstring* BF_SantaFireball::GetName() { return &kSantaFireballName; }
 
 int BF_SantaFireball::LiveBlades() { return CountLiveShots(blades); }
 
@@ -68,9 +68,9 @@ BF_SantaGhostFire::BF_SantaGhostFire() : EntitySkillState(StateKind::kSantaGhost
   cooldownTotal = 60;
 }
 
-const std::wstring* BF_SantaGhostFire::GetName() { return &kGhostFireName; }
-const std::wstring* BF_SantaGhostFire::GetSkillId() { return &kGhostFireSkillId; }
-const std::wstring* BF_SantaGhostFire::GetCheckId() { return &kGhostFireCheckId; }
+const std::wstring* BF_SantaGhostFire::GetName() { return &kSantaGhostFireName; }
+const std::wstring* BF_SantaGhostFire::GetSkillId() { return &kSantaGhostFireSkillId; }
+const std::wstring* BF_SantaGhostFire::GetCheckId() { return &kSantaGhostFireCheckId; }
 
 void BF_SantaGhostFire::PostStep() {
   const std::shared_ptr<Entity> o = owner.lock();

@@ -515,5 +515,5 @@ void SwimForm::OnCollect(std::weak_ptr<Entity> itemRef) {
   }
 TAZZO_SWIM_FORM_BODY(JackFish, &bubbleBeam)
 TAZZO_SWIM_FORM_BODY(PuppyFish, &bubbleBeam)
-TAZZO_SWIM_FORM_BODY(SantaFish, nullptr)
+TAZZO_SWIM_FORM_BODY(SantaFish, &bubbleBeam)
 #undef TAZZO_SWIM_FORM_BODY

@@ -132,5 +132,5 @@ class SwimForm : public MyCharEntity {
   }
 TAZZO_SWIM_FORM(JackFish, BF_JackFishBubbleBeam bubbleBeam;);
 TAZZO_SWIM_FORM(PuppyFish, BF_PuppyFishBubbleBeam bubbleBeam;);
-TAZZO_SWIM_FORM(SantaFish);
+TAZZO_SWIM_FORM(SantaFish, BF_SantaFishBubbleBeam bubbleBeam;);
 #undef TAZZO_SWIM_FORM

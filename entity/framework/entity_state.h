@@ -137,6 +137,13 @@ inline constexpr int kFishBubbleBeam = 100;
 inline constexpr int kKanpaStepOn = 110;
 inline constexpr int kKanpaFishing = 111;
 inline constexpr int kKanpaGrapplingHook = 112;
+// Jack's skills.
+inline constexpr int kJackBubbler = 120;
+inline constexpr int kJackCatcher = 121;
+inline constexpr int kJackLevelReset = 122;
+// Santa's skills.
+inline constexpr int kSantaFireball = 140;
+inline constexpr int kSantaGhostFire = 141;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

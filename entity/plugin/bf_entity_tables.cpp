@@ -4,8 +4,10 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/characters/bf_curly.h"
+#include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_kanpa.h"
 #include "entity/characters/bf_quote.h"
+#include "entity/characters/bf_santa.h"
 #include "entity/characters/bf_swim_forms.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"
@@ -116,9 +118,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_kanpa_animate", BF_KanpaAni::Create},
     {L"BF_toroko_animate", CreatePlaceholderEntity},
     {L"BF_sue_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_jack", CreatePlaceholderEntity},
+    {L"BF_mychar_jack", BF_Jack::Create},
     {L"BF_jack_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_santa", CreatePlaceholderEntity},
+    {L"BF_mychar_santa", BF_Santa::Create},
     {L"BF_santa_animate", CreatePlaceholderEntity},
     {L"BF_colon_animate", CreatePlaceholderEntity},
     {L"BF_malco_animate", CreatePlaceholderEntity},

@@ -1,6 +1,7 @@
-// The swimming forms' bubble beam stepped by hand on the character host: the skill on the attack
-// key, the one charge per hold, the two-beam limit, the charge following its owner, firing on
-// release and in a volley once complete, and the beam list kept by the callbacks.
+// The swimming forms' bubble beam stepped by hand on the character host: the skill on every
+// form's attack key, the one charge per hold, the two-beam limit, the charge following its
+// owner, firing on release and in a volley once complete, and the beam list kept by the
+// callbacks.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,12 +46,13 @@ std::shared_ptr<C> MakeForm(QuoteTestHost& host) {
   return form;
 }
 
-TEST(FishBubbleBeam, JackAndPuppyFormsCarryItOnTheAttackKeySantaFormDoesNot) {
+TEST(FishBubbleBeam, EveryFormCarriesItOnTheAttackKey) {
   QuoteTestHost host;
   auto jack = MakeForm<BF_JackFish>(host);
   auto puppy = MakeForm<BF_PuppyFish>(host);
   auto santa = MakeForm<BF_SantaFish>(host);
-  for (SwimForm* form : {static_cast<SwimForm*>(jack.get()), static_cast<SwimForm*>(puppy.get())}) {
+  for (SwimForm* form : {static_cast<SwimForm*>(jack.get()), static_cast<SwimForm*>(puppy.get()),
+                         static_cast<SwimForm*>(santa.get())}) {
     ASSERT_EQ(form->skills.size(), 1u);
     EntitySkillState* skill = form->skills[0];
     EXPECT_EQ(*skill->GetName(), L"BubblerBeam");
@@ -63,10 +65,23 @@ TEST(FishBubbleBeam, JackAndPuppyFormsCarryItOnTheAttackKeySantaFormDoesNot) {
     EXPECT_EQ(form->states.back(), skill);
   }
   EXPECT_EQ(&jack->bubbleBeam, jack->skills[0]);
-  EXPECT_TRUE(santa->skills.empty());
+  EXPECT_EQ(&santa->bubbleBeam, santa->skills[0]);
   // A second entry into a layer lists the skill once.
   jack->OnAdded(jack);
   EXPECT_EQ(jack->skills.size(), 1u);
+}
+
+// Santa's form keeps its beams in its own list.
+TEST(FishBubbleBeam, SantaFormListsItsBeams) {
+  QuoteTestHost host;
+  auto santa = MakeForm<BF_SantaFish>(host);
+  Step(host, *santa, kAttack);
+  Step(host, *santa, 0);
+  auto beams = Spawned<BF_AmBubbleBeam>(host);
+  ASSERT_EQ(beams.size(), 1u);
+  EXPECT_EQ(santa->bubbleBeam.LiveBeams(), 1);
+  beams[0]->Remove();
+  EXPECT_TRUE(santa->bubbleBeam.beams.empty());
 }
 
 TEST(FishBubbleBeam, HoldingAttackMakesOneChargeEightPixelsAhead) {

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormValues{L"BF_mychar_puppyfish", 15, L"mc_puppyfish_stand_l",
                    L"mc_puppyfish_stand_r", 12},
         FormValues{L"BF_mychar_santafish", 20, L"mc_santafish_stand_l",
-                   L"mc_santafish_stand_r", 11}));
+                   L"mc_santafish_stand_r", 12}));
 
 // ---- the stroke -------------------------------------------------------------------------------
 

@@ -88,3 +88,4 @@ bool FishBubbleBeam::OnStateSwitched(int switchedKind) {
 
 BF_JackFishBubbleBeam::BF_JackFishBubbleBeam() : FishBubbleBeam(&SkillIn<BF_JackFish>) {}
 BF_PuppyFishBubbleBeam::BF_PuppyFishBubbleBeam() : FishBubbleBeam(&SkillIn<BF_PuppyFish>) {}
+BF_SantaFishBubbleBeam::BF_SantaFishBubbleBeam() : FishBubbleBeam(&SkillIn<BF_SantaFish>) {}

@@ -1,4 +1,4 @@
-// The bubble beam of Jack's and the Puppy's swimming forms ("BubblerBeam", attack key): a press
+// The bubble beam of Jack's, the Puppy's and Santa's swimming forms ("BubblerBeam", attack key): a press
 // creates a charge (BF_AmBubbleBeamCharge) that fires bubble beams when the key is released. A
 // form has at most one charge alive and starts none while 2 of its beams fly. The skill keeps
 // the charge and the beams by weak reference; the charge's callbacks reach the skill only through
@@ -51,4 +51,9 @@ class BF_JackFishBubbleBeam : public FishBubbleBeam {
 class BF_PuppyFishBubbleBeam : public FishBubbleBeam {
  public:
   BF_PuppyFishBubbleBeam();
+};
+
+class BF_SantaFishBubbleBeam : public FishBubbleBeam {
+ public:
+  BF_SantaFishBubbleBeam();
 };

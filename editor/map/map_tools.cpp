@@ -4,9 +4,10 @@
 #include <cwchar>
 
 #include "editor/map/map_editor.h"
+#include "editor/map/map_test.h"
+#include "editor/map/map_tools_snapshot.h"
 #include "editor/map/move_map.h"
 #include "editor/map/old_map_import.h"
-#include "editor/map/map_test.h"
 #include "editor/map/wall_adjust.h"
 
 int32_t ReadSignedField(const std::wstring& text) {
@@ -21,6 +22,7 @@ void RegisterMapToolTemplates() {
   RegisterWallAdjustTemplate();
   RegisterImportOldMapTemplate();
   RegisterWaitRecordTemplate();
+  RegisterSetSnapshotTemplate();
 }
 
 // --- map transforms -------------------------------------------------------------------------------

@@ -15,5 +15,5 @@ inline constexpr wchar_t kApplicationName[] = L"Lumadex";
 // the 32-bit range are held at its ends.
 int32_t ReadSignedField(const std::wstring& text);
 
-// Registers the tools' dialog templates (202, 212, 215, 225).
+// Registers the tools' dialog templates (202, 212, 215, 225, 227).
 void RegisterMapToolTemplates();

@@ -1,6 +1,7 @@
 #include "editor/map/font_subset.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

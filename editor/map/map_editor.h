@@ -163,7 +163,7 @@ class CMapEditor : public CEditorWindow {
   void OnHideOtherLayers();
   void OnShowAllLayers();
 
-  // The tools beside the canvas (map_tools.cpp).
+  // The tools beside the canvas (map_tools.h).
   void OnMoveMap();
   void OnWallAdjust();
   void OnImportOldMap();

@@ -1,7 +1,8 @@
 // The map editor's tools beside the canvas: the map shift and wall re-tiling (move_map.h,
 // wall_adjust.h), the older-map import (old_map_import.h), the map test and input recording
 // (map_test.h), the room-name table (room_names.h) and the font subset (font_subset.h). Their
-// commands are CMapEditor members defined in map_tools.cpp; this header holds what they share.
+// commands are CMapEditor members, each defined beside the tool it runs (the shift, re-tiling and
+// import ones in map_tools.cpp); this header holds what they share.
 // Thread: the user-interface thread.
 #pragma once
 

@@ -65,7 +65,10 @@ void CMapEditor::OnWallAdjust() {
   const CanvasView& brush = brushWindow.view;
   dialog.width = brush.selW;
   dialog.height = brush.selH;
-  if (dialog.DoModal() != IDOK) return;
+  dialog.sizeEditSlots = brushWindow.selectionSizeEdits;
+  const intptr_t answer = dialog.DoModal();
+  brushWindow.selectionSizeEdits[0] = brushWindow.selectionSizeEdits[1] = nullptr;
+  if (answer != IDOK) return;
   MyMapLayer* selected = GetSelectedLayer();
   if (!selected) return;
   {

@@ -9,6 +9,10 @@
 
 CWallAdjust::CWallAdjust(CWnd* parent) : CDialog(kWallAdjustDialogId, parent) {}
 
+CWallAdjust::~CWallAdjust() {
+  if (sizeEditSlots) sizeEditSlots[0] = sizeEditSlots[1] = nullptr;
+}
+
 BOOL CWallAdjust::OnInitDialog() {
   CDialog::OnInitDialog();
   widthEdit.SubclassDlgItem(kWidthEdit, this);
@@ -20,6 +24,10 @@ BOOL CWallAdjust::OnInitDialog() {
   heightEdit.SetWindowText(std::to_wstring(height));
   offsetXEdit.SetWindowText(L"0");
   offsetYEdit.SetWindowText(L"0");
+  if (sizeEditSlots) {
+    sizeEditSlots[0] = &widthEdit;
+    sizeEditSlots[1] = &heightEdit;
+  }
   return TRUE;
 }
 

@@ -23,12 +23,16 @@ class CWallAdjust : public CDialog {
   };
 
   explicit CWallAdjust(CWnd* parent = nullptr);
+  ~CWallAdjust() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
 
   int32_t scope = 0;  // 0: the selected layer; 1: every layer of its tile set
   int32_t offsetX = 0, offsetY = 0;
   int32_t width = 0, height = 0;
+  // Set by the caller: where to hand the two size edits while the dialog is open (the brush
+  // window's slots, which keep them at its selection's size); emptied when the dialog closes.
+  CEdit** sizeEditSlots = nullptr;
   CEdit widthEdit, heightEdit, offsetXEdit, offsetYEdit;
 };
 

@@ -303,6 +303,35 @@ TEST_F(MapTransformCommand, WallAdjustmentOverAllLayersKeepsToTheTileSet) {
   EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(Key(5, 7)), Key(4, 6));
 }
 
+// While the dialog is open a selection made in the brush window shows its size; the selection at
+// OK is the one used.
+TEST_F(MapTransformCommand, TheBrushWindowShowsItsSelectionInTheOpenDialog) {
+  auto editor = MakeRoom();
+  SelectLayer(*editor, L"0.main");
+  CMapEditorBrush& brush = editor->brushWindow;
+  brush.LoadTileSet(L"cave");
+  MyMapLayer& main = editor->editedMap.layers.at(L"main");
+  main.Tiles()[Key(5, 0)] = Key(2, 1);
+  std::vector<std::wstring> shown;
+  responder.ScriptDialog(kWallAdjustDialogId, [&](CDialog& d) {
+    auto& w = static_cast<CWallAdjust&>(d);
+    shown.push_back(w.widthEdit.GetWindowText() + L"x" + w.heightEdit.GetWindowText());
+    // Cells (1, 0) to (3, 1) of the tile set at scale 4.
+    mfc::SendMouse(brush, WM_MOUSEMOVE, CPoint(64 + 3, 3));
+    mfc::SendMouse(brush, WM_LBUTTONDOWN, CPoint(64 + 3, 3));
+    mfc::SendMouse(brush, WM_MOUSEMOVE, CPoint(3 * 64 + 3, 64 + 3));
+    mfc::SendMouse(brush, WM_LBUTTONUP, CPoint(3 * 64 + 3, 64 + 3));
+    shown.push_back(w.widthEdit.GetWindowText() + L"x" + w.heightEdit.GetWindowText());
+    mfc::ClickButton(*w.GetDlgItem(IDOK));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdWallCorrection);
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"1x1", L"3x2"}));
+  EXPECT_EQ(brush.selectionSizeEdits[0], nullptr);
+  EXPECT_EQ(brush.selectionSizeEdits[1], nullptr);
+  // Cell (5, 0) with the block (1, 0) 3 x 2: column 1 + 5 % 3, row 0 + 0 % 2.
+  EXPECT_EQ(main.Tiles().at(Key(5, 0)), Key(3, 0));
+}
+
 TEST_F(MapTransformCommand, WallAdjustmentOnTheSelectedLayerWithOffsets) {
   auto editor = MakeRoom();
   MyMapLayer& main = editor->editedMap.layers.at(L"main");

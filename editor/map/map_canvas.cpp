@@ -801,6 +801,11 @@ void CMapEditorBrush::LoadTileSet(const std::wstring& name) {
 void CMapEditorBrush::UpdateCaption() {
   SetWindowText(picturePath + L" - (" + std::to_wstring(view.hoverX) + L"," +
                 std::to_wstring(view.hoverY) + L")");
+  // The selection changes only with the hovered cell, which the caption follows.
+  if (selectionSizeEdits[0] && selectionSizeEdits[1]) {
+    selectionSizeEdits[0]->SetWindowText(std::to_wstring(view.selW));
+    selectionSizeEdits[1]->SetWindowText(std::to_wstring(view.selH));
+  }
 }
 
 void CMapEditorBrush::Redraw() {

@@ -180,6 +180,9 @@ class CMapEditorBrush : public CDialog {
   TileMap attributes;
   int32_t tileSetW = 16, tileSetH = 16;
   int redraws = 0;
+  // While the wall re-tiling dialog is open, its width and height edits: the window writes its
+  // selection's size into them as the selection changes (null otherwise).
+  CEdit* selectionSizeEdits[2] = {nullptr, nullptr};
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;

@@ -8,6 +8,7 @@
 #include "editor/map/layer_dialog.h"
 #include "editor/map/map_caption.h"
 #include "editor/map/map_files.h"
+#include "editor/map/map_tools.h"
 #include "editor/map/new_map_dialog.h"
 #include "editor/shell/main_editor.h"
 #include "editor/shell/outside_programs.h"
@@ -86,11 +87,14 @@ CMapEditor::CMapEditor()
   MapCommand(kCmdCopyLayer, [this] { OnCopyLayer(); });
   MapCommand(kCmdPasteLayer, [this] { OnPasteLayer(); });
   MapCommand(kCmdDeleteLayer, [this] { OnDeleteLayer(); });
-  // The map transforms, the older-map import, the map test, the recording and the room-name and
-  // font tools work on the canvas: they do nothing until it draws.
-  for (UINT command : {kCmdShiftMap, kCmdWallCorrection, kCmdImportOldMap, kCmdRoomNameTable,
-                       kCmdFontSubset, kCmdTestMap, kCmdRecordEnd, kCmdRecordInput})
-    MapCommand(command, [] {});
+  MapCommand(kCmdShiftMap, [this] { OnMoveMap(); });
+  MapCommand(kCmdWallCorrection, [this] { OnWallAdjust(); });
+  MapCommand(kCmdImportOldMap, [this] { OnImportOldMap(); });
+  MapCommand(kCmdRoomNameTable, [this] { OnBuildRoomNameTable(); });
+  MapCommand(kCmdFontSubset, [this] { OnBuildFontSubset(); });
+  MapCommand(kCmdTestMap, [this] { OnTestMap(); });
+  MapCommand(kCmdRecordEnd, [this] { OnSetRecordEnd(); });
+  MapCommand(kCmdRecordInput, [this] { OnRecord(); });
   MapCommand(kCmdAddEntity, [this] { OnAddEntity(); });
   MapCommand(kCmdDeleteEntity, [this] { OnDeleteEntity(); });
   MapCommand(kCmdCopyEntityMenu, [this] { OnCopyEntity(); });
@@ -1082,6 +1086,7 @@ void RegisterMapEditorResources() {
   RegisterNewLayerTemplate();
   RegisterEntityFlagTemplate();
   RegisterLanguageTemplate();
+  RegisterMapToolTemplates();
 
   DialogTemplate window;
   window.caption = L"地图编辑器";

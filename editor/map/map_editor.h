@@ -163,6 +163,18 @@ class CMapEditor : public CEditorWindow {
   void OnHideOtherLayers();
   void OnShowAllLayers();
 
+  // The tools beside the canvas (map_tools.h).
+  void OnMoveMap();
+  void OnWallAdjust();
+  void OnImportOldMap();
+  void OnTestMap();
+  void OnSetRecordEnd();
+  void OnRecord();
+  void OnBuildRoomNameTable();
+  void OnBuildFontSubset();
+  // The shift's and the wall re-tiling's common refusals, each with its box; true: refused.
+  bool RefuseMapTransform(bool needsLayer);
+
   // Canvas and brush: a redraw of both (the canvas without a step).
   void RedrawCanvasAndBrush();
   bool Checked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }

@@ -1,0 +1,99 @@
+#include "editor/map/map_tools.h"
+
+#include <climits>
+#include <cwchar>
+
+#include "editor/map/map_editor.h"
+#include "editor/map/map_test.h"
+#include "editor/map/map_tools_snapshot.h"
+#include "editor/map/move_map.h"
+#include "editor/map/old_map_import.h"
+#include "editor/map/wall_adjust.h"
+
+int32_t ReadSignedField(const std::wstring& text) {
+  const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return int32_t(value);
+}
+
+void RegisterMapToolTemplates() {
+  RegisterMoveMapTemplate();
+  RegisterWallAdjustTemplate();
+  RegisterImportOldMapTemplate();
+  RegisterWaitRecordTemplate();
+  RegisterSetSnapshotTemplate();
+}
+
+// --- map transforms -------------------------------------------------------------------------------
+
+bool CMapEditor::RefuseMapTransform(bool needsLayer) {
+  if (loadedName.empty()) {
+    Inform(L"需要先载入地图来编辑", L"未载入地图");
+    return true;
+  }
+  if (editedMap.layers.empty()) {
+    Inform(L"至少需要创建一个图层来编辑", L"未创建图层");
+    return true;
+  }
+  if (needsLayer && !GetSelectedLayer()) {
+    Inform(L"未选择图层", L"意外的错误");
+    return true;
+  }
+  return false;
+}
+
+void CMapEditor::OnMoveMap() {
+  if (RefuseMapTransform(false)) return;
+  CMoveMap dialog(this);
+  if (dialog.DoModal() != IDOK || (dialog.shiftX == 0 && dialog.shiftY == 0)) return;
+  if (layerList.GetCurSel() < 0 && layerList.GetCount() > 0) layerList.SetCurSel(0);
+  {
+    std::lock_guard<std::mutex> lock(drawListMutex);
+    ShiftMapLayers(editedMap, dialog.shiftX, dialog.shiftY, dialog.wrap, dialog.moveLoopLayers);
+  }
+  UpdateEditMenu();
+  UpdateTitle();
+  canvas.ResetPreview();
+  canvas.RefreshPreviewGrids();
+  RedrawCanvasAndBrush();
+}
+
+void CMapEditor::OnWallAdjust() {
+  if (RefuseMapTransform(true)) return;
+  CWallAdjust dialog(this);
+  const CanvasView& brush = brushWindow.view;
+  dialog.width = brush.selW;
+  dialog.height = brush.selH;
+  dialog.sizeEditSlots = brushWindow.selectionSizeEdits;
+  const intptr_t answer = dialog.DoModal();
+  brushWindow.selectionSizeEdits[0] = brushWindow.selectionSizeEdits[1] = nullptr;
+  if (answer != IDOK) return;
+  MyMapLayer* selected = GetSelectedLayer();
+  if (!selected) return;
+  {
+    std::lock_guard<std::mutex> lock(drawListMutex);
+    for (auto& [name, layer] : editedMap.layers) {
+      if (&layer != selected && (dialog.scope != 1 || layer.PxaName != selected->PxaName)) continue;
+      RetileWall(layer, brush.selX, brush.selY, brush.selW, brush.selH, dialog.offsetX,
+                 dialog.offsetY);
+    }
+  }
+  UpdateEditMenu();
+  UpdateTitle();
+  canvas.RefreshPreviewGrids();
+  RedrawCanvasAndBrush();
+}
+
+// --- older map import -----------------------------------------------------------------------------
+
+void CMapEditor::OnImportOldMap() {
+  CImportBrackenfellPxm dialog(this);
+  dialog.offsetX = importOffsetX;
+  dialog.offsetY = importOffsetY;
+  if (dialog.DoModal() != IDOK) return;
+  canvas.tileClipboard = std::move(dialog.tiles);
+  canvas.clipboardW = dialog.width;
+  canvas.clipboardH = dialog.height;
+  Inform(L"地图数据已成功拷贝到复制板\n请使用粘贴工具来涂绘", L"导入地图数据成功");
+}

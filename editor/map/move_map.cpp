@@ -1,0 +1,103 @@
+#include "editor/map/move_map.h"
+
+#include <climits>
+
+#include "editor/map/map_tools.h"
+#include "editor/map/my_map.h"
+
+CMoveMap::CMoveMap(CWnd* parent) : CDialog(kMoveMapDialogId, parent) {}
+
+BOOL CMoveMap::OnInitDialog() {
+  CDialog::OnInitDialog();
+  xEdit.SubclassDlgItem(kXEdit, this);
+  yEdit.SubclassDlgItem(kYEdit, this);
+  xEdit.SetWindowText(L"0");
+  yEdit.SetWindowText(L"0");
+  // Wrapping is offered first whatever the caller preset.
+  CheckDlgButton(kWrapCheck, BST_CHECKED);
+  CheckDlgButton(kMoveLoopCheck, BST_UNCHECKED);
+  return TRUE;
+}
+
+void CMoveMap::OnOK() {
+  const std::wstring x = xEdit.GetWindowText(), y = yEdit.GetWindowText();
+  if (x.empty()) return void(MessageBox(L"未填写X", kApplicationName, MB_OK));
+  if (y.empty()) return void(MessageBox(L"未填写Y", kApplicationName, MB_OK));
+  shiftX = ReadSignedField(x);
+  shiftY = ReadSignedField(y);
+  wrap = IsDlgButtonChecked(kWrapCheck) == BST_CHECKED;
+  moveLoopLayers = IsDlgButtonChecked(kMoveLoopCheck) == BST_CHECKED;
+  EndDialog(IDOK);
+}
+
+int64_t NonNegativeRemainder(int64_t n, int64_t size) {
+  const int64_t r = n % size;
+  return r < 0 ? r + size : r;
+}
+
+namespace {
+
+int ClampToInt(int64_t v) {
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+void ShiftLayer(MyMapLayer& layer, int64_t mapW, int64_t mapH, int32_t shiftX, int32_t shiftY,
+                bool wrap) {
+  layer.dataSet.stepOpen = false;
+  layer.dataSet.PushUndo(MyMapLayer::kTilePart);
+  TileMap shifted;
+  shifted.reserve(layer.Tiles().size());
+  for (const auto& [key, value] : layer.Tiles()) {
+    int64_t x = int64_t(uint32_t(key) & 0xFFFF) + shiftX;
+    int64_t y = int64_t(uint32_t(key) >> 16 & 0xFFFF) + shiftY;
+    if (wrap) {
+      // An axis of size 0 has nowhere to wrap to: its cells are only shifted.
+      if (mapW > 0) x = NonNegativeRemainder(x, mapW);
+      if (mapH > 0) y = NonNegativeRemainder(y, mapH);
+    } else if (x < 0 || x >= mapW || y < 0 || y >= mapH) {
+      continue;
+    }
+    shifted.emplace(int32_t(uint32_t(y & 0xFFFF) << 16 | uint32_t(x & 0xFFFF)), value);
+  }
+  layer.Tiles() = std::move(shifted);
+  layer.dataSet.stepOpen = false;
+
+  layer.dataSet.PushUndo(MyMapLayer::kEntityPart);
+  for (auto& [key, entity] : layer.Entities()) {
+    int64_t x = int64_t(entity.x) + shiftX, y = int64_t(entity.y) + shiftY;
+    if (wrap) {
+      if (mapW > 0) x = NonNegativeRemainder(x, mapW);
+      if (mapH > 0) y = NonNegativeRemainder(y, mapH);
+    }
+    entity.x = x < 0 ? 0 : ClampToInt(x);
+    entity.y = y < 0 ? 0 : ClampToInt(y);
+  }
+  layer.dataSet.stepOpen = false;
+}
+
+}  // namespace
+
+void ShiftMapLayers(MyMap& map, int32_t shiftX, int32_t shiftY, bool wrap, bool moveLoopLayers) {
+  for (auto& [name, layer] : map.layers) {
+    if (layer.LayerType == kLoopingLayer && !moveLoopLayers) continue;
+    ShiftLayer(layer, map.MapW, map.MapH, shiftX, shiftY, wrap);
+  }
+}
+
+void RegisterMoveMapTemplate() {
+  DialogTemplate dialog;
+  dialog.caption = L"平移地图";
+  dialog.cx = 160;
+  dialog.cy = 80;
+  dialog.controls = {
+      {-1, ControlKind::Static, 0, L"X：", 8, 10, 20, 10},
+      {CMoveMap::kXEdit, ControlKind::Edit, WS_TABSTOP, L"", 30, 8, 50, 14},
+      {-1, ControlKind::Static, 0, L"Y：", 8, 30, 20, 10},
+      {CMoveMap::kYEdit, ControlKind::Edit, WS_TABSTOP, L"", 30, 28, 50, 14},
+      {CMoveMap::kWrapCheck, ControlKind::CheckBox, WS_TABSTOP, L"循环", 90, 10, 60, 10},
+      {CMoveMap::kMoveLoopCheck, ControlKind::CheckBox, WS_TABSTOP, L"移动循环背景层", 90, 30, 66, 10},
+      {IDOK, ControlKind::DefPushButton, WS_TABSTOP, L"确定", 48, 58, 50, 14},
+      {IDCANCEL, ControlKind::PushButton, WS_TABSTOP, L"取消", 102, 58, 50, 14},
+  };
+  mfc::RegisterDialogTemplate(kMoveMapDialogId, dialog);
+}

@@ -1,0 +1,92 @@
+#include "editor/map/room_names.h"
+
+#include <tinyxml2.h>
+
+#include <fstream>
+
+#include "editor/map/map_editor.h"
+#include "editor/map/map_files.h"
+#include "engine/resource/packed_data.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+std::u16string ToUtf16(const std::wstring& text) {
+  std::u16string out;
+  for (const wchar_t c : text) {
+    const uint32_t u = uint32_t(c);
+    if (u >= 0x10000) {
+      out.push_back(char16_t(0xD800 + ((u - 0x10000) >> 10)));
+      out.push_back(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(char16_t(u));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+  std::wstring wide;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      wide.push_back(wchar_t(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+      ++i;
+    } else {
+      wide.push_back(wchar_t(c));
+    }
+  }
+  return win32::WideToUtf8(wide);
+}
+
+}  // namespace
+
+std::set<std::u16string> CollectMapNames(const std::vector<std::wstring>& mapPaths) {
+  std::set<std::u16string> names;
+  for (const std::wstring& path : mapPaths) {
+    std::wstring xml;
+    if (PackedXmlFile::Read(path, xml) != PackedStatus::Ok) continue;
+    tinyxml2::XMLDocument document;
+    if (document.Parse(win32::WideToUtf8(xml).c_str()) != tinyxml2::XML_SUCCESS) continue;
+    for (const tinyxml2::XMLElement* e = document.FirstChildElement("Pxm"); e;
+         e = e->NextSiblingElement("Pxm")) {
+      const char* name = e->Attribute("MapName");
+      if (name && *name) names.insert(ToUtf16(win32::Utf8ToWide(name)));
+    }
+  }
+  return names;
+}
+
+std::string RoomNameTableText(const std::set<std::u16string>& names) {
+  std::string text;
+  for (const std::u16string& name : names) {
+    std::string literal;
+    for (const char c : Utf16ToUtf8(name)) {
+      switch (c) {
+        case '\\': literal += "\\\\"; break;
+        case '"': literal += "\\\""; break;
+        case '\r': literal += "\\r"; break;
+        case '\n': literal += "\\n"; break;
+        default: literal += c;
+      }
+    }
+    text += "AddRoomNameTable(\"" + literal + "\",\"\");\n";
+  }
+  return text;
+}
+
+bool BuildRoomNameTable(const std::wstring& mapFolder, const std::wstring& outputPath) {
+  std::vector<std::wstring> paths;
+  mapfiles::FindFilesRecursive(mapFolder, {L"*.pxm"}, paths);
+  const std::string text = RoomNameTableText(CollectMapNames(paths));
+  std::ofstream out(win32::NativePath(outputPath), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(text.data(), std::streamsize(text.size()));
+  return bool(out);
+}
+
+void CMapEditor::OnBuildRoomNameTable() {
+  BuildRoomNameTable(L"./data/map", L"roomName.lua");
+}

@@ -137,6 +137,8 @@ inline constexpr int kFishBubbleBeam = 100;
 inline constexpr int kKanpaStepOn = 110;
 inline constexpr int kKanpaFishing = 111;
 inline constexpr int kKanpaGrapplingHook = 112;
+// The Puppy's bite.
+inline constexpr int kPuppyBite = 190;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

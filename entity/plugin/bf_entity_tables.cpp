@@ -5,8 +5,8 @@
 
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_kanpa.h"
-#include "entity/characters/bf_quote.h"
 #include "entity/characters/bf_puppy.h"
+#include "entity/characters/bf_quote.h"
 #include "entity/characters/bf_swim_forms.h"
 #include "entity/enemies/ants.h"
 #include "entity/enemies/bats.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entity/characters/follow_chain.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/global_entity_map.h"
@@ -161,7 +162,7 @@ void SwimForm::Update() {
         tintColor &= 0x80FFFFFFu;
       }
       FollowNearestPlayer();
-      if (traits_.puppy) CheckFollowTarget();
+      if (traits_.puppy) CheckFollowTarget(*this, false);
     }
   } else if (group == kGroupObject || scriptAction != 0) {
     tintColor = 0xFFFFFFFFu;
@@ -202,46 +203,6 @@ void SwimForm::FollowNearestPlayer() {
   if (!nearest) return;
   direction = nearest->direction;
   SwimAnimation();
-}
-
-void SwimForm::CheckFollowTarget() {
-  const std::shared_ptr<Entity> followed = owner.lock();
-  if (!followed || !followed->alive) return;
-  if (services == nullptr || services->GetGlobalEntityMap == nullptr) return;
-  const GlobalEntityMap* map = services->GetGlobalEntityMap(services->GameContext);
-  if (map == nullptr) return;
-  for (const auto& [id, weak] : *map) {
-    const std::shared_ptr<Entity> e = weak.lock();
-    if (!e || e.get() == this || e->hidden || !e->aiEnabled) continue;
-    const std::shared_ptr<Entity> itsTarget = e->owner.lock();
-    if (!itsTarget) continue;
-    const bool mutual = itsTarget.get() == this && followed == e;
-    if (mutual || itsTarget == followed) {
-      PickFollowTarget(*map);
-      return;
-    }
-  }
-}
-
-void SwimForm::PickFollowTarget(const GlobalEntityMap& map) {
-  for (const auto& [id, weak] : map) {
-    const std::shared_ptr<Entity> candidate = weak.lock();
-    if (!candidate || !candidate->alive || candidate->hidden || candidate.get() == this) continue;
-    if (candidate->load.name == L"null") continue;
-    bool followed = false;
-    for (const auto& [otherId, otherWeak] : map) {
-      const std::shared_ptr<Entity> other = otherWeak.lock();
-      if (!other || other == candidate || other->hidden || !other->aiEnabled) continue;
-      if (other->owner.lock() == candidate) {
-        followed = true;
-        break;
-      }
-    }
-    if (!followed) {
-      owner = candidate;
-      return;
-    }
-  }
 }
 
 void SwimForm::SwimTowards(float tx, float ty, bool targetIsSelf) {

@@ -20,8 +20,6 @@
 #include "entity/framework/common_states.h"
 #include "entity/framework/my_char_entity.h"
 
-class GlobalEntityMap;
-
 // What a scripted action does; each form numbers these its own way.
 enum class SwimAction {
   kNormal,
@@ -98,10 +96,6 @@ class SwimForm : public MyCharEntity {
   SwimAction ActionOf(int number) const;
   void RunScriptedAction();
   void FollowNearestPlayer();
-  // The puppy form's chain rule: when another AI-driven entity follows the same entity (or the
-  // form and it follow each other), the form picks a follow target nobody AI-driven follows.
-  void CheckFollowTarget();
-  void PickFollowTarget(const GlobalEntityMap& map);
   void SelectTarget(const std::wstring& name);
   void SwimAnimation();
   void SwimTowards(float tx, float ty, bool targetIsSelf);

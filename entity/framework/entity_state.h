@@ -144,6 +144,8 @@ inline constexpr int kJackLevelReset = 122;
 // Santa's skills.
 inline constexpr int kSantaFireball = 140;
 inline constexpr int kSantaGhostFire = 141;
+// The Puppy's bite.
+inline constexpr int kPuppyBite = 190;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

@@ -6,6 +6,7 @@
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_kanpa.h"
+#include "entity/characters/bf_puppy.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/characters/bf_santa.h"
 #include "entity/characters/bf_swim_forms.h"
@@ -146,7 +147,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_puppyfish", BF_PuppyFish::Create},
     {L"BF_seavillage", CreatePlaceholderEntity},
     {L"BF_ironhead_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_puppy", CreatePlaceholderEntity},
+    {L"BF_mychar_puppy", BF_Puppy::Create},
     {L"BF_redhead_animate", CreatePlaceholderEntity},
     {L"BF_soapking_animate", CreatePlaceholderEntity},
     {L"BF_mychar_king", CreatePlaceholderEntity},

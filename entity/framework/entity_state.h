@@ -137,6 +137,12 @@ inline constexpr int kFishBubbleBeam = 100;
 inline constexpr int kKanpaStepOn = 110;
 inline constexpr int kKanpaFishing = 111;
 inline constexpr int kKanpaGrapplingHook = 112;
+// King's skills.
+inline constexpr int kKingSwordV1 = 160;
+inline constexpr int kKingSwordV2 = 161;
+inline constexpr int kKingSwordV3 = 162;
+inline constexpr int kKingGuard = 163;
+inline constexpr int kKingLifeUp = 164;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

@@ -5,6 +5,7 @@
 
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_kanpa.h"
+#include "entity/characters/bf_king.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/characters/bf_swim_forms.h"
 #include "entity/enemies/ants.h"
@@ -147,7 +148,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_puppy", CreatePlaceholderEntity},
     {L"BF_redhead_animate", CreatePlaceholderEntity},
     {L"BF_soapking_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_king", CreatePlaceholderEntity},
+    {L"BF_mychar_king", BF_King::Create},
     {L"BF_king_animate", CreatePlaceholderEntity},
     {L"BF_tap_animate", CreatePlaceholderEntity},
     {L"BF_chaba_animate", CreatePlaceholderEntity},

@@ -1,7 +1,7 @@
 // One BF_Quote or BF_Curly update (all fifteen states and four skills, the HUD panel, the air-tank
-// bubble)
-// standing, walking and in water, on a host without a tile grid (contacts set by hand, so the
-// figure is the character's own work). Counter: heap allocations per update in the steady state.
+// bubble) standing, walking and in water, and one BF_King update standing, walking and guarding,
+// on a host without a tile grid (contacts set by hand, so the figure is the character's own work).
+// Counter: heap allocations per update in the steady state.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "bench/common/allocation_counter.h"
 #include "entity/characters/bf_curly.h"
+#include "entity/characters/bf_king.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/player_status_panel.h"
@@ -60,6 +61,12 @@ void BM_QuoteInWater(benchmark::State& state) { RunGunner<BF_Quote>(state, 0x8, 
 void BM_CurlyStanding(benchmark::State& state) { RunGunner<BF_Curly>(state, 0, false); }
 void BM_CurlyWalking(benchmark::State& state) { RunGunner<BF_Curly>(state, 0x8, false); }
 void BM_CurlyInWater(benchmark::State& state) { RunGunner<BF_Curly>(state, 0x8, true); }
+// King: fourteen states and five skills; guarding holds skill key 3 (the ring is spawned once).
+void BM_KingStanding(benchmark::State& state) { RunGunner<BF_King>(state, 0, false); }
+void BM_KingWalking(benchmark::State& state) { RunGunner<BF_King>(state, 0x8, false); }
+void BM_KingGuarding(benchmark::State& state) {
+  RunGunner<BF_King>(state, SkillKeyBit(3), false);
+}
 
 }  // namespace
 
@@ -69,3 +76,6 @@ BENCHMARK(BM_QuoteInWater)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurlyStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurlyWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurlyInWater)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KingStanding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KingWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KingGuarding)->Unit(benchmark::kMicrosecond);

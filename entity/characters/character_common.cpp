@@ -1,5 +1,6 @@
 #include "entity/characters/character_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "entity/framework/effects/small_effects.h"
@@ -100,4 +101,26 @@ void RefuseSkillPress(Entity& character, const EntitySkillState& skill) {
   character.hurtTimer = 30;
   character.inputBits &= ~skill.keyBit;
   character.heldBits |= skill.keyBit;
+}
+
+void CollectExpOrHeart(MyCharEntity& character, const std::weak_ptr<Entity>& itemRef) {
+  const std::shared_ptr<Entity> item = itemRef.lock();
+  if (!item || !item->alive) return;
+  const EngineServiceTable* services = character.services;
+  auto play = [services](const wchar_t* name) {
+    if (services != nullptr && services->PlaySoundByName != nullptr) {
+      services->PlaySoundByName(name);
+    }
+  };
+  if (item->load.name == L"BF_exp") {
+    BlinkHudMeter(character);
+    character.meter = std::min(character.meter + item->exp, character.maxMeter);
+    play(L"BF_014_get_xp");
+    ShowNumberAbove(character, item->exp, 3);
+    item->Remove();
+  } else if (item->load.name == L"BF_heart") {
+    character.life = std::min(character.life + item->life, character.maxLife);
+    play(L"BF_020_health_refill");
+    item->Remove();
+  }
 }

@@ -33,6 +33,11 @@ const wchar_t* CrushDeathEvent(const std::wstring& crushEvent);
 // Shows `value` as a number of kind `kind` (1 damage, 3 experience) above the character.
 void ShowNumberAbove(MyCharEntity& character, int value, int kind);
 
+// Quote's collecting, which other characters share: an experience crystal adds its value to the
+// meter (up to the maximum; the HUD meter blinks and the number shows above), a heart its life
+// (up to the maximum); either is removed. Other items and items no longer alive are left alone.
+void CollectExpOrHeart(MyCharEntity& character, const std::weak_ptr<Entity>& item);
+
 // Makes the meter of the character's player's HUD panel blink (players 0 and 1 only).
 void BlinkHudMeter(MyCharEntity& character);
 

@@ -440,17 +440,5 @@ bool GunnerCharacter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, flo
 }
 
 void GunnerCharacter::OnCollect(std::weak_ptr<Entity> itemRef) {
-  const std::shared_ptr<Entity> item = itemRef.lock();
-  if (!item || !item->alive) return;
-  if (item->load.name == L"BF_exp") {
-    BlinkHudMeter(*this);
-    meter = std::min(meter + item->exp, maxMeter);
-    PlaySound(L"BF_014_get_xp");
-    ShowNumberAbove(*this, item->exp, 3);
-    item->Remove();
-  } else if (item->load.name == L"BF_heart") {
-    life = std::min(life + item->life, maxLife);
-    PlaySound(L"BF_020_health_refill");
-    item->Remove();
-  }
+  CollectExpOrHeart(*this, itemRef);
 }

@@ -146,6 +146,12 @@ inline constexpr int kSantaFireball = 140;
 inline constexpr int kSantaGhostFire = 141;
 // The Puppy's bite.
 inline constexpr int kPuppyBite = 190;
+// King's skills.
+inline constexpr int kKingSwordV1 = 160;
+inline constexpr int kKingSwordV2 = 161;
+inline constexpr int kKingSwordV3 = 162;
+inline constexpr int kKingGuard = 163;
+inline constexpr int kKingLifeUp = 164;
 inline constexpr int kLast = 113;
 }  // namespace StateKind
 

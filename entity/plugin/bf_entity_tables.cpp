@@ -6,6 +6,7 @@
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_kanpa.h"
+#include "entity/characters/bf_king.h"
 #include "entity/characters/bf_puppy.h"
 #include "entity/characters/bf_quote.h"
 #include "entity/characters/bf_santa.h"
@@ -150,7 +151,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_puppy", BF_Puppy::Create},
     {L"BF_redhead_animate", CreatePlaceholderEntity},
     {L"BF_soapking_animate", CreatePlaceholderEntity},
-    {L"BF_mychar_king", CreatePlaceholderEntity},
+    {L"BF_mychar_king", BF_King::Create},
     {L"BF_king_animate", CreatePlaceholderEntity},
     {L"BF_tap_animate", CreatePlaceholderEntity},
     {L"BF_chaba_animate", CreatePlaceholderEntity},

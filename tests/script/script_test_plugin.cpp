@@ -5,17 +5,22 @@
 //                 (its placement's included) adds 1000 to its life and every named command adds
 //                 1, so a trace reads from its life which actions and commands reached it; the
 //                 command "spawn" makes it spawn a "test_dummy" beside it. Its life records the
-//                 damage it took (never below 1).
+//                 damage it took (never below 1). Placed with arg2 "attack" its touch deals 10
+//                 damage.
 //   "test_crusher" a solid platform, 32 px wide and 16 px high, that sinks 1 px an update and so
 //                 squeezes what stands under it. Told SetAction(200, ...) (what a squeezed
 //                 character tells its crusher) it stops and counts the squeeze in its `exp`.
 //                 Placed with the "tCrush" flag it names its event to the character it crushes.
+//   "test_shooter" an enemy that fires a projectile of 10 damage every 30 updates, and
+//   "test_command" a stand-in for the scripts that gives "player1" commands, actions, meter and
+//                 life (test_world_kinds.cpp).
 #include <memory>
 #include <string>
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
+#include "test_world_kinds.h"
 
 namespace {
 
@@ -36,6 +41,11 @@ struct TestDummy : Entity {
     life = life > damage ? life - damage : 1;
     ++exp;
     return true;
+  }
+  void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
+                 float& b, float& c) override {
+    Entity::GetAttack(std::move(victim), damage, angle, flag, a, b, c);
+    if (load.arg2 == L"attack") damage = 10;
   }
   void SetAction(int action, int lr) override {
     Entity::SetAction(action, lr);
@@ -72,7 +82,8 @@ struct TestCrusher : Entity {
   }
 };
 
-constexpr const wchar_t* kNames[] = {L"-------Test------", L"test_dummy", L"test_crusher"};
+constexpr const wchar_t* kNames[] = {L"-------Test------", L"test_dummy", L"test_crusher",
+                                     L"test_shooter", L"test_command"};
 
 }  // namespace
 
@@ -84,6 +95,10 @@ TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_pt
     out = std::make_shared<TestDummy>();
   } else if (key == L"test_crusher") {
     out = std::make_shared<TestCrusher>();
+  } else if (key == L"test_shooter") {
+    out = MakeTestShooter();
+  } else if (key == L"test_command") {
+    out = MakeTestCommand();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "entity/characters/states/quote_states.h"
+#include "entity/framework/common_states.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/global_entity_map.h"

@@ -1,7 +1,10 @@
 // The partner AIs in the real program, headless: Curly made a global entity by the map's event and
-// driven by her copy AI behind Quote (player 1), and two copy AIs that follow each other lining up
-// behind player 1. Read back from the program's JSON trace.
+// driven by her copy AI behind Quote (player 1), two copy AIs that follow each other lining up
+// behind player 1, and the base AI taking a test partner along a route of markers. Read back from
+// the program's JSON trace.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -90,9 +93,10 @@ class AiRun : public program_run::ProgramRunFixture {
     if (HasFatalFailure()) return;
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
-  void RunTrace(const std::string& map, const std::string& keys) {
+  void RunTrace(const std::string& map, const std::string& keys,
+                const std::string& start = "3 10") {
     const program_run::RunResult r =
-        Run(keys, "MapTest " + map + " BF_mychar_quote 3 10", "TAZZO_TRACE=trace.json");
+        Run(keys, "MapTest " + map + " BF_mychar_quote " + start, "TAZZO_TRACE=trace.json");
     exitCode_ = r.exitCode;
     output_ = r.output;
     const std::string trace = ReadFile("trace.json");
@@ -187,6 +191,54 @@ TEST_F(AiRun, TwoCopiesFollowingEachOtherLineUpBehindPlayer1) {
   for (size_t t = broken; t < u.size(); ++t) {
     ASSERT_EQ(u[t].Follows("curly"), curlyLeads ? "" : "quote2") << u[t].line;
     ASSERT_EQ(u[t].Follows("quote2"), curlyLeads ? "curly" : "") << u[t].line;
+  }
+}
+
+// The base AI on a map with a route: the partner starts on floor A, player 1 stands on a ledge
+// beyond a gap and floor B. The route goes through station [1] (floor B) to [1, 0] (the ledge); the
+// move record at the gap's edge replays a running jump (25 words right and jump, 30 words right),
+// the key marker on floor B adds up to the walk, and the up record at the foot of the ledge
+// replays a jump. The partner must never drop into the pit (y 184), must end on the ledge (y 136)
+// within 24 px of player 1 (x 424) pressing nothing; its path is compared with the checked-in one.
+TEST_F(AiRun, ThePartnerCrossesTheGapAndClimbsTheLedgeAlongTheRoute) {
+  RunTrace("ai_route", "clock updates\n400 quit\n", "26 8");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_EQ(updates_.size(), 400u) << output_;
+  std::string path;
+  std::vector<uint32_t> words;
+  const Member* last = nullptr;
+  for (const Update& u : updates_) {
+    const Member* p = u.Of("test_partner");
+    if (p == nullptr) continue;
+    ASSERT_LE(p->y, 168.0) << u.line;
+    char row[96];
+    std::snprintf(row, sizeof row, "%.6g %.6g %u\n", p->x, p->y, p->input);
+    path += row;
+    words.push_back(p->input);
+    last = p;
+  }
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->y, 136.0);
+  EXPECT_LE(std::fabs(last->x - 424.0), 24.0);
+  EXPECT_EQ(last->input, 0u);
+
+  // The recorded jump replays word for word, and the key marker's up arrives with right.
+  const auto jump = std::find(words.begin(), words.end(), 0x48u);
+  ASSERT_NE(jump, words.end());
+  ASSERT_GE(words.end() - jump, 56);
+  EXPECT_EQ(std::count(jump, jump + 25, 0x48u), 25);
+  EXPECT_EQ(jump[25], 0x08u);
+  EXPECT_NE(std::find(jump, words.end(), 0x09u), words.end());
+
+  const char* source = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/tests/characters/data/ai_route_path.txt");
+  std::stringstream expected;
+  expected << in.rdbuf();
+  if (expected.str() != path) {
+    const std::string actual = std::string(std::getenv("TAZZO_AI_DATA")) + "/../ai_route_path.txt";
+    std::ofstream(actual) << path;
+    FAIL() << "the path differs from tests/characters/data/ai_route_path.txt; this run's: " << actual;
   }
 }
 

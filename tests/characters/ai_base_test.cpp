@@ -38,9 +38,6 @@ struct Fixture {
     c->life = c->maxLife = 10;
     c->meter = c->maxMeter = 10;
     ai = host.AttachAi<BF_MyCharAi>(c, L"BF_mychar_ai");
-    // Touching is collected before the AI moves onto its character: from the first frame on it
-    // stands where the last frame put it, 16 px above.
-    PlaceAiAbove(*ai, *c);
   }
   EntityLayer* record = nullptr;
 };
@@ -52,6 +49,11 @@ TEST(MyCharAi, BindsToItsCharacterWithTheIconAndTheBox) {
   ASSERT_TRUE(f.ai);
   EXPECT_EQ(f.ai->owner.lock(), f.c);
   EXPECT_TRUE(f.ai->alive);
+  // Bound, it stands above the character already: its first touching list sees the markers
+  // there.
+  EXPECT_EQ(f.ai->x, 100.0f);
+  EXPECT_EQ(f.ai->y, 84.0f);
+  EXPECT_EQ(f.ai->prevY, 84.0f);
   EXPECT_EQ(f.ai->collision.boxLeft, 6.0f);
   EXPECT_EQ(f.ai->collision.boxTop, 8.0f);
   EXPECT_EQ(f.ai->collision.boxRight, 6.0f);

@@ -242,4 +242,46 @@ TEST_F(AiRun, ThePartnerCrossesTheGapAndClimbsTheLedgeAlongTheRoute) {
   }
 }
 
+// Player 1's words as Record mode took them on "ai_route" from (3, 10) (scripted keys below; the
+// recording ran from the first key to Escape), put into an up record under the partner's start on
+// "ai_retrace": the partner, starting from the same point, retraces player 1's path frame for frame.
+// The AI queues the words in a frame in which it presses nothing; it writes each word after the
+// partner's step, so the partner acts on it in the next update.
+TEST_F(AiRun, RecordedWordsMakeThePartnerRetracePlayer1sPath) {
+  constexpr size_t kWords = 170;
+  RunTrace("ai_route",
+           "clock updates\n10 down 79\n60 down 29\n85 up 29\n140 up 79\n150 down 80\n"
+           "170 up 80\n260 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  const std::vector<Update> player = updates_;
+  size_t u1 = 0;
+  while (u1 < player.size() && !(player[u1].Of(kQuote) && player[u1].Of(kQuote)->input != 0)) ++u1;
+  ASSERT_LE(u1 + kWords, player.size());
+
+  updates_.clear();
+  RunTrace("ai_retrace", "clock updates\n300 quit\n", "26 8");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  const std::vector<Update>& partner = updates_;
+  size_t v1 = 0;
+  while (v1 < partner.size() &&
+         !(partner[v1].Of("test_partner") && partner[v1].Of("test_partner")->input != 0)) {
+    ++v1;
+  }
+  ASSERT_LE(v1 + 1 + kWords, partner.size());
+  ASSERT_EQ(partner[v1].Of("test_partner")->x, 56.0);
+  ASSERT_EQ(partner[v1].Of("test_partner")->y, 168.0);
+
+  bool jumped = false;
+  for (size_t i = 0; i < kWords; ++i) {
+    const Member& q = *player[u1 + i].Of(kQuote);
+    const Member& word = *partner[v1 + i].Of("test_partner");
+    const Member& p = *partner[v1 + 1 + i].Of("test_partner");
+    ASSERT_EQ(word.input, q.input & ~0x30u) << i;  // ok and cancel never reach the partner
+    ASSERT_EQ(p.x, q.x) << i;
+    ASSERT_EQ(p.y, q.y) << i;
+    jumped = jumped || p.y < 160.0;
+  }
+  EXPECT_TRUE(jumped);
+}
+
 }  // namespace

@@ -33,6 +33,9 @@ std::shared_ptr<MyCharEntity> BindAiToCharacter(Entity& ai) {
         if (controller.get() != &ai) continue;
         bound = character;
         ai.owner = character;
+        // Where its first update will put it: the touching list of that update, collected before
+        // the AI moves, then already holds the markers under the character.
+        PlaceAiAbove(ai, *character);
         if (!character->aiFollowTarget.empty()) {
           for (const auto& [otherId, otherRef] : *globals) {
             const std::shared_ptr<Entity> other = LiveEntity(otherRef);

@@ -43,7 +43,8 @@ class BF_MyCharAi_Icon : public Entity {
 std::shared_ptr<Entity> LiveEntity(const std::weak_ptr<Entity>& ref);
 
 // Binds `ai` to its character: the first live character of the game's global entity map (walked
-// in its order) whose AI controller is `ai` becomes `ai`'s owner; a non-empty follow-target id
+// in its order) whose AI controller is `ai` becomes `ai`'s owner and `ai` stands 16 pixels above
+// it (position and previous position); a non-empty follow-target id
 // loaded with that character makes the first live global entity with that id its follow target.
 // Without such a character (or without the map service) `ai` removes itself (its virtual Remove)
 // and null is returned.

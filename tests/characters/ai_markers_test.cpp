@@ -1,5 +1,6 @@
 // The route markers of the system plug-in: their fields read from the placement record, the
-// station links found by event name, and bad fields that leave the marker empty.
+// station links found by event name, and bad fields that leave the marker empty; the registry rows
+// of the AIs and the control core.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,10 @@
 
 #include "ai_test_host.h"
 #include "engine/resource/compressed_text.h"
+#include "entity/bosses/bf_boss_controlcore.h"
+#include "entity/characters/ai/bf_actioncopy_ai.h"
+#include "entity/characters/ai/bf_mychar_ai.h"
+#include "entity/characters/ai/bf_myfish_ai.h"
 #include "entity/system/ai_markers.h"
 #include "entity/system/system_registry.h"
 #include "platform/win32/text.h"
@@ -107,6 +112,29 @@ TEST(AiMarkers, WordsNeedWholeWords) {
   EXPECT_EQ(WordsFromBytes(bytes, 8), (std::vector<uint32_t>{1, 0x80000002u}));
   EXPECT_EQ(WordsFromBytes(bytes, 9), std::nullopt);
   EXPECT_EQ(WordsFromBytes(nullptr, 0), std::vector<uint32_t>{});
+}
+
+// The registry rows of the AIs and of the control core make their classes.
+TEST(AiRegistry, TheAiKeysAndTheControlCoreMakeTheirClasses) {
+  std::shared_ptr<Entity> made;
+  BfEntityRegistry().Create(L"BF_mychar_ai", made);
+  EXPECT_TRUE(std::dynamic_pointer_cast<BF_MyCharAi>(made));
+  BfEntityRegistry().Create(L"BF_myfish_ai", made);
+  EXPECT_TRUE(std::dynamic_pointer_cast<BF_MyFishAi>(made));
+  BfEntityRegistry().Create(L"BF_actioncopy_ai", made);
+  EXPECT_TRUE(std::dynamic_pointer_cast<BF_ActionCopyAi>(made));
+  BfEntityRegistry().Create(L"BF_boss_controlcore", made);
+  auto core = std::dynamic_pointer_cast<BF_Boss_ControlCore>(made);
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->life, 400);
+  EXPECT_EQ(core->maxLife, 400);
+  EXPECT_TRUE(core->uncatchable);
+  EXPECT_EQ(core->group, kGroupObject);
+  EXPECT_TRUE(core->sheet.empty());
+  EXPECT_TRUE(core->honeycomb.expired());
+  EXPECT_TRUE(core->demonFlower.expired());
+  EXPECT_FALSE(core->honeycombOpen);
+  EXPECT_FALSE(core->flowerOpen);
 }
 
 }  // namespace

@@ -89,6 +89,13 @@ TEST(MyCharAi, LoadedFollowTargetIdBecomesTheFollowTarget) {
   auto ai = host.AttachAi<BF_MyCharAi>(c, L"BF_mychar_ai");
   EXPECT_EQ(c->owner.lock(), leader);
   EXPECT_EQ(ai->owner.lock(), c);
+  // Player 1 of a map test is registered as "player1" without carrying that id itself.
+  auto p1 = host.AddCharacter(L"player1", 0.0f, 0.0f);
+  p1->globalId.clear();
+  auto other = host.AddCharacter(L"other", 50.0f, 100.0f);
+  other->aiFollowTarget = L"player1";
+  host.AttachAi<BF_MyCharAi>(other, L"BF_mychar_ai");
+  EXPECT_EQ(other->owner.lock(), p1);
 }
 
 TEST(MyCharAi, WithoutItsCharacterItRemovesItselfAndLeavesNoIcon) {

@@ -39,7 +39,9 @@ std::shared_ptr<MyCharEntity> BindAiToCharacter(Entity& ai) {
         if (!character->aiFollowTarget.empty()) {
           for (const auto& [otherId, otherRef] : *globals) {
             const std::shared_ptr<Entity> other = LiveEntity(otherRef);
-            if (other && other->globalId == character->aiFollowTarget) {
+            // The map's key is the registered id; an entity placed by the game may not carry it.
+            if (other && (otherId == character->aiFollowTarget ||
+                          other->globalId == character->aiFollowTarget)) {
               character->owner = other;
               break;
             }

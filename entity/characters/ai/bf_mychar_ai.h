@@ -67,7 +67,9 @@ class BF_MyCharAi : public Entity {
   int holdTime = 120;
   bool seekPickups = true;           // hearts and exp crystals may become the goal
 
- private:
+ protected:
+  // The driven character when it is live, else null.
   std::shared_ptr<MyCharEntity> Character() const;
+  // Starts a hold on `marker`: the queue is replaced by its words.
   void Hold(const std::shared_ptr<Entity>& marker);
 };

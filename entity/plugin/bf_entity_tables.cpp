@@ -3,6 +3,10 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/bosses/bf_boss_controlcore.h"
+#include "entity/characters/ai/bf_actioncopy_ai.h"
+#include "entity/characters/ai/bf_mychar_ai.h"
+#include "entity/characters/ai/bf_myfish_ai.h"
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_kanpa.h"
@@ -79,12 +83,12 @@ std::shared_ptr<Entity> CreateBossNullEntity() {
 
 // "BF_sparkitem" stands twice, with one creator: 360 distinct keys.
 const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
-    {L"BF_mychar_ai", CreatePlaceholderEntity},
+    {L"BF_mychar_ai", Make<BF_MyCharAi>},
     {L"BF_santa_ai", CreatePlaceholderEntity},
     {L"BF_jack_ai", CreatePlaceholderEntity},
     {L"BF_puppy_ai", CreatePlaceholderEntity},
-    {L"BF_myfish_ai", CreatePlaceholderEntity},
-    {L"BF_actioncopy_ai", CreatePlaceholderEntity},
+    {L"BF_myfish_ai", Make<BF_MyFishAi>},
+    {L"BF_actioncopy_ai", Make<BF_ActionCopyAi>},
     {L"BF_am_demonflower_seed", CreatePlaceholderEntity},
     {L"BF_am_fishmissile", CreatePlaceholderEntity},
     {L"bf_am_fishmissilebase", CreatePlaceholderEntity},
@@ -390,7 +394,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_arowana", CreatePlaceholderEntity},
     {L"BF_boss_honeycomb", CreatePlaceholderEntity},
     {L"BF_boss_demonflower", CreatePlaceholderEntity},
-    {L"BF_boss_controlcore", CreatePlaceholderEntity},
+    {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},
     {L"BF_boss_ironhead", CreatePlaceholderEntity},
     {L"BF_boss_puu", CreatePlaceholderEntity},
     {L"BF_boss_tala", CreatePlaceholderEntity},

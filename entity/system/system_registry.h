@@ -3,7 +3,7 @@
 
 #include "entity/framework/entity_registry.h"
 
-inline constexpr int kSystemEntityCount = 9;
+inline constexpr int kSystemEntityCount = 16;
 inline constexpr int kSystemEntityNameCount = kSystemEntityCount + 1;  // with the group header
 
 extern const EntityCreatorEntry SystemEntityCreatorTable[kSystemEntityCount];

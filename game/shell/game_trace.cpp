@@ -124,9 +124,13 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
     loops_ += (loops_.empty() ? "" : ", ") + Quote(win32::Utf8ToWide(lastLoop_));
   }
   std::string players;
+  std::string playerInput;  // the input words and tint colours of the player list, in its order
+  std::string playerTint;
   for (const auto& e : game.playerList) {
     players += (players.empty() ? "" : ", ") + std::string("{\"type\": ") + Quote(e->load.name) +
                ", \"x\": " + Number(e->x) + ", \"y\": " + Number(e->y) + "}";
+    playerInput += (playerInput.empty() ? "" : ", ") + std::to_string(e->inputBits);
+    playerTint += (playerTint.empty() ? "" : ", ") + std::to_string(e->tintColor);
   }
   std::string globals;
   for (const auto& [id, ref] : game.globalEntities) {
@@ -165,6 +169,7 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
               Slot(game.player1) + ", " + Slot(game.player2) + "], \"party\": [" + Party(game) +
               "], \"p2ai\": " + std::to_string(int(game.enablePlayer2AISwitch)) +
               ", \"boss\": " + BossBar(game) + ", \"entities\": [" + MainLayerEntities(game) +
+              "], \"playerInput\": [" + playerInput + "], \"playerTint\": [" + playerTint +
               "]}";
 }
 

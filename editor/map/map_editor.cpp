@@ -343,6 +343,7 @@ void CMapEditor::UpdateTitle() {
   state.saved = document.IsSaved();
   state.cellX = canvas.view.hoverX;
   state.cellY = canvas.view.hoverY;
+  state.entityError = canvas.entityError;
   SetWindowText(MapEditorCaption(state));
   SetDlgItemText(kLayerGroup, LayerListCaption(editedMap));
 }

@@ -282,6 +282,14 @@ void CMapEditorDraw::DrawLayerPass(MyMapLayer& layer, MyMapLayer* selected) {
 }
 
 void CMapEditorDraw::AttachTiles(MyMapLayer& layer) {
+  if (!entityRes.Layers().Find(&layer)) {
+    // The manager places a layer's records from its placements; the editor's records live in the
+    // layer's data set, so they are lent for the placement, in the entity table's order.
+    layer.placements.clear();
+    for (const auto& [key, entity] : layer.Entities()) layer.placements.push_back(entity);
+    entityRes.GetEntityLayer(layer);
+    layer.placements.clear();
+  }
   entityRes.AttachTileCollision(layer, TileSetLinksOf(GetTileSet(layer.PxaName)));
 }
 
@@ -329,8 +337,14 @@ void CMapEditorDraw::DrawLayers(bool step, MyMapLayer* selected) {
   renderer.shaderParams[0] = view.scale;
   renderer.shaderParams[1] = view.scrollX;
   renderer.shaderParams[2] = view.scrollY;
-  const bool lighting = owner->Checked(CMapEditor::kLighting) && entityDrawer && stageBuffer.rtv &&
-                        entityLight.rtv && renderer.context;
+  bool lighting = owner->Checked(CMapEditor::kLighting) && entityDrawer && renderer.context;
+  if (lighting) {
+    // Made at the client size by the resize; made here when the canvas began at its final size.
+    const int32_t w = int32_t(renderer.targetWidth), h = int32_t(renderer.targetHeight);
+    renderer.CreateRenderTarget(w, h, stageBuffer, L"stageBuffer");
+    renderer.CreateRenderTarget(w, h, entityLight, L"entityLight");
+    lighting = stageBuffer.rtv && entityLight.rtv;
+  }
   if (lighting) {
     // Each light remembers its own layer: a layer is lit by the lights of its Order and of the
     // layers in front of it.

@@ -897,6 +897,52 @@ TEST_F(MapCanvasDrawTest, WhilePlayingOnlyASteppedFrameDraws) {
   EXPECT_EQ(CellPixel(frame, 2, 2), kNothing);
 }
 
+// Without lights, a composited layer shows its colour times its day light.
+TEST_F(MapCanvasDrawTest, OnlyALayerWithDayLightOtherThanOneIsCompositedAndOnlyWithLighting) {
+  struct Case {
+    float dayLight;
+    bool lighting;
+    int composites;
+    Rgba pixel;
+  } cases[] = {{1.0f, true, 0, Tint(1, 1)},
+               {0.5f, false, 0, Tint(1, 1)},
+               {0.5f, true, 1, Rgba{45, 65, 100, 255}}};
+  Background().Visiable = false;
+  layer->Tiles() = {{Key(2, 2), Key(1, 1)}};
+  layer->LightConst = 0.25f;
+  for (const Case& c : cases) {
+    layer->DayLight = c.dayLight;
+    layer->tinyHSV_H = c.dayLight == 1.0f ? 90.0f : 0.0f;  // a shift a composite would show
+    editor->CheckDlgButton(CMapEditor::kLighting, c.lighting ? BST_CHECKED : BST_UNCHECKED);
+    const Rgba pixel = CellPixel(Frame(), 2, 2);
+    EXPECT_EQ(editor->canvas.lightComposites, c.composites) << c.dayLight << c.lighting;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pixel[i], c.pixel[i], 1) << c.dayLight << c.lighting;
+  }
+}
+
+TEST_F(MapCanvasDrawTest, EntityLabelsWriteTheTypeNamesOverTheSelectedLayer) {
+  layer->Entities()[0] = EntityLoad{};
+  layer->Entities()[0].name = L"null";
+  layer->Entities()[0].x = 2;
+  layer->Entities()[0].y = 2;
+  editor->canvas.view.scale = 4.0f;
+  const auto written = [&] {
+    const auto frame = Frame();
+    int white = 0;
+    for (int y = 2 * 64; y < 3 * 64; ++y)
+      for (int x = 2 * 64; x < 4 * 64; ++x)
+        if (Pixel(frame, x, y) == Rgba{255, 255, 255, 255}) ++white;
+    return white;
+  };
+  editor->CheckDlgButton(CMapEditor::kEntityLabels, BST_UNCHECKED);
+  EXPECT_EQ(written(), 0);
+  editor->CheckDlgButton(CMapEditor::kEntityLabels, BST_CHECKED);
+  EXPECT_GT(written(), 0);
+  Background().Entities() = layer->Entities();
+  layer->Entities().clear();
+  EXPECT_EQ(written(), 0);  // only the selected layer's
+}
+
 // --- brush windows ------------------------------------------------------------------------------
 
 TEST_F(MapEditorTest, TheBrushWindowHasItsOwnCaptionUntilATileSetIsLoaded) {

@@ -6,6 +6,7 @@
 
 #include "editor/assets/terrain_document.h"
 #include "editor/map/canvas_services.h"
+#include "editor/shell/editor_controls.h"
 #include "editor/map/map_editor.h"
 #include "editor/map/my_map.h"
 #include "engine/audio/sound_effects.h"
@@ -523,9 +524,15 @@ void CMapEditorDraw::Redraw(bool step) {
   }
   inFrame_ = true;
   struct FrameEnd {
-    bool& flag;
-    ~FrameEnd() { flag = false; }
-  } frameEnd{inFrame_};
+    CMapEditorDraw& canvas;
+    ~FrameEnd() {
+      canvas.inFrame_ = false;
+      if (canvas.resetPending_) {
+        --canvas.previewResets;  // counted when asked
+        canvas.ResetPreview();
+      }
+    }
+  } frameEnd{*this};
   ++drawnFrames;
   lightComposites = 0;
   if (step) ++steppedFrames;
@@ -600,6 +607,13 @@ void CMapEditorDraw::Redraw(bool step) {
 
 void CMapEditorDraw::ResetPreview() {
   ++previewResets;
+  if (inFrame_) {
+    // Asked from a nested event loop while a frame steps or draws the instances: they must
+    // outlive the frame, and the frame holds drawListMutex. The frame resets at its end.
+    resetPending_ = true;
+    return;
+  }
+  resetPending_ = false;
   entityRes.Clear();
   if (!drawList || !drawListMutex) return;
   std::lock_guard<std::mutex> lock(*drawListMutex);
@@ -979,6 +993,15 @@ int32_t CeilDiv(float size, int32_t cell) {
 }  // namespace
 
 CMapEditorBrush::CMapEditorBrush() : CDialog(kBrushWindowDialogId) {}
+
+BOOL CMapEditorBrush::PreTranslateMessage(MSG* msg) {
+  if (owner && owner->canvasAccelerators &&
+      TranslateAccelerator(owner->GetSafeHwnd(), owner->canvasAccelerators, msg))
+    return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+void CMapEditorBrush::OnCancel() { HideWindowOnCancel(*this); }
 
 BOOL CMapEditorBrush::OnInitDialog() {
   CDialog::OnInitDialog();

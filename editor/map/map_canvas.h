@@ -67,7 +67,8 @@ class CMapEditorDraw : public CDialog {
 
   // One frame; returns at once while the preview plays and `step` is false.
   void Redraw(bool step);
-  // Discards the preview's entity instances.
+  // Discards the preview's entity instances and re-arms every layer's silent pre-steps. Asked for
+  // during a frame (from a box's event loop), it runs when that frame ends.
   void ResetPreview();
   // Brings the layers' grids up to date while the preview plays.
   void RefreshPreviewGrids();
@@ -177,6 +178,7 @@ class CMapEditorDraw : public CDialog {
   CanvasView ParallaxView(const MyMapLayer& layer) const;
   bool Playing() const { return previewPlaying && *previewPlaying; }
   bool inFrame_ = false;
+  bool resetPending_ = false;  // a reset asked for during a frame, run at its end
   std::wstring appliedLanguage_;
   void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ResetScissor();
@@ -202,6 +204,11 @@ class CMapEditorBrush : public CDialog {
  public:
   CMapEditorBrush();
   BOOL OnInitDialog() override;
+  // Keys go first to the map editor's canvas accelerators (undo, redo, the entity clipboard) for
+  // the map editor window, then to the dialog.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void OnOK() override {}  // Enter does nothing
+  void OnCancel() override;  // closing only hides
   // Shows the tile set of that name (its picture, cells and attributes).
   void LoadTileSet(const std::wstring& name);
   void Redraw();

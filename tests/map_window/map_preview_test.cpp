@@ -199,12 +199,25 @@ TEST_F(MapPreviewTest, ABoxInsideAFrameNeitherHangsNorDrawsANestedFrame) {
     mfc::FireTimer(*editor, kPreviewTimerId);  // the box's own event loop
   });
   Ticks(1);
-  boxes.WhileShown(nullptr);
   ASSERT_EQ(firedInside, 1);
   EXPECT_NE(boxes.Boxes().at(0).text.find(L"no_such_kind"), std::wstring::npos);
   EXPECT_EQ(editor->canvas.drawnFrames, drawn + 1);
   EXPECT_EQ(editor->canvas.refusedFrames, 1);
   ASSERT_NE(Object(*main), nullptr);  // the unknown kind became "null"
+
+  // A reset asked for inside the frame waits for its end: the frame's instances stay valid.
+  boxes.WhileShown([&](const win32::MessageBoxRequest&) {
+    ++firedInside;
+    editor->canvas.ResetPreview();
+    EXPECT_NE(Table(*main), nullptr);
+  });
+  editor->canvas.ResetPreview();
+  Ticks(1);
+  boxes.WhileShown(nullptr);
+  EXPECT_EQ(firedInside, 2);
+  EXPECT_EQ(Table(*main), nullptr);  // reset at the frame's end
+  Ticks(1);
+  EXPECT_NE(Object(*main), nullptr);
 }
 
 TEST_F(MapPreviewTest, SpritesDrawAtTheirCellsOnlyWithTheEntityShapesOption) {

@@ -227,6 +227,30 @@ TEST_F(MapPreviewTest, SpritesDrawAtTheirCellsOnlyWithTheEntityShapesOption) {
   EXPECT_EQ(CellPixel(Frame(), 3, 2), (Rgba{0, 0, 0, 0}));
 }
 
+// A parallax layer (OffX 16, Far 16) moves its sprites by its offset while stopped and by the
+// parallax camera (16 x f, f = 2 atan(tan 0.5 / 2) = 0.533, floored to 8 pixels) while playing.
+TEST_F(MapPreviewTest, AParallaxLayersSpritesTakeTheFactorOnlyWhilePlaying) {
+  MyMapLayer& bg = editor->editedMap.layers.at(L"bg");
+  bg.LayerType = kParallaxLayer;
+  bg.OffX = 16.0f;
+  bg.Far = 16.0f;
+  Place(bg, 0, L"probe_walker", 3, 2);  // x 56: the sprite from 48 on the map
+  const auto red = [this](const std::vector<uint8_t>& frame, int x) {
+    const size_t i = (size_t(40) * editor->canvas.renderer.targetWidth + size_t(x)) * 4;
+    return frame[i] == 255 && frame[i + 1] == 0 && frame[i + 3] == 255;
+  };
+  auto frame = Frame();  // 48 - 16: window 32 to 47
+  EXPECT_TRUE(red(frame, 33));
+  EXPECT_FALSE(red(frame, 50));
+  Press(editor->playButton);
+  Ticks(1);  // one pixel on, 49 - 8: window 41 to 56
+  frame = editor->canvas.renderer.ReadFramePixels();
+  EXPECT_FALSE(red(frame, 33));
+  EXPECT_TRUE(red(frame, 42));
+  EXPECT_TRUE(red(frame, 56));
+  EXPECT_FALSE(red(frame, 57));
+}
+
 // A lamp on a layer of Order 50 with DayLight 1; a dark layer (DayLight 0, LightConst 0.5) with a
 // white tile under the lamp, at each Order.
 TEST_F(MapPreviewTest, ALightReachesItsOwnOrderFullyLayersBehindAtTheirLightConstNotThoseInFront) {

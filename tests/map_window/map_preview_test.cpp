@@ -117,6 +117,30 @@ TEST_F(MapPreviewTest, TheServiceTableFillsTheEditorsSlotsOnly) {
   EXPECT_EQ(s.QueueEvent, nullptr);  // no events in the editor
 }
 
+// Slots 42 and 43 read the canvas's view and mouse: at scale 2 and scroll (10.5, 5), the mouse at
+// window (100, 50) is map ((21 + 100) / 2, (10 + 50) / 2).
+TEST_F(MapPreviewTest, TheViewAndMouseServicesReadTheCanvas) {
+  CanvasView& view = editor->canvas.view;
+  view.scale = 2.0f;
+  view.scrollX = 10.5f;
+  view.scrollY = 5.0f;
+  mfc::SendMouse(editor->canvas, WM_MOUSEMOVE, CPoint(100, 50));
+  editor->canvas.Redraw(false);
+  const EngineServiceTable& s = editor->canvas.services;
+  float w = 0, h = 0, scale = 0, x = 0, y = 0;
+  s.GetViewInfo(s.EntityResContext, &w, &h, &scale, &x, &y);
+  EXPECT_EQ(w, view.viewW);
+  EXPECT_EQ(h, view.viewH);
+  EXPECT_EQ(scale, 2.0f);
+  EXPECT_EQ(x, 10.5f);
+  EXPECT_EQ(y, 5.0f);
+  s.GetMouseWorldPosition(s.EntityResContext, &x, &y);
+  EXPECT_EQ(x, 60.5f);
+  EXPECT_EQ(y, 30.0f);
+  EXPECT_TRUE(s.IsPointInView(s.EntityResContext, 60.5f, 30.0f));
+  EXPECT_FALSE(s.IsPointInView(s.EntityResContext, 10.0f, 30.0f));  // left of the view
+}
+
 TEST_F(MapPreviewTest, PlayingStepsOncePerTickWithSoundsAndFiledChildren) {
   Place(*main, 0, L"probe_walker", 3, 2);
   Place(*main, 1, L"probe_beeper", 5, 2);

@@ -5,10 +5,18 @@
 #include <cstdlib>
 
 #include "editor/assets/terrain_document.h"
+#include "editor/map/canvas_services.h"
+#include "editor/shell/editor_controls.h"
 #include "editor/map/map_editor.h"
 #include "editor/map/my_map.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/resource/entity_dll.h"
+#include "engine/script/data/config_script_state.h"
+#include "engine/script/data/config_tables.h"
+#include "engine/world/tile_collision.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/win32/files.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -56,6 +64,13 @@ void MovingSource(int32_t a, float p1, float p2, float& x, float& y) {
     case 6: x = x0; y = y0 + 2 - p1; break;
     default: x = x0 + 1 - p2; y = y0 + 2 - p2; break;
   }
+}
+
+// The canvas mouse in window pixels, for service slot 43 (a plain function reads it).
+float g_mouseX = 0.0f, g_mouseY = 0.0f;
+void ReadCanvasMouse(float& x, float& y) {
+  x = g_mouseX;
+  y = g_mouseY;
 }
 
 int32_t CellColumn(int32_t key) { return key & 0xFFFF; }
@@ -251,18 +266,111 @@ void CMapEditorDraw::DrawLoopingLayer(MyMapLayer& layer, MyMapLayer* selected) {
   ResetScissor();
 }
 
+void CMapEditorDraw::DrawEntities(MyMapLayer& layer, int drawLevel) {
+  if (entityDrawer && owner->Checked(CMapEditor::kEntityShapes))
+    entityDrawer->DrawLayer(layer, drawLevel);
+}
+
 void CMapEditorDraw::DrawLayerPass(MyMapLayer& layer, MyMapLayer* selected) {
   if (layer.LayerType == kMainLayer || layer.LayerType == kParallaxLayer) {
     if (owner->Checked(CMapEditor::kBackTiles)) DrawBackTiles(layer);
+    DrawEntities(layer, 0);
     if (owner->Checked(CMapEditor::kFrontTiles)) DrawFrontTiles(layer);
   } else if (layer.LayerType == kLoopingLayer) {
     DrawLoopingLayer(layer, selected);
+    DrawEntities(layer, 0);
   }
 }
 
-void CMapEditorDraw::DrawLayers(bool, MyMapLayer* selected) {
-  for (MyMapLayer* layer : *drawList)
-    if (layer->Visiable) DrawLayerPass(*layer, selected);
+void CMapEditorDraw::AttachTiles(MyMapLayer& layer) {
+  if (!entityRes.Layers().Find(&layer)) {
+    // The manager places a layer's records from its placements; the editor's records live in the
+    // layer's data set, so they are lent for the placement, in the entity table's order.
+    layer.placements.clear();
+    for (const auto& [key, entity] : layer.Entities()) layer.placements.push_back(entity);
+    entityRes.GetEntityLayer(layer);
+    layer.placements.clear();
+  }
+  entityRes.AttachTileCollision(layer, TileSetLinksOf(GetTileSet(layer.PxaName)));
+}
+
+void CMapEditorDraw::StepLayer(MyMapLayer& layer) {
+  AttachTiles(layer);
+  entityRes.UpdateLayer(layer);
+  entityRes.InterpolateLayer(layer, 1.0f);
+}
+
+void CMapEditorDraw::DrawLitLayer(MyMapLayer& layer, bool step, MyMapLayer* selected) {
+  ++lightComposites;
+  const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer.currentTarget;
+  renderer.currentTarget = stageBuffer.rtv;
+  EntityDrawer::UnbindPixelResources(renderer);
+  renderer.Clear({0.0f, 0.0f, 0.0f, 0.0f});
+  if (step) StepLayer(layer);
+  DrawLayerPass(layer, selected);
+
+  renderer.layerLight[0] = layer.tinyHSV_H;
+  renderer.layerLight[1] = layer.tinyHSV_S;
+  renderer.layerLight[2] = layer.tinyHSV_V;
+  renderer.layerLight[3] = layer.DayLight;
+  renderer.currentTarget = entityLight.rtv;
+  EntityDrawer::UnbindPixelResources(renderer);
+  renderer.Clear({1.0f, 1.0f, 1.0f, 0.0f});
+  entityDrawer->DrawLights(layer);
+
+  renderer.currentTarget = remembered;
+  EntityDrawer::UnbindPixelResources(renderer);
+  static const std::wstring kFinalLight = L"sys_finalLight";
+  const std::shared_ptr<d3d11::Shader> vs = entityDrawer->GetVertexShader(kFinalLight);
+  const std::shared_ptr<d3d11::Shader> ps = entityDrawer->GetPixelShader(kFinalLight);
+  renderer.texturedVertexShader = vs ? vs : renderer.defaultTexturedVertexShader;
+  renderer.texturedPixelShader = ps ? ps : renderer.defaultTexturedPixelShader;
+  renderer.context->OMSetBlendState(renderer.premultipliedBlend);
+  renderer.BeginTexturedBatch(entityLight.srv, stageBuffer.srv);
+  renderer.AddTexturedQuad(nullptr, nullptr, 0xFFFFFFFFu);
+  renderer.FlushTexturedBatch();
+  renderer.context->OMSetBlendState(renderer.straightAlphaBlend);
+  renderer.texturedVertexShader = renderer.defaultTexturedVertexShader;
+  renderer.texturedPixelShader = renderer.defaultTexturedPixelShader;
+}
+
+void CMapEditorDraw::DrawLayers(bool step, MyMapLayer* selected) {
+  renderer.shaderParams[0] = view.scale;
+  renderer.shaderParams[1] = view.scrollX;
+  renderer.shaderParams[2] = view.scrollY;
+  bool lighting = owner->Checked(CMapEditor::kLighting) && entityDrawer && renderer.context;
+  if (lighting) {
+    // Made at the client size by the resize; made here when the canvas began at its final size.
+    const int32_t w = int32_t(renderer.targetWidth), h = int32_t(renderer.targetHeight);
+    renderer.CreateRenderTarget(w, h, stageBuffer, L"stageBuffer");
+    renderer.CreateRenderTarget(w, h, entityLight, L"entityLight");
+    lighting = stageBuffer.rtv && entityLight.rtv;
+  }
+  if (lighting) {
+    // Each light remembers its own layer: a layer is lit by the lights of its Order and of the
+    // layers in front of it.
+    std::vector<std::weak_ptr<Entity>>& lights = entityDrawer->LightEntities();
+    lights.clear();
+    for (MyMapLayer* layer : *drawList) {
+      if (!layer->Visiable) continue;
+      EntityLayer& entities = entityRes.GetEntityLayer(*layer);
+      for (EntityList* list : {&entities.objects, &entities.enemies, &entities.effects})
+        for (const auto& e : *list) {
+          if (!e->isLight) continue;
+          e->lightLayer = layer;
+          lights.push_back(e);
+        }
+    }
+  }
+  for (MyMapLayer* layer : *drawList) {
+    if (!layer->Visiable) continue;
+    if (lighting && layer->DayLight != 1.0f) {
+      DrawLitLayer(*layer, step, selected);
+      continue;
+    }
+    if (step) StepLayer(*layer);
+    DrawLayerPass(*layer, selected);
+  }
 }
 
 void CMapEditorDraw::DrawTileAttributes(MyMapLayer& layer) {
@@ -304,6 +412,18 @@ void CMapEditorDraw::DrawEntityMarks(MyMapLayer& layer) {
   renderer.FlushPenLines();
 }
 
+void CMapEditorDraw::DrawEntityLabels(MyMapLayer& layer) {
+  if (!editorFont) return;
+  const CanvasView v = ParallaxView(layer);
+  const float s = v.scale, fx = v.FloorX(), fy = v.FloorY();
+  for (const auto& [key, entity] : layer.Entities()) {
+    float x = (float(entity.x) * 16.0f + 1.0f) * s - fx;
+    float y = float(entity.y) * 16.0f * s - fy;
+    renderer.DrawText(editorGlyphs, *editorFont, entity.name, x, x, y, 0xFFFFFFFFu, s * 0.25f,
+                      false);
+  }
+}
+
 void CMapEditorDraw::DrawRecordEndMark() {
   if (!recordEndX || !recordEndY) return;
   const float s = view.scale;
@@ -324,13 +444,49 @@ void CMapEditorDraw::DrawRecordEndMark() {
 
 CMapEditorDraw::CMapEditorDraw() : CDialog(kMapCanvasDialogId) {}
 
+CMapEditorDraw::~CMapEditorDraw() {
+  // Instances may still call the services while they go: empty the manager first.
+  entityRes.Clear();
+}
+
 BOOL CMapEditorDraw::OnInitDialog() {
   CDialog::OnInitDialog();
   BindCanvas(*this, renderer, view);
+  editorFont = renderer.OpenFont("editor", 20);
   view.columns = 40;
   view.tileCount = 920;
   view.selectionShown = false;
+  SyncEntityView();
+  entityRes.SetView(&entityView);
+  entityRes.SetMapSize(mapW, mapH);
+  entityRes.SetPlaceEveryRecord(true);
+  entityRes.SetTileCollisionCallback(CollideEntityWithTileMap);
+  entityRes.SetMouseReader(ReadCanvasMouse);
+  // The game asks whether to go on; the editor notes the fault in its caption and goes on.
+  entityRes.SetAnimationLookup(
+      [this](const std::wstring& sheet, std::wstring& animation) -> const PidAnimation* {
+        const PidData& data = spriteSheets.Get(sheet);
+        if (data.animations.empty() || animation.empty()) return nullptr;
+        const auto found = data.animations.find(animation);
+        if (found != data.animations.end()) return &found->second;
+        entityError = win32::FormatWide(L"%ls没有动画%ls", sheet.c_str(), animation.c_str());
+        return nullptr;
+      });
   if (LoadedEntityPlugins().empty()) LoadEntityPlugins();
+  if (!audio_backend::SoundMixerOpen()) {
+    std::string error;
+    audio_backend::OpenSoundMixer(audio_backend::MixerSettings{}, &error);
+  }
+  RunSoundTableScript();
+  RunFontTableScript();
+  FillEditorServiceTable(services, entityRes);
+  entityRes.SetServices(&services);
+  if (renderer.Started()) {
+    entityDrawer = std::make_unique<EntityDrawer>(entityRes, renderer, spriteSheets);
+    const PixelFontSetting& font = GetConfigTables().pixelFont14;
+    if (!font.name.empty() && font.size > 0)
+      entityDrawer->SetTextFont(renderer.OpenFont(font.name, font.size));
+  }
   attributeIcons.LoadResource(renderer, 238);
   missingPicture.LoadResource(renderer, 237);
   return TRUE;
@@ -338,18 +494,54 @@ BOOL CMapEditorDraw::OnInitDialog() {
 
 void CMapEditorDraw::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
+  if (!view.renderer) return;
   ResizeCanvasRenderer(renderer, view, type, cx, cy);
+  if (cx > 0 && cy > 0 && renderer.Started()) {
+    renderer.CreateRenderTarget(cx, cy, stageBuffer, L"stageBuffer");
+    renderer.CreateRenderTarget(cx, cy, entityLight, L"entityLight");
+  }
+}
+
+void CMapEditorDraw::SyncEntityView() {
+  entityView.scale = view.scale;
+  entityView.cameraX = view.scrollX;
+  entityView.cameraY = view.scrollY;
+  entityView.width = view.viewW;
+  entityView.height = view.viewH;
+  entityView.tileWidth = entityView.tileHeight = 16.0f;
+  if (entityDrawer) entityDrawer->SetApplyParallax(Playing());
+  if (languageFolder != appliedLanguage_) {
+    appliedLanguage_ = languageFolder;
+    spriteSheets.SetLanguage(languageFolder);
+  }
 }
 
 void CMapEditorDraw::Redraw(bool step) {
   if (Playing() && !step) return;
+  if (inFrame_) {
+    ++refusedFrames;
+    return;
+  }
+  inFrame_ = true;
+  struct FrameEnd {
+    CMapEditorDraw& canvas;
+    ~FrameEnd() {
+      canvas.inFrame_ = false;
+      if (canvas.resetPending_) {
+        --canvas.previewResets;  // counted when asked
+        canvas.ResetPreview();
+      }
+    }
+  } frameEnd{*this};
   ++drawnFrames;
+  lightComposites = 0;
   if (step) ++steppedFrames;
   const bool loaded = owner && !owner->loadedName.empty();
   if (mapW && mapH) {
     view.columns = *mapW;
     view.tileCount = *mapW * *mapH;
   }
+  SyncEntityView();
   if (!renderer.device) {
     if (drawList && drawListMutex) {
       std::lock_guard<std::mutex> lock(*drawListMutex);
@@ -364,7 +556,18 @@ void CMapEditorDraw::Redraw(bool step) {
     if (drawList && drawListMutex) {
       std::lock_guard<std::mutex> lock(*drawListMutex);
       lastDrawnLayers = drawList->size();
+      for (MyMapLayer* layer : *drawList) {
+        if (!layer->Visiable) continue;
+        AttachTiles(*layer);  // places the layer's instances on first use
+        for (; layer->preStepsLeft > 0; --layer->preStepsLeft) {
+          SetSoundSilence(true);
+          entityRes.PrewarmLayer(*layer);
+          SetSoundSilence(false);
+        }
+      }
       DrawLayers(step, selected);
+      for (MyMapLayer* layer : *drawList)
+        if (layer->Visiable) DrawEntities(*layer, 1);
     }
     if (selected && selected->Visiable && selected->LayerType != kLoopingLayer &&
         owner->Checked(CMapEditor::kTileTypes))
@@ -372,9 +575,13 @@ void CMapEditorDraw::Redraw(bool step) {
     if (owner->Checked(CMapEditor::kGrid)) view.DrawGrid(kGridColour);
     if (selected) {
       if (owner->Checked(CMapEditor::kEntities)) {
-        if (!Playing()) DrawEntityMarks(*selected);
+        if (Playing() && entityDrawer)
+          entityDrawer->DrawDebugBoxes(*selected);
+        else
+          DrawEntityMarks(*selected);
         DrawRecordEndMark();
       }
+      if (owner->Checked(CMapEditor::kEntityLabels)) DrawEntityLabels(*selected);
       const CanvasView saved = view;
       view.scrollX += selected->OffX;
       view.scrollY += selected->OffY;
@@ -398,17 +605,34 @@ void CMapEditorDraw::Redraw(bool step) {
   renderer.Present();
 }
 
-void CMapEditorDraw::ResetPreview() { ++previewResets; }
+void CMapEditorDraw::ResetPreview() {
+  ++previewResets;
+  if (inFrame_) {
+    // Asked from a nested event loop while a frame steps or draws the instances: they must
+    // outlive the frame, and the frame holds drawListMutex. The frame resets at its end.
+    resetPending_ = true;
+    return;
+  }
+  resetPending_ = false;
+  entityRes.Clear();
+  if (!drawList || !drawListMutex) return;
+  std::lock_guard<std::mutex> lock(*drawListMutex);
+  for (MyMapLayer* layer : *drawList) layer->preStepsLeft = layer->JumpFrame;
+}
 
 void CMapEditorDraw::RefreshPreviewGrids() {
   ++gridRefreshes;
-  if (previewPlaying && *previewPlaying && owner) owner->RebuildTileGrids();
+  if (!Playing() || !owner) return;
+  owner->RebuildTileGrids();
+  entityRes.NavGrids().BuildPassability();
 }
 
 void CMapEditorDraw::ReleaseImages() {
   ++imageReleases;
   tileSets.clear();
   tileSetPictures.clear();  // the built-in pictures stay
+  spriteSheets.Clear();
+  if (entityDrawer) entityDrawer->ReleaseTextures();
 }
 
 const PxaData& CMapEditorDraw::GetTileSet(const std::wstring& name) {
@@ -680,6 +904,8 @@ void CMapEditorDraw::OnRButtonUp(UINT flags, CPoint point) {
 }
 
 void CMapEditorDraw::OnMouseMove(UINT, CPoint point) {
+  g_mouseX = float(point.x);
+  g_mouseY = float(point.y);
   MyMapLayer* layer = SelectedLayer();
   bool redraw = false;
   if (layer) {
@@ -767,6 +993,15 @@ int32_t CeilDiv(float size, int32_t cell) {
 }  // namespace
 
 CMapEditorBrush::CMapEditorBrush() : CDialog(kBrushWindowDialogId) {}
+
+BOOL CMapEditorBrush::PreTranslateMessage(MSG* msg) {
+  if (owner && owner->canvasAccelerators &&
+      TranslateAccelerator(owner->GetSafeHwnd(), owner->canvasAccelerators, msg))
+    return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+void CMapEditorBrush::OnCancel() { HideWindowOnCancel(*this); }
 
 BOOL CMapEditorBrush::OnInitDialog() {
   CDialog::OnInitDialog();

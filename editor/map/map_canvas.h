@@ -11,10 +11,21 @@
 //
 // A frame draws, for a loaded map, the checkerboard, every visible layer of the drawing list from
 // the back (its back tiles, then its front tiles; a looping layer repeated over the map area) and
-// the overlays of the selected layer: attribute icons, grid, entity marks with the recording end
-// arrow, axes, clip-zone outline and selection. A tile set's picture is "./data/pxa/<name>.webp",
-// or the built-in missing picture when that does not open. The entity preview, the light
-// composite and the brush windows' behaviour are counted calls for now.
+// the overlays of the selected layer: attribute icons, grid, entity marks (live boxes while the
+// preview plays) with the recording end arrow, entity labels, axes, clip-zone outline and
+// selection. A tile set's picture is "./data/pxa/<name>.webp", or the built-in missing picture
+// when that does not open. With lighting on, a layer whose DayLight is not exactly 1 is drawn into
+// "stageBuffer", the lights that reach it into "entityLight" (cleared to white, alpha 0), and the
+// shader "sys_finalLight" composites the two with premultiplied blending.
+//
+// Entity preview: the canvas's own entity manager places one instance of every entity of a
+// visible layer at the first frame after a reset (every record, without the game's difficulty and
+// flag tests), runs the layer's JumpFrame silent pre-steps of its effects, and steps the visible
+// layers once per Redraw(true) (the owner's 15 ms preview tick). Instances draw with their sprite
+// sheets ("./data/pid/", the language folder's copy first). An animation a sheet lacks sets
+// `entityError` to "%s没有动画%s" (sheet, animation) instead of asking. A frame asked for while a
+// frame is being drawn (a box raised inside a frame runs a nested event loop where the preview
+// timer fires) returns at once, so `drawListMutex` is never taken twice.
 //
 // Tile keys and values: (y << 16) | (x & 0xFFFF). Paint, paste and rectangle write wherever the
 // brush lands; a cell outside 0 .. 65535 on either axis is not written (no key holds it). Only
@@ -27,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -34,6 +46,10 @@
 
 #include "editor/assets/asset_picture.h"
 #include "editor/shell/canvas_view.h"
+#include "engine/render/glyph_cache.h"
+#include "engine/world/entity_drawer.h"
+#include "engine/world/entity_res.h"
+#include "engine/world/pid_data.h"
 #include "engine/world/pxa_data.h"
 #include "platform/mfc/mfc.h"
 
@@ -46,11 +62,13 @@ struct MyMapLayer;
 class CMapEditorDraw : public CDialog {
  public:
   CMapEditorDraw();
+  ~CMapEditorDraw() override;
   BOOL OnInitDialog() override;
 
   // One frame; returns at once while the preview plays and `step` is false.
   void Redraw(bool step);
-  // Discards the preview's entity instances.
+  // Discards the preview's entity instances and re-arms every layer's silent pre-steps. Asked for
+  // during a frame (from a box's event loop), it runs when that frame ends.
   void ResetPreview();
   // Brings the layers' grids up to date while the preview plays.
   void RefreshPreviewGrids();
@@ -100,7 +118,21 @@ class CMapEditorDraw : public CDialog {
   // The language folder of "./data/language/" entity texts come from; empty: the default.
   std::wstring languageFolder;
 
+  // The entity preview.
+  EntityRes entityRes;
+  EntityView entityView;  // filled from `view` before the manager is used
+  PidCache spriteSheets;
+  std::unique_ptr<EntityDrawer> entityDrawer;  // once the renderer has started
+  EngineServiceTable services{};
+  // The manager's error text: empty at first and never emptied.
+  std::wstring entityError;
+  RenderTarget stageBuffer, entityLight;
+  std::shared_ptr<image::Font> editorFont;
+  GlyphCache editorGlyphs;
+
   int drawnFrames = 0;      // frames drawn (steps included)
+  int lightComposites = 0;  // light composites of the last drawn frame
+  int refusedFrames = 0;    // frames asked for while a frame was being drawn
   int steppedFrames = 0;    // frames drawn with a step
   int previewResets = 0;
   int gridRefreshes = 0;
@@ -132,11 +164,22 @@ class CMapEditorDraw : public CDialog {
   void DrawLoopingLayer(MyMapLayer& layer, MyMapLayer* selected);
   void DrawTileAttributes(MyMapLayer& layer);
   void DrawEntityMarks(MyMapLayer& layer);
+  void DrawEntityLabels(MyMapLayer& layer);
+  void DrawLitLayer(MyMapLayer& layer, bool step, MyMapLayer* selected);
+  // AttachTileCollision, UpdateLayer and InterpolateLayer(1.0) of one layer.
+  void StepLayer(MyMapLayer& layer);
+  void AttachTiles(MyMapLayer& layer);
+  // The manager's view from `view`, and the drawer's parallax mode from the preview state.
+  void SyncEntityView();
+  void DrawEntities(MyMapLayer& layer, int drawLevel);
   void DrawRecordEndMark();
   // The view as a layer's tiles see it: a parallax layer's offsets added and, while the preview
   // plays, the scroll scaled by its factor.
   CanvasView ParallaxView(const MyMapLayer& layer) const;
   bool Playing() const { return previewPlaying && *previewPlaying; }
+  bool inFrame_ = false;
+  bool resetPending_ = false;  // a reset asked for during a frame, run at its end
+  std::wstring appliedLanguage_;
   void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ResetScissor();
   void SetClipScissor(const MyMapLayer& layer, float scrollX, float scrollY);
@@ -161,6 +204,11 @@ class CMapEditorBrush : public CDialog {
  public:
   CMapEditorBrush();
   BOOL OnInitDialog() override;
+  // Keys go first to the map editor's canvas accelerators (undo, redo, the entity clipboard) for
+  // the map editor window, then to the dialog.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void OnOK() override {}  // Enter does nothing
+  void OnCancel() override;  // closing only hides
   // Shows the tile set of that name (its picture, cells and attributes).
   void LoadTileSet(const std::wstring& name);
   void Redraw();

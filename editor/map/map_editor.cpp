@@ -102,6 +102,7 @@ CMapEditor::CMapEditor()
   MapCommand(kCmdPasteEntityMenu, [this] { OnPasteEntity(); });
   MapCommand(kCmdEntityPaste, [this] { OnPasteEntity(); });
   MapCommand(kCmdEntityCut, [this] { OnEditCut(); });
+  MapControlNotify(kFlagsButton, BN_CLICKED, [this] { OnEntityOptions(); });
   for (int field = 0; field < 6; ++field)
     MapControlNotify(UINT(kEntityTextEditIds[field]), EN_CHANGE,
                      [this, field] { OnEntityFieldChange(field); });
@@ -347,6 +348,7 @@ void CMapEditor::UpdateTitle() {
   state.saved = document.IsSaved();
   state.cellX = canvas.view.hoverX;
   state.cellY = canvas.view.hoverY;
+  state.entityError = canvas.entityError;
   SetWindowText(MapEditorCaption(state));
   SetDlgItemText(kLayerGroup, LayerListCaption(editedMap));
 }
@@ -565,6 +567,18 @@ void CMapEditor::OnEditCut() {
   OnCopyEntity();
   ShowEntityInfo();
   OnDeleteEntity();
+}
+
+void CMapEditor::OnEntityOptions() {
+  MyMapLayer* layer = GetSelectedLayer();
+  const EntityLoad* entity = SelectedEntity();
+  if (!layer || !entity) return;
+  CEntityFlag dialog(this);
+  for (size_t i = 0; i < dialog.flags.size(); ++i) dialog.flags[i] = entity->flags[i] != 0;
+  if (dialog.DoModal() != IDOK) return;
+  if (!ApplyEntityFlags(*layer, layer->selectedEntity, dialog.flags)) return;
+  canvas.ResetPreview();
+  RedrawCanvasAndBrush();
 }
 
 void CMapEditor::OnEntityFieldChange(int field) {

@@ -127,6 +127,9 @@ class CMapEditor : public CEditorWindow {
   void OnEditCut();
   void OnEntityFieldChange(int field);  // index into kEntityTextEditIds
   void OnEntityKindSelChanged();
+  // Button 1139: the selected entity's 18 flags in CEntityFlag; a change is one undo step (left
+  // open) and resets the preview.
+  void OnEntityOptions();
   // Stores a changed text field of the selected entity in the open undo step.
   void StoreEntityText(int field, const std::wstring& text);
   void OnLayerSelChange();

@@ -26,9 +26,14 @@ void SetTargetSize(MyDX11Renderer& r, int32_t w, int32_t h) {
 
 }  // namespace
 
-EntityDrawer::ViewGuard::ViewGuard(EntityView& view, const MapLayer& layer)
+EntityDrawer::ViewGuard::ViewGuard(EntityView& view, const MapLayer& layer, bool scale)
     : view_(view), saved_(view) {
-  ApplyParallaxCamera(layer, view_.cameraX, view_.cameraY);
+  if (scale) {
+    ApplyParallaxCamera(layer, view_.cameraX, view_.cameraY);
+  } else if (layer.LayerType == kParallaxLayer) {
+    view_.cameraX += layer.OffX;
+    view_.cameraY += layer.OffY;
+  }
 }
 
 void EntityDrawer::UnbindPixelResources(MyDX11Renderer& r) {
@@ -158,7 +163,7 @@ void EntityDrawer::DrawOne(Entity& e, int drawLevel) {
 
 void EntityDrawer::DrawLayer(MapLayer& layer, int drawLevel) {
   EntityLayer& E = entities_.GetEntityLayer(layer);
-  ViewGuard guard(entities_.View(), layer);
+  ViewGuard guard(entities_.View(), layer, applyParallax_);
   for (int pass = 0; pass < 2; ++pass) {
     const uint8_t wanted = pass == 0 ? 1 : 0;
     auto inPass = [wanted](const Entity& e) { return (e.drawBefore ? 1 : 0) == wanted; };
@@ -296,7 +301,7 @@ void EntityDrawer::DrawLights(MapLayer& layer) {
     if (layer.Order < own.Order) continue;
     const float alpha = layer.Order == own.Order ? 1.0f : layer.LightConst;
     e->tintColor = uint32_t(int(alpha * 255.0f)) * 0x1000000u + 0xFFFFFFu;
-    ViewGuard guard(view, own);
+    ViewGuard guard(view, own, applyParallax_);
     DrawOne(*e, 0);
     ++counters_.lights;
   }
@@ -305,7 +310,7 @@ void EntityDrawer::DrawLights(MapLayer& layer) {
 
 void EntityDrawer::DrawDebugBoxes(MapLayer& layer) {
   EntityLayer& E = entities_.GetEntityLayer(layer);
-  ViewGuard guard(entities_.View(), layer);
+  ViewGuard guard(entities_.View(), layer, applyParallax_);
   renderer_.BeginPenBatch();
   for (const auto& e : E.objects) DrawEntityBox(e, 0xFF00FF00u);
   if (layer.LayerType == kMainLayer && players_) {

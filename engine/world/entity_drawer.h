@@ -87,10 +87,11 @@ class EntityDrawer {
   void DrawEventName(std::weak_ptr<Entity> entity);
 
   // Replaces the manager's camera by the parallax camera of a LayerType 1 layer until the
-  // returned guard ends (other layers: no change).
+  // returned guard ends (other layers: no change). Without `scale` the camera only moves by the
+  // layer's offsets (the editor's stopped preview).
   class ViewGuard {
    public:
-    ViewGuard(EntityView& view, const MapLayer& layer);
+    ViewGuard(EntityView& view, const MapLayer& layer, bool scale = true);
     ~ViewGuard() { view_ = saved_; }
     ViewGuard(const ViewGuard&) = delete;
     ViewGuard& operator=(const ViewGuard&) = delete;
@@ -103,6 +104,10 @@ class EntityDrawer {
   // Unbinds the pixel-stage textures of slots 0 to 3 and the bound targets (before a target that
   // was sampled is drawn into, or sampled after being drawn into).
   static void UnbindPixelResources(MyDX11Renderer& renderer);
+
+  // Whether parallax layers are drawn with their parallax factor (on by default) or only moved by
+  // their offsets: layers, lights and debug boxes alike.
+  void SetApplyParallax(bool on) { applyParallax_ = on; }
 
   const EntityDrawCounters& Counters() const { return counters_; }
   void ResetCounters() { counters_ = EntityDrawCounters{}; }
@@ -142,4 +147,5 @@ class EntityDrawer {
   std::unordered_set<std::wstring> failedPixelShaders_;
   RenderTarget preTexture_;
   EntityDrawCounters counters_;
+  bool applyParallax_ = true;
 };

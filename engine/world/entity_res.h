@@ -160,6 +160,8 @@ class EntityRes {
   // linked to another entity layer of this manager leaves that layer's quadtree.
   void AttachTileLinks(Entity& entity, MapLayer& layer, const TileSetLinks& tiles);
   void UpdateLayer(MapLayer& layer);
+  // Entity::Interpolate(fraction) of every object, enemy and effect of the layer.
+  void InterpolateLayer(MapLayer& layer, float fraction);
   void PrewarmLayer(MapLayer& layer);
   void UpdateEntities(EntityList& list);
   void RefreshEntities(EntityList& list);
@@ -191,6 +193,8 @@ class EntityRes {
   static void ServiceGetMouseWorldPosition(void* manager, float* x, float* y);
   static void ServiceQueryEntitiesTouching(void* manager, std::weak_ptr<Entity> entity,
                                            EntityLayer* layer);
+  // Slot 49 with the manager as context word (slot 48): the map size it was given, in tiles.
+  static void ServiceGetMapSize(void* manager, int* widthTiles, int* heightTiles);
   static void ServiceSpawnEntity(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
 
   EntityStepCounters& Counters() { return counters_; }

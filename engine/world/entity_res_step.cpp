@@ -74,6 +74,18 @@ void EntityRes::UpdateLayer(MapLayer& layer) {
   navGrids_.Trim(&e);
 }
 
+void EntityRes::InterpolateLayer(MapLayer& layer, float fraction) {
+  EntityLayer& e = GetEntityLayer(layer);
+  for (EntityList* list : {&e.objects, &e.enemies, &e.effects})
+    for (const auto& entity : *list) entity->Interpolate(fraction);
+}
+
+void EntityRes::ServiceGetMapSize(void* manager, int* widthTiles, int* heightTiles) {
+  const auto* res = static_cast<const EntityRes*>(manager);
+  if (widthTiles) *widthTiles = res ? res->MapWidthTiles() : 0;
+  if (heightTiles) *heightTiles = res ? res->MapHeightTiles() : 0;
+}
+
 void EntityRes::PrewarmLayer(MapLayer& layer) {
   EntityLayer& e = GetEntityLayer(layer);
   EntityListStep(e.effects, true, &e, &e.stepOrder[2]);

@@ -259,6 +259,15 @@ const NavCell* NavGrid::FindCell(float tc, float tr, float qc, float qr) {
   return &kNoPathCell;
 }
 
+void NavGrid::BuildPassability() {
+  fields_.clear();
+  BuildCells();
+}
+
+void NavGridSet::BuildPassability() {
+  for (auto& [layer, grid] : grids_) grid->BuildPassability();
+}
+
 bool NavGrid::TrimIfOverBudget() {
   const size_t estimate =
       static_cast<size_t>(width_) * static_cast<size_t>(height_) * 8u * fields_.size();

@@ -76,6 +76,9 @@ class NavGrid {
   // field, or kNoPathCell when the query lies outside the map or cannot reach the target.
   const NavCell* FindCell(float tc, float tr, float qc, float qr);
 
+  // Recomputes the cells from the tile grid as it now is, keeping the grid's size, and drops the
+  // cached fields (they were flooded over the old cells).
+  void BuildPassability();
   // Drops every cached field and rebuilds the cells when the estimate
   // width x height x 8 x fields exceeds the budget. Returns whether it trimmed.
   bool TrimIfOverBudget();
@@ -121,6 +124,8 @@ class NavGridSet {
 
   // Layer step: trims the layer's grid when it is over budget.
   void Trim(const void* entityLayer);
+  // Tiles changed in place (the editor's tools): every grid's BuildPassability.
+  void BuildPassability();
   // Map change or reset: every grid goes.
   void Clear() { grids_.clear(); }
   size_t Count() const { return grids_.size(); }

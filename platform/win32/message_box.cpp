@@ -187,6 +187,7 @@ void MessageBoxCapture::Clear() {
 
 MsgAnswer MessageBoxCapture::Answer(const MessageBoxRequest& request) {
   boxes_.push_back(request);
+  if (whileShown_) whileShown_(request);
   MsgAnswer wanted = defaultAnswer_;
   if (!queued_.empty()) {
     wanted = queued_.front();

@@ -56,6 +56,9 @@ class MessageBoxCapture {
   MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
 
   void QueueAnswer(MsgAnswer answer);
+  // Runs while each box is up, before it is answered: what a real box's nested event loop may
+  // run (timers, redraws). Unset: nothing.
+  void WhileShown(std::function<void(const MessageBoxRequest&)> hook) { whileShown_ = std::move(hook); }
   std::vector<MessageBoxRequest> Boxes() const;
   size_t Count() const;
   void Clear();
@@ -68,6 +71,7 @@ class MessageBoxCapture {
   MsgAnswer defaultAnswer_;
   std::vector<MsgAnswer> queued_;
   std::vector<MessageBoxRequest> boxes_;
+  std::function<void(const MessageBoxRequest&)> whileShown_;
 };
 
 // The answer a box with `buttons` gives when `wanted` is not one of its buttons: affirmative

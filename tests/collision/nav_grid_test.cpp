@@ -198,6 +198,22 @@ TEST(NavGrid, SightTestMakesTheGridWithAFieldTowardTheEnd) {
   EXPECT_EQ(f.set.Find(&f.layer)->CachedFieldCount(), 1u);
 }
 
+// Tiles changed in place (the editor's tools): the grid keeps its cells until BuildPassability,
+// which reads them again at the same size and drops the fields flooded over the old ones.
+TEST(NavGrid, BuildPassabilityReadsChangedTilesAtTheSameSize) {
+  NavFixture f(TileFixture(5, 3));
+  EXPECT_FLOAT_EQ(f.Path(2, 0, 2, 2).distance, 2);
+  for (int32_t c = 1; c <= 3; ++c) f.tiles.Set(c, 1, 2);  // a wall under the target
+  EXPECT_FLOAT_EQ(f.Path(2, 0, 2, 2).distance, 2);  // the cached field
+  f.set.BuildPassability();
+  const NavGrid* grid = f.set.Find(&f.layer);
+  EXPECT_EQ(grid->CachedFieldCount(), 0u);
+  EXPECT_EQ(grid->Width(), 5);
+  EXPECT_EQ(grid->Height(), 3);
+  EXPECT_FLOAT_EQ(f.Path(2, 0, 2, 2).distance, 6);  // around the end of the wall
+  EXPECT_TRUE(IsNoPath(f.Path(2, 0, 2, 1)));         // inside the wall
+}
+
 TEST(NavGrid, AnswersStayInPlaceUntilTrim) {
   NavFixture f(TileFixture(16, 16));
   const NavCell* first = &f.Path(0, 0, 5, 5);

@@ -46,12 +46,15 @@ inline void CopyPlugins() {
   }
 }
 
-// The editor test data's fonts and shaders, linked into "./data/".
+// The editor test data's fonts, shaders and the sound and font tables the canvas runs, linked
+// into "./data/".
 inline void LinkFontsAndShaders() {
   const char* data = std::getenv("MAPWIN_TEST_DATA");
   ASSERT_NE(data, nullptr);
   for (const char* folder : {"font", "shader"})
     fs::create_directory_symlink(fs::path(data) / folder, fs::path("data") / folder);
+  for (const char* file : {"soundTable.lua", "fontTable.lua"})
+    fs::create_symlink(fs::path(data) / file, fs::path("data") / file);
 }
 
 class MapEditorTest : public MapFolderTest {

@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "editor/map/entity_flag_dialog.h"
 #include "engine/world/game_map.h"
 #include "tests/map_window/editor_fixture.h"
 
@@ -670,6 +671,43 @@ TEST_F(EntityEditingTest, CutKeepsTheEntityInTheClipboardRemovesItAndSelectsNoth
   EXPECT_EQ(layer->Entities().at(2), cut);
 }
 
+TEST_F(EntityEditingTest, TheOptionsButtonStoresChangedFlagsAsOneUndoStepAndResetsThePreview) {
+  struct Case {
+    bool tick;      // tick "左右面对方向（默认左）" in the dialog
+    bool ok;        // end with OK, else Cancel
+    bool lr;        // the entity's lr flag afterwards
+    size_t steps;   // undo steps afterwards
+    int resets;     // preview resets
+  } cases[] = {{true, false, false, 0, 0}, {false, true, false, 0, 0}, {true, true, true, 1, 1}};
+  Place({0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tick * 2 + c.ok);
+    layer->Entities().at(0).flags[kFlagLr] = 0;
+    layer->Entities().at(0).flags[kFlagTCheck] = 1;
+    layer->dataSet.ClearHistory();
+    layer->selectedEntity = 0;
+    editor->ShowEntityInfo();
+    const int resets = editor->canvas.previewResets;
+    bool shownChecked = false;
+    responder.ScriptDialog(kEntityFlagDialogId, [&](CDialog& d) {
+      shownChecked = d.IsDlgButtonChecked(1175) == BST_CHECKED;
+      if (c.tick) mfc::ClickButton(*d.GetDlgItem(1180));
+      mfc::ClickButton(*d.GetDlgItem(c.ok ? IDOK : IDCANCEL));
+    });
+    mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kFlagsButton));
+    EXPECT_TRUE(shownChecked);  // the dialog shows the entity's flags
+    EXPECT_EQ(layer->Entities().at(0).flags[kFlagLr] != 0, c.lr);
+    EXPECT_EQ(layer->Entities().at(0).flags[kFlagTCheck], 1);
+    EXPECT_EQ(UndoSteps(), c.steps);
+    EXPECT_EQ(editor->canvas.previewResets - resets, c.resets);
+    if (c.steps) {
+      Undo();
+      EXPECT_EQ(layer->Entities().at(0).flags[kFlagLr], 0);
+    }
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // --- drawing ------------------------------------------------------------------------------------
 
 using Rgba = std::array<uint8_t, 4>;
@@ -897,6 +935,52 @@ TEST_F(MapCanvasDrawTest, WhilePlayingOnlyASteppedFrameDraws) {
   EXPECT_EQ(CellPixel(frame, 2, 2), kNothing);
 }
 
+// Without lights, a composited layer shows its colour times its day light.
+TEST_F(MapCanvasDrawTest, OnlyALayerWithDayLightOtherThanOneIsCompositedAndOnlyWithLighting) {
+  struct Case {
+    float dayLight;
+    bool lighting;
+    int composites;
+    Rgba pixel;
+  } cases[] = {{1.0f, true, 0, Tint(1, 1)},
+               {0.5f, false, 0, Tint(1, 1)},
+               {0.5f, true, 1, Rgba{45, 65, 100, 255}}};
+  Background().Visiable = false;
+  layer->Tiles() = {{Key(2, 2), Key(1, 1)}};
+  layer->LightConst = 0.25f;
+  for (const Case& c : cases) {
+    layer->DayLight = c.dayLight;
+    layer->tinyHSV_H = c.dayLight == 1.0f ? 90.0f : 0.0f;  // a shift a composite would show
+    editor->CheckDlgButton(CMapEditor::kLighting, c.lighting ? BST_CHECKED : BST_UNCHECKED);
+    const Rgba pixel = CellPixel(Frame(), 2, 2);
+    EXPECT_EQ(editor->canvas.lightComposites, c.composites) << c.dayLight << c.lighting;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pixel[i], c.pixel[i], 1) << c.dayLight << c.lighting;
+  }
+}
+
+TEST_F(MapCanvasDrawTest, EntityLabelsWriteTheTypeNamesOverTheSelectedLayer) {
+  layer->Entities()[0] = EntityLoad{};
+  layer->Entities()[0].name = L"null";
+  layer->Entities()[0].x = 2;
+  layer->Entities()[0].y = 2;
+  editor->canvas.view.scale = 4.0f;
+  const auto written = [&] {
+    const auto frame = Frame();
+    int white = 0;
+    for (int y = 2 * 64; y < 3 * 64; ++y)
+      for (int x = 2 * 64; x < 4 * 64; ++x)
+        if (Pixel(frame, x, y) == Rgba{255, 255, 255, 255}) ++white;
+    return white;
+  };
+  editor->CheckDlgButton(CMapEditor::kEntityLabels, BST_UNCHECKED);
+  EXPECT_EQ(written(), 0);
+  editor->CheckDlgButton(CMapEditor::kEntityLabels, BST_CHECKED);
+  EXPECT_GT(written(), 0);
+  Background().Entities() = layer->Entities();
+  layer->Entities().clear();
+  EXPECT_EQ(written(), 0);  // only the selected layer's
+}
+
 // --- brush windows ------------------------------------------------------------------------------
 
 TEST_F(MapEditorTest, TheBrushWindowHasItsOwnCaptionUntilATileSetIsLoaded) {
@@ -952,6 +1036,67 @@ TEST_F(MapCanvasTest, ReleasingInTheBrushWindowSizesTheCanvasBrushByTool) {
     EXPECT_EQ(brush.view.selH, 2);
     EXPECT_EQ(editor->canvas.view.brushW, c.brushW);
     EXPECT_EQ(editor->canvas.view.brushH, c.brushH);
+  }
+}
+
+TEST_F(MapCanvasTest, KeysInTheBrushWindowGoToTheCanvasAccelerators) {
+  UseTool(0);
+  Brush(1, 0, 1, 1);
+  Click(3, 4);
+  ASSERT_EQ(layer->Tiles().count(Key(3, 4)), 1u);
+  PointAt(*editor->GetDlgItem(CMapEditor::kArgEdit));  // the cursor away from the canvas
+  EXPECT_TRUE(mfc::SendKey(editor->brushWindow, 'Z', FCONTROL));
+  EXPECT_EQ(layer->Tiles().count(Key(3, 4)), 0u);
+  EXPECT_TRUE(mfc::SendKey(editor->brushWindow, 'Y', FCONTROL));
+  EXPECT_EQ(layer->Tiles().count(Key(3, 4)), 1u);
+  EXPECT_FALSE(mfc::SendKey(editor->brushWindow, 'Q', FCONTROL));  // not in the table
+  editor->brushWindow.ShowWindow(SW_SHOW);
+  editor->brushWindow.SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_FALSE(editor->brushWindow.IsWindowVisible());  // closing hides
+  EXPECT_NE(editor->brushWindow.GetSafeHwnd(), nullptr);  // hidden, not destroyed
+}
+
+// The display options "背景" and "地形类型" draw in the brush window too: on a picture whose
+// first cell is opaque and whose second is transparent.
+TEST_F(MapCanvasDrawTest, TheBackgroundAndTileTypeOptionsApplyToTheBrushWindow) {
+  image::DecodedImage picture;
+  picture.width = 32;
+  picture.height = 16;
+  picture.pixels.assign(size_t(32 * 16 * 4), 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const Rgba c = Tint(0, 0);
+      std::copy(c.begin(), c.end(), picture.pixels.begin() + (y * 32 + x) * 4);
+    }
+  std::vector<uint8_t> webp;
+  ASSERT_TRUE(image::EncodeWebpLossless(picture, &webp));
+  std::ofstream(win32::NativePath(L"./data/pxa/half.webp"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(webp.data()), std::streamsize(webp.size()));
+  CMapEditorBrush& brush = editor->brushWindow;
+  brush.MoveWindow(0, 0, 200, 120);
+  brush.LoadTileSet(L"half");
+  brush.view.scale = 1.0f;
+  brush.view.scrollX = brush.view.scrollY = 0.0f;
+  brush.view.selX = brush.view.selY = 5;  // the brush rectangle away from the two cells
+  brush.attributes = {{Key(0, 0), 1}};
+  struct Case {
+    bool background, types;
+    Rgba transparentCell;
+    bool opaqueCellAsPainted;
+  } cases[] = {{false, false, Rgba{0, 0, 0, 0}, true},
+               {true, false, Rgba{192, 192, 192, 255}, true},
+               {false, true, Rgba{0, 0, 0, 0}, false}};
+  for (const Case& c : cases) {
+    editor->CheckDlgButton(CMapEditor::kBackground, c.background ? BST_CHECKED : BST_UNCHECKED);
+    editor->CheckDlgButton(CMapEditor::kTileTypes, c.types ? BST_CHECKED : BST_UNCHECKED);
+    brush.Redraw();
+    const auto frame = brush.renderer.ReadFramePixels();
+    const auto at = [&](int x, int y) {
+      const size_t i = (size_t(y) * brush.renderer.targetWidth + size_t(x)) * 4;
+      return Rgba{frame[i], frame[i + 1], frame[i + 2], frame[i + 3]};
+    };
+    EXPECT_EQ(at(24, 8), c.transparentCell) << c.background << c.types;
+    EXPECT_EQ(at(8, 8) == Tint(0, 0), c.opaqueCellAsPainted) << c.background << c.types;
   }
 }
 

@@ -16,7 +16,7 @@ struct PlayerStatusPanel;
 
 // Kind ids of the state classes that can be switched to. One table of constants: the ids do not
 // depend on the order in which anything is initialised. 2 is reserved: no state carries it, so a
-// switch to 2 turns gravity off (see EntityStateGravity). Ids 5 to 113 belong to the playable
+// switch to 2 turns gravity off (see EntityStateGravity). Ids 5 to 190 belong to the playable
 // characters' movement states and skills.
 namespace StateKind {
 inline constexpr int kNone = -1;  // states that are never switched
@@ -152,7 +152,7 @@ inline constexpr int kKingSwordV2 = 161;
 inline constexpr int kKingSwordV3 = 162;
 inline constexpr int kKingGuard = 163;
 inline constexpr int kKingLifeUp = 164;
-inline constexpr int kLast = 113;
+inline constexpr int kLast = 191;
 }  // namespace StateKind
 
 class EntityState {

@@ -155,6 +155,8 @@ TEST(CollectScriptCharacters, KeepsTextCharactersOfLuaFilesOnly) {
 TEST_F(MapDataTools, FontSubsetRunsTheSubsetterOncePerFont) {
   auto editor = Make();
   fs::remove("data/font");  // the fixture's link to shared fonts: the outputs go here
+  // The fixture's links to the canvas's tables: this run has no scripts.
+  for (const char* table : {"data/soundTable.lua", "data/fontTable.lua"}) fs::remove(table);
   fs::create_directories("fontRes/sub");
   for (const char* name : {"fontRes/Font.TTF", "fontRes/b.otf", "fontRes/notes.txt", "fontRes/sub/x.ttf"})
     WriteText(win32::Utf8ToWide(name), "font");

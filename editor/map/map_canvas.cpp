@@ -1,11 +1,15 @@
 #include "editor/map/map_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "editor/assets/terrain_document.h"
 #include "editor/map/canvas_services.h"
+#include "editor/map/map_tools_snapshot.h"
 #include "editor/shell/editor_controls.h"
 #include "editor/map/map_editor.h"
 #include "editor/map/my_map.h"
@@ -320,18 +324,40 @@ void CMapEditorDraw::DrawLitLayer(MyMapLayer& layer, bool step, MyMapLayer* sele
 
   renderer.currentTarget = remembered;
   EntityDrawer::UnbindPixelResources(renderer);
+  CompositeLight(entityLight, stageBuffer, nullptr);
+}
+
+void CMapEditorDraw::CompositeLight(const RenderTarget& light, const RenderTarget& image,
+                                    const DrawRect* destination) {
   static const std::wstring kFinalLight = L"sys_finalLight";
   const std::shared_ptr<d3d11::Shader> vs = entityDrawer->GetVertexShader(kFinalLight);
   const std::shared_ptr<d3d11::Shader> ps = entityDrawer->GetPixelShader(kFinalLight);
   renderer.texturedVertexShader = vs ? vs : renderer.defaultTexturedVertexShader;
   renderer.texturedPixelShader = ps ? ps : renderer.defaultTexturedPixelShader;
   renderer.context->OMSetBlendState(renderer.premultipliedBlend);
-  renderer.BeginTexturedBatch(entityLight.srv, stageBuffer.srv);
-  renderer.AddTexturedQuad(nullptr, nullptr, 0xFFFFFFFFu);
+  renderer.BeginTexturedBatch(light.srv, image.srv);
+  renderer.AddTexturedQuad(nullptr, destination, 0xFFFFFFFFu);
   renderer.FlushTexturedBatch();
   renderer.context->OMSetBlendState(renderer.straightAlphaBlend);
   renderer.texturedVertexShader = renderer.defaultTexturedVertexShader;
   renderer.texturedPixelShader = renderer.defaultTexturedPixelShader;
+}
+
+void CMapEditorDraw::CollectLights() {
+  // Each light remembers its own layer: a layer is lit by the lights of its Order and of the
+  // layers in front of it.
+  std::vector<std::weak_ptr<Entity>>& lights = entityDrawer->LightEntities();
+  lights.clear();
+  for (MyMapLayer* layer : *drawList) {
+    if (!layer->Visiable) continue;
+    EntityLayer& entities = entityRes.GetEntityLayer(*layer);
+    for (EntityList* list : {&entities.objects, &entities.enemies, &entities.effects})
+      for (const auto& e : *list) {
+        if (!e->isLight) continue;
+        e->lightLayer = layer;
+        lights.push_back(e);
+      }
+  }
 }
 
 void CMapEditorDraw::DrawLayers(bool step, MyMapLayer* selected) {
@@ -346,22 +372,7 @@ void CMapEditorDraw::DrawLayers(bool step, MyMapLayer* selected) {
     renderer.CreateRenderTarget(w, h, entityLight, L"entityLight");
     lighting = stageBuffer.rtv && entityLight.rtv;
   }
-  if (lighting) {
-    // Each light remembers its own layer: a layer is lit by the lights of its Order and of the
-    // layers in front of it.
-    std::vector<std::weak_ptr<Entity>>& lights = entityDrawer->LightEntities();
-    lights.clear();
-    for (MyMapLayer* layer : *drawList) {
-      if (!layer->Visiable) continue;
-      EntityLayer& entities = entityRes.GetEntityLayer(*layer);
-      for (EntityList* list : {&entities.objects, &entities.enemies, &entities.effects})
-        for (const auto& e : *list) {
-          if (!e->isLight) continue;
-          e->lightLayer = layer;
-          lights.push_back(e);
-        }
-    }
-  }
+  if (lighting) CollectLights();
   for (MyMapLayer* layer : *drawList) {
     if (!layer->Visiable) continue;
     if (lighting && layer->DayLight != 1.0f) {
@@ -442,7 +453,8 @@ void CMapEditorDraw::DrawRecordEndMark() {
   renderer.FlushPenLines();
 }
 
-CMapEditorDraw::CMapEditorDraw() : CDialog(kMapCanvasDialogId) {}
+CMapEditorDraw::CMapEditorDraw()
+    : CDialog(kMapCanvasDialogId), snapshotIniPath(GetExeFolder() + L"lumadex.ini") {}
 
 CMapEditorDraw::~CMapEditorDraw() {
   // Instances may still call the services while they go: empty the manager first.
@@ -495,6 +507,14 @@ BOOL CMapEditorDraw::OnInitDialog() {
 void CMapEditorDraw::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
   if (!view.renderer) return;
+  if (snapshotting_) {
+    // The renderer draws the snapshot's targets at the map's size until it ends.
+    sizePending_ = true;
+    pendingType_ = type;
+    pendingWidth_ = cx;
+    pendingHeight_ = cy;
+    return;
+  }
   ResizeCanvasRenderer(renderer, view, type, cx, cy);
   if (cx > 0 && cy > 0 && renderer.Started()) {
     renderer.CreateRenderTarget(cx, cy, stageBuffer, L"stageBuffer");
@@ -525,13 +545,7 @@ void CMapEditorDraw::Redraw(bool step) {
   inFrame_ = true;
   struct FrameEnd {
     CMapEditorDraw& canvas;
-    ~FrameEnd() {
-      canvas.inFrame_ = false;
-      if (canvas.resetPending_) {
-        --canvas.previewResets;  // counted when asked
-        canvas.ResetPreview();
-      }
-    }
+    ~FrameEnd() { canvas.EndFrame(); }
   } frameEnd{*this};
   ++drawnFrames;
   lightComposites = 0;
@@ -556,15 +570,7 @@ void CMapEditorDraw::Redraw(bool step) {
     if (drawList && drawListMutex) {
       std::lock_guard<std::mutex> lock(*drawListMutex);
       lastDrawnLayers = drawList->size();
-      for (MyMapLayer* layer : *drawList) {
-        if (!layer->Visiable) continue;
-        AttachTiles(*layer);  // places the layer's instances on first use
-        for (; layer->preStepsLeft > 0; --layer->preStepsLeft) {
-          SetSoundSilence(true);
-          entityRes.PrewarmLayer(*layer);
-          SetSoundSilence(false);
-        }
-      }
+      PrepareLayers();
       DrawLayers(step, selected);
       for (MyMapLayer* layer : *drawList)
         if (layer->Visiable) DrawEntities(*layer, 1);
@@ -605,6 +611,26 @@ void CMapEditorDraw::Redraw(bool step) {
   renderer.Present();
 }
 
+void CMapEditorDraw::EndFrame() {
+  inFrame_ = false;
+  if (resetPending_) {
+    --previewResets;  // counted when asked
+    ResetPreview();
+  }
+}
+
+void CMapEditorDraw::PrepareLayers() {
+  for (MyMapLayer* layer : *drawList) {
+    if (!layer->Visiable) continue;
+    AttachTiles(*layer);  // places the layer's instances on first use
+    for (; layer->preStepsLeft > 0; --layer->preStepsLeft) {
+      SetSoundSilence(true);
+      entityRes.PrewarmLayer(*layer);
+      SetSoundSilence(false);
+    }
+  }
+}
+
 void CMapEditorDraw::ResetPreview() {
   ++previewResets;
   if (inFrame_) {
@@ -633,6 +659,135 @@ void CMapEditorDraw::ReleaseImages() {
   tileSetPictures.clear();  // the built-in pictures stay
   spriteSheets.Clear();
   if (entityDrawer) entityDrawer->ReleaseTextures();
+}
+
+template <class Part>
+void CMapEditorDraw::RenderSnapshotPart(MyMapLayer& layer, bool lighting, RenderTarget& output,
+                                        RenderTarget& part, RenderTarget& light, Part&& draw) {
+  const float w = float(output.width), h = float(output.height);
+  const auto target = [&](RenderTarget& t, const std::array<float, 4>& clear) {
+    renderer.currentTarget = t.rtv;
+    EntityDrawer::UnbindPixelResources(renderer);
+    renderer.SetLogicalSize(w, h);
+    renderer.Clear(clear);
+  };
+  if (!lighting) {
+    target(output, {0.0f, 0.0f, 0.0f, 0.0f});
+    draw();
+    return;
+  }
+  target(part, {0.0f, 0.0f, 0.0f, 0.0f});
+  draw();
+  renderer.layerLight[0] = layer.tinyHSV_H;
+  renderer.layerLight[1] = layer.tinyHSV_S;
+  renderer.layerLight[2] = layer.tinyHSV_V;
+  renderer.layerLight[3] = layer.DayLight;
+  target(light, {1.0f, 1.0f, 1.0f, 0.0f});
+  entityDrawer->DrawLights(layer);
+  target(output, {0.0f, 0.0f, 0.0f, 0.0f});
+  const DrawRect whole{0.0f, w, 0.0f, h, 1.0f};
+  CompositeLight(light, part, &whole);
+}
+
+void CMapEditorDraw::MakeSnapshot() {
+  if (!owner || owner->loadedName.empty() || inFrame_ || !drawList || !drawListMutex) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const long clockMs = long(std::clock() / (CLOCKS_PER_SEC / 1000));
+  const std::wstring& loaded = owner->loadedName;
+  const size_t slash = loaded.find_last_of(L"/\\");
+  CSetSnapshot dialog(this);
+  dialog.iniPath = snapshotIniPath;
+  dialog.proposedName = ProposedSnapshotName(
+      slash == std::wstring::npos ? loaded : loaded.substr(slash + 1), local, clockMs);
+  if (dialog.DoModal() != IDOK) return;
+  asepritePath = dialog.asepritePath;
+  snapshotOutputFolder = dialog.outputFolder;
+  intermediateFolder = dialog.intermediateFolder;
+  const int64_t w = int64_t(mapW ? *mapW : 0) * 16, h = int64_t(mapH ? *mapH : 0) * 16;
+  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX || !renderer.context) return;
+  RenderTarget output, part, light;
+  renderer.CreateRenderTarget(int32_t(w), int32_t(h), output, L"snapshotOutput");
+  renderer.CreateRenderTarget(int32_t(w), int32_t(h), part, L"snapshotLayer");
+  renderer.CreateRenderTarget(int32_t(w), int32_t(h), light, L"snapshotLight");
+  if (!output.rtv || !part.rtv || !light.rtv) return;
+
+  // The canvas's own state, replaced by the map's logical size while the layers render.
+  const CanvasView savedView = view;
+  const std::shared_ptr<d3d11::RenderTargetView> savedTarget = renderer.currentTarget;
+  const uint32_t savedWidth = renderer.targetWidth, savedHeight = renderer.targetHeight;
+  float savedParams[3], savedLight[4];
+  std::copy(std::begin(renderer.shaderParams), std::end(renderer.shaderParams), savedParams);
+  std::copy(std::begin(renderer.layerLight), std::end(renderer.layerLight), savedLight);
+  view.scale = 1.0f;
+  view.scrollX = view.scrollY = 0.0f;
+  view.viewW = float(w);
+  view.viewH = float(h);
+  renderer.targetWidth = uint32_t(w);
+  renderer.targetHeight = uint32_t(h);
+  renderer.shaderParams[0] = 1.0f;
+  renderer.shaderParams[1] = renderer.shaderParams[2] = 0.0f;
+  SyncEntityView();
+  // A box raised while the layers render runs an event loop: its frames are refused and a size
+  // or reset given meanwhile waits for the end.
+  inFrame_ = snapshotting_ = true;
+
+  snapshotImages.clear();
+  {
+    std::lock_guard<std::mutex> lock(*drawListMutex);
+    PrepareLayers();
+    const bool lighting = owner->Checked(CMapEditor::kLighting) && entityDrawer;
+    if (lighting) CollectLights();
+    const auto save = [&](const std::wstring& path) {
+      renderer.SaveTexturePng(output.texture, win32::WideToUtf8(path));
+      snapshotImages.push_back(path);
+    };
+    for (size_t index = 0; index < drawList->size(); ++index) {
+      MyMapLayer& layer = *(*drawList)[index];
+      if (!layer.Visiable) continue;
+      const bool tiled = layer.LayerType == kMainLayer || layer.LayerType == kParallaxLayer;
+      RenderSnapshotPart(layer, lighting, output, part, light, [&] {
+        if (!tiled)
+          DrawLoopingLayer(layer, nullptr);
+        else if (owner->Checked(CMapEditor::kBackTiles))
+          DrawBackTiles(layer);
+      });
+      save(SnapshotImagePath(intermediateFolder, layer.Name, index, L"b"));
+      RenderSnapshotPart(layer, lighting, output, part, light, [&] { DrawEntities(layer, 0); });
+      save(SnapshotImagePath(intermediateFolder, layer.Name, index, L"e"));
+      if (!tiled) continue;
+      RenderSnapshotPart(layer, lighting, output, part, light, [&] {
+        if (owner->Checked(CMapEditor::kFrontTiles)) DrawFrontTiles(layer);
+      });
+      save(SnapshotImagePath(intermediateFolder, layer.Name, index, L"f"));
+    }
+  }
+
+  renderer.currentTarget = savedTarget;
+  EntityDrawer::UnbindPixelResources(renderer);
+  renderer.targetWidth = savedWidth;
+  renderer.targetHeight = savedHeight;
+  renderer.SetLogicalSize(float(savedWidth), float(savedHeight));
+  std::copy(std::begin(savedParams), std::end(savedParams), renderer.shaderParams);
+  std::copy(std::begin(savedLight), std::end(savedLight), renderer.layerLight);
+  view = savedView;
+  SyncEntityView();
+  snapshotting_ = false;
+  EndFrame();
+  if (sizePending_) {
+    sizePending_ = false;
+    OnSize(pendingType_, pendingWidth_, pendingHeight_);
+  }
+
+  std::error_code error;
+  const std::wstring script = win32::Utf8ToWide(
+      std::filesystem::absolute(std::filesystem::path("data") / "tool" / "merge_png.lua", error)
+          .string());
+  RunAsepriteBatch(asepritePath, script, snapshotOutputFolder + L"/" + dialog.outputName,
+                   snapshotImages);
+  for (const std::wstring& image : snapshotImages)
+    std::filesystem::remove(win32::NativePath(image), error);
 }
 
 const PxaData& CMapEditorDraw::GetTileSet(const std::wstring& name) {

@@ -31,6 +31,13 @@
 // brush lands; a cell outside 0 .. 65535 on either axis is not written (no key holds it). Only
 // fill keeps to the map (the view's columns and rows, set from MapW, MapH at every frame).
 //
+// Snapshot: MakeSnapshot asks for the Aseprite program and folders (CSetSnapshot), renders every
+// visible layer of the drawing list at the map's logical size (MapW x 16 by MapH x 16, scale 1,
+// scroll 0) into its "b" (back tiles, or a looping layer's picture), "e" (entities) and "f" (front
+// tiles; not for looping layers) images, lit as a frame lights them when lighting is on, writes
+// them as PNG files into the intermediate folder, merges them with the Aseprite program and
+// deletes them. The canvas's own view and target are put back before the merge runs.
+//
 // The canvas loads the entity plug-ins of "./data/entity/" at its creation when none are loaded
 // (a folder without plug-ins ends the program with its box). Its tile sets are read once per name
 // with LoadPxaFile and kept until ReleaseImages.
@@ -81,6 +88,8 @@ class CMapEditorDraw : public CDialog {
   // Stamps the paint brush (tool 0) or the tile clipboard (tool 5) at the hovered cell of the
   // selected layer, snapped to the brush grid through the drag's first cell.
   void StampBrush();
+  // The map snapshot of the open map (see above); nothing without a map or when cancelled.
+  void MakeSnapshot();
 
   // Links into the owner, set before creation.
   CMapEditor* owner = nullptr;
@@ -96,6 +105,13 @@ class CMapEditorDraw : public CDialog {
   uint8_t* canvasFlag = nullptr;
   int32_t* recordEndX = nullptr;
   int32_t* recordEndY = nullptr;
+
+  // The snapshot's paths confirmed last, and its settings file ("lumadex.ini" beside the program;
+  // tests point it elsewhere).
+  std::wstring asepritePath, snapshotOutputFolder, intermediateFolder;
+  std::wstring snapshotIniPath;
+  // The images of the last snapshot, in merge order (deleted once merged).
+  std::vector<std::wstring> snapshotImages;
 
   // Quads at most in one tile pass.
   static constexpr int kMaxTileQuads = 40000;
@@ -166,6 +182,18 @@ class CMapEditorDraw : public CDialog {
   void DrawEntityMarks(MyMapLayer& layer);
   void DrawEntityLabels(MyMapLayer& layer);
   void DrawLitLayer(MyMapLayer& layer, bool step, MyMapLayer* selected);
+  // Lays the layer image over the current target through "sys_finalLight" with the light image,
+  // into `destination` (null: the whole target), with the renderer's layer light as it is.
+  void CompositeLight(const RenderTarget& light, const RenderTarget& image,
+                      const DrawRect* destination);
+  // Places each visible layer's instances on first use and runs its pending silent pre-steps.
+  void PrepareLayers();
+  // Each visible layer's light-casting entities, tagged with their layer, as the lights to draw.
+  void CollectLights();
+  // One snapshot image of a layer into `output` (`part` draws into the current target).
+  template <class Part>
+  void RenderSnapshotPart(MyMapLayer& layer, bool lighting, RenderTarget& output,
+                          RenderTarget& part, RenderTarget& light, Part&& draw);
   // AttachTileCollision, UpdateLayer and InterpolateLayer(1.0) of one layer.
   void StepLayer(MyMapLayer& layer);
   void AttachTiles(MyMapLayer& layer);
@@ -179,6 +207,13 @@ class CMapEditorDraw : public CDialog {
   bool Playing() const { return previewPlaying && *previewPlaying; }
   bool inFrame_ = false;
   bool resetPending_ = false;  // a reset asked for during a frame, run at its end
+  // A size given while a snapshot renders, applied once the canvas's own target is back.
+  bool snapshotting_ = false;
+  bool sizePending_ = false;
+  UINT pendingType_ = 0;
+  int pendingWidth_ = 0, pendingHeight_ = 0;
+  // Ends a frame or a snapshot's rendering: runs the reset asked for meanwhile.
+  void EndFrame();
   std::wstring appliedLanguage_;
   void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ResetScissor();

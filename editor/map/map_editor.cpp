@@ -758,7 +758,8 @@ void CMapEditor::OnLanguage() {
 }
 
 void CMapEditor::OnSnapshot() {
-  if (loadedName.empty()) Inform(L"需要载入地图后才能截图", L"未载入地图");
+  if (loadedName.empty()) return Inform(L"需要载入地图后才能截图", L"未载入地图");
+  canvas.MakeSnapshot();
 }
 
 void CMapEditor::OnReloadImages() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editor/map/canvas_services.h"
+#include "editor/map/map_tools_snapshot.h"
+#include "platform/win32/text.h"
 #include "engine/world/entity_layer.h"
 #include "tests/map_window/editor_fixture.h"
 
@@ -300,6 +302,113 @@ TEST_F(MapPreviewTest, ALightReachesItsOwnOrderFullyLayersBehindAtTheirLightCons
     EXPECT_NEAR(pixel[0], c.value, 2) << c.order;
     EXPECT_NEAR(pixel[2], c.value, 2) << c.order;
   }
+}
+
+// --- the map snapshot's entity images ----------------------------------------------------------
+
+// Runs the map snapshot with a fake merge program that copies each image it is given to
+// "seen/<n>.png" while it runs; the images decoded, in merge order.
+class PreviewSnapshotTest : public MapPreviewTest {
+ protected:
+  void SetUp() override {
+    MapPreviewTest::SetUp();
+    for (const char* path : {"seen", "mid", "tools", "snap.ini"}) fs::remove_all(path);
+    fs::create_directories("mid");
+    fs::create_directories("tools");
+    std::ofstream("tools/aseprite") << "#!/bin/sh\nmkdir -p seen\nn=0\nfor a in \"$@\"; do "
+                                       "case \"$a\" in png*=*) cp \"${a#*=}\" seen/$n.png; "
+                                       "n=$((n+1));; esac; done\n";
+    fs::permissions("tools/aseprite", fs::perms::owner_all);
+    editor->canvas.snapshotIniPath = win32::Utf8ToWide(fs::absolute("snap.ini").string());
+  }
+
+  std::vector<image::DecodedImage> Snapshot() {
+    responder.ScriptDialog(kSetSnapshotDialogId, [](CDialog& d) {
+      auto& s = static_cast<CSetSnapshot&>(d);
+      mfc::UserTypeText(s.programEdit, win32::Utf8ToWide(fs::absolute("tools/aseprite").string()));
+      mfc::UserTypeText(s.outputEdit, L"mid");
+      mfc::UserTypeText(s.intermediateEdit, L"mid");
+      mfc::ClickButton(*s.GetDlgItem(IDOK));
+    });
+    editor->SendMessage(WM_COMMAND, kCmdSnapshot);
+    std::vector<image::DecodedImage> images;
+    for (size_t n = 0; Exists(win32::Utf8ToWide("seen/" + std::to_string(n) + ".png")); ++n) {
+      std::ifstream in("seen/" + std::to_string(n) + ".png", std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      images.emplace_back();
+      std::string error;
+      EXPECT_TRUE(image::DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       bytes.size(), &images.back(), &error))
+          << error;
+    }
+    return images;
+  }
+  // Main's first image ("b"); its "e" follows.
+  size_t MainImage() const { return editor->drawList.front() == main ? 0 : 3; }
+  static Rgba CellOf(const image::DecodedImage& p, int x, int y) {
+    const size_t i = (size_t(y * 16 + 8) * size_t(p.width) + size_t(x * 16 + 8)) * 4;
+    return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2], p.pixels[i + 3]};
+  }
+  static bool Blank(const image::DecodedImage& p) {
+    for (size_t i = 3; i < p.pixels.size(); i += 4)
+      if (p.pixels[i]) return false;
+    return true;
+  }
+};
+
+TEST_F(PreviewSnapshotTest, EntityImagesHoldTheSpritesOnlyWithTheEntityShapesOption) {
+  Place(*main, 0, L"probe_walker", 3, 2);
+  editor->canvas.view.scale = 3.0f;
+  for (const bool shapes : {true, false}) {
+    SCOPED_TRACE(shapes);
+    fs::remove_all("seen");
+    editor->CheckDlgButton(CMapEditor::kEntityShapes, shapes ? BST_CHECKED : BST_UNCHECKED);
+    const auto images = Snapshot();
+    ASSERT_EQ(images.size(), 6u);
+    const image::DecodedImage& entities = images[MainImage() + 1];
+    ASSERT_EQ(entities.width, 40 * 16);
+    EXPECT_EQ(CellOf(entities, 3, 2), shapes ? (Rgba{255, 0, 0, 255}) : (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(Blank(entities), !shapes);
+    EXPECT_TRUE(Blank(images[MainImage()]));  // the sprite is in no tile image
+  }
+}
+
+// The lamp on main (Order 50) lights the dark layer of the same Order in its images.
+TEST_F(PreviewSnapshotTest, LitImagesTakeTheLightsOfTheVisibleLayers) {
+  MyMapLayer& dark = editor->editedMap.layers.at(L"bg");
+  main->Order = dark.Order = 50;
+  dark.DayLight = 0.0f;
+  dark.LightConst = 0.5f;
+  dark.Tiles() = {{Key(2, 2), Key(0, 1)}, {Key(6, 6), Key(0, 1)}};  // white tiles
+  editor->RefreshLayerList(L"main");
+  Place(*main, 0, L"probe_lamp", 2, 2);
+  editor->CheckDlgButton(CMapEditor::kLighting, BST_CHECKED);
+  const auto images = Snapshot();
+  ASSERT_EQ(images.size(), 6u);
+  const image::DecodedImage& back = images[MainImage() == 0 ? 3 : 0];
+  EXPECT_NEAR(CellOf(back, 2, 2)[0], 255, 2);  // under the lamp
+  EXPECT_EQ(CellOf(back, 6, 6), (Rgba{0, 0, 0, 255}));  // dark elsewhere
+}
+
+// A box raised while the layers render (an unknown kind placed) runs an event loop: a frame asked
+// for there is refused and a reset waits, instead of taking drawListMutex a second time.
+TEST_F(PreviewSnapshotTest, ABoxWhileTheLayersRenderNeitherHangsNorDrawsAFrame) {
+  Place(*main, 0, L"no_such_kind", 1, 1);
+  const int refused = editor->canvas.refusedFrames, drawn = editor->canvas.drawnFrames;
+  int shown = 0;
+  boxes.WhileShown([&](const win32::MessageBoxRequest&) {
+    ++shown;
+    editor->canvas.Redraw(false);
+    editor->canvas.ResetPreview();
+    EXPECT_NE(Table(*main), nullptr);
+  });
+  const auto images = Snapshot();
+  boxes.WhileShown(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(images.size(), 6u);
+  EXPECT_EQ(editor->canvas.refusedFrames, refused + 1);
+  EXPECT_EQ(editor->canvas.drawnFrames, drawn);
+  EXPECT_EQ(Table(*main), nullptr);  // reset once the rendering ended
 }
 
 }  // namespace

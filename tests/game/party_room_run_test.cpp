@@ -288,32 +288,55 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
 }
 
 // The spot at the party room's left end leads back to the enemy room's door (tile (78, 9)): the
-// guests stay behind, Curly, Quote's partner, comes along.
-TEST_F(PartyRoomRun, TheLeftEndLeadsBackToTheEnemyRoomDoor) {
+// guests stay behind, Curly, Quote's partner, comes along. Through the door again, the guests are
+// back in their places, each once, and Curly joins no second time: she is still the one who came
+// along, arriving with Quote rather than on her tile (5, 9), her AI on.
+TEST_F(PartyRoomRun, TheLeftEndLeadsBackAndTheDoorInAgain) {
   RunFromEnemyRoom(
       "clock updates\n"
-      "5 down 81\n8 up 81\n"    // into the party room, on tile (2, 9)
-      "40 down 80\n52 up 80\n"  // left onto the spot at column 1
-      "60 down 81\n63 up 81\n"  // examine it
-      "120 quit\n",
+      "5 down 81\n8 up 81\n"      // into the party room, on tile (2, 9)
+      "40 down 80\n52 up 80\n"    // left onto the spot at column 1
+      "60 down 81\n63 up 81\n"    // examine it
+      "100 down 81\n103 up 81\n"  // the door again
+      "160 quit\n",
       78);
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 110u) << output_;
+  ASSERT_GT(updates_.size(), 150u) << output_;
+  const std::vector<Update>& u = updates_;
   const size_t entered = FirstPartyRoomUpdate();
   ASSERT_LT(entered, 40u);
   EXPECT_NE(trace_.find("\"event\": \"ToEnemyRoom\", \"trigger\": \"tCheck\""), std::string::npos);
   size_t back = entered;
-  while (back < updates_.size() && updates_[back].Map().find("enemy_room") == std::string::npos) {
-    ++back;
-  }
-  ASSERT_LT(back, updates_.size()) << "the spot never led back";
-  EXPECT_EQ(updates_[back].Of(kQuote).x, 16.0 * 78 + 8) << updates_[back].line;
-  EXPECT_EQ(updates_[back].Of(kQuote).y, 152.0) << updates_[back].line;
-  EXPECT_TRUE(updates_.back().CurlyInParty()) << updates_.back().line;
+  while (back < u.size() && u[back].Map().find("enemy_room") == std::string::npos) ++back;
+  ASSERT_LT(back, u.size()) << "the spot never led back";
+  EXPECT_EQ(u[back].Of(kQuote).x, 16.0 * 78 + 8) << u[back].line;
+  EXPECT_EQ(u[back].Of(kQuote).y, 152.0) << u[back].line;
+  EXPECT_TRUE(u[back].CurlyInParty()) << u[back].line;
+  EXPECT_TRUE(u[back].Has(kCurly)) << u[back].line;
   for (const Guest& g : kGuests) {
-    EXPECT_FALSE(updates_[back].Global(g.id).found) << g.id << ": " << updates_[back].line;
-    EXPECT_FALSE(updates_[back].Has(g.type)) << g.id << ": " << updates_[back].line;
+    EXPECT_FALSE(u[back].Global(g.id).found) << g.id << ": " << u[back].line;
+    EXPECT_FALSE(u[back].Has(g.type)) << g.id << ": " << u[back].line;
   }
+
+  size_t again = back;
+  while (again < u.size() && u[again].Map().find("party_room") == std::string::npos) ++again;
+  ASSERT_LT(again, u.size()) << "the door never led in again";
+  const Update& last = u.back();
+  ASSERT_NE(last.Map().find("party_room"), std::string::npos) << last.line;
+  for (const Guest& g : kGuests) {
+    const Placed p = last.Global(g.id);
+    ASSERT_TRUE(p.found) << g.id << ": " << last.line;
+    EXPECT_EQ(p.x, 16.0 * g.column + 8) << g.id << ": " << last.line;
+    EXPECT_EQ(p.hidden, 0) << g.id << ": " << last.line;
+  }
+  for (const char* type :
+       {kCurly, "BF_mychar_king", "BF_mychar_puppy", "BF_mychar_jack", "BF_mychar_santa"}) {
+    size_t count = 0;
+    for (const Member& m : last.Members()) count += m.type == type ? 1 : 0;
+    EXPECT_EQ(count, 1u) << type << ": " << last.line;
+  }
+  EXPECT_EQ(u[again].Of(kCurly).x, u[again].Of(kQuote).x) << u[again].line;
+  EXPECT_EQ(last.CurlyAi(), 1) << last.line;
 }
 
 }  // namespace

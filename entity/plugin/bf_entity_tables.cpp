@@ -5,6 +5,7 @@
 
 #include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
+#include "entity/characters/ai/bf_fight_ai.h"
 #include "entity/characters/ai/bf_mychar_ai.h"
 #include "entity/characters/ai/bf_myfish_ai.h"
 #include "entity/characters/bf_curly.h"
@@ -84,9 +85,9 @@ std::shared_ptr<Entity> CreateBossNullEntity() {
 // "BF_sparkitem" stands twice, with one creator: 360 distinct keys.
 const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_ai", Make<BF_MyCharAi>},
-    {L"BF_santa_ai", CreatePlaceholderEntity},
-    {L"BF_jack_ai", CreatePlaceholderEntity},
-    {L"BF_puppy_ai", CreatePlaceholderEntity},
+    {L"BF_santa_ai", Make<BF_SantaAi>},
+    {L"BF_jack_ai", Make<BF_JackAi>},
+    {L"BF_puppy_ai", Make<BF_PuppyAi>},
     {L"BF_myfish_ai", Make<BF_MyFishAi>},
     {L"BF_actioncopy_ai", Make<BF_ActionCopyAi>},
     {L"BF_am_demonflower_seed", CreatePlaceholderEntity},

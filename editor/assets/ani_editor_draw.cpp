@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cwchar>
 
 #include "editor/assets/ani_editor.h"
+#include "editor/assets/dialog_fields.h"
 #include "editor/assets/pid_editor.h"
 
 namespace {
 
 constexpr UINT kBoxColor = 0xFF00FF00u, kBoundsColor = 0xFF0000FFu;
-
-// False when the edit is empty; else its leading decimal number (0 when it has none).
-bool ReadField(const CDialog& dialog, int id, int32_t* value) {
-  const std::wstring text = dialog.GetDlgItemText(id);
-  if (text.empty()) return false;
-  int read = 0;
-  *value = std::swscanf(text.c_str(), L"%d", &read) == 1 ? int32_t(read) : 0;
-  return true;
-}
 
 }  // namespace
 
@@ -184,7 +175,7 @@ void CAniEditorDrawGrid::OnOK() {
                                       {1033, L"必须填写网格行数", L"网格行数至少为1"}};
   int32_t read[4] = {};
   for (size_t i = 0; i < 4; ++i) {
-    if (!ReadField(*this, kFields[i].id, &read[i])) {
+    if (!ReadDecimalField(*this, kFields[i].id, &read[i])) {
       MessageBox(kFields[i].empty, L"填写属性无效", MB_OK);
       return;
     }

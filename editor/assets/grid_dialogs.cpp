@@ -1,19 +1,7 @@
 #include "editor/assets/grid_dialogs.h"
 
-#include <cwchar>
-
 #include "editor/assets/asset_editor_ids.h"
-
-namespace {
-
-// "%d" of the box's text: a leading number (blanks and a sign allowed), else 0.
-int32_t ReadNumber(const std::wstring& text) {
-  int value = 0;
-  if (std::swscanf(text.c_str(), L"%d", &value) != 1) return 0;
-  return value;
-}
-
-}  // namespace
+#include "editor/assets/dialog_fields.h"
 
 BOOL CGridDialogBase::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -27,7 +15,7 @@ void CGridDialogBase::OnOK() {
   const std::vector<GridField> fields = Fields();
   std::vector<int32_t> read;
   for (const GridField& field : fields) {
-    const int32_t value = ReadNumber(GetDlgItemText(field.control));
+    const int32_t value = ReadDecimal(GetDlgItemText(field.control));
     if (value < 1) {
       MessageBox(field.message, L"填写属性无效", MB_OK);
       return;

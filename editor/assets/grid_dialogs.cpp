@@ -11,20 +11,29 @@ BOOL CGridDialogBase::OnInitDialog() {
   return TRUE;
 }
 
-void CGridDialogBase::OnOK() {
+bool CGridDialogBase::ReadFields() {
   const std::vector<GridField> fields = Fields();
   std::vector<int32_t> read;
   for (const GridField& field : fields) {
-    const int32_t value = ReadDecimal(GetDlgItemText(field.control));
+    const std::wstring text = GetDlgItemText(field.control);
+    if (text.empty() && field.emptyMessage) {
+      MessageBox(field.emptyMessage, L"填写属性无效", MB_OK);
+      return false;
+    }
+    const int32_t value = ReadDecimal(text);
     if (value < 1) {
       MessageBox(field.message, L"填写属性无效", MB_OK);
-      return;
+      return false;
     }
     read.push_back(value);
   }
   for (size_t i = 0; i < fields.size(); ++i) *fields[i].value = read[i];
   if (bool* interArea = InterAreaValue()) *interArea = IsDlgButtonChecked(kInterAreaCheck) == BST_CHECKED;
-  EndDialog(IDOK);
+  return true;
+}
+
+void CGridDialogBase::OnOK() {
+  if (ReadFields()) EndDialog(IDOK);
 }
 
 CPidEditorGrid::CPidEditorGrid(CWnd* parent) : CGridDialogBase(asset_ids::kPidGridDialog, parent) {}

@@ -1,35 +1,12 @@
 #include "editor/assets/ani_editor_dialogs.h"
 
 #include <cwchar>
+#include <utility>
 #include <vector>
 
+#include "editor/assets/dialog_fields.h"
+
 namespace {
-
-// "%d" of a text: its leading number (blanks and a sign allowed), else 0.
-int32_t ReadInt(const std::wstring& text) {
-  int value = 0;
-  return std::swscanf(text.c_str(), L"%d", &value) == 1 ? int32_t(value) : 0;
-}
-
-// The index of the checked radio among `ids`, or -1.
-int CheckedRadio(const CDialog& dialog, std::initializer_list<int> ids) {
-  int index = 0;
-  for (int id : ids) {
-    if (dialog.IsDlgButtonChecked(id) == BST_CHECKED) return index;
-    ++index;
-  }
-  return -1;
-}
-
-// Checks the radio at `index` among `ids`, clearing the others.
-void CheckRadio(CDialog& dialog, std::initializer_list<int> ids, int32_t index) {
-  int i = 0;
-  for (int id : ids) dialog.CheckDlgButton(id, i++ == index ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void Enable(CDialog& dialog, int id, bool on) {
-  if (CWnd* control = dialog.GetDlgItem(id)) control->EnableWindow(on ? TRUE : FALSE);
-}
 
 std::wstring FloatText(float value) {
   wchar_t buffer[64];
@@ -80,17 +57,15 @@ void CNewAni::OnOK() {
                           {1189, L"必须填写【左边界】", &left},
                           {1188, L"必须填写【右边界】", &right}};
   for (const Bound& bound : bounds) {
-    const std::wstring value = GetDlgItemText(bound.id);
-    if (value.empty()) {
+    if (!ReadDecimalField(*this, bound.id, bound.value)) {
       MessageBox(bound.message, L"填写信息未完成", MB_OK | MB_ICONINFORMATION);
       return;
     }
-    *bound.value = ReadInt(value);
   }
   name = text;
-  length = ReadInt(GetDlgItemText(1032));
-  layerCount = ReadInt(GetDlgItemText(1033));
-  speed = ReadInt(GetDlgItemText(1031));
+  length = ReadDecimal(GetDlgItemText(1032));
+  layerCount = ReadDecimal(GetDlgItemText(1033));
+  speed = ReadDecimal(GetDlgItemText(1031));
   loop = IsDlgButtonChecked(1101) == BST_CHECKED;
   EndDialog(IDOK);
 }
@@ -112,8 +87,8 @@ CAniEditorLayerEdit::CAniEditorLayerEdit(CWnd* parent) : CDialog(kDialog, parent
 void CAniEditorLayerEdit::EnableEdits(int32_t forOperation) {
   const bool insert = forOperation == kInsertAbove || forOperation == kInsertBelow;
   const bool withTarget = forOperation == kSwap || forOperation == kCopy;
-  Enable(*this, 1031, insert);
-  Enable(*this, 1032, withTarget);
+  EnableItem(*this, 1031, insert);
+  EnableItem(*this, 1032, withTarget);
 }
 
 BOOL CAniEditorLayerEdit::OnInitDialog() {
@@ -144,19 +119,19 @@ void CAniEditorLayerEdit::OnOK() {
   }
   const std::wstring range = L"图层号超出范围[0-" + std::to_wstring(layerCount - 1) + L"]";
   // A negative number (pasted past the digits-only edits) names no layer either.
-  const int32_t readCurrent = ReadInt(currentText);
+  const int32_t readCurrent = ReadDecimal(currentText);
   if (readCurrent < 0 || readCurrent >= layerCount) {
     MessageBox(L"无效的【当前选中的图层号】", range);
     return;
   }
-  const int32_t readTarget = targetText.empty() ? 0 : ReadInt(targetText);
+  const int32_t readTarget = targetText.empty() ? 0 : ReadDecimal(targetText);
   if (readTarget < 0 || readTarget >= layerCount) {
     MessageBox(L"无效的【目标图层号】", range);
     return;
   }
   current = readCurrent;
   target = readTarget;
-  insertCount = ReadInt(GetDlgItemText(1031));
+  insertCount = ReadDecimal(GetDlgItemText(1031));
   EndDialog(IDOK);
 }
 
@@ -191,17 +166,17 @@ BOOL CAniEditorChangeID::OnInitDialog() {
 }
 
 void CAniEditorChangeID::OnOK() {
-  const std::wstring from = GetDlgItemText(1030), to = GetDlgItemText(1031);
-  if (from.empty()) {
+  int32_t from = 0, to = 0;
+  if (!ReadDecimalField(*this, 1030, &from)) {
     MessageBox(L"必须填写源ID");
     return;
   }
-  if (to.empty()) {
+  if (!ReadDecimalField(*this, 1031, &to)) {
     MessageBox(L"必须填写目标ID");
     return;
   }
-  source = ReadInt(from);
-  target = ReadInt(to);
+  source = from;
+  target = to;
   EndDialog(IDOK);
 }
 
@@ -214,17 +189,52 @@ constexpr std::initializer_list<int> kIdRadios = {1035, 1036};
 constexpr std::initializer_list<int> kXRadios = {1037, 1038, 1039};
 constexpr std::initializer_list<int> kYRadios = {1041, 1042, 1043};
 constexpr int kLayerList = 1212, kFrameList = 1040, kIdValue = 1031, kXValue = 1032, kYValue = 1044;
+constexpr const wchar_t* kValueCaption = L"填写属性无效";
+
+// Target modes 1 (all but the listed) and 2 (only the listed) read the list edit; 0 does not.
+bool UsesList(int mode) { return mode == 1 || mode == 2; }
+
+// Checks the mode's radio and turns the list edit on for the modes that read it.
+void ShowTargetMode(CDialog& dialog, std::initializer_list<int> radios, int list, int32_t mode) {
+  CheckRadio(dialog, radios, mode);
+  EnableItem(dialog, list, UsesList(mode));
+}
+
+int ScanOperand(const std::wstring& text, int* value) { return std::swscanf(text.c_str(), L"%d", value); }
+int ScanOperand(const std::wstring& text, float* value) { return std::swscanf(text.c_str(), L"%f", value); }
+
+// One operation: its value edit and its radios. False after a box (caption "填写属性无效") with
+// `empty` when the edit is empty, with `unread` when it holds nothing but blanks; text that is no
+// number keeps `value`, and no checked radio keeps `op`.
+template <typename T>
+bool ReadOperation(CDialog& dialog, int edit, std::initializer_list<int> radios, const wchar_t* empty,
+                   const wchar_t* unread, T* value, int32_t* op) {
+  const std::wstring text = dialog.GetDlgItemText(edit);
+  if (text.empty()) {
+    dialog.MessageBox(empty, kValueCaption);
+    return false;
+  }
+  T read = 0;
+  const int count = ScanOperand(text, &read);
+  if (count == EOF) {
+    dialog.MessageBox(unread, kValueCaption);
+    return false;
+  }
+  if (count == 1) *value = read;
+  if (const int checked = CheckedRadio(dialog, radios); checked >= 0) *op = checked;
+  return true;
+}
+
 }  // namespace
 
 CAniOp::CAniOp(const std::wstring& animationName, int32_t idOffset, const AniOpOptions& current,
                CWnd* parent)
     : CDialog(kDialog, parent), name(animationName), presetIdOffset(idOffset), options(current) {
-  MapCommand(1028, [this] { Enable(*this, kLayerList, false); });
-  MapCommand(1030, [this] { Enable(*this, kLayerList, true); });
-  MapCommand(1029, [this] { Enable(*this, kLayerList, true); });
-  MapCommand(1033, [this] { Enable(*this, kFrameList, false); });
-  MapCommand(1045, [this] { Enable(*this, kFrameList, true); });
-  MapCommand(1034, [this] { Enable(*this, kFrameList, true); });
+  for (const auto& target : {std::pair{kLayerRadios, kLayerList}, std::pair{kFrameRadios, kFrameList}}) {
+    int mode = 0;
+    for (int id : target.first)
+      MapCommand(id, [this, list = target.second, on = UsesList(mode++)] { EnableItem(*this, list, on); });
+  }
   MapCommand(1011, [this] { OnPresetLeftToRight(); });
   MapCommand(1015, [this] { OnPresetRightToLeft(); });
 }
@@ -232,11 +242,9 @@ CAniOp::CAniOp(const std::wstring& animationName, int32_t idOffset, const AniOpO
 BOOL CAniOp::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(L"变换动画" + name);
-  CheckRadio(*this, kLayerRadios, options.layerMode);
-  Enable(*this, kLayerList, options.layerMode == 1 || options.layerMode == 2);
+  ShowTargetMode(*this, kLayerRadios, kLayerList, options.layerMode);
   SetDlgItemText(kLayerList, options.layerList);
-  CheckRadio(*this, kFrameRadios, options.frameMode);
-  Enable(*this, kFrameList, options.frameMode == 1 || options.frameMode == 2);
+  ShowTargetMode(*this, kFrameRadios, kFrameList, options.frameMode);
   SetDlgItemText(kFrameList, options.frameList);
   CheckRadio(*this, kIdRadios, options.idOp);
   SetDlgItemText(kIdValue, std::to_wstring(options.idValue));
@@ -248,10 +256,8 @@ BOOL CAniOp::OnInitDialog() {
 }
 
 void CAniOp::ApplyPreset(int32_t idOffset) {
-  CheckRadio(*this, kLayerRadios, 0);
-  Enable(*this, kLayerList, false);
-  CheckRadio(*this, kFrameRadios, 0);
-  Enable(*this, kFrameList, false);
+  ShowTargetMode(*this, kLayerRadios, kLayerList, 0);
+  ShowTargetMode(*this, kFrameRadios, kFrameList, 0);
   CheckRadio(*this, kIdRadios, 0);
   SetDlgItemText(kIdValue, std::to_wstring(idOffset));
   CheckRadio(*this, kXRadios, 1);
@@ -261,64 +267,33 @@ void CAniOp::ApplyPreset(int32_t idOffset) {
 }
 
 void CAniOp::OnOK() {
-  constexpr const wchar_t* kParseCaption = L"文本解析失败";
-  constexpr const wchar_t* kValueCaption = L"填写属性无效";
-  std::vector<int32_t> numbers;
-  const int layerMode = CheckedRadio(*this, kLayerRadios);
-  if ((layerMode == 1 || layerMode == 2) && !ParseNumberList(GetDlgItemText(kLayerList), numbers)) {
-    MessageBox(L"解析图层号码字符串失败！\n数字请用逗号隔开", kParseCaption);
-    return;
-  }
-  if (layerMode >= 0) options.layerMode = layerMode;
-  options.layerList = GetDlgItemText(kLayerList);
-  const int frameMode = CheckedRadio(*this, kFrameRadios);
-  if ((frameMode == 1 || frameMode == 2) && !ParseNumberList(GetDlgItemText(kFrameList), numbers)) {
-    MessageBox(L"解析帧号码字符串失败！\n数字请用逗号隔开", kParseCaption);
-    return;
-  }
-  if (frameMode >= 0) options.frameMode = frameMode;
-  options.frameList = GetDlgItemText(kFrameList);
-
-  const std::wstring idText = GetDlgItemText(kIdValue);
-  if (idText.empty()) {
-    MessageBox(L"pid操作数值不能为空", kValueCaption);
-    return;
-  }
-  int id = 0;
-  const int idRead = std::swscanf(idText.c_str(), L"%d", &id);
-  if (idRead == EOF) {
-    MessageBox(L"pid操作数值解析失败", kValueCaption);
-    return;
-  }
-  if (idRead == 1) options.idValue = id;
-  if (const int op = CheckedRadio(*this, kIdRadios); op >= 0) options.idOp = op;
-
-  struct Offset {
-    int edit;
+  struct Target {
     std::initializer_list<int> radios;
-    const wchar_t* empty;
+    int list;
     const wchar_t* unread;
-    float* value;
-    int32_t* op;
+    int32_t* mode;
+    std::wstring* text;
   };
-  const Offset offsets[] = {
-      {kXValue, kXRadios, L"offset_x操作数值不能为空", L"offset_x操作数值解析失败", &options.xValue, &options.xOp},
-      {kYValue, kYRadios, L"offset_y操作数值不能为空", L"offset_y操作数值解析失败", &options.yValue, &options.yOp}};
-  for (const Offset& offset : offsets) {
-    const std::wstring text = GetDlgItemText(offset.edit);
-    if (text.empty()) {
-      MessageBox(offset.empty, kValueCaption);
+  const Target targets[] = {
+      {kLayerRadios, kLayerList, L"解析图层号码字符串失败！\n数字请用逗号隔开", &options.layerMode, &options.layerList},
+      {kFrameRadios, kFrameList, L"解析帧号码字符串失败！\n数字请用逗号隔开", &options.frameMode, &options.frameList}};
+  std::vector<int32_t> numbers;
+  for (const Target& target : targets) {
+    const int mode = CheckedRadio(*this, target.radios);
+    if (UsesList(mode) && !ParseNumberList(GetDlgItemText(target.list), numbers)) {
+      MessageBox(target.unread, L"文本解析失败");
       return;
     }
-    float value = 0;
-    const int read = std::swscanf(text.c_str(), L"%f", &value);
-    if (read == EOF) {
-      MessageBox(offset.unread, kValueCaption);
-      return;
-    }
-    if (read == 1) *offset.value = value;
-    if (const int op = CheckedRadio(*this, offset.radios); op >= 0) *offset.op = op;
+    if (mode >= 0) *target.mode = mode;
+    *target.text = GetDlgItemText(target.list);
   }
+  if (!ReadOperation(*this, kIdValue, kIdRadios, L"pid操作数值不能为空", L"pid操作数值解析失败",
+                     &options.idValue, &options.idOp) ||
+      !ReadOperation(*this, kXValue, kXRadios, L"offset_x操作数值不能为空", L"offset_x操作数值解析失败",
+                     &options.xValue, &options.xOp) ||
+      !ReadOperation(*this, kYValue, kYRadios, L"offset_y操作数值不能为空", L"offset_y操作数值解析失败",
+                     &options.yValue, &options.yOp))
+    return;
   EndDialog(IDOK);
 }
 

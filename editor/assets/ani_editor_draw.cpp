@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cwchar>
 
 #include "editor/assets/ani_editor.h"
 #include "editor/assets/pid_editor.h"
@@ -11,15 +10,6 @@
 namespace {
 
 constexpr UINT kBoxColor = 0xFF00FF00u, kBoundsColor = 0xFF0000FFu;
-
-// False when the edit is empty; else its leading decimal number (0 when it has none).
-bool ReadField(const CDialog& dialog, int id, int32_t* value) {
-  const std::wstring text = dialog.GetDlgItemText(id);
-  if (text.empty()) return false;
-  int read = 0;
-  *value = std::swscanf(text.c_str(), L"%d", &read) == 1 ? int32_t(read) : 0;
-  return true;
-}
 
 }  // namespace
 
@@ -156,14 +146,18 @@ void CAniEditorDraw::OnLButtonUp(UINT, CPoint) {
 
 // --- background settings -------------------------------------------------------------------------
 
-CAniEditorDrawGrid::CAniEditorDrawGrid(CWnd* parent) : CDialog(kDialog, parent) {}
+CAniEditorDrawGrid::CAniEditorDrawGrid(CWnd* parent) : CGridDialogBase(kDialog, parent) {}
+
+// The edits take digits only; a pasted sign is refused like 0, as a negative grid has no cells.
+std::vector<GridField> CAniEditorDrawGrid::Fields() {
+  return {{1030, L"网格宽度至少为1", &cellW, L"必须填写网格宽度"},
+          {1031, L"网格高度至少为1", &cellH, L"必须填写网格高度"},
+          {1094, L"网格列数至少为1", &columns, L"必须填写网格列数"},
+          {1033, L"网格行数至少为1", &rows, L"必须填写网格行数"}};
+}
 
 BOOL CAniEditorDrawGrid::OnInitDialog() {
-  CDialog::OnInitDialog();
-  SetDlgItemText(1030, std::to_wstring(cellW));
-  SetDlgItemText(1031, std::to_wstring(cellH));
-  SetDlgItemText(1094, std::to_wstring(columns));
-  SetDlgItemText(1033, std::to_wstring(rows));
+  CGridDialogBase::OnInitDialog();
   CheckDlgButton(1102, showCheckerboard ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(1103, showCentreLines ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(1104, showEntityBox ? BST_CHECKED : BST_UNCHECKED);
@@ -173,31 +167,7 @@ BOOL CAniEditorDrawGrid::OnInitDialog() {
 }
 
 void CAniEditorDrawGrid::OnOK() {
-  struct Field {
-    int id;
-    const wchar_t* empty;
-    const wchar_t* zero;
-  };
-  static constexpr Field kFields[] = {{1030, L"必须填写网格宽度", L"网格宽度至少为1"},
-                                      {1031, L"必须填写网格高度", L"网格高度至少为1"},
-                                      {1094, L"必须填写网格列数", L"网格列数至少为1"},
-                                      {1033, L"必须填写网格行数", L"网格行数至少为1"}};
-  int32_t read[4] = {};
-  for (size_t i = 0; i < 4; ++i) {
-    if (!ReadField(*this, kFields[i].id, &read[i])) {
-      MessageBox(kFields[i].empty, L"填写属性无效", MB_OK);
-      return;
-    }
-    // The edits take digits only; a pasted sign is refused like 0, as a negative grid has no cells.
-    if (read[i] < 1) {
-      MessageBox(kFields[i].zero, L"填写属性无效", MB_OK);
-      return;
-    }
-  }
-  cellW = read[0];
-  cellH = read[1];
-  columns = read[2];
-  rows = read[3];
+  if (!ReadFields()) return;
   showCheckerboard = IsDlgButtonChecked(1102) == BST_CHECKED;
   showCentreLines = IsDlgButtonChecked(1103) == BST_CHECKED;
   showEntityBox = IsDlgButtonChecked(1104) == BST_CHECKED;

@@ -24,6 +24,7 @@
 #include "editor/assets/animation_document.h"
 #include "editor/assets/asset_canvas_dialog.h"
 #include "editor/assets/asset_picture.h"
+#include "editor/assets/grid_dialogs.h"
 #include "platform/mfc/mfc.h"
 
 class CAniEditor;
@@ -69,7 +70,7 @@ class CAniEditorDraw : public CAssetCanvasDialog {
   bool CanEdit() const;
 };
 
-class CAniEditorDrawGrid : public CDialog {
+class CAniEditorDrawGrid : public CGridDialogBase {
  public:
   static constexpr UINT kDialog = 168;
   explicit CAniEditorDrawGrid(CWnd* parent = nullptr);
@@ -78,6 +79,9 @@ class CAniEditorDrawGrid : public CDialog {
 
   int32_t cellW = 16, cellH = 16, columns = 16, rows = 16;
   bool showCheckerboard = true, showCentreLines = true, showEntityBox = true, dark = true;
+
+ protected:
+  std::vector<GridField> Fields() override;
 };
 
 // Registers dialogs 166 and 168.

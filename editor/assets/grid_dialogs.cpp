@@ -1,19 +1,7 @@
 #include "editor/assets/grid_dialogs.h"
 
-#include <cwchar>
-
 #include "editor/assets/asset_editor_ids.h"
-
-namespace {
-
-// "%d" of the box's text: a leading number (blanks and a sign allowed), else 0.
-int32_t ReadNumber(const std::wstring& text) {
-  int value = 0;
-  if (std::swscanf(text.c_str(), L"%d", &value) != 1) return 0;
-  return value;
-}
-
-}  // namespace
+#include "editor/assets/dialog_fields.h"
 
 BOOL CGridDialogBase::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -23,20 +11,29 @@ BOOL CGridDialogBase::OnInitDialog() {
   return TRUE;
 }
 
-void CGridDialogBase::OnOK() {
+bool CGridDialogBase::ReadFields() {
   const std::vector<GridField> fields = Fields();
   std::vector<int32_t> read;
   for (const GridField& field : fields) {
-    const int32_t value = ReadNumber(GetDlgItemText(field.control));
+    const std::wstring text = GetDlgItemText(field.control);
+    if (text.empty() && field.emptyMessage) {
+      MessageBox(field.emptyMessage, L"填写属性无效", MB_OK);
+      return false;
+    }
+    const int32_t value = ReadDecimal(text);
     if (value < 1) {
       MessageBox(field.message, L"填写属性无效", MB_OK);
-      return;
+      return false;
     }
     read.push_back(value);
   }
   for (size_t i = 0; i < fields.size(); ++i) *fields[i].value = read[i];
   if (bool* interArea = InterAreaValue()) *interArea = IsDlgButtonChecked(kInterAreaCheck) == BST_CHECKED;
-  EndDialog(IDOK);
+  return true;
+}
+
+void CGridDialogBase::OnOK() {
+  if (ReadFields()) EndDialog(IDOK);
 }
 
 CPidEditorGrid::CPidEditorGrid(CWnd* parent) : CGridDialogBase(asset_ids::kPidGridDialog, parent) {}

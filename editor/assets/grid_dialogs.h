@@ -13,11 +13,13 @@
 
 #include "platform/mfc/mfc.h"
 
-// One numeric field: its edit box, the message for a value below 1, and where the value lives.
+// One numeric field: its edit box, the message for a value below 1, where the value lives, and
+// the message for an empty box (null: an empty box reads 0, refused as below 1).
 struct GridField {
   int control;
   const wchar_t* message;
   int32_t* value;
+  const wchar_t* emptyMessage = nullptr;
 };
 
 class CGridDialogBase : public CDialog {
@@ -29,6 +31,9 @@ class CGridDialogBase : public CDialog {
 
  protected:
   CGridDialogBase(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+  // Checks the fields in order and refuses the first bad one with its box, changing nothing; else
+  // stores them all (and the sampling switch) and returns true. OnOK then ends the dialog.
+  bool ReadFields();
   // The fields in the order OK checks them, and the sampling switch (null when none).
   virtual std::vector<GridField> Fields() = 0;
   virtual bool* InterAreaValue() { return nullptr; }

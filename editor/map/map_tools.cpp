@@ -17,6 +17,21 @@ int32_t ReadSignedField(const std::wstring& text) {
   return int32_t(value);
 }
 
+void RefuseEntry(CWnd& dialog, const std::wstring& text, const std::wstring& caption) {
+  dialog.MessageBox(text, caption, kRefusalBox);
+}
+
+bool ReadRequiredField(CWnd& dialog, const CEdit& edit, const std::wstring& message,
+                       const std::wstring& caption, UINT type, int32_t* value) {
+  const std::wstring text = edit.GetWindowText();
+  if (text.empty()) {
+    dialog.MessageBox(message, caption, type);
+    return false;
+  }
+  *value = ReadSignedField(text);
+  return true;
+}
+
 void RegisterMapToolTemplates() {
   RegisterMoveMapTemplate();
   RegisterWallAdjustTemplate();

@@ -20,11 +20,12 @@ BOOL CMoveMap::OnInitDialog() {
 }
 
 void CMoveMap::OnOK() {
-  const std::wstring x = xEdit.GetWindowText(), y = yEdit.GetWindowText();
-  if (x.empty()) return void(MessageBox(L"未填写X", kApplicationName, MB_OK));
-  if (y.empty()) return void(MessageBox(L"未填写Y", kApplicationName, MB_OK));
-  shiftX = ReadSignedField(x);
-  shiftY = ReadSignedField(y);
+  int32_t x = 0, y = 0;
+  if (!ReadRequiredField(*this, xEdit, L"未填写X", kApplicationName, MB_OK, &x) ||
+      !ReadRequiredField(*this, yEdit, L"未填写Y", kApplicationName, MB_OK, &y))
+    return;
+  shiftX = x;
+  shiftY = y;
   wrap = IsDlgButtonChecked(kWrapCheck) == BST_CHECKED;
   moveLoopLayers = IsDlgButtonChecked(kMoveLoopCheck) == BST_CHECKED;
   EndDialog(IDOK);

@@ -1,23 +1,8 @@
 #include "editor/map/new_map_dialog.h"
 
-#include <climits>
-#include <cwchar>
-
 #include "editor/map/map_files.h"
+#include "editor/map/map_tools.h"
 #include "platform/win32/text.h"
-
-namespace {
-
-// A signed decimal number as the edit holds it; text that is no number reads as 0, and numbers
-// beyond the 32-bit range stay beyond 65535 either way.
-int32_t ReadSize(const std::wstring& text) {
-  const long long value = std::wcstoll(text.c_str(), nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return int32_t(value);
-}
-
-}  // namespace
 
 CNewMap::CNewMap(CWnd* parent) : CDialog(kNewMapDialogId, parent) {}
 
@@ -38,28 +23,22 @@ BOOL CNewMap::OnInitDialog() {
 }
 
 void CNewMap::OnOK() {
-  auto refuse = [this](const std::wstring& text, const wchar_t* caption) {
-    MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
-  };
   const std::wstring file = fileEdit.GetWindowText();
-  if (file.empty()) return refuse(L"必须填写地图文件名", L"填写信息未完成");
+  if (file.empty()) return RefuseEntry(*this, L"必须填写地图文件名", L"填写信息未完成");
   // The name becomes part of paths that are created, renamed and deleted: it must stay a file of
   // the map folder.
   if (!mapfiles::IsPlainFileName(file))
-    return refuse(win32::FormatWide(L"无效的地图文件名：%ls", file.c_str()), L"填写信息无效");
+    return RefuseEntry(*this, win32::FormatWide(L"无效的地图文件名：%ls", file.c_str()), L"填写信息无效");
   if (!(editMode && file == fileName)) {
     for (const std::wstring& path : {mapfiles::MapPath(file), mapfiles::ScriptPath(file)})
       if (mapfiles::OpensForReading(path))
-        return refuse(win32::FormatWide(L"存在同名地图文件%ls", path.c_str()), L"填写信息无效");
+        return RefuseEntry(*this, win32::FormatWide(L"存在同名地图文件%ls", path.c_str()), L"填写信息无效");
   }
-  const std::wstring widthText = widthEdit.GetWindowText();
-  if (widthText.empty()) return refuse(L"必须填写地图宽度", L"填写信息未完成");
-  const int32_t w = ReadSize(widthText);
-  if (uint32_t(w) >= 65536) return refuse(L"地图宽度超出65535", L"填写信息无效");
-  const std::wstring heightText = heightEdit.GetWindowText();
-  if (heightText.empty()) return refuse(L"必须填写地图高度", L"填写信息未完成");
-  const int32_t h = ReadSize(heightText);
-  if (uint32_t(h) >= 65536) return refuse(L"地图高度超出65535", L"填写信息无效");
+  int32_t w = 0, h = 0;
+  if (!ReadRequiredField(*this, widthEdit, L"必须填写地图宽度", L"填写信息未完成", kRefusalBox, &w)) return;
+  if (uint32_t(w) >= 65536) return RefuseEntry(*this, L"地图宽度超出65535", L"填写信息无效");
+  if (!ReadRequiredField(*this, heightEdit, L"必须填写地图高度", L"填写信息未完成", kRefusalBox, &h)) return;
+  if (uint32_t(h) >= 65536) return RefuseEntry(*this, L"地图高度超出65535", L"填写信息无效");
   fileName = file;
   mapName = nameEdit.GetWindowText();
   width = w;

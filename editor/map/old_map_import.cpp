@@ -63,24 +63,21 @@ void CImportBrackenfellPxm::OnBrowse() {
 }
 
 void CImportBrackenfellPxm::OnOK() {
-  auto refuse = [this](const std::wstring& text, const wchar_t* caption) {
-    MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
-  };
-  const std::wstring x = offsetXEdit.GetWindowText();
-  if (x.empty()) return refuse(L"必须填写载入到目标地形组的偏移数值X", L"填写信息未完成");
-  const int32_t offX = ReadSignedField(x);
-  const std::wstring y = offsetYEdit.GetWindowText();
-  if (y.empty()) return refuse(L"必须填写载入到目标地形组的偏移数值Y", L"填写信息未完成");
-  const int32_t offY = ReadSignedField(y);
+  int32_t offX = 0, offY = 0;
+  if (!ReadRequiredField(*this, offsetXEdit, L"必须填写载入到目标地形组的偏移数值X", L"填写信息未完成",
+                         kRefusalBox, &offX) ||
+      !ReadRequiredField(*this, offsetYEdit, L"必须填写载入到目标地形组的偏移数值Y", L"填写信息未完成",
+                         kRefusalBox, &offY))
+    return;
   const std::wstring path = pathEdit.GetWindowText();
-  if (path.empty()) return refuse(L"必须填写文件目录", L"填写信息未完成");
+  if (path.empty()) return RefuseEntry(*this, L"必须填写文件目录", L"填写信息未完成");
   std::ifstream in(win32::NativePath(path), std::ios::binary);
-  if (!in) return refuse(win32::FormatWide(L"无法读取文件：%ls", path.c_str()), L"文件读取错误");
+  if (!in) return RefuseEntry(*this, win32::FormatWide(L"无法读取文件：%ls", path.c_str()), L"文件读取错误");
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   OldMapTiles result;
   if (!ConvertOldMap(file, offX, offY, &result))
-    return refuse(win32::FormatWide(L"%ls\n不是一个Brackenfell地图数据文件", path.c_str()),
-                  L"文件头信息校验失败");
+    return RefuseEntry(*this, win32::FormatWide(L"%ls\n不是一个Brackenfell地图数据文件", path.c_str()),
+                       L"文件头信息校验失败");
   fileData.assign(file.begin() + kHeaderSize, file.end());
   tiles = std::move(result.tiles);
   width = result.width;

@@ -34,11 +34,12 @@ BOOL CWallAdjust::OnInitDialog() {
 void CWallAdjust::OnOK() {
   if (IsDlgButtonChecked(kLayerRadio) == BST_CHECKED) scope = 0;
   if (IsDlgButtonChecked(kAllLayersRadio) == BST_CHECKED) scope = 1;
-  const std::wstring x = offsetXEdit.GetWindowText(), y = offsetYEdit.GetWindowText();
-  if (x.empty()) return void(MessageBox(L"必须填写x偏移", kApplicationName, MB_OK));
-  if (y.empty()) return void(MessageBox(L"必须填写y偏移", kApplicationName, MB_OK));
-  offsetX = ReadSignedField(x);
-  offsetY = ReadSignedField(y);
+  int32_t x = 0, y = 0;
+  if (!ReadRequiredField(*this, offsetXEdit, L"必须填写x偏移", kApplicationName, MB_OK, &x) ||
+      !ReadRequiredField(*this, offsetYEdit, L"必须填写y偏移", kApplicationName, MB_OK, &y))
+    return;
+  offsetX = x;
+  offsetY = y;
   EndDialog(IDOK);
 }
 

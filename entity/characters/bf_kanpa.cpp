@@ -136,9 +136,7 @@ void BF_Kanpa::Update() {
 void BF_Kanpa::RunScriptedAction() {
   switch (scriptAction) {
     case 0:
-      stand.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, stand, gravity);
       break;
     case 1:
       move.Step();
@@ -184,10 +182,7 @@ void BF_Kanpa::SetAction(int actionNumber, int value) {
         inspecting = 0;
         break;
       case 1:
-        vx = right ? scriptSpeed : -scriptSpeed;
-        skipMoveOnce = 1;
-        move.Step();
-        gravity.Step();
+        StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, move, gravity);
         break;
       case 2:
         vx = 0.0f;

@@ -98,9 +98,7 @@ void BF_King::RunScriptedAction() {
   const bool right = direction != 0;
   switch (scriptAction) {
     case 0:
-      stand.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, stand, gravity);
       break;
     case 1:
       if (collision.blockedBottom) {
@@ -162,10 +160,7 @@ void BF_King::SetAction(int actionNumber, int value) {
         vx = 0.0f;
         break;
       case 1:
-        vx = right ? scriptSpeed : -scriptSpeed;
-        skipMoveOnce = 1;
-        move.Step();
-        gravity.Step();
+        StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, move, gravity);
         break;
       case 2:
         vx = 0.0f;

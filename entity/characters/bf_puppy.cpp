@@ -94,9 +94,7 @@ void BF_Puppy::RunScriptedAction() {
   const bool right = direction != 0;
   switch (scriptAction) {
     case kPuppyScriptNormal:
-      stand.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, stand, gravity);
       break;
     case kPuppyScriptWalk:
       gravity.Step();

@@ -197,9 +197,7 @@ void SwimForm::RunScriptedAction() {
     case A::kNormal:
     case A::kStand:
       if (traits_.puppy && CurrentAction() == A::kStand && action != 0) break;
-      parts_[4]->Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, *parts_[4], gravity);
       break;
     case A::kFloat:
       vx = 0.0f;

@@ -24,6 +24,20 @@ void RunStateOnce(EntityState& state) {
   if (state.IsEnabled()) state.Step();
 }
 
+void StepScriptedStand(MyCharEntity& character, EntityState& stand, EntityState& gravity) {
+  stand.Step();
+  character.vx = 0.0f;
+  gravity.Step();
+}
+
+void StartScriptedWalk(MyCharEntity& character, float speed, uint8_t& skipMoveOnce,
+                       EntityState& move, EntityState& gravity) {
+  character.vx = character.direction != 0 ? speed : -speed;
+  skipMoveOnce = 1;
+  move.Step();
+  gravity.Step();
+}
+
 void MoveAndCollide(MyCharEntity& character, uint8_t& skipMoveOnce) {
   character.PublishStatus();
   character.ApplyCurrent();

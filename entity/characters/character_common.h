@@ -21,6 +21,15 @@ void PlayCharacterSound(const Entity& character, const wchar_t* name);
 // Runs one state's PostStep, then its Step while it is enabled.
 void RunStateOnce(EntityState& state);
 
+// One step of the scripted stand (script action 0): the stand state's step, no horizontal
+// speed, then gravity's step.
+void StepScriptedStand(MyCharEntity& character, EntityState& stand, EntityState& gravity);
+
+// The start of the scripted walk (script action 1): `speed` along the facing, the next move
+// skipped (`skipMoveOnce` set), then one step of the move state and of gravity.
+void StartScriptedWalk(MyCharEntity& character, float speed, uint8_t& skipMoveOnce,
+                       EntityState& move, EntityState& gravity);
+
 // The end of a character's update: the HUD status, the current, the carrier's velocity back on,
 // the contacts cleared, the move (skipped once when `skipMoveOnce` is set, which clears it), the
 // map collision and the slope.

@@ -117,9 +117,7 @@ void JackSantaCharacter::Update() {
 void JackSantaCharacter::RunScriptedAction() {
   switch (scriptAction) {
     case 0:
-      standState.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, standState, gravity);
       break;
     case 1:
       moveState.Step();
@@ -145,10 +143,7 @@ void JackSantaCharacter::SetAction(int actionNumber, int value) {
       vx = 0.0f;
       break;
     case 1:
-      vx = right ? scriptSpeed : -scriptSpeed;
-      skipMoveOnce = 1;
-      moveState.Step();
-      gravity.Step();
+      StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, moveState, gravity);
       break;
     case 2:
       vx = 0.0f;

@@ -85,7 +85,9 @@ void GunnerCharacter::UpdateWeaponLayers() {
   }
 }
 
-void GunnerCharacter::SetJumpAnimation(int image) { SetLookJumpAnimation(*this, names_.jump, image); }
+void GunnerCharacter::SetJumpAnimation(int image) {
+  SetLookJumpAnimation(*this, names_.jump, image);
+}
 
 void GunnerCharacter::StandAnimation(bool up) {
   const bool right = direction != 0;

@@ -23,7 +23,9 @@ bool CrossesLevelDown(int before, int after) {
   return CrossesLevelDown(before, after, kStrengthLevels);
 }
 
-bool CrossesLevelUp(int before, int after) { return CrossesLevelUp(before, after, kStrengthLevels); }
+bool CrossesLevelUp(int before, int after) {
+  return CrossesLevelUp(before, after, kStrengthLevels);
+}
 
 JackSantaCharacter::JackSantaCharacter(const Parts& parts)
     : MyCharEntity(kGroupPlayer),

@@ -31,6 +31,22 @@ struct DamageNumber {
   int kind;
 };
 
+// A placed experience crystal ("BF_exp") worth `exp`, as a character's OnCollect meets it.
+inline std::shared_ptr<Entity> ExpCrystal(int exp) {
+  auto crystal = std::make_shared<Entity>();
+  crystal->load.name = L"BF_exp";
+  crystal->exp = exp;
+  return crystal;
+}
+
+// A placed heart ("BF_heart") restoring `life`.
+inline std::shared_ptr<Entity> Heart(int life) {
+  auto heart = std::make_shared<Entity>();
+  heart->load.name = L"BF_heart";
+  heart->life = life;
+  return heart;
+}
+
 class QuoteTestHost : public CollectingHost<QuoteTestHost> {
  public:
   QuoteTestHost() {

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/characters/lone_character_table.h"
 #include "bench/common/allocation_counter.h"
 #include "entity/characters/bf_curly.h"
 #include "entity/characters/bf_king.h"
@@ -18,19 +19,10 @@
 
 namespace {
 
-PlayerStatusPanel g_panel;
-std::vector<std::shared_ptr<Entity>> g_children;
-
 template <class C>
 void RunGunner(benchmark::State& state, uint32_t input, bool inWater) {
   EngineServiceTable table;
-  ClearServiceTable(table);
-  table.PlaySoundByName = [](const wchar_t*) {};
-  table.SpawnEntity = [](std::shared_ptr<Entity>, std::shared_ptr<Entity> child) {
-    g_children.push_back(std::move(child));
-  };
-  table.GetPlayerIndex = [](void*, std::weak_ptr<Entity>) { return 0; };
-  table.GetPlayerStatusPanel = [](void*, int) { return &g_panel; };
+  FillLoneCharacterTable(table);
   auto q = std::static_pointer_cast<C>(C::Create());
   q->services = &table;
   q->OnAdded(q);
@@ -52,7 +44,7 @@ void RunGunner(benchmark::State& state, uint32_t input, bool inWater) {
   }
   state.counters["allocs_per_update"] =
       updates ? static_cast<double>(allocations) / static_cast<double>(updates) : 0.0;
-  g_children.clear();
+  g_loneChildren.clear();
 }
 
 void BM_QuoteStanding(benchmark::State& state) { RunGunner<BF_Quote>(state, 0, false); }

@@ -32,19 +32,6 @@ class BenchDummy : public Entity {
   }
 };
 
-template <class C>
-std::shared_ptr<C> AddGunner(BenchStage& stage, float x, float y) {
-  auto c = std::static_pointer_cast<C>(C::Create());
-  c->services = &stage.table;
-  c->x = c->prevX = x;
-  c->y = c->prevY = y;
-  c->direction = 1;
-  stage.res.AttachTileLinks(*c, stage.layer, stage.links);
-  c->OnAdded(c);
-  stage.res.InsertEntityIntoQuadtree(*c);
-  return c;
-}
-
 // The players' part of a frame as the game does it: links, input, update, filed again.
 uint64_t StepGunner(BenchStage& stage, GunnerCharacter& c, uint32_t input) {
   EntityRes::RemoveEntityFromQuadtree(c);
@@ -90,8 +77,8 @@ void BM_GunnersFrame(benchmark::State& state) {
   };
   stage.table.GetItemCount = [](void*, const wchar_t*) { return 1; };  // every upgrade held
   for (int i = 0; i < 20; ++i) stage.Place(L"bench_dummy", 8 + 2 * i, 10 - (i % 3));
-  auto quote = AddGunner<BF_Quote>(stage, 56.0f, 168.0f);
-  auto curly = AddGunner<BF_Curly>(stage, 40.0f, 168.0f);
+  auto quote = stage.AddCharacter<BF_Quote>(56.0f, 168.0f);
+  auto curly = stage.AddCharacter<BF_Curly>(40.0f, 168.0f);
   stage.Frame();
   uint64_t characterUpdates = 0, allocations = 0, steps = 0, live = 0;
   int sinceRenew = 0;

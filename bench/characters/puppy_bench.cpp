@@ -7,27 +7,17 @@
 #include <memory>
 #include <vector>
 
+#include "bench/characters/lone_character_table.h"
 #include "bench/common/allocation_counter.h"
 #include "entity/characters/bf_puppy.h"
-#include "entity/framework/engine_service_table.h"
-#include "entity/framework/player_status_panel.h"
 
 namespace {
-
-PlayerStatusPanel g_puppyPanel;
-std::vector<std::shared_ptr<Entity>> g_puppyChildren;
 
 constexpr int kLeapUpdates = 16;
 
 void RunPuppy(benchmark::State& state, uint32_t input, bool bites) {
   EngineServiceTable table;
-  ClearServiceTable(table);
-  table.PlaySoundByName = [](const wchar_t*) {};
-  table.SpawnEntity = [](std::shared_ptr<Entity>, std::shared_ptr<Entity> child) {
-    g_puppyChildren.push_back(std::move(child));
-  };
-  table.GetPlayerIndex = [](void*, std::weak_ptr<Entity>) { return 0; };
-  table.GetPlayerStatusPanel = [](void*, int) { return &g_puppyPanel; };
+  FillLoneCharacterTable(table);
   auto p = std::static_pointer_cast<BF_Puppy>(BF_Puppy::Create());
   p->services = &table;
   p->OnAdded(p);
@@ -52,15 +42,15 @@ void RunPuppy(benchmark::State& state, uint32_t input, bool bites) {
     frame();
     allocations += bench::AllocationCount() - before;
     ++updates;
-    if (g_puppyChildren.size() >= 64) {
+    if (g_loneChildren.size() >= 64) {
       state.PauseTiming();
-      g_puppyChildren.clear();
+      g_loneChildren.clear();
       state.ResumeTiming();
     }
   }
   state.counters["allocs_per_update"] =
       updates ? static_cast<double>(allocations) / static_cast<double>(updates) : 0.0;
-  g_puppyChildren.clear();
+  g_loneChildren.clear();
 }
 
 void BM_PuppyStanding(benchmark::State& state) { RunPuppy(state, 0, false); }

@@ -32,18 +32,6 @@ class SantaBenchDummy : public Entity {
   }
 };
 
-std::shared_ptr<BF_Santa> AddSanta(BenchStage& stage, float x, float y) {
-  auto s = std::static_pointer_cast<BF_Santa>(BF_Santa::Create());
-  s->services = &stage.table;
-  s->x = s->prevX = x;
-  s->y = s->prevY = y;
-  s->direction = 1;
-  stage.res.AttachTileLinks(*s, stage.layer, stage.links);
-  s->OnAdded(s);
-  stage.res.InsertEntityIntoQuadtree(*s);
-  return s;
-}
-
 // The player's part of a frame as the game does it: links, latched input, update, filed again.
 void StepSanta(BenchStage& stage, BF_Santa& s, uint32_t keys) {
   EntityRes::RemoveEntityFromQuadtree(s);
@@ -81,7 +69,7 @@ void BM_SantaGhostFireFrame(benchmark::State& state) {
     return nullptr;
   };
   for (int i = 0; i < 20; ++i) stage.Place(L"bench_dummy", 8 + 2 * i, 10 - (i % 3));
-  auto santa = AddSanta(stage, 56.0f, 168.0f);
+  auto santa = stage.AddCharacter<BF_Santa>(56.0f, 168.0f);
   santa->meter = 35;
   santa->Command(L"ghostfire_get", 1);
   const uint32_t attack = SkillKeyBit(0);

@@ -75,6 +75,20 @@ struct BenchStage {
     for (int c = 0; c < width; ++c) Tile(c, 0) = Tile(c, height - 1) = solid;
     for (int r = 0; r < height; ++r) Tile(0, r) = Tile(width - 1, r) = solid;
   }
+  // A character made by its registry creator, facing right at (x, y) (its previous position
+  // there too), linked to the layer's tiles, added and filed in the quadtree.
+  template <class C>
+  std::shared_ptr<C> AddCharacter(float x, float y) {
+    auto c = std::static_pointer_cast<C>(C::Create());
+    c->services = &table;
+    c->x = c->prevX = x;
+    c->y = c->prevY = y;
+    c->direction = 1;
+    res.AttachTileLinks(*c, layer, links);
+    c->OnAdded(c);
+    res.InsertEntityIntoQuadtree(*c);
+    return c;
+  }
   // A player-group target at (x, y), registered as global entity "player<n>".
   void AddTarget(float x, float y) {
     auto t = std::make_shared<Entity>(kGroupPlayer);

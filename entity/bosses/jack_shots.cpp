@@ -7,6 +7,16 @@ namespace {
 
 constexpr wchar_t kSheet[] = L"BF_BrackenfellMod";
 
+// The attack of a shot that catches and does not hurt: all zero.
+void ClearAttack(int& damage, float& angle, bool& flag, int& a, float& b, float& c) {
+  damage = 0;
+  angle = 0.0f;
+  flag = false;
+  a = 0;
+  b = 0.0f;
+  c = 0.0f;
+}
+
 }  // namespace
 
 JackShot::JackShot(const std::shared_ptr<Entity>& shotOwner, const wchar_t* typeName,
@@ -139,12 +149,7 @@ const wchar_t* BF_JackCatcherBlade::AnimationName() const {
 
 void BF_JackCatcherBlade::GetAttack(std::weak_ptr<Entity>, int& damage, float& angle, bool& flag,
                                     int& a, float& b, float& c) {
-  damage = 0;
-  angle = 0.0f;
-  flag = false;
-  a = 0;
-  b = 0.0f;
-  c = 0.0f;
+  ClearAttack(damage, angle, flag, a, b, c);
 }
 
 BF_JackCatcherBomb::BF_JackCatcherBomb(const std::shared_ptr<Entity>& shotOwner)
@@ -158,10 +163,5 @@ const wchar_t* BF_JackCatcherBomb::AnimationName() const {
 
 void BF_JackCatcherBomb::GetAttack(std::weak_ptr<Entity>, int& damage, float& angle, bool& flag,
                                    int& a, float& b, float& c) {
-  damage = 0;
-  angle = 0.0f;
-  flag = false;
-  a = 0;
-  b = 0.0f;
-  c = 0.0f;
+  ClearAttack(damage, angle, flag, a, b, c);
 }

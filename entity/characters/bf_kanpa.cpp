@@ -25,9 +25,8 @@ constexpr int kStrainedFace = 2;
 constexpr int kNormalPose = 3;
 constexpr int kSecondPose = 4;
 
-// The level boundaries of the meter.
-constexpr int kLevel2 = 5;
-constexpr int kLevel3 = 10;
+// The level borders of the meter.
+constexpr MeterLevels kLevels{5, 10};
 
 }  // namespace
 
@@ -36,10 +35,7 @@ BF_Kanpa::BF_Kanpa() : MyCharEntity(kGroupPlayer) {
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   collision.deadlyTileDamage = 0;
-  collision.boxLeft = 5.0f;
-  collision.boxTop = 6.0f;
-  collision.boxRight = 5.0f;
-  collision.boxBottom = 8.0f;
+  SetStandingBox(collision);
   life = maxLife = 3;
   meter = 0;
   maxMeter = 20;
@@ -85,14 +81,13 @@ void BF_Kanpa::OnAdded(std::weak_ptr<Entity> self) {
   SetInWater(0);
   AssignSkillKey(&fishing, 1);
   fishing.unavailable = 0;
-  stand.PostStep();
-  if (stand.IsEnabled()) stand.Step();
+  RunStateOnce(stand);
   UpdateLayers();
   Entity::OnAdded(std::move(self));
 }
 
 void BF_Kanpa::PlaySound(const wchar_t* name) {
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  PlayCharacterSound(*this, name);
 }
 
 void BF_Kanpa::UpdateLayers() {
@@ -115,14 +110,10 @@ void BF_Kanpa::UpdateLayers() {
 }
 
 void BF_Kanpa::SetJumpAnimation(int image) {
-  const bool right = direction != 0;
-  switch (lookDirection) {
-    case 0: animation = right ? L"mc_kanpa_jump_r" : L"mc_kanpa_jump_l"; break;
-    case -1: animation = right ? L"mc_kanpa_jump_ru" : L"mc_kanpa_jump_lu"; break;
-    case 1: animation = right ? L"mc_kanpa_jump_rd" : L"mc_kanpa_jump_ld"; break;
-    default: animation.clear(); break;
-  }
-  frame = image;
+  static constexpr const wchar_t* kJump[6] = {L"mc_kanpa_jump_r",  L"mc_kanpa_jump_l",
+                                              L"mc_kanpa_jump_ru", L"mc_kanpa_jump_lu",
+                                              L"mc_kanpa_jump_rd", L"mc_kanpa_jump_ld"};
+  SetLookJumpAnimation(*this, kJump, image);
 }
 
 void BF_Kanpa::DieCrushed() { DieAndQueueEvent(*this, CrushDeathEvent(crushEvent), L"tCrush"); }
@@ -139,25 +130,13 @@ void BF_Kanpa::Update() {
     RunScriptedAction();
   }
 
-  PublishStatus();
-  ApplyCurrent();
-  AddCarrierVelocity();
-  ClearContacts();
-  if (skipMoveOnce) {
-    skipMoveOnce = 0;
-  } else {
-    Entity::Update();
-  }
-  CollideWithMap();
-  ApplySlope();
+  MoveAndCollide(*this, skipMoveOnce);
 }
 
 void BF_Kanpa::RunScriptedAction() {
   switch (scriptAction) {
     case 0:
-      stand.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, stand, gravity);
       break;
     case 1:
       move.Step();
@@ -175,8 +154,7 @@ void BF_Kanpa::RunScriptedAction() {
       vx = vy = 0.0f;
       break;
     case 10:
-      resist.PostStep();
-      if (resist.IsEnabled()) resist.Step();
+      RunStateOnce(resist);
       break;
     case 11:
       vx = 0.0f;
@@ -204,10 +182,7 @@ void BF_Kanpa::SetAction(int actionNumber, int value) {
         inspecting = 0;
         break;
       case 1:
-        vx = right ? scriptSpeed : -scriptSpeed;
-        skipMoveOnce = 1;
-        move.Step();
-        gravity.Step();
+        StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, move, gravity);
         break;
       case 2:
         vx = 0.0f;
@@ -342,43 +317,17 @@ bool BF_Kanpa::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angl
     return verdict;
   }
 
-  dealt = damage;
-  invincible.AddDamage(damage);
-  life -= damage;
   const int cost = 2 * damage;
-  if (life > 0) {
-    PlaySound(L"BF_050_tolvane_squeak");
-    const bool leavesLevel3 = meter >= kLevel3 && meter - cost < kLevel3;
-    const bool leavesLevel2 = meter >= kLevel2 && meter - cost < kLevel2;
-    if (leavesLevel3 || leavesLevel2) SpawnLevelDown(shared_from_this(), x, y);
-  } else {
-    DieAndQueueEvent(*this, L"Died", L"tDeath");
+  if (LoseLifeOrDie(*this, invincible, damage, dealt, L"BF_050_tolvane_squeak") &&
+      CrossesLevelDown(meter, meter - cost, kLevels)) {
+    SpawnLevelDown(shared_from_this(), x, y);
   }
   meter = std::max(meter - cost, 0);
   RecoilFromDamage(*this, flash, damage, angle, b, StateKind::kKanpaHurt);
   return true;
 }
 
-void BF_Kanpa::OnCollect(std::weak_ptr<Entity> itemRef) {
-  const std::shared_ptr<Entity> item = itemRef.lock();
-  if (!item || !item->alive) return;
-  if (item->load.name == L"BF_exp") {
-    BlinkHudMeter(*this);
-    const int m = meter;
-    const int v = item->exp;
-    const bool reachesLevel2 = m < kLevel2 && m + v > kLevel2 - 1;
-    const bool reachesLevel3 = m >= kLevel2 && m < kLevel3 && m + v > kLevel3 - 1;
-    if (reachesLevel2 || reachesLevel3) SpawnLevelUp(shared_from_this(), x, y);
-    meter = std::min(meter + v, maxMeter);
-    PlaySound(L"BF_014_get_xp");
-    ShowNumberAbove(*this, v, 3);
-    item->Remove();
-  } else if (item->load.name == L"BF_heart") {
-    life = std::min(life + item->life, maxLife);
-    PlaySound(L"BF_020_health_refill");
-    item->Remove();
-  }
-}
+void BF_Kanpa::OnCollect(std::weak_ptr<Entity> item) { CollectExpOrHeart(*this, item, &kLevels); }
 
 void BF_Kanpa::LoadState() {
   MyCharEntity::LoadState();

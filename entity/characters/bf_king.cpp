@@ -13,14 +13,6 @@ namespace {
 
 constexpr wchar_t kSheet[] = L"BF_BrackenfellMod";
 
-// The standing box, and the fish pose's smaller one.
-void SetStandingBox(EntityCollision& c) {
-  c.boxLeft = 5.0f;
-  c.boxTop = 6.0f;
-  c.boxRight = 5.0f;
-  c.boxBottom = 8.0f;
-}
-
 }  // namespace
 
 BF_King::BF_King() : MyCharEntity(kGroupPlayer) {
@@ -65,26 +57,21 @@ void BF_King::OnAdded(std::weak_ptr<Entity> self) {
     AssignSkillKey(skill, key++);
     skill->unavailable = 0;
   }
-  stand.PostStep();
-  if (stand.IsEnabled()) stand.Step();
+  RunStateOnce(stand);
   Entity::OnAdded(std::move(self));
 }
 
 void BF_King::PlaySound(const wchar_t* name) {
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  PlayCharacterSound(*this, name);
 }
 
 int BF_King::LiveSwordBlades() { return CountLiveShots(swordBlades); }
 
 void BF_King::SetJumpAnimation(int image) {
-  const bool right = direction != 0;
-  switch (lookDirection) {
-    case 0: animation = right ? L"mc_king_jump_r" : L"mc_king_jump_l"; break;
-    case -1: animation = right ? L"mc_king_jump_ru" : L"mc_king_jump_lu"; break;
-    case 1: animation = right ? L"mc_king_jump_rd" : L"mc_king_jump_ld"; break;
-    default: animation.clear(); break;
-  }
-  frame = image;
+  static constexpr const wchar_t* kJump[6] = {L"mc_king_jump_r",  L"mc_king_jump_l",
+                                              L"mc_king_jump_ru", L"mc_king_jump_lu",
+                                              L"mc_king_jump_rd", L"mc_king_jump_ld"};
+  SetLookJumpAnimation(*this, kJump, image);
 }
 
 void BF_King::GetCarryOffset(float& dx, float& dy) {
@@ -104,26 +91,14 @@ void BF_King::Update() {
     RunScriptedAction();
   }
 
-  PublishStatus();
-  ApplyCurrent();
-  AddCarrierVelocity();
-  ClearContacts();
-  if (skipMoveOnce) {
-    skipMoveOnce = 0;
-  } else {
-    Entity::Update();
-  }
-  CollideWithMap();
-  ApplySlope();
+  MoveAndCollide(*this, skipMoveOnce);
 }
 
 void BF_King::RunScriptedAction() {
   const bool right = direction != 0;
   switch (scriptAction) {
     case 0:
-      stand.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, stand, gravity);
       break;
     case 1:
       if (collision.blockedBottom) {
@@ -185,10 +160,7 @@ void BF_King::SetAction(int actionNumber, int value) {
         vx = 0.0f;
         break;
       case 1:
-        vx = right ? scriptSpeed : -scriptSpeed;
-        skipMoveOnce = 1;
-        move.Step();
-        gravity.Step();
+        StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, move, gravity);
         break;
       case 2:
         vx = 0.0f;
@@ -264,14 +236,7 @@ bool BF_King::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle
   if (DecideHitBeforeDamage(*this, attacker, damage, angle, flag, a, b, c, dealt, verdict)) {
     return verdict;
   }
-  dealt = damage;
-  invincible.AddDamage(damage);
-  life -= damage;
-  if (life > 0) {
-    PlaySound(L"BF_050_tolvane_squeak");
-  } else {
-    DieAndQueueEvent(*this, L"Died", L"tDeath");
-  }
+  LoseLifeOrDie(*this, invincible, damage, dealt, L"BF_050_tolvane_squeak");
   RecoilFromDamage(*this, flash, damage, angle, b, StateKind::kKingHurt);
   return true;
 }

@@ -33,10 +33,7 @@ BF_Puppy::BF_Puppy() : MyCharEntity(kGroupPlayer) {
   sheet = kPuppySheet;
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
-  collision.boxLeft = 5.0f;
-  collision.boxTop = 6.0f;
-  collision.boxRight = 5.0f;
-  collision.boxBottom = 8.0f;
+  SetStandingBox(collision);
   life = maxLife = 100;
   meter = 0;
   maxMeter = 5;
@@ -71,13 +68,12 @@ void BF_Puppy::OnAdded(std::weak_ptr<Entity> self) {
   SetInWater(0);
   AssignSkillKey(&bite, 0);
   bite.unavailable = 0;
-  stand.PostStep();
-  if (stand.IsEnabled()) stand.Step();
+  RunStateOnce(stand);
   Entity::OnAdded(std::move(self));
 }
 
 void BF_Puppy::PlaySound(const wchar_t* name) {
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  PlayCharacterSound(*this, name);
 }
 
 void BF_Puppy::Update() {
@@ -91,26 +87,14 @@ void BF_Puppy::Update() {
     RunScriptedAction();
   }
 
-  PublishStatus();
-  ApplyCurrent();
-  AddCarrierVelocity();
-  ClearContacts();
-  if (skipMoveOnce) {
-    skipMoveOnce = 0;
-  } else {
-    Entity::Update();
-  }
-  CollideWithMap();
-  ApplySlope();
+  MoveAndCollide(*this, skipMoveOnce);
 }
 
 void BF_Puppy::RunScriptedAction() {
   const bool right = direction != 0;
   switch (scriptAction) {
     case kPuppyScriptNormal:
-      stand.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, stand, gravity);
       break;
     case kPuppyScriptWalk:
       gravity.Step();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entity/characters/character_common.h"
 #include "entity/characters/follow_chain.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr wchar_t kSheet[] = L"BF_BrackenfellMod";
 using A = SwimAction;
+
+// The meter's level borders.
+constexpr MeterLevels kLevels{10, 30};
 
 #define NAMES(prefix, suffix) {prefix suffix "_l", prefix suffix "_r"}
 
@@ -102,7 +106,7 @@ SwimAction SwimForm::ActionOf(int number) const {
 SwimAction SwimForm::CurrentAction() const { return ActionOf(scriptAction); }
 
 void SwimForm::PlaySound(const wchar_t* name) {
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  PlayCharacterSound(*this, name);
 }
 
 void SwimForm::SwimAnimation() { animation = traits_.swim[direction != 0 ? 1 : 0]; }
@@ -123,39 +127,17 @@ void SwimForm::OnAdded(std::weak_ptr<Entity> self) {
   SwitchState(profile_.standKind);
   SetInWater(1);
   EntityState* stand = parts_[4];
-  stand->PostStep();
-  if (stand->IsEnabled()) stand->Step();
+  RunStateOnce(*stand);
   Entity::OnAdded(self);
-}
-
-void SwimForm::Die(const wchar_t* eventName, const wchar_t* trigger) {
-  SpawnSmokeBurst(shared_from_this(), x, y, 8);
-  life = 0;
-  PublishStatus();
-  hidden = 1;
-  if (services == nullptr || services->QueueEvent == nullptr) return;
-  PlaySound(L"BF_017_quote_die");
-  if (services->PauseMusic != nullptr) services->PauseMusic();
-  services->QueueEvent(services->EventRunnerContext, eventName, trigger);
 }
 
 void SwimForm::Update() {
   Entity::ClampToMap();
   RemoveCarrierVelocity();
-  if (CheckCrushed(&crushEvent)) {
-    Die(crushEvent.empty() ? L"DeathByMovingPlatform" : crushEvent.c_str(), L"tCrush");
-  }
+  if (CheckCrushed(&crushEvent)) DieAndQueueEvent(*this, CrushDeathEvent(crushEvent), L"tCrush");
 
   if (scriptAction == 0 && group == kGroupPlayer) {
-    for (EntityState* state : states) {
-      state->PostStep();
-      if (state->IsEnabled()) state->Step();
-    }
-    if (actionValue >= 1) {
-      --actionValue;
-    } else if (action > 0) {
-      --action;
-    }
+    StepStatesAndCountDown(*this);
     if (aiEnabled) {
       if (services != nullptr && services->HasQueuedEvents != nullptr &&
           !services->HasQueuedEvents(services->EventRunnerContext)) {
@@ -169,17 +151,7 @@ void SwimForm::Update() {
     RunScriptedAction();
   }
 
-  PublishStatus();
-  ApplyCurrent();
-  AddCarrierVelocity();
-  ClearContacts();
-  if (skipMoveOnce) {
-    skipMoveOnce = 0;
-  } else {
-    Entity::Update();
-  }
-  CollideWithMap();
-  ApplySlope();
+  MoveAndCollide(*this, skipMoveOnce);
 }
 
 void SwimForm::FollowNearestPlayer() {
@@ -225,9 +197,7 @@ void SwimForm::RunScriptedAction() {
     case A::kNormal:
     case A::kStand:
       if (traits_.puppy && CurrentAction() == A::kStand && action != 0) break;
-      parts_[4]->Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, *parts_[4], gravity);
       break;
     case A::kFloat:
       vx = 0.0f;
@@ -385,45 +355,19 @@ void SwimForm::GetSaveSlotPicture(std::wstring& outSheet, std::wstring& outAnima
 bool SwimForm::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
                           int a, float b, float c, int& dealt) {
   if (aiEnabled) return false;
-  if (services != nullptr && services->HasQueuedEvents != nullptr &&
-      services->HasQueuedEvents(services->EventRunnerContext)) {
-    return false;
+  bool verdict = false;
+  if (DecideHitBeforeDamage(*this, attacker, damage, angle, flag, a, b, c, dealt, verdict)) {
+    return verdict;
   }
-  bool taken = true;
-  for (EntityState* state : states) {
-    if (state->FilterDamage(attacker, damage, angle, flag, a, b, c, dealt, taken)) return taken;
-  }
-  for (EntitySkillState* skill : skills) {
-    if (skill->FilterDamage(attacker, damage, angle, flag, a, b, c, dealt, taken)) return taken;
-  }
-  // A filter that leaves no damage (or turns it negative, which would heal) refuses the hit.
-  if (damage <= 0) return false;
 
-  dealt = damage;
-  invincible.AddDamage(damage);
-  life -= damage;
   const int lowered = meter - 2 * damage;
-  if (life < 1) {
-    Die(L"Died", L"tDeath");
-  } else {
-    PlaySound(L"BF_050_tolvane_squeak");
-    if (!traits_.puppy && ((meter > 29 && lowered < 30) || (meter > 9 && lowered < 10))) {
-      SpawnLevelDown(shared_from_this(), x, y);
-    }
+  // The puppy form never shows the level-down sign.
+  if (LoseLifeOrDie(*this, invincible, damage, dealt, L"BF_050_tolvane_squeak") &&
+      !traits_.puppy && CrossesLevelDown(meter, lowered, kLevels)) {
+    SpawnLevelDown(shared_from_this(), x, y);
   }
   meter = std::max(lowered, 0);
-  if (b > 0.0f) {
-    const float radians = angle * 0.017453292f;
-    vx = std::cos(radians) * b;
-    vy = std::sin(radians) * b - 1.0f;
-  }
-  flash.counter = 5;
-  if (services != nullptr && services->DamageNumberContext != nullptr &&
-      services->AddDamageNumber != nullptr) {
-    services->AddDamageNumber(services->DamageNumberContext, damage, x, y - 16.0f, 1,
-                              weak_from_this());
-  }
-  SwitchState(profile_.hurtKind);
+  RecoilFromDamage(*this, flash, damage, angle, b, profile_.hurtKind);
   return true;
 }
 
@@ -441,16 +385,10 @@ void SwimForm::OnCollect(std::weak_ptr<Entity> itemRef) {
       }
     }
     const int raised = meter + item->exp;
-    if ((meter <= 9 && raised > 9) || (meter >= 10 && meter <= 29 && raised > 29)) {
-      SpawnLevelUp(shared_from_this(), x, y);
-    }
+    if (CrossesLevelUp(meter, raised, kLevels)) SpawnLevelUp(shared_from_this(), x, y);
     meter = std::min(raised, maxMeter);
     PlaySound(L"BF_014_get_xp");
-    if (services != nullptr && services->DamageNumberContext != nullptr &&
-        services->AddDamageNumber != nullptr) {
-      services->AddDamageNumber(services->DamageNumberContext, item->exp, x, y - 16.0f, 3,
-                                weak_from_this());
-    }
+    ShowNumberAbove(*this, item->exp, 3);
     item->Remove();
     return;
   }

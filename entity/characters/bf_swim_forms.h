@@ -100,7 +100,6 @@ class SwimForm : public MyCharEntity {
   void SwimAnimation();
   void SwimTowards(float tx, float ty, bool targetIsSelf);
   void PlaySound(const wchar_t* name);
-  void Die(const wchar_t* eventName, const wchar_t* trigger);
 
   const SwimFormTraits& traits_;
   const SwimProfile& profile_;

@@ -7,6 +7,62 @@
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/player_status_panel.h"
 
+void SetStandingBox(EntityCollision& collision) {
+  collision.boxLeft = 5.0f;
+  collision.boxTop = 6.0f;
+  collision.boxRight = 5.0f;
+  collision.boxBottom = 8.0f;
+}
+
+void PlayCharacterSound(const Entity& character, const wchar_t* name) {
+  const EngineServiceTable* services = character.services;
+  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+}
+
+void RunStateOnce(EntityState& state) {
+  state.PostStep();
+  if (state.IsEnabled()) state.Step();
+}
+
+void StepScriptedStand(MyCharEntity& character, EntityState& stand, EntityState& gravity) {
+  stand.Step();
+  character.vx = 0.0f;
+  gravity.Step();
+}
+
+void StartScriptedWalk(MyCharEntity& character, float speed, uint8_t& skipMoveOnce,
+                       EntityState& move, EntityState& gravity) {
+  character.vx = character.direction != 0 ? speed : -speed;
+  skipMoveOnce = 1;
+  move.Step();
+  gravity.Step();
+}
+
+void MoveAndCollide(MyCharEntity& character, uint8_t& skipMoveOnce) {
+  character.PublishStatus();
+  character.ApplyCurrent();
+  character.AddCarrierVelocity();
+  character.ClearContacts();
+  if (skipMoveOnce) {
+    skipMoveOnce = 0;
+  } else {
+    character.Entity::Update();
+  }
+  character.CollideWithMap();
+  character.ApplySlope();
+}
+
+void SetLookJumpAnimation(MyCharEntity& character, const wchar_t* const (&jump)[6], int image) {
+  const int side = character.direction != 0 ? 0 : 1;
+  switch (character.lookDirection) {
+    case 0: character.animation = jump[side]; break;
+    case -1: character.animation = jump[2 + side]; break;
+    case 1: character.animation = jump[4 + side]; break;
+    default: character.animation.clear(); break;
+  }
+  character.frame = image;
+}
+
 void StepStatesAndCountDown(MyCharEntity& character) {
   for (EntityState* state : character.states) {
     state->PostStep();
@@ -41,6 +97,29 @@ bool DecideHitBeforeDamage(MyCharEntity& character, const std::weak_ptr<Entity>&
     return true;
   }
   return false;
+}
+
+bool LoseLifeOrDie(MyCharEntity& character, EntityStateInvincible& invincible, int damage,
+                   int& dealt, const wchar_t* hurtSound) {
+  dealt = damage;
+  invincible.AddDamage(damage);
+  character.life -= damage;
+  if (character.life > 0) {
+    PlayCharacterSound(character, hurtSound);
+    return true;
+  }
+  DieAndQueueEvent(character, L"Died", L"tDeath");
+  return false;
+}
+
+bool CrossesLevelDown(int before, int after, const MeterLevels& levels) {
+  return (before >= levels.third && after < levels.third) ||
+         (before >= levels.second && after < levels.second);
+}
+
+bool CrossesLevelUp(int before, int after, const MeterLevels& levels) {
+  return (before < levels.second && after >= levels.second) ||
+         (before >= levels.second && before < levels.third && after >= levels.third);
 }
 
 void DieAndQueueEvent(MyCharEntity& character, const wchar_t* event, const wchar_t* flag) {
@@ -103,24 +182,23 @@ void RefuseSkillPress(Entity& character, const EntitySkillState& skill) {
   character.heldBits |= skill.keyBit;
 }
 
-void CollectExpOrHeart(MyCharEntity& character, const std::weak_ptr<Entity>& itemRef) {
+void CollectExpOrHeart(MyCharEntity& character, const std::weak_ptr<Entity>& itemRef,
+                       const MeterLevels* levels) {
   const std::shared_ptr<Entity> item = itemRef.lock();
   if (!item || !item->alive) return;
-  const EngineServiceTable* services = character.services;
-  auto play = [services](const wchar_t* name) {
-    if (services != nullptr && services->PlaySoundByName != nullptr) {
-      services->PlaySoundByName(name);
-    }
-  };
   if (item->load.name == L"BF_exp") {
     BlinkHudMeter(character);
+    if (levels != nullptr &&
+        CrossesLevelUp(character.meter, character.meter + item->exp, *levels)) {
+      SpawnLevelUp(character.shared_from_this(), character.x, character.y);
+    }
     character.meter = std::min(character.meter + item->exp, character.maxMeter);
-    play(L"BF_014_get_xp");
+    PlayCharacterSound(character, L"BF_014_get_xp");
     ShowNumberAbove(character, item->exp, 3);
     item->Remove();
   } else if (item->load.name == L"BF_heart") {
     character.life = std::min(character.life + item->life, character.maxLife);
-    play(L"BF_020_health_refill");
+    PlayCharacterSound(character, L"BF_020_health_refill");
     item->Remove();
   }
 }

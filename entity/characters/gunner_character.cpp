@@ -33,10 +33,7 @@ GunnerCharacter::GunnerCharacter(const Parts& parts)
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   collision.deadlyTileDamage = 10;
-  collision.boxLeft = 5.0f;
-  collision.boxTop = 6.0f;
-  collision.boxRight = 5.0f;
-  collision.boxBottom = 8.0f;
+  SetStandingBox(collision);
   aiTypeKey = L"BF_actioncopy_ai";
   invincible.blink = 1;
 }
@@ -66,7 +63,7 @@ void GunnerCharacter::AddStatesAndSkills(std::initializer_list<EntityState*> mov
 bool GunnerCharacter::ExtraCommand(const std::wstring&, int) { return false; }
 
 void GunnerCharacter::PlaySound(const wchar_t* name) {
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  PlayCharacterSound(*this, name);
 }
 
 bool GunnerCharacter::StopBooster() {
@@ -89,14 +86,7 @@ void GunnerCharacter::UpdateWeaponLayers() {
 }
 
 void GunnerCharacter::SetJumpAnimation(int image) {
-  const int right = direction != 0 ? 0 : 1;
-  switch (lookDirection) {
-    case 0: animation = names_.jump[right]; break;
-    case -1: animation = names_.jump[2 + right]; break;
-    case 1: animation = names_.jump[4 + right]; break;
-    default: animation.clear(); break;
-  }
-  frame = image;
+  SetLookJumpAnimation(*this, names_.jump, image);
 }
 
 void GunnerCharacter::StandAnimation(bool up) {
@@ -176,9 +166,7 @@ void GunnerCharacter::RunScriptedAction() {
   };
   switch (scriptAction) {
     case 0:
-      standState.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, standState, gravity);
       break;
     case 1:
       moveState.Step();
@@ -232,8 +220,7 @@ void GunnerCharacter::RunScriptedAction() {
         SetAction(201, direction);
         SetAction(0, direction);
       }
-      gravity.PostStep();
-      if (gravity.IsEnabled()) gravity.Step();
+      RunStateOnce(gravity);
       break;
     case 9:
       if (const std::shared_ptr<Entity> t = target.lock()) {
@@ -257,10 +244,7 @@ void GunnerCharacter::SetAction(int actionNumber, int value) {
         vx = 0.0f;
         break;
       case 1:
-        vx = right ? scriptSpeed : -scriptSpeed;
-        skipMoveOnce = 1;
-        moveState.Step();
-        gravity.Step();
+        StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, moveState, gravity);
         break;
       case 2:
         vx = 0.0f;
@@ -427,14 +411,7 @@ bool GunnerCharacter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, flo
     return verdict;
   }
 
-  dealt = damage;
-  invincible.AddDamage(damage);
-  life -= damage;
-  if (life > 0) {
-    PlaySound(L"BF_016_quote_hurt");
-  } else {
-    DieAndQueueEvent(*this, L"Died", L"tDeath");
-  }
+  LoseLifeOrDie(*this, invincible, damage, dealt, L"BF_016_quote_hurt");
   RecoilFromDamage(*this, flash, damage, angle, b, hurtKind_);
   return true;
 }

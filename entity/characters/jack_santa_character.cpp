@@ -15,18 +15,16 @@ constexpr wchar_t kJackSantaSheet[] = L"BF_BrackenfellMod";
 constexpr wchar_t kJackSantaShowGunKey[] = L"showGun";
 
 // The borders of the weapons' strength levels on the meter.
-constexpr int kStrength1Meter = 10;
-constexpr int kStrength2Meter = 30;
+constexpr MeterLevels kStrengthLevels{10, 30};
 
 }  // namespace
 
 bool CrossesLevelDown(int before, int after) {
-  return (before >= kStrength2Meter && after < kStrength2Meter) || (before >= kStrength1Meter && after < kStrength1Meter);
+  return CrossesLevelDown(before, after, kStrengthLevels);
 }
 
 bool CrossesLevelUp(int before, int after) {
-  return (before < kStrength1Meter && after >= kStrength1Meter) ||
-         (before >= kStrength1Meter && before < kStrength2Meter && after >= kStrength2Meter);
+  return CrossesLevelUp(before, after, kStrengthLevels);
 }
 
 JackSantaCharacter::JackSantaCharacter(const Parts& parts)
@@ -42,10 +40,7 @@ JackSantaCharacter::JackSantaCharacter(const Parts& parts)
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   collision.deadlyTileDamage = 0;
-  collision.boxLeft = 5.0f;
-  collision.boxTop = 6.0f;
-  collision.boxRight = 5.0f;
-  collision.boxBottom = 8.0f;
+  SetStandingBox(collision);
   meter = 0;
   maxMeter = 50;
   throwItems = 0;
@@ -74,15 +69,14 @@ void JackSantaCharacter::AddStatesAndSkills(std::initializer_list<EntityState*> 
     AssignSkillKey(first, 0);
     first->unavailable = 0;
   }
-  standState.PostStep();
-  if (standState.IsEnabled()) standState.Step();
+  RunStateOnce(standState);
   ApplyGunLayers();
 }
 
 bool JackSantaCharacter::SkillCommand(const std::wstring&, int) { return false; }
 
 void JackSantaCharacter::PlaySound(const wchar_t* name) {
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  PlayCharacterSound(*this, name);
 }
 
 void JackSantaCharacter::ApplyGunLayers() {
@@ -118,26 +112,14 @@ void JackSantaCharacter::Update() {
     RunScriptedAction();
   }
 
-  PublishStatus();
-  ApplyCurrent();
-  AddCarrierVelocity();
-  ClearContacts();
   // Only the scripted walk skips a step; an AI controller's follow flag does not.
-  if (skipMoveOnce) {
-    skipMoveOnce = 0;
-  } else {
-    Entity::Update();
-  }
-  CollideWithMap();
-  ApplySlope();
+  MoveAndCollide(*this, skipMoveOnce);
 }
 
 void JackSantaCharacter::RunScriptedAction() {
   switch (scriptAction) {
     case 0:
-      standState.Step();
-      vx = 0.0f;
-      gravity.Step();
+      StepScriptedStand(*this, standState, gravity);
       break;
     case 1:
       moveState.Step();
@@ -163,10 +145,7 @@ void JackSantaCharacter::SetAction(int actionNumber, int value) {
       vx = 0.0f;
       break;
     case 1:
-      vx = right ? scriptSpeed : -scriptSpeed;
-      skipMoveOnce = 1;
-      moveState.Step();
-      gravity.Step();
+      StartScriptedWalk(*this, scriptSpeed, skipMoveOnce, moveState, gravity);
       break;
     case 2:
       vx = 0.0f;
@@ -259,36 +238,18 @@ bool JackSantaCharacter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, 
     return verdict;
   }
 
-  dealt = damage;
-  invincible.AddDamage(damage);
-  life -= damage;
   const int cost = 2 * damage;
-  if (life < 1) {
-    DieAndQueueEvent(*this, L"Died", L"tDeath");
-  } else {
-    PlaySound(L"BF_050_tolvane_squeak");
-    if (CrossesLevelDown(meter, meter - cost)) SpawnLevelDown(shared_from_this(), x, y);
+  if (LoseLifeOrDie(*this, invincible, damage, dealt, L"BF_050_tolvane_squeak") &&
+      CrossesLevelDown(meter, meter - cost)) {
+    SpawnLevelDown(shared_from_this(), x, y);
   }
   meter = std::max(meter - cost, 0);
   RecoilFromDamage(*this, flash, damage, angle, b, hurtKind_);
   return true;
 }
 
-void JackSantaCharacter::OnCollect(std::weak_ptr<Entity> itemRef) {
-  const std::shared_ptr<Entity> item = itemRef.lock();
-  if (!item || !item->alive) return;
-  if (item->load.name == L"BF_exp") {
-    BlinkHudMeter(*this);
-    if (CrossesLevelUp(meter, meter + item->exp)) SpawnLevelUp(shared_from_this(), x, y);
-    meter = std::min(meter + item->exp, maxMeter);
-    PlaySound(L"BF_014_get_xp");
-    ShowNumberAbove(*this, item->exp, 3);
-    item->Remove();
-  } else if (item->load.name == L"BF_heart") {
-    life = std::min(life + item->life, maxLife);
-    PlaySound(L"BF_020_health_refill");
-    item->Remove();
-  }
+void JackSantaCharacter::OnCollect(std::weak_ptr<Entity> item) {
+  CollectExpOrHeart(*this, item, &kStrengthLevels);
 }
 
 std::shared_ptr<Entity> JackSantaCharacter::CatchUnlessRefused(

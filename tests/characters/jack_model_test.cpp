@@ -133,9 +133,7 @@ TEST(JackModel, CrystalsShowTheLevelUpOnReaching10Or30) {
     JackTestHost host;
     auto j = host.MakeJack();
     j->meter = r.meter;
-    auto crystal = std::make_shared<Entity>();
-    crystal->load.name = L"BF_exp";
-    crystal->exp = r.value;
+    auto crystal = ExpCrystal(r.value);
     j->OnCollect(crystal);
     EXPECT_EQ(j->meter, r.meterAfter);
     EXPECT_FALSE(crystal->alive);
@@ -150,9 +148,7 @@ TEST(JackModel, HeartsFillLifeUpToTheMaximum) {
   JackTestHost host;
   auto j = host.MakeJack();
   j->life = 10;
-  auto heart = std::make_shared<Entity>();
-  heart->load.name = L"BF_heart";
-  heart->life = 8;
+  auto heart = Heart(8);
   j->OnCollect(heart);
   EXPECT_EQ(j->life, 15);
   EXPECT_FALSE(heart->alive);

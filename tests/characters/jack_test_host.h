@@ -16,26 +16,11 @@ class JackTestHost : public QuoteTestHost {
  public:
   // A Jack made by his registry creator, added, standing at (x, y) on ground.
   std::shared_ptr<BF_Jack> MakeJack(float x = 100.0f, float y = 100.0f) {
-    auto j = std::static_pointer_cast<BF_Jack>(BF_Jack::Create());
-    j->services = &table;
-    j->x = j->prevX = x;
-    j->y = j->prevY = y;
-    j->OnAdded(j);
-    j->collision.blockedBottom = 1;
-    if (player0.expired()) player0 = j;
-    owned.push_back(j);
-    return j;
+    return MakeStanding<BF_Jack>(x, y);
   }
 
-  // One update with the keys `keys` down: a key whose held bit is set does not count, and the
-  // held bit of a key that is up is cleared (the input reader's rule). A standing Jack's vy is
-  // kept at 0, as the collision pass would.
-  static void Frame(BF_Jack& j, uint32_t keys) {
-    j.heldBits &= keys;
-    j.inputBits = keys & ~j.heldBits;
-    j.Update();
-    if (j.collision.blockedBottom && j.vy > 0.0f) j.vy = 0.0f;
-  }
+  // One update with the keys `keys` down, as KeysFrame.
+  static void Frame(BF_Jack& j, uint32_t keys) { KeysFrame(j, keys); }
 
   // One world step: Jack, then every entity spawned before this step that is still alive (what
   // a step spawns runs from the next step on).

@@ -17,66 +17,21 @@
 
 #include "entity/characters/bf_jack.h"
 #include "entity/characters/bf_swim_forms.h"
-#include "entity/framework/engine_service_table.h"
-#include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
-#include "entity/framework/entity_state.h"
-#include "entity/framework/global_entity_map.h"
-#include "entity/plugin/bf_entity_tables.h"
+#include "tests/test_plugin_kinds.h"
 
 namespace {
-
-template <class C = BF_Jack>
-std::shared_ptr<C> Player1(const Entity& e) {
-  if (e.services == nullptr || e.services->GetGlobalEntityMap == nullptr) return nullptr;
-  GlobalEntityMap* globals = e.services->GetGlobalEntityMap(e.services->GameContext);
-  if (globals == nullptr) return nullptr;
-  auto it = globals->find(L"player1");
-  return it == globals->end() ? nullptr : std::dynamic_pointer_cast<C>(it->second.lock());
-}
-
-std::wstring EnabledKinds(const MyCharEntity& c) {
-  std::wstring text = L"kinds";
-  for (EntityState* state : c.states) {
-    if (state->IsEnabled()) text += L" " + std::to_wstring(state->GetKind());
-  }
-  return text;
-}
-
-class Dummy : public Entity {
- public:
-  Dummy() : Entity(kGroupEnemy) {
-    life = maxLife = 100;
-    collision.boxLeft = collision.boxRight = 8.0f;
-    collision.boxTop = collision.boxBottom = 8.0f;
-  }
-  bool TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
-                  int& dealt) override {
-    if (damage <= 0) return false;
-    life -= damage;
-    dealt = damage;
-    return true;
-  }
-  void GetAttack(std::weak_ptr<Entity>, int& damage, float& angle, bool& flag, int& a, float& b,
-                 float& c) override {
-    damage = load.arg.empty() ? 0 : std::stoi(load.arg);
-    angle = 0.0f;
-    flag = false;
-    a = 0;
-    b = c = 0.0f;
-  }
-};
 
 class JackProbe : public Entity {
  public:
   void Update() override {
-    if (const std::shared_ptr<BF_JackFish> form = Player1<BF_JackFish>(*this)) {
+    if (const std::shared_ptr<BF_JackFish> form = GlobalPlayer1<BF_JackFish>(*this)) {
       animation = EnabledKinds(*form) + L" beams " +
                   std::to_wstring(form->bubbleBeam.LiveBeams()) + L" charge " +
                   (form->bubbleBeam.ChargeAlive() ? L"1" : L"0");
       return;
     }
-    const std::shared_ptr<BF_Jack> jack = Player1(*this);
+    const std::shared_ptr<BF_Jack> jack = GlobalPlayer1<BF_Jack>(*this);
     if (!jack) {
       animation = L"none";
       return;
@@ -95,12 +50,8 @@ class JackCommand : public Entity {
     ++updates;
     const int at = load.arg2.empty() ? 1 : std::stoi(load.arg2);
     if (updates != at) return;
-    if (std::shared_ptr<BF_Jack> jack = Player1(*this)) {
-      size_t start = 0;
-      while (start <= load.arg.size()) {
-        size_t end = load.arg.find(L';', start);
-        if (end == std::wstring::npos) end = load.arg.size();
-        const std::wstring word = load.arg.substr(start, end - start);
+    if (std::shared_ptr<BF_Jack> jack = GlobalPlayer1<BF_Jack>(*this)) {
+      ForEachWord(load.arg, [&jack](const std::wstring& word) {
         if (word.rfind(L"meter=", 0) == 0) {
           jack->meter = std::stoi(word.substr(6));
         } else if (word.rfind(L"life=", 0) == 0) {
@@ -112,35 +63,25 @@ class JackCommand : public Entity {
         } else if (!word.empty()) {
           jack->Command(word, jack->direction);
         }
-        start = end + 1;
-      }
+      });
     }
     Remove();
   }
   int updates = 0;
 };
 
-constexpr const wchar_t* kNames[] = {L"jack_dummy", L"jack_probe", L"jack_command"};
+constexpr TestKind kKinds[] = {
+    {L"jack_dummy", MakeTestKind<TestTouchDummy>},
+    {L"jack_probe", MakeTestKind<JackProbe>},
+    {L"jack_command", MakeTestKind<JackCommand>},
+};
 
 }  // namespace
 
 TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
-  out = nullptr;
-  if (typeKey == nullptr) return;
-  const std::wstring key = typeKey;
-  if (key == kNames[0]) {
-    out = std::make_shared<Dummy>();
-  } else if (key == kNames[1]) {
-    out = std::make_shared<JackProbe>();
-  } else if (key == kNames[2]) {
-    out = std::make_shared<JackCommand>();
-  } else {
-    BfEntityRegistry().Create(typeKey, out);
-  }
+  CreateTestKind(kKinds, typeKey, out);
 }
 
-TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kNames)); }
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kKinds)); }
 
-TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
-  return index >= 0 && index < GetEntityCount() ? kNames[index] : nullptr;
-}
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) { return TestKindName(kKinds, index); }

@@ -107,9 +107,7 @@ void Exercise(std::set<std::wstring>& names, std::set<std::wstring>& sounds) {
     plate->services = &host.table;
     plate->OnHitAt(k, 0.0f, 0.0f, 0);
     k->meter = 4;
-    auto crystal = std::make_shared<Entity>();
-    crystal->load.name = L"BF_exp";
-    crystal->exp = 1;
+    auto crystal = ExpCrystal(1);
     k->OnCollect(crystal);
     auto heart = std::make_shared<Entity>();
     heart->load.name = L"BF_heart";

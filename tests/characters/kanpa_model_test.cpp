@@ -176,9 +176,7 @@ TEST(KanpaModel, CrystalsShowTheLevelUpWhenALevelIsReached) {
     KanpaTestHost host;
     auto k = host.MakeKanpa();
     k->meter = r.meter;
-    auto crystal = std::make_shared<Entity>();
-    crystal->load.name = L"BF_exp";
-    crystal->exp = r.value;
+    auto crystal = ExpCrystal(r.value);
     k->OnCollect(crystal);
     EXPECT_EQ(k->meter, r.meterAfter);
     EXPECT_FALSE(crystal->alive);

@@ -16,26 +16,11 @@ class KanpaTestHost : public QuoteTestHost {
 
   // A Kanpa made by its registry creator, added, standing at (x, y) on ground.
   std::shared_ptr<BF_Kanpa> MakeKanpa(float x = 100.0f, float y = 100.0f) {
-    auto k = std::static_pointer_cast<BF_Kanpa>(BF_Kanpa::Create());
-    k->services = &table;
-    k->x = k->prevX = x;
-    k->y = k->prevY = y;
-    k->OnAdded(k);
-    k->collision.blockedBottom = 1;
-    if (player0.expired()) player0 = k;
-    owned.push_back(k);
-    return k;
+    return MakeStanding<BF_Kanpa>(x, y);
   }
 
-  // One update with the keys `keys` down: a key whose held bit is set does not count, and the
-  // held bit of a key that is up is cleared (the input reader's rule). A standing Kanpa's vy is
-  // kept at 0, as the collision pass would.
-  static void Frame(BF_Kanpa& k, uint32_t keys) {
-    k.heldBits &= keys;
-    k.inputBits = keys & ~k.heldBits;
-    k.Update();
-    if (k.collision.blockedBottom && k.vy > 0.0f) k.vy = 0.0f;
-  }
+  // One update with the keys `keys` down, as KeysFrame.
+  static void Frame(BF_Kanpa& k, uint32_t keys) { KeysFrame(k, keys); }
 
   // Spawned entities whose class is T and that are still alive.
   template <class T>

@@ -20,17 +20,11 @@
 #include <string>
 
 #include "entity/characters/bf_kanpa.h"
-#include "entity/framework/engine_service_table.h"
-#include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
-#include "entity/framework/entity_state.h"
-#include "entity/framework/global_entity_map.h"
-#include "entity/plugin/bf_entity_tables.h"
 #include "test_fish.h"
+#include "tests/test_plugin_kinds.h"
 
 namespace {
-
-std::shared_ptr<BF_Kanpa> Player1(const Entity& e);
 
 class WorldFish : public TestFish {
  public:
@@ -40,42 +34,15 @@ class WorldFish : public TestFish {
   }
 };
 
-class Dummy : public Entity {
- public:
-  Dummy() : Entity(kGroupEnemy) {
-    life = maxLife = 100;
-    collision.boxLeft = collision.boxRight = 8.0f;
-    collision.boxTop = collision.boxBottom = 8.0f;
-  }
-  bool TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
-                  int& dealt) override {
-    if (damage <= 0) return false;
-    life -= damage;
-    dealt = damage;
-    return true;
-  }
-  void GetAttack(std::weak_ptr<Entity>, int& damage, float& angle, bool& flag, int& a, float& b,
-                 float& c) override {
-    damage = load.arg.empty() ? 0 : std::stoi(load.arg);
-    angle = 0.0f;
-    flag = false;
-    a = 0;
-    b = c = 0.0f;
-  }
-};
-
 class KanpaProbe : public Entity {
  public:
   void Update() override {
-    const std::shared_ptr<BF_Kanpa> kanpa = Player1(*this);
+    const std::shared_ptr<BF_Kanpa> kanpa = GlobalPlayer1<BF_Kanpa>(*this);
     if (!kanpa) {
       animation = L"none";
       return;
     }
-    std::wstring text = L"kinds";
-    for (EntityState* state : kanpa->states) {
-      if (state->IsEnabled()) text += L" " + std::to_wstring(state->GetKind());
-    }
+    std::wstring text = EnabledKinds(*kanpa);
     text += L" shake " + std::to_wstring(kanpa->hurtTimer) + L" meter " +
             std::to_wstring(kanpa->meter);
     auto hook = std::dynamic_pointer_cast<BF_KanpaFishingBlade>(kanpa->fishing.hook.lock());
@@ -91,26 +58,14 @@ class KanpaProbe : public Entity {
   }
 };
 
-std::shared_ptr<BF_Kanpa> Player1(const Entity& e) {
-  if (e.services == nullptr || e.services->GetGlobalEntityMap == nullptr) return nullptr;
-  GlobalEntityMap* globals = e.services->GetGlobalEntityMap(e.services->GameContext);
-  if (globals == nullptr) return nullptr;
-  auto it = globals->find(L"player1");
-  return it == globals->end() ? nullptr : std::dynamic_pointer_cast<BF_Kanpa>(it->second.lock());
-}
-
 class KanpaCommand : public Entity {
  public:
   void Update() override {
     ++updates;
     const int at = load.arg2.empty() ? 1 : std::stoi(load.arg2);
     if (updates != at) return;
-    if (std::shared_ptr<BF_Kanpa> kanpa = Player1(*this)) {
-      size_t start = 0;
-      while (start <= load.arg.size()) {
-        size_t end = load.arg.find(L';', start);
-        if (end == std::wstring::npos) end = load.arg.size();
-        const std::wstring word = load.arg.substr(start, end - start);
+    if (std::shared_ptr<BF_Kanpa> kanpa = GlobalPlayer1<BF_Kanpa>(*this)) {
+      ForEachWord(load.arg, [&kanpa](const std::wstring& word) {
         if (word.rfind(L"#", 0) == 0) {
           kanpa->SetAction(std::stoi(word.substr(1)), kanpa->direction);
         } else if (word.rfind(L"meter=", 0) == 0) {
@@ -120,38 +75,26 @@ class KanpaCommand : public Entity {
         } else if (!word.empty()) {
           kanpa->Command(word, kanpa->direction);
         }
-        start = end + 1;
-      }
+      });
     }
     Remove();
   }
   int updates = 0;
 };
 
-constexpr const wchar_t* kNames[] = {L"test_fish", L"test_dummy", L"kanpa_probe",
-                                     L"kanpa_command"};
+constexpr TestKind kKinds[] = {
+    {L"test_fish", MakeTestKind<WorldFish>},
+    {L"test_dummy", MakeTestKind<TestTouchDummy>},
+    {L"kanpa_probe", MakeTestKind<KanpaProbe>},
+    {L"kanpa_command", MakeTestKind<KanpaCommand>},
+};
 
 }  // namespace
 
 TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
-  out = nullptr;
-  if (typeKey == nullptr) return;
-  const std::wstring key = typeKey;
-  if (key == kNames[0]) {
-    out = std::make_shared<WorldFish>();
-  } else if (key == kNames[1]) {
-    out = std::make_shared<Dummy>();
-  } else if (key == kNames[2]) {
-    out = std::make_shared<KanpaProbe>();
-  } else if (key == kNames[3]) {
-    out = std::make_shared<KanpaCommand>();
-  } else {
-    BfEntityRegistry().Create(typeKey, out);
-  }
+  CreateTestKind(kKinds, typeKey, out);
 }
 
-TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kNames)); }
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kKinds)); }
 
-TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
-  return index >= 0 && index < GetEntityCount() ? kNames[index] : nullptr;
-}
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) { return TestKindName(kKinds, index); }

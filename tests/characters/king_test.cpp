@@ -57,6 +57,18 @@ void Frames(BF_King& k, uint32_t keys, int n) {
   for (int i = 0; i < n; ++i) Frame(k, keys);
 }
 
+// The first T that one frame with `keys` spawns from a new King; the King is gone afterwards
+// (the host keeps no reference to him).
+template <class T>
+std::shared_ptr<T> SpawnThenDropKing(KingHost& host, uint32_t keys) {
+  auto k = host.MakeKing();
+  Frame(*k, keys);
+  std::shared_ptr<T> made = host.SpawnedOf<T>().at(0);
+  host.owned.clear();
+  host.player0.reset();
+  return made;
+}
+
 // An enemy touching King: a projectile (judged by its velocity) or a body (by its facing).
 std::shared_ptr<Entity> Attacker(float x, float y, bool projectile, float vx, float vy,
                                  int facing) {
@@ -425,12 +437,8 @@ TEST(King, CollectsCrystalsAndHearts) {
   KingHost host;
   auto k = host.MakeKing();
   k->life = 30;
-  auto crystal = std::make_shared<Entity>();
-  crystal->load.name = L"BF_exp";
-  crystal->exp = 90;
-  auto heart = std::make_shared<Entity>();
-  heart->load.name = L"BF_heart";
-  heart->life = 15;
+  auto crystal = ExpCrystal(90);
+  auto heart = Heart(15);
   k->OnCollect(crystal);
   k->OnCollect(heart);
   EXPECT_EQ(k->meter, 80);  // capped at the maximum
@@ -704,14 +712,8 @@ TEST(KingGuard, CircleGrowsShrinksWithTheEnduranceAndFades) {
 
 TEST(KingGuard, CircleEndsWithKing) {
   KingHost host;
-  std::shared_ptr<BF_KingGuardCircle> circle;
-  {
-    auto k = host.MakeKing();
-    Frame(*k, kGuardKey);
-    circle = host.SpawnedOf<BF_KingGuardCircle>().at(0);
-    host.owned.clear();
-    host.player0.reset();
-  }
+  std::shared_ptr<BF_KingGuardCircle> circle =
+      SpawnThenDropKing<BF_KingGuardCircle>(host, kGuardKey);
   circle->Update();
   EXPECT_FALSE(circle->alive);
 }
@@ -1122,14 +1124,8 @@ TEST(KingSword, EdgeDamageByImageAndEndAtTheSixthImage) {
 
 TEST(KingSword, BladeOutlivesKing) {
   KingHost host;
-  std::shared_ptr<BF_KingSwordV1Blade> blade;
-  {
-    auto k = host.MakeKing();
-    Frame(*k, kAttack);
-    blade = host.SpawnedOf<BF_KingSwordV1Blade>().at(0);
-    host.owned.clear();
-    host.player0.reset();
-  }
+  std::shared_ptr<BF_KingSwordV1Blade> blade =
+      SpawnThenDropKing<BF_KingSwordV1Blade>(host, kAttack);
   ASSERT_TRUE(blade->owner.expired());
   blade->Update();
   EXPECT_TRUE(blade->alive);

@@ -263,9 +263,7 @@ TEST(QuoteDamage, DeathWithoutEventServiceIsSilent) {
 TEST(QuoteCollect, ExperienceAndHearts) {
   QuoteTestHost host;
   auto q = host.MakeQuote(50.0f, 40.0f);
-  auto exp = std::make_shared<Entity>();
-  exp->load.name = L"BF_exp";
-  exp->exp = 7;
+  auto exp = ExpCrystal(7);
   q->meter = 190;
   q->OnCollect(exp);
   EXPECT_EQ(q->meter, 197);
@@ -277,17 +275,13 @@ TEST(QuoteCollect, ExperienceAndHearts) {
   EXPECT_EQ(host.numbers[0].amount, 7);
   EXPECT_EQ(host.numbers[0].y, 24.0f);
   // The meter is capped; a removed item is not collected again.
-  auto big = std::make_shared<Entity>();
-  big->load.name = L"BF_exp";
-  big->exp = 50;
+  auto big = ExpCrystal(50);
   q->OnCollect(big);
   EXPECT_EQ(q->meter, 200);
   q->OnCollect(big);
   EXPECT_EQ(host.SoundCount(L"BF_014_get_xp"), 2);
 
-  auto heart = std::make_shared<Entity>();
-  heart->load.name = L"BF_heart";
-  heart->life = 5;
+  auto heart = Heart(5);
   q->life = 52;
   q->OnCollect(heart);
   EXPECT_EQ(q->life, 55);

@@ -7,6 +7,7 @@
 // them, so a test puts it on ground, against a wall or in water by hand.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,22 @@ struct DamageNumber {
   float y;
   int kind;
 };
+
+// A placed experience crystal ("BF_exp") worth `exp`, as a character's OnCollect meets it.
+inline std::shared_ptr<Entity> ExpCrystal(int exp) {
+  auto crystal = std::make_shared<Entity>();
+  crystal->load.name = L"BF_exp";
+  crystal->exp = exp;
+  return crystal;
+}
+
+// A placed heart ("BF_heart") restoring `life`.
+inline std::shared_ptr<Entity> Heart(int life) {
+  auto heart = std::make_shared<Entity>();
+  heart->load.name = L"BF_heart";
+  heart->life = life;
+  return heart;
+}
 
 class QuoteTestHost : public CollectingHost<QuoteTestHost> {
  public:
@@ -105,6 +122,31 @@ class QuoteTestHost : public CollectingHost<QuoteTestHost> {
     if (player0.expired()) player0 = c;
     owned.push_back(c);
     return c;
+  }
+
+  // A character made by its registry creator, added, standing at (x, y) on ground (its previous
+  // position there too).
+  template <class C>
+  std::shared_ptr<C> MakeStanding(float x, float y) {
+    auto c = std::static_pointer_cast<C>(C::Create());
+    c->services = &table;
+    c->x = c->prevX = x;
+    c->y = c->prevY = y;
+    c->OnAdded(c);
+    c->collision.blockedBottom = 1;
+    if (player0.expired()) player0 = c;
+    owned.push_back(c);
+    return c;
+  }
+
+  // One update with the keys `keys` down: a key whose held bit is set does not count, and the
+  // held bit of a key that is up is cleared (the input reader's rule). A standing character's vy
+  // is kept at 0, as the collision pass would.
+  static void KeysFrame(MyCharEntity& c, uint32_t keys) {
+    c.heldBits &= keys;
+    c.inputBits = keys & ~c.heldBits;
+    c.Update();
+    if (c.collision.blockedBottom && c.vy > 0.0f) c.vy = 0.0f;
   }
 
   // Sounds requested so far with that name.

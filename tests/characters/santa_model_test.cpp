@@ -112,9 +112,7 @@ TEST(SantaModel, ExperienceBarBorders) {
       EXPECT_TRUE(s->TakeDamage({}, r.damage, 0.0f, false, 0, 0.0f, 0.0f, dealt));
       EXPECT_EQ(s->life, 20 - r.damage);
     } else {
-      auto crystal = std::make_shared<Entity>();
-      crystal->load.name = L"BF_exp";
-      crystal->exp = 1;
+      auto crystal = ExpCrystal(1);
       s->OnCollect(crystal);
     }
     EXPECT_EQ(s->meter, r.meterAfter);

@@ -8,37 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "entity/framework/engine_service_table.h"
-#include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
-#include "entity/framework/global_entity_map.h"
-#include "entity/plugin/bf_entity_tables.h"
+#include "tests/test_plugin_kinds.h"
 
 namespace {
-
-class SantaDummy : public Entity {
- public:
-  SantaDummy() : Entity(kGroupEnemy) {
-    life = maxLife = 100;
-    collision.boxLeft = collision.boxRight = 8.0f;
-    collision.boxTop = collision.boxBottom = 8.0f;
-  }
-  bool TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
-                  int& dealt) override {
-    if (damage <= 0) return false;
-    life -= damage;
-    dealt = damage;
-    return true;
-  }
-};
-
-std::shared_ptr<Entity> Player1(const Entity& e) {
-  if (e.services == nullptr || e.services->GetGlobalEntityMap == nullptr) return nullptr;
-  GlobalEntityMap* globals = e.services->GetGlobalEntityMap(e.services->GameContext);
-  if (globals == nullptr) return nullptr;
-  auto it = globals->find(L"player1");
-  return it == globals->end() ? nullptr : it->second.lock();
-}
 
 class SantaCommand : public Entity {
  public:
@@ -46,44 +19,31 @@ class SantaCommand : public Entity {
     ++updates;
     const int at = load.arg2.empty() ? 1 : std::stoi(load.arg2);
     if (updates != at) return;
-    if (std::shared_ptr<Entity> santa = Player1(*this)) {
-      size_t start = 0;
-      while (start <= load.arg.size()) {
-        size_t end = load.arg.find(L';', start);
-        if (end == std::wstring::npos) end = load.arg.size();
-        const std::wstring word = load.arg.substr(start, end - start);
+    if (std::shared_ptr<Entity> santa = GlobalPlayer1(*this)) {
+      ForEachWord(load.arg, [&santa](const std::wstring& word) {
         if (word.rfind(L"meter=", 0) == 0) {
           santa->meter = std::stoi(word.substr(6));
         } else if (!word.empty()) {
           santa->Command(word, santa->direction);
         }
-        start = end + 1;
-      }
+      });
     }
     Remove();
   }
   int updates = 0;
 };
 
-constexpr const wchar_t* kNames[] = {L"santa_dummy", L"santa_command"};
+constexpr TestKind kKinds[] = {
+    {L"santa_dummy", MakeTestKind<TestDummyEnemy>},
+    {L"santa_command", MakeTestKind<SantaCommand>},
+};
 
 }  // namespace
 
 TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
-  out = nullptr;
-  if (typeKey == nullptr) return;
-  const std::wstring key = typeKey;
-  if (key == kNames[0]) {
-    out = std::make_shared<SantaDummy>();
-  } else if (key == kNames[1]) {
-    out = std::make_shared<SantaCommand>();
-  } else {
-    BfEntityRegistry().Create(typeKey, out);
-  }
+  CreateTestKind(kKinds, typeKey, out);
 }
 
-TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kNames)); }
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kKinds)); }
 
-TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
-  return index >= 0 && index < GetEntityCount() ? kNames[index] : nullptr;
-}
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) { return TestKindName(kKinds, index); }

@@ -38,6 +38,7 @@
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
 #include "entity/plugin/bf_entity_tables.h"
+#include "tests/test_plugin_kinds.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -321,34 +322,21 @@ class EnemyCommander : public Entity {
   int updates = 0;
 };
 
-constexpr const wchar_t* kNames[] = {L"enemy_target", L"enemy_seed",    L"enemy_query",
-                                     L"fishhook",     L"enemy_catcher", L"enemy_commander"};
+constexpr TestKind kKinds[] = {
+    {L"enemy_target", MakeTestKind<EnemyTarget>},
+    {L"enemy_seed", MakeTestKind<EnemySeed>},
+    {L"enemy_query", MakeTestKind<EnemyQuery>},
+    {L"fishhook", MakeTestKind<FishHook>},
+    {L"enemy_catcher", MakeTestKind<EnemyCatcher>},
+    {L"enemy_commander", MakeTestKind<EnemyCommander>},
+};
 
 }  // namespace
 
 TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
-  out = nullptr;
-  if (typeKey == nullptr) return;
-  const std::wstring key = typeKey;
-  if (key == kNames[0]) {
-    out = std::make_shared<EnemyTarget>();
-  } else if (key == kNames[1]) {
-    out = std::make_shared<EnemySeed>();
-  } else if (key == kNames[2]) {
-    out = std::make_shared<EnemyQuery>();
-  } else if (key == kNames[3]) {
-    out = std::make_shared<FishHook>();
-  } else if (key == kNames[4]) {
-    out = std::make_shared<EnemyCatcher>();
-  } else if (key == kNames[5]) {
-    out = std::make_shared<EnemyCommander>();
-  } else {
-    BfEntityRegistry().Create(typeKey, out);
-  }
+  CreateTestKind(kKinds, typeKey, out);
 }
 
-TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kNames)); }
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return int(std::size(kKinds)); }
 
-TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
-  return index >= 0 && index < GetEntityCount() ? kNames[index] : nullptr;
-}
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) { return TestKindName(kKinds, index); }

@@ -161,7 +161,8 @@ class BasicQuadtree {
     // and the others. A node with children keeps only items crossing a middle line, so both
     // are thin strips along those lines, and a query lying apart from both skips the node's
     // items without testing them. The boxes may be larger than their items (a removal does not
-    // shrink them); they start again when the node empties or splits.
+    // shrink them); they start again when the node empties or splits. Kept only while the node
+    // has children: a leaf's items are always tested.
     QuadBox acrossV = QuadBox::Empty();
     QuadBox acrossH = QuadBox::Empty();
     void AddToBounds(const QuadBox& box) {
@@ -320,7 +321,7 @@ class BasicQuadtree {
     if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(node.items.size())};
     node.items.push_back(slot);
     node.boxes.push_back(box);
-    node.AddToBounds(box);
+    if (!node.IsLeaf()) node.AddToBounds(box);  // a leaf's items are always tested
   }
 
   void InsertSlot(const Slot& slot, const QuadBox& box) {
@@ -474,7 +475,7 @@ class BasicQuadtree {
     };
 #endif
     // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
-    if (!apart(node.acrossV) || !apart(node.acrossH)) {
+    if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
       const size_t count = node.items.size();
       const QuadBox* boxes = node.boxes.data();
       for (size_t i = 0; i < count; ++i) {

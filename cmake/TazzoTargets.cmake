@@ -81,6 +81,18 @@ function(tazzo_pack_xml var src out)
   set(${var} ${${var}} ${out} PARENT_SCOPE)
 endfunction()
 
+# tazzo_grid_map(var grid source out): a test map written from its text grid
+# (tests/enemies/grid_map.cmake) to the map source `source`, then packed to `out`, which is
+# appended to the list `var`.
+function(tazzo_grid_map var grid source out)
+  set(script ${CMAKE_SOURCE_DIR}/tests/enemies/grid_map.cmake)
+  add_custom_command(OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -DIN=${grid} -DOUT=${source} -P ${script}
+    DEPENDS ${grid} ${script} VERBATIM)
+  tazzo_pack_xml(${var} ${source} ${out})
+  set(${var} ${${var}} PARENT_SCOPE)
+endfunction()
+
 # tazzo_add_trace_test(NAME LABEL <label> WORKING_DIRECTORY dir [MAP map] ARGS ... TRACE out
 #                      EXPECTED file): worldsim run in dir on the map (by default the probe map),
 # its JSON trace compared with the checked-in one (tests/world/compare_trace.cmake).

@@ -4,7 +4,10 @@
 # TAZZO_WERROR=ON in the environment makes every compiler warning an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/phase.sh
+phase packages
 tools/install-deps.sh
+phase normal build
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

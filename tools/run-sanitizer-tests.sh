@@ -14,7 +14,9 @@ if [ "${1:-}" = "--ci" ]; then
   target=sanitizer_ci_tests
   labels=(-L '^(foundation|fuzz|world|script)$')
 fi
+source tools/phase.sh
 tools/install-deps.sh
+phase sanitizer build
 if [ ! -f build-san/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAZZO_SANITIZE=ON
@@ -24,4 +26,12 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export TAZZO_MSGBOX=${TAZZO_MSGBOX:-ok}
-ctest --test-dir build-san --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"
+if [ $# -gt 0 ]; then
+  ctest --test-dir build-san --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"
+  exit
+fi
+# Without arguments: the tests, then the fuzz targets' bounded runs, each a phase of its own.
+phase sanitizer tests
+ctest --test-dir build-san --output-on-failure -j "$(nproc)" "${labels[@]}" -LE '^fuzz$'
+phase fuzz runs
+ctest --test-dir build-san --output-on-failure -j "$(nproc)" -L '^fuzz$'

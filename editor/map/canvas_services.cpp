@@ -1,5 +1,7 @@
 #include "editor/map/canvas_services.h"
 
+#include <algorithm>
+
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_tables.h"
 #include "engine/resource/compressed_text.h"
@@ -30,7 +32,37 @@ void DecodeText(const wchar_t* text, const uint8_t** bytes, uint64_t* size) {
   if (size) *size = length;
 }
 
+std::vector<std::wstring>& MissingTypes() {
+  static std::vector<std::wstring> names;
+  return names;
+}
+
+std::shared_ptr<Entity> AskPlugins(const wchar_t* typeName) {
+  std::shared_ptr<Entity> made;
+  for (const auto& [file, plugin] : LoadedEntityPlugins()) {
+    if (!plugin->gameCreateEntity) continue;
+    plugin->gameCreateEntity(typeName, made);
+    if (made) return made;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::shared_ptr<Entity> CreatePreviewEntity(const wchar_t* typeName) {
+  const wchar_t* name = typeName ? typeName : L"";
+  if (std::shared_ptr<Entity> made = AskPlugins(name)) return made;
+  std::vector<std::wstring>& missing = MissingTypes();
+  if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.emplace_back(name);
+  if (std::shared_ptr<Entity> fallback = AskPlugins(L"null")) return fallback;
+  return ::CreateEntityByName(L"null");
+}
+
+std::vector<std::wstring> TakeMissingEntityTypes() {
+  std::vector<std::wstring> names;
+  names.swap(MissingTypes());
+  return names;
+}
 
 void SetEditorSoundObserver(std::function<void(const std::wstring&)> observer) {
   SoundObserver() = std::move(observer);
@@ -59,7 +91,7 @@ void FillEditorServiceTable(EngineServiceTable& t, EntityRes& manager) {
   t.QueryEntitiesTouching = EntityRes::ServiceQueryEntitiesTouching;
   t.MapSizeContext = &manager;
   t.GetMapSize = EntityRes::ServiceGetMapSize;
-  t.CreateEntityByName = ::CreateEntityByName;
+  t.CreateEntityByName = CreatePreviewEntity;
   t.SpawnEntity = EntityRes::ServiceSpawnEntity;
   t.FindPathCell = ::FindPathCell;
   t.IsSightBlocked = ::IsSightBlocked;

@@ -52,6 +52,7 @@ CNewLayer::CNewLayer(CWnd* parent) : CDialog(kNewLayerDialogId, parent), picture
   for (int i = 0; i < 5; ++i) {
     MapControlNotify(kLightEdits[i], EN_CHANGE, [this, i] { OnLightEditChange(i); });
     MapNotify(kLightSliders[i], NM_CUSTOMDRAW, [this, i](NMHDR*, LRESULT*) { OnLightSliderDraw(i); });
+    MapControlNotify(kLightEdits[i], EN_KILLFOCUS, [this, i] { OnLightEditLeave(i); });
   }
 }
 
@@ -254,7 +255,9 @@ void CNewLayer::OnLightEditChange(int field) {
   const int read = ScanFloat(text, &value);
   if (text.empty() || read == EOF) return;
   if (read != 1) value = field == 0 ? 1.0f : 0.0f;
+  typingLightField_ = true;
   Slider(kLightSliders[field]).SetPos(LightSliderPos(kLightFields[field], value));
+  typingLightField_ = false;
   if (previewCanvas && LightValue(field)) {
     *LightValue(field) = value;
     PreviewChanged();
@@ -262,6 +265,10 @@ void CNewLayer::OnLightEditChange(int field) {
 }
 
 void CNewLayer::OnLightSliderDraw(int field) {
+  // Moved by the change of an edit the user is typing in: writing the slider's rounded value
+  // back would replace the text under the typing (0 then ".5" would become "0.000000.5"). The
+  // value is written when the user leaves the field.
+  if (typingLightField_ && Edit(kLightEdits[field]).HasFocus()) return;
   const float value = LightFromSlider(kLightFields[field], Slider(kLightSliders[field]).GetPos());
   updatingLightField_ = true;
   SetDlgItemText(kLightEdits[field], FloatText(value));
@@ -270,6 +277,14 @@ void CNewLayer::OnLightSliderDraw(int field) {
     *LightValue(field) = value;
     PreviewChanged();
   }
+}
+
+void CNewLayer::OnLightEditLeave(int field) {
+  OnLightEditChange(field);
+  const std::wstring text = GetDlgItemText(kLightEdits[field]);
+  float value = 0;
+  // A text that cannot be read stays for OK to report.
+  if (!text.empty() && ScanFloat(text, &value) != EOF) OnLightSliderDraw(field);
 }
 
 // --- OK -------------------------------------------------------------------------------------------

@@ -59,8 +59,14 @@ class CNewLayer : public CDialog {
   void OnColorSliderDraw(int channel);
   void OnRgbaTextChange();
   void UpdateRgbaText();
+  // A light edit's text, read at every change: it moves the slider (and the preview); while the
+  // edit has the keyboard focus the slider does not write its rounded value back over the text
+  // being typed.
   void OnLightEditChange(int field);
+  // The slider's value written into its edit as "%f"; also when the user leaves the edit, so the
+  // field then shows the value the slider holds.
   void OnLightSliderDraw(int field);
+  void OnLightEditLeave(int field);
 
   CEdit& Edit(int id) { return *static_cast<CEdit*>(GetDlgItem(id)); }
   CSliderCtrl& Slider(int id) { return *static_cast<CSliderCtrl*>(GetDlgItem(id)); }
@@ -100,6 +106,8 @@ class CNewLayer : public CDialog {
   std::wstring openedName_;
   // Set while a light slider writes its own value into its edit: the edit then has nothing new.
   bool updatingLightField_ = false;
+  // Set while an edit's own change moves its slider: the text stays as typed.
+  bool typingLightField_ = false;
 };
 
 // Registers dialog 190.

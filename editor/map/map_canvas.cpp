@@ -20,6 +20,7 @@
 #include "engine/world/tile_collision.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -294,6 +295,7 @@ void CMapEditorDraw::AttachTiles(MyMapLayer& layer) {
     for (const auto& [key, entity] : layer.Entities()) layer.placements.push_back(entity);
     entityRes.GetEntityLayer(layer);
     layer.placements.clear();
+    placedThisFrame_ = true;
   }
   entityRes.AttachTileCollision(layer, TileSetLinksOf(GetTileSet(layer.PxaName)));
 }
@@ -613,10 +615,43 @@ void CMapEditorDraw::Redraw(bool step) {
 
 void CMapEditorDraw::EndFrame() {
   inFrame_ = false;
+  ReportMissingTypes();
   if (resetPending_) {
     --previewResets;  // counted when asked
     ResetPreview();
   }
+}
+
+void CMapEditorDraw::ForgetMissingTypes() {
+  missingTypes.clear();
+  TakeMissingEntityTypes();
+  loadPlacementPending_ = true;
+}
+
+std::wstring CMapEditorDraw::CaptionError() const {
+  if (missingTypes.empty()) return entityError;
+  std::wstring names;
+  for (const std::wstring& name : missingTypes) names += (names.empty() ? L"" : L"、") + name;
+  return win32::FormatWide(L"找不到实体%ls", names.c_str());
+}
+
+void CMapEditorDraw::ReportMissingTypes() {
+  const std::wstring before = CaptionError();
+  for (std::wstring& name : TakeMissingEntityTypes())
+    if (std::find(missingTypes.begin(), missingTypes.end(), name) == missingTypes.end())
+      missingTypes.push_back(std::move(name));
+  const bool placed = placedThisFrame_;
+  const bool firstPlacement = placed && loadPlacementPending_;
+  placedThisFrame_ = false;
+  if (firstPlacement) loadPlacementPending_ = false;
+  // Typing a type name resets the preview at every key: a box then would take the keyboard from
+  // the field. Only the load's first placement asks, once, naming every unknown type.
+  if (firstPlacement && !missingTypes.empty()) {
+    ++missingTypeBoxes;
+    win32::ShowMessageBox(CaptionError(), L"创建实体失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  }
+  // A placement follows a reset, which emptied the list: the caption shows the types found now.
+  if (owner && (placed || CaptionError() != before)) owner->UpdateTitle();
 }
 
 void CMapEditorDraw::PrepareLayers() {
@@ -641,6 +676,7 @@ void CMapEditorDraw::ResetPreview() {
   }
   resetPending_ = false;
   entityRes.Clear();
+  missingTypes.clear();  // the next placement names them again (in the caption)
   if (!drawList || !drawListMutex) return;
   std::lock_guard<std::mutex> lock(*drawListMutex);
   for (MyMapLayer* layer : *drawList) layer->preStepsLeft = layer->JumpFrame;

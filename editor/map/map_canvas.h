@@ -142,6 +142,16 @@ class CMapEditorDraw : public CDialog {
   EngineServiceTable services{};
   // The manager's error text: empty at first and never emptied.
   std::wstring entityError;
+  // The entity types of the current preview that no plug-in knows (placed as "null"), each once,
+  // gathered at the end of every frame and emptied by ResetPreview. The first placement after a
+  // map is loaded (ForgetMissingTypes) names them all in one warning box, "找不到实体%s" with the
+  // names joined by "、" (caption "创建实体失败"); later placements of that map ask nothing and
+  // leave them to the editor's caption (CaptionError).
+  std::vector<std::wstring> missingTypes;
+  int missingTypeBoxes = 0;
+  void ForgetMissingTypes();
+  // The caption's error part: the unknown types while there are any, else `entityError`.
+  std::wstring CaptionError() const;
   RenderTarget stageBuffer, entityLight;
   std::shared_ptr<image::Font> editorFont;
   GlyphCache editorGlyphs;
@@ -206,6 +216,10 @@ class CMapEditorDraw : public CDialog {
   CanvasView ParallaxView(const MyMapLayer& layer) const;
   bool Playing() const { return previewPlaying && *previewPlaying; }
   bool inFrame_ = false;
+  // A layer's instances were placed during the frame; the load's first placement is pending.
+  bool placedThisFrame_ = false;
+  bool loadPlacementPending_ = false;
+  void ReportMissingTypes();
   bool resetPending_ = false;  // a reset asked for during a frame, run at its end
   // A size given while a snapshot renders, applied once the canvas's own target is back.
   bool snapshotting_ = false;

@@ -216,6 +216,18 @@ BOOL CMapEditor::OnInitDialog() {
   layerList.EnableWindow(FALSE);
   OnLayerSelChange();
   bound_ = true;
+  bandScale_ = BandScale();
+  {
+    // The default size shows every control: the lists, the band above the canvas and the kind
+    // tree side by side.
+    const int d = int(win32::PrimaryDisplayDpi());
+    const int wanted = d * 10 / 100 + d * 210 / 100 + int(d * 955 * bandScale_ / 100) + d * 220 / 100;
+    CRect frame, client;
+    GetWindowRect(&frame);
+    GetClientRect(&client);
+    const int extra = frame.Width() - client.Width();
+    if (client.Width() < wanted) MoveWindow(frame.left, frame.top, wanted + extra, frame.Height());
+  }
   CRect client;
   GetClientRect(&client);
   OnSize(SIZE_RESTORED, client.Width(), client.Height());
@@ -289,15 +301,20 @@ void CMapEditor::OpenMap(const std::wstring& name) {
   loadedName = name;
   layerDrawList.Clear();
   document.OpenMap(mapfiles::MapPath(name));
+  canvas.ForgetMissingTypes();
   UpdateEditMenu();
   UpdateTitle();
   GetDlgItem(kLayerGroup)->EnableWindow(TRUE);
   layerList.EnableWindow(TRUE);
-  OnLayerSelChange();
   mapList.greyedCommands.clear();
   layerList.itemMenuId = int32_t(kLayerItemMenuId);
   layerList.emptyMenuId = int32_t(kLayerEmptyMenuId);
-  RefreshLayerList(L"");
+  // The main layer is the one a user edits first: it starts selected.
+  std::wstring mainLayer;
+  for (const auto& [key, layer] : editedMap.layers)
+    if (layer.LayerType == kMainLayer && mainLayer.empty()) mainLayer = key;
+  RefreshLayerList(mainLayer);
+  OnLayerSelChange();
   canvas.RefreshPreviewGrids();
   RebuildTileGrids();
   RedrawCanvasAndBrush();
@@ -327,6 +344,11 @@ void CMapEditor::CloseMap() {
   canvas.ResetPreview();
   brushWindow.Clear();
   brushPreview.ReleaseImages();
+  canvas.ForgetMissingTypes();
+  // No entity is selected any more: its fields and the group's caption forget it.
+  for (int id : kEntityTextEditIds) SetDlgItemText(id, L"");
+  SetDlgItemText(kInfoGroup, L"信息");
+  EnableEntityFields(false);
   UpdateEditMenu();
   UpdateTitle();
 }
@@ -348,7 +370,7 @@ void CMapEditor::UpdateTitle() {
   state.saved = document.IsSaved();
   state.cellX = canvas.view.hoverX;
   state.cellY = canvas.view.hoverY;
-  state.entityError = canvas.entityError;
+  state.entityError = canvas.CaptionError();
   SetWindowText(MapEditorCaption(state));
   SetDlgItemText(kLayerGroup, LayerListCaption(editedMap));
 }
@@ -590,6 +612,8 @@ void CMapEditor::OnEntityKindSelChanged() {
   const HTREEITEM item = kindTree.GetSelectedItem();
   if (!item || !kindTree.GetParentItem(item) || !SelectedEntity()) return;
   StoreEntityText(0, kindTree.GetItemText(item));
+  // The field shows what is stored (its change notice then finds nothing new).
+  SetDlgItemText(kTypeEdit, SelectedEntity()->name);
 }
 
 void CMapEditor::StoreEntityText(int field, const std::wstring& text) {
@@ -738,10 +762,18 @@ void CMapEditor::OnPreviewButton(CWnd* button) {
 void CMapEditor::OnUndoRedo(bool redo) {
   MyMapLayer* layer = GetSelectedLayer();
   if (!layer) return;
+  const std::deque<std::string>& order = redo ? layer->dataSet.redoOrder : layer->dataSet.undoOrder;
+  const bool entities = !order.empty() && order.back() == MyMapLayer::kEntityPart;
   if (redo)
     layer->dataSet.Redo();
   else
     layer->dataSet.Undo();
+  if (entities) {
+    // The live instances were placed from the records just taken back: place them again, and
+    // the fields show the selected entity as it is now.
+    canvas.ResetPreview();
+    if (SelectedEntity()) ShowEntityInfo();
+  }
   canvas.RefreshPreviewGrids();
   UpdateEditMenu();
   UpdateTitle();
@@ -1046,11 +1078,36 @@ constexpr BandPlace kBand[] = {
 
 }  // namespace
 
+double CMapEditor::BandScale() {
+  const int d = int(win32::PrimaryDisplayDpi());
+  double scale = 1.0;
+  for (const BandPlace& p : kBand) {
+    CWnd* control = GetDlgItem(p.id);
+    const int room = d * p.w / 100;
+    if (!control || room <= 0) continue;
+    // What the caption needs in the font as drawn: a mark and its text, or the text with a
+    // button's frame.
+    int need = 0;
+    CSize ideal;
+    auto* button = dynamic_cast<CButton*>(control);
+    const bool mark = p.id != kBrushButton && p.id != kFlagsButton;
+    if (button && mark && button->GetIdealSize(&ideal))
+      need = ideal.cx;
+    else if (p.id != kListsGroup && p.id != kGlobalGroup && p.id != kDisplayGroup && p.id != kInfoGroup)
+      need = control->GetTextExtent(control->GetWindowText()).cx + (button ? 12 : 2);
+    scale = std::max(scale, double(need) / room);
+  }
+  return scale;
+}
+
 void CMapEditor::OnSize(UINT type, int cx, int cy) {
   CEditorWindow::OnSize(type, cx, cy);
   if (!bound_) return;
   const int d = int(win32::PrimaryDisplayDpi());
   auto at = [d](int hundredths) { return d * hundredths / 100; };
+  // The band above the canvas widens with its captions' text, so none of them is cut.
+  const double k = bandScale_;
+  auto band = [d, k](int hundredths) { return int(d * hundredths * k / 100); };
   const int margin = at(10), caption = at(20), top = at(50), listW = at(200);
   const bool mapShown = Checked(kShowMapList), layerShown = Checked(kShowLayerList);
   const bool treeShown = Checked(kShowKindTree);
@@ -1082,8 +1139,9 @@ void CMapEditor::OnSize(UINT type, int cx, int cy) {
   restartButton.MoveWindow(at(478), buttonY, buttonW, buttonH);
 
   const int bandX = margin + (leftShown ? at(210) : 0);
-  for (const BandPlace& p : kBand) GetDlgItem(p.id)->MoveWindow(bandX + at(p.x), at(p.y), at(p.w), at(p.h));
-  brushPreview.MoveWindow(bandX + at(865), at(72), at(85), at(95));
+  for (const BandPlace& p : kBand)
+    GetDlgItem(p.id)->MoveWindow(bandX + band(p.x), at(p.y), band(p.w), at(p.h));
+  brushPreview.MoveWindow(bandX + band(865), at(72), band(85), at(95));
   DockBrushWindow();
   Invalidate(TRUE);
 }

@@ -224,6 +224,9 @@ class CMapEditor : public CEditorWindow {
   void AfterEntityChange();
   void InsertEntity(MyMapLayer& layer, EntityLoad entity);
   bool bound_ = false;
+  // The factor the band above the canvas is widened by so that no caption in it is cut (>= 1).
+  double BandScale();
+  double bandScale_ = 1.0;
 };
 
 // Registers the map editor's dialogs, menus and accelerator tables (and those of its dialogs).

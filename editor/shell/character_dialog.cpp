@@ -199,13 +199,7 @@ void RegisterCharacterDialogResources() {
   const DWORD multiLine = ES_MULTILINE | WS_VSCROLL | WS_TABSTOP;
   const DWORD dropDown = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
   dialog.controls = {
-      {kNewMCFacePlace, ControlKind::Static, 0, L"人物头像：", 7, 7, 90, 90},
-      {kNewMCBrowse, ControlKind::PushButton, WS_TABSTOP, L"浏览", 7, 100, 90, 14},
-      {-1, ControlKind::GroupBox, 0, L"生命类型", 7, 120, 90, 40},
-      {kNewMCCreature, ControlKind::RadioButton, WS_TABSTOP, L"生物", 14, 132, 70, 10},
-      {kNewMCSprite, ControlKind::RadioButton, WS_TABSTOP, L"精灵", 14, 145, 70, 10},
-      {-1, ControlKind::Static, 0, L"印象：", 7, 166, 90, 9},
-      {kNewMCImpression, ControlKind::Edit, multiLine, L"", 7, 177, 90, 110},
+      // Tab order: the name first, then the right column, the left column and the buttons.
       {-1, ControlKind::Static, 0, L"名字：", 105, 9, 50, 9},
       {kNewMCName, ControlKind::Edit, WS_TABSTOP, L"", 155, 7, 148, 13},
       {-1, ControlKind::Static, 0, L"角色定位：", 105, 27, 50, 9},
@@ -220,6 +214,13 @@ void RegisterCharacterDialogResources() {
       {kNewMCIdeal, ControlKind::Edit, multiLine, L"", 105, 103, 198, 50},
       {kNewMCLabelGroup, ControlKind::GroupBox, 0, L"角色设定实现表", 105, 158, 198, 134},
       {kNewMCLabelList, ControlKind::ListBox, LBS_SORT | WS_VSCROLL | WS_TABSTOP, L"", 112, 170, 184, 116},
+      {kNewMCFacePlace, ControlKind::Static, 0, L"人物头像：", 7, 7, 90, 90},
+      {kNewMCBrowse, ControlKind::PushButton, WS_TABSTOP, L"浏览", 7, 100, 90, 14},
+      {-1, ControlKind::GroupBox, 0, L"生命类型", 7, 120, 90, 40},
+      {kNewMCCreature, ControlKind::RadioButton, WS_TABSTOP, L"生物", 14, 132, 70, 10},
+      {kNewMCSprite, ControlKind::RadioButton, WS_TABSTOP, L"精灵", 14, 145, 70, 10},
+      {-1, ControlKind::Static, 0, L"印象：", 7, 166, 90, 9},
+      {kNewMCImpression, ControlKind::Edit, multiLine, L"", 7, 177, 90, 110},
       {IDOK, ControlKind::DefPushButton, WS_TABSTOP, L"确定", 199, 299, 50, 14},
       {IDCANCEL, ControlKind::PushButton, WS_TABSTOP, L"取消", 253, 299, 50, 14},
   };

@@ -178,9 +178,11 @@ void CMyListBox::OnRButtonDown(UINT, CPoint) {
 void CMyTreeCtrl::OnLButtonDown(UINT, CPoint point) {
   UINT flags = 0;
   HTREEITEM item = HitTest(point, &flags);
-  // A click on the label selects (and notifies, as a click does); anywhere else clears.
+  // A click on the label selects (and notifies, as a click does); anywhere else clears. The
+  // tree's own handling follows: the expand button toggles, a label starts a double-click.
   SelectItemAsUser((item && (flags & TVHT_ONITEMLABEL)) ? item : nullptr);
   SetFocus();
+  Default();
 }
 
 void CMyTreeCtrl::OnRButtonDown(UINT, CPoint point) {

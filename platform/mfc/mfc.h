@@ -4,9 +4,16 @@
 // Messages: every window has WindowProc, which first asks the handlers mapped with MapMessage,
 // MapCommand, MapControlNotify and MapNotify (the window's message map), then calls the virtual
 // On… handler of the message. Controls report to their parent with WM_COMMAND (BN_CLICKED,
-// EN_CHANGE — also for text set by code —, LBN_SELCHANGE, LBN_DBLCLK, CBN_SELCHANGE) or WM_NOTIFY
-// (TVN_SELCHANGED, the slider's NM_CUSTOMDRAW on every value change and once after its dialog is
-// first shown). A selection set by code sends no notification. A command that a child dialog
+// EN_CHANGE — also for text set by code —, EN_KILLFOCUS, LBN_SELCHANGE, LBN_DBLCLK,
+// CBN_SELCHANGE) or WM_NOTIFY (TVN_SELCHANGED, the slider's NM_CUSTOMDRAW on every value change and
+// once after its dialog is first shown). A selection set by code sends no notification; a list
+// box's LBN_SELCHANGE comes when its selection has changed, by mouse or key, so GetCurSel in the
+// handler gives the item the user chose.
+// Dialogs: controls are placed from the template's dialog units with the template font's real
+// metrics; a combo box's template height includes its drop-down list, and it is drawn one line
+// high. Tab walks the WS_TABSTOP controls in template order, and a top-level dialog first shown
+// gives the keyboard focus to its first enabled, shown tab-stop control unless OnInitDialog gave
+// it to a control and returned FALSE. A command that a child dialog
 // does not handle goes on to its parent. Mouse messages carry client coordinates; the wheel
 // carries 120ths of a notch and a screen point. WM_SIZE is posted (it arrives from the event
 // loop), with SIZE_MINIMIZED when a top-level window is minimised.
@@ -59,6 +66,8 @@ class CWnd : public win32::WindowSurface {
 
   void SetWindowText(const std::wstring& text);
   std::wstring GetWindowText() const;
+  // The size of `text` (one line) in the window's font, in pixels.
+  CSize GetTextExtent(const std::wstring& text) const;
   void GetClientRect(CRect* rect) const;
   // Screen coordinates.
   void GetWindowRect(CRect* rect) const;
@@ -72,6 +81,9 @@ class CWnd : public win32::WindowSurface {
   void EnableWindow(BOOL enable);
   BOOL IsWindowEnabled() const;
   void SetFocus();
+  // True when the window holds the keyboard focus of its top-level window (the focus it has, or
+  // gets back when that window is active again).
+  bool HasFocus() const;
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
   void DestroyWindow();
@@ -200,6 +212,8 @@ class CButton : public CWnd {
  public:
   int GetCheck() const;
   void SetCheck(int check);
+  // The size that shows the whole caption (with a check box's or radio button's mark).
+  BOOL GetIdealSize(CSize* size) const;
 };
 
 class CEdit : public CWnd {

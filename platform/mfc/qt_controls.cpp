@@ -61,6 +61,15 @@ void CButton::SetCheck(int check) {
   }
 }
 
+BOOL CButton::GetIdealSize(CSize* size) const {
+  auto* button = qobject_cast<QAbstractButton*>(GetWidget());
+  if (!button || !size) return FALSE;
+  const QSize hint = button->sizeHint();
+  size->cx = hint.width();
+  size->cy = hint.height();
+  return TRUE;
+}
+
 void CEdit::SetReadOnly(BOOL readOnly) {
   if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) line->setReadOnly(readOnly);
   if (auto* text = qobject_cast<QPlainTextEdit*>(GetWidget())) text->setReadOnly(readOnly);
@@ -129,8 +138,10 @@ std::wstring CListBox::GetTextAt(int index) const {
 int CListBox::GetCurSel() const {
   QListWidget* list = ListOf(this);
   if (!list) return LB_ERR;
-  const int row = list->currentRow();
-  return row >= 0 && list->item(row)->isSelected() ? row : LB_ERR;
+  // The selected item (one at most): the one the user clicked or moved to by key, also while
+  // its selection is being notified and the current row has not caught up.
+  const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? LB_ERR : selected.first().row();
 }
 
 int CListBox::SetCurSel(int index) {

@@ -109,7 +109,9 @@ QWidget* MakeControlWidget(const ControlTemplate& c, QWidget* parent) {
       auto* list = new ListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setProperty("mfcSorted", bool(c.style & LBS_SORT));
-      QObject::connect(list, &QListWidget::currentRowChanged, list,
+      // The selection, not the current row: a click moves the current row before it selects,
+      // a key selects before it moves the current row, and GetCurSel reads the selection.
+      QObject::connect(list, &QListWidget::itemSelectionChanged, list,
                        [list] { WindowPrivate::NotifyCommand(OwnerOf(list), LBN_SELCHANGE); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                        [list] { WindowPrivate::NotifyCommand(OwnerOf(list), LBN_DBLCLK); });
@@ -165,6 +167,18 @@ QWidget* MakeControlWidget(const ControlTemplate& c, QWidget* parent) {
 
 }  // namespace
 
+void WindowPrivate::FocusFirstTabStop(CWnd* dialog) {
+  QWidget* client = dialog->GetWidget();
+  if (!client) return;
+  // The dialog's controls in tab order: the chain from the client's next focus widget.
+  for (QWidget* w = client->nextInFocusChain(); w && w != client; w = w->nextInFocusChain()) {
+    if (!client->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (!w->isEnabled() || !w->isVisibleTo(client)) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+}
+
 void WindowPrivate::SendShowNotices(CWnd* dialog) {
   QWidget* client = dialog->GetWidget();
   if (!client) return;
@@ -184,8 +198,12 @@ using mfc::detail::WindowPrivate;
 CDialog::CDialog(UINT templateId, CWnd* parent) : templateId_(templateId), requestedParent_(parent) {}
 
 CDialog::~CDialog() {
-  // Controls first: they point into the dialog's widgets.
-  for (auto& [id, control] : ownedControls_) control->d_->widget = nullptr;
+  // Controls first: they point into the dialog's widgets, and the widgets (which still send
+  // focus changes while the window goes) no longer point at them.
+  for (auto& [id, control] : ownedControls_) {
+    if (control->d_->widget) mfc::detail::SetOwner(control->d_->widget, nullptr);
+    control->d_->widget = nullptr;
+  }
   ownedControls_.clear();
 }
 
@@ -236,6 +254,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   // Radio buttons that follow one another in the template form one group: a click checks one
   // of them and clears only the others of its run, not every radio button of the dialog.
   QButtonGroup* radioRun = nullptr;
+  QWidget* previousStop = nullptr;
   for (const ControlTemplate& c : tpl->controls) {
     QWidget* widget = mfc::detail::MakeControlWidget(c, client);
     if (c.kind == ControlKind::RadioButton) {
@@ -248,13 +267,27 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     } else {
       radioRun = nullptr;
     }
-    widget->setGeometry(toX(c.x), toY(c.y), toX(c.cx), toY(c.cy));
+    // A combo box's template height includes its drop-down list; closed it is one line high.
+    const int height = c.kind == ControlKind::ComboBox ? widget->sizeHint().height() : toY(c.cy);
+    widget->setGeometry(toX(c.x), toY(c.y), toX(c.cx), height);
     if (c.style & WS_DISABLED) widget->setEnabled(false);
+    // Tab visits the tab stops in template order; a click still focuses the other controls.
+    if (widget->focusPolicy() != Qt::NoFocus) {
+      if (c.style & WS_TABSTOP) {
+        widget->setFocusPolicy(Qt::StrongFocus);
+        if (previousStop) QWidget::setTabOrder(previousStop, widget);
+        previousStop = widget;
+      } else {
+        widget->setFocusPolicy(Qt::ClickFocus);
+      }
+    }
     std::unique_ptr<CWnd> control(mfc::detail::MakeDefaultControl(c.kind));
     WindowPrivate::Bind(control.get(), widget, this, c.id, c.kind, c.style);
     ownedControls_[c.id] = std::move(control);
   }
-  OnInitDialog();
+  // Tab cycles through the controls: the dialog's own area takes the focus only by a click.
+  if (previousStop) client->setFocusPolicy(Qt::ClickFocus);
+  d_->focusFirstStop = OnInitDialog() != FALSE;
   return TRUE;
 }
 

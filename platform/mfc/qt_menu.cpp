@@ -153,6 +153,12 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
   return it == detail::Resources().dialogs.end() ? nullptr : &it->second;
 }
 
+std::vector<UINT> RegisteredDialogTemplateIds() {
+  std::vector<UINT> ids;
+  for (const auto& [id, dialog] : detail::Resources().dialogs) ids.push_back(id);
+  return ids;
+}
+
 const MenuTemplate* FindMenuTemplate(UINT id) {
   auto it = detail::Resources().menus.find(id);
   return it == detail::Resources().menus.end() ? nullptr : &it->second;

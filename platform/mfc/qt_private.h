@@ -72,6 +72,8 @@ struct WindowPrivate {
   // Ends the running modal loop of a dialog.
   std::function<void()> quitModal;
   bool childDialog = false;
+  // A top-level dialog's first show focuses its first tab stop (OnInitDialog returned TRUE).
+  bool focusFirstStop = false;
 
   static WindowPrivate* Of(CWnd* wnd) { return wnd ? wnd->d_.get() : nullptr; }
   // Points the widget (and its routing) at `wnd`.
@@ -80,6 +82,7 @@ struct WindowPrivate {
   static void NotifyCommand(CWnd* control, WORD code);
   static void NotifyParent(CWnd* control, NMHDR* header);
   static void SendShowNotices(CWnd* dialog);
+  static void FocusFirstTabStop(CWnd* dialog);
   // Brings a scroll bar widget in line with its state (made on first use), and lays both out.
   static void SyncScrollBar(CWnd* wnd, int bar);
   static void LayoutScrollBars(CWnd* wnd);

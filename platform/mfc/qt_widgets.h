@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <type_traits>
@@ -44,6 +45,35 @@ class Routed : public Base {
  protected:
   // Item views select on a right press; list boxes and trees of the editor do not.
   static constexpr bool kIsItemView = std::is_base_of_v<QAbstractItemView, Base>;
+  static constexpr bool kIsTree = std::is_base_of_v<QTreeWidget, Base>;
+  static constexpr bool kIsEdit =
+      std::is_base_of_v<QLineEdit, Base> || std::is_base_of_v<QPlainTextEdit, Base>;
+
+  // A tree's own left press, as the system's tree control handles it: on an item's expand
+  // button (it toggles the item) and on its label (it selects the item and may begin a
+  // double-click that toggles it). Elsewhere on a row the press only takes the focus.
+  bool TreeTakesPress(QPoint p) const {
+    if constexpr (kIsTree) {
+      QTreeWidgetItem* item = this->itemAt(p);
+      if (!item) return false;
+      const QRect content = this->visualItemRect(item);  // after the indentation
+      if (p.x() < content.left())
+        return p.x() >= content.left() - this->indentation() && item->childCount() > 0;
+      const int margin = this->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+      int labelRight = content.left() + this->fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+      if (!item->icon(0).isNull()) labelRight += this->iconSize().width() + margin;
+      return p.x() < labelRight;
+    }
+    return true;
+  }
+
+  // Edit fields tell their parent when the user leaves them (EN_KILLFOCUS).
+  void focusOutEvent(QFocusEvent* e) override {
+    Base::focusOutEvent(e);
+    if constexpr (kIsEdit) {
+      if (CWnd* owner = OwnerOf(this)) WindowPrivate::NotifyCommand(owner, EN_KILLFOCUS);
+    }
+  }
 
   void mousePressEvent(QMouseEvent* e) override {
     CWnd* owner = OwnerOf(this);
@@ -58,6 +88,12 @@ class Routed : public Base {
                               if (kIsItemView && message == WM_RBUTTONDOWN) {
                                 this->setFocus();
                                 return;
+                              }
+                              if constexpr (kIsTree) {
+                                if (!TreeTakesPress(e->position().toPoint())) {
+                                  this->setFocus();
+                                  return;
+                                }
                               }
                               Base::mousePressEvent(e);
                             });

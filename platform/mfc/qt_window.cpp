@@ -30,6 +30,7 @@ WindowPrivate::WindowPrivate(CWnd* o) : owner(o), receiver(std::make_unique<Rece
 WindowPrivate::~WindowPrivate() {
   timers.clear();
   if (widget) SetOwner(widget, nullptr);
+  if (frame) SetOwner(frame, nullptr);
   if (ownsWidget) {
     // A top-level dialog owns its frame (which holds the client); a child its client.
     if (frame) delete frame.data();
@@ -395,6 +396,16 @@ std::wstring CWnd::GetWindowText() const {
   return mfc::detail::FromQ(q);
 }
 
+CSize CWnd::GetTextExtent(const std::wstring& text) const {
+  CSize size;
+  if (QWidget* w = d_->widget) {
+    const QFontMetrics metrics = w->fontMetrics();
+    size.cx = metrics.horizontalAdvance(mfc::detail::ToQ(text));
+    size.cy = metrics.height();
+  }
+  return size;
+}
+
 void CWnd::GetClientRect(CRect* rect) const {
   if (!rect) return;
   const QSize size = WindowPrivate::ClientSize(this);
@@ -452,7 +463,10 @@ BOOL CWnd::ShowWindow(int command) {
   }
   if (show && !d_->shownOnce) {
     d_->shownOnce = true;
-    if (dynamic_cast<CDialog*>(this)) WindowPrivate::SendShowNotices(this);
+    if (dynamic_cast<CDialog*>(this)) {
+      WindowPrivate::SendShowNotices(this);
+      if (d_->focusFirstStop && !d_->childDialog) WindowPrivate::FocusFirstTabStop(this);
+    }
   }
   return wasVisible;
 }
@@ -475,6 +489,11 @@ BOOL CWnd::IsWindowEnabled() const { return d_->widget && d_->widget->isEnabled(
 
 void CWnd::SetFocus() {
   if (d_->widget) d_->widget->setFocus();
+}
+
+bool CWnd::HasFocus() const {
+  QWidget* w = d_->widget;
+  return w && w->window()->focusWidget() == w;
 }
 
 void CWnd::Invalidate(BOOL) {

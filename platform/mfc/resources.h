@@ -69,6 +69,8 @@ void RegisterAcceleratorTable(UINT id, std::vector<ACCEL> table);
 const DialogTemplate* FindDialogTemplate(UINT id);
 const MenuTemplate* FindMenuTemplate(UINT id);
 const std::vector<ACCEL>* FindAcceleratorTable(UINT id);
+// The numbers of every registered dialog template, ascending.
+std::vector<UINT> RegisteredDialogTemplateIds();
 
 }  // namespace mfc
 

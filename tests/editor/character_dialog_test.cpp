@@ -6,6 +6,7 @@
 
 #include "editor/shell/character_dialog.h"
 #include "editor/shell/world_editor.h"
+#include "platform/mfc/user_input.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace shell_test {
@@ -250,6 +251,22 @@ TEST_F(CharacterDialogTest, EditModeShowsTheRecordAndChoosesTagsWithoutRegardToC
       EXPECT_EQ(dialog.record.gender, 2);
     }
   }
+}
+
+TEST_F(CharacterDialogTest, KeysTypedAtOnceLandInTheFirstFieldOfEachFreshDialog) {
+  CNewMC dialog(main.get());
+  Run(dialog, [&](CNewMC& d) {
+    ASSERT_TRUE(mfc::input::TypeTextAtFocus(d, L"Ann"));
+    EXPECT_EQ(Edit(d, kNewMCName).GetWindowText(), L"Ann");
+    // The label dialog opened from it takes the keys in its one field as well.
+    responder.ScriptDialog(kLXLabelDialogId, [](CDialog& label) {
+      ASSERT_TRUE(mfc::input::TypeTextAtFocus(label, L"tall"));
+      mfc::input::TypeKeyAtFocus(label, VK_RETURN);
+      EXPECT_FALSE(static_cast<CLXLabel&>(label).IsModalRunning());
+    });
+    d.SendMessage(WM_COMMAND, kCmdAddLabel);
+    EXPECT_EQ(d.labels.Names(), std::vector<std::wstring>{L"tall"});
+  });
 }
 
 TEST_F(CharacterDialogTest, LabelsAreAddedRenamedAndDeletedInMemory) {

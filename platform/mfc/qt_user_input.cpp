@@ -24,7 +24,10 @@ void Activate(QWidget* widget) {
   QWidget* window = widget ? widget->window() : nullptr;
   if (!window || QApplication::activeWindow() == window || !window->isVisible()) return;
   window->activateWindow();
-  if (!QTest::qWaitForWindowActive(window, 2000)) QApplication::setActiveWindow(window);
+  const bool active = QTest::qWaitForWindowActive(window, 2000);
+  // The window system may have activated it while the widgets' active window stays another
+  // (a modal run): the application takes it as active as well.
+  if (!active || QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
 }
 
 // Mouse events of item views and text areas are taken by their item area.

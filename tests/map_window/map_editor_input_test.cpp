@@ -101,12 +101,15 @@ TEST_F(MapEditorInputTest, ALightValueTypedIntoTheLayerDialogIsTheOneStored) {
     CEdit& dayLight = layer.Edit(CNewLayer::kLightEdits[0]);
     ASSERT_EQ(dayLight.GetWindowText(), L"1.000000");
     mfc::input::ClickCenter(dayLight);
+    EXPECT_TRUE(dayLight.HasFocus());
     mfc::input::TypeKey(dayLight, 'A', FCONTROL);
     mfc::input::TypeText(dayLight, L"0.5");
     EXPECT_EQ(dayLight.GetWindowText(), L"0.5");
     EXPECT_EQ(layer.Slider(CNewLayer::kLightSliders[0]).GetPos(), 500);
     // Leaving the field shows the value as the slider holds it.
     mfc::input::ClickCenter(layer.Edit(CNewLayer::kOrderEdit));
+    EXPECT_FALSE(dayLight.HasFocus());
+    EXPECT_TRUE(layer.Edit(CNewLayer::kOrderEdit).HasFocus());
     EXPECT_EQ(dayLight.GetWindowText(), L"0.500000");
     mfc::input::ClickCenter(*layer.GetDlgItem(IDOK));
   });

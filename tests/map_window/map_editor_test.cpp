@@ -99,7 +99,9 @@ TEST_F(MapEditorTest, AddedLayersAreListedByOrderSavedAndReadBack) {
   // Reopening shows the same layers and settings.
   const MyMap saved = editor->editedMap;
   mfc::DoubleClickListItem(editor->mapList, 0);
-  EXPECT_EQ(editor->GetWindowText(), kRoomSaved);
+  // Opening selects the main layer.
+  EXPECT_EQ(editor->GetWindowText(),
+            L"地图编辑器窗口 - 当前选中图层：main - 已载入文件：./data/map/room.pxm(已保存) - (0,0)");
   EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
   EXPECT_TRUE(editor->editedMap == saved);
   EXPECT_EQ(editor->editedMap.layers.at(L"bg").OffX, -10.0f);

@@ -40,6 +40,7 @@ class InputProbe : public CDialog {
     RegisterInputProbe();
     MapControlNotify(kList, LBN_SELCHANGE, [this] { selections.push_back(list.GetCurSel()); });
     MapNotify(kTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { ++treeSelections; });
+    MapControlNotify(kFirstStop, EN_KILLFOCUS, [this] { ++leftFirstStop; });
   }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
@@ -57,6 +58,7 @@ class InputProbe : public CDialog {
   int focusOn = 0;
   std::vector<int> selections;
   int treeSelections = 0;
+  int leftFirstStop = 0;
 };
 
 CPoint Middle(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
@@ -128,6 +130,13 @@ TEST_F(UserInput, FirstEnabledTabStopHasTheFocusAndTabFollowsTheTemplate) {
     order.push_back(mfc::input::FocusedControl(dialog)->GetDlgCtrlID());
   }
   EXPECT_EQ(order, (std::vector<int>{kList, kTree, kCombo, kSecondStop, kFirstStop}));
+}
+
+TEST_F(UserInput, AClickElsewhereTellsTheFieldItWasLeft) {
+  mfc::input::ClickCenter(*dialog.GetDlgItem(kFirstStop));
+  EXPECT_EQ(dialog.leftFirstStop, 0);
+  mfc::input::ClickCenter(*dialog.GetDlgItem(kSecondStop));
+  EXPECT_EQ(dialog.leftFirstStop, 1);
 }
 
 TEST(UserInputFocus, OnInitDialogMayChooseTheFirstFocus) {

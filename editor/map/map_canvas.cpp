@@ -635,21 +635,28 @@ std::wstring CMapEditorDraw::CaptionError() const {
   return win32::FormatWide(L"找不到实体%ls", names.c_str());
 }
 
-void CMapEditorDraw::ReportMissingTypes() {
-  const std::wstring before = CaptionError();
+void CMapEditorDraw::GatherMissingTypes() {
   for (std::wstring& name : TakeMissingEntityTypes())
     if (std::find(missingTypes.begin(), missingTypes.end(), name) == missingTypes.end())
       missingTypes.push_back(std::move(name));
-  const bool placed = placedThisFrame_;
-  const bool firstPlacement = placed && loadPlacementPending_;
-  placedThisFrame_ = false;
-  if (firstPlacement) loadPlacementPending_ = false;
-  // Typing a type name resets the preview at every key: a box then would take the keyboard from
-  // the field. Only the load's first placement asks, once, naming every unknown type.
-  if (firstPlacement && !missingTypes.empty()) {
-    ++missingTypeBoxes;
-    win32::ShowMessageBox(CaptionError(), L"创建实体失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  // The load's first placement names every unknown type in one box, there and then; typing a
+  // type name resets the preview at every key, and a box then would take the keyboard from the
+  // field: later placements leave the names to the caption.
+  if (placedThisFrame_ && loadPlacementPending_) {
+    loadPlacementPending_ = false;
+    if (!missingTypes.empty()) {
+      ++missingTypeBoxes;
+      win32::ShowMessageBox(CaptionError(), L"创建实体失败", win32::MsgButtons::Ok,
+                            win32::MsgIcon::Warning);
+    }
   }
+}
+
+void CMapEditorDraw::ReportMissingTypes() {
+  const std::wstring before = CaptionError();
+  GatherMissingTypes();  // spawned entities of unknown types
+  const bool placed = placedThisFrame_;
+  placedThisFrame_ = false;
   // A placement follows a reset, which emptied the list: the caption shows the types found now.
   if (owner && (placed || CaptionError() != before)) owner->UpdateTitle();
 }
@@ -664,6 +671,7 @@ void CMapEditorDraw::PrepareLayers() {
       SetSoundSilence(false);
     }
   }
+  GatherMissingTypes();
 }
 
 void CMapEditorDraw::ResetPreview() {

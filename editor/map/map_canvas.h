@@ -143,10 +143,10 @@ class CMapEditorDraw : public CDialog {
   // The manager's error text: empty at first and never emptied.
   std::wstring entityError;
   // The entity types of the current preview that no plug-in knows (placed as "null"), each once,
-  // gathered at the end of every frame and emptied by ResetPreview. The first placement after a
-  // map is loaded (ForgetMissingTypes) names them all in one warning box, "找不到实体%s" with the
-  // names joined by "、" (caption "创建实体失败"); later placements of that map ask nothing and
-  // leave them to the editor's caption (CaptionError).
+  // gathered after every placement and frame and emptied by ResetPreview. The first placement
+  // after a map is loaded (ForgetMissingTypes) names them all in one warning box, "找不到实体%s"
+  // with the names joined by "、" (caption "创建实体失败"), raised during that frame; later
+  // placements of that map ask nothing and leave them to the editor's caption (CaptionError).
   std::vector<std::wstring> missingTypes;
   int missingTypeBoxes = 0;
   void ForgetMissingTypes();
@@ -219,6 +219,7 @@ class CMapEditorDraw : public CDialog {
   // A layer's instances were placed during the frame; the load's first placement is pending.
   bool placedThisFrame_ = false;
   bool loadPlacementPending_ = false;
+  void GatherMissingTypes();
   void ReportMissingTypes();
   bool resetPending_ = false;  // a reset asked for during a frame, run at its end
   // A size given while a snapshot renders, applied once the canvas's own target is back.

@@ -3,6 +3,7 @@
 // its type name, drag it, undo, save, reopen; the saved file is then read by the game's reader.
 #include "engine/world/game_map.h"
 #include "platform/mfc/user_input.h"
+#include "platform/win32/text.h"
 #include "tests/map_window/editor_fixture.h"
 
 namespace {
@@ -76,8 +77,8 @@ TEST_F(FirstEditTest, OpenPaintPlaceTypeDragUndoSaveReopen) {
   mfc::input::Drag(brush, CPoint(cell + cell / 2, cell / 2), CPoint(cell + cell / 2, cell / 2), 1);
   ASSERT_EQ(brush.view.selX, 1);
   ASSERT_EQ(brush.view.selW, 1);
-  mfc::input::Drag(canvas, Cell(canvas, 22, 3), Cell(canvas, 25, 3), 3);
-  for (int32_t x = 22; x <= 25; ++x) EXPECT_EQ(main->Tiles().at(Key(x, 3)), Key(1, 0)) << x;
+  mfc::input::Drag(canvas, Cell(canvas, 2, 3), Cell(canvas, 5, 3), 12);
+  for (int32_t x = 2; x <= 5; ++x) EXPECT_EQ(main->Tiles().at(Key(x, 3)), Key(1, 0)) << x;
 
   // Entity mode: a right click on an empty cell offers "add"; the new entity's type typed in.
   mfc::input::ClickCenter(*editor->GetDlgItem(CMapEditor::kEntityMode));
@@ -93,7 +94,7 @@ TEST_F(FirstEditTest, OpenPaintPlaceTypeDragUndoSaveReopen) {
   EXPECT_EQ(main->Entities().at(key).name, L"sys_walker");
 
   // Dragged two cells right, then taken back with Ctrl+Z over the canvas.
-  mfc::input::Drag(canvas, Cell(canvas, 6, 4), Cell(canvas, 8, 4));
+  mfc::input::Drag(canvas, Cell(canvas, 6, 4), Cell(canvas, 8, 4), 8);
   EXPECT_EQ(main->Entities().at(key).x, 8);
   PointAt(canvas);
   mfc::input::TypeKey(canvas, 'Z', FCONTROL);
@@ -112,14 +113,14 @@ TEST_F(FirstEditTest, OpenPaintPlaceTypeDragUndoSaveReopen) {
   ASSERT_EQ(main->Entities().count(key), 1u);
   EXPECT_EQ(main->Entities().at(key).name, L"sys_walker");
   EXPECT_EQ(main->Entities().at(key).x, 6);
-  EXPECT_EQ(main->Tiles().at(Key(24, 3)), Key(1, 0));
+  EXPECT_EQ(main->Tiles().at(Key(4, 3)), Key(1, 0));
 
   // The game reads what the editor wrote.
   GameMap map;
   map.Load(L"sample_room");
   const MapLayer* gameMain = map.FindLayer(L"main");
   ASSERT_NE(gameMain, nullptr);
-  for (int32_t x = 22; x <= 25; ++x) EXPECT_EQ(gameMain->tileMap.at(Key(x, 3)), Key(1, 0)) << x;
+  for (int32_t x = 2; x <= 5; ++x) EXPECT_EQ(gameMain->tileMap.at(Key(x, 3)), Key(1, 0)) << x;
   bool found = false;
   for (const EntityLoad& placed : gameMain->placements)
     found |= placed.name == L"sys_walker" && placed.x == 6 && placed.y == 4;

@@ -217,6 +217,7 @@ TEST_F(MapPreviewTest, AMissingAnimationIsTheCanvasErrorInTheCaptionWithoutABox)
 
 TEST_F(MapPreviewTest, ABoxInsideAFrameNeitherHangsNorDrawsANestedFrame) {
   Place(*main, 0, L"no_such_kind", 1, 1);
+  editor->canvas.ForgetMissingTypes();  // as a load does: its first placement asks
   Press(editor->playButton);
   const int drawn = editor->canvas.drawnFrames;
   int firedInside = 0;
@@ -237,6 +238,7 @@ TEST_F(MapPreviewTest, ABoxInsideAFrameNeitherHangsNorDrawsANestedFrame) {
     editor->canvas.ResetPreview();
     EXPECT_NE(Table(*main), nullptr);
   });
+  editor->canvas.ForgetMissingTypes();  // loaded again
   editor->canvas.ResetPreview();
   Ticks(1);
   boxes.WhileShown(nullptr);
@@ -394,6 +396,7 @@ TEST_F(PreviewSnapshotTest, LitImagesTakeTheLightsOfTheVisibleLayers) {
 // for there is refused and a reset waits, instead of taking drawListMutex a second time.
 TEST_F(PreviewSnapshotTest, ABoxWhileTheLayersRenderNeitherHangsNorDrawsAFrame) {
   Place(*main, 0, L"no_such_kind", 1, 1);
+  editor->canvas.ForgetMissingTypes();  // as a load does: its first placement asks
   const int refused = editor->canvas.refusedFrames, drawn = editor->canvas.drawnFrames;
   int shown = 0;
   boxes.WhileShown([&](const win32::MessageBoxRequest&) {

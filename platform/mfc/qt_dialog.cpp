@@ -268,8 +268,11 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
       radioRun = nullptr;
     }
     // A combo box's template height includes its drop-down list; closed it is one line high.
-    const int height = c.kind == ControlKind::ComboBox ? widget->sizeHint().height() : toY(c.cy);
-    widget->setGeometry(toX(c.x), toY(c.y), toX(c.cx), height);
+    // Corners map to pixels (as the system maps a template rectangle), so controls that share an
+    // edge in dialog units share it in pixels.
+    const int height =
+        c.kind == ControlKind::ComboBox ? widget->sizeHint().height() : toY(c.y + c.cy) - toY(c.y);
+    widget->setGeometry(toX(c.x), toY(c.y), toX(c.x + c.cx) - toX(c.x), height);
     if (c.style & WS_DISABLED) widget->setEnabled(false);
     // Tab visits the tab stops in template order; a click still focuses the other controls.
     if (widget->focusPolicy() != Qt::NoFocus) {

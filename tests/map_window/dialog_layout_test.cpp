@@ -1,7 +1,7 @@
 // The controls of every dialog template of the editor as drawn (the template font's real metrics):
 // no two shown controls overlap, except a group box with what it frames, and no caption is wider
-// than its control. Windows that place their controls themselves are checked as made, at their
-// default size.
+// than its control. The map editor, which places its controls itself, is checked as made, at its
+// default size, in both modes.
 #include <sstream>
 
 #include "editor/assets/asset_editors.h"
@@ -59,8 +59,8 @@ class DialogLayoutTest : public MapEditorTest {
 TEST_F(DialogLayoutTest, EveryTemplatesControlsFitAndDoNotOverlap) {
   for (UINT id : mfc::RegisteredDialogTemplateIds()) {
     const DialogTemplate* tpl = mfc::FindDialogTemplate(id);
-    // Resizable windows place their controls themselves (checked as made, below).
-    if (tpl->resizable || tpl->child) continue;
+    // The map editor places its controls itself (checked as made, below).
+    if (tpl->child || id == kMapEditorDialogId) continue;
     CDialog dialog(id);
     ASSERT_TRUE(dialog.Create(id));
     EXPECT_EQ(LayoutProblems(dialog), "") << "dialog " << id << " " << win32::WideToUtf8(tpl->caption);

@@ -74,8 +74,9 @@ class CMapEditorDraw : public CDialog {
 
   // One frame; returns at once while the preview plays and `step` is false.
   void Redraw(bool step);
-  // Discards the preview's entity instances and re-arms every layer's silent pre-steps. Asked for
-  // during a frame (from a box's event loop), it runs when that frame ends.
+  // Discards the preview's entity instances (and the unknown types they met) and re-arms every
+  // layer's silent pre-steps. Asked for during a frame (from a box's event loop), it runs when
+  // that frame ends.
   void ResetPreview();
   // Brings the layers' grids up to date while the preview plays.
   void RefreshPreviewGrids();

@@ -6,9 +6,12 @@
 //
 // One map is open at a time ("./data/map/<loadedName>.pxm"); every command that gives it up asks
 // to save a changed map first (AskSave), and closing the window closes the map (Cancel in the
-// question keeps both). The layer list selects the layer that painting, entity editing, undo and
-// redo act on; `drawList` points into the edited map's layers from the highest Order to the
-// lowest and is changed only under its mutex, which the canvas holds while it walks it.
+// question keeps both); opening a map selects its main layer, closing it empties the entity
+// fields. The layer list selects the layer that painting, entity editing, undo and redo act on
+// (an undone or redone entity step places the preview's instances again); `drawList` points into
+// the edited map's layers from the highest Order to the lowest and is changed only under its
+// mutex, which the canvas holds while it walks it. The band of controls above the canvas widens
+// with its captions' text, and the window's first size shows it whole beside the lists.
 // Keys: table 159 while the cursor is over the canvas (file commands, copy, cut, paste, undo,
 // redo), table 161 elsewhere (file commands only), so the entity fields keep their editing keys.
 // The preview clock runs on timer 1 every 15 ms while Play is on.

@@ -7,6 +7,8 @@
 //  - popups take the next scripted command (0: dismissed) and are recorded with their items.
 // A modal call with nothing scripted returns at once (DoModal -1, pickers IDCANCEL, popups no
 // command) and is reported through `onFailure` (tests fail on it) — it never waits for a user.
+// The helpers below act through the controls' own setters; user_input.h sends the user's real
+// mouse and key events instead.
 // Thread: the user-interface thread. Responders nest; the innermost answers.
 #pragma once
 

@@ -232,7 +232,7 @@ class CListBox : public CWnd {
   int GetCount() const;
   int GetText(int index, std::wstring& text) const;
   std::wstring GetTextAt(int index) const;
-  int GetCurSel() const;
+  int GetCurSel() const;     // the selected item (LB_ERR: none)
   int SetCurSel(int index);  // -1 clears; no notification
   int FindString(int startAfter, const std::wstring& prefix) const;
   int FindStringExact(int startAfter, const std::wstring& text) const;

@@ -31,10 +31,12 @@ endif()
 # TAZZO_TEST_PCH: the test programs compile GoogleTest, gMock and the standard library's common
 # headers (tests/test_pch.h) once, as a precompiled header, instead of once per test file: they
 # are a good part of each test file's compile time. A precompiled header is only used with the
-# compile flags it was made with; the libraries the tests link add no public compile flags (their
-# outside libraries, Qt among them, are private to them), so every test program takes the one made
-# by the small program tazzo_test_pch. A library that gave its users a flag of its own would fail
-# their builds with "-Winvalid-pch" (GCC) or a mismatch (clang): link it to tazzo_test_pch too.
+# compile flags it was made with. The test programs' flags are all the same: the project's, plus
+# what SDL gives its users (-D_REENTRANT, through the platform layer every test links); other
+# outside libraries, Qt among them, are private to the libraries using them. So every test program
+# takes the one made by the small program tazzo_test_pch, which links SDL for its flags. A library
+# that gave its users a flag of its own would fail their builds with "-Winvalid-pch" (GCC, with
+# TAZZO_WERROR) or a mismatch (clang): link it to tazzo_test_pch too.
 option(TAZZO_TEST_PCH "Precompiled headers for the test programs" ON)
 if(TAZZO_TEST_PCH)
   add_executable(tazzo_test_pch ${CMAKE_SOURCE_DIR}/tests/test_pch.cpp)

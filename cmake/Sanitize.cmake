@@ -50,9 +50,9 @@ if(TAZZO_SANITIZE)
   endif()
 endif()
 
-# The part CI runs (README.md "Sanitizer build and fuzz targets"): the tests of these labels, that
-# is the readers' (foundation, fuzz), the world's and the scripts', and what they need, built by
-# the target sanitizer_ci_tests. tazzo_sanitizer_ci_needs(<target> <labels>) notes a test's
+# A quicker part to check by hand (tools/run-sanitizer-tests.sh --core; CI runs everything): the
+# tests of these labels, that is the readers' (foundation, fuzz), the world's and the scripts',
+# and what they need, built by the target sanitizer_ci_tests. tazzo_sanitizer_ci_needs(<target> <labels>) notes a test's
 # program when one of its labels is among them.
 set(TAZZO_SANITIZER_CI_LABELS foundation world script fuzz)
 function(tazzo_sanitizer_ci_needs target)

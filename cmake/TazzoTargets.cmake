@@ -7,6 +7,7 @@ function(tazzo_add_test name)
   cmake_parse_arguments(T "" "LABEL;WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tazzo_use_test_pch(${name})
   # Test files are compiled one by one: their local helpers often share names.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            UNITY_BUILD OFF)

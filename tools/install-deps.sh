@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   vorbis-tools flac
   qt6-base-dev fonttools xdg-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

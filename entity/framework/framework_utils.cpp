@@ -12,6 +12,11 @@
 
 int RandomInRange(int a, int b) { return a + (win32::CrtRand() % (b - a + 1)); }
 
+uint32_t RandomEngineSeed() {
+  const uint32_t high = static_cast<uint32_t>(win32::CrtRand());
+  return (high << 15) | static_cast<uint32_t>(win32::CrtRand());
+}
+
 bool ParseIntList(const std::wstring& text, std::vector<int>& out) {
   out.clear();
   std::wistringstream words(text);
@@ -37,6 +42,7 @@ void MakeRandomDirections(std::vector<DirectionSlot>& out) {
     out.push_back({c, s, 0.0f, 0.0f});
     out.push_back({-c, -s, 0.0f, 0.0f});
   }
-  std::mt19937 engine(std::random_device{}());
+  // Seeded from rand(), not from the system: a run repeats with its seed.
+  std::mt19937 engine(RandomEngineSeed());
   std::shuffle(out.begin(), out.end(), engine);
 }

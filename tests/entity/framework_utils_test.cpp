@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "entity/framework/framework_utils.h"
 #include "platform/win32/crt_rand.h"
@@ -51,4 +54,23 @@ TEST(MakeRandomDirections, UnitVectorsInOppositePairs) {
     });
     EXPECT_GE(opposite, 1);
   }
+}
+
+// The list depends on the generator's state alone: the same seed gives the same order, pair
+// for pair, so a run repeats. Two different seeds give different orders.
+TEST(MakeRandomDirections, SameSeedSameOrder) {
+  auto make = [](uint32_t seed) {
+    win32::CrtSrand(seed);
+    std::vector<DirectionSlot> dirs;
+    MakeRandomDirections(dirs);
+    std::vector<std::pair<float, float>> xy;
+    for (const DirectionSlot& d : dirs) xy.emplace_back(d.x, d.y);
+    return xy;
+  };
+  for (uint32_t seed : {1u, 5u, 123456u}) {
+    const auto first = make(seed);
+    EXPECT_EQ(make(seed), first) << "seed " << seed;
+    EXPECT_EQ(make(seed), first) << "seed " << seed;
+  }
+  EXPECT_NE(make(1), make(2));
 }

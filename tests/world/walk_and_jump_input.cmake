@@ -1,0 +1,20 @@
+# Writes worldsim input words for FRAMES frames: in every 600 frames, 450 walking right and 150
+# walking left, with a jump held for 12 frames at the start of every 40.
+# -DFRAMES=<n> -DOUT=<file>
+set(text "")
+math(EXPR last "${FRAMES} - 1")
+foreach(frame RANGE 0 ${last})
+  math(EXPR phase "${frame} % 600")
+  math(EXPR hop "${frame} % 40")
+  if(phase LESS 450)
+    set(word 8)
+  else()
+    set(word 4)
+  endif()
+  if(hop LESS 12)
+    math(EXPR word "${word} + 64" OUTPUT_FORMAT HEXADECIMAL)
+    string(REPLACE "0x" "" word "${word}")
+  endif()
+  string(APPEND text "${word}\n")
+endforeach()
+file(WRITE ${OUT} "${text}")

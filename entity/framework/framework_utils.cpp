@@ -12,10 +12,21 @@
 
 int RandomInRange(int a, int b) { return a + (win32::CrtRand() % (b - a + 1)); }
 
-uint32_t RandomEngineSeed() {
-  const uint32_t high = static_cast<uint32_t>(win32::CrtRand());
-  return (high << 15) | static_cast<uint32_t>(win32::CrtRand());
+namespace {
+
+// The shuffles' engine: one per plug-in, started from a fixed state as rand() is, so that a run
+// repeats. It draws nothing from rand(): the sequence the entities' other draws see stays as it
+// was.
+std::mt19937& ShuffleEngine() {
+  static std::mt19937 engine(kShuffleStartSeed);
+  return engine;
 }
+
+}  // namespace
+
+void SeedRandomShuffles(uint32_t seed) { ShuffleEngine().seed(seed); }
+
+std::mt19937& RandomShuffleEngine() { return ShuffleEngine(); }
 
 bool ParseIntList(const std::wstring& text, std::vector<int>& out) {
   out.clear();
@@ -42,7 +53,6 @@ void MakeRandomDirections(std::vector<DirectionSlot>& out) {
     out.push_back({c, s, 0.0f, 0.0f});
     out.push_back({-c, -s, 0.0f, 0.0f});
   }
-  // Seeded from rand(), not from the system: a run repeats with its seed.
-  std::mt19937 engine(RandomEngineSeed());
-  std::shuffle(out.begin(), out.end(), engine);
+  // The plug-in's own shuffle engine, not the system's random device: a run repeats.
+  std::shuffle(out.begin(), out.end(), ShuffleEngine());
 }

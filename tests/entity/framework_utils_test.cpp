@@ -56,11 +56,13 @@ TEST(MakeRandomDirections, UnitVectorsInOppositePairs) {
   }
 }
 
-// The list depends on the generator's state alone: the same seed gives the same order, pair
-// for pair, so a run repeats. Two different seeds give different orders.
+// The list depends on the generators' states alone: the same seeds give the same order, pair for
+// pair, so a run repeats; two different seeds give different orders. The shuffle draws nothing
+// from rand(): the 60 angles are its only draws.
 TEST(MakeRandomDirections, SameSeedSameOrder) {
   auto make = [](uint32_t seed) {
     win32::CrtSrand(seed);
+    SeedRandomShuffles(seed);
     std::vector<DirectionSlot> dirs;
     MakeRandomDirections(dirs);
     std::vector<std::pair<float, float>> xy;
@@ -70,7 +72,12 @@ TEST(MakeRandomDirections, SameSeedSameOrder) {
   for (uint32_t seed : {1u, 5u, 123456u}) {
     const auto first = make(seed);
     EXPECT_EQ(make(seed), first) << "seed " << seed;
-    EXPECT_EQ(make(seed), first) << "seed " << seed;
   }
   EXPECT_NE(make(1), make(2));
+  win32::CrtSrand(7);
+  std::vector<DirectionSlot> dirs;
+  MakeRandomDirections(dirs);
+  win32::CrtRandom alone(7);
+  for (int i = 0; i < 60; ++i) alone.Next();
+  EXPECT_EQ(win32::CrtRand(), alone.Next());
 }

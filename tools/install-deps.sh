@@ -14,6 +14,7 @@ packages=(
   vorbis-tools flac
   qt6-base-dev fonttools xdg-utils
   clang libclang-rt-14-dev lld
+  locales  # glibc's locale sources: the locale tests build a comma-decimal locale
 )
 
 missing=()

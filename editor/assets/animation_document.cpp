@@ -11,6 +11,7 @@
 
 #include "editor/assets/asset_files.h"
 #include "editor/shell/editor_controls.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 using namespace editor_files;
@@ -91,8 +92,8 @@ void AnimationDocument::WriteAnimation(const AnimationTable& table,
       for (const MyAniFrame& frame : layer) {
         tinyxml2::XMLElement* frameElement = layerElement->InsertNewChildElement("Frame");
         frameElement->SetAttribute("id", frame.id);
-        frameElement->SetAttribute("offx", frame.offx);
-        frameElement->SetAttribute("offy", frame.offy);
+        frameElement->SetAttribute("offx", win32::GeneralText(frame.offx, 8).c_str());
+        frameElement->SetAttribute("offy", win32::GeneralText(frame.offy, 8).c_str());
       }
     }
     if (parent) {

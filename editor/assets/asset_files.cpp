@@ -4,6 +4,7 @@
 
 #include "engine/resource/packed_data.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 namespace editor_files {
@@ -21,7 +22,7 @@ bool BoolAttr(const tinyxml2::XMLElement* e, const char* name, bool absent) {
 float FloatAttr(const tinyxml2::XMLElement* e, const char* name, float absent) {
   const char* text = e->Attribute(name);
   float value = 0;
-  if (!text || std::sscanf(text, "%f", &value) != 1) return absent;
+  if (!text || !win32::ReadFloatPrefix(text, value)) return absent;
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/assets/asset_files.h"
+#include "platform/win32/numbers.h"
 
 using namespace editor_files;
 
@@ -112,10 +113,10 @@ std::wstring SpriteSheetDocument::BuildPidXml() const {
   for (const auto& [id, rect] : rects) {
     auto* r = pid->InsertNewChildElement("Rect");
     r->SetAttribute("id", id);
-    r->SetAttribute("top", rect.top);
-    r->SetAttribute("bottom", rect.bottom);
-    r->SetAttribute("left", rect.left);
-    r->SetAttribute("right", rect.right);
+    r->SetAttribute("top", win32::GeneralText(rect.top, 8).c_str());
+    r->SetAttribute("bottom", win32::GeneralText(rect.bottom, 8).c_str());
+    r->SetAttribute("left", win32::GeneralText(rect.left, 8).c_str());
+    r->SetAttribute("right", win32::GeneralText(rect.right, 8).c_str());
   }
   return PrintWide(doc);
 }

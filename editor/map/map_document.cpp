@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/assets/asset_files.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 using namespace editor_files;
@@ -29,11 +30,9 @@ bool WrittenBefore(const std::pair<const std::wstring*, const MyMapLayer*>& a,
   return *a.first < *b.first;
 }
 
-// Floats as tinyxml2's float setter writes them ("%.8g").
+// Floats as tinyxml2's float setter writes them ("%.8g"), in the "C" locale.
 void PushFloat(tinyxml2::XMLPrinter& p, const char* name, float value) {
-  char text[64];
-  tinyxml2::XMLUtil::ToStr(value, text, sizeof text);
-  p.PushAttribute(name, text);
+  p.PushAttribute(name, win32::GeneralText(value, 8).c_str());
 }
 
 void PushText(tinyxml2::XMLPrinter& p, const char* name, const std::wstring& value) {

@@ -1,5 +1,7 @@
 #include "engine/resource/json_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/win32/text.h"
@@ -22,7 +24,11 @@ std::string JsonString(std::wstring_view text) {
 }
 
 std::string JsonNumber(float value) {
+  // JSON has no NaN or infinity: such a value is written as null, so the text stays JSON.
+  if (!std::isfinite(value)) return "null";
+  // "%.6g" as the "C" locale writes it, whatever locale the program runs in.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", double(value));
-  return buf;
+  const auto result =
+      std::to_chars(buf, buf + sizeof buf, double(value), std::chars_format::general, 6);
+  return std::string(buf, result.ptr);
 }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/world/entity_layer.h"
@@ -174,6 +175,13 @@ class EntityRes {
   void UpdateEnemyHits(EntityLayer& layer);
   bool ExchangeHitsOf(const std::shared_ptr<Entity>& attacker);
   bool ExchangeHit(const std::shared_ptr<Entity>& attacker, const std::shared_ptr<Entity>& victim);
+  // The attack values an exchange hands TakeDamage, bounded: a negative damage becomes 0; a
+  // knock-back angle that is not finite, or a strength that is not finite or below 0, gives no
+  // knock-back (strength 0); a strength above kMaxKnockback becomes it; a last value that is not
+  // finite becomes 0. Each refused value is reported on stderr once per attacker type and value.
+  static constexpr float kMaxKnockback = 16.0f;  // pixels per step: one tile
+  void BoundAttack(const Entity& attacker, int& damage, float& angle, float& strength,
+                   float& second);
   void CollectTouchingItems(const std::shared_ptr<Entity>& entity);
   void QueryTouching(const std::shared_ptr<Entity>& entity, EntityLayer* layer);
 
@@ -262,4 +270,5 @@ class EntityRes {
   Entity* stepping_ = nullptr;
   NavGridSet navGrids_;
   std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
+  std::unordered_set<std::wstring> reportedAttacks_;  // "type/value" reported by BoundAttack
 };

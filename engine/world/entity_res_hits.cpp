@@ -4,8 +4,12 @@
 // Hit boxes are measured from the position with signed extents: a negative extent moves that
 // edge past the position. A box whose extents sum to 0 or less on an axis is empty: it neither
 // hits, is hit, touches nor is indexed.
+#include <cmath>
+#include <cstdio>
+
 #include "engine/world/entity_fetch.h"
 #include "engine/world/entity_res.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -40,6 +44,39 @@ void FetchExchangeLines(const Entity& live, const Entity* ahead) {
 }
 
 }  // namespace
+
+void EntityRes::BoundAttack(const Entity& attacker, int& damage, float& angle, float& strength,
+                            float& second) {
+  // Attack values come from entity fields that maps, scripts and saves can set: a value that is
+  // not a finite number in range would spread NaN into positions, fling the victim across the
+  // map or heal it. Each is replaced, and reported once per attacker type and value.
+  auto report = [&](const char* what, double value, const char* replacement) {
+    const std::wstring key = attacker.load.name + L"/" + win32::Utf8ToWide(what);
+    if (!reportedAttacks_.insert(key).second) return;
+    std::fprintf(stderr, "attack of \"%s\": %s %g is not a finite number in range; %s\n",
+                 win32::WideToUtf8(attacker.load.name).c_str(), what, value, replacement);
+  };
+  if (damage < 0) {
+    report("damage", damage, "0 used");
+    damage = 0;
+  }
+  if (!std::isfinite(angle)) {
+    report("knock-back angle", angle, "no knock-back");
+    angle = 0;
+    strength = 0;
+  }
+  if (!std::isfinite(strength) || strength < 0) {
+    report("knock-back strength", strength, "no knock-back");
+    strength = 0;
+  } else if (strength > kMaxKnockback) {
+    report("knock-back strength", strength, "the largest, 16, used");
+    strength = kMaxKnockback;
+  }
+  if (!std::isfinite(second)) {
+    report("attack value", second, "0 used");
+    second = 0;
+  }
+}
 
 void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
   // The enemy list step has just met the enemies in this order (the dead ones since dropped, so
@@ -106,6 +143,7 @@ bool EntityRes::ExchangeHit(const std::shared_ptr<Entity>& a, const std::shared_
     float angle = 0, b = 0, c = 0;
     bool flag = false;
     a->GetAttack(v, damage, angle, flag, extra, b, c);
+    BoundAttack(*a, damage, angle, b, c);
     if (v->alive && v->TakeDamage(a, damage, angle, flag, extra, b, c, dealt)) {
       ++counters_.hitsTaken;
       ++a->hitCount;

@@ -50,14 +50,17 @@ void GameMap::SetTileSets(PxaCache* tileSets) {
   };
 }
 
-void GameMap::Load(const std::wstring& name) {
+bool GameMap::Load(const std::wstring& name) {
+  // The name is taken only with the map: after a failed load the game (and a save made then)
+  // still names the map whose layers and scripts it runs.
+  if (!LoadFile(name, true)) return false;
   fileName_ = name;
-  if (!LoadFile(name, true)) return;  // the loaded map and its script state stay
   if (scriptContext_ && scriptHost_) {
     scriptState_.reset();
     scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
     RunScripts();
   }
+  return true;
 }
 
 bool GameMap::Reload() {
@@ -84,7 +87,9 @@ bool GameMap::LoadFile(const std::wstring& name, bool updateView) {
     case MapReadStatus::NoPxm:
       win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kResourceErrorCaption,
                             win32::MsgButtons::Ok, win32::MsgIcon::Error);
-      break;
+      // Nothing of the new map was read: running its scripts over the old layers would mix
+      // two maps, so this fails like a file that does not open.
+      return false;
     case MapReadStatus::Ok:
       if (!result.warnings.empty()) {
         std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());

@@ -4,7 +4,8 @@
 // Load reads "./data/map/<name>.pxm" (MapFile) and, when the map has a script context and a
 // script host, runs "./data/global.lua", the map's own "./data/map/<name>.lua" and the
 // language's scripts in a new script state. Failures are shown in boxes (caption "载入资源错误"
-// for the file, the script captions for scripts) and never change what was loaded before.
+// for the file, the script captions for scripts). A map file that does not open, is damaged or
+// holds no Pxm element changes nothing: name, layers, size and script state stay as they were.
 //
 // Pointers to MapLayer records stay valid until the next successful parse or the destructor.
 // Thread: game thread only.
@@ -43,9 +44,11 @@ class GameMap {
   // The configured language folder name (empty: no language scripts).
   void SetLanguage(std::wstring language) { language_ = std::move(language); }
 
-  void Load(const std::wstring& name);
+  // True when the map was read (its scripts ran, whatever they reported); false when the file
+  // did not load, and then nothing changed, the file name included.
+  bool Load(const std::wstring& name);
   // Reads the current file again (its layers replaced, its scripts run anew). False when there is
-  // no file or it did not open: then nothing changed. True means every MapLayer was replaced, so
+  // no file or it did not load: then nothing changed. True means every MapLayer was replaced, so
   // whatever holds a layer's address (the entity manager) must let go of it.
   bool Reload();
   void RunLanguageScripts();
@@ -70,7 +73,8 @@ class GameMap {
   static void ServiceGetMapSize(void* map, int* widthTiles, int* heightTiles);
 
  private:
-  // False when the file did not open or inflate (its box was shown; nothing changed).
+  // False when the file did not open, inflate or hold a Pxm element (its box was shown; nothing
+  // changed).
   bool LoadFile(const std::wstring& name, bool updateView);
   void ReplaceLayers(MapFile&& file);
   void RunScripts();

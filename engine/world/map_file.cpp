@@ -2,21 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/xml_pull_reader.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 namespace {
 
 std::wstring TextOf(const char* value) { return win32::Utf8ToWide(value); }
 
-// Floats are read with "%f" so that "1.5abc" reads as 1.5, as the files were always read.
+// Floats are read as "%f" reads them in the "C" locale, so that "1.5abc" reads as 1.5, as the
+// files were always read, and "0.5" is one half under every locale.
 bool ReadFloat(const char* value, float& out) {
   float read = 0;
-  if (std::sscanf(value, "%f", &read) != 1) return false;
+  if (!win32::ReadFloatPrefix(value, read)) return false;
   out = read;
   return true;
 }
@@ -101,8 +104,16 @@ MapLayer ReadLayerSettings(XmlPullReader& reader) {
       bool read = false;
       field = XmlValueToBool(v, read) && read;
     };
-    auto number = [v](float& field, float absent) {
-      if (!ReadFloat(v, field)) field = absent;
+    auto number = [v, n, &layer](float& field, float absent) {
+      if (!ReadFloat(v, field)) {
+        field = absent;
+      } else if (!std::isfinite(field)) {
+        // NaN or an infinity would spread through every position drawn with it.
+        std::fprintf(stderr, "map layer \"%s\": %.*s=\"%s\" is not a finite number; %g used\n",
+                     win32::WideToUtf8(layer.Name).c_str(), int(n.size()), n.data(), v,
+                     double(absent));
+        field = absent;
+      }
     };
     auto integer = [v](int32_t& field) {
       if (!XmlValueToInt(v, field)) field = 0;

@@ -9,6 +9,7 @@
 #include "engine/resource/resource_errors.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -19,6 +20,17 @@ std::wstring TextAttribute(const tinyxml2::XMLElement* e, const char* name) {
 }
 
 bool g_missingAnimationAsked = false;
+
+}  // namespace
+
+namespace {
+
+// tinyxml2's float attribute reading ("%f", 0 when absent or not a number), in the "C" locale.
+float FloatAttribute(const tinyxml2::XMLElement* e, const char* name) {
+  float value = 0;
+  const char* text = e->Attribute(name);
+  return text != nullptr && win32::ReadFloatPrefix(text, value) ? value : 0.0f;
+}
 
 }  // namespace
 
@@ -37,10 +49,10 @@ void PidData::ParseXml(const std::wstring& text) {
     for (const tinyxml2::XMLElement* r = pid->FirstChildElement("Rect"); r;
          r = r->NextSiblingElement("Rect")) {
       MyRect rect;
-      rect.left = r->FloatAttribute("left", 0);
-      rect.right = r->FloatAttribute("right", 0);
-      rect.top = r->FloatAttribute("top", 0);
-      rect.bottom = r->FloatAttribute("bottom", 0);
+      rect.left = FloatAttribute(r, "left");
+      rect.right = FloatAttribute(r, "right");
+      rect.top = FloatAttribute(r, "top");
+      rect.bottom = FloatAttribute(r, "bottom");
       rects[r->IntAttribute("id", 0)] = rect;
     }
   }
@@ -64,8 +76,8 @@ void PidData::ParseAnimations(std::unordered_map<std::wstring, PidAnimation>& an
       std::vector<PidFrame> frames;
       for (const tinyxml2::XMLElement* f = layer->FirstChildElement("Frame"); f;
            f = f->NextSiblingElement("Frame"))
-        frames.push_back({f->IntAttribute("id", 0), f->FloatAttribute("offx", 0),
-                          f->FloatAttribute("offy", 0)});
+        frames.push_back({f->IntAttribute("id", 0), FloatAttribute(f, "offx"),
+                          FloatAttribute(f, "offy")});
       animation.layers.push_back(std::move(frames));
     }
     animations.emplace(TextAttribute(e, "Name"), std::move(animation));

@@ -36,7 +36,11 @@ bool SolidQueryArea(const CollisionBody& body, int32_t mapWidth, int32_t mapHeig
   return true;
 }
 
-unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o) {
+unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o, const TileGridView* tiles) {
+  // Every push below goes through these: with tiles to keep out of, no further than the first
+  // solid cell on the way (the tile would push the body back; it wins).
+  auto pushX = [&](float x) { return tiles ? LimitPushByTiles(e, *tiles, true, x) : x; };
+  auto pushY = [&](float y) { return tiles ? LimitPushByTiles(e, *tiles, false, y) : y; };
   if (o.waterBody) e.inWater = 1;
   if (!(o.solid || (o.solidForPlayers && e.group == 1))) return 0;
   const SolidEdges b = SolidEdgesOf(o);
@@ -49,12 +53,12 @@ unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o) {
   if (b.bottom - 3 >= e.TopEdge() && e.BottomEdge() >= b.top + 3 && b.right >= e.LeftEdge() &&
       e.LeftEdge() >= middleX) {
     if (e.pushedBySolids) {
-      e.x = b.right + e.left;
+      e.x = pushX(b.right + e.left);
       if (e.vx < 0) e.vx = 0;
       neighbours |= 1u << kSideLeft;
     }
     if (armed) {
-      e.x = b.right + e.left;
+      e.x = pushX(b.right + e.left);
     } else {
       e.blocked[kSideLeft] = 1;
       e.blockerKind[kSideLeft] = kSolidEntityBlockerKind;
@@ -64,12 +68,12 @@ unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o) {
   if (b.bottom - 3 >= e.TopEdge() && e.BottomEdge() >= b.top + 3 && b.left <= e.RightEdge() &&
       e.RightEdge() <= middleX) {
     if (e.pushedBySolids) {
-      e.x = b.left - e.right;
+      e.x = pushX(b.left - e.right);
       if (e.vx > 0) e.vx = 0;
       neighbours |= 1u << kSideRight;
     }
     if (armed) {
-      e.x = b.left - e.right;
+      e.x = pushX(b.left - e.right);
     } else {
       e.blocked[kSideRight] = 1;
       e.blockerKind[kSideRight] = kSolidEntityBlockerKind;
@@ -79,12 +83,12 @@ unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o) {
   if (b.right - 3 >= e.LeftEdge() && e.RightEdge() >= b.left + 3 && b.bottom >= e.TopEdge() &&
       e.TopEdge() >= middleY) {
     if (e.pushedBySolids) {
-      e.y = b.bottom + e.top;
+      e.y = pushY(b.bottom + e.top);
       if (e.vy < 0) e.vy = 0;
       neighbours |= 1u << kSideUp;
     }
     if (armed) {
-      e.y = b.bottom + e.top;
+      e.y = pushY(b.bottom + e.top);
     } else {
       e.blocked[kSideUp] = 1;
       e.blockerKind[kSideUp] = kSolidEntityBlockerKind;
@@ -94,12 +98,12 @@ unsigned CollideBodyWithSolid(CollisionBody& e, const SolidBox& o) {
   if (b.right - 1 >= e.LeftEdge() && e.RightEdge() >= b.left + 1 && b.top <= e.BottomEdge() &&
       e.BottomEdge() <= middleY) {
     if (e.pushedBySolids) {
-      e.y = b.top - e.bottom;
+      e.y = pushY(b.top - e.bottom);
       if (e.vy > 0) e.vy = 0;
       neighbours |= 1u << kSideDown;
     }
     if (armed) {
-      e.y = b.top - e.bottom;
+      e.y = pushY(b.top - e.bottom);
     } else {
       e.blocked[kSideDown] = 1;
       e.blockerKind[kSideDown] = kSolidEntityBlockerKind;
@@ -119,6 +123,19 @@ void EntityRes::CollideWithSolids(std::weak_ptr<Entity> entity) {
   if (!SolidQueryArea(body, MapWidthTiles(), MapHeightTiles(), area)) return;
   solidQuery_.clear();
   layer->quadtree->Query(QuadRect{area.x, area.y, area.w, area.h}, solidQuery_);
+  // A character is never pushed into a solid tile by an entity: the tiles it collides with
+  // bound every push.
+  TileGridView tiles;
+  const EntityCollision& ec = e->collision;
+  const bool keepOutOfTiles = body.group == kGroupPlayer && body.collidesWithTiles &&
+                              ec.tileGrid != nullptr && ec.attributeTable != nullptr;
+  if (keepOutOfTiles) {
+    tiles.tiles = ec.tileGrid->data();
+    tiles.tileCount = ec.tileGrid->size();
+    tiles.attributes = ec.attributeTable;
+    tiles.attributeCount = ec.attributeCount > 0 ? static_cast<size_t>(ec.attributeCount) : 0;
+    tiles.gridWidth = ec.gridWidth;
+  }
   std::weak_ptr<Entity>* neighbours[4] = {&e->collision.neighbourLeft, &e->collision.neighbourTop,
                                           &e->collision.neighbourRight,
                                           &e->collision.neighbourBottom};
@@ -137,7 +154,7 @@ void EntityRes::CollideWithSolids(std::weak_ptr<Entity> entity) {
     box.solidForPlayers = o->collision.solidToPlayers != 0;
     box.waterBody = o->collision.waterBody != 0;
     box.life = o->life;
-    const unsigned sides = CollideBodyWithSolid(body, box);
+    const unsigned sides = CollideBodyWithSolid(body, box, keepOutOfTiles ? &tiles : nullptr);
     for (int s = 0; s < 4; ++s) {
       if (sides & (1u << s)) *neighbours[s] = o;
     }

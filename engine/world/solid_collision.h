@@ -35,4 +35,8 @@ bool SolidQueryArea(const CollisionBody& body, int32_t mapWidth, int32_t mapHeig
 
 // One candidate against the body. Returns the sides (bit 1 << kSideLeft etc.) on which the
 // candidate became the body's neighbour; the caller stores it there, replacing the previous one.
-unsigned CollideBodyWithSolid(CollisionBody& body, const SolidBox& other);
+// With `tiles`, no push moves the body into a cell that is a solid block for it
+// (LimitPushByTiles): where a solid and a tile both push, the tile wins. Flags, neighbours and
+// speeds are set as without it. The entity pass gives players (group 1) their layer's tiles.
+unsigned CollideBodyWithSolid(CollisionBody& body, const SolidBox& other,
+                              const TileGridView* tiles = nullptr);

@@ -353,6 +353,87 @@ bool BreakBodyTile(CollisionBody& body, int column, int row, TileMapLinks& map,
   return true;
 }
 
+bool IsSolidBlockFor(const CollisionBody& body, int attribute) {
+  const int a = body.waterIsSolid ? RemapSolidWater(attribute) : attribute;
+  const TileClass& cls = GetTileClass(a);
+  switch (cls.kind) {
+    case TileKind::Solid:
+    case TileKind::Breakable:
+      return true;
+    case TileKind::GroupSolid:
+      return body.group >= 0 && body.group < 8 && ((cls.solidGroups >> body.group) & 1) != 0;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Cell of a map-pixel value, rounded down; clamped as TileCutToward0.
+int64_t TileFloor(float pixels) {
+  const float v = std::floor(pixels / kCell);
+  constexpr float kLimit = 1.0e9f;
+  if (v >= kLimit) return static_cast<int64_t>(kLimit);
+  if (v <= -kLimit) return -static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(v);
+}
+
+// Cells [first, last] that the open span (from, to) overlaps, cut to [0, limit - 1].
+bool TileSpan(float from, float to, int64_t limit, int64_t& first, int64_t& last) {
+  first = std::max<int64_t>(TileFloor(from), 0);
+  last = std::min<int64_t>(TileFloor(to) - (to == std::floor(to / kCell) * kCell ? 1 : 0),
+                           limit - 1);
+  return first <= last;
+}
+
+}  // namespace
+
+float LimitPushByTiles(const CollisionBody& b, const TileGridView& v, bool horizontal,
+                       float target) {
+  if (!CollisionBodyIsUsable(b) || !std::isfinite(target) || v.tiles == nullptr ||
+      v.gridWidth <= 0) {
+    return target;
+  }
+  const float from = horizontal ? b.x : b.y;
+  if (target == from) return target;
+  const bool forward = target > from;
+  const float lead0 = horizontal ? (forward ? b.RightEdge() : b.LeftEdge())
+                                 : (forward ? b.BottomEdge() : b.TopEdge());
+  const float lead1 = lead0 + (target - from);
+  const int64_t lines = horizontal ? v.gridWidth : v.Height();
+  const int64_t across = horizontal ? v.Height() : v.gridWidth;
+  int64_t k0, k1;
+  if (!TileSpan(horizontal ? b.TopEdge() : b.LeftEdge(), horizontal ? b.BottomEdge() : b.RightEdge(),
+                across, k0, k1)) {
+    return target;
+  }
+  auto lineIsSolid = [&](int64_t line) {
+    for (int64_t k = k0; k <= k1; ++k) {
+      const int a = horizontal ? v.AttributeAt(line, k) : v.AttributeAt(k, line);
+      if (IsSolidBlockFor(b, a)) return true;
+    }
+    return false;
+  };
+  // The lines the leading edge sweeps over, nearest first.
+  int64_t l0, l1;
+  if (forward) {
+    if (!TileSpan(lead0, lead1, lines, l0, l1)) return target;
+    for (int64_t l = l0; l <= l1; ++l) {
+      if (!lineIsSolid(l)) continue;
+      const float stop = std::max(lead0, static_cast<float>(l) * kCell);
+      return from + (stop - lead0);
+    }
+  } else {
+    if (!TileSpan(lead1, lead0, lines, l0, l1)) return target;
+    for (int64_t l = l1; l >= l0; --l) {
+      if (!lineIsSolid(l)) continue;
+      const float stop = std::min(lead0, static_cast<float>(l + 1) * kCell);
+      return from + (stop - lead0);
+    }
+  }
+  return target;
+}
+
 // --- Entities ---------------------------------------------------------------------------------
 
 void LoadCollisionBody(const Entity& e, CollisionBody& b) {

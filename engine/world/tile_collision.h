@@ -105,6 +105,19 @@ void HurtBodyByTile(CollisionBody& body, int damage, TileCollisionHooks& hooks);
 bool BreakBodyTile(CollisionBody& body, int column, int row, TileMapLinks& map,
                    TileCollisionHooks& hooks);
 
+// Whether a cell of this attribute stops the body as a solid block: solid and breakable blocks,
+// the group blocks of the body's group, and water when its water-is-solid byte is set.
+bool IsSolidBlockFor(const CollisionBody& body, int attribute);
+
+// Where a push by something other than the tiles (a solid entity) may take the body along one
+// axis: from its position toward `target` (x when `horizontal`, else y), stopped where the
+// box's leading edge would first enter a cell that is a solid block for the body; a box already
+// reaching into such a cell goes no deeper into it. Cells count when the box overlaps them
+// across the push (touching edges do not count). A body or target that is not finite, or an
+// empty grid, leaves the target as it is.
+float LimitPushByTiles(const CollisionBody& body, const TileGridView& tiles, bool horizontal,
+                       float target);
+
 inline constexpr int kTileHurtCooldown = 180;
 
 // --- Entities ---------------------------------------------------------------------------------

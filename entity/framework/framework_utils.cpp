@@ -12,6 +12,22 @@
 
 int RandomInRange(int a, int b) { return a + (win32::CrtRand() % (b - a + 1)); }
 
+namespace {
+
+// The shuffles' engine: one per plug-in, started from a fixed state as rand() is, so that a run
+// repeats. It draws nothing from rand(): the sequence the entities' other draws see stays as it
+// was.
+std::mt19937& ShuffleEngine() {
+  static std::mt19937 engine(kShuffleStartSeed);
+  return engine;
+}
+
+}  // namespace
+
+void SeedRandomShuffles(uint32_t seed) { ShuffleEngine().seed(seed); }
+
+std::mt19937& RandomShuffleEngine() { return ShuffleEngine(); }
+
 bool ParseIntList(const std::wstring& text, std::vector<int>& out) {
   out.clear();
   std::wistringstream words(text);
@@ -37,6 +53,6 @@ void MakeRandomDirections(std::vector<DirectionSlot>& out) {
     out.push_back({c, s, 0.0f, 0.0f});
     out.push_back({-c, -s, 0.0f, 0.0f});
   }
-  std::mt19937 engine(std::random_device{}());
-  std::shuffle(out.begin(), out.end(), engine);
+  // The plug-in's own shuffle engine, not the system's random device: a run repeats.
+  std::shuffle(out.begin(), out.end(), ShuffleEngine());
 }

@@ -1,12 +1,24 @@
 // Small helpers shared by entity classes of several families. They draw from the plug-in's own
-// rand() generator (win32::CrtRand), which the library never seeds itself.
+// rand() generator (win32::CrtRand), which the library never seeds itself. Every random draw of
+// an entity goes through that generator or the library's shuffle engine, both starting from a
+// fixed state, so that a run with the same input repeats exactly.
 #pragma once
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 // a + (rand() mod (b - a + 1)); callers pass b >= a.
 int RandomInRange(int a, int b);
+
+// The engine of the library's shuffles (std::shuffle and other standard distributions): one per
+// plug-in, starting from kShuffleStartSeed in every process, never from the system's random
+// device, and apart from rand() (a shuffle leaves rand()'s sequence as it was).
+// SeedRandomShuffles restarts it.
+inline constexpr uint32_t kShuffleStartSeed = 5489u;  // std::mt19937's default
+std::mt19937& RandomShuffleEngine();
+void SeedRandomShuffles(uint32_t seed);
 
 // Reads white-space separated integers ("1 -2  30"). Each word converts as std::stoi does (a sign,
 // digits, the rest of the word ignored). False at the first word that does not start with a
@@ -22,5 +34,6 @@ struct DirectionSlot {
 };
 
 // 60 random angles (whole degrees 0..360), each added with its opposite, then shuffled: 120 unit
-// directions. Flying enemies take the last entry and refill the list when it is empty.
+// directions (shuffled by RandomShuffleEngine). Flying enemies take the last entry and refill
+// the list when it is empty.
 void MakeRandomDirections(std::vector<DirectionSlot>& out);

@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "entity/framework/engine_service_table.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -31,11 +32,9 @@ bool TryParseSavedInt(const wchar_t* text, int& out) {
 
 bool TryParseSavedFloat(const wchar_t* text, float& out) {
   if (text == nullptr) return false;
-  wchar_t* end = nullptr;
-  errno = 0;
-  const float value = std::wcstof(text, &end);
-  if (end == text || errno == ERANGE || !std::isfinite(value)) return false;
-  if (!OnlyBlanksFrom(end)) return false;
+  // Saves are read the same under every locale: a decimal point, never a comma.
+  float value = 0;
+  if (!win32::ReadFloatWhole(text, value) || !std::isfinite(value)) return false;
   out = value;
   return true;
 }
@@ -84,5 +83,5 @@ void WriteSavedInt(const EngineServiceTable& services, const std::wstring& secti
 
 void WriteSavedFloat(const EngineServiceTable& services, const std::wstring& section,
                      const wchar_t* key, float value) {
-  WriteSavedText(services, section, key, win32::FormatWide(L"%f", static_cast<double>(value)));
+  WriteSavedText(services, section, key, win32::FixedTextWide(static_cast<double>(value)));
 }

@@ -13,6 +13,7 @@
 
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
 
 namespace shell {
@@ -211,7 +212,8 @@ std::string FormatConfig(const GameConfig& config, const ConfigHooks& hooks) {
   }
   tinyxml2::XMLElement* display = doc.NewElement("Display");
   display->SetAttribute("fullscreen", config.fullscreen != 0);
-  display->SetAttribute("scale", hooks.viewScale ? hooks.viewScale() : 1.0f);
+  display->SetAttribute("scale",
+                        win32::GeneralText(hooks.viewScale ? hooks.viewScale() : 1.0f, 8).c_str());
   display->SetAttribute("showdebug", config.showdebug != 0);
   doc.InsertEndChild(display);
   tinyxml2::XMLElement* audio = doc.NewElement("Audio");
@@ -247,7 +249,8 @@ StartupDisplay ReadStartupDisplay(std::wstring_view path, float scaleDefault) {
   if (const tinyxml2::XMLElement* display = doc.FirstChildElement("Display")) {
     out.found = true;
     out.fullscreen = display->BoolAttribute("fullscreen", false);
-    const float scale = display->FloatAttribute("scale", scaleDefault);
+    float scale = scaleDefault;
+    if (const char* text = display->Attribute("scale")) win32::ReadFloatPrefix(text, scale);
     // A scale that is not a finite number or below 1 cannot make a window: keep 1.
     out.scale = (std::isfinite(scale) && scale >= 1.0f && scale < 1000.0f) ? static_cast<int>(scale) : 1;
   }

@@ -70,6 +70,7 @@ namespace shell {
 
 int GameMain(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");  // numbers in files and traces keep the decimal point
   const std::vector<std::wstring> words = ArgumentWords(argc, argv);
   const shell::ModeRequest mode = shell::ParseMode(words);
   if (mode.mode == shell::GameMode::Invalid) win32::FatalExit(mode.error, kCaption);

@@ -285,12 +285,16 @@ void ItemSystem::DrawItemCursors() {
   const float o = blinkPhase ? 0.0f : 32.0f;
   const float q = blinkPhase ? 0.0f : 20.0f;
   const bool second = Player2TakesPart();
-  const bool shared = second && cursorX1 == cursorX2 && cursorY1 == cursorY2;
+  // A player on the skill bar has no grid cursor (its cursor reads -1, -1): nothing of it is
+  // drawn over the grid, and it shares no slot with the other player's.
+  auto inGrid = [](int c, int r) { return c >= 0 && r >= 0; };
+  const bool grid1 = inGrid(cursorX1, cursorY1), grid2 = inGrid(cursorX2, cursorY2);
+  const bool shared = second && grid1 && grid2 && cursorX1 == cursorX2 && cursorY1 == cursorY2;
   auto slotX = [](int c) { return 16.0f + 32.0f * float(c); };
   auto slotY = [](int r) { return 148.0f + 32.0f * float(r); };
   if (shared) {
     Quad(96 + o, 0, 16, 32, slotX(cursorX1), slotY(cursorY1));
-  } else {
+  } else if (grid1) {
     Quad(96 + o, 0, 32, 32, slotX(cursorX1), slotY(cursorY1));
   }
   if (grabX1 >= 0 && grabY1 >= 0) Quad(160 + o, 0, 32, 32, slotX(grabX1), slotY(grabY1));
@@ -299,7 +303,7 @@ void ItemSystem::DrawItemCursors() {
   if (!second) return;
   if (shared) {
     Quad(112 + o, 32, 16, 32, 32.0f + 32.0f * float(cursorX2), slotY(cursorY2));
-  } else {
+  } else if (grid2) {
     Quad(96 + o, 32, 32, 32, slotX(cursorX2), slotY(cursorY2));
   }
   if (grabX2 >= 0 && grabY2 >= 0) Quad(160 + o, 32, 32, 32, slotX(grabX2), slotY(grabY2));

@@ -40,13 +40,14 @@ struct CollisionWorld : World {
     e->collision.blockedBySolids = 1;
     return e;
   }
-  void Attach() {
+  TileSetLinks Links() {
     TileSetLinks links;
     links.attributes = attributes.data();
     links.attributeCount = static_cast<int>(attributes.size());
     links.gridWidth = 16;
-    res.AttachTileCollision(main, links);
+    return links;
   }
+  void Attach() { res.AttachTileCollision(main, Links()); }
 };
 
 TEST(EntityCollision, FallingEntityLandsOnATileDuringItsStep) {
@@ -127,6 +128,71 @@ TEST(EntityCollision, SolidEntitiesCarryAndBlock) {
 
   EXPECT_EQ(ghost->collision.blockedRight, 0);
   EXPECT_FLOAT_EQ(ghost->x, 188);
+}
+
+// Solid enemies (solid to players only, as the frogs, skeletons and the sand croc are) meeting a
+// character who stands on a floor: row 6 (y 96..112) is solid, and so is column 1 (x 16..32) of
+// rows 0 to 5. The character stands at (40, 88), box 8 on every side (32..48 x 80..96), its left
+// side against that wall. A push by an enemy never takes him into a solid tile: where the enemy
+// and the tiles both push, he stays where the tiles hold him; pushes away from the tiles stay.
+TEST(EntityCollision, SolidEnemiesNeverPushACharacterIntoTheTiles) {
+  struct Enemy {
+    float x, y, halfWidth, top, bottom;
+  };
+  struct Case {
+    const char* what;
+    Enemy enemy;
+    float x, y;            // the character's position afterwards
+    uint8_t blockedTop, blockedRight;
+  };
+  const Case cases[] = {
+      // Its bottom (94) 14 px below his top, its middle (78) above it: the solid-entity pass
+      // alone would push him down to y 102, 14 px into the floor, deeper than the tiles lift.
+      {"a frog landing on him", {40, 78, 8, 16, 16}, 40, 88, 1, 0},
+      {"a frog landing on his shoulder", {46, 78, 8, 16, 16}, 40, 88, 1, 0},
+      // A shallow landing, 2 px into his head: he stays on the floor all the same.
+      {"a frog grazing his head", {40, 64, 8, 16, 18}, 40, 88, 1, 0},
+      // A tall croc rising through the floor under him (36..120, middle 78): pushed down to its
+      // bottom he would end 32 px deep.
+      {"a sand croc rising under him", {40, 100, 12, 64, 20}, 40, 88, 1, 0},
+      // A flat croc sliding under his feet (92..108, middle 100) lifts him onto it.
+      {"a sand croc sliding under him", {40, 100, 16, 8, 8}, 40, 84, 0, 0},
+      // Walking into his right side up to its middle (34..66): pushed to x 26 he would end 14 px
+      // inside the wall, deeper than the wall pushes back.
+      {"a skeleton walking into him at the wall", {50, 88, 16, 8, 8}, 40, 88, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CollisionWorld w;
+    for (int col = 0; col < w.mapW; ++col) w.SetTile(col, 6, 2);
+    for (int row = 0; row < 6; ++row) w.SetTile(1, row, 2);
+    auto enemy = w.Add(L"enemy_solid", c.enemy.x, c.enemy.y);
+    enemy->collision.solidToPlayers = 1;
+    enemy->collision.boxLeft = enemy->collision.boxRight = c.enemy.halfWidth;
+    enemy->collision.boxTop = c.enemy.top;
+    enemy->collision.boxBottom = c.enemy.bottom;
+    w.Step();  // files the enemy in the layer and its quadtree
+    ASSERT_NE(enemy->entityLayer, nullptr);
+    // The character as the game's player step has him: in the main layer, with its links.
+    auto hero = std::static_pointer_cast<Probe>(World::Create(L"player_quote"));
+    ASSERT_EQ(hero->group, kGroupPlayer);
+    hero->x = 40;
+    hero->y = 88;
+    hero->entityLayer = &w.res.GetEntityLayer(w.main);
+    hero->services = &w.table;
+    hero->collision.collidesWithTiles = 1;
+    hero->collision.blockedBySolids = 1;
+    hero->OnAdded(hero);
+    w.Attach();
+    w.res.AttachTileLinks(*hero, w.main, w.Links());
+    hero->CollideWithMap();
+    EXPECT_FLOAT_EQ(hero->y, c.y);
+    EXPECT_FLOAT_EQ(hero->x, c.x);
+    EXPECT_EQ(hero->collision.blockedTop, c.blockedTop);
+    EXPECT_EQ(hero->collision.blockedRight, c.blockedRight);
+    // He still stands on the floor (or on the croc), free to jump and walk.
+    EXPECT_EQ(hero->collision.blockedBottom, 1);
+  }
 }
 
 TEST(EntityCollision, PathServicesUseTheManagersGrid) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace {
 
 constexpr unsigned L = 1u << kSideLeft, U = 1u << kSideUp, R = 1u << kSideRight,
@@ -128,6 +132,85 @@ TEST(SolidCollision, QueryAreaIsTheBoxClippedToTheMap) {
     EXPECT_FLOAT_EQ(r.w, row.rect.w) << row.name;
     EXPECT_FLOAT_EQ(r.h, row.rect.h) << row.name;
   }
+}
+
+
+// How far a push may take a body among the tiles. A 6 x 6 grid whose tile index is its attribute:
+// row 4 (y 64..80) is a floor of attribute 2 except column 4, which is 32 (solid for players
+// only); column 0 (x 0..16) is a wall of attribute 2 in rows 0..3. The body (extents 8) stands at
+// (40, 56) on the floor, its left side at x 32.
+TEST(SolidCollision, PushesStopAtTheFirstSolidCell) {
+  std::vector<int32_t> tiles(36, 0);
+  for (int c = 0; c < 6; ++c) tiles[size_t(4 * 6 + c)] = 2;
+  tiles[4 * 6 + 4] = 32;
+  for (int r = 0; r < 4; ++r) tiles[size_t(r * 6)] = 2;
+  std::vector<int32_t> attributes(128);
+  for (int i = 0; i < 128; ++i) attributes[size_t(i)] = i;
+  TileGridView view;
+  view.tiles = tiles.data();
+  view.tileCount = tiles.size();
+  view.attributes = attributes.data();
+  view.attributeCount = attributes.size();
+  view.gridWidth = 6;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    const char* name;
+    float x, y;
+    int group;
+    bool horizontal;
+    float target, expected;
+  };
+  const Row rows[] = {
+      {"DownIntoTheFloorGoesNowhere", 40, 56, 1, false, 70, 56},
+      {"DownStopsAtTheFloor", 40, 50, 1, false, 70, 56},
+      {"UpIsFree", 40, 56, 1, false, 44, 44},
+      {"AlreadyInsideGoesNoDeeper", 40, 60, 1, false, 70, 60},
+      {"LeftStopsAtTheWall", 36, 40, 1, true, 20, 24},
+      {"RightIsFree", 36, 40, 1, true, 60, 60},
+      // Its top edge (80) only touches the floor row, whose column 0 is solid: no stop.
+      {"TouchingASolidRowAcrossDoesNotCount", 40, 88, 1, true, 20, 20},
+      {"GroupBlockStopsAPlayer", 72, 50, 1, false, 70, 56},
+      {"GroupBlockLetsAnEnemyThrough", 72, 50, 2, false, 70, 70},
+      {"NotFiniteTargetIsLeftAlone", 40, 56, 1, false, nan, nan},
+      {"OutsideTheGridIsFree", 200, 56, 1, false, 90, 90},
+  };
+  for (const Row& row : rows) {
+    CollisionBody b;
+    b.x = row.x, b.y = row.y;
+    b.group = row.group;
+    const float got = LimitPushByTiles(b, view, row.horizontal, row.target);
+    if (std::isnan(row.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << row.name;
+    } else {
+      EXPECT_FLOAT_EQ(got, row.expected) << row.name;
+    }
+  }
+}
+
+// With tiles, a solid that would push the body into the floor leaves it standing; the flags are
+// those of the push all the same.
+TEST(SolidCollision, WithTilesTheTileWins) {
+  std::vector<int32_t> tiles(36, 0);
+  for (int c = 0; c < 6; ++c) tiles[size_t(4 * 6 + c)] = 2;
+  std::vector<int32_t> attributes(128);
+  for (int i = 0; i < 128; ++i) attributes[size_t(i)] = i;
+  TileGridView view{tiles.data(), tiles.size(), attributes.data(), attributes.size(), 6};
+  CollisionBody b;
+  b.x = 40, b.y = 56, b.vy = -2;
+  b.group = 1;
+  b.pushedBySolids = true;
+  SolidBox o;  // 24..56 x 30..62, middle y 46: lies above the body's top (48)
+  o.x = 40, o.y = 46, o.left = o.right = 16, o.top = o.bottom = 16;
+  o.solidForPlayers = true;
+  const unsigned sides = CollideBodyWithSolid(b, o, &view);
+  EXPECT_FLOAT_EQ(b.y, 56);  // not 70, 6 px into the floor
+  EXPECT_FLOAT_EQ(b.vy, 0);
+  EXPECT_EQ(b.blocked[kSideUp], 1);
+  EXPECT_EQ(sides, U);
+  CollisionBody free = b;
+  free.y = 56, free.blocked[kSideUp] = 0;
+  CollideBodyWithSolid(free, o);  // without tiles: pushed to the solid's bottom
+  EXPECT_FLOAT_EQ(free.y, 70);
 }
 
 }  // namespace

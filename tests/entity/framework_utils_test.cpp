@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "entity/framework/framework_utils.h"
 #include "platform/win32/crt_rand.h"
@@ -51,4 +54,30 @@ TEST(MakeRandomDirections, UnitVectorsInOppositePairs) {
     });
     EXPECT_GE(opposite, 1);
   }
+}
+
+// The list depends on the generators' states alone: the same seeds give the same order, pair for
+// pair, so a run repeats; two different seeds give different orders. The shuffle draws nothing
+// from rand(): the 60 angles are its only draws.
+TEST(MakeRandomDirections, SameSeedSameOrder) {
+  auto make = [](uint32_t seed) {
+    win32::CrtSrand(seed);
+    SeedRandomShuffles(seed);
+    std::vector<DirectionSlot> dirs;
+    MakeRandomDirections(dirs);
+    std::vector<std::pair<float, float>> xy;
+    for (const DirectionSlot& d : dirs) xy.emplace_back(d.x, d.y);
+    return xy;
+  };
+  for (uint32_t seed : {1u, 5u, 123456u}) {
+    const auto first = make(seed);
+    EXPECT_EQ(make(seed), first) << "seed " << seed;
+  }
+  EXPECT_NE(make(1), make(2));
+  win32::CrtSrand(7);
+  std::vector<DirectionSlot> dirs;
+  MakeRandomDirections(dirs);
+  win32::CrtRandom alone(7);
+  for (int i = 0; i < 60; ++i) alone.Next();
+  EXPECT_EQ(win32::CrtRand(), alone.Next());
 }

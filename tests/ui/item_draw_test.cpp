@@ -200,6 +200,40 @@ TEST_P(ItemDraw, GridCursorsHalvesAndBlinkFrames) {
   }
 }
 
+// A player on the skill bar has left the grid (its cursor reads (-1, -1)): no grid cursor is
+// drawn for it, neither whole at slot (-1, -1) (units -16..15 x 116..147, over the panel's left
+// edge) nor as a half shared with the other player's. Units (10, 140) show the panel's left edge
+// cell there (skin texel (48 + 10, 64 + (140 - 48) mod 16)); (-10, 130) lies outside the panel.
+TEST_P(ItemDraw, NoGridCursorWhileOnTheSkillBar) {
+  struct Case {
+    const char* what;
+    bool player2;
+    int x1, y1, skill1, x2, y2, skill2;
+  };
+  const Case cases[] = {
+      {"player 1 alone on the skill bar", false, -1, -1, 0, 0, 0, -1},
+      {"both players on the skill bar", true, -1, -1, 0, -1, -1, 1},
+      {"player 2 on the skill bar, player 1 in the grid", true, 4, 2, -1, -1, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p2Ref_.reset();
+    if (c.player2) AddPlayer2(false);
+    items_.cursorX1 = c.x1, items_.cursorY1 = c.y1, items_.skillCursor1 = c.skill1;
+    items_.zone1 = c.skill1 >= 0 ? 1 : 0;
+    items_.cursorX2 = c.x2, items_.cursorY2 = c.y2, items_.skillCursor2 = c.skill2;
+    items_.zone2 = c.skill2 >= 0 ? 1 : 0;
+    items_.blinkPhase = true;
+    const std::vector<uint8_t> f = Frame();
+    EXPECT_EQ(At(f, 10, 140), (Texel{58, 76})) << "the panel's left edge, no cursor";
+    EXPECT_EQ(At(f, 15, 147), (Texel{63, 64 + 99 % 16})) << "the stray cursor's last unit";
+    EXPECT_EQ(At(f, -10, 130), kBlack) << "outside the panel";
+    if (c.x1 >= 0) {
+      EXPECT_EQ(At(f, 144, 212), (Texel{96, 0})) << "player 1's whole cursor";
+    }
+  }
+}
+
 TEST_P(ItemDraw, PlayerCardLabelsByKindOfPlayer2) {
   // Cards at (8, -12) and (248, -12): player 1's label at (58, 55) from the "ui" sheet's (0, 0);
   // player 2's at (216, 55) from (0, 9), or, AI-driven, the 53-wide label at (209, 55) from

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +35,9 @@ float RefFloat(const tinyxml2::XMLElement* e, const char* name, float absent) {
   const char* v = e->Attribute(name);
   float value = 0;
   if (!v || std::sscanf(v, "%f", &value) != 1) return absent;
-  return value;
+  // A value that reads but is not finite ("inf", "nan", beyond the float range) is refused:
+  // the attribute reads as absent.
+  return std::isfinite(value) ? value : absent;
 }
 
 EntityLoad RefPlacement(const tinyxml2::XMLElement* e) {

@@ -1,6 +1,10 @@
 // Hits and touches: sides, limits, memory, the triggers and the box edge rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "world_entity_fixture.h"
 
 namespace {
@@ -228,3 +232,99 @@ TEST(HitsTest, InvertedBoxesMeetNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An attacker whose attack values the test sets, and a victim that keeps what it was handed.
+struct SetAttacker : Probe {
+  SetAttacker() : Probe(kGroupEnemy) { load.name = L"enemy_set"; }
+  int setDamage = 1;
+  float setAngle = 0, setStrength = 0, setSecond = 0;
+  void GetAttack(std::weak_ptr<Entity>, int& d, float& angle, bool& flag, int& a, float& b,
+                 float& c) override {
+    d = setDamage;
+    angle = setAngle;
+    flag = false;
+    a = 0;
+    b = setStrength;
+    c = setSecond;
+  }
+};
+struct KeptVictim : Probe {
+  KeptVictim() : Probe(kGroupObject) {}
+  int gotDamage = -1;
+  float gotAngle = -1, gotStrength = -1, gotSecond = -1;
+  bool TakeDamage(std::weak_ptr<Entity>, int d, float angle, bool, int, float b, float c,
+                  int& dealt) override {
+    gotDamage = d;
+    gotAngle = angle;
+    gotStrength = b;
+    gotSecond = c;
+    dealt = d;
+    return true;
+  }
+};
+
+}  // namespace
+
+// Attack values that are not finite numbers in range (as a map, a script or a save can give an
+// entity) reach the victim bounded: no NaN, no flinging, no healing; each refusal is one line on
+// stderr, once per attacker type and value.
+TEST(HitsTest, AttackValuesOutOfRangeAreBounded) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    int damage;
+    float angle, strength, second;
+    int gotDamage;
+    float gotAngle, gotStrength, gotSecond;
+    const char* line;  // expected on stderr, empty: nothing
+  } cases[] = {
+      {"in range", 3, 225, 2, 2, 3, 225, 2, 2, ""},
+      {"largest strength", 3, 90, 16, 0, 3, 90, 16, 0, ""},
+      {"NaN angle", 3, nan, 2, 0, 3, 0, 0, 0, "knock-back angle nan"},
+      {"infinite angle", 3, -inf, 2, 0, 3, 0, 0, 0, "knock-back angle -inf"},
+      {"strength 1e7", 3, 270, 1e7f, 0, 3, 270, 16, 0, "knock-back strength 1e+07"},
+      {"NaN strength", 3, 270, nan, 0, 3, 270, 0, 0, "knock-back strength nan"},
+      {"negative strength", 3, 270, -4, 0, 3, 270, 0, 0, "knock-back strength -4"},
+      {"negative damage", -5, 270, 1, 0, 0, 270, 1, 0, "damage -5"},
+      {"NaN last value", 3, 270, 1, nan, 3, 270, 1, 0, "attack value nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    auto victim = std::make_shared<KeptVictim>();
+    auto attacker = std::make_shared<SetAttacker>();
+    for (const std::shared_ptr<Probe>& e : {std::shared_ptr<Probe>(victim),
+                                            std::shared_ptr<Probe>(attacker)}) {
+      e->x = 100;
+      e->y = 100;
+      e->entityLayer = &w.res.GetEntityLayer(w.main);
+      e->mapLayer = &w.main;
+      e->services = &w.table;
+      e->OnAdded(e);
+      w.res.InsertEntityIntoQuadtree(*e);
+    }
+    attacker->setDamage = c.damage;
+    attacker->setAngle = c.angle;
+    attacker->setStrength = c.strength;
+    attacker->setSecond = c.second;
+    testing::internal::CaptureStderr();
+    w.res.ExchangeHit(attacker, victim);
+    attacker->hitMemory.clear();
+    w.res.ExchangeHit(attacker, victim);  // the same refusal again: no second line
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(victim->gotDamage, c.gotDamage);
+    EXPECT_EQ(victim->gotAngle, c.gotAngle);
+    EXPECT_EQ(victim->gotStrength, c.gotStrength);
+    EXPECT_EQ(victim->gotSecond, c.gotSecond);
+    if (*c.line == '\0') {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find(c.line), std::string::npos) << err;
+      EXPECT_NE(err.find("enemy_set"), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
+}

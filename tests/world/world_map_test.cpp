@@ -174,6 +174,30 @@ TEST(MapFileTest, AttributeValuesAsTinyxml2ReadsThem) {
   }
 }
 
+// A layer number that reads but is not finite ("nan", "inf", or beyond the float range) would
+// spread through every position drawn with it: it takes the value of an absent attribute, with
+// one line on stderr naming the layer, the attribute and the text.
+TEST(MapFileTest, NumbersThatAreNotFiniteTakeTheDefault) {
+  testing::internal::CaptureStderr();
+  const MapFile f = Parse(
+      LR"(<Pxm><Layer Name="sky" DayLight="nan" LightConst="inf" OffX="-inf" Order="1e39"
+          SpeedH="0.5" ClipUp="-1e40"/></Pxm>)");
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(f.layers.size(), 1u);
+  const MapLayer& l = f.layers[0];
+  EXPECT_EQ(l.DayLight, 1.0f);
+  EXPECT_EQ(l.LightConst, 1.0f);
+  EXPECT_EQ(l.OffX, 0.0f);
+  EXPECT_EQ(l.Order, 0.0f);
+  EXPECT_EQ(l.ClipUp, 0.0f);
+  EXPECT_EQ(l.SpeedH, 0.5f);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
+  EXPECT_NE(err.find("map layer \"sky\": DayLight=\"nan\" is not a finite number; 1 used"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("Order=\"1e39\""), std::string::npos) << err;
+}
+
 TEST(MapFileTest, PayloadsWithoutPxm) {
   for (const wchar_t* xml : {L"", L"<Map/>", L"<Pxm><Layer", L"\xFFFF\x0001garbage"}) {
     MapFile f;
@@ -355,13 +379,14 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
     map.Load(L"hall");
     MapLayer* before = map.FindLayer(L"mid");
     win32::MessageBoxCapture capture;
-    map.Load(c.name);
+    EXPECT_FALSE(map.Load(c.name)) << c.name;
     ASSERT_EQ(capture.Count(), 1u) << c.name;
     EXPECT_EQ(capture.Boxes()[0].text, c.text);
     EXPECT_EQ(capture.Boxes()[0].caption, L"载入资源错误");
     EXPECT_EQ(map.FindLayer(L"mid"), before);
     EXPECT_EQ(map.MapName(), L"Hall");
-    EXPECT_EQ(map.GetFileName(), c.name);
+    // The map still running is the one named: a save or an error text made now names it.
+    EXPECT_EQ(map.GetFileName(), L"hall") << c.name;
   }
 }
 
@@ -461,13 +486,16 @@ TEST_F(GameMapTest, NoScriptContextRunsNoScriptsAndReloadNeedsAMap) {
 TEST_F(GameMapTest, FailedOpenKeepsTheScriptState) {
   WriteMap(L"hall", kThreeLayers);
   WriteRaw("data/map/short.pxm", std::string("\x10\0\0\0\0\0\0\0xx", 10));
+  WriteMap(L"nopxm", L"<Map/>");
   WriteRaw("data/global.lua", "");
+  WriteRaw("data/map/nopxm.lua", "");
   struct Case {
     const char* label;
     std::function<void(GameMap&)> fail;
   } cases[] = {
       {"missing file", [](GameMap& m) { m.Load(L"missing"); }},
       {"damaged file", [](GameMap& m) { m.Load(L"short"); }},
+      {"file without a Pxm element", [](GameMap& m) { m.Load(L"nopxm"); }},
       {"reload of a removed file",
        [](GameMap& m) {
          std::filesystem::rename("data/map/hall.pxm", "data/map/away.pxm");
@@ -494,6 +522,15 @@ TEST_F(GameMapTest, FailedOpenKeepsTheScriptState) {
     EXPECT_TRUE(host.log.empty()) << c.label;
     EXPECT_EQ(map.ScriptState(), kept) << c.label;
     EXPECT_EQ(map.MapName(), L"Hall") << c.label;
+    EXPECT_EQ(map.GetFileName(), L"hall") << c.label;
+    // A reload after the failure reads the map still running, not the one that failed.
+    host.log.clear();
+    {
+      win32::MessageBoxCapture quiet;
+      EXPECT_TRUE(map.Reload()) << c.label;
+    }
+    ASSERT_GE(host.log.size(), 4u) << c.label;
+    EXPECT_EQ(host.log[3], L"file ./data/map/hall.lua") << c.label;
   }
 }
 

@@ -3,7 +3,8 @@
 // step does, and writes a JSON trace (format: README.md, "worldsim").
 //
 // Usage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] [--input FILE]
-//                 [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... --trace OUT.json
+//                 [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... [--solid-check]
+//                 --trace OUT.json
 //
 // --enemies gives the entities the game's target services (the players as global entities, the
 // nearest-entity queries, player index, path finding, sight, damage numbers, camera quakes) and
@@ -11,6 +12,8 @@
 // the editor's map canvas instead. Without either, the trace is the landed one, byte for byte.
 // Exit codes: 0 done, 2 bad command line or unwritable trace; a map without a main layer ends
 // with the game's box and a non-zero code.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +48,7 @@ struct Options {
   bool enemies = false;  // target services and the enemy fields of the trace
   bool preview = false;  // the editor canvas's sparse service table
   std::map<std::wstring, int> items;  // --item NAME=COUNT: what the item-count service answers
+  bool solidCheck = false;  // record the players' side found inside solid tiles
   std::string trace;
 };
 
@@ -52,7 +56,7 @@ struct Options {
   std::fprintf(stderr,
                "worldsim: %s\nusage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] "
                "[--input FILE] [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... "
-               "--trace OUT.json\n",
+               "[--solid-check] --trace OUT.json\n",
                problem.c_str());
   std::exit(2);
 }
@@ -96,6 +100,8 @@ Options ParseOptions(int argc, char** argv) {
       if (equals == 0 || equals == std::string::npos) Usage("bad value for --item: " + item);
       o.items[win32::Utf8ToWide(item.substr(0, equals))] =
           int(ParseNumber(item.c_str() + equals + 1, "--item", -1000000, 1000000));
+    } else if (arg == "--solid-check") {
+      o.solidCheck = true;
     } else if (arg == "--trace") {
       o.trace = value();
     } else {
@@ -162,6 +168,8 @@ struct Sim : HeadlessWorld {
   GlobalEntityMap globals;
   std::vector<std::shared_ptr<Entity>> globalOrder;
   std::vector<std::string> spawnRecords, damageNumbers, quakes;
+  // --solid-check: each time a body of the players' side ended a frame inside a solid tile.
+  std::vector<std::string> insideSolid;
 };
 Sim* g_sim = nullptr;
 
@@ -341,6 +349,65 @@ void StepFrame(Sim& s, uint32_t input) {
   s.silent = false;
 }
 
+// --solid-check. A body "inside" a solid tile reaches more than 4 px into a cell that is a solid
+// block for it on both axes: deeper than any corner a tile pass leaves (its floor and wall tests
+// let a box past a cell's edge by at most 3 px across). Bodies of the players' side that the
+// tiles hold (colliding with tiles, pushed by solids) are checked: the players and every group-1
+// entity of the layers.
+constexpr float kInsideDepth = 4.0f;
+
+bool InsideSolidTile(const Entity& e) {
+  const EntityCollision& c = e.collision;
+  if (!e.alive || c.tileGrid == nullptr || c.attributeTable == nullptr) return false;
+  CollisionBody body;
+  LoadCollisionBody(e, body);
+  if (!body.collidesWithTiles || !body.pushedBySolids) return false;
+  TileGridView view;
+  view.tiles = c.tileGrid->data();
+  view.tileCount = c.tileGrid->size();
+  view.attributes = c.attributeTable;
+  view.attributeCount = c.attributeCount > 0 ? size_t(c.attributeCount) : 0;
+  view.gridWidth = c.gridWidth;
+  const float left = body.LeftEdge(), right = body.RightEdge();
+  const float top = body.TopEdge(), bottom = body.BottomEdge();
+  if (!(right - left > 2 * kInsideDepth) || !(bottom - top > 2 * kInsideDepth)) return false;
+  constexpr float kFar = 1.0e7f;  // beyond any grid; keeps the cell numbers defined
+  if (!(std::fabs(left) < kFar && std::fabs(right) < kFar && std::fabs(top) < kFar &&
+        std::fabs(bottom) < kFar)) {
+    return false;
+  }
+  const float cell = float(kTileSize);
+  for (int64_t r = std::max<int64_t>(int64_t(top / cell) - 1, 0); r < view.Height() && float(r) * cell < bottom; ++r) {
+    for (int64_t col = std::max<int64_t>(int64_t(left / cell) - 1, 0); col < view.gridWidth && float(col) * cell < right;
+         ++col) {
+      if (!IsSolidBlockFor(body, view.AttributeAt(col, r))) continue;
+      const float dx = std::min(right, float(col + 1) * cell) - std::max(left, float(col) * cell);
+      const float dy = std::min(bottom, float(r + 1) * cell) - std::max(top, float(r) * cell);
+      if (dx > kInsideDepth && dy > kInsideDepth) return true;
+    }
+  }
+  return false;
+}
+
+void CheckInsideSolid(Sim& s) {
+  auto check = [&](const Entity& e) {
+    if (e.group != kGroupPlayer || !InsideSolidTile(e) || s.insideSolid.size() >= 1000) return;
+    const EntityInfo* info = InfoOf(&e);
+    s.insideSolid.push_back("{\"frame\": " + std::to_string(s.frame) + ", \"id\": " +
+                            std::to_string(info ? info->id : 0) + ", \"type\": " +
+                            Quoted(info ? info->type : e.load.name) + ", \"x\": " + Number(e.x) +
+                            ", \"y\": " + Number(e.y) + "}");
+  };
+  for (const auto& p : s.players) check(*p);
+  for (const auto& [mapLayer, layer] : s.res.Layers()) {
+    for (const EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+      for (const auto& e : *list) {
+        if (std::find(s.players.begin(), s.players.end(), e) == s.players.end()) check(*e);
+      }
+    }
+  }
+}
+
 std::string EntityJson(Sim& s, const Entity& e, bool full) {
   const EntityInfo* info = InfoOf(&e);
   const int id = info ? info->id : 0;
@@ -465,6 +532,7 @@ int main(int argc, char** argv) {
   for (sim.frame = 0; sim.frame < o.frames; ++sim.frame) {
     const uint32_t word = size_t(sim.frame) < input.size() ? input[size_t(sim.frame)] : 0;
     StepFrame(sim, word);
+    if (o.solidCheck) CheckInsideSolid(sim);
     if (o.everyFrame) {
       std::string hostSounds;
       for (const auto& name : sim.sounds[0]) hostSounds += (hostSounds.empty() ? "" : ", ") + Quoted(name);
@@ -503,7 +571,13 @@ int main(int argc, char** argv) {
          ", \"eventsQueued\": " + std::to_string(c.eventsQueued) +
          ", \"tilesBroken\": " + std::to_string(c.tilesBroken) + "}";
   out += ",\n  \"events\": [" + (sim.events.empty() ? "" : "\n    " + sim.events + "\n  ") + "]";
-  out += ",\n  \"boxes\": [" + (sim.boxes.empty() ? "" : "\n    " + sim.boxes + "\n  ") + "]\n}\n";
+  out += ",\n  \"boxes\": [" + (sim.boxes.empty() ? "" : "\n    " + sim.boxes + "\n  ") + "]";
+  if (o.solidCheck) {
+    std::string inside;
+    for (const auto& item : sim.insideSolid) inside += (inside.empty() ? "\n    " : ",\n    ") + item;
+    out += ",\n  \"insideSolid\": [" + inside + (inside.empty() ? "]" : "\n  ]");
+  }
+  out += "\n}\n";
 
   std::string error;
   if (!win32::WriteFileReplacing(win32::Utf8ToWide(o.trace), out.data(), out.size(), &error)) {

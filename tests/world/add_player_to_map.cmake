@@ -1,0 +1,10 @@
+# Copies a map source with one more placement, the player type TYPE on tile (X, Y), put first in
+# the map's first layer.  -DIN=<map.pxm.xml> -DOUT=<map.pxm.xml> -DTYPE=<type> -DX=<x> -DY=<y>
+file(READ ${IN} text)
+string(FIND "${text}" "<ENT " at)
+if(at LESS 0)
+  message(FATAL_ERROR "${IN} places no entity")
+endif()
+string(SUBSTRING "${text}" 0 ${at} head)
+string(SUBSTRING "${text}" ${at} -1 tail)
+file(WRITE ${OUT} "${head}<ENT name=\"${TYPE}\" x=\"${X}\" y=\"${Y}\"/>\n    ${tail}")

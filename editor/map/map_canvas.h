@@ -75,7 +75,10 @@ class CMapEditorDraw : public CDialog {
   // One frame; returns at once while the preview plays and `step` is false.
   void Redraw(bool step);
   // Discards the preview's entity instances and re-arms every layer's silent pre-steps. Asked for
-  // during a frame (from a box's event loop), it runs when that frame ends.
+  // during a frame (from a box's event loop), it runs when that frame ends. The instances are
+  // kept per layer of the drawing list and point at their layer: the owner resets before a layer
+  // is renamed (a new node), removed or the map's layers replaced, while the drawing list still
+  // holds the old layers; the next frame places the instances on the layers as they are then.
   void ResetPreview();
   // Brings the layers' grids up to date while the preview plays.
   void RefreshPreviewGrids();

@@ -260,10 +260,18 @@ TEST_F(MapPreviewTest, RenamingOrDeletingALayerStartsThePreviewAgainOnTheLayersA
   editor->CheckDlgButton(CMapEditor::kLighting, BST_CHECKED);
   editor->ShowWindow(SW_SHOW);
   mfc::ProcessEvents();
+  // The layer's instance of the walker.
+  const auto walker = [this](const MyMapLayer& layer) -> std::shared_ptr<Entity> {
+    const EntityLayer* entities = Table(layer);
+    if (entities)
+      for (const auto& e : entities->objects)
+        if (e->load.name == L"probe_walker") return e;
+    return nullptr;
+  };
   Press(editor->playButton);
   Ticks(4);
-  ASSERT_NE(Object(*bg), nullptr);
-  EXPECT_EQ(Object(*bg)->x, 56 + 4);
+  ASSERT_NE(walker(*bg), nullptr);
+  EXPECT_EQ(walker(*bg)->x, 56 + 4);
   const auto managed = [this] {
     std::vector<const MapLayer*> layers;
     for (const auto& [mapLayer, entityLayer] : editor->canvas.entityRes.Layers()) layers.push_back(mapLayer);
@@ -291,7 +299,7 @@ TEST_F(MapPreviewTest, RenamingOrDeletingALayerStartsThePreviewAgainOnTheLayersA
     mfc::SendMouse(list, WM_RBUTTONDOWN, point);
   };
 
-  std::weak_ptr<Entity> bgWalker = Object(*bg), mainWalker = Object(*main);
+  std::weak_ptr<Entity> bgWalker = walker(*bg), mainWalker = walker(*main);
   ScriptLayer([](CNewLayer& d) { mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"ground"); });
   layerMenu(L"1.bg", kCmdEditLayer);
   ASSERT_EQ(editor->editedMap.layers.count(L"bg"), 0u);
@@ -300,21 +308,22 @@ TEST_F(MapPreviewTest, RenamingOrDeletingALayerStartsThePreviewAgainOnTheLayersA
   EXPECT_TRUE(mainWalker.expired());
   Ticks(1);
   EXPECT_EQ(managed(), mapLayers());
-  ASSERT_NE(Object(*ground), nullptr);
-  EXPECT_EQ(Object(*ground)->x, 56 + 1);
-  EXPECT_EQ(Object(*main)->x, 88 + 1);
+  ASSERT_NE(walker(*ground), nullptr);
+  ASSERT_NE(walker(*main), nullptr);
+  EXPECT_EQ(walker(*ground)->x, 56 + 1);
+  EXPECT_EQ(walker(*main)->x, 88 + 1);
   EXPECT_EQ(Table(*ground)->objects.size(), 2u);  // the walker and the lamp
   Ticks(1);
-  EXPECT_EQ(Object(*ground)->x, 56 + 2);
+  EXPECT_EQ(walker(*ground)->x, 56 + 2);
 
-  mainWalker = Object(*main);
+  mainWalker = walker(*main);
   layerMenu(L"1.ground", kCmdDeleteLayer);
   ASSERT_EQ(editor->editedMap.layers.count(L"ground"), 0u);
   EXPECT_TRUE(mainWalker.expired());
   Ticks(1);
   EXPECT_EQ(managed(), mapLayers());
-  ASSERT_NE(Object(*main), nullptr);
-  EXPECT_EQ(Object(*main)->x, 88 + 1);
+  ASSERT_NE(walker(*main), nullptr);
+  EXPECT_EQ(walker(*main)->x, 88 + 1);
   EXPECT_EQ(responder.popups.size(), 2u);
   EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -23,12 +23,15 @@ if(TAZZO_FUZZ AND NOT (TAZZO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
   message(FATAL_ERROR "TAZZO_FUZZ needs TAZZO_SANITIZE=ON and clang (CC=clang CXX=clang++)")
 endif()
 
-# Options the tests' runs get (tazzo_add_test and the trace tests add them): a stack trace with
-# every undefined-behaviour report. Without them the defaults still stop at the first report.
+# Options the tests' runs get (tazzo_add_test and the trace tests add them): a stack trace
+# with every undefined-behaviour report, and the leak suppressions of the system libraries
+# (tests/sanitizer/lsan.supp). Without them the defaults still stop at the first report.
 set(TAZZO_SANITIZER_ENV "")
+set(TAZZO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp)
 
 if(TAZZO_SANITIZE)
-  set(TAZZO_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(TAZZO_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+                          "LSAN_OPTIONS=suppressions=${TAZZO_LSAN_SUPPRESSIONS}:print_suppressions=0")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

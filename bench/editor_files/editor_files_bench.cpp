@@ -1,11 +1,13 @@
 // The map equality runs on every caption refresh of the map editor, a snapshot on the first edit
-// of every step; writing and reading a map on every save and open.
+// of every step; writing and reading a map on every save and open; a sprite sheet's animations
+// on every open.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "editor/assets/animation_document.h"
 #include "editor/map/map_document.h"
 
 namespace {
@@ -91,4 +93,21 @@ void BM_BuildMapXml(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MapDocument::BuildMapXml(map));
 }
 BENCHMARK(BM_BuildMapXml)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+namespace {
+// A sheet holding n copies of one animation name: each copy is renamed on reading. Linear in n.
+void BM_ReadDuplicateAnimations(benchmark::State& state) {
+  std::wstring xml = L"<Ani>";
+  for (int64_t i = 0; i < state.range(0); ++i) xml += L"<Animation Name=\"walk\"/>";
+  xml += L"</Ani>";
+  for (auto _ : state) {
+    AnimationDocument doc;
+    doc.ParseAniXml(xml);
+    benchmark::DoNotOptimize(doc.table.size());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadDuplicateAnimations)->RangeMultiplier(4)->Range(1000, 64000)->Complexity()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

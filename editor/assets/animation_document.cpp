@@ -8,6 +8,8 @@
 #include <cstring>
 #include <cwchar>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "editor/assets/asset_files.h"
 #include "editor/shell/editor_controls.h"
@@ -106,12 +108,40 @@ void AnimationDocument::WriteAnimation(const AnimationTable& table,
   }
 }
 
-void AnimationDocument::ReadAnimation(AnimationTable& table, std::vector<AnimationItem>& parent,
-                                      const tinyxml2::XMLElement* first) {
+namespace {
+
+// Gives a name already in the table its unique form in one step. Each base name keeps the counter
+// of its next candidate, so a sheet of n copies of one name costs about n look-ups, not the n²
+// characters of appending "0" until the name is free.
+class DuplicateNamer {
+ public:
+  explicit DuplicateNamer(const AnimationTable& table) : table_(table) {}
+
+  std::wstring Unique(std::wstring name) {
+    if (!table_.count(name)) return name;
+    size_t& next = next_[name];
+    for (;; ++next) {
+      std::wstring candidate = name + L'0';
+      if (next > 0) candidate += std::to_wstring(next - 1);
+      if (!table_.count(candidate)) {
+        ++next;
+        return candidate;
+      }
+    }
+  }
+
+ private:
+  const AnimationTable& table_;
+  std::unordered_map<std::wstring, size_t> next_;
+};
+
+void ReadAnimations(AnimationTable& table, std::vector<AnimationItem>& parent,
+                    const tinyxml2::XMLElement* first, DuplicateNamer& names) {
   for (const tinyxml2::XMLElement* e = first; e; e = e->NextSiblingElement()) {
     if (std::strcmp(e->Name(), "Animation") != 0) continue;
-    MyAni ani;
-    std::wstring name = TextAttr(e, "Name");
+    // Made in its place: a moved animation would leave its emptied undo lists behind to free.
+    const std::wstring name = names.Unique(TextAttr(e, "Name"));
+    MyAni& ani = table.try_emplace(name).first->second;
     ani.Loop = BoolAttr(e, "Loop", false);
     ani.Speed = IntAttr(e, "Speed", 0);
     ani.Texture_Left = IntAttr(e, "Texture_Left", 16);
@@ -129,11 +159,17 @@ void AnimationDocument::ReadAnimation(AnimationTable& table, std::vector<Animati
     }
     // Every command expects layers of one length: pad short layers with empty frames.
     for (MyAniLayer& layer : layers) layer.resize(longest);
-    while (table.count(name)) name += L'0';
-    table.emplace(name, std::move(ani));
     parent.push_back({name, {}});
-    ReadAnimation(table, parent.back().children, e->FirstChildElement());
+    ReadAnimations(table, parent.back().children, e->FirstChildElement(), names);
   }
+}
+
+}  // namespace
+
+void AnimationDocument::ReadAnimation(AnimationTable& table, std::vector<AnimationItem>& parent,
+                                      const tinyxml2::XMLElement* first) {
+  DuplicateNamer names(table);
+  ReadAnimations(table, parent, first, names);
 }
 
 std::wstring AnimationDocument::BuildAniXml() const {

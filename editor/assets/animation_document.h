@@ -90,8 +90,9 @@ class AnimationDocument {
   static void WriteAnimation(const AnimationTable& table, const std::vector<AnimationItem>& siblings,
                              size_t item, tinyxml2::XMLDocument& doc, tinyxml2::XMLElement* parent,
                              bool single);
-  // Reads `first` and its following sibling elements as animations appended to `parent`'s items;
-  // a name already in the table gets "0" appended until it is unique.
+  // Reads `first` and its following sibling elements as animations appended to `parent`'s items.
+  // A name already in the table is made unique: its first duplicate gets "0" appended, the later
+  // ones "0" and a count from 0 (a, a0, a00, a01, a02, ...), each skipping names already taken.
   static void ReadAnimation(AnimationTable& table, std::vector<AnimationItem>& parent,
                             const tinyxml2::XMLElement* first);
 };

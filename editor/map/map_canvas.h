@@ -76,7 +76,10 @@ class CMapEditorDraw : public CDialog {
   void Redraw(bool step);
   // Discards the preview's entity instances (and the unknown types they met) and re-arms every
   // layer's silent pre-steps. Asked for during a frame (from a box's event loop), it runs when
-  // that frame ends.
+  // that frame ends. The instances are kept per layer of the drawing list and point at their
+  // layer: the owner resets before a layer is renamed (a new node), removed or the map's layers
+  // replaced, while the drawing list still holds the old layers; the next frame places the
+  // instances on the layers as they are then.
   void ResetPreview();
   // Brings the layers' grids up to date while the preview plays.
   void RefreshPreviewGrids();

@@ -299,6 +299,8 @@ bool CMapEditor::AskSave() {
 
 void CMapEditor::OpenMap(const std::wstring& name) {
   loadedName = name;
+  // The map's layers are replaced: the canvas's preview lets go of the old ones first.
+  canvas.ResetPreview();
   layerDrawList.Clear();
   document.OpenMap(mapfiles::MapPath(name));
   canvas.ForgetMissingTypes();
@@ -974,7 +976,9 @@ void CMapEditor::OnEditLayer() {
     return;
   }
   if (dialog.Name != oldName) {
-    // The layer leaves the drawing list before its node does.
+    // A new name is a new node: the canvas's preview lets go of the layer, and the layer leaves
+    // the drawing list, before the old node goes.
+    canvas.ResetPreview();
     layerDrawList.Clear();
     MyMapLayer moved = std::move(editedMap.layers.at(oldName));
     editedMap.layers.erase(oldName);
@@ -1018,6 +1022,7 @@ void CMapEditor::OnDeleteLayer() {
   MyMapLayer* layer = GetSelectedLayer();
   if (!layer) return;
   const std::wstring name = ParseLayerItemName(GetSelectedLayerText());
+  canvas.ResetPreview();  // the preview lets go of the layer before it goes
   layerDrawList.Clear();
   editedMap.layers.erase(name);
   layerList.SetCurSel(-1);

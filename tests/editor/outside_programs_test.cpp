@@ -178,7 +178,9 @@ TEST(Lumadex, RunsHeadlessAndEndsWithZeroOnTerminationSignals) {
     // It opens its window and keeps running until told to end.
     EXPECT_EQ(WaitExit(pid, 50), -1000);
     kill(pid, signal);
-    const int code = WaitExit(pid, 500);
+    // Up to a minute: the sanitizer build's exit (its leak check of the whole heap) takes seconds
+    // on a loaded machine. A program that ignores the signal still fails here.
+    const int code = WaitExit(pid, 3000);
     if (code == -1000) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     EXPECT_EQ(code, 0) << "signal " << signal;
   }

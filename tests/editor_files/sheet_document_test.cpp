@@ -1,5 +1,11 @@
 #include "editor/assets/sprite_sheet_document.h"
 
+#include <tinyxml2.h>
+
+#include <functional>
+
+#include "platform/win32/text.h"
+
 #include "files_fixture.h"
 
 namespace {
@@ -231,6 +237,75 @@ TEST_F(SheetDocumentTest, AnimationSectionCases) {
     EXPECT_EQ(doc.hideTableText, c.hide) << c.name;
     EXPECT_EQ(doc.hiddenLayers, c.hidden) << c.name;
   }
+}
+
+namespace {
+// An Animation element of that name holding `children`.
+std::wstring Ani(const wchar_t* name, const std::wstring& children = L"") {
+  return std::wstring(L"<Animation Name=\"") + name + L"\">" + children + L"</Animation>";
+}
+}  // namespace
+
+// Duplicate names: the first copy gets "0", later copies "0" and a count from 0, skipping names
+// already taken; children share the count of their sheet, and a second read (a paste) goes on
+// past the names the table holds.
+TEST(AnimationDuplicateNames, Cases) {
+  std::wstring thirteen;
+  for (int i = 0; i < 13; ++i) thirteen += Ani(L"a");
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> reads;  // Ani sections read one after another into one document
+    std::vector<std::wstring> names;  // the tree's names, depth first
+  } cases[] = {
+      {"five copies", {Ani(L"a") + Ani(L"a") + Ani(L"a") + Ani(L"a") + Ani(L"a")},
+       {L"a", L"a0", L"a00", L"a01", L"a02"}},
+      {"thirteen copies", {thirteen},
+       {L"a", L"a0", L"a00", L"a01", L"a02", L"a03", L"a04", L"a05", L"a06", L"a07", L"a08", L"a09", L"a010"}},
+      {"a taken name is skipped", {Ani(L"a") + Ani(L"a00") + Ani(L"a") + Ani(L"a") + Ani(L"a")},
+       {L"a", L"a00", L"a0", L"a01", L"a02"}},
+      {"a copy of a renamed copy", {Ani(L"a") + Ani(L"a") + Ani(L"a0") + Ani(L"a")},
+       {L"a", L"a0", L"a00", L"a01"}},
+      {"distinct names stay", {Ani(L"b") + Ani(L"a") + Ani(L"b0")}, {L"b", L"a", L"b0"}},
+      {"children share the count", {Ani(L"b", Ani(L"b") + Ani(L"c")) + Ani(L"b") + Ani(L"c")},
+       {L"b", L"b0", L"c", L"b00", L"c0"}},
+      {"read again", {Ani(L"a") + Ani(L"a"), Ani(L"a") + Ani(L"a"), Ani(L"a")},
+       {L"a", L"a0", L"a00", L"a01", L"a02"}},
+  };
+  for (const Case& c : cases) {
+    AnimationDocument doc;
+    for (const std::wstring& xml : c.reads) {
+      tinyxml2::XMLDocument parsed;
+      ASSERT_EQ(parsed.Parse(win32::WideToUtf8(L"<Ani>" + xml + L"</Ani>").c_str()), tinyxml2::XML_SUCCESS)
+          << c.name;
+      AnimationDocument::ReadAnimation(doc.table, doc.tree, parsed.FirstChildElement()->FirstChildElement());
+    }
+    std::vector<std::wstring> names;
+    std::function<void(const AnimationTree&)> walk = [&](const AnimationTree& items) {
+      for (const AnimationItem& item : items) {
+        names.push_back(item.name);
+        walk(item.children);
+      }
+    };
+    walk(doc.tree);
+    EXPECT_EQ(names, c.names) << c.name;
+    EXPECT_EQ(doc.table.size(), c.names.size()) << c.name;
+  }
+}
+
+// A small sheet can hold many copies of one name: each gets a short name of its own.
+TEST(AnimationDuplicateNames, TwentyThousandCopies) {
+  std::wstring xml = L"<Ani>";
+  for (int i = 0; i < 20000; ++i) xml += L"<Animation Name=\"walk\"/>";
+  xml += L"</Ani>";
+  AnimationDocument doc;
+  doc.ParseAniXml(xml);
+  ASSERT_EQ(doc.tree.size(), 20000u);
+  EXPECT_EQ(doc.table.size(), 20000u);
+  EXPECT_EQ(doc.tree[0].name, L"walk");
+  EXPECT_EQ(doc.tree[1].name, L"walk0");
+  EXPECT_EQ(doc.tree[2].name, L"walk00");
+  EXPECT_EQ(doc.tree[19999].name, L"walk019997");
+  for (const AnimationItem& item : doc.tree) EXPECT_LE(item.name.size(), 10u);
 }
 
 TEST(ParseNumberList, Cases) {

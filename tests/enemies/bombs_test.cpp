@@ -108,7 +108,7 @@ TEST(CounterBomb, CountsDownExplodesAndThrowsFiveSmallBombs) {
     w.Step();
     if (!w.SpawnsOf<BF_PeCountdown>().empty() &&
         int(w.SpawnsOf<BF_PeCountdown>().size()) > int(digitFrames.size())) {
-      const auto& s = w.SpawnsOf<BF_PeCountdown>().back();
+      const auto s = w.SpawnsOf<BF_PeCountdown>().back();  // a copy: the list is a temporary
       digitFrames.push_back(s.frame - start);
       digits.push_back(s.child->frame);
     }

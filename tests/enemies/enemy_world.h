@@ -227,6 +227,13 @@ class EnemyWorld {
     return t;
   }
 
+  // Takes every target out of the world: out of the quadtree its frames put it in, then out of
+  // the list (freed with its last owner), as the game removes a player between frames.
+  void RemoveTargets() {
+    for (const auto& t : targets) EntityRes::RemoveEntityFromQuadtree(*t);
+    targets.clear();
+  }
+
   // One frame: the targets (their contact attacks exchanged), then the layer.
   void Step() {
     res.GetEntityLayer(layer);

@@ -254,7 +254,7 @@ TEST(FreeSwimmers, RunWithPreviewTableAndVanishingTargets) {
       for (int i = 0; i < 600; ++i) {
         if (i == 300) {
           t->alive = 0;
-          w.targets.clear();
+          w.RemoveTargets();
           t.reset();
         }
         if (i == 200) Hit(*e, 1);

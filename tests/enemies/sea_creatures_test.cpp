@@ -403,7 +403,7 @@ TEST(SeaCreatures, RunWithPreviewTableAndVanishingTargets) {
           t->alive = 0;
           t->hidden = 1;
           Globals().clear();
-          w.targets.clear();
+          w.RemoveTargets();
           t.reset();
         }
         if (i == 200) Hit(*e, 1);

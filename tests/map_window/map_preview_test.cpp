@@ -4,6 +4,7 @@
 // the lights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -246,6 +247,87 @@ TEST_F(MapPreviewTest, ABoxInsideAFrameNeitherHangsNorDrawsANestedFrame) {
   EXPECT_EQ(Table(*main), nullptr);  // reset at the frame's end
   Ticks(1);
   EXPECT_NE(Object(*main), nullptr);
+}
+
+// A layer renamed (a new node under the new name) or deleted through the layer list's item menu:
+// the preview lets go of the old instances at once, and the next tick places fresh ones on the
+// layers as they are now, with the lights of the lit frame. The entity manager then holds exactly
+// the map's layers.
+TEST_F(MapPreviewTest, RenamingOrDeletingALayerStartsThePreviewAgainOnTheLayersAsTheyAre) {
+  MyMapLayer* bg = &editor->editedMap.layers.at(L"bg");
+  Place(*bg, 0, L"probe_walker", 3, 2);
+  Place(*bg, 1, L"probe_lamp", 4, 4);
+  Place(*main, 0, L"probe_walker", 5, 2);
+  main->DayLight = 0.5f;  // a lit layer: its frame walks the lights of both layers
+  editor->CheckDlgButton(CMapEditor::kLighting, BST_CHECKED);
+  editor->ShowWindow(SW_SHOW);
+  mfc::ProcessEvents();
+  // The layer's instance of the walker.
+  const auto walker = [this](const MyMapLayer& layer) -> std::shared_ptr<Entity> {
+    const EntityLayer* entities = Table(layer);
+    if (entities)
+      for (const auto& e : entities->objects)
+        if (e->load.name == L"probe_walker") return e;
+    return nullptr;
+  };
+  Press(editor->playButton);
+  Ticks(4);
+  ASSERT_NE(walker(*bg), nullptr);
+  EXPECT_EQ(walker(*bg)->x, 56 + 4);
+  const auto managed = [this] {
+    std::vector<const MapLayer*> layers;
+    for (const auto& [mapLayer, entityLayer] : editor->canvas.entityRes.Layers()) layers.push_back(mapLayer);
+    std::sort(layers.begin(), layers.end());
+    return layers;
+  };
+  const auto mapLayers = [this] {
+    std::vector<const MapLayer*> layers;
+    for (const auto& [name, layer] : editor->editedMap.layers) layers.push_back(&layer);
+    std::sort(layers.begin(), layers.end());
+    return layers;
+  };
+  // The layer list's item menu on an item, choosing `command`.
+  const auto layerMenu = [this](const std::wstring& item, UINT command) {
+    CListBox& list = editor->layerList;
+    const int index = list.FindStringExact(-1, item);
+    ASSERT_GE(index, 0) << win32::WideToUtf8(item);
+    CRect rect;
+    list.GetItemRect(index, &rect);
+    const CPoint point(rect.left + 5, rect.top + rect.Height() / 2);
+    CPoint screen = point;
+    list.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    responder.ScriptPopupMenu(command);
+    mfc::SendMouse(list, WM_RBUTTONDOWN, point);
+  };
+
+  std::weak_ptr<Entity> bgWalker = walker(*bg), mainWalker = walker(*main);
+  ScriptLayer([](CNewLayer& d) { mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"ground"); });
+  layerMenu(L"1.bg", kCmdEditLayer);
+  ASSERT_EQ(editor->editedMap.layers.count(L"bg"), 0u);
+  MyMapLayer* ground = &editor->editedMap.layers.at(L"ground");
+  EXPECT_TRUE(bgWalker.expired());
+  EXPECT_TRUE(mainWalker.expired());
+  Ticks(1);
+  EXPECT_EQ(managed(), mapLayers());
+  ASSERT_NE(walker(*ground), nullptr);
+  ASSERT_NE(walker(*main), nullptr);
+  EXPECT_EQ(walker(*ground)->x, 56 + 1);
+  EXPECT_EQ(walker(*main)->x, 88 + 1);
+  EXPECT_EQ(Table(*ground)->objects.size(), 2u);  // the walker and the lamp
+  Ticks(1);
+  EXPECT_EQ(walker(*ground)->x, 56 + 2);
+
+  mainWalker = walker(*main);
+  layerMenu(L"1.ground", kCmdDeleteLayer);
+  ASSERT_EQ(editor->editedMap.layers.count(L"ground"), 0u);
+  EXPECT_TRUE(mainWalker.expired());
+  Ticks(1);
+  EXPECT_EQ(managed(), mapLayers());
+  ASSERT_NE(walker(*main), nullptr);
+  EXPECT_EQ(walker(*main)->x, 88 + 1);
+  EXPECT_EQ(responder.popups.size(), 2u);
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(MapPreviewTest, SpritesDrawAtTheirCellsOnlyWithTheEntityShapesOption) {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "entity/framework/engine_service_table.h"
-#include "game/shell/my_game.h"
-#include "game/shell/service_table.h"
+#include "game/stage/my_game.h"
+#include "game/stage/service_table.h"
 #include "platform/win32/message_box.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "entity/framework/entity.h"
-#include "game/shell/save_document.h"
-#include "game/shell/save_slot_preview.h"
-#include "game/shell/save_slots.h"
+#include "game/save/save_document.h"
+#include "game/save/save_slot_preview.h"
+#include "game/save/save_slots.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "engine/resource/packed_data.h"
-#include "engine/script/commands/tsc_library.h"
 #include "engine/script/event_script_state.h"
-#include "game/shell/my_game.h"
-#include "game/shell/service_table.h"
+#include "game/script/tsc_library.h"
+#include "game/stage/my_game.h"
+#include "game/stage/service_table.h"
 #include "platform/win32/message_box.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <lua.hpp>
 #include <memory>
 
-#include "engine/script/commands/tsc_library.h"
 #include "entity/framework/engine_service_table.h"
-#include "game/shell/my_game.h"
-#include "game/shell/service_table.h"
+#include "game/script/tsc_library.h"
+#include "game/stage/my_game.h"
+#include "game/stage/service_table.h"
 #include "platform/win32/message_box.h"
 
 namespace {

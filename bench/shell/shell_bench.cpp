@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "game/shell/game_config.h"
-#include "game/shell/player_input.h"
+#include "game/input/game_config.h"
+#include "game/input/player_input.h"
 
 namespace {
 

@@ -60,7 +60,7 @@ struct ScriptContext {
   std::vector<std::shared_ptr<Entity>>* globalEntities = nullptr;
   uint8_t redirectToMain = 0;  // "SUB"
 
-  // Operations of the commands (defined with them, engine/script/commands/).
+  // Operations of the commands (defined with them, game/script/).
   // "TRA" with a tile: the map change is requested and the players wait at the tile's centre.
   void ChangeMap(const std::wstring& mapName, const std::wstring& eventName, int x, int y);
   // "TRA" with an axis: the event's player keeps its offset from tile column (axis 0) or row

@@ -4,8 +4,9 @@
 // the same membership operations (EntityRes::InsertEntityIntoQuadtree). Effects are never in the
 // quadtree.
 //
-// The three lists are read in place by entity plug-ins through the entity table (service slot
-// 41), so their types and order are part of the plug-in boundary.
+// The three lists are the layer's view (entity/framework/layer_view.h): entity plug-ins read
+// them in place through the entity table (service slot 41) and their entities' layer pointer, so
+// their types and order are part of the plug-in boundary.
 //
 // Ownership: the lists and the pending array own their entities; the quadtree and the member
 // set hold plain addresses of entities that the lists (or the player list) own.
@@ -19,6 +20,7 @@
 
 #include "engine/world/quadtree.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/layer_view.h"
 
 struct MapLayer;
 
@@ -68,20 +70,14 @@ class QuadtreeMembers {
   size_t size_ = 0;
 };
 
-using EntityList = std::list<std::shared_ptr<Entity>>;
-
-class EntityLayer {
+// The view (objects, enemies, effects) is the first and only base: a layer and its view share
+// one address, which the plug-ins' reads rely on.
+class EntityLayer : public EntityLayerView {
  public:
   EntityLayer() = default;
-  // Defined here, so that the class's type information lives in every module that uses it: the
-  // plug-ins too, whose sanitizer builds check member access against it.
-  virtual ~EntityLayer() = default;
-  EntityLayer(const EntityLayer&) = delete;
-  EntityLayer& operator=(const EntityLayer&) = delete;
+  // Type information in every module that uses the class, as for the view.
+  ~EntityLayer() override = default;
 
-  EntityList objects;  // group 0 and every group other than 1, 2 and 3
-  EntityList enemies;  // group 2
-  EntityList effects;  // group 3
   std::vector<std::shared_ptr<Entity>> pending;  // spawned since the last filing, in order
   QuadtreeMembers members;  // the entities in the quadtree
   std::unique_ptr<Quadtree> quadtree;
@@ -101,21 +97,15 @@ class EntityLayer {
 
 // The entity layers of one manager, keyed by map layer and listed in the map's layer order
 // (descending Order, file order among equals); layers of equal position keep the order in which
-// they were made. Service slot 41 hands it to entity code, which walks it with a range-for:
-//   for (auto& [mapLayer, entityLayer] : *table) ...   // mapLayer: MapLayer*, entityLayer: EntityLayer*
-struct EntityLayerMap {
-  using Entry = std::pair<MapLayer*, EntityLayer*>;
-
+// they were made. Service slot 41 hands it to entity code, which walks its view (the entries, the
+// first and only base) with a range-for:
+//   for (auto& [mapLayer, entityLayer] : ViewOf(*table)) ...   // MapLayer*, EntityLayer*
+struct EntityLayerMap : EntityLayerMapView {
   EntityLayer* Find(const MapLayer* layer) const;
   // Inserts an empty entity layer for `layer` (which must not have one yet).
   EntityLayer& Insert(MapLayer* layer);
   void Clear();
-  bool empty() const { return entries_.empty(); }
-  size_t size() const { return entries_.size(); }
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
  private:
-  std::vector<Entry> entries_;
   std::vector<std::unique_ptr<EntityLayer>> owned_;
 };

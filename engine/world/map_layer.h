@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "entity/framework/entity_load.h"
+#include "entity/framework/map_layer_view.h"
 
 inline constexpr int32_t kMaxGridSide = 4096;
 
@@ -34,13 +35,11 @@ inline int32_t CellKeyY(int32_t key) { return static_cast<int32_t>(static_cast<u
 // collision, applied to the tile map and emptied by the entity step (in ascending key order).
 struct ChangedTiles : std::map<int32_t, int32_t> {};
 
-enum MapLayerType : int32_t { kMainLayer = 0, kParallaxLayer = 1, kLoopingLayer = 2 };
-
-struct MapLayer {
+// The view (Name, LayerType: entity/framework/map_layer_view.h) is the first and only base: a
+// layer and its view share one address, which the plug-ins' reads rely on.
+struct MapLayer : MapLayerView {
   bool Visiable = true;
-  std::wstring Name;
   std::wstring PxaName;
-  int32_t LayerType = kMainLayer;
   float OffX = 0, OffY = 0;
   float Far = 0;
   bool LoopH = false, LoopV = false, LoopNeg = false;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/world/entity_layer.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/enemies/skulls.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/layer_view.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -144,7 +144,7 @@ std::shared_ptr<BF_Enemy_Skullhead> BF_Enemy_Crow_SkullheadCatcher::NearestFreeS
   const std::weak_ptr<Entity> self = weak_from_this();
   std::shared_ptr<BF_Enemy_Skullhead> best;
   float bestDistance = 9999.0f;
-  for (const std::shared_ptr<Entity>& e : entityLayer->enemies) {
+  for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
     if (!e || e->load.name != L"BF_enemy_skullhead") continue;
     // Only a skullhead is a skull, whatever else carries its name.
     auto candidate = std::dynamic_pointer_cast<BF_Enemy_Skullhead>(e);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/world/entity_layer.h"
-#include "engine/world/map_layer.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/layer_view.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -299,10 +298,12 @@ void BF_Enemy_Redfish::Swim() {
   if (s != nullptr) {
     if (s->GetEntityTable != nullptr) {
       if (const EntityLayerMap* table = s->GetEntityTable(s->EntityResContext)) {
-        for (const auto& [mapLayer, entityLayer] : *table) {
-          if (mapLayer == nullptr || mapLayer->LayerType != kMainLayer || entityLayer == nullptr)
+        for (const auto& [mapLayer, entityLayer] : ViewOf(*table)) {
+          if (mapLayer == nullptr || ViewOf(*mapLayer).LayerType != kMainLayer ||
+              entityLayer == nullptr) {
             continue;
-          for (const std::shared_ptr<Entity>& e : entityLayer->enemies) {
+          }
+          for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
             if (e && e->load.name == L"fishhook") ConsiderThreat(e, range);
           }
         }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "engine/world/entity_layer.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/layer_view.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::wstring Trim(const std::wstring& text) {
 // The first station of `layer` whose event name is `name`; empty for an empty name.
 std::weak_ptr<Entity> StationNamed(const EntityLayer* layer, const std::wstring& name) {
   if (layer == nullptr || name.empty()) return {};
-  for (const std::shared_ptr<Entity>& e : layer->objects) {
+  for (const std::shared_ptr<Entity>& e : ViewOf(*layer).objects) {
     if (e && e->load.name == L"ai_station" && e->load.event == name) return e;
   }
   return {};

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/render/picture_cache.h"
-#include "game/shell/save_state.h"
+#include "game/stage/save_state.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 

@@ -13,16 +13,16 @@
 
 #include "engine/render/glyph_cache.h"
 #include "engine/render/my_dx11_renderer.h"
+#include "game/input/game_config.h"
+#include "game/input/keyboard_state.h"
+#include "game/input/player_input.h"
 #include "game/shell/frame_loop.h"
-#include "game/shell/game_config.h"
-#include "game/shell/keyboard_state.h"
-#include "game/shell/player_input.h"
-#include "game/shell/shell_platform.h"
-#include "game/shell/shell_audio.h"
-#include "game/shell/my_game.h"
 #include "game/shell/record_mode.h"
-#include "game/shell/save_state.h"
-#include "game/shell/view_info.h"
+#include "game/shell/shell_audio.h"
+#include "game/shell/shell_platform.h"
+#include "game/stage/my_game.h"
+#include "game/stage/save_state.h"
+#include "game/stage/view_info.h"
 
 namespace shell {
 

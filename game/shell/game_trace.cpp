@@ -2,7 +2,7 @@
 
 #include "engine/resource/json_text.h"
 #include "engine/script/event_runner.h"
-#include "game/shell/my_game.h"
+#include "game/stage/my_game.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 

@@ -1,10 +1,10 @@
 // The game program's entry. The program lives in the shell library, so this object refers to
-// no data of the C runtime directly and the program exports no symbols. The script commands lie
-// above the shell: the entry installs them, and points their save, restart and return to the
-// title at the process's shell, before the game starts.
+// no data of the C runtime directly and the program exports no symbols. The script commands
+// (game/script) act on the running game and know no shell: the entry installs them, and points
+// their save, restart and return to the title at the process's shell, before the game starts.
 #include <utility>
 
-#include "engine/script/commands/tsc_library.h"
+#include "game/script/tsc_library.h"
 #include "game/shell/game_main.h"
 #include "game/shell/shell_services.h"
 

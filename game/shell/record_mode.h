@@ -14,8 +14,8 @@
 
 #include "engine/render/renderer_types.h"
 #include "engine/resource/record_handback.h"
-#include "game/shell/keyboard_state.h"
-#include "game/shell/view_info.h"
+#include "game/input/keyboard_state.h"
+#include "game/stage/view_info.h"
 
 class Entity;
 class MyDX11Renderer;

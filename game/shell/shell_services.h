@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/game_config.h"
+#include "game/input/game_config.h"
 
 struct EngineServiceTable;
 

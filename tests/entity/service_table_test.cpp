@@ -11,10 +11,10 @@
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
-#include "game/shell/save_services.h"
-#include "game/shell/saved_value_store.h"
-#include "game/shell/service_table.h"
+#include "game/save/save_services.h"
+#include "game/save/saved_value_store.h"
 #include "game/shell/shell_services.h"
+#include "game/stage/service_table.h"
 
 namespace fs = std::filesystem;
 

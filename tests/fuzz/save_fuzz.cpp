@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/shell/save_document.h"
-#include "game/shell/save_slots.h"
+#include "game/save/save_document.h"
+#include "game/save/save_slots.h"
 #include "tests/fuzz/fuzz_support.h"
 
 TAZZO_FUZZ_PACKED_INPUTS(32 * 1024)

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/shell/stage_settings.h"
+#include "game/stage/stage_settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

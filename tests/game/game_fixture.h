@@ -14,8 +14,8 @@
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/entity_layer.h"
-#include "game/shell/my_game.h"
-#include "game/shell/service_table.h"
+#include "game/stage/my_game.h"
+#include "game/stage/service_table.h"
 #include "platform/win32/message_box.h"
 
 namespace game_test {

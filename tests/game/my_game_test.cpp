@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/game_config.h"
-#include "game/shell/stage_settings.h"
+#include "game/input/game_config.h"
+#include "game/stage/stage_settings.h"
 #include "game_fixture.h"
 
 namespace game_test {

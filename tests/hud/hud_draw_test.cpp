@@ -17,11 +17,11 @@
 #include "engine/world/pid_data.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
-#include "game/shell/player_input.h"
+#include "game/input/player_input.h"
 #include "game/shell/shell_services.h"
 #include "game/ui/game_ui.h"
-#include "platform/win32/crt_rand.h"
 #include "platform/image/image.h"
+#include "platform/win32/crt_rand.h"
 #include "tests/position_sheet.h"
 
 namespace {

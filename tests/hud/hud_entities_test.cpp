@@ -8,8 +8,8 @@
 #include <string>
 
 #include "entity/framework/engine_service_table.h"
-#include "game/shell/game_config.h"
-#include "game/shell/player_input.h"
+#include "game/input/game_config.h"
+#include "game/input/player_input.h"
 #include "game/shell/shell_services.h"
 #include "game/ui/game_ui.h"
 #include "platform/win32/crt_rand.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/world/pid_data.h"
-#include "game/shell/game_config.h"
-#include "game/shell/player_input.h"
+#include "game/input/game_config.h"
+#include "game/input/player_input.h"
 #include "platform/image/image.h"
 #include "platform/win32/message_box.h"
 #include "tests/program_run.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "game/shell/save_document.h"
+#include "game/save/save_document.h"
 
 namespace shell {
 namespace {

@@ -10,11 +10,11 @@
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
 #include "entity/framework/engine_service_table.h"
-#include "game/shell/my_game.h"
-#include "game/shell/save_services.h"
-#include "game/shell/save_slots.h"
-#include "game/shell/service_table.h"
+#include "game/save/save_services.h"
+#include "game/save/save_slots.h"
 #include "game/shell/shell_services.h"
+#include "game/stage/my_game.h"
+#include "game/stage/service_table.h"
 
 namespace shell {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "engine/resource/packed_data.h"
 #include "entity/framework/entity.h"
-#include "game/shell/save_slot_preview.h"
-#include "game/shell/save_slots.h"
-#include "game/shell/saved_value_store.h"
+#include "game/save/save_slot_preview.h"
+#include "game/save/save_slots.h"
+#include "game/save/saved_value_store.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 

@@ -7,15 +7,15 @@
 #include <fstream>
 
 #include "engine/resource/entity_dll.h"
-#include "engine/script/commands/tsc_library.h"
 #include "engine/resource/packed_data.h"
 #include "entity/framework/engine_service_table.h"
-#include "game/shell/my_game.h"
-#include "game/shell/save_services.h"
-#include "game/shell/save_slots.h"
-#include "game/shell/save_state.h"
-#include "game/shell/service_table.h"
+#include "game/save/save_services.h"
+#include "game/save/save_slots.h"
+#include "game/script/tsc_library.h"
 #include "game/shell/shell_services.h"
+#include "game/stage/my_game.h"
+#include "game/stage/save_state.h"
+#include "game/stage/service_table.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/commands/tsc_library.h"
 #include "engine/world/camera.h"
 #include "engine/world/entity_res.h"
-#include "game/shell/game_config.h"
+#include "game/input/game_config.h"
+#include "game/script/tsc_library.h"
 #include "game/ui/item_system.h"
 #include "game/ui/play_timer.h"
 #include "tests/script/script_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/script/event_runner.h"
-#include "game/shell/mini_script_system.h"
+#include "game/stage/mini_script_system.h"
 #include "game/ui/game_msgbox.h"
 #include "game/ui/item_system.h"
 #include "game/ui/screen_fade.h"

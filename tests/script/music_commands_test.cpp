@@ -13,9 +13,9 @@
 #include "engine/audio/own_mixer.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_tables.h"
-#include "engine/script/commands/tsc_library.h"
 #include "engine/script/event_script_state.h"
 #include "engine/script/script_context.h"
+#include "game/script/tsc_library.h"
 #include "platform/audio/audio_backend.h"
 #include "tests/audio/audio_test_data.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/resource/packed_data.h"
-#include "engine/script/commands/tsc_library.h"
 #include "engine/script/event_script_state.h"
+#include "game/script/tsc_library.h"
 #include "tests/game/game_fixture.h"
 
 namespace script_test {

@@ -10,8 +10,8 @@
 
 #include "engine/script/data/config_script_state.h"
 #include "engine/script/script_context.h"
+#include "game/stage/mini_script_system.h"
 #include "platform/win32/text.h"
-#include "game/shell/mini_script_system.h"
 #include "tests/script/script_fixture.h"
 
 namespace {

@@ -68,7 +68,7 @@ TEST(CommandLine, MapTestAndRecordTakeTheirWords) {
 
 }  // namespace
 
-#include "game/shell/input_script.h"
+#include "game/input/input_script.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/shell/game_config.h"
+#include "game/input/game_config.h"
 #include "platform/win32/message_box.h"
 
 namespace {

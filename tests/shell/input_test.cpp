@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "entity/framework/entity.h"
-#include "game/shell/player_input.h"
+#include "game/input/player_input.h"
 
 namespace {
 

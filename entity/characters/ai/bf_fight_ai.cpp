@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/world/entity_layer.h"
 #include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/characters/ai/ai_partner.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
@@ -10,6 +9,7 @@
 #include "entity/characters/bf_santa.h"
 #include "entity/characters/jack_santa_character.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/layer_view.h"
 #include "entity/framework/my_char_entity.h"
 
 namespace fight_ai {
@@ -175,7 +175,7 @@ void BF_BossFightAi::Update() {
       if (bar || flag) {
         std::shared_ptr<Entity> core;
         if (c->entityLayer != nullptr) {
-          for (const std::shared_ptr<Entity>& e : c->entityLayer->objects) {
+          for (const std::shared_ptr<Entity>& e : ViewOf(*c->entityLayer).objects) {
             if (e && e->load.name == L"BF_boss_controlcore") {
               core = e;
               break;

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "engine/world/entity_layer.h"
-#include "engine/world/map_layer.h"
 #include "entity/characters/ai/ai_partner.h"
 #include "entity/framework/ai_route_marker.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/layer_view.h"
 #include "entity/framework/my_char_entity.h"
 
 namespace {
@@ -53,8 +52,8 @@ void BF_MyCharAi::OnAdded(std::weak_ptr<Entity> self) {
     const EngineServiceTable* s = services;
     if (s != nullptr && s->GetEntityTable != nullptr) {
       if (const EntityLayerMap* table = s->GetEntityTable(s->EntityResContext)) {
-        for (const auto& [mapLayer, entityLayer] : *table) {
-          if (mapLayer != nullptr && mapLayer->Name == L"ai_record") {
+        for (const auto& [mapLayer, entityLayer] : ViewOf(*table)) {
+          if (mapLayer != nullptr && ViewOf(*mapLayer).Name == L"ai_record") {
             markerLayer = entityLayer;
             break;
           }
@@ -250,7 +249,7 @@ std::weak_ptr<Entity> BF_MyCharAi::FindHeart(float px, float py) {
   const EngineServiceTable* s = services;
   std::weak_ptr<Entity> best;
   float bestDistance = kFarAway;
-  for (const std::shared_ptr<Entity>& h : c->entityLayer->objects) {
+  for (const std::shared_ptr<Entity>& h : ViewOf(*c->entityLayer).objects) {
     if (!h || !Named(*h, L"BF_heart")) continue;
     const float column = h->x / 16.0f;
     const float row = h->y / 16.0f;
@@ -281,7 +280,7 @@ std::weak_ptr<Entity> BF_MyCharAi::FindExp(float px, float py) {
   if (!seekPickups || !c || c->entityLayer == nullptr) return {};
   std::weak_ptr<Entity> best;
   float bestDistance = kFarAway;
-  for (const std::shared_ptr<Entity>& e : c->entityLayer->objects) {
+  for (const std::shared_ptr<Entity>& e : ViewOf(*c->entityLayer).objects) {
     if (!e || !Named(*e, L"BF_exp")) continue;
     const std::shared_ptr<Entity> st = LiveEntity(NearestStation(e->x, e->y));
     const AiRouteMarker* m = st ? AsMarker(st.get()) : nullptr;
@@ -298,7 +297,7 @@ std::weak_ptr<Entity> BF_MyCharAi::FindExp(float px, float py) {
 std::weak_ptr<Entity> BF_MyCharAi::NearestStation(float px, float py) {
   if (markerLayer == nullptr) return {};
   std::shared_ptr<Entity> found;
-  for (const std::shared_ptr<Entity>& st : markerLayer->objects) {
+  for (const std::shared_ptr<Entity>& st : ViewOf(*markerLayer).objects) {
     if (!st || !Named(*st, L"ai_station")) continue;
     const EntityCollision& b = st->collision;
     if (st->x - b.boxLeft < px && px <= st->x + b.boxRight && st->y - b.boxTop < py &&
@@ -309,7 +308,7 @@ std::weak_ptr<Entity> BF_MyCharAi::NearestStation(float px, float py) {
   }
   if (!found) {
     float bestDistance = kFarAway;
-    for (const std::shared_ptr<Entity>& st : markerLayer->objects) {
+    for (const std::shared_ptr<Entity>& st : ViewOf(*markerLayer).objects) {
       if (!st || !Named(*st, L"ai_station")) continue;
       const float d = DistanceSq(px, py, st->x, st->y);
       if (d < bestDistance) {
@@ -369,7 +368,7 @@ std::weak_ptr<Entity> BF_MyCharAi::RouteStep(const std::weak_ptr<Entity>& from,
 
 std::weak_ptr<Entity> BF_MyCharAi::FindStationByAddress(const std::vector<int>& address) {
   if (markerLayer == nullptr) return {};
-  for (const std::shared_ptr<Entity>& st : markerLayer->objects) {
+  for (const std::shared_ptr<Entity>& st : ViewOf(*markerLayer).objects) {
     if (!st || !Named(*st, L"ai_station")) continue;
     const AiRouteMarker* m = AsMarker(st.get());
     if (m != nullptr && m->address == address) return st;

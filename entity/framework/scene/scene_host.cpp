@@ -1,17 +1,16 @@
 #include "entity/framework/scene/scene_host.h"
 
-#include "engine/world/entity_layer.h"
-#include "engine/world/map_layer.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/layer_view.h"
 
 std::shared_ptr<Entity> FindSceneTarget(const Entity& self, const std::wstring& name) {
   const EngineServiceTable* s = self.services;
   if (s == nullptr || s->GetEntityTable == nullptr) return nullptr;
   const EntityLayerMap* table = s->GetEntityTable(s->EntityResContext);
   if (table == nullptr) return nullptr;
-  for (const auto& [mapLayer, entityLayer] : *table) {
-    if (mapLayer == nullptr || mapLayer->LayerType != kMainLayer) continue;
+  for (const auto& [mapLayer, entityLayer] : ViewOf(*table)) {
+    if (mapLayer == nullptr || ViewOf(*mapLayer).LayerType != kMainLayer) continue;
     if (s->GetGlobalEntityMap != nullptr) {
       if (const GlobalEntityMap* globals = s->GetGlobalEntityMap(s->GameContext)) {
         for (const auto& [id, weak] : *globals) {
@@ -21,7 +20,7 @@ std::shared_ptr<Entity> FindSceneTarget(const Entity& self, const std::wstring& 
       }
     }
     if (entityLayer != nullptr) {
-      for (const std::shared_ptr<Entity>& e : entityLayer->objects) {
+      for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).objects) {
         if (e && e->load.event == name) return e;
       }
     }

@@ -1,0 +1,126 @@
+#include "game/input/player_input.h"
+
+#include <cstring>
+
+#include "entity/framework/entity.h"
+#include "platform/win32/events.h"
+#include "platform/win32/game_controller.h"
+
+namespace shell {
+namespace {
+
+class PlatformDevice final : public ControllerDevice {
+ public:
+  bool ButtonDown(void* handle, int button) override {
+    return win32::ControllerButtonDown(handle, button);
+  }
+  int16_t AxisValue(void* handle, int axis) override {
+    return win32::ControllerAxisValue(handle, axis);
+  }
+};
+
+void KeyboardPass(const PlayerEntityInput& entity, KeyboardState& keyboard,
+                  const KeyboardBindings& keys, bool onlySwitch) {
+  for (int i = 0; i < kActionCount; ++i) {
+    if (onlySwitch && i != kActionSwitchCharacter) continue;
+    KeyboardActionStep(entity.words, i, keyboard.IsPressed(keys.keys[i]));
+  }
+}
+
+void ControllerPass(const PlayerEntityInput& entity, const ControllerBindings& record,
+                    ControllerDevice& device, bool onlySwitch) {
+  for (int i = 0; i < kActionCount; ++i) {
+    if (onlySwitch && i != kActionSwitchCharacter) continue;
+    const ControllerBinding& b = record.bindings[i];
+    bool raw = false;
+    float analog = entity.words.analog != nullptr ? entity.words.analog[i] : 0.0f;
+    if (record.handle != nullptr) {
+      analog = 0.0f;
+      if (b.kind == kBindButton) {
+        raw = device.ButtonDown(record.handle, b.index);
+      } else if (b.kind == kBindAxis) {
+        analog = ApplyDeadZone(device.AxisValue(record.handle, b.index));
+        raw = analog != 0.0f;
+      }
+      if (entity.words.analog != nullptr) entity.words.analog[i] = analog;
+    }
+    ControllerActionStep(entity.words, i, b.kind == kBindAxis, raw, analog);
+  }
+}
+
+bool AiSet(const PlayerEntityInput& e) { return e.aiFlag != nullptr && *e.aiFlag != 0; }
+
+}  // namespace
+
+static_assert(kAnalogInputCount == kActionCount);
+
+PlayerEntityInput EntityInput(Entity* entity) {
+  if (entity == nullptr) return {};
+  return {InputWords{&entity->inputBits, &entity->heldBits, entity->analogInput},
+          &entity->aiEnabled};
+}
+
+ControllerDevice& PlatformControllerDevice() {
+  static PlatformDevice device;
+  return device;
+}
+
+void ReadKeyboardInput(const PlayerInputTargets& t, KeyboardState& keyboard,
+                       const GameConfig& config) {
+  if (t.player1.Exists()) {
+    if (t.player1.aiFlag != nullptr) *t.player1.aiFlag = 0;
+    if (!config.player1UsesController) KeyboardPass(t.player1, keyboard, config.player1Keys, false);
+  }
+  if (t.player1Keyboard.Exists()) KeyboardPass(t.player1Keyboard, keyboard, config.player1Keys, false);
+  if (t.player2.Exists() && !config.player2UsesController) {
+    KeyboardPass(t.player2, keyboard, config.player2Keys, AiSet(t.player2));
+  }
+  if (t.player2Keyboard.Exists()) KeyboardPass(t.player2Keyboard, keyboard, config.player2Keys, false);
+}
+
+void ReadControllerInput(const PlayerInputTargets& t, const GameConfig& config,
+                         ControllerDevice& device) {
+  if (t.player1.Exists() && config.player1UsesController) {
+    ControllerPass(t.player1, config.player1Controller, device, false);
+  }
+  if (t.player2.Exists() && config.player2UsesController) {
+    ControllerPass(t.player2, config.player2Controller, device, AiSet(t.player2));
+  }
+}
+
+int GetPressedKey(const KeyboardState& keyboard) {
+  for (int s = 0; s < kKeyCount; ++s) {
+    if (keyboard.IsDown(s)) return s;
+  }
+  return -1;
+}
+
+bool GetPressedControllerInput(const ControllerSet& set, void* handle, ControllerDevice& device,
+                               ControllerBinding* out) {
+  if (handle == nullptr || !set.Contains(handle)) return false;
+  for (int b = 0; b <= 20; ++b) {
+    if (device.ButtonDown(handle, b)) {
+      *out = {kBindButton, b, 0};
+      return true;
+    }
+  }
+  for (int a = 0; a <= 5; ++a) {
+    if (ApplyDeadZone(device.AxisValue(handle, a)) != 0.0f) {
+      *out = {kBindAxis, a, 0};
+      return true;
+    }
+  }
+  return false;
+}
+
+std::wstring GetKeyName(int scancode) { return win32::ScancodeName(scancode); }
+
+std::wstring GetControllerInputName(const ControllerBinding& binding) {
+  if (binding.kind == kBindButton) return win32::ControllerButtonName(binding.index);
+  if (binding.kind == kBindAxis) return win32::ControllerAxisName(binding.index);
+  return L"unknow key";
+}
+
+std::wstring GetControllerName(void* handle) { return win32::ControllerName(handle); }
+
+}  // namespace shell

@@ -1,0 +1,65 @@
+// The per-frame input pass of a running game: keyboards and game controllers into the input
+// words of player 1's and player 2's characters and keyboard entities.
+// Thread: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/input/controller_set.h"
+#include "game/input/game_config.h"
+#include "game/input/input_word.h"
+#include "game/input/keyboard_state.h"
+
+class Entity;
+
+namespace shell {
+
+// One player entity as the reader sees it; `words.input` null when the entity does not exist.
+// `aiFlag` is the character's AI flag (null for keyboard entities).
+struct PlayerEntityInput {
+  InputWords words;
+  uint8_t* aiFlag = nullptr;
+  bool Exists() const { return words.input != nullptr && words.held != nullptr; }
+};
+
+// The words of an entity of the framework (null: absent).
+PlayerEntityInput EntityInput(Entity* entity);
+
+struct PlayerInputTargets {
+  PlayerEntityInput player1;
+  PlayerEntityInput player1Keyboard;
+  PlayerEntityInput player2;
+  PlayerEntityInput player2Keyboard;
+};
+
+// Reads buttons and axes of an open controller; the game uses the platform's, tests a fake.
+class ControllerDevice {
+ public:
+  virtual ~ControllerDevice() = default;
+  virtual bool ButtonDown(void* handle, int button) = 0;
+  virtual int16_t AxisValue(void* handle, int axis) = 0;
+};
+ControllerDevice& PlatformControllerDevice();
+
+// Keyboard pass: player 1's character (unless it uses a controller; its AI flag is cleared every
+// frame), player 1's keyboard entity, player 2's character (unless it uses a controller; only
+// switch-character while its AI flag is set), player 2's keyboard entity.
+void ReadKeyboardInput(const PlayerInputTargets& targets, KeyboardState& keyboard,
+                       const GameConfig& config);
+
+// Controller pass over the two characters that use controllers (keyboard entities never do).
+void ReadControllerInput(const PlayerInputTargets& targets, const GameConfig& config,
+                         ControllerDevice& device);
+
+// Device services.
+// First scancode 0..511 that is down (latches not consulted), or -1.
+int GetPressedKey(const KeyboardState& keyboard);
+// First button 0..20 down, else first axis 0..5 past the dead zone, of a controller in the set.
+bool GetPressedControllerInput(const ControllerSet& set, void* handle, ControllerDevice& device,
+                               ControllerBinding* out);
+std::wstring GetKeyName(int scancode);
+std::wstring GetControllerInputName(const ControllerBinding& binding);
+std::wstring GetControllerName(void* handle);
+
+}  // namespace shell

@@ -1,0 +1,141 @@
+// The ScriptContext operations the commands share: map changes, the message near the event's
+// player, and the item registrations and counts.
+#include <cmath>
+
+#include "engine/script/event_runner.h"
+#include "engine/script/script_context.h"
+#include "engine/world/camera.h"
+#include "engine/world/entity_res.h"
+#include "entity/framework/entity.h"
+#include "game/stage/my_game.h"
+#include "game/stage/view_info.h"
+#include "game/ui/damage_numbers.h"
+#include "game/ui/game_msgbox.h"
+#include "game/ui/item_system.h"
+
+namespace {
+
+// The entity leaves the old map: no layer, tile grid, attributes or tile collision.
+void ClearMapLinks(Entity& e) {
+  if (e.entityLayer != nullptr) EntityRes::RemoveEntityFromQuadtree(e);
+  e.entityLayer = nullptr;
+  e.mapLayer = nullptr;
+  EntityCollision& c = e.collision;
+  c.tileGrid = nullptr;
+  c.attributeTable = nullptr;
+  c.attributeCount = 0;
+  c.changedTiles = nullptr;
+  c.tileCollision = nullptr;
+}
+
+std::shared_ptr<Entity> EventPlayer(const ScriptContext& c) {
+  const int32_t index = c.lastCheckPlayer != nullptr ? *c.lastCheckPlayer : 0;
+  std::weak_ptr<Entity>* ref = index == 1 ? c.player2 : c.player1;
+  return ref != nullptr ? ref->lock() : nullptr;
+}
+
+// Steps 4 and 5 of both map changes: the old map's entities go, and the room-name banner, the
+// damage numbers and the quakes stop.
+void LeaveOldMap(ScriptContext& c) {
+  c.entities->Clear();
+  if (c.game != nullptr) {
+    RoomNameBanner& b = c.game->banner;
+    b.fadingIn = b.holding = b.fadingOut = false;
+    b.alpha = 0;
+    b.holdCount = 0;
+  }
+  if (c.damageNumbers != nullptr) c.damageNumbers->Clear();
+  c.camera->SetQuake(0, false);
+  c.camera->SetQuake(0, true);
+}
+
+}  // namespace
+
+void ScriptContext::ChangeMap(const std::wstring& mapName, const std::wstring& eventName, int x,
+                              int y) {
+  runner->RequestMapChange(mapName, eventName);
+  const std::vector<std::shared_ptr<Entity>> list = *players;
+  for (const auto& e : list) {
+    ClearMapLinks(*e);
+    if (!e->alive) continue;
+    e->SetAction(0, e->direction);
+    entities->PlaceEntityAtTile(e, x, y);
+    if (!e->hidden) {
+      e->inputBits = 0;
+      e->Update();
+    }
+  }
+  // The camera follows the players at focus speed 16.
+  camera->SetLookAhead(true);
+  camera->SetTarget(*player1, 16.0f);
+  auto second = player2->lock();
+  if (second && second->load.name != L"null") {
+    camera->SetSecondTarget(*player2);
+  } else {
+    camera->SetSecondTarget(std::weak_ptr<Entity>());
+  }
+  LeaveOldMap(*this);
+}
+
+void ScriptContext::ChangeMapKeepOffset(const std::wstring& mapName, const std::wstring& eventName,
+                                        int x, int y, int axis, int tile) {
+  runner->RequestMapChange(mapName, eventName);
+  const std::shared_ptr<Entity> eventPlayer = EventPlayer(*this);
+  const std::vector<std::shared_ptr<Entity>> list = *players;
+  for (const auto& e : list) {
+    e->SetAction(0, e->direction);
+    ClearMapLinks(*e);
+    if (!e->hidden) e->Update();
+    if (e == eventPlayer) {
+      const float offset = axis == 0 ? e->x - 8.0f - float(tile * 16)
+                                     : e->y - 8.0f - float(tile * 16);
+      entities->PlaceEntityAtTile(e, x, y);
+      if (axis == 0) {
+        e->x += offset;
+        e->prevX += offset;
+      } else {
+        e->y += offset;
+        e->prevY += offset;
+      }
+    } else {
+      entities->PlaceEntityAtTile(e, x, y);
+    }
+  }
+  LeaveOldMap(*this);
+}
+
+void ScriptContext::ShowMessageNearPlayer(const std::wstring& text, int mode) {
+  const std::shared_ptr<Entity> p = EventPlayer(*this);
+  if (!p) return;
+  msgbox->visible = true;
+  const auto* v = static_cast<const shell::ViewInfo*>(view);
+  const float s = v != nullptr ? v->scale : 1.0f;
+  const float cameraY = v != nullptr ? v->cameraY : 0.0f;
+  const float height = v != nullptr ? v->height : 0.0f;
+  const float screenY = s * p->y - std::floor(s * cameraY);
+  msgbox->layoutMode = screenY > height * 0.5f ? 1 : 0;
+  msgbox->AddText(text, mode);
+}
+
+void ScriptContext::RegisterItem(const std::wstring& regId, const std::wstring& icon,
+                                 const std::wstring& function, const std::wstring& check,
+                                 bool stackable) {
+  items->RegisterItem(regId, ItemDef{icon, function, check, stackable});
+}
+
+void ScriptContext::RegisterMission(const std::wstring& regId, const std::wstring& icon,
+                                    const std::wstring& missionName,
+                                    const std::wstring& function, const std::wstring& check) {
+  items->RegisterMission(regId, MissionDef{icon, missionName, function, check});
+}
+
+int ScriptContext::RemoveItem(const std::wstring& regId, int num) {
+  return items->RemoveItem(regId, num);
+}
+
+bool ScriptContext::HasItem(const std::wstring& regId, int num) {
+  const InventorySlot* slot = items->FindSlot(regId);
+  return slot != nullptr && slot->count >= num;
+}
+
+int ScriptContext::GetItemCount(const std::wstring& regId) { return items->ItemCount(regId); }

@@ -1,0 +1,192 @@
+#include "game/script/tsc_library.h"
+
+#include <lua.hpp>
+
+#include "engine/script/event_runner.h"
+#include "engine/script/event_script_state.h"
+#include "engine/script/script_args.h"
+#include "engine/script/script_context.h"
+
+namespace {
+
+constexpr uint32_t C(int n) { return 1u << n; }
+
+// One native function per entry; its upvalue is the entry's index.
+int Dispatch(lua_State* L) {
+  const TscEntry& e = TscEntries()[size_t(lua_tointeger(L, lua_upvalueindex(1)))];
+  if (e.counts != kNoCountCheck) CheckScriptArgCountMask(L, e.name, e.signature, e.counts);
+  ScriptContext* context = nullptr;
+  if (e.needsContext) {
+    context = OwnScriptContext(L);
+    if (context != nullptr && context->redirectToMain && MainScriptContext != nullptr) {
+      context = MainScriptContext;
+    }
+  }
+  int results = 0;
+  if (context != nullptr || !e.needsContext) results = e.command(L, context);
+  if (e.suspends) return lua_yield(L, 0);
+  return results;
+}
+
+}  // namespace
+
+const std::vector<TscEntry>& TscEntries() {
+  static const std::vector<TscEntry> entries = {
+      {"TRA", "TRA(mapName,eventName,x,y)", C(4) | C(6), false, tsc::TRA, true},
+      {"DBG", "DBG(message)", C(1), false, tsc::DBG, false},
+      {"WAI", "WAI(times)", C(1), true, tsc::WAI, true},
+      {"WAS", "", kNoCountCheck, true, tsc::WAS, true},
+      {"STY", "STY(style)", C(0) | C(1), false, tsc::STY, true},
+      {"MSG", "MSG(text,mode=0)", C(1) | C(2), true, tsc::MSG, true},
+      {"MS2", "MS2(text,mode=0)", C(1) | C(2), true, tsc::MS2, true},
+      {"MS3", "MS3(text,mode=0)", C(1) | C(2), true, tsc::MS3, true},
+      {"MS4", "MS4(text,mode=0)", C(1) | C(2), true, tsc::MS4, true},
+      {"MSS", "MSS(num=5)", C(0) | C(1), false, tsc::MSS, true},
+      {"TUR", "TUR(true)", C(0) | C(1), false, tsc::TUR, true},
+      {"NOD", "", kNoCountCheck, true, tsc::NOD, true},
+      {"CAT", "CAT(text,mode=0)", C(1) | C(2), true, tsc::CAT, true},
+      {"CLR", "", kNoCountCheck, false, tsc::CLR, true},
+      {"CLO", "", kNoCountCheck, false, tsc::CLO, true},
+      {"FCL", "FCL(colorID)\nFCL(colorID,a)\nFCL(r,g,b)\nFCL(r,g,b,a)", C(0) | C(1) | C(2) | C(3) | C(4), false, tsc::FCL, true},
+      {"FNT", "FNT(fontName)", C(0) | C(1), false, tsc::FNT, true},
+      {"FSZ", "FSZ(fontSize=default)", C(0) | C(1), false, tsc::FSZ, true},
+      {"FAC", "FAC(faceID)", C(0) | C(1), false, tsc::FAC, true},
+      {"CMU", "CMU(musicName,fadeInSecond=0)", C(0) | C(1) | C(2), false, tsc::CMU, true},
+      {"PMU", "PMU(fadeOutSecond=0)", C(0) | C(1), false, tsc::PMU, true},
+      {"RMU", "RMU(fadeInSecond=0)", C(0) | C(1), false, tsc::RMU, true},
+      {"SOU", "SOU(soundName)", C(1), false, tsc::SOU, true},
+      {"CMU2", "CMU2(musicName,fadeInSecond=0)", C(0) | C(1) | C(2), false, tsc::CMU2, true},
+      {"PMU2", "PMU2(fadeOutSecond=0)", C(0) | C(1), false, tsc::PMU2, true},
+      {"RMU2", "RMU2(fadeInSecond=0)", C(0) | C(1), false, tsc::RMU2, true},
+      {"PRI", "", kNoCountCheck, false, tsc::PRI, true},
+      {"KEY", "KEY(bKey = true)", C(0) | C(1), false, tsc::KEY, true},
+      {"MM0", "MM0(playerIndex = all)", C(0) | C(1), false, tsc::MM0, true},
+      {"MV0", "MV0(playerIndex = all)", C(0) | C(1), false, tsc::MV0, true},
+      {"MOV", "MOV(x,y,playerIndex = all)", C(1) | C(2) | C(3) | C(4) | C(5), false, tsc::MOV, true},
+      {"SLR", "SLR(lr,playerIndex = all)", C(1) | C(2), false, tsc::SLR, true},
+      {"GLR", "GLR(playerIndex)", C(1), false, tsc::GLR, true},
+      {"MYB", "MYB(lr,playerIndex = all)", C(1) | C(2), false, tsc::MYB, true},
+      {"FON", "FON(eventName,focusTimes=16)", C(1) | C(2), false, tsc::FON, true},
+      {"FOM", "FOM(focusTimes=16,playerIndex = all)", C(0) | C(1) | C(2), false, tsc::FOM, true},
+      {"MNA", "", kNoCountCheck, false, tsc::MNA, true},
+      {"FAI", "FAI(direction=5)", C(0) | C(1), true, tsc::FAI, true},
+      {"FAO", "FAO(direction=5)", C(0) | C(1), true, tsc::FAO, true},
+      {"HMC", "HMC(playerIndex = all)", C(0) | C(1), false, tsc::HMC, true},
+      {"SMC", "SMC(playerIndex = all)", C(0) | C(1), false, tsc::SMC, true},
+      {"ANP", "ANP(eventName,stateID,lr)", C(1) | C(2) | C(3), false, tsc::ANP, true},
+      {"AMC", "AMC(stateID,lr,playerIndex = all)", C(1) | C(2) | C(3), false, tsc::AMC, true},
+      {"ATP", "ATP(npcName,stateName)", C(2), false, tsc::ATP, true},
+      {"TMC", "TMC(enable,playerIndex = all)", C(1) | C(2), false, tsc::TMC, true},
+      {"TNP", "TNP(eventName,enable)", C(2), false, tsc::TNP, true},
+      {"CNP", "CNP(eventName,npcName,stateID,lr)", C(2) | C(3) | C(4), false, tsc::CNP, true},
+      {"MNP", "MNP(eventName,x,y,lr)", C(2) | C(4), false, tsc::MNP, true},
+      {"BSL", "BSL(eventName,LineSize=hp)", C(1) | C(2), false, tsc::BSL, true},
+      {"SAV", "", kNoCountCheck, false, tsc::SAV, true},
+      {"LAY", "LAY(layerName,bVisible)", C(2), false, tsc::LAY, true},
+      {"FLP", "FLP(flagName)", C(1), false, tsc::FLP, true},
+      {"FLS", "FLS(flagName)", C(1), false, tsc::FLS, true},
+      {"FLJ", "FLJ(flagName)", C(1), false, tsc::FLJ, true},
+      {"YNJ", "", kNoCountCheck, true, tsc::YNJ, true},
+      {"YES", "", kNoCountCheck, false, tsc::YES, true},
+      {"INI", "", kNoCountCheck, false, tsc::INI, false},
+      {"ESC", "", kNoCountCheck, false, tsc::ESC, false},
+      {"W99", "", kNoCountCheck, false, tsc::W99, true},
+      {"MAP", "", kNoCountCheck, false, tsc::MAP, true},
+      {"PLY", "", kNoCountCheck, false, tsc::PLY, true},
+      {"SNP", "SNP(npcName,x,y,lr,layerName=default,eventName=default)", C(4) | C(5) | C(6), false, tsc::SNP, true},
+      {"DNP", "DNP(eventName)", C(0) | C(1), false, tsc::DNP, true},
+      {"MLP", "MLP(val,playerIndex = all)", C(1) | C(2), false, tsc::MLP, true},
+      {"ECJ", "ECJ(eventName)", C(1), false, tsc::ECJ, true},
+      {"LIP", "LIP(val,playerIndex = all)", C(1) | C(2), false, tsc::LIP, true},
+      {"MIP", "MIP(val,playerIndex = all)", C(1) | C(2), false, tsc::MIP, true},
+      {"TGR", "", kNoCountCheck, false, tsc::TGR, true},
+      {"ELT", "ELT([npcName[,eventName[,triggerType]]])", C(0) | C(1) | C(2) | C(3), false, tsc::ELT, true},
+      {"SPL", "SPL(playerIndex,globalEntityID)", C(2), false, tsc::SPL, true},
+      {"SGP", "SGP(npcName,x,y,lr,globalEntityID)", C(5), false, tsc::SGP, true},
+      {"CGP", "CGP(srcGlobalEntityID,dstGlobalEntityID)", C(2), false, tsc::CGP, true},
+      {"DGP", "DGP(globalEntityID)", C(1), false, tsc::DGP, true},
+      {"AGP", "AGP(globalEntityID,enableAI[,followID])", C(2) | C(3), false, tsc::AGP, true},
+      {"P2A", "P2A(enable=true)", C(0) | C(1), false, tsc::P2A, true},
+      {"WET", "", kNoCountCheck, false, tsc::WET, true},
+      {"EID", "", kNoCountCheck, false, tsc::EID, true},
+      {"RGI", "RGI(regID,iconEntityName,\nfunctionName,checkFunctionName,stackable)", C(5), false, tsc::RGI, true},
+      {"ITP", "ITP(regID,num=1)", C(1) | C(2), false, tsc::ITP, true},
+      {"ITS", "ITS(regID,num=-1)", C(0) | C(1) | C(2), false, tsc::ITS, true},
+      {"ITJ", "ITJ(regID,num=1)", C(1) | C(2), false, tsc::ITJ, true},
+      {"ITC", "ITC(regID)", C(1), false, tsc::ITC, true},
+      {"RGM", "RGM(regID,iconEntityName,missionName,functionName,checkFunctionName)", C(5), false, tsc::RGM, true},
+      {"MSA", "MSA(regID)", C(1), false, tsc::MSA, true},
+      {"MSD", "MSD(regID)", C(0) | C(1), false, tsc::MSD, true},
+      {"MSR", "MSR(regID_src,regID_dst)", C(2), false, tsc::MSR, true},
+      {"MSJ", "MSJ(regID)", C(1), false, tsc::MSJ, true},
+      {"SUB", "SUB(bSub=false)", C(0) | C(1), false, tsc::SUB, true},
+      {"LOC", "LOC(bLock)", C(0) | C(1), false, tsc::LOC, true},
+      {"GIT", "GIT(regID,num=1)", C(0) | C(1) | C(2), false, tsc::GIT, true},
+      {"DBG", "DBG(message)", C(1), false, tsc::DBG, false},
+      {"IMM", "", kNoCountCheck, false, tsc::IMM, true},
+      {"SKP", "SKP(flagName)", C(1), false, tsc::SKP, true},
+      {"SKS", "SKS(flagName)", C(1), false, tsc::SKS, true},
+      {"SKJ", "SKJ(flagName)", C(1), false, tsc::SKJ, true},
+      {"POS", "POS(bSave=false)", C(0) | C(1), false, tsc::POS, true},
+      {"CMP", "CMP(layerNameCopyFrom,layerNameCopyTo[,smokeNpcName])", C(2) | C(3), false, tsc::CMP, true},
+      {"QUA", "QUA(times,mode=0)", C(1) | C(2), false, tsc::QUA, true},
+      {"SWC", "SWC(playerIndex,npcName,globalEntityID,extendHpMax=false)", C(3) | C(4), false, tsc::SWC, true},
+      {"SWP", "", kNoCountCheck, false, tsc::SWP, true},
+      {"MCN", "MCN(playerIndex)", C(1), false, tsc::MCN, true},
+      {"MCI", "MCI(mycharName)", C(1), false, tsc::MCI, true},
+      {"GOP", "", kNoCountCheck, false, tsc::GOP, true},
+      {"FLA", "FLA(times=20)", C(0) | C(1), false, tsc::FLA, true},
+      {"KIL", "KIL(npcName,damage=9999)", C(1) | C(2), false, tsc::KIL, true},
+      {"STA", "STA(smokeNpcName,num,soundName)", C(3), false, tsc::STA, true},
+      {"ZAM", "ZAM(playerIndex)", C(0) | C(1), false, tsc::ZAM, true},
+      {"RST", "", kNoCountCheck, false, tsc::RST, true},
+      {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::CRE, true},
+      {"KEN", "KEN(playerIndex,keyIndex)", C(2), false, tsc::KEN, true},
+      {"DIF", "", kNoCountCheck, false, tsc::DIF, true},
+      {"TIM", "TIM(visiable,start)", C(2), false, tsc::TIM, true},
+      {"STC", "", kNoCountCheck, false, tsc::STC, true},
+      {"LTC", "", kNoCountCheck, false, tsc::LTC, true},
+  };
+  return entries;
+}
+
+const std::vector<const char*>& TscEntryNames() {
+  static const std::vector<const char*> names = [] {
+    std::vector<const char*> out;
+    for (const TscEntry& e : TscEntries()) out.push_back(e.name);
+    return out;
+  }();
+  return names;
+}
+
+bool IsPlaceholderCommand(TscCommand command) { return command == tsc::Placeholder; }
+
+EventRunner* CallingRunner(lua_State* L, ScriptContext* c) {
+  ScriptContext* own = OwnScriptContext(L);
+  if (own != nullptr && own->runner != nullptr) return own->runner;
+  return c != nullptr ? c->runner : nullptr;
+}
+
+int OpenTscLibrary(lua_State* L) {
+  luaL_checkversion(L);
+  const std::vector<TscEntry>& entries = TscEntries();
+  lua_createtable(L, 0, kTscEntryCount);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // "DBG" stands twice: its first function serves both places, so both are one function.
+    lua_getfield(L, -1, entries[i].name);
+    const bool known = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (known) continue;
+    lua_pushinteger(L, lua_Integer(i));
+    lua_pushcclosure(L, Dispatch, 1);
+    lua_setfield(L, -2, entries[i].name);
+  }
+  return 1;
+}
+
+void InstallTscLibrary() { SetEventScriptLibrary(OpenTscLibrary, &TscEntryNames()); }
+
+namespace tsc {
+// The commands of later work: the count is checked, nothing else happens yet.
+int Placeholder(lua_State*, ScriptContext*) { return 0; }
+}  // namespace tsc

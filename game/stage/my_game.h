@@ -1,0 +1,265 @@
+// MyGame: one running game: a map with its entities, the players, the event runner, the HUD and
+// the screens over them, stepped at 1/60 s (Update) and drawn with an interpolation fraction
+// (Draw). The program keeps two for its whole run, the main instance and the pause-menu
+// instance; each holds two item-script sub-instances (MiniScriptSystem) and may hold a credits
+// instance.
+//
+// Virtual operations, in this order: Draw, Update, Reset, Resize, SaveState, LoadState.
+// SaveState / LoadState write and read the saved game (save_state.cpp).
+//
+// Stages (my_game_stage.cpp) come from "./data/setting.xml"; the frame step, the player list,
+// the triggers and the global-entity queries are in my_game_world.cpp; the service slots whose
+// context word is a member of this class are in game_services.cpp.
+//
+// Ownership: the renderer, keyboard, controllers and view are the program's and outlive every
+// instance; everything else is owned here. Thread: game thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/script/event_runner.h"
+#include "engine/script/script_context.h"
+#include "engine/world/camera.h"
+#include "engine/world/entity_res.h"
+#include "engine/world/game_map.h"
+#include "engine/world/pid_data.h"
+#include "engine/world/pxa_data.h"
+#include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity.h"
+#include "game/input/input_word.h"
+#include "game/input/keyboard_state.h"
+#include "game/input/player_input.h"
+#include "game/save/save_slot_preview.h"
+#include "game/stage/view_info.h"
+#include "game/ui/damage_numbers.h"
+#include "game/ui/game_msgbox.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/item_system.h"
+#include "game/ui/map_system.h"
+#include "game/ui/play_timer.h"
+#include "game/ui/screen_fade.h"
+
+class EntityDrawer;
+struct StageSettings;
+class MyDX11Renderer;
+class StageDrawer;
+
+namespace shell {
+class ControllerSet;
+struct GameConfig;
+}  // namespace shell
+namespace image {
+class Font;
+}  // namespace image
+
+// The type names the debug kill hits and a recording leaves out: they contain "enemy" and are
+// longer than that word ("BF_enemy_fuzz" is one, a type named just "enemy" is not).
+bool IsEnemyTypeName(const std::wstring& typeName);
+
+// The room-name banner over the stage (drawn frames, not steps).
+struct RoomNameBanner {
+  int holdFrames = 180;
+  int step = 2;
+  int alpha = 0;
+  int holdCount = 0;
+  bool fadingIn = false, holding = false, fadingOut = false;
+  std::wstring text;
+
+  // One drawn frame: fades in by `step` to 255, holds for `holdFrames`, fades out to 0.
+  void Step();
+};
+
+class MyGame {
+ public:
+  MyGame();
+  virtual ~MyGame();
+  MyGame(const MyGame&) = delete;
+  MyGame& operator=(const MyGame&) = delete;
+
+  virtual void Draw(float fraction);
+  virtual void Update();
+  // Empties the world and re-reads the settings file (`loadConfig`).
+  virtual void Reset();
+  virtual void Resize(int width, int height);
+  // The save's XML text (save_state.cpp). False with `error` set when an id cannot be saved;
+  // the game is then unchanged.
+  virtual bool SaveState(std::string& utf8Xml, std::string* error);
+  // Rebuilds the game from a save's text. False with `error` set, the game untouched, when the
+  // text is not a readable save.
+  virtual bool LoadState(std::string_view utf8Xml, std::string* error);
+
+  // Wiring, once per instance: shared pointers, the instance's copy of `table` with its own
+  // context words, the members' links, and the two item-script sub-instances.
+  void Init(MyDX11Renderer* renderer, shell::KeyboardState* keyboard, shell::ControllerSet* controllers,
+            shell::ViewInfo* view, const EngineServiceTable& table);
+
+  // Points the binding references at the settings' bindings and takes the settings' language
+  // for the maps' language scripts.
+  void BindInputConfig(shell::GameConfig& config);
+
+  // The credits instance ("CRE"): the old one goes; with a stage name a new instance on the
+  // shared renderer, keyboard and controllers, with `creditsView` as its view and a copy of this
+  // instance's service table, starts that stage.
+  void StartCredits(const std::wstring& stage);
+
+  // Stages (my_game_stage.cpp).
+  void StartStage(std::wstring_view name);
+  void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
+
+  // Input of one frame: keyboard, controllers, then the item screens.
+  void PollInput(const shell::GameConfig& config);
+  shell::PlayerInputTargets InputTargets();
+
+  // The frame step and the player list (my_game_world.cpp).
+  void StepWorld();
+  void StepPlayerList(MapLayer& layer, const TileSetLinks& tiles);
+  int RemoveDeadPlayerListEntities(MapLayer& layer, const TileSetLinks& tiles);
+  void CheckPlayerTriggers();
+  void CheckPlayerTrigger(const std::weak_ptr<Entity>& player);
+  void ReleaseLandingWait();
+  void UpdatePartners();
+  void SwapPlayers();
+  int GetPlayerIndex(const std::weak_ptr<Entity>& entity) const;
+  std::weak_ptr<Entity> FindNearestGlobalEntity(float x, float y);
+  std::weak_ptr<Entity> FindNearestGlobalEntityOnSide(float x, float y, int side);
+  std::weak_ptr<Entity> FindNearestVisibleGlobalEntity(float x, float y);
+  std::weak_ptr<Entity> FindNearestVisibleGlobalEntityOnSide(float x, float y, int side);
+  void HoldConfirmKeys();
+  void SaveGlobalEntityPositions();
+  void ReloadLanguage();
+
+  // Held world: frozen by a script, or the overview or an item screen open.
+  bool WorldHeld() const;
+  bool EventQueued() const { return events.HasQueuedEvents(); }
+  // The four player entities in the order the loops consult them (player 1's character and
+  // keyboard entity, then player 2's); null when absent.
+  std::array<Entity*, 4> PlayerEntities();
+  // The view refresh: the tile sets drawn with area averaging are shrunk again for the new
+  // scale, in this instance's map drawer and those of its sub-instances and credits.
+  void ClearScaledTileSets();
+  // The interface font (the shell's overlay font at the view's scale) in which the debug view
+  // writes event names; given to the sub-instances too. Null: no names.
+  void SetInterfaceFont(const std::shared_ptr<image::Font>& font);
+  // Lines of the debug overlay after "FPS": player 1's position and the entity counts.
+  std::wstring DebugOverlayLines();
+  // The instance the context word EntityResContext (the entity manager) belongs to.
+  static MyGame* FromEntityRes(void* entityRes);
+
+  MyDX11Renderer* renderer = nullptr;
+  shell::KeyboardState* keyboard = nullptr;
+  shell::ControllerSet* controllers = nullptr;
+  shell::ViewInfo* view = nullptr;
+  EngineServiceTable services{};
+  uint8_t debugMode = 0;
+  uint8_t debugKillRequest = 0, debugDragRequest = 0, debugPickRequest = 0;
+  float drawFraction = 0.0f;
+  uint8_t enablePlayer2AISwitch = 1;
+  FlagSet flags;
+  FlagSet skipFlags;
+  std::weak_ptr<Entity> player1, player1Input, player2, player2Input;
+  int32_t lastCheckPlayer = -1;
+  std::array<shell::InputBitQuery, shell::kActionCount> inputBitQueries{};
+  std::array<shell::InputBitSetter, shell::kActionCount> inputBitSetters{};
+  // The bindings in key order: player 1's 20 keys, player 2's 20 keys (keyBindingRefs), then
+  // player 1's and player 2's 20 controller bindings (controllerBindingRefs). Set by
+  // BindInputConfig; the settings record is the program's.
+  std::array<int32_t*, 2 * shell::kActionCount> keyBindingRefs{};
+  std::array<ControllerBinding*, 2 * shell::kActionCount> controllerBindingRefs{};
+  GameMap map;
+  PxaCache pxaCache;
+  PidCache pidCache;
+  Camera camera;
+  EntityRes entities;
+  EventRunner events;
+  ScriptContext script;
+  GameMsgbox msgbox;
+  ScreenFade fade;
+  GameUI ui;
+  PlayTimer playTimer;
+  DamageNumbers damageNumbers;
+  MapSystem mapSystem;
+  std::unique_ptr<EntityDrawer> entityDrawer;  // made by Init on a started renderer
+  std::unique_ptr<StageDrawer> stageDrawer;
+  RoomNameBanner banner;
+  float stageSteps = 0.0f;  // the stage clock when there is no stage drawer
+  ItemSystem items;
+  ScreenFlash flash;
+  std::unique_ptr<MyGame> credits;
+  shell::ViewInfo creditsView;
+  GlobalEntityMap globalEntities;
+  std::vector<std::shared_ptr<Entity>> playerList;
+  std::vector<std::shared_ptr<Entity>> pendingGlobals;
+  std::list<Entity> positionSnapshots;
+  uint8_t recordMode = 0;
+  // The save-slot pictures of this instance (drawn every frame).
+  shell::SaveSlotPreview savePreview;
+
+  // The world view the entities, the camera and the stage drawer read; follows `view`.
+  EntityView worldView;
+  int32_t mapWidth = 0, mapHeight = 0;  // tiles, of the loaded map
+  // Process-wide settings the instance reads (the shell's player count and difficulty).
+  int* playerCount = nullptr;
+  const uint8_t* showDebug = nullptr;  // the settings' debug display
+  const bool* cameraLock = nullptr;    // the debug camera lock
+  // Reads the mouse position in window pixels (the debug drag and pick); unset: they do nothing.
+  std::function<void(int* x, int* y)> mouseReader;
+  // The configured language (folder name), read at every map load; null: none.
+  const std::wstring* language = nullptr;
+  // Re-reads the settings file (every reset).
+  std::function<void()> loadConfig;
+  // The name of the last stage started ("MapTest" for a map test).
+  std::wstring stageName;
+  // Steps taken and frames drawn.
+  struct Counters {
+    uint64_t updates = 0, draws = 0, resizes = 0;
+  } counters;
+  // When set, every step of Update and Draw notes its name here (tests of the frame order).
+  std::vector<std::string>* callLog = nullptr;
+
+  // Reads the current map again (a language change of an item screen): the entity layers of the
+  // old layers are dropped, and the new layers' entities are placed as they are first stepped.
+  void ReloadMap();
+
+  // An entity of the type through the creation service (an unknown type gives the "null"
+  // stand-in); its type name is set when the plug-in left it empty.
+  std::shared_ptr<Entity> CreateByName(const std::wstring& typeName);
+  // Hands `child` to the spawn service with `parent` as its parent; nothing when either is null.
+  void SpawnChild(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child);
+
+ protected:
+  void Note(const char* step) {
+    if (callLog != nullptr) callLog->push_back(step);
+  }
+  // The view's size and scale into the world view.
+  void SyncView();
+  // Loads a map (in the configured language) and takes its size.
+  void LoadMap(const std::wstring& name);
+  // The map change of an event ("TRA"): the map, the camera snapped to its goal and the entity
+  // layers of the visible map layers.
+  void LoadMapForEvent(const std::wstring& name);
+  // Map size into the camera's and the manager's view of it after a map load.
+  void AfterMapLoad();
+  void DrawRoomNameBanner();
+  // The debug view's outline of every quadtree node of the layer.
+  void DrawQuadtreeOutlines(EntityLayer& layer);
+  void WireMembers(bool withItemSystem);
+  void FillInputBitTables();
+  // The players of a stage or a map test (their locals released before the first step).
+  void SetUpStagePlayers(const StageSettings& settings);
+  void SetUpMapTestPlayers(std::wstring_view type, int x, int y);
+  // The nearest-global-entity family: side -1 for no side filter.
+  std::weak_ptr<Entity> FindNearest(float x, float y, int side, bool visibleOnly);
+
+  shell::ViewInfo ownView_;
+  // Idle-check latches of the two players.
+  std::array<bool, 2> checkLatch_{false, false};
+  std::vector<Entity*> triggerQuery_;  // quadtree results of the trigger checks, reused
+  friend class MiniScriptSystem;
+};

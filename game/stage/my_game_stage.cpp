@@ -1,0 +1,142 @@
+// Stage starts: a stage of "./data/setting.xml", or the map test of the command line.
+#include "game/input/input_word.h"
+#include "game/stage/my_game.h"
+#include "game/stage/stage_settings.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+// Removes the entity a player slot holds and puts a new one of `type` there.
+std::shared_ptr<Entity> ReplacePlayerSlot(std::weak_ptr<Entity>& slot,
+                                          const std::shared_ptr<Entity>& created) {
+  if (auto old = slot.lock()) old->Remove();
+  slot = created;
+  return created;
+}
+
+void ConsumeOk(Entity& e) {
+  e.inputBits &= ~shell::kOkBit;
+  e.heldBits |= shell::kOkBit;
+}
+
+}  // namespace
+
+void MyGame::StartStage(std::wstring_view name) {
+  StageSettings s;
+  switch (ReadStageSettings(kSettingFileName, name, &s)) {
+    case StageReadResult::FileUnreadable:
+      win32::ShowMessageBox(L"无法读取setting.xml文件", L"载入配置文件失败",
+                            win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      return;
+    case StageReadResult::StageMissing:
+      win32::ShowMessageBox(
+          win32::FormatWide(L"配置文件找不到%ls元素", std::wstring(name).c_str()),
+          L"读取配置文件设置失败", win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      return;
+    case StageReadResult::Ok:
+      break;
+  }
+  stageName = std::wstring(name);
+  Reset();
+  LoadMap(s.map);
+  if (s.startEvent) events.QueueEvent(s.event, L"tBoot");
+  fade.shown = s.fadeLight;
+
+  SetUpStagePlayers(s);
+  StepWorld();
+}
+
+void MyGame::SetUpStagePlayers(const StageSettings& s) {
+  std::weak_ptr<Entity>* characters[2] = {&player1, &player2};
+  std::weak_ptr<Entity>* keyboards[2] = {&player1Input, &player2Input};
+  std::shared_ptr<Entity> made[4];  // character 1, keyboard 1, character 2, keyboard 2
+  for (int i = 0; i < 2; ++i) {
+    const StagePlayerSettings& p = s.players[i];
+    auto character = ReplacePlayerSlot(*characters[i], CreateByName(p.character));
+    globalEntities.insert_or_assign(p.globalId, character);
+    if (character) character->globalId = p.globalId;
+    auto keys = ReplacePlayerSlot(*keyboards[i], CreateByName(p.keyboard));
+    // Player 1's keyboard entity keeps its place; player 2's stands with player 2.
+    if (character) {
+      character->x = character->prevX = character->drawX = float(p.x * 16 + 8);
+      character->y = character->prevY = character->drawY = float(p.y * 16 + 8);
+      character->direction = p.lr;
+      character->hidden = p.hide ? 1 : 0;
+    }
+    if (keys) {
+      if (i == 1) {
+        keys->x = keys->prevX = keys->drawX = float(p.x * 16 + 8);
+        keys->y = keys->prevY = keys->drawY = float(p.y * 16 + 8);
+        keys->direction = p.lr;
+      }
+      keys->hidden = 0;
+    }
+    made[i * 2] = character;
+    made[i * 2 + 1] = keys;
+  }
+  for (const auto& e : {made[0], made[1], made[2], made[3]}) {
+    if (!e) continue;
+    e->services = &services;
+    e->OnAdded(e);
+  }
+  camera.SetTarget(player1, Camera::kDefaultDivisor);
+  if (playerCount != nullptr && *playerCount == 2) camera.SetSecondTarget(player2);
+  camera.Snap();
+  for (const auto& e : {made[0], made[2], made[1], made[3]}) {
+    if (e) playerList.push_back(e);
+  }
+  for (const auto& e : playerList) ConsumeOk(*e);
+}
+
+void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int x, int y) {
+  stageName = L"MapTest";
+  Reset();
+  LoadMap(std::wstring(mapName));
+  SetUpMapTestPlayers(type, x, y);
+  if (!recordMode) {
+    StepWorld();
+    return;
+  }
+  // Recording: no enemy of the main layer is created.
+  for (MapLayer& layer : map.Layers()) {
+    if (layer.LayerType != kMainLayer) continue;
+    for (EntityLoad& record : layer.placements) {
+      if (IsEnemyTypeName(record.name)) record.name = L"null";
+    }
+    break;
+  }
+}
+
+void MyGame::SetUpMapTestPlayers(std::wstring_view type, int x, int y) {
+  auto p1 = ReplacePlayerSlot(player1, CreateByName(std::wstring(type)));
+  auto p2 = ReplacePlayerSlot(player2, CreateByName(L"null"));
+  for (const auto& e : {p1, p2}) {
+    if (!e) continue;
+    e->x = e->prevX = e->drawX = float(x * 16 + 8);
+    e->y = e->prevY = e->drawY = float(y * 16 + 8);
+  }
+  if (p1) {
+    p1->direction = 0;
+    p1->hidden = 0;
+    p1->services = &services;
+  }
+  // Player 2 is a "null" stand-in: services and HUD treat it as absent; it still calls through
+  // this instance's table like every entity of the instance.
+  if (p2) p2->services = &services;
+  camera.SetTarget(player1, Camera::kDefaultDivisor);
+  if (playerCount != nullptr) *playerCount = 1;
+  camera.Snap();
+  if (p1) ConsumeOk(*p1);
+  if (p2) ConsumeOk(*p2);
+  if (p1) {
+    playerList.push_back(p1);
+    globalEntities.insert_or_assign(L"player1", p1);
+  }
+  if (p2) {
+    playerList.push_back(p2);
+    globalEntities.insert_or_assign(L"player2", p2);
+  }
+  if (p1) p1->OnAdded(p1);
+  if (p2) p2->OnAdded(p2);
+}

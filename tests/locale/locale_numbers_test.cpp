@@ -18,7 +18,7 @@
 #include "engine/world/map_file.h"
 #include "engine/world/pid_data.h"
 #include "entity/framework/saved_values.h"
-#include "game/shell/game_config.h"
+#include "game/input/game_config.h"
 #include "platform/win32/numbers.h"
 
 namespace {

@@ -31,10 +31,17 @@ function(tazzo_add_program_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   tazzo_add_test(${name} LABEL ${T_LABEL} SOURCES ${T_SOURCES} LIBS ${T_LIBS}
     ENV TAZZO_PROGRAM=$<TARGET_FILE:tazzo>)
-  add_dependencies(${name} tazzo sample_data)
+  add_dependencies(${name} tazzo)
+  tazzo_needs_sample_game(${name})
+endfunction()
+
+# tazzo_needs_sample_game(TARGET): TARGET is built after the sample data folder and the entity
+# plug-ins it runs with.
+function(tazzo_needs_sample_game target)
+  add_dependencies(${target} sample_data)
   foreach(plugin BF_Entity BF_System)
     if(TARGET ${plugin})
-      add_dependencies(${name} ${plugin})
+      add_dependencies(${target} ${plugin})
     endif()
   endforeach()
 endfunction()

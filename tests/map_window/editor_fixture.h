@@ -57,6 +57,13 @@ inline void LinkFontsAndShaders() {
     fs::create_symlink(fs::path(data) / file, fs::path("data") / file);
 }
 
+// Puts the cursor over the middle of a control of the editor.
+inline void PointAt(CWnd& control) {
+  CRect rect;
+  control.GetWindowRect(&rect);
+  mfc::SetCursorPosForTest(CPoint(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2));
+}
+
 class MapEditorTest : public MapFolderTest {
  protected:
   void SetUp() override {
@@ -137,13 +144,6 @@ class MapEditorTest : public MapFolderTest {
 
   static bool MenuEnabled(CMapEditor& editor, UINT command) {
     return (editor.menu.GetMenuState(command, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)) == 0;
-  }
-
-  // Puts the cursor over the middle of a control of the editor.
-  static void PointAt(CWnd& control) {
-    CRect rect;
-    control.GetWindowRect(&rect);
-    mfc::SetCursorPosForTest(CPoint(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2));
   }
 
   mfc::TestResponder responder;

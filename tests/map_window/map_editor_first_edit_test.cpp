@@ -41,11 +41,6 @@ class FirstEditTest : public MapFolderTest {
     const int px = int(16 * canvas.view.scale);
     return CPoint(x * px + px / 2, y * px + px / 2);
   }
-  static void PointAt(CWnd& control) {
-    CRect rect;
-    control.GetWindowRect(&rect);
-    mfc::SetCursorPosForTest(CPoint(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2));
-  }
 
   mfc::TestResponder responder;
   win32::MessageBoxCapture boxes;

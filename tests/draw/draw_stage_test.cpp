@@ -693,9 +693,10 @@ TEST(StageDraw, SampleSpritesAreCentredOnTheirEntities) {
   const Case cases[] = {
       {L"sample", L"walk", {0xe0, 0x40, 0x40}, {320, 80, 335, 95}},  // 16 x 16 at (0, 0)
       {L"sample", L"sign", kSign, {312, 80, 343, 95}},                // 32 x 16 at (-8, 0)
-      // 16 x 16 at (0, 0); the picture fills 12 x 12 of the cell, 2 pixels in.
-      {L"BF_BrackenfellMod", L"ls_key", {0xa9, 0x38, 0xbb}, {322, 82, 333, 93}},
-      {L"BF_BrackenfellMod", L"pe_smoke_white", {0x8c, 0x1c, 0x1c}, {322, 82, 333, 93}},
+      // 16 x 16 at (0, 0); the first frame of these is a spark, a cross 4 pixels wide in the
+      // middle of the cell (6 to 9 both ways), in its animation's colour.
+      {L"BF_BrackenfellMod", L"ls_key", {0xa9, 0x38, 0xbb}, {326, 86, 329, 89}},
+      {L"BF_BrackenfellMod", L"pe_smoke_white", {0x8c, 0x1c, 0x1c}, {326, 86, 329, 89}},
   };
   StageScene& scene = Scene();
   for (const Case& c : cases) {

@@ -175,9 +175,10 @@ class PartyRoomRun : public program_run::ProgramRunFixture {
 // In the window (640 x 360 at scale 1) the 640 x 192 map is centred: map y + 84. Each guest faces
 // left and shows the first picture of its standing animation ("mc_<name>_stand_l"; the puppy,
 // new and alone, sits at once and keeps image 0 of "mc_puppy_sit_l"), a 16 x 16 cell centred on
-// its position whose 12 x 12 middle is one colour in the sample picture of "BF_BrackenfellMod":
-// texture 2281 (King), 2455 and 2457 (the puppy's two layers), 2365 (Jack's gun layer), 2405
-// (Santa's gun layer).
+// its position, drawn as a figure whose body, round the cell's middle, has the character's own
+// colour in the sample picture of "BF_BrackenfellMod" (both of the puppy's layers, closed and
+// open eyes, are the whole dog): King 4868c8, the puppy b07840, Jack 8858c8 and Santa d04080 (the
+// gun layer that is the only one of Jack's and Santa's animations).
 struct Guest {
   const char* id;
   const char* type;
@@ -185,33 +186,34 @@ struct Guest {
   uint32_t colour;
 };
 constexpr Guest kGuests[] = {
-    {"king", "BF_mychar_king", 12, 0x27b1c5},
-    {"puppy", "BF_mychar_puppy", 18, 0x9fc527},
-    {"jack", "BF_mychar_jack", 25, 0xc52827},
-    {"santa", "BF_mychar_santa", 32, 0x27c5a6},
+    {"king", "BF_mychar_king", 12, 0x4868c8},
+    {"puppy", "BF_mychar_puppy", 18, 0xb07840},
+    {"jack", "BF_mychar_jack", 25, 0x8858c8},
+    {"santa", "BF_mychar_santa", 32, 0xd04080},
 };
 
 // Keys (scancodes): right 79, left 80, down 81 (examine), F2 59 (screenshot).
-// Quote starts on the enemy room's door (column 78) and examines it: the screen fades out, the
+// Quote starts on the enemy room's door (column 78), where the room's light switch fades the map
+// test's dark room in (by update 20), and examines it: the screen fades out, the
 // arrival event puts him on tile (2, 9) of the party room, the four characters on the floor and
 // Curly at tile (5, 9), and fades in. Quote stands until her glide is over, walks right, then
 // turns back left.
 TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) {
   RunFromEnemyRoom(
       "clock updates\n"
-      "5 down 81\n8 up 81\n"      // examine the door
-      "70 down 59\n71 up 59\n"    // the screenshot, the room faded in
-      "100 down 79\n160 up 79\n"  // walk right
-      "170 down 80\n200 up 80\n"  // and back left
-      "260 quit\n",
+      "25 down 81\n28 up 81\n"    // examine the door, the enemy room lit
+      "90 down 59\n91 up 59\n"    // the screenshot, the party room faded in
+      "120 down 79\n180 up 79\n"  // walk right
+      "190 down 80\n220 up 80\n"  // and back left
+      "280 quit\n",
       78);
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 250u) << output_;
+  ASSERT_GT(updates_.size(), 270u) << output_;
   const std::vector<Update>& u = updates_;
   EXPECT_NE(trace_.find("\"event\": \"ToPartyRoom\", \"trigger\": \"tCheck\""), std::string::npos);
 
   const size_t entered = FirstPartyRoomUpdate();
-  ASSERT_LT(entered, 40u) << "the door never led to the party room";
+  ASSERT_LT(entered, 60u) << "the door never led to the party room";
   EXPECT_NE(u[entered - 1].Map().find("enemy_room"), std::string::npos) << u[entered - 1].line;
   ASSERT_TRUE(u[entered].Has(kQuote)) << u[entered].line;
   EXPECT_EQ(u[entered].Of(kQuote).x, 16.0 * 2 + 8) << u[entered].line;
@@ -260,7 +262,7 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
   // The first update of her copy AI turns her half transparent (no event is queued then).
   size_t t0 = joined;
   while (t0 < u.size() && (u[t0].Of(kCurly).tint >> 24) != 0x80) ++t0;
-  ASSERT_LT(t0, 100u - 19) << "the copy AI must start, and glide, while Quote stands";
+  ASSERT_LT(t0, 120u - 19) << "the copy AI must start, and glide, while Quote stands";
   // The glide: from her tile toward Quote's position, k / 20 of the way in its k-th update.
   const Member start = u[t0 - 1].Of(kCurly);
   const Member target = u[t0].Of(kQuote);
@@ -294,17 +296,18 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
 TEST_F(PartyRoomRun, TheLeftEndLeadsBackAndTheDoorInAgain) {
   RunFromEnemyRoom(
       "clock updates\n"
-      "5 down 81\n8 up 81\n"      // into the party room, on tile (2, 9)
-      "40 down 80\n52 up 80\n"    // left onto the spot at column 1
-      "60 down 81\n63 up 81\n"    // examine it
-      "100 down 81\n103 up 81\n"  // the door again
-      "160 quit\n",
+      "25 down 81\n28 up 81\n"    // into the party room (once the light switch lit the enemy
+                                  // room), on tile (2, 9)
+      "60 down 80\n72 up 80\n"    // left onto the spot at column 1
+      "80 down 81\n83 up 81\n"    // examine it
+      "120 down 81\n123 up 81\n"  // the door again
+      "180 quit\n",
       78);
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 150u) << output_;
+  ASSERT_GT(updates_.size(), 170u) << output_;
   const std::vector<Update>& u = updates_;
   const size_t entered = FirstPartyRoomUpdate();
-  ASSERT_LT(entered, 40u);
+  ASSERT_LT(entered, 60u);
   EXPECT_NE(trace_.find("\"event\": \"ToEnemyRoom\", \"trigger\": \"tCheck\""), std::string::npos);
   size_t back = entered;
   while (back < u.size() && u[back].Map().find("enemy_room") == std::string::npos) ++back;

@@ -1,0 +1,441 @@
+// Figures of a sprite sheet's picture. The figures are designed on a 16 x 16 grid and stretched
+// to the cell; colours come from the cell's centre pixel as the other lines left it, so a sheet's
+// hues stay where its description put them.
+#include "tools/webpgen/figures.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace webpgen {
+
+namespace {
+
+struct Cell {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Animation {
+  std::string name;
+  std::vector<std::vector<int>> layers;  // texture ids per layer, in frame order
+};
+
+using Colour = std::array<uint8_t, 4>;
+
+// The value of attribute `name` in `tag` ("" when absent).
+std::string Attribute(const std::string& tag, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const size_t at = tag.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  const size_t to = tag.find('"', from);
+  return to == std::string::npos ? "" : tag.substr(from, to - from);
+}
+
+bool ReadSheet(const std::string& path, std::map<int, Cell>* cells,
+               std::vector<Animation>* animations, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot open the sheet " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  size_t at = 0;
+  while ((at = s.find('<', at)) != std::string::npos) {
+    const size_t end = s.find('>', at);
+    if (end == std::string::npos) break;
+    const std::string tag = s.substr(at, end - at + 1);
+    at = end;
+    if (tag.rfind("<Rect ", 0) == 0) {
+      Cell c;
+      c.left = std::atoi(Attribute(tag, "left").c_str());
+      c.right = std::atoi(Attribute(tag, "right").c_str());
+      c.top = std::atoi(Attribute(tag, "top").c_str());
+      c.bottom = std::atoi(Attribute(tag, "bottom").c_str());
+      (*cells)[std::atoi(Attribute(tag, "id").c_str())] = c;
+    } else if (tag.rfind("<Animation ", 0) == 0) {
+      animations->push_back({Attribute(tag, "Name"), {}});
+    } else if (tag == "<Layer>" && !animations->empty()) {
+      animations->back().layers.emplace_back();
+    } else if (tag.rfind("<Frame ", 0) == 0 && !animations->empty() &&
+               !animations->back().layers.empty()) {
+      const int id = std::atoi(Attribute(tag, "id").c_str());
+      if (cells->find(id) == cells->end()) {
+        *error = "animation " + animations->back().name + " names the undefined rectangle " +
+                 std::to_string(id);
+        return false;
+      }
+      animations->back().layers.back().push_back(id);
+    }
+  }
+  return true;
+}
+
+bool Has(const std::string& name, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (name.find(w) != std::string::npos) return true;
+  return false;
+}
+
+// The facing of a name: its last word "l", "lu", "ld" or "lc" faces left.
+bool FacesLeft(const std::string& name) {
+  const size_t underscore = name.rfind('_');
+  if (underscore == std::string::npos) return false;
+  const std::string last = name.substr(underscore + 1);
+  return last == "l" || last == "lu" || last == "ld" || last == "lc";
+}
+
+// The right-facing name of a left-facing one.
+std::string RightName(const std::string& name) {
+  std::string right = name;
+  right[name.rfind('_') + 1] = 'r';
+  return right;
+}
+
+Colour Shade(const Colour& c, float k) {
+  return {uint8_t(float(c[0]) * k), uint8_t(float(c[1]) * k), uint8_t(float(c[2]) * k), 255};
+}
+Colour Lighten(const Colour& c) {
+  return {uint8_t((c[0] + 255) / 2), uint8_t((c[1] + 255) / 2), uint8_t((c[2] + 255) / 2), 255};
+}
+constexpr Colour kWhite{255, 255, 255, 255};
+constexpr Colour kPupil{16, 16, 24, 255};
+
+// A 16 x 16 design grid drawn facing right.
+struct Design {
+  std::array<Colour, 256> px{};
+  void Put(int x, int y, const Colour& c) {
+    if (x >= 0 && y >= 0 && x < 16 && y < 16) px[size_t(y * 16 + x)] = c;
+  }
+  void Fill(int x0, int y0, int x1, int y1, const Colour& c) {  // inclusive corners
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Put(x, y, c);
+  }
+  void Disc(float cx, float cy, float r, const Colour& c, int maxY = 15) {
+    for (int y = 0; y <= maxY; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+        if (dx * dx + dy * dy <= r * r) Put(x, y, c);
+      }
+  }
+  void Eye(int x, int y) {
+    Put(x, y, kWhite);
+    Put(x + 1, y, kPupil);
+  }
+};
+
+// The family of an animation: its name without the words of pose and facing.
+std::string Family(const std::string& name) {
+  static const char* const kPoseWords[] = {
+      "l",    "r",    "lu",    "ld",   "ru",    "rd",   "lc",   "rc",   "u",     "d",
+      "stand", "move", "jump", "fly",  "hurt",  "hurt2", "swim", "sleep", "wake", "bite",
+      "shot", "dead", "wink", "rotate", "walk0", "walk1", "walk2", "walk3", "fall", "struggle",
+      "back", "sit",  "lie",  "push", "down",  "cheer", "hooked", "climb", "guard", "charge",
+      "barking", "meditation", "to", "atk", "dark", "flash"};
+  std::string family;
+  size_t from = 0;
+  while (from <= name.size()) {
+    size_t to = name.find('_', from);
+    if (to == std::string::npos) to = name.size();
+    const std::string word = name.substr(from, to - from);
+    bool pose = false;
+    for (const char* w : kPoseWords) pose = pose || word == w;
+    if (!pose) family += (family.empty() ? "" : "_") + word;
+    from = to + 1;
+  }
+  return family;
+}
+
+// The playable characters' own colours (swimming forms like their walking ones); others keep
+// `fallback`.
+Colour CharacterColour(const std::string& name, const Colour& fallback) {
+  static constexpr struct {
+    const char* who;
+    Colour colour;
+  } kColours[] = {{"mc_quote", {200, 48, 48, 255}},  {"mc_curly", {224, 176, 64, 255}},
+                  {"mc_king", {72, 104, 200, 255}},  {"mc_kanpa", {64, 160, 96, 255}},
+                  {"mc_jack", {136, 88, 200, 255}},  {"mc_santa", {208, 64, 128, 255}},
+                  {"mc_puppy", {176, 120, 64, 255}}};
+  for (const auto& entry : kColours)
+    if (name.rfind(entry.who, 0) == 0) return entry.colour;
+  return fallback;
+}
+
+enum class Kind { Character, Hopper, Flier, Swimmer, Skull, Block, Crawler, Shot, Icon, Spark };
+
+Kind KindOf(const std::string& name) {
+  if (name.rfind("mc_", 0) == 0) return Kind::Character;
+  if (name.rfind("am_", 0) == 0) return Kind::Shot;
+  if (name.rfind("item_", 0) == 0 || name.rfind("mission_", 0) == 0) return Kind::Icon;
+  if (name.rfind("ls_", 0) != 0) return Kind::Spark;
+  if (Has(name, {"_exp", "heart", "capsule", "_key", "sparkitem", "exclamation", "lightning",
+                 "levelreset", "energyshield", "sand", "firefly_light"}) &&
+      !Has(name, {"sanddragon_", "sandcroc"}))
+    return Kind::Spark;
+  if (Has(name, {"bat_", "crow", "bee_", "bell", "spirit", "firefly", "beetle", "fuzz",
+                 "firesprite", "firewhirrr"}))
+    return Kind::Flier;
+  if (Has(name, {"fish", "piranha", "arowana", "octopus", "leech", "jelly", "shrimp",
+                 "starfish", "seacucumber"}))
+    return Kind::Swimmer;
+  if (Has(name, {"skull", "skeleton"})) return Kind::Skull;
+  if (Has(name, {"golem", "behemoth", "gravekeeper", "grenademan", "mannan", "sunstone",
+                 "rollrock", "lasertrap", "counterbomb", "buyobuyo", "gaudi"}))
+    return Kind::Block;
+  if (Has(name, {"ant_", "sandcroc", "sanddragon", "crab", "polish", "pignon"}))
+    return Kind::Crawler;
+  return Kind::Hopper;
+}
+
+// The puppy: a dog on four legs. Its two layers are its closed eyes (0) and its open eyes (1),
+// one of them hidden at a time, so each is the whole dog.
+void DrawPuppy(Design& d, int layer, int f, const Colour& c) {
+  const int pose = f % 4;
+  const int bob = pose % 2 == 1 ? -1 : 0;
+  const Colour dark = Shade(c, 0.45f);
+  d.Fill(3, 7 + bob, 11, 10 + bob, c);  // body
+  d.Fill(9, 3 + bob, 13, 7 + bob, c);   // head
+  d.Fill(9, 2 + bob, 10, 4 + bob, dark);  // ear
+  d.Put(13, 6 + bob, kPupil);             // nose
+  d.Fill(1, 5 + bob + pose % 2, 2, 6 + bob + pose % 2, dark);  // tail
+  static constexpr int kLegs[4][4] = {{3, 5, 9, 11}, {4, 6, 8, 10}, {3, 6, 9, 10}, {4, 5, 8, 11}};
+  for (int leg : kLegs[pose]) d.Fill(leg, 11 + bob, leg, 12, dark);
+  if (layer == 0) {
+    d.Fill(11, 5 + bob, 12, 5 + bob, kPupil);
+  } else {
+    d.Eye(11, 4 + bob);
+  }
+}
+
+void DrawCharacter(Design& d, const std::string& name, int layer, int f, const Colour& c) {
+  if (Has(name, {"puppy"})) {
+    DrawPuppy(d, layer, f, c);
+    return;
+  }
+  const int pose = f % 4;
+  const int bob = pose % 2 == 1 ? -1 : 0;
+  const bool jump = Has(name, {"_jump"});
+  if (layer > 0) {
+    // A part held in front: a rod for Kanpa, a gun for the others.
+    const Colour dark = Shade(c, 0.5f);
+    if (Has(name, {"kanpa"})) {
+      d.Fill(12, 2 + bob + pose % 2, 12, 12 + bob, dark);
+      d.Put(12, 1 + bob + pose % 2, c);
+    } else {
+      d.Fill(10, 8 + bob, 14, 9 + bob, dark);
+      d.Put(14, 7 + bob, c);
+      d.Put(10 + pose % 3, 10 + bob, c);
+    }
+    return;
+  }
+  if (Has(name, {"_hurt"}) && f % 2 == 1) {
+    // The hurt blink: only the outline stays.
+    const Colour light = Lighten(c);
+    d.Fill(5, 1, 10, 1, light);
+    d.Fill(5, 12, 10, 12, light);
+    d.Fill(5, 1, 5, 12, light);
+    d.Fill(10, 1, 10, 12, light);
+    d.Eye(8, 3);
+    return;
+  }
+  const Colour dark = Shade(c, 0.45f), skin = Lighten(c);
+  d.Fill(5, 1 + bob, 10, 5 + bob, skin);  // head
+  d.Fill(5, 1 + bob, 10, 1 + bob, dark);  // hair or cap
+  d.Put(5, 2 + bob, dark);
+  d.Eye(8, 3 + bob);
+  d.Fill(5, 6 + bob, 10, 10 + bob, c);  // body
+  if (jump) {
+    d.Fill(3, 4 + bob - f % 2, 4, 5 + bob, c);  // arms up
+    d.Fill(11, 4 + bob - f % 2, 12, 5 + bob, c);
+    d.Fill(3, 11 - f % 2, 5, 12 - f % 2, dark);  // feet apart, one raised
+    d.Fill(10, 12, 12, 13, dark);
+  } else {
+    static constexpr int kFeet[4][2] = {{4, 9}, {5, 8}, {6, 7}, {5, 10}};
+    // The arm swings on the front side, clear of the body's middle.
+    const int arm = pose == 1 ? 9 : pose == 3 ? 11 : 10;
+    d.Fill(arm, 7 + bob, arm, 9 + bob, dark);
+    d.Fill(kFeet[pose][0], 11 + bob, kFeet[pose][0] + 2, 12, dark);
+    d.Fill(kFeet[pose][1], 11 + bob, kFeet[pose][1] + 2, 12, dark);
+  }
+}
+
+void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int f,
+                const Colour& c) {
+  const Colour dark = Shade(c, 0.45f), light = Lighten(c);
+  const int odd = f % 2;
+  switch (kind) {
+    case Kind::Character:
+      DrawCharacter(d, name, layer, f, c);
+      break;
+    case Kind::Hopper:  // a dome on two legs that bend and stretch
+      d.Disc(8.0f, 11.0f - float(odd), 6.0f, c, 11 - odd);
+      d.Fill(3, 12 - odd, 4, 12 + odd, dark);
+      d.Fill(11, 12 - odd, 12, 12 + odd, dark);
+      d.Eye(7, 7 - odd);
+      d.Eye(10, 7 - odd);
+      break;
+    case Kind::Flier:  // a round body between wings that beat
+      d.Disc(8.0f, 8.0f, 4.0f, c);
+      d.Fill(1, odd ? 9 : 4, 3, odd ? 11 : 6, dark);
+      d.Fill(12, odd ? 9 : 4, 14, odd ? 11 : 6, dark);
+      d.Fill(4, odd ? 8 : 6, 4, odd ? 9 : 7, dark);
+      d.Fill(11, odd ? 8 : 6, 11, odd ? 9 : 7, dark);
+      d.Eye(7, 7);
+      d.Eye(9, 7);
+      break;
+    case Kind::Swimmer:  // a body with a tail that swings
+      d.Fill(5, 5, 12, 10, c);
+      d.Fill(4, 6, 13, 9, c);
+      d.Fill(1, odd ? 7 : 4, 3, odd ? 11 : 8, dark);
+      d.Fill(6, 10, 10, 10, light);
+      d.Eye(10, 6);
+      break;
+    case Kind::Skull:  // a pale head with dark eye holes and a jaw that opens
+      d.Disc(8.0f, 7.0f, 5.5f, light);
+      d.Fill(5, 6, 6, 7, kPupil);
+      d.Fill(9, 6, 10, 7, kPupil);
+      d.Put(10, 6, kWhite);
+      d.Put(13, 9, dark);
+      d.Fill(5, 12 + odd, 11, 13 + odd, light);
+      break;
+    case Kind::Block:  // a heavy block with an eye slit and a fist that rises and falls
+      d.Fill(2, 3, 12, 13, dark);
+      d.Fill(3, 4, 11, 12, c);
+      d.Fill(7, 6, 10, 6, kWhite);
+      d.Put(10, 6, kPupil);
+      d.Fill(13, 6 + 2 * (f % 3), 14, 8 + 2 * (f % 3), dark);
+      break;
+    case Kind::Crawler:  // a long low body on many legs
+      d.Fill(2, 7, 13, 11, c);
+      d.Fill(3, 6, 12, 6, light);
+      for (int leg = 0; leg < 4; ++leg) d.Fill(3 + leg * 3 + odd, 12, 3 + leg * 3 + odd, 13, dark);
+      d.Eye(11, 8);
+      break;
+    case Kind::Shot: {  // a diamond pointing ahead with a tail that flickers
+      const int r = 2 + f % 3;
+      for (int y = -r; y <= r; ++y)
+        for (int x = -r; x <= r; ++x)
+          if (std::abs(x) + std::abs(y) <= r) d.Put(8 + x, 8 + y, c);
+      d.Put(8, 8, kWhite);
+      d.Put(9, 8, kWhite);
+      d.Fill(2 + odd, 8, 8 - r - 1, 8, light);
+      break;
+    }
+    case Kind::Icon:  // a dark-rimmed gem with a moving glint
+      d.Fill(3, 3, 12, 12, kPupil);
+      d.Fill(4, 4, 11, 11, c);
+      d.Fill(5 + f % 4, 5, 6 + f % 4, 6, kWhite);
+      d.Fill(4, 11, 11, 11, dark);
+      break;
+    case Kind::Spark: {  // a cross that grows and shrinks with the frame
+      const int r = 2 + f % 4;
+      d.Fill(8 - r, 7, 7 + r, 8, c);
+      d.Fill(7, 8 - r, 8, 7 + r, c);
+      d.Fill(7, 7, 8, 8, light);
+      break;
+    }
+  }
+}
+
+// Writes the design into the cell: every design pixel covers its share of the cell.
+void Stamp(image::DecodedImage& p, const Cell& cell, const Design& d, bool mirror) {
+  const int w = cell.right - cell.left, h = cell.bottom - cell.top;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int px = cell.left + x, py = cell.top + y;
+      if (px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
+      int dx = x * 16 / w;
+      if (mirror) dx = 15 - dx;
+      const Colour& c = d.px[size_t((y * 16 / h) * 16 + dx)];
+      std::copy(c.begin(), c.end(), &p.pixels[(size_t(py) * p.width + px) * 4]);
+    }
+}
+
+// Copies `from` into `to` mirrored left to right (same sizes only).
+void MirrorCell(image::DecodedImage& p, const Cell& from, const Cell& to) {
+  const int w = from.right - from.left, h = from.bottom - from.top;
+  if (w != to.right - to.left || h != to.bottom - to.top) return;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = from.left + w - 1 - x, sy = from.top + y;
+      const int tx = to.left + x, ty = to.top + y;
+      if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+      if (tx < 0 || ty < 0 || tx >= p.width || ty >= p.height) continue;
+      std::copy_n(&p.pixels[(size_t(sy) * p.width + sx) * 4], 4,
+                  &p.pixels[(size_t(ty) * p.width + tx) * 4]);
+    }
+}
+
+bool SameShape(const Animation& a, const Animation& b) {
+  if (a.layers.size() != b.layers.size()) return false;
+  for (size_t i = 0; i < a.layers.size(); ++i)
+    if (a.layers[i].size() != b.layers[i].size()) return false;
+  return true;
+}
+
+}  // namespace
+
+bool DrawFigures(const std::string& sheetPath, image::DecodedImage& picture, std::string* error) {
+  std::map<int, Cell> cells;
+  std::vector<Animation> animations;
+  if (!ReadSheet(sheetPath, &cells, &animations, error)) return false;
+  std::map<std::string, const Animation*> byName;
+  for (const Animation& a : animations) byName.emplace(a.name, &a);
+  // Every colour is read before any cell is redrawn: cells may be shared between animations.
+  const image::DecodedImage before = picture;
+  auto centre = [&before](const Cell& c) {
+    Colour colour{};
+    const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2;
+    if (x < 0 || y < 0 || x >= before.width || y >= before.height) return colour;
+    std::copy_n(&before.pixels[(size_t(y) * before.width + x) * 4], 4, colour.begin());
+    return colour;
+  };
+  // One colour per family and layer (the first animation's first cell), so that a figure keeps
+  // its colour from pose to pose; playable characters take their own colours.
+  std::map<std::string, Colour> familyColours;
+  for (const Animation& a : animations) {
+    for (size_t layer = 0; layer < a.layers.size(); ++layer) {
+      if (a.layers[layer].empty()) continue;
+      familyColours.emplace(Family(a.name) + "#" + std::to_string(layer),
+                            centre(cells[a.layers[layer][0]]));
+    }
+  }
+  std::vector<std::pair<const Animation*, const Animation*>> mirrored;  // (left, right)
+  for (const Animation& a : animations) {
+    if (FacesLeft(a.name)) {
+      auto right = byName.find(RightName(a.name));
+      if (right != byName.end() && SameShape(a, *right->second)) {
+        mirrored.emplace_back(&a, right->second);
+        continue;
+      }
+    }
+    const Kind kind = KindOf(a.name);
+    for (size_t layer = 0; layer < a.layers.size(); ++layer) {
+      for (size_t f = 0; f < a.layers[layer].size(); ++f) {
+        const Cell& cell = cells[a.layers[layer][f]];
+        if (centre(cell)[3] == 0) continue;
+        Colour c = familyColours[Family(a.name) + "#" + std::to_string(layer)];
+        if (kind == Kind::Character) c = CharacterColour(a.name, c);
+        c[3] = 255;
+        Design d;
+        DrawFigure(d, kind, a.name, int(layer), int(f), c);
+        Stamp(picture, cell, d, FacesLeft(a.name));
+      }
+    }
+  }
+  for (const auto& [left, right] : mirrored) {
+    for (size_t layer = 0; layer < left->layers.size(); ++layer)
+      for (size_t f = 0; f < left->layers[layer].size(); ++f)
+        MirrorCell(picture, cells[right->layers[layer][f]], cells[left->layers[layer][f]]);
+  }
+  return true;
+}
+
+}  // namespace webpgen

@@ -2,15 +2,39 @@
 -- the sample game. Events are global functions named like the events that maps and stages
 -- queue; the "tsc" commands (MSG, NOD, YNJ, FLP, ...) are globals as well.
 
--- A character that runs out of life queues "Died"; one that runs out of air, "Drown".
+-- A character that runs out of life queues "Died"; one that runs out of air, "Drown". The screen
+-- fades out and the game starts again: from the last save, or as a new game when there is none
+-- (the title's "continue" reads the same save).
 function Died()
-  MSG("Quote is down. The room's enemies won this time.")
+  FAC("quote_hurt")
+  MSG("Quote is down...")
   NOD()
+  GameOver()
 end
 
 function Drown()
+  FAC("quote_hurt")
   MSG("Quote ran out of air.")
   NOD()
+  GameOver()
+end
+
+function GameOver()
+  FAC()
+  CLO()
+  FAO(5)
+  INI()
+end
+
+-- The light switch of the sample rooms: a map test or a recording starts in the dark; the first
+-- touch of a switch tile fades the room in (a started game is lit already), and every switch
+-- tile goes, so it does not run again in the room.
+function RoomLight()
+  DNP("RoomLight")
+  if not FLJ("Lit") then
+    FLP("Lit")
+    FAI(5)
+  end
 end
 
 -- The inventory: the items and missions the sample game knows. Registering runs with every map's

@@ -4,25 +4,52 @@
 function Start()
   -- The play timer runs, shown at the top right, from the start of the game.
   TIM(true, true)
+  -- A new game starts lit: the light switches of the rooms only take themselves away.
+  FLP("Lit")
 end
 
--- The light switch on the start tiles: a map test or a recording starts in the dark; touching it
--- fades the room in once (both switch tiles are removed, so it does not run again).
-function RoomLight()
-  DNP("RoomLight")
-  FAI(5)
-end
-
--- The sign touched on the way right.
+-- The sign touched on the way right. It speaks once per touch: it goes quiet (takes the setup of
+-- "SignRest") and the tiles on both sides of it arm themselves; stepping on one of them wakes the
+-- sign again.
 function TouchSign()
   SignGift()
+  CNP("TouchSign", "SignRest")
+  CNP("SignNear", "SignArm")
+  CNP("SignNear", "SignArm")
+  FAC("quote_normal")
   -- The key to press in yellow: a style run of the message box.
-  MSG("A sign: press ")
+  MSG("A sign. Press ")
   FCL(2)
   CAT("down")
   FCL()
-  CAT(" at the next one to read it.")
+  CAT(" at the next.")
   WAI(90)
+  FAC()
+end
+
+-- Stepping off the touch sign: the two side tiles go quiet, the sign speaks again at the next
+-- touch.
+function SignArm()
+  CNP("SignArm", "SignNear")
+  CNP("SignArm", "SignNear")
+  CNP("SignRest", "TouchSign")
+end
+
+-- The save sign: examined, it offers to save; "continue" on the title comes back here.
+function SaveSign()
+  FAC("quote_normal")
+  MSG("Save the game here?")
+  YNJ()
+  CLR()
+  if YES() then
+    SAV()
+    FAC("quote_smile")
+    MSG("Saved.")
+  else
+    MSG("Not saved.")
+  end
+  NOD()
+  FAC()
 end
 
 -- The sign's gift: the first touch puts a life capsule into the inventory (the inventory key
@@ -41,6 +68,7 @@ function CheckSign()
     NOD()
     return
   end
+  FAC("quote_normal")
   MSG("Leave a mark on the sign?")
   YNJ()
   if YES() then
@@ -52,6 +80,7 @@ function CheckSign()
     MSG("Left as it is.")
   end
   NOD()
+  FAC()
 end
 
 -- The door at the right end leads to the enemy room.

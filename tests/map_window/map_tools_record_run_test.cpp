@@ -27,8 +27,17 @@ class RecordRunTest : public MapFolderTest {
     // The run folder's data, linked entry by entry, as the game finds it in its working folder.
     fs::remove_all("data");
     fs::create_directory("data");
-    for (const auto& entry : fs::directory_iterator(fs::path(runDir) / "data"))
+    // Its setting.xml records with sys_walker, whose steps are even, instead of the sample's Quote.
+    for (const auto& entry : fs::directory_iterator(fs::path(runDir) / "data")) {
+      if (entry.path().filename() == "setting.xml") continue;
       fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+    }
+    std::string setting = Read((fs::path(runDir) / "data" / "setting.xml").c_str());
+    const std::string record = "<Record mychar_player1=\"BF_mychar_quote\"/>";
+    const size_t at = setting.find(record);
+    ASSERT_NE(at, std::string::npos);
+    setting.replace(at, record.size(), "<Record mychar_player1=\"sys_walker\"/>");
+    std::ofstream("data/setting.xml") << setting;
     // "tazzo" on PATH: the real game, its exit code kept.
     fs::create_directories("bin");
     std::ofstream("bin/tazzo") << "#!/bin/sh\n'" << program

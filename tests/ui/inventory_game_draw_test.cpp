@@ -81,7 +81,10 @@ class InventoryGameDraw : public ::testing::Test {
     game_.Init(&renderer_, nullptr, nullptr, &view_, table_);
     MainScriptContext = &game_.script;
     game_.StartMapTest(L"sample_room", L"BF_mychar_quote", 10, 9);
-    game_.fade.shown = true;  // a map test starts dark
+    // A map test starts dark; lit here as a started game is, so that the room's light switch
+    // under Quote only takes itself away instead of fading the room in while frames are compared.
+    game_.fade.shown = true;
+    game_.flags.insert(L"Lit");
     ASSERT_NE(game_.player1.lock(), nullptr);
     game_.Update();
     base_ = boxes_.Count();

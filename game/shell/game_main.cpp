@@ -144,6 +144,13 @@ int GameMain(int argc, char** argv) {
     shell.pauseGame.ReloadLanguage();
   };
   shell::services::ReloadLanguageResources();
+  // The first start writes the settings in force (the default keys among them), so that a user
+  // finds config.xml beside the program and can change the keys there. An existing file, even
+  // one that does not parse, is left as it is.
+  if (!win32::FileExists(shell::kConfigFileName)) {
+    shell.LoadConfig();
+    shell.SaveConfig();
+  }
   RunSoundTableScript();
   if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
   shell.RefreshViewSize();

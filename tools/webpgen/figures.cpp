@@ -194,9 +194,9 @@ Kind KindOf(const std::string& name) {
   return Kind::Hopper;
 }
 
-// The puppy: a dog on four legs. Its two layers are its closed eyes (0) and its open eyes (1),
-// one of them hidden at a time, so each is the whole dog.
-void DrawPuppy(Design& d, int layer, int f, const Colour& c) {
+// The puppy: a dog on four legs. Where an animation has two layers they are its closed eyes (0)
+// and its open eyes (1), one of them hidden at a time, so each is the whole dog.
+void DrawPuppy(Design& d, bool closedEyes, int f, const Colour& c) {
   const int pose = f % 4;
   const int bob = pose % 2 == 1 ? -1 : 0;
   const Colour dark = Shade(c, 0.45f);
@@ -207,16 +207,17 @@ void DrawPuppy(Design& d, int layer, int f, const Colour& c) {
   d.Fill(1, 5 + bob + pose % 2, 2, 6 + bob + pose % 2, dark);  // tail
   static constexpr int kLegs[4][4] = {{3, 5, 9, 11}, {4, 6, 8, 10}, {3, 6, 9, 10}, {4, 5, 8, 11}};
   for (int leg : kLegs[pose]) d.Fill(leg, 11 + bob, leg, 12, dark);
-  if (layer == 0) {
+  if (closedEyes) {
     d.Fill(11, 5 + bob, 12, 5 + bob, kPupil);
   } else {
     d.Eye(11, 4 + bob);
   }
 }
 
-void DrawCharacter(Design& d, const std::string& name, int layer, int f, const Colour& c) {
+void DrawCharacter(Design& d, const std::string& name, int layer, int layers, int f,
+                   const Colour& c) {
   if (Has(name, {"puppy"})) {
-    DrawPuppy(d, layer, f, c);
+    DrawPuppy(d, layer == 0 && layers > 1, f, c);
     return;
   }
   const int pose = f % 4;
@@ -266,13 +267,13 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int f, const C
   }
 }
 
-void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int f,
+void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int layers, int f,
                 const Colour& c) {
   const Colour dark = Shade(c, 0.45f), light = Lighten(c);
   const int odd = f % 2;
   switch (kind) {
     case Kind::Character:
-      DrawCharacter(d, name, layer, f, c);
+      DrawCharacter(d, name, layer, layers, f, c);
       break;
     case Kind::Hopper:  // a dome on two legs that bend and stretch
       d.Disc(8.0f, 11.0f - float(odd), 6.0f, c, 11 - odd);
@@ -425,7 +426,7 @@ bool DrawFigures(const std::string& sheetPath, image::DecodedImage& picture, std
         if (kind == Kind::Character) c = CharacterColour(a.name, c);
         c[3] = 255;
         Design d;
-        DrawFigure(d, kind, a.name, int(layer), int(f), c);
+        DrawFigure(d, kind, a.name, int(layer), int(a.layers.size()), int(f), c);
         Stamp(picture, cell, d, FacesLeft(a.name));
       }
     }

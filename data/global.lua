@@ -2,20 +2,20 @@
 -- the sample game. Events are global functions named like the events that maps and stages
 -- queue; the "tsc" commands (MSG, NOD, YNJ, FLP, ...) are globals as well.
 
--- A character that runs out of life queues "Died"; one that runs out of air, "Drown". The screen
--- fades out and the game starts again: from the last save, or as a new game when there is none
--- (the title's "continue" reads the same save).
+-- A character that runs out of life queues "Died"; one that runs out of air, "Drown". The box
+-- says so for two seconds, the screen fades out and the game starts again: from the last save,
+-- or as a new game when there is none (the title's "continue" reads the same save).
 function Died()
   FAC("quote_hurt")
   MSG("Quote is down...")
-  NOD()
+  WAI(120)
   GameOver()
 end
 
 function Drown()
   FAC("quote_hurt")
   MSG("Quote ran out of air.")
-  NOD()
+  WAI(120)
   GameOver()
 end
 

@@ -1,0 +1,244 @@
+// The sample game as a newcomer plays it, in the real program with scripted keys counted in
+// updates: title, new game, the touch sign, the enemy room, death and the new start; saving at
+// the save sign and continuing from the title; a map test started in the enemy room.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/image/image.h"
+#include "tests/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleGameRun : public program_run::ProgramRunFixture {
+ protected:
+  // The run folder's data with a "save" folder of the test's own, so saves stay in the test.
+  void SetUp() override {
+    extra_ = fs::temp_directory_path() /
+             ("tazzo_sample_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+              std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "save");
+    extraData_ = extra_;
+    ProgramRunFixture::SetUp();
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    fs::create_directories(dir_ / "shots");
+  }
+  void TearDown() override {
+    ProgramRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  void Play(const std::string& script, const std::string& args = "") {
+    const program_run::RunResult r =
+        Run(script, args,
+            "TAZZO_TRACE=trace.json XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
+    exitCode_ = r.exitCode;
+    output_ = r.output;
+    trace_ = ReadFile("trace.json");
+    const size_t at = trace_.find("\"updates\"");
+    if (at == std::string::npos) return;
+    std::istringstream in(trace_.substr(at));
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back(line);
+  }
+  // How often the event was queued in the loop.
+  int Queued(const std::string& event, const std::string& loop) const {
+    int n = 0;
+    std::istringstream in(trace_.substr(0, trace_.find("\"updates\"")));
+    std::string line;
+    while (std::getline(in, line)) {
+      n += line.find("\"loop\": \"" + loop + "\"") != std::string::npos &&
+           line.find("\"event\": \"" + event + "\", \"trigger\"") != std::string::npos;
+    }
+    return n;
+  }
+  // The first update at or after `from` whose line holds every part (updates_.size() if none).
+  size_t First(size_t from, std::initializer_list<std::string> parts) const {
+    for (size_t i = from; i < updates_.size(); ++i) {
+      bool all = true;
+      for (const std::string& part : parts) all = all && updates_[i].find(part) != std::string::npos;
+      if (all) return i;
+    }
+    return updates_.size();
+  }
+  // How many times a box with this text opened (shown after an update where it was not).
+  int BoxesOpened(const std::string& text) const {
+    int n = 0;
+    bool before = false;
+    for (const std::string& line : updates_) {
+      const bool now = line.find("\"box\": {\"shown\": true, \"text\": \"" + text) != std::string::npos;
+      n += now && !before;
+      before = now;
+    }
+    return n;
+  }
+  static double NumberAfter(const std::string& line, const std::string& key, size_t from = 0) {
+    const size_t at = line.find(key, from);
+    if (at == std::string::npos) return -1.0;
+    return std::strtod(line.c_str() + at + key.size(), nullptr);
+  }
+  image::DecodedImage Screenshot() const {
+    image::DecodedImage shot;
+    for (const auto& entry : fs::directory_iterator(dir_ / "shots")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::string error;
+      EXPECT_TRUE(image::DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       bytes.size(), &shot, &error))
+          << error;
+    }
+    return shot;
+  }
+  static const uint8_t* Pixel(const image::DecodedImage& p, int x, int y) {
+    return &p.pixels[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+  }
+
+  fs::path extra_;
+  int exitCode_ = -1;
+  std::string output_, trace_;
+  std::vector<std::string> updates_;
+};
+
+// Keys (scancodes): right 79, down 81, Z 29 (ok and jump), Escape 41, F2 59.
+// New game; right past the touch sign at column 20 (one box, however long Quote stays on it),
+// a jump over the step at columns 24 to 26, down at the door at column 38; in the enemy room a
+// screenshot, then right into the enemies and standing among them until Quote's life runs out.
+// The box says so for two seconds, the screen fades out and, with no save, the new game starts
+// again.
+TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
+  Play(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"       // title: new game
+      "50 down 79\n"                 // right
+      "270 down 29\n290 up 29\n"     // over the step
+      "460 up 79\n"                  // at the door
+      "470 down 81\n475 up 81\n"     // through it
+      "520 down 59\n521 up 59\n"     // the screenshot in the enemy room
+      "540 down 79\n1040 up 79\n"    // right, into the enemies, then stand
+      "6000 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 5900u) << output_;
+  EXPECT_NE(trace_.find("\"loops\": [\"Intro\", \"Title\", \"Game\""), std::string::npos);
+
+  // The touch sign: queued once, one box, while Quote walked over it and on.
+  EXPECT_EQ(Queued("TouchSign", "Game"), 1);
+  EXPECT_EQ(BoxesOpened("A sign. Press down at the next."), 1);
+  // Through the door into the enemy room.
+  EXPECT_EQ(Queued("ToCritterRoom", "Game"), 1);
+  const size_t entered = First(0, {"\"map\": \"enemy_room\""});
+  ASSERT_LT(entered, 520u) << "the door never led to the enemy room";
+
+  // The screenshot: the room is lit (the floor's row, screen y 84 + 168, is drawn, not black, but
+  // for the tile grid's darker lines),
+  // and the enemies in view (the camera at the room's left end) show their eyes: white pixels
+  // round their places.
+  const image::DecodedImage shot = Screenshot();
+  ASSERT_EQ(shot.width, 640) << output_;
+  ASSERT_EQ(shot.height, 360);
+  int drawn = 0;
+  for (int x = 0; x < 640; ++x) {
+    const uint8_t* p = Pixel(shot, x, 84 + 168);
+    drawn += p[0] + p[1] + p[2] > 30;
+  }
+  EXPECT_GT(drawn, 560) << "the enemy room is dark";
+  const std::string& at = updates_[521];
+  int inView = 0, withEyes = 0;
+  for (size_t from = at.find("\"entities\""); (from = at.find("\"type\": \"BF_enemy_", from)) !=
+                                              std::string::npos;
+       ++from) {
+    const double x = NumberAfter(at, "\"x\": ", from), y = NumberAfter(at, "\"y\": ", from);
+    if (x < 16.0 || x > 624.0 || at.find("\"hidden\": 0", from) > at.find('}', from)) continue;
+    ++inView;
+    bool eye = false;
+    for (int py = int(y) + 84 - 12; py < int(y) + 84 + 12 && !eye; ++py)
+      for (int px = int(x) - 12; px < int(x) + 12 && !eye; ++px) {
+        const uint8_t* p = Pixel(shot, px, py);
+        eye = p[0] == 255 && p[1] == 255 && p[2] == 255;
+      }
+    withEyes += eye;
+  }
+  EXPECT_GT(inView, 8) << at;
+  EXPECT_GE(withEyes * 3, inView * 2) << withEyes << " of " << inView << " enemies seen";
+
+  // Death: the event, its box, and the new start in the sample room with full life.
+  EXPECT_EQ(Queued("Died", "Game"), 1);
+  const size_t died = First(entered, {"\"running\": \"Died\""});
+  ASSERT_LT(died, updates_.size()) << "Quote did not die";
+  EXPECT_EQ(BoxesOpened("Quote is down..."), 1);
+  EXPECT_EQ(Queued("Start", "Game"), 2);
+  const size_t again = First(died, {"\"map\": \"sample_room\""});
+  ASSERT_LT(again, updates_.size()) << "the game did not start again";
+  EXPECT_EQ(NumberAfter(updates_[again], "\"life\": ", updates_[again].find("\"slots\"")), 55.0)
+      << updates_[again];
+}
+
+// The save sign at column 8: examined, "yes" saves ("Saved."); the pause menu's "quit to title",
+// then "continue" on the title: the game goes on from the save, where Quote stood, with no new
+// start event.
+TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
+  Play(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"      // title: new game
+      "50 down 79\n104 up 79\n"     // right, to the save sign
+      "120 down 81\n123 up 81\n"    // examine it
+      "200 down 29\n203 up 29\n"    // the question typed: yes
+      "300 down 29\n303 up 29\n"    // "Saved." typed: close
+      "400 down 29\n403 up 29\n"
+      "600 down 41\n601 up 41\n"    // Escape: the pause menu
+      "620 down 81\n625 up 81\n"    // to "quit to title"
+      "640 down 29\n641 up 29\n"    // choose it (released at once: the title takes a held Z)
+      "700 down 81\n705 up 81\n"    // the title: to "continue"
+      "720 down 29\n725 up 29\n"    // choose it
+      "900 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_NE(trace_.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\", "
+                        "\"Game\"]"),
+            std::string::npos)
+      << trace_.substr(0, 300);
+  EXPECT_EQ(Queued("SaveSign", "Game"), 1);
+  EXPECT_EQ(BoxesOpened("Save the game here?"), 1);
+  EXPECT_EQ(BoxesOpened("Saved."), 1);
+  EXPECT_TRUE(fs::exists(extra_ / "save" / "save1.sav"));
+  // Where Quote stood when the game was saved, and where the continued game puts him.
+  const size_t saved = First(0, {"\"box\": {\"shown\": true, \"text\": \"Saved.\""});
+  ASSERT_LT(saved, updates_.size());
+  const double savedX = NumberAfter(updates_[saved], "\"BF_mychar_quote\", \"x\": ");
+  EXPECT_GT(savedX, 8 * 16.0);
+  EXPECT_LT(savedX, 9 * 16.0);
+  size_t continued = First(saved, {"\"loop\": \"Title\""});
+  continued = First(continued, {"\"loop\": \"Game\""});
+  ASSERT_LT(continued, updates_.size()) << "continue did not start the game";
+  EXPECT_GT(continued, 720u) << "the title started the game before \"continue\" was chosen";
+  EXPECT_NE(updates_[continued].find("\"map\": \"sample_room\""), std::string::npos);
+  EXPECT_EQ(NumberAfter(updates_[continued], "\"BF_mychar_quote\", \"x\": "), savedX)
+      << updates_[continued];
+  EXPECT_EQ(Queued("Start", "Game"), 1) << "the continued game started anew";
+}
+
+// A map test in the enemy room on its right-end door: the light switch under Quote lights the
+// room (the floor's row is drawn by the time of the screenshot).
+TEST_F(SampleGameRun, AMapTestInTheEnemyRoomIsLit) {
+  Play("clock updates\n40 down 59\n41 up 59\n60 quit\n",
+       "MapTest enemy_room BF_mychar_quote 78 9");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_EQ(Queued("RoomLight", "MapTest"), 1);
+  const image::DecodedImage shot = Screenshot();
+  ASSERT_EQ(shot.width, 640) << output_;
+  int drawn = 0;
+  for (int x = 0; x < 640; ++x) {
+    const uint8_t* p = Pixel(shot, x, 84 + 168);
+    drawn += p[0] + p[1] + p[2] > 30;
+  }
+  EXPECT_GT(drawn, 560) << "the enemy room is dark";
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-# The message box's default skin, written by webpgen from its text description.
+# The message box's default skin, also the item screens' picture, written by webpgen from its
+# text description.
 set(msgbox_skin_src ${CMAKE_CURRENT_SOURCE_DIR}/sources/msgbox/default.txt)
 set(msgbox_skin_out ${TAZZO_RUN_DATA_DIR}/msgbox/default.webp)
 add_custom_command(OUTPUT ${msgbox_skin_out}

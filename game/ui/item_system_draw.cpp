@@ -23,6 +23,8 @@ namespace {
 constexpr const wchar_t* kScreenSysPattern = L"./data/sys/%ls.webp";
 constexpr const wchar_t* kScreenCardPattern = L"./data/mcui/%ls.webp";
 constexpr uint32_t kScreenWhite = 0xffffffffu;
+constexpr uint32_t kNoMissionsColour = 0xffa0a0a0u;
+constexpr const wchar_t* kNoMissionsText = L"no missions";
 constexpr float kScreenSkillCell = 16.0f;
 
 // HUD key actions the screens show.
@@ -131,6 +133,15 @@ void ItemSystem::DrawMissionNames() {
     }
   }
   if (!labelFont) return;
+  if (activeMissions.empty()) {
+    // An empty page says so, where the first mission's name would stand, in grey.
+    const float left = screenX + 48.0f * s;
+    float x = left;
+    float y = screenY + 50.0f * s;
+    links_.renderer->DrawText(labelGlyphs, *labelFont, kNoMissionsText, left, x, y,
+                              kNoMissionsColour, 1.0f, true);
+    return;
+  }
   float m = 0.0f;
   for (const ActiveMission& mission : activeMissions) {
     const auto def = missionDefs.find(mission.id);

@@ -90,16 +90,19 @@ TEST_F(HudRun, QuotesPanelIsDrawnInTheSampleRoom) {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   };
   // Scale 1, X = 0, Y = 12: the frame spans (0, 22) to (272, 39), the item-row frame (28, 12)
-  // to (74, 21), and the prompt of skill key 1 ("A") lies under slot 0 at (124, 39) .. (140, 48)
-  // with its top row lit.
+  // to (74, 21), and the prompt of skill key 1 ("A") lies under slot 0 at (124, 39) .. (140, 48).
+  // The sample pictures: the panel plate 141c34 right of the skill slots, the item-row frame's
+  // inside 1c2440, the key cap d8dce8 with the letter in 182030 (the "A"'s right leg at cap
+  // column 8, row 6).
   struct Probe {
     int x, y;
     uint32_t colour;
     const char* what;
   } probes[] = {
-      {250, 25, 0xf224ae, "panel frame right of the last slot"},
-      {60, 14, 0x24f276, "item-row frame"},
-      {132, 45, 0x24f28a, "key cap of \"A\""},
+      {250, 25, 0x141c34, "panel frame right of the last slot"},
+      {60, 14, 0x1c2440, "item-row frame"},
+      {127, 45, 0xd8dce8, "key cap of \"A\""},
+      {132, 45, 0x182030, "the letter \"A\" on its cap"},
   };
   for (const Probe& p : probes) {
     EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.what << " " << std::hex << rgb(p.x, p.y);

@@ -326,6 +326,29 @@ TEST_P(ItemDraw, MissionPageRowsCursorsAndNames) {
   tables.pixelFont12 = saved;
 }
 
+// With no mission the page says "no missions", in grey (a0a0a0), where the first name would
+// stand; the second row's place stays empty.
+TEST_P(ItemDraw, EmptyMissionPageSaysSo) {
+  ConfigTables& tables = GetConfigTables();
+  const PixelFontSetting saved = tables.pixelFont12;
+  tables.pixelFont12 = PixelFontSetting{"DejaVuSans", 12};
+  items_.page = 1;
+  const std::vector<uint8_t> f = Frame();
+  auto greyPixels = [&](int top) {
+    int grey = 0;
+    for (int y = (4 + top) * s_; y < (4 + top + 14) * s_; ++y) {
+      for (int x = (160 + 48) * s_; x < (160 + 120) * s_; ++x) {
+        const uint8_t* p = &f[(size_t(y) * size_t(640 * s_) + size_t(x)) * 4];
+        if (p[0] == 0xa0 && p[1] == 0xa0 && p[2] == 0xa0) ++grey;
+      }
+    }
+    return grey;
+  };
+  EXPECT_GT(greyPixels(50), 0);
+  EXPECT_EQ(greyPixels(74), 0);
+  tables.pixelFont12 = saved;
+}
+
 TEST_P(ItemDraw, ShownItemFrameIsCentredInTheWindow) {
   items_.open = false;
   items_.ShowItem(L"gem", 1);  // no service table: no icon entity, the frame still shows

@@ -7,7 +7,8 @@
 //                            one blank column between figures
 //   disc CX CY R RRGGBBAA    a filled disc: the pixels whose centre lies within R of (CX, CY)
 //   text X Y RRGGBBAA S WORD the word (letters A-Z in either case, figures, and . , ! ? - + / : <
-//                            > _ for a blank) in a 3 x 5 pixel font scaled by S, top-left at X, Y
+//                            > ; ' [ ] \ ^, _ for a blank) in a 3 x 5 pixel font scaled by S,
+//                            top-left at X, Y
 //   figures SHEET            file-level: once every other line is drawn, the animations of the
 //                            sprite sheet SHEET (a .pid.xml, relative to this file) are redrawn as
 //                            figures (see figures.h); may stand anywhere in the file
@@ -63,7 +64,7 @@ uint8_t const* Glyph(char c) {
       {7, 4, 6, 4, 4}, {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2},
       {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7}, {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2},
       {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5}, {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2},
-      {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5}, {5, 5, 2, 2, 2},
+      {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 5, 7, 5}, {5, 5, 2, 5, 5}, {5, 5, 2, 2, 2},
       {7, 1, 2, 4, 7}};
   static constexpr struct {
     char c;
@@ -71,7 +72,9 @@ uint8_t const* Glyph(char c) {
   } kSigns[] = {{'.', {0, 0, 0, 0, 2}}, {',', {0, 0, 0, 2, 4}}, {'!', {2, 2, 2, 0, 2}},
                 {'?', {6, 1, 2, 0, 2}}, {'-', {0, 0, 7, 0, 0}}, {'+', {0, 2, 7, 2, 0}},
                 {'/', {1, 1, 2, 4, 4}}, {':', {0, 2, 0, 2, 0}}, {'<', {1, 2, 4, 2, 1}},
-                {'>', {4, 2, 1, 2, 4}}, {'_', {0, 0, 0, 0, 0}}};
+                {'>', {4, 2, 1, 2, 4}}, {';', {0, 2, 0, 2, 4}}, {'\'', {2, 2, 0, 0, 0}},
+                {'[', {6, 4, 4, 4, 6}}, {']', {3, 1, 1, 1, 3}}, {'\\', {4, 4, 2, 1, 1}},
+                {'^', {2, 5, 0, 0, 0}}, {'_', {0, 0, 0, 0, 0}}};
   if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
   if (c >= '0' && c <= '9') return kFigures[c - '0'];

@@ -329,11 +329,11 @@ void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int la
       d.Fill(2 + odd, 8, 8 - r - 1, 8, light);
       break;
     }
-    case Kind::Icon:  // a dark-rimmed gem with a moving glint
+    case Kind::Icon:  // a light gem with a dark rim and a moving glint, bright on dark cells
       d.Fill(3, 3, 12, 12, kPupil);
-      d.Fill(4, 4, 11, 11, c);
+      d.Fill(4, 4, 11, 11, light);
+      d.Fill(4, 9, 11, 11, c);
       d.Fill(5 + f % 4, 5, 6 + f % 4, 6, kWhite);
-      d.Fill(4, 11, 11, 11, dark);
       break;
     case Kind::Spark: {  // a cross that grows and shrinks with the frame
       const int r = 2 + f % 4;

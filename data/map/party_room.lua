@@ -36,3 +36,27 @@ function ToEnemyRoom()
   FAO(5)
   TRA("enemy_room", "FromPartyRoom", 78, 9)
 end
+
+-- The guests speak when examined, each with its face.
+function Talk(face, text)
+  FAC(face)
+  MSG(text)
+  NOD()
+  FAC()
+end
+
+function TalkKing()
+  Talk("king_normal", "King: Mind the critters.")
+end
+
+function TalkPuppy()
+  Talk("puppy_smile", "Woof!")
+end
+
+function TalkJack()
+  Talk("jack_smile", "Jack: Nice shooting.")
+end
+
+function TalkSanta()
+  Talk("santa_normal", "Santa: Curly follows you.")
+end

@@ -64,6 +64,7 @@
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
 #include "entity/objects/sprite_props.h"
+#include "entity/objects/stations.h"
 
 namespace {
 
@@ -178,8 +179,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_cup", CreatePlaceholderEntity},
     {L"BF_bed", CreateSpriteProp<PropId::kBed>},
     {L"BF_computer", CreateSpriteProp<PropId::kComputer>},
-    {L"BF_savepoint", CreatePlaceholderEntity},
-    {L"BF_healthrefill", CreatePlaceholderEntity},
+    {L"BF_savepoint", Make<BF_SavePoint>},
+    {L"BF_healthrefill", Make<BF_HealthRefill>},
     {L"BF_lifecapsule", Make<BF_LifeCapsule>},
     {L"BF_table", CreateSpriteProp<PropId::kTable>},
     {L"BF_blackboard", CreateSpriteProp<PropId::kBlackboard>},
@@ -195,7 +196,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_sparkitem", CreateSparkItem},
     {L"BF_deathtrap", CreatePlaceholderEntity},
     {L"BF_sparkitem", CreateSparkItem},
-    {L"BF_chest", CreatePlaceholderEntity},
+    {L"BF_chest", Make<BF_Chest>},
     {L"BF_bucket", CreateSpriteProp<PropId::kBucket>},
     {L"BF_bar", CreatePlaceholderEntity},
     {L"BF_bar_noodle", CreateSpriteProp<PropId::kBarNoodle>},
@@ -252,7 +253,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppybarkmark", CreatePlaceholderEntity},
     {L"BF_chaosdoor", CreatePlaceholderEntity},
     {L"BF_bubblewall", CreatePlaceholderEntity},
-    {L"BF_savepoint_water", CreatePlaceholderEntity},
+    {L"BF_savepoint_water", Make<BF_SavePointWater>},
     {L"BF_bubblewall_unbreakable", CreatePlaceholderEntity},
     {L"BF_prisonbars", CreateSpriteProp<PropId::kPrisonBars>},
     {L"BF_fishhook", CreatePlaceholderEntity},
@@ -316,7 +317,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_kingsword", CreateSpriteProp<PropId::kKingSword>},
     {L"BF_monsterxscreen", CreatePlaceholderEntity},
     {L"BF_playerbarrier", CreatePlaceholderEntity},
-    {L"BF_healthrefillwater", CreatePlaceholderEntity},
+    {L"BF_healthrefillwater", Make<BF_HealthRefillWater>},
     {L"BF_enemy_chinfish", MakeEnemy<BF_Enemy_Chinfish>},
     {L"BF_enemy_bluefish", MakeEnemy<BF_Enemy_Bluefish>},
     {L"BF_enemy_redfish", MakeEnemy<BF_Enemy_Redfish>},

@@ -1,8 +1,10 @@
 #include "entity/objects/prop_kit.h"
 
 #include <array>
+#include <cstdio>
 
 #include "platform/win32/crt_rand.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -147,4 +149,9 @@ bool BF_SpriteProp::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float
   // The hit counts (a shot that ends on hitting ends here) but does no harm.
   dealt = 0;
   return true;
+}
+
+void ReportPlacementArg(const Entity& prop, const char* what) {
+  std::fprintf(stderr, "%s \"%s\" at cell %d,%d: %s\n", win32::WideToUtf8(prop.load.name).c_str(),
+               win32::WideToUtf8(prop.load.event).c_str(), prop.load.x, prop.load.y, what);
 }

@@ -105,3 +105,7 @@ class BF_SpriteProp : public Entity {
  private:
   const PropRow* row_;
 };
+
+// One line on stderr about a placement whose argument was refused or capped, naming the type
+// key, the event and the cell: `key "event" at cell x,y: what`.
+void ReportPlacementArg(const Entity& prop, const char* what);

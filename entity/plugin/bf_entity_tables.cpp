@@ -63,8 +63,10 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/disco_lights.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
+#include "entity/objects/teleporter_large.h"
 
 namespace {
 
@@ -231,8 +233,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_orangebell", MakeEnemy<BF_OrangeBell>},
     {L"BF_misery_bat", MakeEnemy<BF_MiseryBat>},
     {L"BF_no_pets_allowed", CreateSpriteProp<PropId::kNoPetsAllowed>},
-    {L"BF_discoball", CreatePlaceholderEntity},
-    {L"BF_discospotlight", CreatePlaceholderEntity},
+    {L"BF_discoball", Make<BF_DiscoBall>},
+    {L"BF_discospotlight", Make<BF_DiscoSpotlight>},
     {L"BF_fallingspike", CreatePlaceholderEntity},
     {L"BF_hideitem", Make<BF_HiddenItem>},
     {L"BF_heart", BF_Heart::Create},
@@ -263,8 +265,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_pottedplant_cactus", CreatePlaceholderEntity},
     {L"BF_computer_beta", CreateSpriteProp<PropId::kComputerBeta>},
     {L"BF_teleporter", CreateSpriteProp<PropId::kTeleporter>},
-    {L"BF_teleporter_large_base", CreatePlaceholderEntity},
-    {L"BF_teleporter_large_head", CreatePlaceholderEntity},
+    {L"BF_teleporter_large_base", Make<BF_TeleporterLargeBase>},
+    {L"BF_teleporter_large_head", Make<BF_TeleporterLargeHead>},
     {L"BF_talacomputer", CreatePlaceholderEntity},
     {L"BF_puububble_empty", CreatePlaceholderEntity},
     {L"BF_puububble_soapa", MakeEnemy<BF_PuuBubble_SoapA>},

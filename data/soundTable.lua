@@ -32,6 +32,9 @@ AddSoundTable("BF_018_menu_select", "BF_018_menu_select")
 AddSoundTable("BF_031_shot_bounce", "BF_031_shot_bounce")
 AddSoundTable("BF_050_tolvane_squeak", "BF_050_tolvane_squeak")
 
+-- Level objects: the large teleporter head's hum (looped)
+AddSoundTable("BF_dry", "BF_dry")
+
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")
 AddDrumTable(1, "Snare01")

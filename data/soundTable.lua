@@ -32,8 +32,9 @@ AddSoundTable("BF_018_menu_select", "BF_018_menu_select")
 AddSoundTable("BF_031_shot_bounce", "BF_031_shot_bounce")
 AddSoundTable("BF_050_tolvane_squeak", "BF_050_tolvane_squeak")
 
--- Level objects: the large teleporter head's hum (looped)
+-- Level objects (looped): the large teleporter head's hum, the stream noise
 AddSoundTable("BF_dry", "BF_dry")
+AddSoundTable("BF_041_stream2", "BF_041_stream2")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

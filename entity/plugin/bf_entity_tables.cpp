@@ -63,6 +63,7 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
@@ -194,7 +195,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_barsign", CreateSpriteProp<PropId::kBarSign>},
     {L"BF_fireplace", CreateSpriteProp<PropId::kFireplace>},
     {L"BF_dryingrack", CreateSpriteProp<PropId::kDryingRack>},
-    {L"BF_sprinkler", CreatePlaceholderEntity},
+    {L"BF_sprinkler", Make<BF_Sprinkler>},
     {L"BF_sparkitem", CreateSparkItem},
     {L"BF_deathtrap", CreatePlaceholderEntity},
     {L"BF_sparkitem", CreateSparkItem},
@@ -210,7 +211,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fan_right", CreatePlaceholderEntity},
     {L"BF_powerroom_wave", CreateSpriteProp<PropId::kPowerRoomWave>},
     {L"BF_powerroom_screen", CreateSpriteProp<PropId::kPowerRoomScreen>},
-    {L"BF_roe", CreatePlaceholderEntity},
+    {L"BF_roe", Make<BF_Roe>},
     {L"BF_movingplatform_lr", CreatePlaceholderEntity},
     {L"BF_movingplatform_ud", CreatePlaceholderEntity},
     {L"BF_fallrock_locator", CreatePlaceholderEntity},
@@ -220,7 +221,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_exp", BF_Exp::Create},
     {L"BF_exp_placer", Make<BF_ExpPlacer>},
     {L"BF_expcapsule", Make<BF_ExpCapsule>},
-    {L"BF_stream_noise", CreatePlaceholderEntity},
+    {L"BF_stream_noise", Make<BF_StreamNoise>},
     {L"BF_signboard_noodle", CreateSpriteProp<PropId::kSignboardNoodle>},
     {L"BF_signboard_divination", CreateSpriteProp<PropId::kSignboardDivination>},
     {L"BF_signboard_repair", CreateSpriteProp<PropId::kSignboardRepair>},
@@ -262,7 +263,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fishfeed", CreatePlaceholderEntity},
     {L"BF_tank", CreateSpriteProp<PropId::kTank>},
     {L"BF_pottedplant_flower", CreateSpriteProp<PropId::kPottedPlantFlower>},
-    {L"BF_pottedplant_cactus", CreatePlaceholderEntity},
+    {L"BF_pottedplant_cactus", Make<BF_PottedPlant_Cactus>},
     {L"BF_computer_beta", CreateSpriteProp<PropId::kComputerBeta>},
     {L"BF_teleporter", CreateSpriteProp<PropId::kTeleporter>},
     {L"BF_teleporter_large_base", Make<BF_TeleporterLargeBase>},

@@ -66,7 +66,7 @@ TEST_F(Gallery, SixHundredFramesShowOnlyPicturesOfTheSheets) {
     ASSERT_TRUE(world.PlaceRecord(p)) << win32::WideToUtf8(p.key);
     keys.insert(p.key);
   }
-  EXPECT_EQ(keys.size(), 53u);
+  EXPECT_EQ(keys.size(), 57u);
   // The large teleporter's heads and the tables get their looks in turn.
   for (const auto& e : world.Layer().objects) {
     if (e->load.name == L"BF_teleporter_large_head") e->Command(e->direction ? L"special" : L"empty", 0);
@@ -90,7 +90,7 @@ TEST_F(Gallery, SixHundredFramesShowOnlyPicturesOfTheSheets) {
   }
   EXPECT_EQ(hiddenDoors, 5);
   EXPECT_EQ(simpAni, 1);
-  EXPECT_EQ(world.loops.running.size(), 1u);  // the one head in "special"
+  EXPECT_EQ(world.loops.running.size(), 3u);  // the head in "special", two stream noises
 }
 
 TEST_F(Gallery, EveryClassStepsOnTheEditorsTables) {
@@ -117,7 +117,7 @@ TEST_F(Gallery, EveryClassStepsOnTheEditorsTables) {
     world.Run(300);
     EXPECT_EQ(world.Layer().objects.size(), gallery_.placements.size());
     EXPECT_LT(world.LiveCount(), 1000u);
-    EXPECT_LE(world.loops.running.size(), canvas ? 2u : 0u);
+    EXPECT_LE(world.loops.running.size(), canvas ? 4u : 0u);
   }
 }
 

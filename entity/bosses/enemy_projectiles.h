@@ -1,19 +1,22 @@
 // The projectiles that enemies fire, reached only through their Spawn functions: each creates
 // its shot with the given owner, places it at (x, y) with velocity (vx, vy), and adds it through
 // the owner's SpawnEntity service with the owner as parent. The owner keeps no reference; the
-// shot keeps only a weak one (so an owner that has just removed itself may still fire).
+// shot keeps only a weak one (so an owner that has just removed itself may still fire). Each
+// class writes its own name into its placement record, which is how a trace tells the shots
+// apart. Nothing happens without an owner or an owner without a SpawnEntity service.
 //
-// Until the projectile classes arrive with the bosses, every shot is a simple flier of group 2
-// with no contact attack: it moves by its velocity (no map collision), and removes itself after
-// kShotLifetime updates or once it is more than kShotMapMargin pixels outside the map. Each class
-// writes its own name into its placement record, which is how a trace tells the shots apart.
-//
-// Nothing happens without an owner or an owner without a SpawnEntity service.
+// The shot classes live in their families' headers, included here for the enemies that fire
+// them. The night spirit's shot is still a stand-in: a simple flier of group 2 with no contact
+// attack that moves by its velocity (no map collision) and removes itself after kShotLifetime
+// updates or once it is more than kShotMapMargin pixels outside the map.
 // Thread: game thread only.
 #pragma once
 
 #include <memory>
 
+#include "entity/bosses/bouncing_shots.h"
+#include "entity/bosses/hopping_shots.h"
+#include "entity/bosses/plain_shots.h"
 #include "entity/framework/entity.h"
 
 class ProjectileStandIn : public Entity {
@@ -24,7 +27,6 @@ class ProjectileStandIn : public Entity {
   void Update() override;
 
   int age = 0;
-  uint8_t mountedSideways = 0;  // the fire whirrr's mounting flag, kept for its shot
 
  protected:
   explicit ProjectileStandIn(const wchar_t* typeName);
@@ -41,22 +43,5 @@ void LaunchProjectile(const std::shared_ptr<Entity>& owner, const std::shared_pt
     static void Spawn(const std::shared_ptr<Entity>& owner, float x, float y, float vx, float vy); \
   }
 
-TAZZO_PROJECTILE_STAND_IN(BF_AmCritterPurple);
-TAZZO_PROJECTILE_STAND_IN(BF_AmLava);
-TAZZO_PROJECTILE_STAND_IN(BF_AmGaudiProjectile);
-TAZZO_PROJECTILE_STAND_IN(BF_AmGaudiArmouredProjectile);
-TAZZO_PROJECTILE_STAND_IN(BF_AmMissile);
-TAZZO_PROJECTILE_STAND_IN(BF_AmGrenade);
-TAZZO_PROJECTILE_STAND_IN(BF_AmBuyoBuyo);
-TAZZO_PROJECTILE_STAND_IN(BF_AmBuyoBuyoBounce);
 TAZZO_PROJECTILE_STAND_IN(BF_AmNightSpirit);
-TAZZO_PROJECTILE_STAND_IN(BF_AmSkeletonProjectile);
 #undef TAZZO_PROJECTILE_STAND_IN
-
-// The fire whirrr's shot stores the whirrr's sideways-mounting flag.
-class BF_AmFireWhirrr : public ProjectileStandIn {
- public:
-  BF_AmFireWhirrr() : ProjectileStandIn(L"BF_AmFireWhirrr") {}
-  static void Spawn(const std::shared_ptr<Entity>& owner, float x, float y, float vx, float vy,
-                    bool flag);
-};

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/objects/prop_kit.h"
 
 namespace {
@@ -24,9 +24,7 @@ void BF_PottedPlant_Cactus::SetAction(int, int newDirection) {
 void BF_PottedPlant_Cactus::Update() {
   StepIdleFlicker(*this, flickerTimer);
   animation = direction == 0 ? L"ls_pottedplant_cactus_stand_l" : L"ls_pottedplant_cactus_stand_r";
-  const EngineServiceTable* s = services;
-  if (s == nullptr || s->FindNearestGlobalEntity == nullptr) return;
-  std::shared_ptr<Entity> near = s->FindNearestGlobalEntity(s->GameContext, x, y).lock();
+  const std::shared_ptr<Entity> near = HostNearestGlobal(*this, x, y);
   if (near && std::fabs(near->x - x) <= kCactusReach && std::fabs(near->y - y) <= kCactusReach) {
     animation = direction == 0 ? L"ls_pottedplant_cactus_a_l" : L"ls_pottedplant_cactus_a_r";
   }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/framework_utils.h"
+#include "entity/framework/host_services.h"
 #include "entity/objects/prop_kit.h"
 
 namespace {
@@ -76,7 +76,7 @@ void BF_DiscoBall::OnAdded(std::weak_ptr<Entity> self) {
     light->x = light->prevX = centreX;
     light->y = light->prevY = centreY;
     centreLight = light;
-    SpawnChild(owner, light);
+    HostSpawn(owner, light);
   }
   Entity::OnAdded(std::move(self));
 }
@@ -118,12 +118,14 @@ const char* BF_DiscoBall::BuildRings(const std::shared_ptr<Entity>& self, int co
         }
       }
     }
+    // Spots nobody would take are not made (the editor's table may lack spawning).
+    if (!HostCanSpawn(*this)) spots = 0;
     spotsLeft -= spots;
     ring.spots.reserve(static_cast<size_t>(spots));
     for (int j = 1; j <= spots; ++j) {
       auto spot = std::make_shared<BF_DiscoBallLight>();
       ring.spots.push_back(spot);
-      SpawnChild(self, spot);
+      HostSpawn(self, spot);
       spot->angleOffset = static_cast<float>(j) * 360.0f / static_cast<float>(spots);
     }
   }
@@ -170,7 +172,7 @@ void BF_DiscoSpotlight::OnAdded(std::weak_ptr<Entity> self) {
   light->sheet = kLightSheet;
   light->animation = direction != 0 ? L"spotlight_r" : L"spotlight_l";
   cone = light;
-  SpawnChild(self.lock(), light);
+  HostSpawn(self.lock(), light);
   Entity::OnAdded(std::move(self));
 }
 

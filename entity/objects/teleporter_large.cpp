@@ -1,6 +1,6 @@
 #include "entity/objects/teleporter_large.h"
 
-#include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/host_services.h"
 #include "entity/objects/prop_kit.h"
 #include "platform/win32/crt_rand.h"
 
@@ -139,12 +139,13 @@ void BF_TeleporterLargeHead::Update() {
 }
 
 void BF_TeleporterLargeHead::EmitHotWind() {
+  if (!HostCanSpawn(*this)) return;  // nobody would take the particle
   auto wind = std::make_shared<BF_TeleporterLargeHeadHotWind>();
   wind->y = baseY - kHotWindAbove;
   const int left = static_cast<int>(collision.boxLeft);
   const int right = static_cast<int>(collision.boxRight);
   wind->x = x + static_cast<float>(win32::CrtRand() % (right + left + 1) - left);
-  SpawnChild(weak_from_this().lock(), wind);
+  HostSpawn(weak_from_this().lock(), wind);
 }
 
 BF_TeleporterLargeHeadHotWind::BF_TeleporterLargeHeadHotWind() : Entity(kGroupEffect) {

@@ -83,18 +83,18 @@ TEST(Decorations, TwoStreamNoisesPlayTwoLoopsEachStoppedWithItsEntity) {
   PropsWorld world(kRoom);
   auto first = world.Place<BF_StreamNoise>(L"BF_stream_noise", 3, 2);
   auto second = world.Place<BF_StreamNoise>(L"BF_stream_noise", 7, 2);
-  EXPECT_TRUE(world.loops.started.empty());  // from the first update on
+  EXPECT_TRUE(world.LoopsStarted().empty());  // from the first update on
   world.Run(3);
-  ASSERT_EQ(world.loops.started,
+  ASSERT_EQ(world.LoopsStarted(),
             (std::vector<std::wstring>{L"BF_041_stream2", L"BF_041_stream2"}));
-  ASSERT_EQ(world.loops.running.size(), 2u);
+  ASSERT_EQ(world.LoopsRunning().size(), 2u);
   const int firstChannel = first->stream.channel();
   first->Remove();
   world.Step();
   first.reset();
-  EXPECT_EQ(world.loops.stopped, std::vector<int>{firstChannel});
-  EXPECT_EQ(world.loops.running.size(), 1u);
-  EXPECT_EQ(world.loops.running.count(second->stream.channel()), 1u);
+  EXPECT_EQ(world.LoopsStopped(), std::vector<int>{firstChannel});
+  EXPECT_EQ(world.LoopsRunning().size(), 1u);
+  EXPECT_EQ(world.LoopsRunning().count(second->stream.channel()), 1u);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(Gallery, SixHundredFramesShowOnlyPicturesOfTheSheets) {
   }
   EXPECT_EQ(hiddenDoors, 5);
   EXPECT_EQ(simpAni, 1);
-  EXPECT_EQ(world.loops.running.size(), 3u);  // the head in "special", two stream noises
+  EXPECT_EQ(world.LoopsRunning().size(), 3u);  // the head in "special", two stream noises
 }
 
 TEST_F(Gallery, EveryClassStepsOnTheEditorsTables) {
@@ -117,7 +117,7 @@ TEST_F(Gallery, EveryClassStepsOnTheEditorsTables) {
     world.Run(300);
     EXPECT_EQ(world.Layer().objects.size(), gallery_.placements.size());
     EXPECT_LT(world.LiveCount(), 1000u);
-    EXPECT_LE(world.loops.running.size(), canvas ? 4u : 0u);
+    EXPECT_LE(world.LoopsRunning().size(), canvas ? 4u : 0u);
   }
 }
 

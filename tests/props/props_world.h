@@ -1,5 +1,5 @@
-// The props' test stage: EnemyWorld (tests/enemies/enemy_world.h) with records of the looped
-// channels the entities start and stop, placements with the record's text fields and flags, the
+// The props' test stage: EnemyWorld (tests/enemies/enemy_world.h) with its looped-channel records
+// read as started, stopped and running, placements with the record's text fields and flags, the
 // gallery map read from its text grid, and the editor canvas's exact service slots.
 #pragma once
 
@@ -17,15 +17,6 @@
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/text.h"
 #include "tests/enemies/enemy_world.h"
-
-// What the looped-sound slots were asked: every start (name, channel given) and every stop.
-struct LoopRecord {
-  std::vector<std::wstring> started;
-  std::vector<int> stopped;
-  std::map<int, std::wstring> running;  // channel -> name
-  int nextChannel = 3;
-};
-inline LoopRecord* g_loops = nullptr;
 
 // The placement attributes a map's ENT element can carry beyond the type and cell.
 struct Placement {
@@ -69,23 +60,36 @@ inline Placement At(const wchar_t* key, int column, int row) {
 
 class PropsWorld : public EnemyWorld {
  public:
-  explicit PropsWorld(const std::vector<std::string>& rows) : EnemyWorld(rows) {
-    g_loops = &loops;
-    table.PlaySoundLooped = [](const wchar_t* name) {
-      const int channel = g_loops->nextChannel++;
-      g_loops->started.push_back(name);
-      g_loops->running[channel] = name;
-      return channel;
-    };
-    table.StopSoundChannel = [](int channel) {
-      g_loops->stopped.push_back(channel);
-      g_loops->running.erase(channel);
-      return 0;
-    };
-  }
+  explicit PropsWorld(const std::vector<std::string>& rows) : EnemyWorld(rows) {}
   ~PropsWorld() {
-    res.Clear();  // entities that stop their loops on destruction still see the record
-    g_loops = nullptr;
+    res.Clear();  // entities that stop their loops when destroyed still find the records
+  }
+
+  // The looped sounds started, by name in order; the channels stopped; those still running.
+  std::vector<std::wstring> LoopsStarted() const {
+    std::vector<std::wstring> out;
+    for (const Loop& l : loops) {
+      if (!l.name.empty()) out.push_back(l.name);
+    }
+    return out;
+  }
+  std::vector<int> LoopsStopped() const {
+    std::vector<int> out;
+    for (const Loop& l : loops) {
+      if (l.name.empty()) out.push_back(l.channel);
+    }
+    return out;
+  }
+  std::map<int, std::wstring> LoopsRunning() const {
+    std::map<int, std::wstring> out;
+    for (const Loop& l : loops) {
+      if (l.name.empty()) {
+        out.erase(l.channel);
+      } else {
+        out[l.channel] = l.name;
+      }
+    }
+    return out;
   }
 
   std::shared_ptr<Entity> PlaceRecord(const Placement& p) {
@@ -123,8 +127,6 @@ class PropsWorld : public EnemyWorld {
     }
     return n;
   }
-
-  LoopRecord loops;
 };
 
 // The gallery map's text grid (tests/props/data/props_gallery.grid): its rows and placements.

@@ -50,7 +50,7 @@ TEST(LargeTeleporter, OnOrOffWithValueOneGiveTheOnLookLifted64) {
     EXPECT_EQ(head->headMode, 2);
     EXPECT_EQ(head->y, y - 64.0f);
     EXPECT_EQ(head->hiddenLayers, HiddenOf(4, 11));
-    EXPECT_TRUE(world.loops.started.empty());
+    EXPECT_TRUE(world.LoopsStarted().empty());
   }
 }
 
@@ -98,7 +98,7 @@ TEST(LargeTeleporter, SpecialEmitsOneParticlePerFrameAcross33Columns) {
   auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 8);
   const float baseY = head->y, x = head->x;
   head->Command(L"special", 0);
-  ASSERT_EQ(world.loops.started, std::vector<std::wstring>{L"BF_dry"});
+  ASSERT_EQ(world.LoopsStarted(), std::vector<std::wstring>{L"BF_dry"});
   std::set<int> columns;
   const int frames = 3000;
   world.Run(frames);
@@ -158,18 +158,18 @@ TEST(LargeTeleporter, DestroyingTheHeadStopsItsLoopAndTwoSpecialsLeaveOne) {
     auto quiet = std::make_shared<BF_TeleporterLargeHead>();
     quiet->services = &world.table;
   }
-  EXPECT_TRUE(world.loops.stopped.empty());  // never "special": nothing to stop
+  EXPECT_TRUE(world.LoopsStopped().empty());  // never "special": nothing to stop
   auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 8);
   head->Command(L"special", 0);
   head->Command(L"special", 0);
-  EXPECT_EQ(world.loops.started.size(), 2u);
-  EXPECT_EQ(world.loops.running.size(), 1u);
-  EXPECT_EQ(head->hum.channel(), world.loops.running.begin()->first);
+  EXPECT_EQ(world.LoopsStarted().size(), 2u);
+  EXPECT_EQ(world.LoopsRunning().size(), 1u);
+  EXPECT_EQ(head->hum.channel(), world.LoopsRunning().begin()->first);
   head->Remove();
   world.Step();  // dropped by its layer
   head.reset();
-  EXPECT_TRUE(world.loops.running.empty());
-  EXPECT_EQ(world.loops.stopped.size(), 2u);
+  EXPECT_TRUE(world.LoopsRunning().empty());
+  EXPECT_EQ(world.LoopsStopped().size(), 2u);
 }
 
 TEST(LargeTeleporter, ScriptArgumentsAtTheirLimits) {
@@ -188,7 +188,7 @@ TEST(LargeTeleporter, ScriptArgumentsAtTheirLimits) {
   base->Command(std::wstring(10000, L'x'), 1);
   EXPECT_EQ(head->direction, 0);
   for (int i = 0; i < 1000; ++i) head->Command(L"special", 0);
-  EXPECT_EQ(world.loops.running.size(), 1u);
+  EXPECT_EQ(world.LoopsRunning().size(), 1u);
   world.Run(600);
   EXPECT_LT(world.LiveCount(), 100u);
 }

@@ -89,8 +89,9 @@ TEST(EntityRegistry, BossNullIsAPlainEntityOthersArePlaceholdersUntilBuilt) {
   EXPECT_EQ(boss->life, 100);
   EXPECT_EQ(boss->maxLife, 100);
   EXPECT_FALSE(IsPlaceholderEntity(boss.get()));
-  const auto door = Create(L"BF_door");
-  EXPECT_TRUE(IsPlaceholderEntity(door.get()));
-  EXPECT_EQ(door->services, nullptr);  // created unplaced
-  EXPECT_TRUE(door->load.name.empty());
+  const auto terminal = Create(L"BF_terminal");
+  EXPECT_TRUE(IsPlaceholderEntity(terminal.get()));
+  EXPECT_EQ(terminal->services, nullptr);  // created unplaced
+  EXPECT_TRUE(terminal->load.name.empty());
+  EXPECT_FALSE(IsPlaceholderEntity(Create(L"BF_door").get()));
 }

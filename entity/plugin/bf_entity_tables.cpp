@@ -65,6 +65,7 @@
 #include "entity/framework/scene/bf_scene_objects.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
+#include "entity/objects/screens.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
 #include "entity/objects/teleporter_large.h"
@@ -268,7 +269,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_teleporter", CreateSpriteProp<PropId::kTeleporter>},
     {L"BF_teleporter_large_base", Make<BF_TeleporterLargeBase>},
     {L"BF_teleporter_large_head", Make<BF_TeleporterLargeHead>},
-    {L"BF_talacomputer", CreatePlaceholderEntity},
+    {L"BF_talacomputer", Make<BF_TalaComputer>},
     {L"BF_puububble_empty", CreatePlaceholderEntity},
     {L"BF_puububble_soapa", MakeEnemy<BF_PuuBubble_SoapA>},
     {L"BF_puububble_soapb", MakeEnemy<BF_PuuBubble_SoapB>},
@@ -294,7 +295,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_shutter_big", CreatePlaceholderEntity},
     {L"BF_liftblock", CreatePlaceholderEntity},
     {L"BF_largedoor", CreatePlaceholderEntity},
-    {L"BF_terminal", CreatePlaceholderEntity},
+    {L"BF_terminal", Make<BF_Terminal>},
     {L"BF_key", CreateKey},
     {L"BF_book", CreateSpriteProp<PropId::kBook>},
     {L"BF_camera", CreatePlaceholderEntity},
@@ -318,7 +319,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_waterlevel", CreatePlaceholderEntity},
     {L"BF_setnumnpc", CreatePlaceholderEntity},
     {L"BF_kingsword", CreateSpriteProp<PropId::kKingSword>},
-    {L"BF_monsterxscreen", CreatePlaceholderEntity},
+    {L"BF_monsterxscreen", Make<BF_MonsterXScreen>},
     {L"BF_playerbarrier", CreatePlaceholderEntity},
     {L"BF_healthrefillwater", Make<BF_HealthRefillWater>},
     {L"BF_enemy_chinfish", MakeEnemy<BF_Enemy_Chinfish>},

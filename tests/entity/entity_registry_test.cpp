@@ -89,9 +89,9 @@ TEST(EntityRegistry, BossNullIsAPlainEntityOthersArePlaceholdersUntilBuilt) {
   EXPECT_EQ(boss->life, 100);
   EXPECT_EQ(boss->maxLife, 100);
   EXPECT_FALSE(IsPlaceholderEntity(boss.get()));
-  const auto terminal = Create(L"BF_terminal");
-  EXPECT_TRUE(IsPlaceholderEntity(terminal.get()));
-  EXPECT_EQ(terminal->services, nullptr);  // created unplaced
-  EXPECT_TRUE(terminal->load.name.empty());
+  const auto actor = Create(L"BF_quote_animate");
+  EXPECT_TRUE(IsPlaceholderEntity(actor.get()));
+  EXPECT_EQ(actor->services, nullptr);  // created unplaced
+  EXPECT_TRUE(actor->load.name.empty());
   EXPECT_FALSE(IsPlaceholderEntity(Create(L"BF_door").get()));
 }

@@ -66,6 +66,7 @@
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/screens.h"
+#include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
 #include "entity/objects/teleporter_large.h"
@@ -308,8 +309,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_credit_ending", CreateCreditEnding},
     {L"BF_credit_end", CreatePlaceholderEntity},
     {L"BF_ivpole", CreateSpriteProp<PropId::kIVPole>},
-    {L"BF_slippers", CreatePlaceholderEntity},
-    {L"BF_slippers_atk", CreatePlaceholderEntity},
+    {L"BF_slippers", Make<BF_Slippers>},
+    {L"BF_slippers_atk", Make<BF_SlippersAtk>},
     {L"BF_speechbubble", CreateSpeechBubble},
     {L"BF_bill", CreatePlaceholderEntity},
     {L"BF_monsterxeye", CreatePlaceholderEntity},

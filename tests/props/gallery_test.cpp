@@ -66,7 +66,7 @@ TEST_F(Gallery, SixHundredFramesShowOnlyPicturesOfTheSheets) {
     ASSERT_TRUE(world.PlaceRecord(p)) << win32::WideToUtf8(p.key);
     keys.insert(p.key);
   }
-  EXPECT_EQ(keys.size(), 60u);
+  EXPECT_EQ(keys.size(), 62u);
   // The large teleporter's heads and the tables get their looks in turn.
   for (const auto& e : world.Layer().objects) {
     if (e->load.name == L"BF_teleporter_large_head") e->Command(e->direction ? L"special" : L"empty", 0);

@@ -65,6 +65,7 @@
 #include "entity/framework/scene/bf_scene_objects.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
+#include "entity/objects/mechanisms.h"
 #include "entity/objects/screens.h"
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
@@ -179,9 +180,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_door_beta", CreateSpriteProp<PropId::kDoorBeta>},
     {L"BF_door_star", CreateSpriteProp<PropId::kDoorStar>},
     {L"BF_door_iron", CreateSpriteProp<PropId::kDoorIron>},
-    {L"BF_lock", CreatePlaceholderEntity},
+    {L"BF_lock", Make<BF_Lock>},
     {L"BF_tick", CreateSpriteProp<PropId::kTick>},
-    {L"BF_cup", CreatePlaceholderEntity},
+    {L"BF_cup", Make<BF_Cup>},
     {L"BF_bed", CreateSpriteProp<PropId::kBed>},
     {L"BF_computer", CreateSpriteProp<PropId::kComputer>},
     {L"BF_savepoint", Make<BF_SavePoint>},
@@ -203,10 +204,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_sparkitem", CreateSparkItem},
     {L"BF_chest", Make<BF_Chest>},
     {L"BF_bucket", CreateSpriteProp<PropId::kBucket>},
-    {L"BF_bar", CreatePlaceholderEntity},
+    {L"BF_bar", Make<BF_Bar>},
     {L"BF_bar_noodle", CreateSpriteProp<PropId::kBarNoodle>},
     {L"BF_bar_disco", CreateSpriteProp<PropId::kBarDisco>},
-    {L"BF_poker", CreatePlaceholderEntity},
+    {L"BF_poker", Make<BF_Poker>},
     {L"BF_fan_up", CreatePlaceholderEntity},
     {L"BF_fan_down", CreatePlaceholderEntity},
     {L"BF_fan_left", CreatePlaceholderEntity},
@@ -245,7 +246,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_torch", CreateSpriteProp<PropId::kTorch>},
     {L"BF_torch_mechanism", CreatePlaceholderEntity},
     {L"BF_testbat", MakeEnemy<BF_TestBat>},
-    {L"BF_sunstone", CreatePlaceholderEntity},
+    {L"BF_sunstone", Make<BF_Sunstone>},
     {L"BF_torch_trigger", CreatePlaceholderEntity},
     {L"BF_levelreset", Make<BF_LevelReset>},
     {L"BF_exptohealth", Make<BF_ExpToHealth>},
@@ -307,7 +308,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_shockwavebase", CreatePlaceholderEntity},
     {L"BF_credit_line", CreateCreditLine},
     {L"BF_credit_ending", CreateCreditEnding},
-    {L"BF_credit_end", CreatePlaceholderEntity},
+    {L"BF_credit_end", Make<BF_Credit_End>},
     {L"BF_ivpole", CreateSpriteProp<PropId::kIVPole>},
     {L"BF_slippers", Make<BF_Slippers>},
     {L"BF_slippers_atk", Make<BF_SlippersAtk>},

@@ -1,5 +1,5 @@
 // The props gallery stepped for 600 frames: every picture a prop shows is in its sheet (the sample
-// "BF_BrackenfellMod" or "light"), with the frames the prop selects; every class of the props
+// "BF_BrackenfellMod", "light" or "BF_Credit"), with the frames the prop selects; every class of the props
 // steps 600 frames on the editor canvas's slots and on the sparse preview table, with the
 // commands scripts send them.
 #include <gtest/gtest.h>
@@ -15,10 +15,11 @@
 
 namespace {
 
-void ReadLightSheet(PidData& sheet) {
+// A sheet of the sample data folder by name.
+void ReadDataSheet(const std::string& name, PidData& sheet) {
   const char* root = std::getenv("TAZZO_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
-  std::ifstream in(std::string(root) + "/data/pid/light.pid.xml");
+  std::ifstream in(std::string(root) + "/data/pid/" + name + ".pid.xml");
   ASSERT_TRUE(in);
   std::stringstream text;
   text << in.rdbuf();
@@ -30,7 +31,8 @@ class Gallery : public testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReadGallery(gallery_));
     ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(props_));
-    ASSERT_NO_FATAL_FAILURE(ReadLightSheet(lights_));
+    ASSERT_NO_FATAL_FAILURE(ReadDataSheet("light", lights_));
+    ASSERT_NO_FATAL_FAILURE(ReadDataSheet("BF_Credit", credits_));
   }
 
   // Every shown entity's picture exists; a prop that sets its frame itself stays within it.
@@ -39,8 +41,10 @@ class Gallery : public testing::Test {
     for (const auto* list : {&l.objects, &l.enemies, &l.effects}) {
       for (const auto& e : *list) {
         if (!e->alive || e->sheet.empty() || e->animation.empty()) continue;
-        const PidData* sheet = e->sheet == L"light" ? &lights_
-                               : e->sheet == L"BF_BrackenfellMod" ? &props_ : nullptr;
+        const PidData* sheet = e->sheet == L"light"               ? &lights_
+                               : e->sheet == L"BF_Credit"         ? &credits_
+                               : e->sheet == L"BF_BrackenfellMod" ? &props_
+                                                                  : nullptr;
         ASSERT_NE(sheet, nullptr) << win32::WideToUtf8(e->load.name + L" " + e->sheet);
         auto it = sheet->animations.find(e->animation);
         ASSERT_NE(it, sheet->animations.end())
@@ -56,6 +60,7 @@ class Gallery : public testing::Test {
   GalleryMap gallery_;
   PidData props_;
   PidData lights_;
+  PidData credits_;
 };
 
 TEST_F(Gallery, SixHundredFramesShowOnlyPicturesOfTheSheets) {
@@ -66,7 +71,7 @@ TEST_F(Gallery, SixHundredFramesShowOnlyPicturesOfTheSheets) {
     ASSERT_TRUE(world.PlaceRecord(p)) << win32::WideToUtf8(p.key);
     keys.insert(p.key);
   }
-  EXPECT_EQ(keys.size(), 62u);
+  EXPECT_EQ(keys.size(), 68u);
   // The large teleporter's heads and the tables get their looks in turn.
   for (const auto& e : world.Layer().objects) {
     if (e->load.name == L"BF_teleporter_large_head") e->Command(e->direction ? L"special" : L"empty", 0);
@@ -115,7 +120,11 @@ TEST_F(Gallery, EveryClassStepsOnTheEditorsTables) {
       e->SetAction(0, 1);
     }
     world.Run(300);
-    EXPECT_EQ(world.Layer().objects.size(), gallery_.placements.size());
+    // Every placement is still there but the locks, which fade out once opened.
+    size_t locks = 0;
+    for (const Placement& p : gallery_.placements) locks += std::wstring(p.key) == L"BF_lock";
+    EXPECT_EQ(locks, 2u);
+    EXPECT_EQ(world.Layer().objects.size(), gallery_.placements.size() - locks);
     EXPECT_LT(world.LiveCount(), 1000u);
     EXPECT_LE(world.LoopsRunning().size(), canvas ? 4u : 0u);
   }

@@ -31,6 +31,14 @@ AddSoundTable("BF_012_block_destroy", "BF_012_block_destroy")
 AddSoundTable("BF_018_menu_select", "BF_018_menu_select")
 AddSoundTable("BF_031_shot_bounce", "BF_031_shot_bounce")
 AddSoundTable("BF_050_tolvane_squeak", "BF_050_tolvane_squeak")
+-- The enemies' shots
+AddSoundTable("BF_021_bubble", "BF_021_bubble")
+AddSoundTable("BF_044_missile_hit", "BF_044_missile_hit")
+AddSoundTable("BF_051_enemy_hurt", "BF_051_enemy_hurt")
+AddSoundTable("BF_053_enemy_hurt_small", "BF_053_enemy_hurt_small")
+AddSoundTable("BF_054_enemy_hurt_cool", "BF_054_enemy_hurt_cool")
+AddSoundTable("BF_071_little_crash", "BF_071_little_crash")
+AddSoundTable("BF_110", "BF_110")
 
 -- Level objects (looped): the large teleporter head's hum, the stream noise
 AddSoundTable("BF_dry", "BF_dry")

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "entity/bosses/fire_shots.h"
 #include "entity/framework/entity.h"
 
 class ProjectileStandIn : public Entity {
@@ -49,7 +50,6 @@ TAZZO_PROJECTILE_STAND_IN(BF_AmMissile);
 TAZZO_PROJECTILE_STAND_IN(BF_AmGrenade);
 TAZZO_PROJECTILE_STAND_IN(BF_AmBuyoBuyo);
 TAZZO_PROJECTILE_STAND_IN(BF_AmBuyoBuyoBounce);
-TAZZO_PROJECTILE_STAND_IN(BF_AmNightSpirit);
 TAZZO_PROJECTILE_STAND_IN(BF_AmSkeletonProjectile);
 #undef TAZZO_PROJECTILE_STAND_IN
 

@@ -32,6 +32,16 @@ AddSoundTable("BF_018_menu_select", "BF_018_menu_select")
 AddSoundTable("BF_031_shot_bounce", "BF_031_shot_bounce")
 AddSoundTable("BF_050_tolvane_squeak", "BF_050_tolvane_squeak")
 
+-- Fish missiles, turrets, the red demon and the night spirit's shot
+AddSoundTable("BF_026_quake", "BF_026_quake")
+AddSoundTable("BF_028_shot_hit", "BF_028_shot_hit")
+AddSoundTable("BF_039_em_fire", "BF_039_em_fire")
+AddSoundTable("BF_051_enemy_hurt", "BF_051_enemy_hurt")
+AddSoundTable("BF_054_enemy_hurt_cool", "BF_054_enemy_hurt_cool")
+AddSoundTable("BF_071_little_crash", "BF_071_little_crash")
+AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
+AddSoundTable("BF_110", "BF_110")
+
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")
 AddDrumTable(1, "Snare01")

@@ -79,7 +79,7 @@ void SpawnBooster(const std::shared_ptr<Entity>& self, float x, float y) {
   SpawnAt(self, puff, x, y);
 }
 
-// The shared "set_smog" command: one smog puff rising from the entity.
+// The shared "set_smog" command: one smog puff from the entity at a base angle of 90 degrees.
 void SetSmogCommand(Entity& e, const std::wstring& name) {
   if (name == L"set_smog") SpawnSmog(SelfOf(e), e.x, e.y, 90.0f);
 }

@@ -1,15 +1,18 @@
 // The fish-missile family: a launcher fixed in place ("bf_am_fishmissilebase") that fires a small
-// homing missile every 120 frames, the small missile ("BF_am_fishmissile") and the big one
+// homing missile after every 120 frames, the small missile ("BF_am_fishmissile") and the big one
 // ("BF_am_fishmissile_big") that turn toward the nearest player by 1.40625 degrees a frame, and
 // the paw core ("bf_am_pawcore"), a turret that fires a gaudi shot at the nearest player every 40
-// frames and blinks before each shot. All are group 2 and never collide with the map.
+// frames (waited) and blinks before each shot. All are group 2 and never collide with the map.
 //
 // Missile direction codes, written into `direction` before the first update, give the start
 // heading: 0 -> 225 (up-left), 1 -> 315 (up-right), 2 -> 45 (down-right), 3 -> 135 (down-left),
 // any other -> 0. Headings are degrees, 0 right and 90 down.
 //
-// Without a nearest-entity service or a player the missiles keep their heading and the paw core
-// waits its 40 frames without firing. Thread: game thread only.
+// "set_smog" (launcher, paw core, big missile) sends one smog puff at a base angle of 90 degrees;
+// other commands are ignored. Without a nearest-entity service or a player the missiles keep
+// their heading and the paw core waits its 40 frames without firing. Timers wait their count of
+// frames and fire on the frame after: the launcher on frames 0, 121, 242, ..., the paw core on
+// 0, 41, 82, ... of its life. Thread: game thread only.
 #pragma once
 
 #include <memory>

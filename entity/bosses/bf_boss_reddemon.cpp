@@ -5,10 +5,11 @@
 
 #include "entity/bosses/boss_kit.h"
 #include "entity/bosses/fire_shots.h"
-#include "entity/bosses/projectile_bodies.h"
+#include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -39,6 +40,7 @@ float DemonAimDegrees(float dx, float dy) {
 }  // namespace
 
 BF_Boss_RedDemon::BF_Boss_RedDemon() : Entity(kGroupEnemy) {
+  load.name = L"BF_boss_reddemon";
   sheet = kBrackenfellSheet;
   animation = L"ls_reddemon_l";
   collision.boxLeft = 8.0f;
@@ -57,7 +59,7 @@ BF_Boss_RedDemon::BF_Boss_RedDemon() : Entity(kGroupEnemy) {
 std::shared_ptr<Entity> BF_Boss_RedDemon::Create() { return std::make_shared<BF_Boss_RedDemon>(); }
 
 void BF_Boss_RedDemon::OnAdded(std::weak_ptr<Entity> self) {
-  easy = ReadEasyDifficulty(*this);
+  easy = HostIsEasy(*this);
   y -= 4.0f;
   Entity::OnAdded(std::move(self));
 }
@@ -144,7 +146,7 @@ void BF_Boss_RedDemon::Fire() {
       const float uy = length > 0.0f ? dy / length : 0.0f;
       BF_AmRedDemon::Spawn(weak_from_this().lock(), x, y, ux * kFireballSpeed,
                            uy * kFireballSpeed);
-      PlayEntitySound(*this, L"BF_039_em_fire");
+      HostPlaySound(*this, L"BF_039_em_fire");
     }
   }
   if (IsStepOf(s, {33, 43, 53})) frame = 3;
@@ -180,8 +182,8 @@ void BF_Boss_RedDemon::Jump() {
   if (collision.blockedBottom) {
     step = 0;
     frame = 2;
-    BossQuake(*this, kQuakeFrames, false);
-    PlayEntitySound(*this, L"BF_026_quake");
+    HostQuake(*this, kQuakeFrames, false);
+    HostPlaySound(*this, L"BF_026_quake");
     fightState = kLand;
   }
 }
@@ -195,23 +197,23 @@ void BF_Boss_RedDemon::Falling() {
   fighting = 0;
   if (!collision.blockedBottom) return;
   frame = 2;
-  BossQuake(*this, kQuakeFrames, false);
+  HostQuake(*this, kQuakeFrames, false);
   const std::shared_ptr<Entity> self = weak_from_this().lock();
   DropExp(self, x, y, exp);
   SpawnSmokeBurst(self, x, y, kCrashPuffs);
-  PlayEntitySound(*this, L"BF_072_big_crash");
+  HostPlaySound(*this, L"BF_072_big_crash");
   fightState = kDefeated;
 }
 
 void BF_Boss_RedDemon::FireAtPlayer(float fromY, bool exact) {
-  const std::shared_ptr<Entity> player = NearestPlayerTo(*this, x, y);
+  const std::shared_ptr<Entity> player = NearestPlayer(*this);
   if (!player) return;
   float angle = DemonAimDegrees(player->x - x, player->y - fromY);
   if (!exact) angle += float(win32::CrtRand() % (2 * kJumpSpread + 1) - kJumpSpread);
   const float radians = angle * kRadiansInDegree;
   BF_AmRedDemon::Spawn(weak_from_this().lock(), x, fromY, std::cos(radians) * kFireballSpeed,
                        std::sin(radians) * kFireballSpeed);
-  PlayEntitySound(*this, L"BF_039_em_fire");
+  HostPlaySound(*this, L"BF_039_em_fire");
 }
 
 bool BF_Boss_RedDemon::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int,
@@ -226,7 +228,7 @@ bool BF_Boss_RedDemon::TakeDamage(std::weak_ptr<Entity>, int damage, float angle
 void BF_Boss_RedDemon::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                  bool& flag, int& kind, float& speed, float& second) {
   if (life > 0 && fighting) {
-    ProjectileAttack(kContactDamage, victim, damage, angle, flag, kind, speed, second);
+    ContactAttack(kContactDamage, victim, damage, angle, flag, kind, speed, second);
   } else {
     damage = 0;
   }

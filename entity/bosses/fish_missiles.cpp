@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "entity/bosses/boss_kit.h"
-#include "entity/bosses/enemy_projectiles.h"
-#include "entity/bosses/projectile_bodies.h"
+#include "entity/bosses/plain_shots.h"
+#include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/one_shot_effects.h"
-#include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
-#include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
+#include "entity/framework/shot_kit.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -29,12 +29,6 @@ constexpr int kPawShotSpread = 6;     // whole degrees either side of the direct
 constexpr float kPawShotSpeed = 3.0f;
 constexpr int kBoosterPeriod = 3;     // one booster puff every third frame
 constexpr int kBoosterDownCode = 4;   // side code of a puff that drifts down
-
-void AddTurretNumber(Entity& e, int amount, float offsetY) {
-  const EngineServiceTable* s = e.services;
-  if (s == nullptr || s->DamageNumberContext == nullptr || s->AddDamageNumber == nullptr) return;
-  s->AddDamageNumber(s->DamageNumberContext, amount, e.x, e.y - offsetY, 0, e.weak_from_this());
-}
 
 // The start heading of a direction code.
 float StartHeading(int code) {
@@ -81,30 +75,18 @@ void SpawnBooster(const std::shared_ptr<Entity>& self, float x, float y) {
 
 // The shared "set_smog" command: one smog puff from the entity at a base angle of 90 degrees.
 void SetSmogCommand(Entity& e, const std::wstring& name) {
-  if (name == L"set_smog") SpawnSmog(SelfOf(e), e.x, e.y, 90.0f);
+  if (name == L"set_smog") SpawnSmog(e.weak_from_this().lock(), e.x, e.y, 90.0f);
 }
 
-// The launcher's and the paw core's damage reaction.
-bool TurretTakeDamage(Entity& e, int damage, int& dealt) {
-  if (damage == 0) return false;
-  dealt = damage;
-  e.hurtTimer = 30;
-  e.life -= damage;
-  if (e.life < 1) {
-    PlayEntitySound(e, L"BF_072_big_crash");
-    const std::shared_ptr<Entity> me = SelfOf(e);
-    SpawnSmokeBurst(me, e.x, e.y, 4);
-    e.life = 0;
-    DropPickup(me, e.x, e.y, e.exp);
-    e.Remove();
-  } else {
-    PlayEntitySound(e, L"BF_054_enemy_hurt_cool");
-  }
-  AddTurretNumber(e, damage, 32.0f);
-  return true;
-}
+// The launcher's and the paw core's damage reaction: the enemies' own, without knock-back, the
+// number 32 px above.
+constexpr EnemyDamageRow kTurretDamage{L"BF_072_big_crash", 4, L"BF_054_enemy_hurt_cool", false,
+                                       false, 32.0f};
+// The small missile, shot down.
+constexpr ShotDownRow kFishMissileShotDown{L"BF_051_enemy_hurt", L"BF_072_big_crash", 4};
 
-void SetUpTurret(Entity& e) {
+void SetUpTurret(Entity& e, const wchar_t* key) {
+  e.load.name = key;
   e.group = kGroupEnemy;
   e.life = e.maxLife = kTurretLife;
   e.exp = kTurretExp;
@@ -116,7 +98,7 @@ void SetUpTurret(Entity& e) {
 // ---- Launcher ---------------------------------------------------------------------------------
 
 BF_AmFishMissileBase::BF_AmFishMissileBase() : ActionEntity(kGroupEnemy) {
-  SetUpTurret(*this);
+  SetUpTurret(*this, L"bf_am_fishmissilebase");
   collision.boxTop = 8.0f;
   collision.boxBottom = 24.0f;
 }
@@ -128,7 +110,7 @@ std::shared_ptr<Entity> BF_AmFishMissileBase::Create() {
 void BF_AmFishMissileBase::Update() {
   if (action < 1) {
     action = kLaunchPeriod;
-    BF_AmFishMissile::Launch(SelfOf(*this), x, y, direction == 0 ? 3 : 2);
+    BF_AmFishMissile::Launch(weak_from_this().lock(), x, y, direction == 0 ? 3 : 2);
   } else {
     --action;
   }
@@ -146,13 +128,13 @@ void BF_AmFishMissileBase::SetAction(int, int newDirection) {
 
 bool BF_AmFishMissileBase::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
                                       float, int& dealt) {
-  return TurretTakeDamage(*this, damage, dealt);
+  return EnemyTakeDamage(*this, kTurretDamage, damage, 0.0f, 0.0f, dealt);
 }
 
 // ---- Paw core ---------------------------------------------------------------------------------
 
 BF_AmPawcore::BF_AmPawcore() : ActionEntity(kGroupEnemy) {
-  SetUpTurret(*this);
+  SetUpTurret(*this, L"bf_am_pawcore");
   animation = L"am_pawcore";
   frame = instanceCounter % 4;
   ++instanceCounter;
@@ -171,7 +153,7 @@ void BF_AmPawcore::Update() {
   }
   if (action < 1) {
     action = kLaunchPeriod;
-    if (const std::shared_ptr<Entity> player = NearestPlayer(*this)) {
+    if (const std::shared_ptr<Entity> player = HostNearestGlobal(*this, x, y)) {
       const float dx = player->x - x, dy = player->y - y;
       const float distance = std::sqrt(dx * dx + dy * dy);
       float aim = 0.0f;
@@ -182,9 +164,9 @@ void BF_AmPawcore::Update() {
       }
       const int spread = win32::CrtRand() % (2 * kPawShotSpread + 1) - kPawShotSpread;
       const float radians = (aim + float(spread)) * kRadiansInDegree;
-      BF_AmGaudiProjectile::Spawn(SelfOf(*this), x, y, kPawShotSpeed * std::cos(radians),
+      BF_AmGaudiProjectile::Spawn(weak_from_this().lock(), x, y, kPawShotSpeed * std::cos(radians),
                                   kPawShotSpeed * std::sin(radians));
-      PlayEntitySound(*this, L"BF_039_em_fire");
+      HostPlaySound(*this, L"BF_039_em_fire");
     }
   } else {
     --action;
@@ -196,12 +178,13 @@ void BF_AmPawcore::Command(const std::wstring& name, int) { SetSmogCommand(*this
 
 bool BF_AmPawcore::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
                               int& dealt) {
-  return TurretTakeDamage(*this, damage, dealt);
+  return EnemyTakeDamage(*this, kTurretDamage, damage, 0.0f, 0.0f, dealt);
 }
 
 // ---- Small missile ----------------------------------------------------------------------------
 
 BF_AmFishMissile::BF_AmFishMissile(std::shared_ptr<Entity> shooter) : Entity(kGroupEnemy) {
+  load.name = L"BF_am_fishmissile";
   owner = shooter;
   collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 4.0f;
   life = maxLife = 1;
@@ -212,10 +195,10 @@ BF_AmFishMissile::BF_AmFishMissile(std::shared_ptr<Entity> shooter) : Entity(kGr
 std::shared_ptr<Entity> BF_AmFishMissile::Create() { return std::make_shared<BF_AmFishMissile>(); }
 
 void BF_AmFishMissile::Launch(const std::shared_ptr<Entity>& shooter, float x, float y, int code) {
-  if (!shooter) return;
-  auto missile = std::make_shared<BF_AmFishMissile>(shooter);
-  missile->direction = code;
-  SpawnAt(shooter, missile, x, y);
+  // The code is read on the missile's first update.
+  if (const auto missile = SpawnShot<BF_AmFishMissile>(shooter, x, y, 0.0f, 0.0f)) {
+    missile->direction = code;
+  }
 }
 
 void BF_AmFishMissile::Update() {
@@ -228,42 +211,32 @@ void BF_AmFishMissile::Update() {
     const float radians = heading * kRadiansInDegree;
     vx = kSmallMissileSpeed * std::cos(radians);
     vy = kSmallMissileSpeed * std::sin(radians);
-    if (const std::shared_ptr<Entity> player = NearestPlayer(*this)) {
+    if (const std::shared_ptr<Entity> player = HostNearestGlobal(*this, x, y)) {
       TurnToward(heading, *this, *player);
     }
   }
   Entity::Update();
   if (++boosterTick >= kBoosterPeriod) {
     boosterTick = 0;
-    SpawnBooster(SelfOf(*this), x, y);
+    SpawnBooster(weak_from_this().lock(), x, y);
   }
   frame = HeadingFrame(heading);
 }
 
 bool BF_AmFishMissile::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
                                   float, int& dealt) {
-  if (damage == 0) return false;
-  dealt = damage;
-  life -= damage;
-  if (life < 1) {
-    PlayEntitySound(*this, L"BF_072_big_crash");
-    SpawnSmokeBurst(SelfOf(*this), x, y, 4);
-    life = 0;
-    Remove();
-  } else {
-    PlayEntitySound(*this, L"BF_051_enemy_hurt");
-  }
-  return true;
+  return ShotDownTakeDamage(*this, kFishMissileShotDown, damage, dealt);
 }
 
 void BF_AmFishMissile::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                  bool& flag, int& kind, float& speed, float& second) {
-  ProjectileAttack(kSmallMissileDamage, victim, damage, angle, flag, kind, speed, second);
+  ContactAttack(kSmallMissileDamage, victim, damage, angle, flag, kind, speed, second);
 }
 
 // ---- Big missile ------------------------------------------------------------------------------
 
 BF_AmFishMissileBig::BF_AmFishMissileBig(std::shared_ptr<Entity> shooter) : Entity(kGroupEnemy) {
+  load.name = L"BF_am_fishmissile_big";
   owner = shooter;
   collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 16.0f;
   life = maxLife = kBigMissileLife;
@@ -275,8 +248,7 @@ std::shared_ptr<Entity> BF_AmFishMissileBig::Create() {
 }
 
 void BF_AmFishMissileBig::OnAdded(std::weak_ptr<Entity> self) {
-  easy = services != nullptr && services->DifficultyPointer != nullptr &&
-         *services->DifficultyPointer == 0;
+  easy = HostIsEasy(*this);
   Entity::OnAdded(std::move(self));
 }
 
@@ -291,7 +263,7 @@ void BF_AmFishMissileBig::Update() {
     const float speed = easy ? kBigMissileEasySpeed : kBigMissileSpeed;
     vx = speed * std::cos(radians);
     vy = speed * std::sin(radians);
-    if (const std::shared_ptr<Entity> player = NearestPlayer(*this)) {
+    if (const std::shared_ptr<Entity> player = HostNearestGlobal(*this, x, y)) {
       TurnToward(heading, *this, *player);
       const float dx = player->x - x, dy = player->y - y;
       if (dx * dx + dy * dy < kBlastReach * kBlastReach) Explode();
@@ -301,7 +273,7 @@ void BF_AmFishMissileBig::Update() {
   if (++boosterTick >= kBoosterPeriod) {
     boosterTick = 0;
     const float radians = heading * kRadiansInDegree;
-    SpawnBooster(SelfOf(*this), x - std::cos(radians) * 16.0f, y - std::sin(radians) * 16.0f);
+    SpawnBooster(weak_from_this().lock(), x - std::cos(radians) * 16.0f, y - std::sin(radians) * 16.0f);
   }
   frame = HeadingFrame(heading);
   if (exploded) Remove();
@@ -313,8 +285,8 @@ void BF_AmFishMissileBig::Explode() {
   attackArmed = 1;
   collision.boxLeft = collision.boxRight = 64.0f;
   collision.boxTop = collision.boxBottom = 50.0f;
-  PlayEntitySound(*this, L"BF_071_little_crash");
-  SpawnSmokeBurst(SelfOf(*this), x, y, kBlastPuffs);
+  HostPlaySound(*this, L"BF_071_little_crash");
+  SpawnSmokeBurst(weak_from_this().lock(), x, y, kBlastPuffs);
   exploded = true;
   sheet.clear();
 }
@@ -327,12 +299,12 @@ bool BF_AmFishMissileBig::TakeDamage(std::weak_ptr<Entity>, int damage, float, b
   if (life < 1) {
     Explode();
   } else {
-    PlayEntitySound(*this, L"BF_054_enemy_hurt_cool");
+    HostPlaySound(*this, L"BF_054_enemy_hurt_cool");
   }
   return true;
 }
 
 void BF_AmFishMissileBig::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& kind, float& speed, float& second) {
-  ProjectileAttack(kBigMissileDamage, victim, damage, angle, flag, kind, speed, second);
+  ContactAttack(kBigMissileDamage, victim, damage, angle, flag, kind, speed, second);
 }

@@ -5,6 +5,7 @@
 
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/player_status_panel.h"
 
 void SetStandingBox(EntityCollision& collision) {
@@ -15,8 +16,7 @@ void SetStandingBox(EntityCollision& collision) {
 }
 
 void PlayCharacterSound(const Entity& character, const wchar_t* name) {
-  const EngineServiceTable* services = character.services;
-  if (services != nullptr && services->PlaySoundByName != nullptr) services->PlaySoundByName(name);
+  HostPlaySound(character, name);
 }
 
 void RunStateOnce(EntityState& state) {

@@ -5,6 +5,7 @@
 
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 
@@ -86,10 +87,7 @@ void BF_Enemy_Ant::OnAdded(std::weak_ptr<Entity> self) {
   box->x = box->prevX = x;
   box->y = box->prevY = y;
   attackBox = box;
-  if (const std::shared_ptr<Entity> me = self.lock();
-      me && services != nullptr && services->SpawnEntity != nullptr) {
-    services->SpawnEntity(me, box);
-  }
+  HostSpawn(self.lock(), box);
   // The crawl displacement of the first frame is measured from where the ant was placed.
   lastX = x;
   lastY = y;

@@ -159,7 +159,7 @@ bool BF_Enemy_BlackBat_Hanging::TakeDamage(std::weak_ptr<Entity>, int damage, fl
 
 void BF_Enemy_BlackBat_Hanging::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                           bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Black hovering bat -----------------------------------------------------------------------
@@ -229,7 +229,7 @@ bool BF_Enemy_BlackBat_Hover::TakeDamage(std::weak_ptr<Entity>, int damage, floa
 
 void BF_Enemy_BlackBat_Hover::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                         bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Bobbing bats -----------------------------------------------------------------------------
@@ -281,7 +281,7 @@ bool BF_Enemy_BlueBat::TakeDamage(std::weak_ptr<Entity>, int damage, float angle
 
 void BF_Enemy_BlueBat::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                  bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
 BF_Enemy_LavaBat::BF_Enemy_LavaBat() : BobbingBat(1.5f, kBatSteer, 1.5f) {
@@ -307,7 +307,7 @@ bool BF_Enemy_LavaBat::TakeDamage(std::weak_ptr<Entity>, int damage, float angle
 
 void BF_Enemy_LavaBat::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                  bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
 }
 
 BF_TestBat::BF_TestBat() : BobbingBat(8.0f, 0.5f, 32.0f) { InitBat(*this, 0, false); }

@@ -5,6 +5,7 @@
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void BF_Enemy_BehemothFrontDmgRect::Update() {
 void BF_Enemy_BehemothFrontDmgRect::GetAttack(std::weak_ptr<Entity> victim, int& outDamage,
                                               float& angle, bool& flag, int& a, float& b,
                                               float& c) {
-  EnemyGetAttack(damage, victim, outDamage, angle, flag, a, b, c);
+  ContactAttack(damage, victim, outDamage, angle, flag, a, b, c);
 }
 
 std::shared_ptr<Entity> BF_Enemy_BehemothFrontDmgRect::TryCatch(std::weak_ptr<Entity>) {
@@ -64,10 +65,7 @@ void BF_Enemy_Behemoth::OnAdded(std::weak_ptr<Entity> self) {
   PlaceFrontRect();
   rect->prevX = rect->x;
   rect->prevY = rect->y;
-  if (const std::shared_ptr<Entity> me = self.lock();
-      me && services != nullptr && services->SpawnEntity != nullptr) {
-    services->SpawnEntity(me, rect);
-  }
+  HostSpawn(self.lock(), rect);
   Entity::OnAdded(std::move(self));
 }
 
@@ -93,16 +91,14 @@ void BF_Enemy_Behemoth::PlaceFrontRect() {
 }
 
 void BF_Enemy_Behemoth::Stamp() {
-  if (services != nullptr && services->SetCameraQuake != nullptr) {
-    services->SetCameraQuake(services->GameContext, kBehemothQuakeFrames, false);
-  }
+  HostQuake(*this, kBehemothQuakeFrames, false);
   PlayEntitySound(*this, L"BF_026_quake");
   const std::shared_ptr<Entity> me = weak_from_this().lock();
-  if (me && services != nullptr && services->SpawnEntity != nullptr) {
+  if (me && HostCanSpawn(*me)) {
     std::shared_ptr<Entity> puff = BF_PeSmoke::Create();
     puff->x = puff->prevX = x;
     puff->y = puff->prevY = y + kFrontOffsetY;
-    services->SpawnEntity(me, puff);
+    HostSpawn(me, puff);
   }
 }
 

@@ -20,7 +20,7 @@ void BF_Enemy_BlueCritter::SetAction(int action, int newDirection) {
 
 void BF_Enemy_BlueCritter::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                      bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
 bool BF_Enemy_BlueCritter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle,

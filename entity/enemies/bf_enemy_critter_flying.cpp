@@ -23,5 +23,5 @@ bool BF_Enemy_CritterFlying::TakeDamage(std::weak_ptr<Entity> attacker, int dama
 
 void BF_Enemy_CritterFlying::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                        bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(contactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(contactDamage, victim, damage, angle, flag, a, b, c);
 }

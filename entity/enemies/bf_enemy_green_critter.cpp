@@ -18,7 +18,7 @@ void BF_Enemy_GreenCritter::SetAction(int action, int newDirection) {
 
 void BF_Enemy_GreenCritter::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 bool BF_Enemy_GreenCritter::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle,

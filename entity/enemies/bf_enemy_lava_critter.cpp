@@ -18,7 +18,7 @@ void BF_Enemy_LavaCritter::SetAction(int action, int newDirection) {
 
 void BF_Enemy_LavaCritter::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                      bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kRedDemon, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kRedDemon, victim, damage, angle, flag, a, b, c);
 }
 
 namespace {

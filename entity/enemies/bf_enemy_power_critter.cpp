@@ -20,5 +20,5 @@ bool BF_Enemy_PowerCritter::TakeDamage(std::weak_ptr<Entity> attacker, int damag
 
 void BF_Enemy_PowerCritter::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(contactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(contactDamage, victim, damage, angle, flag, a, b, c);
 }

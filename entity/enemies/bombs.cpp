@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -65,8 +66,7 @@ void BombBob(Entity& bomb, float homeY) {
 }
 
 void BombQuake(const Entity& e, int frames) {
-  const EngineServiceTable* s = e.services;
-  if (s != nullptr && s->SetCameraQuake != nullptr) s->SetCameraQuake(s->GameContext, frames, false);
+  HostQuake(e, frames, false);
 }
 
 void BigBombExplode(Entity& bomb, bool& exploded) {
@@ -127,11 +127,7 @@ bool BigBombTakeDamage(Bomb& bomb, int damage, int& dealt) {
   } else {
     PlayEntitySound(bomb, L"BF_054_enemy_hurt_cool");
   }
-  const EngineServiceTable* s = bomb.services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, bomb.x, bomb.y - 16.0f, 0,
-                       bomb.weak_from_this());
-  }
+  HostDamageNumber(bomb, damage, bomb.x, bomb.y - 16.0f);
   return true;
 }
 
@@ -208,7 +204,7 @@ bool BF_Enemy_CounterBomb::TakeDamage(std::weak_ptr<Entity>, int damage, float, 
 
 void BF_Enemy_CounterBomb::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                      bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(kBigBombDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(kBigBombDamage, victim, damage, angle, flag, a, b, c);
 }
 
 void BF_Enemy_CounterBomb::SpawnSmallBombs() {
@@ -271,7 +267,7 @@ bool BF_Enemy_TrackingBomb::TakeDamage(std::weak_ptr<Entity> attacker, int damag
 
 void BF_Enemy_TrackingBomb::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(kBigBombDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(kBigBombDamage, victim, damage, angle, flag, a, b, c);
 }
 
 void BF_Enemy_TrackingBomb::SpawnSmallBombs() {
@@ -357,7 +353,7 @@ bool BF_Enemy_CounterBombSmall::TakeDamage(std::weak_ptr<Entity>, int damage, fl
 
 void BF_Enemy_CounterBombSmall::GetAttack(std::weak_ptr<Entity> victim, int& damage,
                                           float& angle, bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(contactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(contactDamage, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Small tracking bomb ----------------------------------------------------------------------
@@ -410,5 +406,5 @@ bool BF_Enemy_TrackingBombSmall::TakeDamage(std::weak_ptr<Entity> attacker, int 
 
 void BF_Enemy_TrackingBombSmall::GetAttack(std::weak_ptr<Entity> victim, int& damage,
                                            float& angle, bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(contactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(contactDamage, victim, damage, angle, flag, a, b, c);
 }

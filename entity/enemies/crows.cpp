@@ -7,6 +7,7 @@
 #include "entity/enemies/enemy_common.h"
 #include "entity/enemies/skulls.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
 #include "platform/win32/crt_rand.h"
 
@@ -119,7 +120,7 @@ bool BF_Enemy_Crow::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, b
 
 void BF_Enemy_Crow::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                               int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Skull-catching crow ----------------------------------------------------------------------
@@ -138,10 +139,7 @@ void BF_Enemy_Crow_SkullheadCatcher::SetAction(int, int newDirection) {
 }
 
 std::shared_ptr<BF_Enemy_Skullhead> BF_Enemy_Crow_SkullheadCatcher::NearestFreeSkullByPath() {
-  if (entityLayer == nullptr || services == nullptr || services->FindPathCell == nullptr) {
-    return nullptr;
-  }
-  const std::weak_ptr<Entity> self = weak_from_this();
+  if (entityLayer == nullptr) return nullptr;
   std::shared_ptr<BF_Enemy_Skullhead> best;
   float bestDistance = 9999.0f;
   for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
@@ -149,8 +147,8 @@ std::shared_ptr<BF_Enemy_Skullhead> BF_Enemy_Crow_SkullheadCatcher::NearestFreeS
     // Only a skullhead is a skull, whatever else carries its name.
     auto candidate = std::dynamic_pointer_cast<BF_Enemy_Skullhead>(e);
     if (!candidate || candidate->carrier.lock()) continue;
-    const PathCell* cell = services->FindPathCell(self, candidate->x / 16.0f,
-                                                  candidate->y / 16.0f, x / 16.0f, y / 16.0f);
+    const PathCell* cell =
+        HostPathCell(*this, candidate->x / 16.0f, candidate->y / 16.0f, x / 16.0f, y / 16.0f);
     if (cell == nullptr) continue;
     CrowPathRecord record;
     std::memcpy(&record, cell, sizeof record);  // read at once: valid only in this update
@@ -229,7 +227,7 @@ bool BF_Enemy_Crow_SkullheadCatcher::TakeDamage(std::weak_ptr<Entity>, int damag
 void BF_Enemy_Crow_SkullheadCatcher::GetAttack(std::weak_ptr<Entity> victim, int& damage,
                                                float& angle, bool& flag, int& a, float& b,
                                                float& c) {
-  EnemyGetAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
 }
 
 std::shared_ptr<Entity> BF_Enemy_Crow_SkullheadCatcher::TryCatch(std::weak_ptr<Entity>) {

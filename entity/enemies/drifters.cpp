@@ -65,14 +65,14 @@ BF_Enemy_RedLeech::BF_Enemy_RedLeech() : BF_Enemy_Leech(4, 4, 3.0f, 0) {}
 
 void BF_Enemy_RedLeech::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 BF_Enemy_YellowLeech::BF_Enemy_YellowLeech() : BF_Enemy_Leech(2, 2, 1.5f, 1) {}
 
 void BF_Enemy_YellowLeech::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                      bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Green beetle -----------------------------------------------------------------------------
@@ -124,5 +124,5 @@ bool BF_Enemy_GreenBeetleH::TakeDamage(std::weak_ptr<Entity>, int damage, float 
 
 void BF_Enemy_GreenBeetleH::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }

@@ -6,6 +6,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/pe_lights.h"
 
 void InitEnemy(Entity& e, int life, int exp, float boxLeft, float boxTop, float boxRight,
@@ -29,64 +30,9 @@ void ShowOnlyLayer(Entity& e, int visible, int layerCount) {
   }
 }
 
-bool EnemyTakeDamage(Entity& self, const EnemyDamageRow& row, int damage, float angle,
-                     float strength, int& dealt, EnemyDeathHook onDeath) {
-  if (damage == 0) return false;
-  dealt = damage;
-  self.hurtTimer = kEnemyHurtFrames;
-  self.life -= damage;
-  if (self.life < 1) {
-    PlayEntitySound(self, row.deathSound);
-    // An entity outside shared ownership (never added) has no smoke or pick-ups to parent.
-    const std::shared_ptr<Entity> me = self.weak_from_this().lock();
-    if (row.waterSmoke) {
-      SpawnWaterSmokeBurst(me, self.x, self.y, row.smokePuffs);
-    } else {
-      SpawnSmokeBurst(me, self.x, self.y, row.smokePuffs);
-    }
-    self.life = 0;
-    DropPickup(me, self.x, self.y, self.exp);
-    self.Remove();
-    if (onDeath != nullptr) onDeath(self);
-  } else {
-    PlayEntitySound(self, row.hurtSound);
-  }
-  if (strength > 0.0f) {
-    const float radians = angle * kRadiansPerDegree;
-    self.vx = std::cos(radians) * strength;
-    self.vy = std::sin(radians) * strength - 1.0f;
-  }
-  if (row.lurchByFacing) self.vx = self.direction == 1 ? 1.0f : -1.0f;
-  const EngineServiceTable* s = self.services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, self.x, self.y - row.numberOffsetY, 0,
-                       self.weak_from_this());
-  }
-  return true;
-}
-
-void EnemyGetAttack(int contactDamage, const std::weak_ptr<Entity>& victim, int& damage,
-                    float& angle, bool& flag, int& fourth, float& strength, float& sixth) {
-  damage = contactDamage;
-  if (const std::shared_ptr<Entity> v = victim.lock()) {
-    angle = v->direction == 1 ? kAttackAngleVictimFacesRight : kAttackAngleVictimFacesLeft;
-  }
-  flag = true;
-  fourth = 0;
-  strength = 1.0f;
-  sixth = 2.0f;
-}
-
 void RemoveWithChild(Entity& self, const std::weak_ptr<Entity>& child) {
   if (const std::shared_ptr<Entity> c = child.lock()) c->Remove();
   self.alive = 0;
-}
-
-void CollideKeepingVelocity(Entity& self) {
-  const float vx = self.vx, vy = self.vy;
-  self.Entity::CollideWithMap();
-  self.vx = vx;
-  self.vy = vy;
 }
 
 void SetFacingAnimation(Entity& self, int direction, const wchar_t* left, const wchar_t* right) {
@@ -124,9 +70,7 @@ void GroundStepTail(Entity& self) {
 }
 
 std::shared_ptr<Entity> LockNearestTarget(const Entity& self) {
-  const EngineServiceTable* s = self.services;
-  if (s == nullptr || s->FindNearestGlobalEntity == nullptr) return nullptr;
-  return s->FindNearestGlobalEntity(s->GameContext, self.x, self.y).lock();
+  return HostNearestGlobal(self, self.x, self.y);
 }
 
 void FaceTarget(Entity& self, const Entity& target) { self.direction = self.x <= target.x ? 1 : 0; }
@@ -153,8 +97,7 @@ void UnitVectorTowards(float x0, float y0, float x1, float y1, float& ux, float&
 }
 
 int ReadDifficulty(const Entity& self) {
-  if (self.services == nullptr || self.services->DifficultyPointer == nullptr) return 0;
-  return *self.services->DifficultyPointer;
+  return HostDifficulty(self, 0);
 }
 
 void BlinkStep(Entity& self, int& blinkTimer) {
@@ -189,14 +132,14 @@ bool LedgeAhead(Entity& self, float dx, float dy, bool ceiling, bool passThrough
 
 std::weak_ptr<Entity> SpawnLightCompanion(const std::shared_ptr<Entity>& self, bool isLight,
                                           uint32_t tint) {
-  if (!self || self->services == nullptr || self->services->SpawnEntity == nullptr) return {};
+  if (!self) return {};
   std::shared_ptr<Entity> light = BF_PeLightFade::Create();
   light->isLight = isLight ? 1 : 0;
   light->tintColor = tint;
   light->owner = self;
   light->x = self->x;
   light->y = self->y;
-  self->services->SpawnEntity(self, light);
+  if (!HostSpawn(self, light)) return {};
   return light;
 }
 

@@ -1,13 +1,13 @@
-// What every enemy class shares: the construction defaults, the shared reactions that many
-// classes answer with the same body (damage reaction, contact attack, attaching the embedded
-// states, removing a child with its owner, map collision that keeps the velocity, the beetle's
-// facing), and the small steps the families repeat (ground tail, target lock and facing, aim and
-// unit vectors, blinking, the ledge probe, the light companion, the creator).
+// What every enemy class shares: the construction defaults, the rows of the shared reactions
+// (the damage reaction and contact attack themselves are the framework's, combat_bodies.h, and
+// the velocity-keeping map collision the shot kit's, shot_kit.h), attaching the embedded states,
+// removing a child with its owner, the beetle's facing, and the small steps the families repeat
+// (ground tail, target lock and facing, aim and unit vectors, blinking, the ledge probe, the
+// light companion, the creator).
 //
 // The shared bodies are free functions taking the values that tell the classes apart (a damage
-// row, a contact damage), so that classes of any family (projectiles, bosses and scripted
-// characters too) call the same code. Each enemy class derives from Entity, ActionEntity or
-// BF_Fish and owns all of its data.
+// row, a contact damage), so that classes of any family call the same code. Each enemy class
+// derives from Entity, ActionEntity or BF_Fish and owns all of its data.
 //
 // Units: map pixels, pixels per step (1/60 s), angles in degrees (0 right, 90 down).
 // Randomness: the plug-in's own rand() (win32::CrtRand). Thread: game thread only.
@@ -17,16 +17,17 @@
 #include <set>
 #include <string>
 
+#include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_state.h"
+#include "entity/framework/shot_kit.h"
 
 // ---- Construction defaults ----------------------------------------------------------------
 
 inline constexpr const wchar_t* kEnemySheet = kBrackenfellSheet;  // every enemy draws from it
 inline constexpr int kEnemyRearmFrames = 60;      // contact attack re-arms after a hit
 inline constexpr int kEnemyHitMemoryFrames = 60;  // a victim stays remembered this long
-inline constexpr int kEnemyHurtFrames = 30;       // hurtTimer set by every damage reaction
 
 // group 2, the enemy sheet, life = maxLife = `life`, `exp`, the hit box (distances from the
 // centre), contact re-arm and hit memory 60 frames.
@@ -43,17 +44,7 @@ std::shared_ptr<Entity> MakeEnemy() {
 
 // ---- Damage reactions -------------------------------------------------------------------------
 
-// The values that tell the damage reactions apart.
-struct EnemyDamageRow {
-  const wchar_t* deathSound;
-  int smokePuffs;
-  const wchar_t* hurtSound;
-  bool waterSmoke = false;      // sea creatures die in water-coloured smoke
-  bool lurchByFacing = false;   // after the knock-back vx := 1.0 facing right, else -1.0
-  float numberOffsetY = 16.0f;  // the damage number is shown this far above the centre
-};
-
-// The rows, named after one class that uses each.
+// The rows of EnemyTakeDamage (combat_bodies.h), named after one class that uses each.
 namespace EnemyDamageRows {
 inline constexpr EnemyDamageRow kCritterPurple{L"BF_071_little_crash", 8, L"BF_051_enemy_hurt"};
 inline constexpr EnemyDamageRow kPolishBaby{L"BF_071_little_crash", 16, L"BF_051_enemy_hurt"};
@@ -63,19 +54,6 @@ inline constexpr EnemyDamageRow kPignon{L"BF_071_little_crash", 8, L"BF_055_enem
                                         true};
 inline constexpr EnemyDamageRow kFuzz{L"BF_070_expl_small", 4, L"BF_021_bubble"};
 }  // namespace EnemyDamageRows
-
-// Called right after a dying enemy's Remove (before its knock-back and damage number).
-using EnemyDeathHook = void (*)(Entity& self);
-
-// The usual damage reaction: a damage of 0 is refused (false, nothing changes). Otherwise
-// dealt := damage, hurtTimer := 30, life -= damage; at life below 1 the death sound, the smoke
-// burst at (x, y) with the row's puffs, life := 0, DropPickup at (x, y) with exp, Remove, then
-// `onDeath`; otherwise the hurt sound. Then, for a strength above 0, the knock-back
-// vx = cos(angle) * strength, vy = sin(angle) * strength - 1 (and the row's lurch); then
-// AddDamageNumber(damage, x, y - offset, kind 0, self) when the host has a damage-number
-// context. True.
-bool EnemyTakeDamage(Entity& self, const EnemyDamageRow& row, int damage, float angle,
-                     float strength, int& dealt, EnemyDeathHook onDeath = nullptr);
 
 // ---- Contact attacks --------------------------------------------------------------------------
 
@@ -90,14 +68,7 @@ inline constexpr int kRedDemon = 6;
 inline constexpr int kElectricCircle = 10;
 }  // namespace EnemyAttackRows
 
-inline constexpr float kAttackAngleVictimFacesRight = 225.0f;
-inline constexpr float kAttackAngleVictimFacesLeft = 315.0f;
-
-// The usual contact attack: damage := `contactDamage`; when the victim still exists, angle :=
-// 225 if it faces right else 315 (thrown up and back), else the angle is left as the caller
-// set it; flag 1, fourth value 0, strength 1.0, sixth value 2.0.
-void EnemyGetAttack(int contactDamage, const std::weak_ptr<Entity>& victim, int& damage,
-                    float& angle, bool& flag, int& fourth, float& strength, float& sixth);
+// The contact attack of every row is ContactAttack (combat_bodies.h) with the row's damage.
 
 // ---- Other shared bodies ----------------------------------------------------------------------
 
@@ -119,10 +90,6 @@ void StepStates(States&... states) {
 
 // An owner's Remove: the child's Remove when it still lives, then the owner's alive := 0.
 void RemoveWithChild(Entity& self, const std::weak_ptr<Entity>& child);
-
-// The host's map collision that records the contacts but never stops the entity: vx and vy are
-// put back afterwards.
-void CollideKeepingVelocity(Entity& self);
 
 // Stores the direction (0 left, 1 right) and sets the animation of that facing.
 void SetFacingAnimation(Entity& self, int direction, const wchar_t* left, const wchar_t* right);

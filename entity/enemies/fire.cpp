@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/pe_lights.h"
 #include "platform/win32/crt_rand.h"
 
@@ -105,7 +106,7 @@ bool BF_Enemy_FireWhirrr::TakeDamage(std::weak_ptr<Entity>, int damage, float an
 
 void BF_Enemy_FireWhirrr::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Companions -------------------------------------------------------------------------------
@@ -229,7 +230,7 @@ bool BF_Enemy_FireSpriteSmall::TakeDamage(std::weak_ptr<Entity>, int damage, flo
 
 void BF_Enemy_FireSpriteSmall::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                          bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 void BF_Enemy_FireSpriteSmall::OnHit(std::weak_ptr<Entity>) {
@@ -258,14 +259,14 @@ bool LargeFireSprite::TakeDamage(std::weak_ptr<Entity>, int damage, float angle,
     life = 0;
     DropPickup(me, x, y, exp);
     // Four small sprites of this colour, up-left, up-right, down-left, down-right.
-    if (services != nullptr && services->SpawnEntity != nullptr) {
+    if (me && HostCanSpawn(*this)) {
       for (int keypad : {7, 9, 1, 3}) {
         const std::shared_ptr<BF_Enemy_FireSpriteSmall> small = BF_Enemy_FireSpriteSmall::Create();
         small->isBlue = blue_;
         small->SetMoveDirection(keypad);
         small->x = small->prevX = x;
         small->y = small->prevY = y;
-        services->SpawnEntity(me, small);
+        HostSpawn(me, small);
       }
     }
     Remove();
@@ -277,17 +278,13 @@ bool LargeFireSprite::TakeDamage(std::weak_ptr<Entity>, int damage, float angle,
     vx = std::cos(radians) * b;
     vy = std::sin(radians) * b - 1.0f;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - kSpriteRow.numberOffsetY, 0,
-                       weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - kSpriteRow.numberOffsetY);
   return true;
 }
 
 void LargeFireSprite::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                 bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
 }
 
 void LargeFireSprite::QuenchInWater() {

@@ -9,6 +9,7 @@
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
 #include "platform/win32/crt_rand.h"
 
@@ -30,10 +31,7 @@ int FishTurnDelay() { return win32::CrtRand() % 21 + 20; }
 // the entity's layer; null without the service. Valid until the end of the current update.
 const PathCell* FishPathCell(Entity& self, float targetX, float targetY, float queryColumn,
                              float queryRow) {
-  const EngineServiceTable* s = self.services;
-  if (s == nullptr || s->FindPathCell == nullptr) return nullptr;
-  return s->FindPathCell(self.weak_from_this(), targetX / 16.0f, targetY / 16.0f, queryColumn,
-                         queryRow);
+  return HostPathCell(self, targetX / 16.0f, targetY / 16.0f, queryColumn, queryRow);
 }
 
 }  // namespace
@@ -141,17 +139,14 @@ bool BF_Fish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, i
     vx = std::cos(radians) * strength;
     vy = std::sin(radians) * strength - 1.0f;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - 16.0f, 0, weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
 }
 
 void BF_Fish::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
                         float& b, float& c) {
   if (!collision.inWater) return;
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
 std::shared_ptr<Entity> BF_Fish::TryCatch(std::weak_ptr<Entity>) {
@@ -253,10 +248,7 @@ void BF_Enemy_Chinfish::OnFleeEnd() { anchorPending = true; }
 BF_Enemy_Redfish::BF_Enemy_Redfish() : BF_Fish(2, 0, 4.0f, 6.0f, 0.7f) {}
 
 void BF_Enemy_Redfish::OnAdded(std::weak_ptr<Entity> self) {
-  if (services != nullptr && services->DifficultyPointer != nullptr &&
-      *services->DifficultyPointer == 0) {
-    easyMode = true;
-  }
+  if (HostIsEasy(*this)) easyMode = true;
   BF_Fish::OnAdded(std::move(self));
 }
 
@@ -294,29 +286,20 @@ void BF_Enemy_Redfish::Swim() {
   }
   threats.clear();
   const float range = easyMode ? kEasyRange : kRange;
-  const EngineServiceTable* s = services;
-  if (s != nullptr) {
-    if (s->GetEntityTable != nullptr) {
-      if (const EntityLayerMap* table = s->GetEntityTable(s->EntityResContext)) {
-        for (const auto& [mapLayer, entityLayer] : ViewOf(*table)) {
-          if (mapLayer == nullptr || ViewOf(*mapLayer).LayerType != kMainLayer ||
-              entityLayer == nullptr) {
-            continue;
-          }
-          for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
-            if (e && e->load.name == L"fishhook") ConsiderThreat(e, range);
-          }
-        }
+  if (const EntityLayerMap* table = HostEntityTable(*this)) {
+    for (const auto& [mapLayer, entityLayer] : ViewOf(*table)) {
+      if (mapLayer == nullptr || ViewOf(*mapLayer).LayerType != kMainLayer ||
+          entityLayer == nullptr) {
+        continue;
+      }
+      for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
+        if (e && e->load.name == L"fishhook") ConsiderThreat(e, range);
       }
     }
-    if (s->GetGlobalEntityMap != nullptr) {
-      if (const GlobalEntityMap* globals = s->GetGlobalEntityMap(s->GameContext)) {
-        for (const auto& [id, ref] : *globals) {
-          const std::shared_ptr<Entity> e = ref.lock();
-          if (e && e->load.name != L"null") ConsiderThreat(e, range);
-        }
-      }
-    }
+  }
+  for (const auto& [id, ref] : HostGlobalEntities(*this)) {
+    const std::shared_ptr<Entity> e = ref.lock();
+    if (e && e->load.name != L"null") ConsiderThreat(e, range);
   }
   if (threats.empty()) {
     ImpulseSwim(swimTimer, L"ls_redfish_swim_l", L"ls_redfish_swim_r");

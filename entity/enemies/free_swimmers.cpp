@@ -8,6 +8,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -20,9 +21,7 @@ void SwimmerStopTiny(float& v) {
 
 // The nearest visible target, locked; empty without the service or a target.
 std::shared_ptr<Entity> SwimmerVisibleTarget(const Entity& self) {
-  const EngineServiceTable* s = self.services;
-  if (s == nullptr || s->FindNearestVisibleGlobalEntity == nullptr) return nullptr;
-  return s->FindNearestVisibleGlobalEntity(s->GameContext, self.x, self.y).lock();
+  return HostNearestVisibleGlobal(self, self.x, self.y);
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ bool BF_Enemy_Shrimp::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool,
 
 void BF_Enemy_Shrimp::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                                 int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Starfish ---------------------------------------------------------------------------------
@@ -217,7 +216,7 @@ bool BF_Enemy_Starfish::TakeDamage(std::weak_ptr<Entity>, int damage, float, boo
 
 void BF_Enemy_Starfish::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Jelly ------------------------------------------------------------------------------------
@@ -304,5 +303,5 @@ bool BF_Enemy_Jelly::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, 
 
 void BF_Enemy_Jelly::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                                int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
 }

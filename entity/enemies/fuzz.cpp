@@ -5,6 +5,7 @@
 
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool BF_Enemy_Fuzz::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, b
 
 void BF_Enemy_Fuzz::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                               int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Core -------------------------------------------------------------------------------------
@@ -96,9 +97,7 @@ void BF_Enemy_FuzzCore::OnAdded(std::weak_ptr<Entity> self) {
     const float r = fuzz->orbitAngle * kRadiansPerDegree;
     fuzz->x = fuzz->prevX = x + std::sin(r) * BF_Enemy_Fuzz::kOrbitHalfWidth;
     fuzz->y = fuzz->prevY = y + std::cos(r) * BF_Enemy_Fuzz::kOrbitHalfHeight;
-    if (core && services != nullptr && services->SpawnEntity != nullptr) {
-      services->SpawnEntity(core, fuzz);
-    }
+    HostSpawn(core, fuzz);
   }
   Entity::OnAdded(std::move(self));
 }
@@ -131,5 +130,5 @@ bool BF_Enemy_FuzzCore::TakeDamage(std::weak_ptr<Entity>, int damage, float angl
 
 void BF_Enemy_FuzzCore::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }

@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -24,9 +25,7 @@ void InitGaudi(Entity& e, int exp) {
 }
 
 bool CentreInView(const Entity& e) {
-  const EngineServiceTable* s = e.services;
-  return s != nullptr && s->IsPointInView != nullptr &&
-         s->IsPointInView(s->EntityResContext, e.x, e.y);
+  return HostIsPointInView(e, e.x, e.y);
 }
 
 void SoundInView(const Entity& e, const wchar_t* name) {
@@ -208,11 +207,7 @@ bool gaudi::TakeDamage(Entity& self, int& state, int damage, float angle, float 
     self.vx = std::cos(radians) * strength;
     self.vy = std::sin(radians) * strength - 1.0f;
   }
-  const EngineServiceTable* s = self.services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, self.x, self.y - 16.0f, 0,
-                       self.weak_from_this());
-  }
+  HostDamageNumber(self, damage, self.x, self.y - 16.0f);
   return true;
 }
 
@@ -220,7 +215,7 @@ void gaudi::GetAttack(const Entity& self, int contactDamage, const std::weak_ptr
                       int& damage, float& angle, bool& flag, int& fourth, float& strength,
                       float& sixth) {
   if (self.life <= 0) return;
-  EnemyGetAttack(contactDamage, victim, damage, angle, flag, fourth, strength, sixth);
+  ContactAttack(contactDamage, victim, damage, angle, flag, fourth, strength, sixth);
 }
 
 // ---- Walker -----------------------------------------------------------------------------------
@@ -346,9 +341,7 @@ void BF_Enemy_GaudiFly::SetAction(int, int newDirection) {
 namespace {
 
 std::shared_ptr<Entity> NearestSeenTarget(const Entity& self) {
-  const EngineServiceTable* s = self.services;
-  if (s == nullptr || s->FindNearestVisibleGlobalEntity == nullptr) return nullptr;
-  return s->FindNearestVisibleGlobalEntity(s->GameContext, self.x, self.y).lock();
+  return HostNearestVisibleGlobal(self, self.x, self.y);
 }
 
 }  // namespace

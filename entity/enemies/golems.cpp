@@ -8,6 +8,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
 
@@ -20,8 +21,7 @@ constexpr float kGolemMaxFall = 2.998046875f;
 constexpr float kGolemRumbleStep = 32.0f;
 
 bool GolemEasyMode(const Entity& e) {
-  const EngineServiceTable* s = e.services;
-  return s != nullptr && s->DifficultyPointer != nullptr && *s->DifficultyPointer == 0;
+  return HostIsEasy(e);
 }
 
 std::shared_ptr<Entity> GolemSelf(Entity& e) { return e.weak_from_this().lock(); }
@@ -57,7 +57,7 @@ void GolemRumble(Entity& e, float& distance) {
 void GolemAttack(int contactDamage, float contactStrength, const std::weak_ptr<Entity>& victim,
                  int& damage, float& angle, bool& flag, int& fourth, float& strength,
                  float& sixth) {
-  EnemyGetAttack(contactDamage, victim, damage, angle, flag, fourth, strength, sixth);
+  ContactAttack(contactDamage, victim, damage, angle, flag, fourth, strength, sixth);
   strength = contactStrength;
 }
 
@@ -137,10 +137,7 @@ bool BF_Enemy_Golem::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, 
     vx = std::cos(radians) * b;
     vy = std::sin(radians) * b - 1.0f;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - 16.0f, 0, weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
 }
 
@@ -207,8 +204,7 @@ void BF_Enemy_Golem::LandingPuffs() {
 }
 
 void BF_Enemy_Golem::Quake() {
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->SetCameraQuake != nullptr) s->SetCameraQuake(s->GameContext, 30, false);
+  HostQuake(*this, 30, false);
 }
 
 // ---- Paper ------------------------------------------------------------------------------------
@@ -555,5 +551,5 @@ void BF_Enemy_GolemScissorsClone::Update() {
 void BF_Enemy_GolemScissorsClone::GetAttack(std::weak_ptr<Entity> victim, int& damage,
                                             float& angle, bool& flag, int& a, float& b,
                                             float& c) {
-  EnemyGetAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
 }

@@ -173,7 +173,7 @@ bool BF_Enemy_GraveKeeper::TakeDamage(std::weak_ptr<Entity> attacker, int damage
 
 void BF_Enemy_GraveKeeper::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                      bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Sunstone wall -----------------------------------------------------------------------------

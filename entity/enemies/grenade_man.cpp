@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -18,10 +19,7 @@ constexpr float kGrenadeManMaxFall = 2.998046875f;
 constexpr float kGrenadeSpeed = 4.0f;
 
 void GrenadierDamageNumber(Entity& e, int damage) {
-  const EngineServiceTable* s = e.services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, e.x, e.y - 16.0f, 0, e.weak_from_this());
-  }
+  HostDamageNumber(e, damage, e.x, e.y - 16.0f);
 }
 
 }  // namespace
@@ -152,7 +150,7 @@ bool BF_Enemy_GrenadeMan::TakeDamage(std::weak_ptr<Entity>, int damage, float an
 
 void BF_Enemy_GrenadeMan::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Buyobuyo base ----------------------------------------------------------------------------
@@ -238,5 +236,5 @@ bool BF_Enemy_BuyoBuyoBase::TakeDamage(std::weak_ptr<Entity>, int damage, float,
 void BF_Enemy_BuyoBuyoBase::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {
   if (life <= 0) return;
-  EnemyGetAttack(1, victim, damage, angle, flag, a, b, c);
+  ContactAttack(1, victim, damage, angle, flag, a, b, c);
 }

@@ -8,6 +8,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -23,11 +24,7 @@ void InitGroundJumper(Entity& e, int life, int exp, float l, float t, float r, f
 }
 
 void AddDamageNumberOf(Entity& self, int damage) {
-  const EngineServiceTable* s = self.services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, self.x, self.y - 16.0f, 0,
-                       self.weak_from_this());
-  }
+  HostDamageNumber(self, damage, self.x, self.y - 16.0f);
 }
 
 // Frog and puchi states.
@@ -202,7 +199,7 @@ bool BF_Enemy_Crab::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, i
 
 void BF_Enemy_Crab::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                               int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Hoppy ------------------------------------------------------------------------------------
@@ -287,7 +284,7 @@ bool BF_Enemy_Hoppy::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, 
 
 void BF_Enemy_Hoppy::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Frog and puchi ---------------------------------------------------------------------------
@@ -312,7 +309,7 @@ bool BF_Enemy_Frog::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, b
 
 void BF_Enemy_Frog::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                               int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 BF_Enemy_Puchi::BF_Enemy_Puchi() {
@@ -338,5 +335,5 @@ bool BF_Enemy_Puchi::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, 
 
 void BF_Enemy_Puchi::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }

@@ -3,6 +3,7 @@
 #include "entity/bosses/wall_trace.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 
 namespace {
@@ -12,9 +13,7 @@ constexpr EnemyDamageRow kLaserTrapDamageRow{L"BF_072_big_crash", 16, L"BF_054_e
 
 // The nearest global entity, or an empty reference without the service.
 std::weak_ptr<Entity> LaserTrapNearestTarget(const Entity& self) {
-  const EngineServiceTable* s = self.services;
-  if (s == nullptr || s->FindNearestGlobalEntity == nullptr) return {};
-  return s->FindNearestGlobalEntity(s->GameContext, self.x, self.y);
+  return HostNearestGlobal(self, self.x, self.y);
 }
 
 }  // namespace
@@ -193,5 +192,5 @@ void BF_Enemy_LaserTrapBlade::Update() {
 
 void BF_Enemy_LaserTrapBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                         bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
 }

@@ -5,6 +5,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 
@@ -62,17 +63,14 @@ bool BF_Enemy_Mannan::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool,
     state = MannanState::kFlinch;
     stateTimer = 0;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - 16.0f, 0, weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
 }
 
 void BF_Enemy_Mannan::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                 bool& flag, int& a, float& b, float& c) {
   if (life <= 0) return;
-  EnemyGetAttack(3, victim, damage, angle, flag, a, b, c);
+  ContactAttack(3, victim, damage, angle, flag, a, b, c);
 }
 
 BF_Enemy_MannanBlade::BF_Enemy_MannanBlade(const std::shared_ptr<Entity>& ownerEntity) {
@@ -114,5 +112,5 @@ void BF_Enemy_MannanBlade::Update() {
 
 void BF_Enemy_MannanBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                      bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }

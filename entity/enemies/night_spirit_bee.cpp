@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -47,9 +48,7 @@ void BF_Enemy_NightSpirit::FrameStep(int first, int last) {
 }
 
 std::shared_ptr<Entity> BF_Enemy_NightSpirit::TargetOnFacingSide() const {
-  const EngineServiceTable* s = services;
-  if (s == nullptr || s->FindNearestGlobalEntityOnSide == nullptr) return nullptr;
-  return s->FindNearestGlobalEntityOnSide(s->GameContext, x, y, direction).lock();
+  return HostNearestGlobalOnSide(*this, x, y, direction);
 }
 
 void BF_Enemy_NightSpirit::Update() {
@@ -61,9 +60,7 @@ void BF_Enemy_NightSpirit::Update() {
   const int stepped = state;
   switch (state) {
     case kHidden: {
-      const EngineServiceTable* s = services;
-      if (s == nullptr || s->IsPointInView == nullptr ||
-          !s->IsPointInView(s->EntityResContext, x, y)) {
+      if (!HostIsPointInView(*this, x, y)) {
         break;
       }
       const std::shared_ptr<Entity> t = TargetOnFacingSide();
@@ -163,10 +160,7 @@ bool BF_Enemy_NightSpirit::TakeDamage(std::weak_ptr<Entity>, int damage, float a
     vx = std::cos(radians) * b;
     floatSpeed = std::sin(radians) * b - 1.0f;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - 32.0f, 0, weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - 32.0f);
   return true;
 }
 
@@ -217,5 +211,5 @@ bool BF_Enemy_Bee::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bo
 
 void BF_Enemy_Bee::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,
                              int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }

@@ -82,5 +82,5 @@ bool BF_Enemy_PignonBase::TakeDamage(std::weak_ptr<Entity>, int damage, float an
 
 void BF_Enemy_PignonBase::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }

@@ -7,6 +7,7 @@
 #include "entity/enemies/sea_creatures.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -40,9 +41,8 @@ void BF_Enemy_Piranha::SetAction(int newAction, int newDirection) {
 }
 
 void BF_Enemy_Piranha::Dash() {
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->FindNearestGlobalEntity != nullptr) {
-    const std::shared_ptr<Entity> t = s->FindNearestGlobalEntity(s->GameContext, x, y).lock();
+  {
+    const std::shared_ptr<Entity> t = HostNearestGlobal(*this, x, y);
     if (t && (t->x != x || t->y != y)) {
       const float dx = t->x - x, dy = t->y - y;
       float theta = AimDegrees(dx, dy);
@@ -109,5 +109,5 @@ bool BF_Enemy_Piranha::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool
 
 void BF_Enemy_Piranha::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                  bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyoBounce, victim, damage, angle, flag, a, b, c);
 }

@@ -8,6 +8,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -130,9 +131,7 @@ bool BF_Enemy_Polish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle,
       auto baby = std::make_shared<BF_Enemy_PolishBaby>();
       baby->x = baby->prevX = x;
       baby->y = baby->prevY = y;
-      if (me && services != nullptr && services->SpawnEntity != nullptr) {
-        services->SpawnEntity(me, baby);
-      }
+      HostSpawn(me, baby);
     }
     Remove();
   } else {
@@ -143,16 +142,13 @@ bool BF_Enemy_Polish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle,
     vx = std::cos(radians) * b;
     vy = std::sin(radians) * b - 1.0f;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - 16.0f, 0, weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
 }
 
 void BF_Enemy_Polish::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                 bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kElectricCircle, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Baby -------------------------------------------------------------------------------------
@@ -187,5 +183,5 @@ bool BF_Enemy_PolishBaby::TakeDamage(std::weak_ptr<Entity>, int damage, float an
 
 void BF_Enemy_PolishBaby::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }

@@ -6,6 +6,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/pe_spark.h"
 #include "platform/win32/crt_rand.h"
 
@@ -112,10 +113,7 @@ bool BF_Enemy_RollRock::TakeDamage(std::weak_ptr<Entity> attacker, int damage, f
     vx = std::cos(radians) * strength;
     vy = std::sin(radians) * strength - 1.0f;
   }
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, x, y - 16.0f, 0, weak_from_this());
-  }
+  HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "entity/enemies/sea_creatures.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool BF_Enemy_SandDragon::TakeDamage(std::weak_ptr<Entity>, int damage, float, b
 
 void BF_Enemy_SandDragon::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 void BF_Enemy_SandDragon::ShowSand(bool shown) {
@@ -87,9 +88,7 @@ void BF_Enemy_SandDragon::SetRiseY() {
 }
 
 std::weak_ptr<Entity> BF_Enemy_SandDragon::FindVisibleTarget(float fromY) const {
-  const EngineServiceTable* s = services;
-  if (s == nullptr || s->FindNearestVisibleGlobalEntity == nullptr) return {};
-  return s->FindNearestVisibleGlobalEntity(s->GameContext, x, fromY);
+  return HostNearestVisibleGlobal(*this, x, fromY);
 }
 
 void BF_Enemy_SandDragon::Update() {
@@ -213,7 +212,7 @@ void BF_Enemy_SandDragonBlade::Update() {
 
 void BF_Enemy_SandDragonBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                          bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Sand beetle ------------------------------------------------------------------------------
@@ -270,7 +269,7 @@ bool BF_Enemy_SandBeetle::TakeDamage(std::weak_ptr<Entity>, int damage, float an
 
 void BF_Enemy_SandBeetle::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                     bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Sandcroc ---------------------------------------------------------------------------------
@@ -372,5 +371,5 @@ bool BF_Enemy_Sandcroc::TakeDamage(std::weak_ptr<Entity>, int amount, float angl
 
 void BF_Enemy_Sandcroc::GetAttack(std::weak_ptr<Entity> victim, int& outDamage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(damage, victim, outDamage, angle, flag, a, b, c);
+  ContactAttack(damage, victim, outDamage, angle, flag, a, b, c);
 }

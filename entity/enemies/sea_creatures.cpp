@@ -7,6 +7,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ constexpr AimedShotLook kOctopusShot{4.0f, L"pe_octopusshot_disappear",
                                      BF_Enemy_OctopusBlade::kRemovedAtFrame};
 
 void ShowSeaDamageNumber(Entity& self, int damage) {
-  const EngineServiceTable* s = self.services;
-  if (s != nullptr && s->DamageNumberContext != nullptr && s->AddDamageNumber != nullptr) {
-    s->AddDamageNumber(s->DamageNumberContext, damage, self.x, self.y - 16.0f, 0,
-                       self.weak_from_this());
-  }
+  HostDamageNumber(self, damage, self.x, self.y - 16.0f);
 }
 
 // "_l"/"_r" by direction, then "u" on the ceiling or "d" on the floor.
@@ -73,13 +70,11 @@ void BF_Enemy_Octopus::SetAction(int, int newDirection) {
 }
 
 void BF_Enemy_Octopus::Update() {
-  const EngineServiceTable* s = services;
   if (shotCooldown > 0) {
     --shotCooldown;
-  } else if (s != nullptr && s->FindNearestVisibleGlobalEntityOnSide != nullptr) {
+  } else {
     const int side = direction == 0 ? 0 : 1;
-    const std::shared_ptr<Entity> target =
-        s->FindNearestVisibleGlobalEntityOnSide(s->GameContext, x, y, side).lock();
+    const std::shared_ptr<Entity> target = HostNearestVisibleGlobalOnSide(*this, x, y, side);
     if (target && std::fabs(target->x - x) < kShotRangeX &&
         std::fabs(target->y - y) < kShotRangeY) {
       PlayEntitySound(*this, L"BF_sea_enemy_shot1");
@@ -127,7 +122,7 @@ bool BF_Enemy_Octopus::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool
 
 void BF_Enemy_Octopus::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                  bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Octopus blade ----------------------------------------------------------------------------
@@ -160,7 +155,7 @@ void BF_Enemy_OctopusBlade::Update() { StepAimedShot(*this, action, vanishing, k
 
 void BF_Enemy_OctopusBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                       bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kHoppy, victim, damage, angle, flag, a, b, c);
 }
 
 void BF_Enemy_OctopusBlade::OnHit(std::weak_ptr<Entity>) { StartVanishing(); }
@@ -197,20 +192,12 @@ void BF_Enemy_SeaSmile::JumpAcross() {
 }
 
 bool BF_Enemy_SeaSmile::TargetInLine() {
-  const EngineServiceTable* s = services;
-  if (s == nullptr || s->GetGlobalEntityMap == nullptr || s->IsSightBlocked == nullptr) {
-    return false;
-  }
-  const GlobalEntityMap* globals = s->GetGlobalEntityMap(s->GameContext);
-  if (globals == nullptr) return false;
-  for (const auto& [id, ref] : *globals) {
+  for (const auto& [id, ref] : HostGlobalEntities(*this)) {
     const std::shared_ptr<Entity> e = ref.lock();
     if (!e || e->load.name == L"null" || e->hidden) continue;
     const bool beyond = inverted ? e->y > y : e->y < y;
     if (!beyond || std::fabs(e->x - x) > kLineWidth) continue;
-    if (s->IsSightBlocked(weak_from_this(), x / 16.0f, y / 16.0f, e->x / 16.0f, e->y / 16.0f)) {
-      continue;
-    }
+    if (!HostSightIsClear(*this, x / 16.0f, y / 16.0f, e->x / 16.0f, e->y / 16.0f)) continue;
     return true;
   }
   return false;
@@ -236,11 +223,8 @@ void BF_Enemy_SeaSmile::Update() {
   }
   animation = BySide(direction, inverted, L"ls_seaslime_stand_ld", L"ls_seaslime_stand_rd",
                      L"ls_seaslime_stand_lu", L"ls_seaslime_stand_ru");
-  const EngineServiceTable* s = services;
-  if (s != nullptr && s->FindNearestGlobalEntity != nullptr) {
-    if (const std::shared_ptr<Entity> t = s->FindNearestGlobalEntity(s->GameContext, x, y).lock()) {
-      frame = std::fabs(t->x - x) < kSmileRangeX && std::fabs(t->y - y) < kSmileRangeY ? 1 : 0;
-    }
+  if (const std::shared_ptr<Entity> t = HostNearestGlobal(*this, x, y)) {
+    frame = std::fabs(t->x - x) < kSmileRangeX && std::fabs(t->y - y) < kSmileRangeY ? 1 : 0;
   }
 }
 
@@ -254,7 +238,7 @@ bool BF_Enemy_SeaSmile::TakeDamage(std::weak_ptr<Entity>, int damage, float, boo
 
 void BF_Enemy_SeaSmile::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kBuyoBuyo, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Sea cucumber -----------------------------------------------------------------------------

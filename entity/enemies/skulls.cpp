@@ -8,6 +8,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -23,9 +24,7 @@ void InitSkull(Entity& e, int life, int exp, float l, float t, float r, float b)
 }
 
 std::shared_ptr<Entity> SkullVisibleTarget(const Entity& e) {
-  const EngineServiceTable* s = e.services;
-  if (s == nullptr || s->FindNearestVisibleGlobalEntity == nullptr) return nullptr;
-  return s->FindNearestVisibleGlobalEntity(s->GameContext, e.x, e.y).lock();
+  return HostNearestVisibleGlobal(e, e.x, e.y);
 }
 
 // A bone at speed 2 toward the target, from the shooter's centre.
@@ -154,7 +153,7 @@ bool BF_Enemy_Skullhead::TakeDamage(std::weak_ptr<Entity>, int damage, float ang
 
 void BF_Enemy_Skullhead::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                    bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(kSkullContactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(kSkullContactDamage, victim, damage, angle, flag, a, b, c);
 }
 
 std::shared_ptr<Entity> BF_Enemy_Skullhead::TryCatch(std::weak_ptr<Entity>) {
@@ -234,7 +233,7 @@ bool BF_Enemy_Skullstep::TakeDamage(std::weak_ptr<Entity>, int damage, float ang
 
 void BF_Enemy_Skullstep::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                    bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(kSkullContactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(kSkullContactDamage, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Skullstep leg ----------------------------------------------------------------------------
@@ -252,9 +251,7 @@ std::shared_ptr<BF_Enemy_Skullstep_Leg> BF_Enemy_Skullstep_Leg::Spawn(
   // tiles in its first collision pass and push the body.
   leg->x = leg->prevX = body->x;
   leg->y = leg->prevY = body->y;
-  if (body->services != nullptr && body->services->SpawnEntity != nullptr) {
-    body->services->SpawnEntity(body, leg);
-  }
+  HostSpawn(body, leg);
   return leg;
 }
 
@@ -302,7 +299,7 @@ bool BF_Enemy_Skullstep_Leg::TakeDamage(std::weak_ptr<Entity>, int damage, float
 
 void BF_Enemy_Skullstep_Leg::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                        bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(kSkullContactDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(kSkullContactDamage, victim, damage, angle, flag, a, b, c);
 }
 
 // ---- Skeleton ---------------------------------------------------------------------------------
@@ -358,10 +355,7 @@ void BF_Enemy_Skeleton::Update() {
     case 20:
       if (vy > 0.0f && !shotFired) {
         shotFired = true;
-        const EngineServiceTable* s = services;
-        if (t && s != nullptr && s->IsSightBlocked != nullptr &&
-            !s->IsSightBlocked(weak_from_this(), x / 16.0f, y / 16.0f, t->x / 16.0f,
-                               t->y / 16.0f)) {
+        if (t && HostSightIsClear(*this, x / 16.0f, y / 16.0f, t->x / 16.0f, t->y / 16.0f)) {
           FireSkullBone(*this, *t);
         }
       }
@@ -390,5 +384,5 @@ bool BF_Enemy_Skeleton::TakeDamage(std::weak_ptr<Entity>, int damage, float angl
 
 void BF_Enemy_Skeleton::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kRedDemon, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kRedDemon, victim, damage, angle, flag, a, b, c);
 }

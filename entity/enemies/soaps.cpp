@@ -166,7 +166,7 @@ void BF_PuuBubble_Soap::Update() { StepPuuBubble(*this, lifetime); }
 
 void BF_PuuBubble_Soap::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kFuzz, victim, damage, angle, flag, a, b, c);
 }
 
 bool BF_PuuBubble_Soap::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,

@@ -89,5 +89,5 @@ bool BF_Enemy_Stumpy::TakeDamage(std::weak_ptr<Entity>, int damage, float angle,
 
 void BF_Enemy_Stumpy::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                 bool& flag, int& a, float& b, float& c) {
-  EnemyGetAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
+  ContactAttack(EnemyAttackRows::kSandDragonBlade, victim, damage, angle, flag, a, b, c);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "entity/bosses/projectile_bodies.h"
+#include "entity/framework/combat_bodies.h"
 #include "puppy_test_host.h"
 #include "tests/enemies/enemy_world.h"
 
@@ -251,7 +251,7 @@ TEST_P(ShotAttack, KnocksUpAndAwayFromTheVictimsFacing) {
   int damage = -1, kind = -1;
   float angle = 99.0f, speed = -1.0f, second = -1.0f;
   bool flag = false;
-  ProjectileAttack(c.damage, victim, damage, angle, flag, kind, speed, second);
+  ContactAttack(c.damage, victim, damage, angle, flag, kind, speed, second);
   EXPECT_EQ(damage, c.damage);
   EXPECT_EQ(angle, c.angle);
   EXPECT_TRUE(flag);

@@ -1,5 +1,5 @@
-// What the enemies use of the bosses and projectiles: the shot stand-ins, the wall trace and its
-// marker, the bubble step; and the light companion the glowing enemies carry.
+// What the enemies use of the bosses and projectiles: the shots' Spawn functions, the wall trace
+// and its marker, the bubble step; and the light companion the glowing enemies carry.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,10 +58,12 @@ class Bubble : public Entity {
 }  // namespace
 
 // Each Spawn function adds its shot through the owner, placed, with its velocity, owned weakly,
-// facing its way, under its own type name; it flies by its velocity.
+// under its own type name, facing its owner's way (the grenade by its velocity); the critter's
+// shot flies by its velocity.
 TEST(EnemyProjectiles, SpawnPlacesAndFlies) {
   EnemyWorld w(kBox);
   auto owner = AddOwner(w, 40, 40);
+  owner->direction = 1;
   BF_AmCritterPurple::Spawn(owner, 40, 40, 1.5f, -0.5f);
   BF_AmGrenade::Spawn(owner, 40, 40, -1.0f, 0.0f);
   BF_AmFireWhirrr::Spawn(owner, 40, 40, 0.0f, 2.0f, true);
@@ -74,10 +76,11 @@ TEST(EnemyProjectiles, SpawnPlacesAndFlies) {
     EXPECT_EQ(s.child->owner.lock(), owner);
     EXPECT_EQ(s.child->load.name, names[i]);
     EXPECT_EQ(s.child->direction, facing[i]);
+    EXPECT_EQ(s.child->group, kGroupEnemy);
     EXPECT_EQ(s.x, 40.0f);
     EXPECT_EQ(s.y, 40.0f);
   }
-  EXPECT_TRUE(std::static_pointer_cast<BF_AmFireWhirrr>(w.spawns[2].child)->mountedSideways);
+  EXPECT_TRUE(std::static_pointer_cast<BF_AmFireWhirrr>(w.spawns[2].child)->vertical);
   w.Run(2);  // filed at the end of the first frame: one update
   EXPECT_EQ(w.spawns[0].child->x, 41.5f);
   EXPECT_EQ(w.spawns[0].child->y, 39.5f);
@@ -88,11 +91,12 @@ TEST(EnemyProjectiles, SpawnPlacesAndFlies) {
   EXPECT_EQ(w.spawns.size(), 3u);
 }
 
-TEST(EnemyProjectiles, LeaveAfterTheirLifetimeOrOutsideTheMap) {
+// The night spirit's shot (a stand-in) ends after its lifetime or outside the map.
+TEST(EnemyProjectiles, StandInLeavesAfterItsLifetimeOrOutsideTheMap) {
   EnemyWorld w(kBox);
   auto owner = AddOwner(w, 40, 40);
-  BF_AmMissile::Spawn(owner, 40, 40, 0.0f, 0.0f);   // stays: its lifetime ends it
-  BF_AmMissile::Spawn(owner, 150, 40, 2.0f, 0.0f);  // leaves the 160-px map
+  BF_AmNightSpirit::Spawn(owner, 40, 40, 0.0f, 0.0f);   // stays: its lifetime ends it
+  BF_AmNightSpirit::Spawn(owner, 150, 40, 2.0f, 0.0f);  // leaves the 160-px map
   w.Run(1);
   auto still = w.spawns[0].child, fast = w.spawns[1].child;
   // 150 + 2n > 160 + 32 from n = 22 on.

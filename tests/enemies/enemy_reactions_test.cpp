@@ -29,7 +29,7 @@ class RowUser : public Entity {
   }
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
                  float& b, float& c) override {
-    EnemyGetAttack(attackDamage, victim, damage, angle, flag, a, b, c);
+    ContactAttack(attackDamage, victim, damage, angle, flag, a, b, c);
   }
   void CollideWithMap() override { CollideKeepingVelocity(*this); }
 

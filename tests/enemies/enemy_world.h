@@ -1,8 +1,11 @@
 // A small stage for enemy tests: one main map layer drawn from a text grid, stepped by the entity
 // manager as the game steps it (lists, hit exchange, filing of spawned entities), with targets
 // standing in for the players' characters and a service table that records what the enemies ask
-// of the game: sounds (with the entity that asked), spawned entities, damage numbers and camera
-// quakes. The plug-in's generator is the test program's own (win32::CrtSrand seeds it).
+// of the game: sounds (with the entity that asked), spawned entities, damage numbers, camera
+// quakes, screen flashes and looped sound channels. The first two targets are players 1 and 2
+// (also the event player: player 1); the targets are the global entities "player1", "player2",
+// ... (the global-map slot is filled by UseGlobalMap). The plug-in's generator is the test
+// program's own (win32::CrtSrand seeds it).
 //
 // Grid characters: '.' empty, '#' solid block, '~' water, '^' damaging tile (5). Cells are 16 px;
 // an entity placed at (column, row) stands at column * 16 + 8, row * 16 + 8 as a map placement.
@@ -101,6 +104,16 @@ class EnemyWorld {
     bool strong;
     int frame;
   };
+  struct Flash {
+    int frames;
+    int frame;
+  };
+  // A looped sound started (channel numbered from 0 as they start) or a channel stopped.
+  struct Loop {
+    std::wstring name;  // empty for a stop
+    int channel;
+    int frame;
+  };
   struct Spawn {
     std::weak_ptr<Entity> parent;  // weak: a record keeps no owner alive
     std::shared_ptr<Entity> child;
@@ -147,7 +160,27 @@ class EnemyWorld {
     t.CreateEntityByName = [](const wchar_t* name) {
       std::shared_ptr<Entity> e;
       BfEntityRegistry().Create(name, e);
+      if (!e && current->plainForUnknownKeys) {
+        e = std::make_shared<Entity>(kGroupEffect);
+        e->load.name = name;
+      }
       return e;
+    };
+    t.PlaySoundLooped = [](const wchar_t* name) {
+      const int channel = current->nextChannel++;
+      current->loops.push_back({name, channel, current->frame});
+      return channel;
+    };
+    t.StopSoundChannel = [](int channel) {
+      current->loops.push_back({L"", channel, current->frame});
+      return 0;
+    };
+    t.GetPlayer1Entity = [](void*) -> std::weak_ptr<Entity> { return current->TargetAt(0); };
+    t.GetPlayer2Entity = [](void*) -> std::weak_ptr<Entity> { return current->TargetAt(1); };
+    t.GetEventPlayerEntity = [](void*) -> std::weak_ptr<Entity> { return current->TargetAt(0); };
+    t.ScreenFlashContext = this;
+    t.StartScreenFlash = [](void*, int frames) {
+      current->flashes.push_back({frames, current->frame});
     };
     t.SpawnEntity = [](std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child) {
       current->spawns.push_back(
@@ -224,7 +257,18 @@ class EnemyWorld {
     t->services = &table;
     t->OnAdded(t);
     targets.push_back(t);
+    globals[L"player" + std::to_wstring(targets.size())] = t;
     return t;
+  }
+
+  // Fills the global-map slot with the targets' map.
+  void UseGlobalMap() {
+    table.GetGlobalEntityMap = [](void*) { return &current->globals; };
+  }
+
+  // Target i (player i + 1), or null.
+  std::shared_ptr<Entity> TargetAt(size_t i) const {
+    return i < targets.size() ? targets[i] : nullptr;
   }
 
   // Takes every target out of the world: out of the quadtree its frames put it in, then out of
@@ -232,6 +276,7 @@ class EnemyWorld {
   void RemoveTargets() {
     for (const auto& t : targets) EntityRes::RemoveEntityFromQuadtree(*t);
     targets.clear();
+    globals.clear();
   }
 
   // One frame: the targets (their contact attacks exchanged), then the layer.
@@ -304,6 +349,13 @@ class EnemyWorld {
   std::vector<DamageNumber> numbers;
   std::vector<Quake> quakes;
   std::vector<std::wstring> events;  // "event trigger"
+  std::vector<Flash> flashes;
+  std::vector<Loop> loops;
+  int nextChannel = 0;
+  GlobalEntityMap globals;
+  // Creation of a key the BF_Entity registry lacks ("pe_spray" of BF_System) gives a plain
+  // group-3 entity under that name instead of nothing.
+  bool plainForUnknownKeys = false;
 
   static inline EnemyWorld* current = nullptr;
 };

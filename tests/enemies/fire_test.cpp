@@ -73,7 +73,7 @@ TEST(FireWhirrr, OnlyArgumentHMountsItSideways) {
     ASSERT_EQ(shots.size(), 2u);
     for (const auto& s : shots) {
       auto shot = std::static_pointer_cast<BF_AmFireWhirrr>(s.child);
-      EXPECT_EQ(shot->mountedSideways, c.horizontal ? 1 : 0);
+      EXPECT_EQ(shot->vertical, c.horizontal);
       EXPECT_EQ(s.vx, 0.0f);
       EXPECT_EQ(s.vy, 0.0f);
       EXPECT_EQ(s.parent.lock(), whirrr);

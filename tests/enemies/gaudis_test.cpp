@@ -217,7 +217,10 @@ TEST(Gaudi, HoppersHopTwiceThenJumpHighAndFireTwice) {
     }
     std::vector<EnemyWorld::Spawn> shots;
     for (const auto& s : w.spawns) {
-      if (dynamic_cast<ProjectileStandIn*>(s.child.get())) shots.push_back(s);
+      if (dynamic_cast<BF_AmMissile*>(s.child.get()) ||
+          dynamic_cast<BF_AmGaudiArmouredProjectile*>(s.child.get())) {
+        shots.push_back(s);
+      }
     }
     ASSERT_EQ(shots.size(), 4u);
     ASSERT_EQ(highJumpFrames.size(), 2u);

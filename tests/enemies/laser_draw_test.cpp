@@ -48,6 +48,8 @@ TEST(LaserTrapDrawing, AimingLineAndFiringBeamOnScreen) {
   gTarget = std::make_shared<Entity>(kGroupPlayer);
   gTarget->x = 300.0f;
   gTarget->y = 88.0f;
+  // The game's slot works on its game context word: the service is offered with one.
+  scene.Services().GameContext = &scene;
   scene.Services().FindNearestGlobalEntity = [](void*, float, float) -> std::weak_ptr<Entity> {
     return gTarget;
   };

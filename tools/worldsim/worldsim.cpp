@@ -3,13 +3,16 @@
 // step does, and writes a JSON trace (format: README.md, "worldsim").
 //
 // Usage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] [--input FILE]
-//                 [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... [--solid-check]
-//                 --trace OUT.json
+//                 [--every-frame] [--enemies | --preview] [--host-records] [--item NAME=COUNT]...
+//                 [--solid-check] --trace OUT.json
 //
 // --enemies gives the entities the game's target services (the players as global entities, the
 // nearest-entity queries, player index, path finding, sight, damage numbers, camera quakes) and
 // adds to the trace what enemy behaviour shows; --preview hands the entities the sparse table of
 // the editor's map canvas instead. Without either, the trace is the landed one, byte for byte.
+// --host-records also fills the screen flash, the looped sound channels and the event player
+// (player 1, as no check trigger runs here) and records per frame the flashes and the channels
+// started and stopped (a later --preview empties those slots again).
 // Exit codes: 0 done, 2 bad command line or unwritable trace; a map without a main layer ends
 // with the game's box and a non-zero code.
 #include <algorithm>
@@ -49,14 +52,15 @@ struct Options {
   bool preview = false;  // the editor canvas's sparse service table
   std::map<std::wstring, int> items;  // --item NAME=COUNT: what the item-count service answers
   bool solidCheck = false;  // record the players' side found inside solid tiles
+  bool hostRecords = false;  // flashes, looped channels and the event player
   std::string trace;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "worldsim: %s\nusage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] "
-               "[--input FILE] [--every-frame] [--enemies | --preview] [--item NAME=COUNT]... "
-               "[--solid-check] --trace OUT.json\n",
+               "[--input FILE] [--every-frame] [--enemies | --preview] [--host-records] "
+               "[--item NAME=COUNT]... [--solid-check] --trace OUT.json\n",
                problem.c_str());
   std::exit(2);
 }
@@ -100,6 +104,8 @@ Options ParseOptions(int argc, char** argv) {
       if (equals == 0 || equals == std::string::npos) Usage("bad value for --item: " + item);
       o.items[win32::Utf8ToWide(item.substr(0, equals))] =
           int(ParseNumber(item.c_str() + equals + 1, "--item", -1000000, 1000000));
+    } else if (arg == "--host-records") {
+      o.hostRecords = true;
     } else if (arg == "--solid-check") {
       o.solidCheck = true;
     } else if (arg == "--trace") {
@@ -168,6 +174,9 @@ struct Sim : HeadlessWorld {
   GlobalEntityMap globals;
   std::vector<std::shared_ptr<Entity>> globalOrder;
   std::vector<std::string> spawnRecords, damageNumbers, quakes;
+  // --host-records: the frame's screen flashes and looped channels started and stopped.
+  std::vector<std::string> flashes, loops;
+  int nextChannel = 0;
   // --solid-check: each time a body of the players' side ended a frame inside a solid tile.
   std::vector<std::string> insideSolid;
 };
@@ -308,6 +317,29 @@ void UsePreviewTable(Sim& s) {
   t.DecodeCompressedText = full.DecodeCompressedText;
 }
 
+// --host-records: a flash records its length; a looped sound gets the next channel number (the
+// names of the sound table are not checked here); stopping records the channel.
+void FillHostRecords(Sim& s) {
+  EngineServiceTable& t = s.table;
+  t.ScreenFlashContext = &s;
+  t.StartScreenFlash = [](void*, int frames) {
+    if (g_sim->silent) return;
+    g_sim->flashes.push_back("{\"frames\": " + std::to_string(frames) + "}");
+  };
+  t.PlaySoundLooped = [](const wchar_t* name) {
+    if (g_sim->silent || name == nullptr) return -1;
+    const int channel = g_sim->nextChannel++;
+    g_sim->loops.push_back("{\"start\": " + Quoted(name) + ", \"channel\": " +
+                           std::to_string(channel) + "}");
+    return channel;
+  };
+  t.StopSoundChannel = [](int channel) {
+    if (!g_sim->silent) g_sim->loops.push_back("{\"stop\": " + std::to_string(channel) + "}");
+    return 0;
+  };
+  t.GetEventPlayerEntity = [](void*) { return g_sim->player1; };
+}
+
 // The host's slots the trace records; the world's own slots stay as HeadlessWorld fills them.
 void FillTable(Sim& s) {
   EngineServiceTable& t = s.table;
@@ -325,6 +357,7 @@ void FillTable(Sim& s) {
     return it == g_sim->options.items.end() ? 0 : it->second;
   };
   if (s.options.enemies) FillEnemyServices(s);
+  if (s.options.hostRecords) FillHostRecords(s);
   if (s.options.preview) UsePreviewTable(s);
 }
 
@@ -551,11 +584,22 @@ int main(int argc, char** argv) {
                   ",\n     \"damageNumbers\": " + list(sim.damageNumbers) +
                   ",\n     \"quakes\": " + list(sim.quakes);
       }
+      if (o.hostRecords) {
+        auto list = [](const std::vector<std::string>& items) {
+          std::string joined;
+          for (const auto& item : items) joined += (joined.empty() ? "" : ", ") + item;
+          return "[" + joined + "]";
+        };
+        frames += ",\n     \"flashes\": " + list(sim.flashes) + ",\n     \"loops\": " +
+                  list(sim.loops);
+      }
       frames += "}";
     }
     sim.spawnRecords.clear();
     sim.damageNumbers.clear();
     sim.quakes.clear();
+    sim.flashes.clear();
+    sim.loops.clear();
     sim.sounds.clear();
     sim.spawned.clear();
     sim.queue.clear();  // the stand-in runner takes every queued event

@@ -4,6 +4,7 @@
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 constexpr wchar_t kBladeSheet[] = L"BF_BrackenfellMod";
@@ -141,8 +142,7 @@ void ForgetShot(std::vector<std::weak_ptr<Entity>>& shots, const Entity* shot) {
 }
 
 void SpawnFrom(const std::shared_ptr<Entity>& parent, const std::shared_ptr<Entity>& child) {
-  EngineServiceTable* table = parent->services;
-  if (table != nullptr && table->SpawnEntity != nullptr) table->SpawnEntity(parent, child);
+  HostSpawn(parent, child);
 }
 
 bool HasGunnerItem(const Entity& character, const wchar_t* item) {

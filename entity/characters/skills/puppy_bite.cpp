@@ -1,7 +1,7 @@
 #include "entity/characters/skills/puppy_bite.h"
 
-#include "entity/bosses/projectile_bodies.h"
 #include "entity/characters/skills/gun_blade.h"
+#include "entity/framework/combat_bodies.h"
 #include "entity/framework/my_char_entity.h"
 
 namespace {
@@ -120,7 +120,7 @@ void BF_PuppyBiteBlade::Update() {
 
 void BF_PuppyBiteBlade::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
                                   bool& flag, int& a, float& b, float& c) {
-  ProjectileAttack(kBiteDamage, victim, damage, angle, flag, a, b, c);
+  ContactAttack(kBiteDamage, victim, damage, angle, flag, a, b, c);
 }
 
 std::shared_ptr<Entity> BF_PuppyBiteBlade::TryCatch(std::weak_ptr<Entity>) {

@@ -6,6 +6,7 @@
 
 BF_MagicBubble::BF_MagicBubble(std::weak_ptr<Entity> hunted)
     : ActionEntity(kGroupObject), target(std::move(hunted)) {
+  load.name = L"BF_MagicBubble";
   action = kWaitFrames;
   sheet = kBrackenfellSheet;
   animation = L"ls_magic_bubble";

@@ -31,16 +31,21 @@ AddSoundTable("BF_012_block_destroy", "BF_012_block_destroy")
 AddSoundTable("BF_018_menu_select", "BF_018_menu_select")
 AddSoundTable("BF_031_shot_bounce", "BF_031_shot_bounce")
 AddSoundTable("BF_050_tolvane_squeak", "BF_050_tolvane_squeak")
+-- The enemies' shots
+AddSoundTable("BF_021_bubble", "BF_021_bubble")
+AddSoundTable("BF_044_missile_hit", "BF_044_missile_hit")
+AddSoundTable("BF_051_enemy_hurt", "BF_051_enemy_hurt")
+AddSoundTable("BF_053_enemy_hurt_small", "BF_053_enemy_hurt_small")
+AddSoundTable("BF_054_enemy_hurt_cool", "BF_054_enemy_hurt_cool")
+AddSoundTable("BF_071_little_crash", "BF_071_little_crash")
+AddSoundTable("BF_110", "BF_110")
 
--- Fish missiles, turrets, the red demon and the night spirit's shot
+-- Fish missiles, turrets, the red demon and the night spirit's shot (besides the enemy shots'
+-- hurt, crash and fuse sounds above)
 AddSoundTable("BF_026_quake", "BF_026_quake")
 AddSoundTable("BF_028_shot_hit", "BF_028_shot_hit")
 AddSoundTable("BF_039_em_fire", "BF_039_em_fire")
-AddSoundTable("BF_051_enemy_hurt", "BF_051_enemy_hurt")
-AddSoundTable("BF_054_enemy_hurt_cool", "BF_054_enemy_hurt_cool")
-AddSoundTable("BF_071_little_crash", "BF_071_little_crash")
 AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
-AddSoundTable("BF_110", "BF_110")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

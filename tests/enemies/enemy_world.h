@@ -7,7 +7,8 @@
 // ... (the global-map slot is filled by UseGlobalMap). The plug-in's generator is the test
 // program's own (win32::CrtSrand seeds it).
 //
-// Grid characters: '.' empty, '#' solid block, '~' water, '^' damaging tile (5). Cells are 16 px;
+// Grid characters: '.' empty, '#' solid block, '~' water, '^' damaging tile (5), '!' hurting
+// liquid (83). Cells are 16 px;
 // an entity placed at (column, row) stands at column * 16 + 8, row * 16 + 8 as a map placement.
 // One world at a time (the table's plain-function slots reach it through `current`).
 #pragma once
@@ -140,6 +141,9 @@ class EnemyWorld {
             break;
           case '^':
             attribute = 65;
+            break;
+          case '!':
+            attribute = 83;
             break;
           default:
             break;

@@ -11,10 +11,10 @@
 #                            water for the other entities)
 #   a..l  slopes 3..14    A..L  water slopes 19..30
 #   =  solid with the water numbers (18)      _  solid without friction (34)
-#   -  solid without friction (50)
-set(chars "#~^*%abcdefghijklABCDEFGHIJKL=_-")
+#   -  solid without friction (50)                 !  hurting liquid (83)
+set(chars "#~^*%abcdefghijklABCDEFGHIJKL=_-!")
 set(attributes 2 17 65 67 31 3 4 5 6 7 8 9 10 11 12 13 14 19 20 21 22 23 24 25 26 27 28 29 30
-               18 34 50)
+               18 34 50 83)
 
 file(STRINGS ${IN} lines)
 set(name "")

@@ -9,6 +9,16 @@
 //                 line to the nearest is blocked; and the path direction toward its cell.
 //   fishhook      a fishing hook as the redfish sees it: an entity of the enemy list whose
 //                 placement type name is "fishhook"; no attack. arg: its path as enemy_target's.
+//   enemy_shooter an enemy (group 2, life 10, no attack) that fires the enemies' shots: arg
+//                 holds blank-separated "update:kind:vx:vy[:dx:dy]" items; on that update
+//                 (1-based) it calls the Spawn of that kind's class with itself as owner, at its
+//                 position moved by (dx, dy)
+//                 (kinds: critter, gaudi, whirrr, whirrr_vertical, lava, buyo, hopper, missile,
+//                 armoured, grenade, bone). "lr" gives its facing. arg2 "N": on update N its life
+//                 becomes 0 and it removes itself. Its animation counts the hits it has taken
+//                 ("hits 2"); it takes every hit without harm.
+//   pe_spray      the spray effect the game's BF_System makes by this key (not loaded here): a
+//                 group-3 effect that removes itself after 16 updates.
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -17,6 +27,7 @@
 #include <vector>
 
 #include "engine/world/entity_layer.h"
+#include "entity/bosses/enemy_projectiles.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
@@ -89,6 +100,88 @@ class FishHook : public Entity {
   TestPathFollower path;
 };
 
+class EnemyShooter : public Entity {
+ public:
+  EnemyShooter() : Entity(kGroupEnemy) {
+    life = maxLife = 10;
+    attackArmed = 0;
+    animation = L"hits 0";
+  }
+  void SetAction(int, int newDirection) override { direction = newDirection; }
+  void OnAdded(std::weak_ptr<Entity> self) override {
+    std::wistringstream items(load.arg);
+    std::wstring item;
+    while (items >> item) {
+      Shot shot;
+      wchar_t kind[32] = {};
+      if (std::swscanf(item.c_str(), L"%d:%31l[a-z_]:%f:%f:%f:%f", &shot.update, kind, &shot.vx,
+                       &shot.vy, &shot.dx, &shot.dy) >= 4) {
+        shot.kind = kind;
+        shots.push_back(shot);
+      }
+    }
+    dieAt = load.arg2.empty() ? 0 : int(std::wcstol(load.arg2.c_str(), nullptr, 10));
+    Entity::OnAdded(std::move(self));
+  }
+  void Update() override {
+    ++updates;
+    prevX = x;
+    prevY = y;
+    const std::shared_ptr<Entity> me = weakSelf.lock();
+    for (const Shot& s : shots) {
+      if (s.update == updates) Fire(me, s);
+    }
+    if (updates == dieAt) {
+      life = 0;
+      Remove();
+    }
+  }
+  bool TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
+                  int& dealt) override {
+    dealt = damage;
+    animation = L"hits " + std::to_wstring(++hits);
+    return true;
+  }
+
+ private:
+  struct Shot {
+    int update = 0;
+    std::wstring kind;
+    float vx = 0, vy = 0;
+    float dx = 0, dy = 0;
+  };
+  void Fire(const std::shared_ptr<Entity>& me, const Shot& s) {
+    const float x = this->x + s.dx, y = this->y + s.dy;
+    if (s.kind == L"critter") BF_AmCritterPurple::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"gaudi") BF_AmGaudiProjectile::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"whirrr") BF_AmFireWhirrr::Spawn(me, x, y, s.vx, s.vy, false);
+    if (s.kind == L"whirrr_vertical") BF_AmFireWhirrr::Spawn(me, x, y, s.vx, s.vy, true);
+    if (s.kind == L"lava") BF_AmLava::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"buyo") BF_AmBuyoBuyo::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"hopper") BF_AmBuyoBuyoBounce::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"missile") BF_AmMissile::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"armoured") BF_AmGaudiArmouredProjectile::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"grenade") BF_AmGrenade::Spawn(me, x, y, s.vx, s.vy);
+    if (s.kind == L"bone") BF_AmSkeletonProjectile::Spawn(me, x, y, s.vx, s.vy);
+  }
+  std::vector<Shot> shots;
+  int dieAt = 0;
+  int updates = 0;
+  int hits = 0;
+};
+
+class TestSpray : public Entity {
+ public:
+  TestSpray() : Entity(kGroupEffect) { animation = L"pe_spray"; }
+  void Update() override {
+    Entity::Update();
+    if (++updates >= 16) Remove();
+  }
+
+ private:
+  int updates = 0;
+};
+
 constexpr TestKind kKinds[] = {
     {L"enemy_target", MakeTestKind<TestEnemyTarget>},
     {L"enemy_seed", MakeTestKind<TestEnemySeed>},
@@ -96,6 +189,8 @@ constexpr TestKind kKinds[] = {
     {L"fishhook", MakeTestKind<FishHook>},
     {L"enemy_catcher", MakeTestKind<TestEnemyCatcher>},
     {L"enemy_commander", MakeTestKind<TestEnemyCommander>},
+    {L"enemy_shooter", MakeTestKind<EnemyShooter>},
+    {L"pe_spray", MakeTestKind<TestSpray>},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The enemy shots with movement of their own: the buyobuyo base's rising shot that homes on a
 // player's height and its hopping shot, and the gaudi missile's rocket. Each is created only by
-// its shooter through its static Spawn(owner, x, y, vx, vy) (Part of the plain model of
-// plain_shots.h: owner's facing, group 2, handed to the host as the owner's child).
+// its shooter through its static Spawn(owner, x, y, vx, vy) (as the plain shots of
+// plain_shots.h: the owner's facing, group 2, handed to the host as the owner's child).
 //
 // Both buyobuyo shots end with a gun-shot spark as soon as the enemy that fired them is gone or
 // dead. Units: map pixels, pixels per update. Randomness: the plug-in's rand()

@@ -4,6 +4,7 @@
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 
@@ -107,15 +108,11 @@ void EntityStateSplash::Step() {
     return;
   }
   if (armed && cleanEntry && self->vy >= 1.5f) {
-    const EngineServiceTable* services = self->services;
-    if (services != nullptr && services->CreateEntityByName != nullptr) {
-      std::shared_ptr<Entity> splash = services->CreateEntityByName(L"pe_splash");
-      if (splash) {
-        splash->x = self->x;
-        splash->y = self->y;
-        if (self->collision.inHazardLiquid) splash->tintColor = 0xff0000ffu;
-        if (services->SpawnEntity != nullptr) services->SpawnEntity(self, splash);
-      }
+    if (std::shared_ptr<Entity> splash = HostCreateByName(*self, L"pe_splash")) {
+      splash->x = self->x;
+      splash->y = self->y;
+      if (self->collision.inHazardLiquid) splash->tintColor = 0xff0000ffu;
+      HostSpawn(self, splash);
     }
     armed = 0;
     return;

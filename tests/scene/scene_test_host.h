@@ -40,6 +40,7 @@ class SceneTestHost : public CollectingHost<SceneTestHost> {
     table.SetCameraQuake = [](void*, int frames, bool strong) {
       current->quakes.push_back(strong ? -frames : frames);
     };
+    table.ScreenFlashContext = this;
     table.StartScreenFlash = [](void*, int frames) { current->flashes.push_back(frames); };
   }
 

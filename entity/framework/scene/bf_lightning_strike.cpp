@@ -2,6 +2,7 @@
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/scene/scene_host.h"
 
 namespace {
@@ -29,9 +30,7 @@ std::shared_ptr<Entity> BF_LightningStrike::Create() { return std::make_shared<B
 void BF_LightningStrike::Update() {
   if (state == 0) {
     state = 1;
-    if (direction != 0 && services != nullptr && services->StartScreenFlash != nullptr) {
-      services->StartScreenFlash(services->ScreenFlashContext, kFlashFrames);
-    }
+    if (direction != 0) HostScreenFlash(*this, kFlashFrames);
   }
   if (state == 1) {
     if (++warnTicks > kWarnTicks) {

@@ -1,6 +1,7 @@
 #include "entity/framework/scene/bf_scene_objects.h"
 
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 
 namespace {
 constexpr float kCreditRise = -0.46875f;
@@ -28,9 +29,7 @@ void BF_Exclamation::Update() {
 }
 
 void BF_Quake::Update() {
-  if (services != nullptr && services->SetCameraQuake != nullptr) {
-    services->SetCameraQuake(services->GameContext, kQuakeFrames, false);
-  }
+  HostQuake(*this, kQuakeFrames, false);
 }
 
 BF_Credit_Line::BF_Credit_Line() {

@@ -2,9 +2,8 @@
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/host_services.h"
 
 std::shared_ptr<Entity> CreateCarriedLight(const Entity& carrier) {
-  const EngineServiceTable* s = carrier.services;
-  if (s == nullptr || s->CreateEntityByName == nullptr) return nullptr;
-  return s->CreateEntityByName(L"BF_pe_lightfade");
+  return HostCreateByName(carrier, L"BF_pe_lightfade");
 }

@@ -48,6 +48,11 @@ AddSoundTable("BF_041_stream2", "BF_041_stream2")
 AddSoundTable("BF_052_enemy_hurt_big", "BF_052_enemy_hurt_big")
 AddSoundTable("BF_035_explosion1", "BF_035_explosion1")
 AddSoundTable("BF_026_quake", "BF_026_quake")
+-- Fish missiles, turrets, the red demon and the night spirit's shot (besides the enemy shots'
+-- hurt, crash and fuse sounds above)
+AddSoundTable("BF_028_shot_hit", "BF_028_shot_hit")
+AddSoundTable("BF_039_em_fire", "BF_039_em_fire")
+AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -59,4 +59,16 @@ end
 
 function TalkSanta()
   Talk("santa_normal", "Santa: Curly follows you.")
+-- The door at the right end leads to the hall (the guests stay behind here too).
+function ToHall()
+  for _, guest in ipairs(Guests) do
+    DGP(guest[3])
+  end
+  FAO(5)
+  TRA("hall", "Arrive", 2, 9)
+end
+
+-- Back from the hall, on the right-end door: the guests come back as on any arrival.
+function FromHall()
+  Arrive()
 end

@@ -4,6 +4,8 @@
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/bosses/bf_boss_controlcore.h"
+#include "entity/bosses/bf_boss_reddemon.h"
+#include "entity/bosses/fish_missiles.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
 #include "entity/characters/ai/bf_fight_ai.h"
 #include "entity/characters/ai/bf_mychar_ai.h"
@@ -99,18 +101,18 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_myfish_ai", Make<BF_MyFishAi>},
     {L"BF_actioncopy_ai", Make<BF_ActionCopyAi>},
     {L"BF_am_demonflower_seed", CreatePlaceholderEntity},
-    {L"BF_am_fishmissile", CreatePlaceholderEntity},
-    {L"bf_am_fishmissilebase", CreatePlaceholderEntity},
+    {L"BF_am_fishmissile", BF_AmFishMissile::Create},
+    {L"bf_am_fishmissilebase", BF_AmFishMissileBase::Create},
     {L"BF_am_monsterxpaw", CreatePlaceholderEntity},
     {L"BF_am_monsterxpaw_d", CreatePlaceholderEntity},
-    {L"bf_am_pawcore", CreatePlaceholderEntity},
+    {L"bf_am_pawcore", BF_AmPawcore::Create},
     {L"BF_am_electriccircle", CreatePlaceholderEntity},
     {L"BF_am_laser", CreatePlaceholderEntity},
     {L"BF_am_emp", CreatePlaceholderEntity},
     {L"BF_am_nekopunch", CreatePlaceholderEntity},
     {L"BF_am_soundwave", CreatePlaceholderEntity},
     {L"BF_am_soundwavebase", CreatePlaceholderEntity},
-    {L"BF_am_fishmissile_big", CreatePlaceholderEntity},
+    {L"BF_am_fishmissile_big", BF_AmFishMissileBig::Create},
     {L"BF_pe_smoke", BF_PeSmoke::Create},
     {L"BF_pe_gunshothit", Make<BF_PeGunShotHit>},
     {L"BF_pe_water_droplet", Make<BF_PeWaterDroplet>},
@@ -408,7 +410,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_puu", CreatePlaceholderEntity},
     {L"BF_boss_tala", CreatePlaceholderEntity},
     {L"BF_boss_grouphpbbar", CreatePlaceholderEntity},
-    {L"BF_boss_reddemon", CreatePlaceholderEntity},
+    {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
     {L"BF_boss_tap", CreatePlaceholderEntity},
     {L"BF_boss_soapking", CreatePlaceholderEntity},
     {L"BF_boss_monsterx", CreatePlaceholderEntity},

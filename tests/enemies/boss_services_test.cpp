@@ -91,23 +91,28 @@ TEST(EnemyProjectiles, SpawnPlacesAndFlies) {
   EXPECT_EQ(w.spawns.size(), 3u);
 }
 
-// The night spirit's shot (a stand-in) ends after its lifetime or outside the map.
-TEST(EnemyProjectiles, StandInLeavesAfterItsLifetimeOrOutsideTheMap) {
+// The night spirit's shot ends only at the map: fired still and facing right from (40, 40), it
+// speeds up rightward by 25/512 px per frame: after n updates x = 40 + 25/512 * n(n+1)/2, so its
+// box (6 px right) enters the wall at x 144 in update 63 (n(n+1)/2 above 98 * 512/25 = 2007.04);
+// it bursts with "BF_028_shot_hit" on update 64, the 65th frame counting the one that files it.
+TEST(EnemyProjectiles, NightSpiritShotEndsAtTheWall) {
   EnemyWorld w(kBox);
   auto owner = AddOwner(w, 40, 40);
-  BF_AmNightSpirit::Spawn(owner, 40, 40, 0.0f, 0.0f);   // stays: its lifetime ends it
-  BF_AmNightSpirit::Spawn(owner, 150, 40, 2.0f, 0.0f);  // leaves the 160-px map
-  w.Run(1);
-  auto still = w.spawns[0].child, fast = w.spawns[1].child;
-  // 150 + 2n > 160 + 32 from n = 22 on.
-  w.Run(20);
-  EXPECT_TRUE(fast->alive);
-  w.Run(2);
-  EXPECT_FALSE(fast->alive);
-  w.Run(ProjectileStandIn::kShotLifetime - 24);
-  EXPECT_TRUE(still->alive);
-  w.Run(2);
-  EXPECT_FALSE(still->alive);
+  owner->direction = 1;
+  BF_AmNightSpirit::Spawn(owner, 40, 40, 0.0f, 0.0f);
+  ASSERT_EQ(w.spawns.size(), 1u);
+  auto shot = w.spawns[0].child;
+  float lastX = shot->x;
+  int updates = 0;
+  while (shot->alive && updates < 200) {
+    lastX = shot->x;
+    w.Step();
+    ++updates;
+  }
+  EXPECT_FALSE(shot->alive);
+  EXPECT_EQ(updates, 65);
+  EXPECT_GE(lastX + 6.0f, 144.0f) << "ended at the wall, not in the open";
+  EXPECT_EQ(w.SoundFrames(L"BF_028_shot_hit").size(), 1u);
 }
 
 // From (40, 40) right: 8-px moves until the marker (1 px left and up, 0 right and down) meets

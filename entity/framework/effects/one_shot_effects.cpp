@@ -41,6 +41,10 @@ std::shared_ptr<Entity> BF_PeBooster::Create(int code) {
   return std::make_shared<BF_PeBooster>(code);
 }
 
+std::shared_ptr<Entity> BF_PeBooster::CreateFacing(int facing, int vertical) {
+  return std::make_shared<BF_PeBooster>(facing, vertical);
+}
+
 void BF_PeBooster::Update() {
   if (frame == 7) Remove();
   Entity::Update();

@@ -14,7 +14,9 @@ class BF_PeBooster : public Entity {
   BF_PeBooster(int facing, int vertical);
   // code: 1 left, 2 up, 3 right, any other down.
   explicit BF_PeBooster(int code);
+  // A new puff of either constructor, not yet added.
   static std::shared_ptr<Entity> Create(int code);
+  static std::shared_ptr<Entity> CreateFacing(int facing, int vertical);
   void Update() override;
 };
 

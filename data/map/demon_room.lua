@@ -1,0 +1,21 @@
+-- The red demon's room's events.
+
+-- Arriving from the hall: the boss bar shows the demon's life (one line of its 500), the fight
+-- starts, and the room fades in.
+function Arrive()
+  BSL("Demon")
+  ANP("Demon", "fight")
+  FAI(5)
+end
+
+-- The demon's life has reached 0 (raised once by the game).
+function Demon()
+  MSG("The red demon is down: the fight is won!")
+  NOD()
+end
+
+-- The spot at the left end leads back to the hall's door.
+function ToHall()
+  FAO(5)
+  TRA("hall", "FromDemonRoom", 6, 9)
+end

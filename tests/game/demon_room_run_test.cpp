@@ -1,0 +1,175 @@
+// The real program on the sample data, headless, with scripted keys and its JSON trace: the hall
+// behind the party room's right-end door, and behind the hall's door the red demon's room, whose
+// arrival binds the boss bar to the demon and starts its fight.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+
+namespace {
+
+// The number after `key` in `text` from `from` on (NaN when absent).
+double NumberAfter(const std::string& text, const std::string& key, size_t from = 0) {
+  const size_t at = text.find(key, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+std::string TextAfter(const std::string& text, const std::string& key, size_t from = 0) {
+  const size_t at = text.find(key, from);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + key.size();
+  return text.substr(begin, text.find('"', begin) - begin);
+}
+
+// One update line of the trace.
+struct Update {
+  std::string line;
+
+  std::string Map() const { return TextAfter(line, "\"map\": \""); }
+  // Player 1's position (the first member of the player list).
+  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
+  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
+  // The boss bar: its target's event name ("" for none) and line size.
+  std::string BossTarget() const { return TextAfter(line, "\"boss\": {\"target\": \""); }
+  double BossLine() const { return NumberAfter(line, "\"line\": ", line.find("\"boss\": ")); }
+  // The main-layer entity placed with event `event`: found, y, life.
+  bool Has(const std::string& event) const {
+    return line.find("{\"event\": \"" + event + "\", ") != std::string::npos;
+  }
+  double EntityNumber(const std::string& event, const std::string& key) const {
+    return NumberAfter(line, "\"" + key + "\": ", line.find("{\"event\": \"" + event + "\", "));
+  }
+  // How many main-layer entities have this type.
+  size_t Count(const std::string& type) const {
+    size_t n = 0;
+    for (size_t at = line.find("\"type\": \"" + type + "\""); at != std::string::npos;
+         at = line.find("\"type\": \"" + type + "\"", at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+  bool Sounded(const std::string& name) const {
+    const size_t at = line.find("\"sounds\": [");
+    return at != std::string::npos &&
+           line.find("\"" + name + "\"", at) < line.find(']', at);
+  }
+  bool Global(const std::string& id) const {
+    return line.find("{\"id\": \"" + id + "\", ", line.find("\"party\": [")) != std::string::npos;
+  }
+};
+
+constexpr char kQuote[] = "BF_mychar_quote";
+
+class DemonRoomRun : public program_run::ProgramRunFixture {
+ protected:
+  void SetUp() override {
+    ProgramRunFixture::SetUp();
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  }
+  // A map test with Quote on tile (column, row) of `map`.
+  void RunFrom(const std::string& map, int column, int row, const std::string& keys) {
+    const program_run::RunResult r =
+        Run(keys,
+            "MapTest " + map + " " + kQuote + " " + std::to_string(column) + " " +
+                std::to_string(row),
+            "TAZZO_TRACE=trace.json");
+    exitCode_ = r.exitCode;
+    output_ = r.output;
+    trace_ = ReadFile("trace.json");
+    const size_t updatesAt = trace_.find("\"updates\"");
+    if (updatesAt == std::string::npos) return;
+    std::istringstream in(trace_.substr(updatesAt));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
+    }
+  }
+  // The first update on `map` from `from` on (the update count when it never comes).
+  size_t FirstOn(const std::string& map, size_t from = 0) const {
+    size_t t = from;
+    while (t < updates_.size() && updates_[t].Map().find(map) == std::string::npos) ++t;
+    return t;
+  }
+
+  int exitCode_ = -1;
+  std::string output_, trace_;
+  std::vector<Update> updates_;
+};
+
+// Keys (scancodes): right 79, left 80, down 81 (examine).
+// Quote examines the hall's door at column 6: the demon's room comes, Quote on tile (2, 15)
+// (x 40, y 248). Its arrival event binds the boss bar to the demon (event "Demon", one line of
+// its 500) and sends it "fight": the demon, placed on the floor at y 244 (4 px up on adding),
+// fires (the room then hears "BF_039_em_fire") and leaps (its y rises more than 100 px in the
+// jump that follows the standing volley), and its life stays 500 of 500 while nobody hits it.
+TEST_F(DemonRoomRun, TheHallDoorLeadsToTheDemonWhoseFightStartsWithTheBarBound) {
+  RunFrom("hall", 6, 9,
+          "clock updates\n"
+          "5 down 81\n8 up 81\n"  // examine the door
+          "260 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 250u) << output_;
+  EXPECT_NE(trace_.find("\"event\": \"ToDemonRoom\", \"trigger\": \"tCheck\""), std::string::npos);
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("demon_room");
+  ASSERT_LT(entered, 40u) << "the door never led to the demon's room";
+  EXPECT_NE(u[entered - 1].Map().find("hall"), std::string::npos);
+  EXPECT_EQ(u[entered].PlayerX(), 16.0 * 2 + 8) << u[entered].line;
+  EXPECT_EQ(u[entered].PlayerY(), 16.0 * 15 + 8) << u[entered].line;
+  ASSERT_TRUE(u[entered].Has("Demon")) << u[entered].line;
+  EXPECT_EQ(u[entered].EntityNumber("Demon", "maxLife"), 500.0);
+
+  // The bar is bound from the arrival event on.
+  size_t bound = entered;
+  while (bound < u.size() && u[bound].BossTarget() != "Demon") ++bound;
+  ASSERT_LT(bound, entered + 5) << u[entered].line;
+  EXPECT_EQ(u[bound].BossLine(), 500.0) << u[bound].line;
+  for (size_t t = bound; t < u.size(); ++t) {
+    ASSERT_EQ(u[t].BossTarget(), "Demon") << u[t].line;
+  }
+
+  // The fight runs: fire is heard and the demon leaps from the floor.
+  const double floorY = 16.0 * 15 + 8 - 4;
+  bool fired = false;
+  double highest = floorY;
+  for (size_t t = bound; t < u.size(); ++t) {
+    ASSERT_TRUE(u[t].Has("Demon")) << u[t].line;
+    fired = fired || u[t].Sounded("BF_039_em_fire");
+    highest = std::fmin(highest, u[t].EntityNumber("Demon", "y"));
+    EXPECT_EQ(u[t].EntityNumber("Demon", "life"), 500.0) << u[t].line;
+  }
+  EXPECT_TRUE(fired);
+  EXPECT_LT(highest, floorY - 100.0);
+}
+
+// The party room's right-end door leads to the hall, Quote on tile (2, 9); the spot at the hall's
+// left end leads back onto that door (x 616), where the guests stand again.
+TEST_F(DemonRoomRun, ThePartyRoomDoorLeadsToTheHallAndBack) {
+  RunFrom("party_room", 38, 9,
+          "clock updates\n"
+          "5 down 81\n8 up 81\n"      // into the hall
+          "50 down 80\n62 up 80\n"    // left onto the spot at column 1
+          "70 down 81\n73 up 81\n"    // examine it
+          "140 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 130u) << output_;
+  const std::vector<Update>& u = updates_;
+  EXPECT_NE(trace_.find("\"event\": \"ToHall\", \"trigger\": \"tCheck\""), std::string::npos);
+  const size_t hall = FirstOn("hall");
+  ASSERT_LT(hall, 40u) << "the door never led to the hall";
+  EXPECT_EQ(u[hall].PlayerX(), 16.0 * 2 + 8) << u[hall].line;
+  EXPECT_EQ(u[hall].PlayerY(), 16.0 * 9 + 8) << u[hall].line;
+  EXPECT_FALSE(u[hall].Global("king")) << "the guests stay in the party room";
+  EXPECT_NE(trace_.find("\"event\": \"ToPartyRoom\", \"trigger\": \"tCheck\""), std::string::npos);
+  const size_t back = FirstOn("party_room", hall);
+  ASSERT_LT(back, u.size()) << "the spot never led back";
+  EXPECT_EQ(u[back].PlayerX(), 16.0 * 38 + 8) << u[back].line;
+  EXPECT_TRUE(u.back().Global("king")) << u.back().line;
+}
+
+}  // namespace

@@ -18,8 +18,11 @@
 #include "game/script/world_targets.h"
 #include "game/stage/mini_script_system.h"
 #include "game/stage/my_game.h"
+#include "platform/win32/saturating.h"
 
 namespace {
+
+constexpr int kMaxBreakSmoke = 64;
 
 ShellRequests& Requests() {
   static ShellRequests requests;
@@ -152,11 +155,15 @@ int KIL(lua_State* L, ScriptContext* c) {
   return 1;
 }
 
+// STA: the count is cut to an integer and held at 0..kMaxBreakSmoke (every broken tile spawns
+// that many smoke entities); a count that is not a number keeps the one set before.
 int STA(lua_State* L, ScriptContext* c) {
   const std::wstring smokeType = ScriptArgText(L, 1);
-  const int count = int(ScriptArgNumber(L, 2));
   const std::wstring sound = ScriptArgText(L, 3);
-  if (c->entities != nullptr) c->entities->SetBreakSettings(smokeType, count, sound);
+  if (c->entities == nullptr) return 0;
+  const int count = win32::ClampedInt(ScriptArgNumber(L, 2), 0, kMaxBreakSmoke,
+                                      c->entities->BreakSmokeCount());
+  c->entities->SetBreakSettings(smokeType, count, sound);
   return 0;
 }
 

@@ -293,6 +293,27 @@ TEST_F(WorldCommandsTest, LifeAndMeterSumsHoldTheirRange) {
   }
 }
 
+// The six-argument TRA keeps the offset from a tile line of any number: the line is worked out
+// in floats (tile × 16 never overflows an integer).
+TEST_F(WorldCommandsTest, MapChangeKeepingAnOffsetFromAnyTileLine) {
+  struct Case {
+    const char* chunk;
+    float x, y;  // the hero's, from (45, 60)
+  } cases[] = {
+      {"TRA('room', 'Nothing', 2, 2, 0, 2)", 40 + 5, 40},
+      {"TRA('room', 'Nothing', 2, 2, 0, 2147483647)", 40.0f + (37.0f - 2147483647.0f * 16.0f), 40},
+      {"TRA('room', 'Nothing', 2, 2, 1, -2147483648)", 40, 40.0f + (52.0f + 2147483648.0f * 16.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    TwoPlayers(45, 60, 100, 30);
+    game->lastCheckPlayer = 0;
+    Run(c.chunk);
+    EXPECT_FLOAT_EQ(Hero()->x, c.x);
+    EXPECT_FLOAT_EQ(Hero()->y, c.y);
+  }
+}
+
 // A command that names entities or events refuses nil, a boolean or a table as that name (a
 // script error, raised before it acts): an unnamed entity, and the players, stay as they were.
 TEST_F(WorldCommandsTest, NilNamesAreScriptErrorsAndReachNoUnnamedEntity) {

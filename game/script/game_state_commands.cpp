@@ -4,6 +4,7 @@
 // credits instance.
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int kMaxBreakSmoke = 64;
+constexpr int kMaxScriptDamage = 1000000000;
 
 ShellRequests& Requests() {
   static ShellRequests requests;
@@ -123,11 +125,13 @@ int FLA(lua_State* L, ScriptContext* c) {
 }
 
 // KIL: every entity of the type in the first main layer's object, enemy and effect lists, in
-// that order, takes the damage with no attacker; the result is their number. The lists are read
+// that order, takes the damage with no attacker; the result is their number. The damage is held
+// at ±kMaxScriptDamage: entities subtract it from their life, which must not wrap around. The lists are read
 // before the hits, so what a hit spawns or removes does not disturb the walk.
 int KIL(lua_State* L, ScriptContext* c) {
   const std::wstring typeName = ScriptArgText(L, 1);
-  const int damage = lua_gettop(L) >= 2 ? ScriptArgInt(L, 2) : 9999;
+  const int damage =
+      lua_gettop(L) >= 2 ? std::clamp(ScriptArgInt(L, 2), -kMaxScriptDamage, kMaxScriptDamage) : 9999;
   int hits = 0;
   EntityLayer* mainLayer = nullptr;
   if (c->entities != nullptr) {

@@ -104,6 +104,11 @@ TEST_F(GameStateCommandsTest, KillHitsTheTypeOnTheFirstMainLayerOnly) {
       {"return KIL('bat_t', 5)", 2, 5},
       {"return KIL('nobody')", 0, 0},
       {"return KIL('bat')", 0, 0},  // the whole type name, not a part of it
+      // Entities subtract the damage from their life: it is held at ±1,000,000,000, so no
+      // life of a sane size wraps around.
+      {"return KIL('bat_t', 2147483647)", 2, 1000000000},
+      {"return KIL('bat_t', -2147483648)", 2, -1000000000},
+      {"return KIL('bat_t', 1000000000)", 2, 1000000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chunk);

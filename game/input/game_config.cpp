@@ -72,12 +72,14 @@ KeyboardBindings KeysFromColumn(int32_t ActionConfigRow::*column) {
 int MasterVolume(const ConfigHooks& hooks) { return hooks.masterVolume ? hooks.masterVolume() : 128; }
 
 // One line on stderr for a setting the file gives out of its range, which then takes its
-// default: once per process and line, as the file is read again at every reset.
+// default: once per process and line, as the file is read again at every reset (the first few
+// hundred lines are remembered; a file edited that often is reported each time after them).
 void ReportSetting(const std::string& line) {
   static std::mutex mutex;
   static std::set<std::string> reported;
   std::lock_guard<std::mutex> lock(mutex);
-  if (!reported.insert(line).second) return;
+  if (reported.count(line) != 0) return;
+  if (reported.size() < 256) reported.insert(line);
   std::fprintf(stderr, "config.xml: %s\n", line.c_str());
 }
 

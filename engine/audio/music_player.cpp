@@ -1,12 +1,22 @@
 #include "engine/audio/music_player.h"
 
 #include "platform/win32/files.h"
+#include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
 namespace {
 std::atomic<MusicPlayer*> g_musicPlayer{nullptr};
 
-int MusicVolumeOf(float volume) { return static_cast<int>(volume * 128.0f); }
+int MusicVolumeOf(float volume) {
+  return win32::ClampedInt(double(volume) * 128.0, 0, 128, 0);
+}
+
+// A fade's length in milliseconds: 0 for no fade (not above 0, or not a number); a length
+// beyond the int range holds at its end, so a huge fade is merely endless.
+int FadeMilliseconds(float seconds) {
+  if (!(seconds > 0.0f)) return 0;
+  return win32::ClampedInt(double(seconds) * 1000.0, 0, win32::kIntMax, 0);
+}
 
 std::string MusicPath(const std::wstring& name, const wchar_t* suffix) {
   return win32::WideToUtf8(win32::FormatWide(L"./data/music/%ls%ls", name.c_str(), suffix));
@@ -52,7 +62,7 @@ void MusicPlayer::Play(const std::wstring& name, float fadeSeconds) {
 void MusicPlayer::StartPiece(const std::wstring& name, float fadeSeconds) {
   generation_.fetch_add(1);
   inLoopPart_.store(false);
-  const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
+  const int fadeMs = FadeMilliseconds(fadeSeconds);
   audio_backend::Music* music = GetMusic(name);
   // A piece that does not load plays nothing: the old piece must not go on under the new name.
   if (music == nullptr) audio_backend::HaltMusic();
@@ -69,7 +79,7 @@ void MusicPlayer::PrepareContinuation(const std::wstring& name) {
 }
 
 void MusicPlayer::PlayAsCurrent(const std::wstring& name, bool inLoopPart, float fadeSeconds) {
-  const int fadeMs = fadeSeconds > 0.0f ? static_cast<int>(fadeSeconds * 1000.0f) : 0;
+  const int fadeMs = FadeMilliseconds(fadeSeconds);
   current_ = name;
   generation_.fetch_add(1);
   PrepareContinuation(name);
@@ -156,7 +166,7 @@ void MusicPlayer::PauseWithFade(float fadeSeconds) {
   }
   RememberCurrentAsPrevious();
   paused_.store(true);  // the end of the fade must not start the loop part
-  audio_backend::FadeOutMusic(static_cast<int>(fadeSeconds * 1000.0f));
+  audio_backend::FadeOutMusic(FadeMilliseconds(fadeSeconds));
 }
 
 void MusicPlayer::ResumeRemembered(float fadeSeconds) {

@@ -8,6 +8,7 @@
 #include "engine/audio/organya_song.h"
 #include "engine/audio/own_mixer.h"
 #include "platform/win32/files.h"
+#include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -166,7 +167,9 @@ void ResetSongData() {
 void StartFade(int mode, float seconds) {
   g_org.fadeMode = mode;
   g_org.fadeCounter = 0;
-  g_org.fadeLength = static_cast<int>(seconds * 60.0f);
+  // Frames, held at the int range (the counter steps past the length once, so one below its
+  // end); a length not above 0, or not a number, ends the fade at once.
+  g_org.fadeLength = win32::ClampedInt(double(seconds) * 60.0, 0, win32::kIntMax - 1, 0);
   UpdateMusicFade();
 }
 

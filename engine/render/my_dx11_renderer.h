@@ -98,7 +98,8 @@ class MyDX11Renderer {
                                int32_t height, const uint8_t* rgba);
   bool CreateTextureFromSurface(std::shared_ptr<d3d11::Texture2D>* texture, SDL_Surface* surface);
   // Font by name: "./data/font/" then the system and user font folders (.ttf, .ttc, .otf).
-  // Null after the "找不到字体：%s" box when none opens.
+  // Null when none opens: after the "找不到字体：%s" box when no such file exists, or after a box
+  // (and a line on stderr) naming the size when a file exists but does not open at it.
   std::shared_ptr<image::Font> OpenFont(const std::string& utf8Name, int pointSize);
   void DrawText(GlyphCache& cache, const image::Font& font, const std::wstring& text,
                 float lineStartX, float& x, float& y, uint32_t color, float scale, bool solid);

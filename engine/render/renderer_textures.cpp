@@ -1,5 +1,6 @@
 // Textures from pictures, pixels and surfaces; fonts and glyph-by-glyph text.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/render/my_dx11_renderer.h"
@@ -90,8 +91,21 @@ bool MyDX11Renderer::CreateTextureFromSurface(std::shared_ptr<Texture2D>* textur
 
 std::shared_ptr<image::Font> MyDX11Renderer::OpenFont(const std::string& utf8Name, int pointSize) {
   static const char* const kExtensions[] = {".ttf", ".ttc", ".otf"};
+  // A file that exists but does not open (at this size, or at all) is not a missing font: the
+  // box says which file and why, so a size the library refuses is not taken for a lost file.
+  std::string failedFile, failure;
+  auto tryOpen = [&](const std::string& file) -> std::shared_ptr<image::Font> {
+    if (!win32::FileExists(win32::Utf8ToWide(file))) return nullptr;
+    std::string error;
+    if (auto font = image::Font::Open(file, pointSize, &error)) return font;
+    if (failedFile.empty()) {
+      failedFile = file;
+      failure = error;
+    }
+    return nullptr;
+  };
   for (const char* ext : kExtensions)
-    if (auto font = image::Font::Open("./data/font/" + utf8Name + ext, pointSize)) return font;
+    if (auto font = tryOpen("./data/font/" + utf8Name + ext)) return font;
   const char* home = std::getenv("HOME");
   const std::string folders[] = {"/usr/share/fonts",
                                  std::string(home ? home : "") + "/.local/share/fonts"};
@@ -99,8 +113,17 @@ std::shared_ptr<image::Font> MyDX11Renderer::OpenFont(const std::string& utf8Nam
     for (const char* ext : kExtensions) {
       std::string file = FindFontFile(folder, utf8Name + ext);
       if (file.empty()) continue;
-      if (auto font = image::Font::Open(file, pointSize)) return font;
+      if (auto font = tryOpen(file)) return font;
     }
+  }
+  if (!failedFile.empty()) {
+    std::fprintf(stderr, "font %s does not open at size %d: %s\n", failedFile.c_str(), pointSize,
+                 failure.c_str());
+    win32::ShowMessageBox(win32::FormatWide(L"字体%ls无法以%d像素大小打开：%ls",
+                                            win32::Utf8ToWide(utf8Name).c_str(), pointSize,
+                                            win32::Utf8ToWide(failure).c_str()),
+                          L"字体打开失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    return nullptr;
   }
   win32::ShowMessageBox(win32::FormatWide(L"找不到字体：%ls", win32::Utf8ToWide(utf8Name).c_str()),
                         L"资源缺失", win32::MsgButtons::Ok, win32::MsgIcon::Warning);

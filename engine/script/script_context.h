@@ -70,7 +70,7 @@ struct ScriptContext {
   // "MS4": the box shows at the top while the event's player stands in the window's lower half.
   void ShowMessageNearPlayer(const std::wstring& text, int mode);
   // Life of the character of slot 0 or 1 (none for any other index or an empty slot):
-  // life := min(life + value, maximum life).
+  // life := min(life + value, maximum life), the sum held at the 32-bit range.
   void AddPlayerLife(int value, int playerIndex);
   // A global entity of the type on the centre of tile (x, y) facing `lr`, started with action 0,
   // queued to join the player list at the next main-layer step and registered as `globalId`.

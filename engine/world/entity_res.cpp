@@ -130,6 +130,7 @@ std::weak_ptr<Entity> EntityRes::CreateEntityAt(MapLayer* layer, const std::wstr
 
 void EntityRes::Clear() {
   templates_.clear();
+  replaced_.clear();
   for (const auto& [mapLayer, layer] : layers_) {
     for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
       for (const auto& entity : *list) entity->Remove();
@@ -264,13 +265,17 @@ void EntityRes::ReplaceEventEntitiesImpl(const std::wstring& eventName,
                                          const int* direction) {
   EntityLayer* main = FirstMainLayer();
   if (!main) return;
+  std::erase_if(replaced_, [](const auto& entry) { return entry.second.expired(); });
   std::vector<ReplacementNote> notes;
   for (EntityList* list : {&main->objects, &main->enemies, &main->effects}) {
     for (const auto& e : *list) {
       if (e->load.event != eventName) continue;
+      // Replaced already (it lives, so the entry is this entity's own).
+      if (replaced_.count(e.get()) != 0) continue;
       notes.push_back({e->mapLayer, e->x, e->y, direction ? *direction : e->direction, e->load,
                        e->hidden});
       e->Remove();
+      replaced_.emplace(e.get(), e);
     }
   }
   for (const auto& note : notes) {

@@ -131,6 +131,10 @@ class EntityRes {
   void SetEventNamedStateDir(const std::wstring& eventName, const std::wstring& command, int value);
   void SetEventNamedState(const std::wstring& eventName, const std::wstring& command);
   void SetTypeNamedState(const std::wstring& typeName, const std::wstring& command);
+  // "CNP" replacements: every entity of the event name in the first main layer (alive or not)
+  // is removed and a new one of `newType` takes its place. An entity is replaced once: one that
+  // an earlier replacement removed, still in its list until the layer drops it, is not replaced
+  // again (repeated calls in one step leave one entity per original, not twice as many).
   void ReplaceEventEntitiesDir(const std::wstring& eventName, const std::wstring& newType,
                                int action, int direction);
   void ReplaceEventEntities(const std::wstring& eventName, const std::wstring& newType, int action);
@@ -271,4 +275,7 @@ class EntityRes {
   NavGridSet navGrids_;
   std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
   std::unordered_set<std::wstring> reportedAttacks_;  // "type/value" reported by BoundAttack
+  // Entities a replacement removed, by address; an entry counts only while its entity lives
+  // (an expired one may share the address of a newer entity).
+  std::unordered_map<const Entity*, std::weak_ptr<Entity>> replaced_;
 };

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/win32/files.h"
@@ -67,6 +71,71 @@ KeyboardBindings KeysFromColumn(int32_t ActionConfigRow::*column) {
 
 int MasterVolume(const ConfigHooks& hooks) { return hooks.masterVolume ? hooks.masterVolume() : 128; }
 
+// One line on stderr for a setting the file gives out of its range, which then takes its
+// default: once per process and line, as the file is read again at every reset (the first few
+// hundred lines are remembered; a file edited that often is reported each time after them).
+void ReportSetting(const std::string& line) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (reported.count(line) != 0) return;
+  if (reported.size() < 256) reported.insert(line);
+  std::fprintf(stderr, "config.xml: %s\n", line.c_str());
+}
+
+// An integer attribute that must lie in [low, high]: the attribute when it does, else
+// `fallback` (also for a missing attribute, silently, and for one that is no integer or out of
+// range, with its line).
+int RangedInt(const tinyxml2::XMLElement* element, const char* name, int low, int high,
+              int fallback) {
+  const char* text = element->Attribute(name);
+  if (text == nullptr) return fallback;
+  int value = 0;
+  if (element->QueryIntAttribute(name, &value) != tinyxml2::XML_SUCCESS || value < low ||
+      value > high) {
+    ReportSetting(std::string(element->Name()) + " " + name + "=\"" + text +
+                  "\" is not an integer in " + std::to_string(low) + ".." + std::to_string(high) +
+                  ": using " + std::to_string(fallback));
+    return fallback;
+  }
+  return value;
+}
+
+// A boolean attribute: "true" or "false" (and what tinyxml2 reads as such); anything else gives
+// `fallback` with its line.
+bool CheckedBool(const tinyxml2::XMLElement* element, const char* name, bool fallback) {
+  const char* text = element->Attribute(name);
+  if (text == nullptr) return fallback;
+  bool value = fallback;
+  if (element->QueryBoolAttribute(name, &value) != tinyxml2::XML_SUCCESS) {
+    ReportSetting(std::string(element->Name()) + " " + name + "=\"" + text +
+                  "\" is not a boolean: using " + (fallback ? "true" : "false"));
+    return fallback;
+  }
+  return value;
+}
+
+constexpr int kIntMaxSetting = std::numeric_limits<int>::max();
+
+// A volume step 0..10: held at the nearest end when the file says more or less, as the settings
+// services keep it, with its line; 10 when missing or no integer.
+int VolumeStep(const tinyxml2::XMLElement* audio, const char* name) {
+  const char* text = audio->Attribute(name);
+  if (text == nullptr) return 10;
+  int value = 10;
+  if (audio->QueryIntAttribute(name, &value) != tinyxml2::XML_SUCCESS) {
+    ReportSetting(std::string("Audio ") + name + "=\"" + text + "\" is no integer: using 10");
+    return 10;
+  }
+  if (value < 0 || value > 10) {
+    const int held = std::clamp(value, 0, 10);
+    ReportSetting(std::string("Audio ") + name + "=\"" + text + "\" is outside 0..10: using " +
+                  std::to_string(held));
+    return held;
+  }
+  return value;
+}
+
 // Parses the file; false when it does not open. A text that does not parse leaves `doc` without
 // elements, which every later lookup treats as absent.
 bool ReadDocument(std::wstring_view path, tinyxml2::XMLDocument& doc) {
@@ -83,12 +152,8 @@ bool ReadDocument(std::wstring_view path, tinyxml2::XMLDocument& doc) {
 void ReadKeyboard(const tinyxml2::XMLElement* element, KeyboardBindings& keys) {
   if (element == nullptr) return;
   for (int i = 0; i < kActionCount; ++i) {
-    int value = kActionRows[i].fallbackKey;
-    if (element->QueryIntAttribute(kActionRows[i].keyAttribute, &value) != tinyxml2::XML_SUCCESS ||
-        value < 0 || value >= kKeyCount) {
-      value = kActionRows[i].fallbackKey;
-    }
-    keys.keys[i] = value;
+    keys.keys[i] = RangedInt(element, kActionRows[i].keyAttribute, 0, kKeyCount - 1,
+                             kActionRows[i].fallbackKey);
   }
 }
 
@@ -161,25 +226,29 @@ void LoadConfig(GameConfig& config, const ConfigHooks& hooks, std::wstring_view 
   ReadController(doc.FirstChildElement(kControllerElements[1]), config.player2Controller);
 
   if (const tinyxml2::XMLElement* display = doc.FirstChildElement("Display")) {
-    config.showdebug = display->BoolAttribute("showdebug", false) ? 1 : 0;
+    config.showdebug = CheckedBool(display, "showdebug", false) ? 1 : 0;
   }
   if (const tinyxml2::XMLElement* audio = doc.FirstChildElement("Audio")) {
     // Both are steps 0..10, as the settings services keep them; a hand-edited file may say more.
-    const int music = std::clamp(audio->IntAttribute("musicvolume", 10), 0, 10);
+    const int music = VolumeStep(audio, "musicvolume");
     config.musicVolume = static_cast<float>(music) / 10.0f;
     if (hooks.applyMusicVolume) hooks.applyMusicVolume(config.musicVolume);
-    const int sound = std::clamp(audio->IntAttribute("soundvolume", 10), 0, 10);
+    const int sound = VolumeStep(audio, "soundvolume");
     if (hooks.setMasterVolume) hooks.setMasterVolume(static_cast<int>(static_cast<float>(sound) * 12.8f));
   }
   if (const tinyxml2::XMLElement* option = doc.FirstChildElement("Option")) {
     if (const char* language = option->Attribute("language")) {
       config.language = win32::Utf8ToWide(language);
       // Checked before the reload hands the name to the loaders, which build paths from it.
-      if (!IsPlainFolderName(config.language)) config.language = kDefaultLanguage;
+      if (!IsPlainFolderName(config.language)) {
+        ReportSetting(std::string("Option language=\"") + language +
+                      "\" is not a plain folder name: using en-us");
+        config.language = kDefaultLanguage;
+      }
     }
     if (hooks.reloadLanguageResources) hooks.reloadLanguageResources();
-    config.lastPlaySlotPage = option->IntAttribute("lastPlaySlotPage", 0);
-    config.lastPlaySlotIndex = option->IntAttribute("lastPlaySlotIndex", 0);
+    config.lastPlaySlotPage = RangedInt(option, "lastPlaySlotPage", 0, kIntMaxSetting, 0);
+    config.lastPlaySlotIndex = RangedInt(option, "lastPlaySlotIndex", 0, kIntMaxSetting, 0);
   }
   // The folder is looked up under the same data root every loader uses, and only as a plain
   // name: a language text must not lead the loaders out of the data folder.
@@ -248,11 +317,20 @@ StartupDisplay ReadStartupDisplay(std::wstring_view path, float scaleDefault) {
   if (!ReadDocument(path, doc)) return out;
   if (const tinyxml2::XMLElement* display = doc.FirstChildElement("Display")) {
     out.found = true;
-    out.fullscreen = display->BoolAttribute("fullscreen", false);
+    out.fullscreen = CheckedBool(display, "fullscreen", false);
     float scale = scaleDefault;
-    if (const char* text = display->Attribute("scale")) win32::ReadFloatPrefix(text, scale);
-    // A scale that is not a finite number or below 1 cannot make a window: keep 1.
-    out.scale = (std::isfinite(scale) && scale >= 1.0f && scale < 1000.0f) ? static_cast<int>(scale) : 1;
+    if (const char* text = display->Attribute("scale")) {
+      // A scale that is no number, or whose window is no window or far beyond any display,
+      // takes the default: the window must open whatever the file says.
+      if (!win32::ReadFloatPrefix(text, scale) || !std::isfinite(scale) || scale < 1.0f ||
+          scale >= float(kMaxWindowScale + 1)) {
+        ReportSetting(std::string("Display scale=\"") + text + "\" is not a window scale in 1.." +
+                      std::to_string(kMaxWindowScale) + ": using " +
+                      win32::GeneralText(scaleDefault, 8));
+        scale = scaleDefault;
+      }
+    }
+    out.scale = static_cast<int>(std::clamp(scale, 1.0f, float(kMaxWindowScale)));
   }
   if (const tinyxml2::XMLElement* option = doc.FirstChildElement("Option")) {
     if (const char* language = option->Attribute("language")) {

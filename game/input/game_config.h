@@ -89,9 +89,12 @@ struct ConfigHooks {
 inline constexpr wchar_t kConfigFileName[] = L"config.xml";
 
 // Reads the file into `config`. A missing file gives both players their default keys and the
-// default controller bindings; a file that does not parse changes nothing further. Scancodes
-// outside 0..511 take the fallback key. A language that is not a plain folder name existing under
-// `dataRoot`"language/" becomes "en-us".
+// default controller bindings; a file that does not parse changes nothing further. A setting out
+// of its range takes its default with one line on stderr (once per process and line): scancodes
+// outside 0..511 (or no number) the fallback key, negative slot positions 0, a boolean that is
+// neither true nor false false; volume steps outside 0..10 are held at the nearest end, with
+// their line. A language that is not a plain folder name existing under `dataRoot`"language/"
+// becomes "en-us". Nothing in the file stops the game.
 void LoadConfig(GameConfig& config, const ConfigHooks& hooks,
                 std::wstring_view path = kConfigFileName,
                 std::wstring_view dataRoot = L"./data/");
@@ -104,15 +107,19 @@ std::string FormatConfig(const GameConfig& config, const ConfigHooks& hooks);
 bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks,
                 std::wstring_view path = kConfigFileName);
 
+// The largest window scale a file may ask for: 7680 by 4320 pixels, an 8K display. A larger one
+// (or one below 1, or no number) takes the default scale with a line on stderr.
+inline constexpr int kMaxWindowScale = 12;
+
 // The part start-up reads before the window exists.
 struct StartupDisplay {
   bool found = false;     // a "Display" element exists
   bool fullscreen = false;
-  int scale = 0;          // truncated "scale" (valid when found)
+  int scale = 0;          // truncated "scale", 1..kMaxWindowScale (valid when found)
   bool hasLanguage = false;  // an "Option" "language" that is a plain folder name
   std::wstring language;
 };
-// `scaleDefault` is used for a "Display" element without "scale".
+// `scaleDefault` is used for a "Display" element without "scale" and for a "scale" out of range.
 StartupDisplay ReadStartupDisplay(std::wstring_view path, float scaleDefault);
 
 // Window scale from a horizontal DPI: dpi × 2 / 100, rounded (96 gives 2, 144 gives 3).

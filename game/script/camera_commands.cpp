@@ -3,6 +3,7 @@
 // tiles onto another with an effect on every copied cell (CMP).
 #include <lua.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/script/script_args.h"
@@ -20,6 +21,14 @@ namespace {
 
 constexpr float kDefaultFocusTimes = 16.0f;
 
+// The focus speed argument at `index`: the default when absent or not a finite number (a NaN
+// divisor would carry the camera, and everything placed by it, to NaN).
+float FocusTimes(lua_State* L, int index) {
+  if (lua_gettop(L) < index) return kDefaultFocusTimes;
+  const float value = float(ScriptArgNumber(L, index));
+  return std::isfinite(value) ? value : kDefaultFocusTimes;
+}
+
 std::weak_ptr<Entity> SlotRef(const ScriptContext& c, int index) {
   return SlotCharacter(c, index);
 }
@@ -30,7 +39,7 @@ std::weak_ptr<Entity> SlotRef(const ScriptContext& c, int index) {
 // keeps the divisor (as any speed not above 0 does). No entity of that event: nothing changes.
 int FON(lua_State* L, ScriptContext* c) {
   const std::wstring eventName = ScriptArgText(L, 1);
-  const float focusTimes = lua_gettop(L) >= 2 ? float(ScriptArgNumber(L, 2)) : kDefaultFocusTimes;
+  const float focusTimes = FocusTimes(L, 2);
   if (c->entities == nullptr || c->camera == nullptr) return 0;
   std::shared_ptr<Entity> target = c->entities->FindEntityByEvent(eventName);
   if (!target) return 0;
@@ -47,7 +56,7 @@ int FON(lua_State* L, ScriptContext* c) {
 // character alone; the look-ahead flag keeps its value.
 int FOM(lua_State* L, ScriptContext* c) {
   const int n = lua_gettop(L);
-  const float focusTimes = n >= 1 ? float(ScriptArgNumber(L, 1)) : kDefaultFocusTimes;
+  const float focusTimes = FocusTimes(L, 1);
   if (c->camera == nullptr) return 0;
   Camera& camera = *c->camera;
   if (n >= 2) {

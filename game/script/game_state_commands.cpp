@@ -4,6 +4,7 @@
 // credits instance.
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,12 @@
 #include "game/script/world_targets.h"
 #include "game/stage/mini_script_system.h"
 #include "game/stage/my_game.h"
+#include "platform/win32/saturating.h"
 
 namespace {
+
+constexpr int kMaxBreakSmoke = 64;
+constexpr int kMaxScriptDamage = 1000000000;
 
 ShellRequests& Requests() {
   static ShellRequests requests;
@@ -120,11 +125,13 @@ int FLA(lua_State* L, ScriptContext* c) {
 }
 
 // KIL: every entity of the type in the first main layer's object, enemy and effect lists, in
-// that order, takes the damage with no attacker; the result is their number. The lists are read
+// that order, takes the damage with no attacker; the result is their number. The damage is held
+// at ±kMaxScriptDamage: entities subtract it from their life, which must not wrap around. The lists are read
 // before the hits, so what a hit spawns or removes does not disturb the walk.
 int KIL(lua_State* L, ScriptContext* c) {
   const std::wstring typeName = ScriptArgText(L, 1);
-  const int damage = lua_gettop(L) >= 2 ? ScriptArgInt(L, 2) : 9999;
+  const int damage =
+      lua_gettop(L) >= 2 ? std::clamp(ScriptArgInt(L, 2), -kMaxScriptDamage, kMaxScriptDamage) : 9999;
   int hits = 0;
   EntityLayer* mainLayer = nullptr;
   if (c->entities != nullptr) {
@@ -152,11 +159,15 @@ int KIL(lua_State* L, ScriptContext* c) {
   return 1;
 }
 
+// STA: the count is cut to an integer and held at 0..kMaxBreakSmoke (every broken tile spawns
+// that many smoke entities); a count that is not a number keeps the one set before.
 int STA(lua_State* L, ScriptContext* c) {
   const std::wstring smokeType = ScriptArgText(L, 1);
-  const int count = int(ScriptArgNumber(L, 2));
   const std::wstring sound = ScriptArgText(L, 3);
-  if (c->entities != nullptr) c->entities->SetBreakSettings(smokeType, count, sound);
+  if (c->entities == nullptr) return 0;
+  const int count = win32::ClampedInt(ScriptArgNumber(L, 2), 0, kMaxBreakSmoke,
+                                      c->entities->BreakSmokeCount());
+  c->entities->SetBreakSettings(smokeType, count, sound);
   return 0;
 }
 

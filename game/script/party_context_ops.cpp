@@ -8,10 +8,11 @@
 #include "game/script/world_targets.h"
 #include "game/stage/my_game.h"
 #include "game/ui/game_ui.h"
+#include "platform/win32/saturating.h"
 
 void ScriptContext::AddPlayerLife(int value, int playerIndex) {
   if (auto e = tsc::SlotCharacter(*this, playerIndex)) {
-    e->life = std::min(e->life + value, e->maxLife);
+    e->life = std::min(win32::SaturatingAdd(e->life, value), e->maxLife);
   }
 }
 

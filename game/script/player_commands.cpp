@@ -7,6 +7,7 @@
 #include "engine/world/entity_res.h"
 #include "game/script/tsc_library.h"
 #include "game/script/world_targets.h"
+#include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
 namespace tsc {
@@ -33,6 +34,12 @@ void AllSlotOrGlobal(lua_State* L, ScriptContext* c, int index, Fn&& fn) {
                                             : GlobalEntity(*c, ScriptArgText(L, index))) {
     fn(*e);
   }
+}
+
+// min(value + add, maximum), the sum held at the 32-bit range: a huge heal fills up, a huge
+// loss empties to the range's end, and neither wraps around.
+int32_t AddUpTo(int32_t value, int32_t add, int32_t maximum) {
+  return std::min(win32::SaturatingAdd(value, add), maximum);
 }
 
 // Facing toward `target`: right when the entity stands at or left of it.
@@ -199,15 +206,15 @@ int MLP(lua_State* L, ScriptContext* c) {
   if (lua_gettop(L) == 2) {
     const int index = ScriptArgInt(L, 2);
     if (auto e = SlotCharacter(*c, index)) {
-      e->maxLife += value;
+      e->maxLife = win32::SaturatingAdd(e->maxLife, value);
       c->AddPlayerLife(value, index);
     }
     return 0;
   }
   ForEachPlayer(*c, [value](Entity& e) {
-    if (!e.hidden) e.maxLife += value;
+    if (!e.hidden) e.maxLife = win32::SaturatingAdd(e.maxLife, value);
   });
-  ForEachPlayer(*c, [value](Entity& e) { e.life = std::min(e.life + value, e.maxLife); });
+  ForEachPlayer(*c, [value](Entity& e) { e.life = AddUpTo(e.life, value, e.maxLife); });
   return 0;
 }
 
@@ -216,14 +223,14 @@ int LIP(lua_State* L, ScriptContext* c) {
   if (lua_gettop(L) == 2) {
     c->AddPlayerLife(value, ScriptArgInt(L, 2));
   } else {
-    ForEachPlayer(*c, [value](Entity& e) { e.life = std::min(e.life + value, e.maxLife); });
+    ForEachPlayer(*c, [value](Entity& e) { e.life = AddUpTo(e.life, value, e.maxLife); });
   }
   return 0;
 }
 
 int MIP(lua_State* L, ScriptContext* c) {
   const int value = ScriptArgInt(L, 1);
-  AllOrSlot(L, c, 2, [value](Entity& e) { e.meter = std::min(e.meter + value, e.maxMeter); });
+  AllOrSlot(L, c, 2, [value](Entity& e) { e.meter = AddUpTo(e.meter, value, e.maxMeter); });
   return 0;
 }
 

@@ -87,8 +87,9 @@ void ScriptContext::ChangeMapKeepOffset(const std::wstring& mapName, const std::
     ClearMapLinks(*e);
     if (!e->hidden) e->Update();
     if (e == eventPlayer) {
-      const float offset = axis == 0 ? e->x - 8.0f - float(tile * 16)
-                                     : e->y - 8.0f - float(tile * 16);
+      // The line in floats: a tile number of any size gives no integer overflow.
+      const float line = float(tile) * 16.0f;
+      const float offset = axis == 0 ? e->x - 8.0f - line : e->y - 8.0f - line;
       entities->PlaceEntityAtTile(e, x, y);
       if (axis == 0) {
         e->x += offset;

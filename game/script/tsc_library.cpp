@@ -10,11 +10,14 @@
 namespace {
 
 constexpr uint32_t C(int n) { return 1u << n; }
+constexpr uint32_t A(int n) { return 1u << n; }         // argument n (from 1) is a name
+constexpr uint32_t kEveryArg = ~uint32_t{1};            // every argument given is a name
 
 // One native function per entry; its upvalue is the entry's index.
 int Dispatch(lua_State* L) {
   const TscEntry& e = TscEntries()[size_t(lua_tointeger(L, lua_upvalueindex(1)))];
   if (e.counts != kNoCountCheck) CheckScriptArgCountMask(L, e.name, e.signature, e.counts);
+  CheckTscNameArgs(L, e);
   ScriptContext* context = nullptr;
   if (e.needsContext) {
     context = OwnScriptContext(L);
@@ -32,7 +35,7 @@ int Dispatch(lua_State* L) {
 
 const std::vector<TscEntry>& TscEntries() {
   static const std::vector<TscEntry> entries = {
-      {"TRA", "TRA(mapName,eventName,x,y)", C(4) | C(6), false, tsc::TRA, true},
+      {"TRA", "TRA(mapName,eventName,x,y)", C(4) | C(6), false, tsc::TRA, true, A(1) | A(2)},
       {"DBG", "DBG(message)", C(1), false, tsc::DBG, false},
       {"WAI", "WAI(times)", C(1), true, tsc::WAI, true},
       {"WAS", "", kNoCountCheck, true, tsc::WAS, true},
@@ -62,27 +65,27 @@ const std::vector<TscEntry>& TscEntries() {
       {"KEY", "KEY(bKey = true)", C(0) | C(1), false, tsc::KEY, true},
       {"MM0", "MM0(playerIndex = all)", C(0) | C(1), false, tsc::MM0, true},
       {"MV0", "MV0(playerIndex = all)", C(0) | C(1), false, tsc::MV0, true},
-      {"MOV", "MOV(x,y,playerIndex = all)", C(1) | C(2) | C(3) | C(4) | C(5), false, tsc::MOV, true},
-      {"SLR", "SLR(lr,playerIndex = all)", C(1) | C(2), false, tsc::SLR, true},
+      {"MOV", "MOV(x,y,playerIndex = all)", C(1) | C(2) | C(3) | C(4) | C(5), false, tsc::MOV, true, A(1), C(3) | C(5)},
+      {"SLR", "SLR(lr,playerIndex = all)", C(1) | C(2), false, tsc::SLR, true, A(1)},
       {"GLR", "GLR(playerIndex)", C(1), false, tsc::GLR, true},
       {"MYB", "MYB(lr,playerIndex = all)", C(1) | C(2), false, tsc::MYB, true},
-      {"FON", "FON(eventName,focusTimes=16)", C(1) | C(2), false, tsc::FON, true},
+      {"FON", "FON(eventName,focusTimes=16)", C(1) | C(2), false, tsc::FON, true, A(1)},
       {"FOM", "FOM(focusTimes=16,playerIndex = all)", C(0) | C(1) | C(2), false, tsc::FOM, true},
       {"MNA", "", kNoCountCheck, false, tsc::MNA, true},
       {"FAI", "FAI(direction=5)", C(0) | C(1), true, tsc::FAI, true},
       {"FAO", "FAO(direction=5)", C(0) | C(1), true, tsc::FAO, true},
-      {"HMC", "HMC(playerIndex = all)", C(0) | C(1), false, tsc::HMC, true},
-      {"SMC", "SMC(playerIndex = all)", C(0) | C(1), false, tsc::SMC, true},
-      {"ANP", "ANP(eventName,stateID,lr)", C(1) | C(2) | C(3), false, tsc::ANP, true},
-      {"AMC", "AMC(stateID,lr,playerIndex = all)", C(1) | C(2) | C(3), false, tsc::AMC, true},
-      {"ATP", "ATP(npcName,stateName)", C(2), false, tsc::ATP, true},
+      {"HMC", "HMC(playerIndex = all)", C(0) | C(1), false, tsc::HMC, true, A(1)},
+      {"SMC", "SMC(playerIndex = all)", C(0) | C(1), false, tsc::SMC, true, A(1)},
+      {"ANP", "ANP(eventName,stateID,lr)", C(1) | C(2) | C(3), false, tsc::ANP, true, A(1) | A(2)},
+      {"AMC", "AMC(stateID,lr,playerIndex = all)", C(1) | C(2) | C(3), false, tsc::AMC, true, A(1), C(2) | C(3)},
+      {"ATP", "ATP(npcName,stateName)", C(2), false, tsc::ATP, true, A(1) | A(2)},
       {"TMC", "TMC(enable,playerIndex = all)", C(1) | C(2), false, tsc::TMC, true},
-      {"TNP", "TNP(eventName,enable)", C(2), false, tsc::TNP, true},
-      {"CNP", "CNP(eventName,npcName,stateID,lr)", C(2) | C(3) | C(4), false, tsc::CNP, true},
-      {"MNP", "MNP(eventName,x,y,lr)", C(2) | C(4), false, tsc::MNP, true},
-      {"BSL", "BSL(eventName,LineSize=hp)", C(1) | C(2), false, tsc::BSL, true},
+      {"TNP", "TNP(eventName,enable)", C(2), false, tsc::TNP, true, A(1)},
+      {"CNP", "CNP(eventName,npcName,stateID,lr)", C(2) | C(3) | C(4), false, tsc::CNP, true, A(1) | A(2)},
+      {"MNP", "MNP(eventName,x,y,lr)", C(2) | C(4), false, tsc::MNP, true, A(1), C(2)},
+      {"BSL", "BSL(eventName,LineSize=hp)", C(1) | C(2), false, tsc::BSL, true, A(1)},
       {"SAV", "", kNoCountCheck, false, tsc::SAV, true},
-      {"LAY", "LAY(layerName,bVisible)", C(2), false, tsc::LAY, true},
+      {"LAY", "LAY(layerName,bVisible)", C(2), false, tsc::LAY, true, A(1)},
       {"FLP", "FLP(flagName)", C(1), false, tsc::FLP, true},
       {"FLS", "FLS(flagName)", C(1), false, tsc::FLS, true},
       {"FLJ", "FLJ(flagName)", C(1), false, tsc::FLJ, true},
@@ -93,19 +96,19 @@ const std::vector<TscEntry>& TscEntries() {
       {"W99", "", kNoCountCheck, false, tsc::W99, true},
       {"MAP", "", kNoCountCheck, false, tsc::MAP, true},
       {"PLY", "", kNoCountCheck, false, tsc::PLY, true},
-      {"SNP", "SNP(npcName,x,y,lr,layerName=default,eventName=default)", C(4) | C(5) | C(6), false, tsc::SNP, true},
-      {"DNP", "DNP(eventName)", C(0) | C(1), false, tsc::DNP, true},
+      {"SNP", "SNP(npcName,x,y,lr,layerName=default,eventName=default)", C(4) | C(5) | C(6), false, tsc::SNP, true, A(1)},
+      {"DNP", "DNP(eventName)", C(0) | C(1), false, tsc::DNP, true, A(1)},
       {"MLP", "MLP(val,playerIndex = all)", C(1) | C(2), false, tsc::MLP, true},
-      {"ECJ", "ECJ(eventName)", C(1), false, tsc::ECJ, true},
+      {"ECJ", "ECJ(eventName)", C(1), false, tsc::ECJ, true, A(1)},
       {"LIP", "LIP(val,playerIndex = all)", C(1) | C(2), false, tsc::LIP, true},
       {"MIP", "MIP(val,playerIndex = all)", C(1) | C(2), false, tsc::MIP, true},
       {"TGR", "", kNoCountCheck, false, tsc::TGR, true},
-      {"ELT", "ELT([npcName[,eventName[,triggerType]]])", C(0) | C(1) | C(2) | C(3), false, tsc::ELT, true},
-      {"SPL", "SPL(playerIndex,globalEntityID)", C(2), false, tsc::SPL, true},
-      {"SGP", "SGP(npcName,x,y,lr,globalEntityID)", C(5), false, tsc::SGP, true},
-      {"CGP", "CGP(srcGlobalEntityID,dstGlobalEntityID)", C(2), false, tsc::CGP, true},
-      {"DGP", "DGP(globalEntityID)", C(1), false, tsc::DGP, true},
-      {"AGP", "AGP(globalEntityID,enableAI[,followID])", C(2) | C(3), false, tsc::AGP, true},
+      {"ELT", "ELT([npcName[,eventName[,triggerType]]])", C(0) | C(1) | C(2) | C(3), false, tsc::ELT, true, A(1) | A(2)},
+      {"SPL", "SPL(playerIndex,globalEntityID)", C(2), false, tsc::SPL, true, A(2)},
+      {"SGP", "SGP(npcName,x,y,lr,globalEntityID)", C(5), false, tsc::SGP, true, A(1) | A(5)},
+      {"CGP", "CGP(srcGlobalEntityID,dstGlobalEntityID)", C(2), false, tsc::CGP, true, A(1) | A(2)},
+      {"DGP", "DGP(globalEntityID)", C(1), false, tsc::DGP, true, A(1)},
+      {"AGP", "AGP(globalEntityID,enableAI[,followID])", C(2) | C(3), false, tsc::AGP, true, A(1) | A(3)},
       {"P2A", "P2A(enable=true)", C(0) | C(1), false, tsc::P2A, true},
       {"WET", "", kNoCountCheck, false, tsc::WET, true},
       {"EID", "", kNoCountCheck, false, tsc::EID, true},
@@ -128,19 +131,19 @@ const std::vector<TscEntry>& TscEntries() {
       {"SKS", "SKS(flagName)", C(1), false, tsc::SKS, true},
       {"SKJ", "SKJ(flagName)", C(1), false, tsc::SKJ, true},
       {"POS", "POS(bSave=false)", C(0) | C(1), false, tsc::POS, true},
-      {"CMP", "CMP(layerNameCopyFrom,layerNameCopyTo[,smokeNpcName])", C(2) | C(3), false, tsc::CMP, true},
+      {"CMP", "CMP(layerNameCopyFrom,layerNameCopyTo[,smokeNpcName])", C(2) | C(3), false, tsc::CMP, true, A(1) | A(2) | A(3)},
       {"QUA", "QUA(times,mode=0)", C(1) | C(2), false, tsc::QUA, true},
-      {"SWC", "SWC(playerIndex,npcName,globalEntityID,extendHpMax=false)", C(3) | C(4), false, tsc::SWC, true},
+      {"SWC", "SWC(playerIndex,npcName,globalEntityID,extendHpMax=false)", C(3) | C(4), false, tsc::SWC, true, A(2) | A(3)},
       {"SWP", "", kNoCountCheck, false, tsc::SWP, true},
       {"MCN", "MCN(playerIndex)", C(1), false, tsc::MCN, true},
-      {"MCI", "MCI(mycharName)", C(1), false, tsc::MCI, true},
+      {"MCI", "MCI(mycharName)", C(1), false, tsc::MCI, true, A(1)},
       {"GOP", "", kNoCountCheck, false, tsc::GOP, true},
       {"FLA", "FLA(times=20)", C(0) | C(1), false, tsc::FLA, true},
-      {"KIL", "KIL(npcName,damage=9999)", C(1) | C(2), false, tsc::KIL, true},
-      {"STA", "STA(smokeNpcName,num,soundName)", C(3), false, tsc::STA, true},
+      {"KIL", "KIL(npcName,damage=9999)", C(1) | C(2), false, tsc::KIL, true, A(1)},
+      {"STA", "STA(smokeNpcName,num,soundName)", C(3), false, tsc::STA, true, A(1)},
       {"ZAM", "ZAM(playerIndex)", C(0) | C(1), false, tsc::ZAM, true},
-      {"RST", "", kNoCountCheck, false, tsc::RST, true},
-      {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::CRE, true},
+      {"RST", "", kNoCountCheck, false, tsc::RST, true, kEveryArg},
+      {"CRE", "CRE(creditName)", C(0) | C(1), false, tsc::CRE, true, A(1)},
       {"KEN", "KEN(playerIndex,keyIndex)", C(2), false, tsc::KEN, true},
       {"DIF", "", kNoCountCheck, false, tsc::DIF, true},
       {"TIM", "TIM(visiable,start)", C(2), false, tsc::TIM, true},
@@ -148,6 +151,20 @@ const std::vector<TscEntry>& TscEntries() {
       {"LTC", "", kNoCountCheck, false, tsc::LTC, true},
   };
   return entries;
+}
+
+void CheckTscNameArgs(lua_State* L, const TscEntry& entry) {
+  const int count = lua_gettop(L);
+  for (int i = 1; i <= count && i < 32; ++i) {
+    const bool named = ((entry.names >> i) & 1u) != 0 ||
+                       (i == count && ((entry.lastNamed >> count) & 1u) != 0);
+    if (!named) continue;
+    const int type = lua_type(L, i);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) continue;
+    // Nothing here owns memory: the error leaves this frame by the library's long jump.
+    luaL_error(L, "%s的第%d个参数须为名称（文本或数字），不能是%s", entry.name, i,
+               luaL_typename(L, i));
+  }
 }
 
 const std::vector<const char*>& TscEntryNames() {

@@ -4,8 +4,14 @@
 //
 // Every entry is one native function that takes its ScriptContext from the state (the main
 // game's while the context's `redirectToMain` is set), checks the count (a wrong one shows the
-// box of CheckScriptArgCountMask and ends the process), runs its command and, for the
-// suspending ones, yields the event's thread with no values.
+// box of CheckScriptArgCountMask and ends the process), checks its name arguments, runs its
+// command and, for the suspending ones, yields the event's thread with no values.
+//
+// Name arguments: an argument that names an entity (event name, type name, global entity id),
+// an event, a map, a layer or a stage must be a string or a number. nil, a boolean or a table
+// there (an undefined variable, a typo) is a script error of the calling event, raised before
+// the command acts: read as the empty text it would name every unnamed entity. Texts shown to
+// the player keep the rule that anything else is the empty text.
 //
 // Commands that later work builds are placeholders: they check their count and do nothing
 // (IsPlaceholderCommand tells them apart).
@@ -33,7 +39,16 @@ struct TscEntry {
   bool suspends;
   TscCommand command;
   bool needsContext;  // false: runs without a ScriptContext (and never redirects)
+  uint32_t names = 0;  // name arguments, when given (bit n: argument n, from 1)
+  // Counts at which the last argument is a name too (bit n: n arguments), for the commands
+  // whose forms put a name last ("MOV(x, y, globalEntityID)").
+  uint32_t lastNamed = 0;
 };
+
+// Raises the script error of a name argument of `entry` that is nil, a boolean or a table, as
+// the command's function does before it acts; returns when every name argument is a string or
+// a number.
+void CheckTscNameArgs(lua_State* L, const TscEntry& entry);
 
 inline constexpr int kTscEntryCount = 114;
 

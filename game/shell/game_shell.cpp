@@ -176,6 +176,9 @@ void GameShell::PostFrames() {
 bool GameShell::RunTitleLoop() {
   currentLoop = "Title";
   mainGame.StartStage(L"TitleStage");
+  // The title takes only a press that begins on it: a confirm still held from the pause menu's
+  // "quit to title" (or from the intro) must not choose a line.
+  mainGame.HoldKeysDown(config_);
   flags.selectedSaveSlot.clear();
   FrameLoop loop(clock_, counters);
   for (;;) {
@@ -207,6 +210,8 @@ bool GameShell::RunGameLoop() {
       case LoadResult::Refused:
         return false;
     }
+    // The press that chose the title's line acts once: still held, it does not jump.
+    mainGame.HoldKeysDown(config_);
     mainGame.ui.hudVisible = true;
     mainGame.items.enabled = true;
     FrameLoop loop(clock_, counters);

@@ -132,6 +132,11 @@ class MyGame {
   std::weak_ptr<Entity> FindNearestVisibleGlobalEntity(float x, float y);
   std::weak_ptr<Entity> FindNearestVisibleGlobalEntityOnSide(float x, float y, int side);
   void HoldConfirmKeys();
+  // Reads the keys and controllers once (PollInput) and marks every action found down as held in
+  // the four player entities, its input bit cleared: a key that is down when a stage starts or a
+  // save loads was pressed for what came before (the title's or the pause menu's choice), so it
+  // acts here only once released and pressed again (the latch rule of the input words).
+  void HoldKeysDown(const shell::GameConfig& config);
   void SaveGlobalEntityPositions();
   void ReloadLanguage();
 

@@ -89,6 +89,16 @@ void MyGame::SetUpStagePlayers(const StageSettings& s) {
   for (const auto& e : playerList) ConsumeOk(*e);
 }
 
+void MyGame::HoldKeysDown(const shell::GameConfig& config) {
+  constexpr uint32_t kEveryAction = (uint32_t{1} << shell::kActionCount) - 1;
+  PollInput(config);
+  for (Entity* e : PlayerEntities()) {
+    if (e == nullptr) continue;
+    e->heldBits |= e->inputBits & kEveryAction;
+    e->inputBits &= ~kEveryAction;
+  }
+}
+
 void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int x, int y) {
   stageName = L"MapTest";
   Reset();

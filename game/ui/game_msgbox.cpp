@@ -11,6 +11,7 @@
 #include "entity/framework/entity.h"
 #include "platform/image/font.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -158,7 +159,7 @@ void GameMsgbox::TypeStep() {
     if (ReadInput(kSwitchCharacterBit)) skipText = true;
     if (fast) {
       if (writer != nullptr) writer->confirmHeld = 1;
-      typeCounter += typeDelay;
+      typeCounter = win32::SaturatingAdd(typeCounter, typeDelay);
     }
     if (typeCounter < typeDelay) {
       ++typeCounter;
@@ -337,7 +338,7 @@ void GameMsgbox::SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alph
 }
 
 void GameMsgbox::SetFontSize(int size) {
-  fontSize = size;
+  fontSize = std::clamp(size, 1, kMaxFontSize);
   SetStyle(kStyleSize);
 }
 

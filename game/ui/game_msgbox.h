@@ -88,6 +88,9 @@ class GameMsgbox {
   void SetFace(const std::wstring& id);
   void SetFont(const std::wstring& name);
   void SetColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+  // The size in logical pixels, held at 1..kMaxFontSize: a glyph of thousands of pixels takes
+  // gigabytes and minutes to render, and beyond that the font library refuses the size.
+  static constexpr int kMaxFontSize = 256;
   void SetFontSize(int size);
   void ResetFontSize();
   // No text, no style runs, no lines, no scroll; both targets cleared.

@@ -9,6 +9,7 @@
 #include "game/ui/game_msgbox.h"
 #include "game/ui/game_ui.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -59,7 +60,10 @@ int ItemSystem::AddItem(const std::wstring& regId, int num) {
     return 0;
   }
   if (def->second.stackable) {
-    if (InventorySlot* slot = FindSlot(regId)) return slot->count += num;
+    if (InventorySlot* slot = FindSlot(regId)) {
+      slot->count = win32::SaturatingAdd(slot->count, num);
+      return slot->count;
+    }
   }
   for (InventorySlot& slot : slots) {
     if (slot.count > 0) continue;
@@ -159,7 +163,7 @@ int ItemSystem::RemoveItem(const std::wstring& regId, int num) {
     slot->count = 0;
     return 0;
   }
-  slot->count -= num;
+  slot->count = win32::SaturatingSub(slot->count, num);
   if (slot->count <= 0) slot->count = 0;
   return slot->count;
 }

@@ -136,7 +136,7 @@ class ItemSystem {
   void ReadScreenInput(const std::function<void(MyGame& sub)>& poll);
 
   // Service slot 99 and "ITP": the new count; 0 (after the box "物品%s未注册") for an id not
-  // registered or when no slot is free.
+  // registered or when no slot is free. A stack's sum holds at the 32-bit range.
   int AddItem(const std::wstring& regId, int num);
   // Both keep a definition registered before under the same id.
   void RegisterItem(const std::wstring& regId, const ItemDef& def);
@@ -160,9 +160,9 @@ class ItemSystem {
   const InventorySlot* FindSlot(std::wstring_view regId) const;
   // The count of the first slot with that id (0 when none).
   int ItemCount(std::wstring_view regId) const;
-  // On the first slot with that id: num -1 empties it; otherwise count -= num and the result is
-  // the new count when above 0, else the count becomes 0 and the result is 0. 0 when no slot has
-  // the id.
+  // On the first slot with that id: num -1 empties it; otherwise count -= num (held at the 32-bit
+  // range, so a negative num adds without wrapping) and the result is the new count when above
+  // 0, else the count becomes 0 and the result is 0. 0 when no slot has the id.
   int RemoveItem(const std::wstring& regId, int num);
   // Both sub-instances (either may be null).
   std::array<MyGame*, 2> SubGames() const { return {subGame1.get(), subGame2.get()}; }

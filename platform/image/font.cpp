@@ -13,10 +13,16 @@ Font::~Font() {
   if (font_ && TTF_WasInit()) TTF_CloseFont(static_cast<TTF_Font*>(font_));
 }
 
-std::shared_ptr<Font> Font::Open(const std::string& utf8Path, int pointSize) {
-  if (!TTF_WasInit()) return nullptr;
+std::shared_ptr<Font> Font::Open(const std::string& utf8Path, int pointSize, std::string* error) {
+  if (!TTF_WasInit()) {
+    if (error != nullptr) *error = "SDL_ttf is not started";
+    return nullptr;
+  }
   TTF_Font* font = TTF_OpenFont(utf8Path.c_str(), pointSize);
-  if (!font) return nullptr;
+  if (!font) {
+    if (error != nullptr) *error = TTF_GetError();
+    return nullptr;
+  }
   return std::shared_ptr<Font>(new Font(font));
 }
 

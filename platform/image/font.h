@@ -16,8 +16,10 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Opens `utf8Path` at `pointSize`; null when it does not open (or SDL_ttf is not started).
-  static std::shared_ptr<Font> Open(const std::string& utf8Path, int pointSize);
+  // Opens `utf8Path` at `pointSize`; null when it does not open (or SDL_ttf is not started), with
+  // the font library's reason in `error` when given.
+  static std::shared_ptr<Font> Open(const std::string& utf8Path, int pointSize,
+                                    std::string* error = nullptr);
 
   // Renders one UTF-16 code unit in white: `solid` for the unsmoothed renderer, otherwise
   // blended. The picture's width is the glyph's advance and its height the font's line height.

@@ -138,4 +138,60 @@ TEST_F(GameRun, WholePathFromIntroToPauseMenuAndBackToTheTitle) {
   EXPECT_NE(r.trace.find("\"event\": \"Start\", \"trigger\": \"tBoot\""), std::string::npos);
 }
 
+// Z is both ok and jump (the default keys). A press acts once: held from the pause menu's "quit
+// to title" it does not choose a line of the title (no new game starts); held from the title's
+// "new game" into the game, Quote does not jump until Z is pressed anew.
+TEST_F(GameRun, AHeldConfirmKeyActsOnceAcrossTheTitle) {
+  const GameRunResult r = Run(
+      "clock updates\n"
+      "20 down 29\n60 up 29\n"     // title: new game, Z held 40 updates into the game
+      "70 down 29\n72 up 29\n"     // a new press: Quote jumps
+      "120 down 41\n121 up 41\n"   // Escape: the pause menu
+      "140 down 81\n145 up 81\n"   // to "quit to title"
+      "160 down 29\n260 up 29\n"   // chosen, and Z held on over the title
+      "300 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.trace.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\"]"),
+            std::string::npos)
+      << r.trace.substr(0, 400);
+  const std::vector<std::string> updates = UpdateLines(r.trace);
+  ASSERT_EQ(updates.size(), 300u) << r.output;
+  bool sawGame = false, jumped = false, backOnTitle = false;
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const std::string& line = updates[i];
+    const bool game = line.find("\"loop\": \"Game\"") != std::string::npos;
+    if (game && i + 1 <= 60) {
+      // The press that chose "new game" is still down: Quote stands.
+      sawGame = true;
+      EXPECT_NE(line.find("{\"type\": \"BF_mychar_quote\", \"x\": 56, \"y\": 152}"),
+                std::string::npos)
+          << "update " << i + 1 << ": " << line;
+    }
+    if (game && i + 1 > 72 && i + 1 < 110) {
+      jumped = jumped || NumberAfter(line, "\"BF_mychar_quote\", \"x\": 56, \"y\": ") < 140.0;
+    }
+    if (i + 1 > 200) {
+      // Z held on the title for 100 updates: the title stays.
+      backOnTitle = true;
+      EXPECT_NE(line.find("\"loop\": \"Title\", \"stage\": \"TitleStage\""), std::string::npos)
+          << "update " << i + 1 << ": " << line;
+    }
+  }
+  EXPECT_TRUE(sawGame);
+  EXPECT_TRUE(jumped);
+  EXPECT_TRUE(backOnTitle);
+}
+
+// A window scale of 40 in config.xml: the default scale with a line on stderr, and the game
+// runs.
+TEST_F(GameRun, AScaleOutOfRangeFallsBackAndTheGameRuns) {
+  std::ofstream(dir_ / "config.xml") << "<Display scale=\"40\"/>";
+  const GameRunResult r = Run("clock updates\n30 quit\n", "MapTest sample_room sys_walker 18 9");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("config.xml: Display scale=\"40\" is not a window scale in 1..12: using 4"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(UpdateLines(r.trace).size(), 30u) << r.output;
+}
+
 }  // namespace

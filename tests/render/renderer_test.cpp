@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 
@@ -5,6 +9,7 @@
 #include "engine/render/picture_cache.h"
 #include "engine/render/shader_compiler.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 #include "render_fixture.h"
 
 using namespace d3d11;
@@ -328,6 +333,39 @@ TEST_F(RenderTest, MissingFontShowsItsBox) {
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Boxes()[0].text, L"找不到字体：NoSuchFontAnywhere");
   EXPECT_EQ(capture.Boxes()[0].caption, L"资源缺失");
+}
+
+// A font file that exists but does not open (not a font, or at a size the font library refuses)
+// is not reported missing: its box names the font and the size, and stderr the file and why.
+TEST_F(RenderTest, AFontThatDoesNotOpenAtASizeSaysSo) {
+  namespace fs = std::filesystem;
+  const fs::path old = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("tazzo_font_" + std::to_string(getpid()));
+  fs::create_directories(dir / "data" / "font");
+  std::ofstream(dir / "data" / "font" / "broken.ttf") << "not a font";
+  fs::current_path(dir);
+  struct Case {
+    const char* name;
+    int size;
+    const wchar_t* textStart;
+  } cases[] = {
+      {"broken", 16, L"字体broken无法以16像素大小打开："},
+      {"DejaVuSans", 70000, L"字体DejaVuSans无法以70000像素大小打开："},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win32::MessageBoxCapture capture;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Renderer().OpenFont(c.name, c.size));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Boxes()[0].text.rfind(c.textStart, 0), 0u) << win32::WideToUtf8(capture.Boxes()[0].text);
+    EXPECT_EQ(capture.Boxes()[0].caption, L"字体打开失败");
+    EXPECT_NE(err.find("does not open at size " + std::to_string(c.size)), std::string::npos) << err;
+  }
+  EXPECT_TRUE(Renderer().OpenFont("DejaVuSans", 256));  // the largest size the box asks for
+  fs::current_path(old);
+  fs::remove_all(dir);
 }
 
 TEST_F(RenderTest, DownscaleAveragesAndSizes) {

@@ -114,6 +114,31 @@ TEST_F(CameraCommandsTest, FollowTheBossThenThePlayers) {
   EXPECT_FLOAT_EQ(camera.Divisor(), 16);
 }
 
+// A focus speed that is no finite number is the default 16: the camera never takes a NaN.
+TEST_F(CameraCommandsTest, FocusSpeedsThatAreNoNumberAreTheDefault) {
+  Camera& camera = game->camera;
+  struct Case {
+    const char* chunk;
+    bool onBoss;  // the boss stands at (168, 88)
+  } cases[] = {{"FON('boss', 0/0)", true},
+               {"FON('boss', math.huge)", true},
+               {"FOM(0/0)", false},
+               {"FOM(-math.huge, 0)", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    Run("FON('boss', 4)");
+    camera.SetPosition(0, 0);
+    Run(c.chunk);
+    EXPECT_FLOAT_EQ(camera.Divisor(), 16);
+    camera.Update();
+    EXPECT_TRUE(std::isfinite(camera.X()) && std::isfinite(camera.Y()));
+    if (c.onBoss) {
+      EXPECT_FLOAT_EQ(camera.X(), 168.0f / 16);
+      EXPECT_FLOAT_EQ(camera.Y(), 88.0f / 16);
+    }
+  }
+}
+
 TEST_F(CameraCommandsTest, FollowOnePlayerKeepsTheLookAheadFlag) {
   Camera& camera = game->camera;
   auto pal = AddPal(100, 60);

@@ -104,6 +104,11 @@ TEST_F(GameStateCommandsTest, KillHitsTheTypeOnTheFirstMainLayerOnly) {
       {"return KIL('bat_t', 5)", 2, 5},
       {"return KIL('nobody')", 0, 0},
       {"return KIL('bat')", 0, 0},  // the whole type name, not a part of it
+      // Entities subtract the damage from their life: it is held at ±1,000,000,000, so no
+      // life of a sane size wraps around.
+      {"return KIL('bat_t', 2147483647)", 2, 1000000000},
+      {"return KIL('bat_t', -2147483648)", 2, -1000000000},
+      {"return KIL('bat_t', 1000000000)", 2, 1000000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chunk);
@@ -180,6 +185,25 @@ TEST_F(GameStateCommandsTest, BrokenTileSmokeSettings) {
   EXPECT_EQ(game->entities.BreakSmokeType(), L"smoke_t");
   EXPECT_EQ(game->entities.BreakSmokeCount(), 6);
   EXPECT_EQ(game->entities.BreakSound(), L"crash");
+  // Counts out of range hold at 0..64 (every broken tile spawns that many); one that is no
+  // number keeps the count set before. Type and sound are set in every case.
+  struct Case {
+    const char* chunk;
+    int count;
+  } cases[] = {
+      {"STA('s2', 0/0, 'c2')", 6},       {"STA('s2', 1e12, 'c2')", 64},
+      {"STA('s2', math.huge, 'c2')", 64}, {"STA('s2', -math.huge, 'c2')", 0},
+      {"STA('s2', -7, 'c2')", 0},        {"STA('s2', 64.5, 'c2')", 64},
+      {"STA('s2', 'x', 'c2')", 0},       {"STA('s2', 3, 'c2')", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    Run("STA('smoke_t', 6, 'crash')");
+    Run(c.chunk);
+    EXPECT_EQ(game->entities.BreakSmokeCount(), c.count);
+    EXPECT_EQ(game->entities.BreakSmokeType(), L"s2");
+    EXPECT_EQ(game->entities.BreakSound(), L"c2");
+  }
 }
 
 TEST_F(GameStateCommandsTest, MetersOfOneSlotOrEveryPlayer) {

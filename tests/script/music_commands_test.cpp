@@ -150,6 +150,36 @@ TEST_F(TrackerCommandsTest, FadeOutOverTwoSecondsAndInOverOne) {
   EXPECT_EQ(GetOrganyaStatus().fadeMode, 0);
 }
 
+// Fade lengths from scripts hold their range: a huge one is merely endless, one that is no
+// number or not above 0 ends at once; none overflows on the way to frames.
+TEST_F(TrackerCommandsTest, FadesOfAnyLengthHoldTheirRange) {
+  struct Case {
+    const char* chunk;   // after CMU('a')
+    int modeAfter;       // after 120 fade steps
+    float factorAfter;
+    bool paused;
+  } cases[] = {
+      {"PMU(1e30)", 2, 1.0f, true},        // fading out over the longest fade
+      {"PMU(math.huge)", 2, 1.0f, true},
+      {"PMU(0/0)", 0, 1.0f, true},         // no fade: paused at once
+      {"RMU(1e30)", 1, 0.0f, false},       // fading in over the longest fade
+      {"RMU(-1e30)", 0, 1.0f, false},      // no fade: full volume at once
+      {"RMU(0/0)", 0, 1.0f, false},
+      {"CMU('b', 1e30)", 1, 0.0f, false},
+      {"CMU('b', -5)", 0, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    state_.Run("CMU('a') RMU()");
+    SetFadeFactor(1.0f);
+    state_.Run(c.chunk);
+    Fades(120);
+    EXPECT_EQ(GetOrganyaStatus().fadeMode, c.modeAfter);
+    EXPECT_NEAR(FadeFactor(), c.factorAfter, 1e-6);  // 120 steps of an endless fade: none heard
+    EXPECT_EQ(GetOrganyaStatus().paused, c.paused);
+  }
+}
+
 class StreamedCommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(OpenSoundSystem()); }
@@ -198,6 +228,25 @@ TEST_F(StreamedCommandsTest, PauseWithFadeAndResumeWhereItWas) {
   state_.Run("CMU2()");  // nothing
   EXPECT_EQ(player_->current(), L"Daybreak");
   EXPECT_FALSE(audio_backend::MusicPlaying());
+}
+
+// Streamed fades of any length: a huge one plays on (fading) and pauses by script; one that is
+// no number pauses or resumes at once.
+TEST_F(StreamedCommandsTest, FadesOfAnyLengthHoldTheirRange) {
+  state_.Run("CMU2('Daybreak', 1e30)");
+  EXPECT_TRUE(audio_backend::MusicPlaying());
+  state_.Run("PMU2(1e30)");
+  EXPECT_TRUE(player_->paused());
+  EXPECT_TRUE(audio_backend::MusicPlaying());  // fading out over the longest fade
+  state_.Run("RMU2(math.huge)");
+  EXPECT_FALSE(player_->paused());
+  EXPECT_TRUE(audio_backend::MusicPlaying());
+  state_.Run("PMU2(0/0)");
+  EXPECT_TRUE(player_->paused());
+  state_.Run("RMU2(0/0)");
+  EXPECT_FALSE(player_->paused());
+  EXPECT_TRUE(audio_backend::MusicPlaying());
+  audio_backend::HaltMusic();
 }
 
 TEST_F(StreamedCommandsTest, SoundByNameOnlyFromTheTable) {

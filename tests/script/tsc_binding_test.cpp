@@ -64,9 +64,41 @@ const std::set<std::string> kBuilt = {
     "PLY", "GOP", "DIF", "QUA", "FLA", "KIL", "STA", "ZAM", "RST", "KEN", "MAP", "CRE",
     "SAV", "INI", "ESC"};
 
+// The arguments that name an entity, an event, a map, a layer or a stage: nil, a boolean or a
+// table there is a script error. Each command's positions (from 1); 0 stands for "the last
+// argument, with the counts listed after it"; "*" (-1) for every argument.
+struct NameArgs {
+  std::vector<int> always;
+  std::vector<int> lastAtCounts;
+};
+const std::map<std::string, NameArgs> kNameArgs = {
+    {"TRA", {{1, 2}, {}}},  {"MOV", {{1}, {3, 5}}}, {"SLR", {{1}, {}}},    {"FON", {{1}, {}}},
+    {"HMC", {{1}, {}}},     {"SMC", {{1}, {}}},     {"ANP", {{1, 2}, {}}}, {"AMC", {{1}, {2, 3}}},
+    {"ATP", {{1, 2}, {}}},  {"TNP", {{1}, {}}},     {"CNP", {{1, 2}, {}}}, {"MNP", {{1}, {2}}},
+    {"BSL", {{1}, {}}},     {"LAY", {{1}, {}}},     {"SNP", {{1}, {}}},    {"DNP", {{1}, {}}},
+    {"ECJ", {{1}, {}}},     {"ELT", {{1, 2}, {}}},  {"SPL", {{2}, {}}},    {"SGP", {{1, 5}, {}}},
+    {"CGP", {{1, 2}, {}}},  {"DGP", {{1}, {}}},     {"AGP", {{1, 3}, {}}}, {"CMP", {{1, 2, 3}, {}}},
+    {"SWC", {{2, 3}, {}}},  {"MCI", {{1}, {}}},     {"KIL", {{1}, {}}},    {"STA", {{1}, {}}},
+    {"RST", {{-1}, {}}},    {"CRE", {{1}, {}}},
+};
+
+bool IsNameArg(const std::string& name, int index, int count) {
+  const auto it = kNameArgs.find(name);
+  if (it == kNameArgs.end()) return false;
+  const NameArgs& a = it->second;
+  if (std::find(a.always.begin(), a.always.end(), -1) != a.always.end()) return true;
+  if (std::find(a.always.begin(), a.always.end(), index) != a.always.end()) return true;
+  return index == count &&
+         std::find(a.lastAtCounts.begin(), a.lastAtCounts.end(), count) != a.lastAtCounts.end();
+}
+
+// nil for every argument, but a text where the command takes a name.
 std::string CallWithNils(const char* name, int count) {
   std::string args;
-  for (int i = 0; i < count; ++i) args += i == 0 ? "nil" : ", nil";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) args += ", ";
+    args += IsNameArg(name, i + 1, count) ? "'x'" : "nil";
+  }
   // Inside a coroutine, so that the suspending commands may yield.
   return std::string("coroutine.wrap(function() ") + name + "(" + args + ") end)()";
 }
@@ -112,6 +144,63 @@ TEST(TscTable, EveryEntryAcceptsItsCountsAndRefusesTheOthers) {
         EXPECT_EXIT(luaL_dostring(L, chunk.c_str()), ExitedNonZero, caption) << n;
       }
     }
+  }
+  lua_close(L);
+}
+
+// Where a command takes a name, nil, a boolean or a table is a script error that names the
+// command, the argument and what it got, raised before the command acts; a text or a number
+// there is accepted. Every accepted count of every command that takes names is tried.
+TEST(TscTable, NameArgumentsRefuseNilBooleansAndTables) {
+  InstallTscLibrary();
+  lua_State* L = CreateEventScriptState(nullptr);
+  struct Bad {
+    const char* value;
+    const char* type;
+  };
+  const Bad kBad[] = {{"nil", "nil"}, {"true", "boolean"}, {"false", "boolean"}, {"{}", "table"}};
+  int tried = 0;
+  for (const Expected& e : kTable) {
+    if (kNameArgs.count(e.name) == 0) continue;
+    SCOPED_TRACE(e.name);
+    const std::string counts = std::string(e.counts) == "*" ? "123" : e.counts;
+    for (const char countDigit : counts) {
+      const int n = countDigit - '0';
+      for (int at = 1; at <= n; ++at) {
+        if (!IsNameArg(e.name, at, n)) continue;
+        auto call = [&](const std::string& value) {
+          std::string args;
+          for (int i = 1; i <= n; ++i) {
+            if (i > 1) args += ", ";
+            args += i == at ? value : IsNameArg(e.name, i, n) ? "'x'" : "1";
+          }
+          return std::string(e.name) + "(" + args + ")";
+        };
+        for (const Bad& bad : kBad) {
+          const std::string chunk = call(bad.value);
+          ASSERT_NE(luaL_dostring(L, chunk.c_str()), LUA_OK) << chunk;
+          const std::string message = lua_tostring(L, -1);
+          EXPECT_NE(message.find(std::string(e.name) + "的第" + std::to_string(at) +
+                                 "个参数须为名称（文本或数字），不能是" + bad.type),
+                    std::string::npos)
+              << chunk << ": " << message;
+          lua_settop(L, 0);
+          ++tried;
+        }
+        for (const char* good : {"'gate'", "12"}) {
+          const std::string chunk = call(good);
+          EXPECT_EQ(luaL_dostring(L, chunk.c_str()), LUA_OK) << chunk << ": " << lua_tostring(L, -1);
+          lua_settop(L, 0);
+        }
+      }
+    }
+  }
+  EXPECT_GT(tried, 150);
+  // Texts shown to the player keep "anything else is the empty text".
+  for (const char* chunk : {"coroutine.wrap(function() MSG(nil) end)()", "FAC(nil)", "FNT(nil)",
+                            "SNP('x', 1, 2, 0, nil, nil)", "FLP(nil)", "MSS(nil)"}) {
+    EXPECT_EQ(luaL_dostring(L, chunk), LUA_OK) << chunk << ": " << lua_tostring(L, -1);
+    lua_settop(L, 0);
   }
   lua_close(L);
 }

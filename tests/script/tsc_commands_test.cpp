@@ -207,6 +207,62 @@ TEST_F(TscCommandsTest, ItemCounts) {
   EXPECT_EQ(BoxCount(), 0u);
 }
 
+// Stack sums hold at the 32-bit range: a full stack stays full, a huge take or a negative one
+// that adds never wraps around (the item is not lost, nor turned into a debt).
+TEST_F(TscCommandsTest, ItemCountsHoldTheirRange) {
+  struct Case {
+    const char* chunk;  // after the registrations
+    int gems;
+    const char* result;  // the last command's result
+  } cases[] = {
+      {"ITP('gem', 2147483647) r = ITP('gem', 1)", 2147483647, "2147483647"},
+      {"ITP('gem', 2147483647) r = ITP('gem', 2147483647)", 2147483647, "2147483647"},
+      {"ITP('gem', 5) r = ITS('gem', -2147483648)", 2147483647, "2147483647"},
+      {"ITP('gem', 5) r = ITS('gem', 2147483647)", 0, "0"},
+      {"ITP('gem', -5) r = ITS('gem', 2147483647)", 0, "0"},
+      {"ITP('gem', 2147483647) r = ITP('gem', -2147483648)", -1, "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    game->items.Reset();
+    Run("RGI('gem', 'icon_gem', 'GemText', 'GemUse', true) " + std::string(c.chunk));
+    const InventorySlot* slot = game->items.FindSlot(L"gem");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->count, c.gems);
+    EXPECT_EQ(Eval("r"), c.result);
+  }
+}
+
+// The box's font size holds at 1..256 logical pixels; its typing counter never wraps, whatever
+// delay a script gives.
+TEST_F(TscCommandsTest, FontSizeAndTypingDelayHoldTheirRange) {
+  struct Case {
+    const char* chunk;
+    int size;
+  } cases[] = {
+      {"FSZ(256)", 256},  {"FSZ(257)", 256}, {"FSZ(7000)", 256}, {"FSZ(2147483647)", 256},
+      {"FSZ(0)", 1},      {"FSZ(-3)", 1},    {"FSZ(-2147483648)", 1}, {"FSZ(24)", 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    Run(c.chunk);
+    EXPECT_EQ(box().fontSize, c.size);
+  }
+  Run("FSZ()");
+  EXPECT_EQ(box().fontSize, 16);
+  // A delay of the whole range and the fast key held: the counter holds at the range's end,
+  // which reaches the delay, so one character is typed.
+  Run("MSS(2147483647)");
+  box().Reset();
+  box().visible = true;
+  box().text = L"slow";
+  box().typeCounter = 5;
+  game->player1.lock()->inputBits |= 0x10u;  // ok: typing goes fast
+  box().Update();
+  EXPECT_EQ(box().typeCounter, 1);
+  EXPECT_EQ(box().typePos, 1);
+}
+
 TEST_F(TscCommandsTest, UnregisteredIdsShowTheirBoxAndTheScriptGoesOn) {
   struct Case {
     const char* chunk;

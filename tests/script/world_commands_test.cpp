@@ -254,6 +254,139 @@ TEST_F(WorldCommandsTest, LifeMeterActionsAndQuestions) {
   EXPECT_EQ(Eval("MCI('pal_t')"), "1");
 }
 
+// Life, maximum life and meter sums hold at the 32-bit range: a huge heal fills up to the
+// maximum (never wraps to a deadly negative), a huge loss stops at the range's end; the
+// maximum still bounds life and meter, and losses still go below 0.
+TEST_F(WorldCommandsTest, LifeAndMeterSumsHoldTheirRange) {
+  constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+  struct Case {
+    const char* chunk;
+    int life, maxLife, meter;  // the hero's before the chunk
+    int heroLife, heroMax, heroMeter;
+  } cases[] = {
+      {"LIP(2147483647)", 3, 60, 3, 60, 60, 3},
+      {"LIP(2147483647, 0)", 3, 60, 3, 60, 60, 3},
+      {"LIP(2147483647)", 3, kMax, 3, kMax, kMax, 3},
+      {"LIP(-2147483648)", -5, 60, 3, kMin, 60, 3},
+      {"LIP(-2147483648, 0)", -5, 60, 3, kMin, 60, 3},
+      {"LIP(-200)", 50, 60, 3, -150, 60, 3},
+      {"MLP(2147483647)", 3, 60, 3, kMax, kMax, 3},
+      {"MLP(2147483647, 0)", 3, 60, 3, kMax, kMax, 3},
+      {"MLP(1)", 3, kMax, 3, 4, kMax, 3},
+      {"MLP(-2147483648)", 3, -5, 3, kMin, kMin, 3},
+      {"MIP(2147483647)", 3, 60, 3, 3, 60, 6},
+      {"MIP(2147483647, 0)", 3, 60, 3, 3, 60, 6},
+      {"MIP(-2147483648)", 3, 60, -5, 3, 60, kMin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    TwoPlayers(10, 10, 20, 10);
+    auto hero = Hero();
+    hero->life = c.life;
+    hero->maxLife = c.maxLife;
+    hero->meter = c.meter;
+    hero->maxMeter = 6;
+    Run(c.chunk);
+    EXPECT_EQ(hero->life, c.heroLife);
+    EXPECT_EQ(hero->maxLife, c.heroMax);
+    EXPECT_EQ(hero->meter, c.heroMeter);
+  }
+}
+
+// The six-argument TRA keeps the offset from a tile line of any number: the line is worked out
+// in floats (tile × 16 never overflows an integer).
+TEST_F(WorldCommandsTest, MapChangeKeepingAnOffsetFromAnyTileLine) {
+  struct Case {
+    const char* chunk;
+    float x, y;  // the hero's, from (45, 60)
+  } cases[] = {
+      {"TRA('room', 'Nothing', 2, 2, 0, 2)", 40 + 5, 40},
+      {"TRA('room', 'Nothing', 2, 2, 0, 2147483647)", 40.0f + (37.0f - 2147483647.0f * 16.0f), 40},
+      {"TRA('room', 'Nothing', 2, 2, 1, -2147483648)", 40, 40.0f + (52.0f + 2147483648.0f * 16.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    TwoPlayers(45, 60, 100, 30);
+    game->lastCheckPlayer = 0;
+    Run(c.chunk);
+    EXPECT_FLOAT_EQ(Hero()->x, c.x);
+    EXPECT_FLOAT_EQ(Hero()->y, c.y);
+  }
+}
+
+// A command that names entities or events refuses nil, a boolean or a table as that name (a
+// script error, raised before it acts): an unnamed entity, and the players, stay as they were.
+TEST_F(WorldCommandsTest, NilNamesAreScriptErrorsAndReachNoUnnamedEntity) {
+  auto unnamed = One(L"lamp");
+  ASSERT_TRUE(unnamed);
+  unnamed->load.event.clear();
+  unnamed->sheet = L"sheet";
+  const std::vector<std::string> calls = Rec(unnamed).calls;
+  const char* chunks[] = {
+      "DNP(nil)",           "DNP(undefinedName)",   "CNP(nil, 'door_t', 1)", "CNP(nil, 'b')",
+      "CNP('a', nil)",      "SLR(nil)",             "SLR(false, 0)",         "MOV(nil, 0)",
+      "MOV(nil)",           "MOV(1, 2, {})",        "ANP(nil, 2)",           "ANP(nil)",
+      "ANP('gate', nil)",   "TNP(nil, true)",       "MNP(nil, 1, 2, 0)",     "MNP('gate', nil)",
+      "ATP(nil, 'wave')",   "HMC(nil)",             "SMC(true)",             "AMC(nil)",
+      "AMC('wave', nil)",   "AMC(3, 1, nil)",       "ELT(nil)",              "ELT('lamp_t', nil)",
+      "SNP(nil, 1, 1, 0)",  "TRA(nil, 'x', 1, 1)",  "TRA('room', nil, 1, 1)", "KIL(nil)",
+      "BSL(nil)",           "FON(nil)",             "LAY(nil, true)",        "RST('a', nil)",
+  };
+  const float heroX = Hero()->x;
+  for (const char* chunk : chunks) {
+    SCOPED_TRACE(chunk);
+    lua_State* L = State();
+    ASSERT_NE(luaL_dostring(L, chunk), LUA_OK);
+    EXPECT_NE(std::string(lua_tostring(L, -1)).find("个参数须为名称（文本或数字），不能是"),
+              std::string::npos)
+        << lua_tostring(L, -1);
+    lua_settop(L, 0);
+    EXPECT_EQ(unnamed->alive, 1);
+    EXPECT_EQ(unnamed->sheet, L"sheet");
+    EXPECT_EQ(unnamed->drawLevel, 0);
+    EXPECT_EQ(Rec(unnamed).calls, calls);
+    EXPECT_EQ(Hero()->x, heroX);
+    EXPECT_EQ(Hero()->hidden, 0);
+  }
+  EXPECT_EQ(Events(L"main", L"").size(), 1u);
+  EXPECT_FALSE(game->events.mapChangePending);
+}
+
+// CNP repeated before the layer drops what it removed replaces each entity once: the entities
+// the earlier calls removed are not replaced again, so n calls leave one new entity per
+// original (not 2^(n-1)).
+TEST_F(WorldCommandsTest, RepeatedReplacementReplacesEachEntityOnce) {
+  struct Case {
+    const char* event;
+    int calls;
+    size_t originals;
+  } cases[] = {{"boss", 1, 1}, {"boss", 2, 1}, {"boss", 10, 1}, {"gate", 10, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " x" + std::to_string(c.calls));
+    game->StartStage(L"Room");
+    const std::wstring event(c.event, c.event + std::strlen(c.event));
+    Run("for i = 1, " + std::to_string(c.calls) + " do CNP('" + c.event + "', 'door_t', i) end");
+    size_t alive = 0, listed = 0;
+    for (const auto& e : Events(L"main", event.c_str())) {
+      ++listed;
+      if (e->alive) {
+        ++alive;
+        EXPECT_EQ(e->load.name, L"door_t");
+        EXPECT_EQ(Rec(e).calls.back(), "A" + std::to_string(c.calls) + "," +
+                                           std::to_string(e->direction));
+      }
+    }
+    EXPECT_EQ(alive, c.originals);
+    EXPECT_EQ(listed, c.originals * size_t(c.calls + 1));
+    // After the step the removed ones are dropped, and a new call replaces the new ones.
+    Frames(1);
+    Run("CNP('" + std::string(c.event) + "', 'door_t', 0)");
+    alive = 0;
+    for (const auto& e : Events(L"main", event.c_str())) alive += e->alive;
+    EXPECT_EQ(alive, c.originals);
+  }
+}
+
 TEST_F(WorldCommandsTest, EventEntityActionsByNameTypeAndTrigger) {
   auto gate1 = One(L"gate");
   auto npc = One(L"12");

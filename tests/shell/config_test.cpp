@@ -176,6 +176,49 @@ TEST_F(ConfigFiles, FallbacksForMissingAndBadValues) {
   }
 }
 
+// Every setting out of its range says so in one line on stderr and takes its default (volume
+// steps: the nearest end); the line names the element, the attribute, the value and what is used.
+TEST_F(ConfigFiles, SettingsOutOfRangeSayWhatTheyUse) {
+  struct Case {
+    const char* file;
+    const char* line;
+    std::function<bool(const GameConfig&)> check;
+  };
+  const Case cases[] = {
+      {"<Player2_Keyboard ok=\"600\"/>",
+       "config.xml: Player2_Keyboard ok=\"600\" is not an integer in 0..511: using 29",
+       [](const GameConfig& c) { return c.player2Keys.keys[kActionOk] == 29; }},
+      {"<Option lastPlaySlotPage=\"-7\" lastPlaySlotIndex=\"3\"/>",
+       "config.xml: Option lastPlaySlotPage=\"-7\" is not an integer in 0..2147483647: using 0",
+       [](const GameConfig& c) { return c.lastPlaySlotPage == 0 && c.lastPlaySlotIndex == 3; }},
+      {"<Audio musicvolume=\"12\"/>", "config.xml: Audio musicvolume=\"12\" is outside 0..10: using 10",
+       [](const GameConfig& c) { return c.musicVolume == 1.0f; }},
+      {"<Audio musicvolume=\"loud\"/>", "config.xml: Audio musicvolume=\"loud\" is no integer: using 10",
+       [](const GameConfig& c) { return c.musicVolume == 1.0f; }},
+      {"<Display showdebug=\"yes\"/>", "config.xml: Display showdebug=\"yes\" is not a boolean: using false",
+       [](const GameConfig& c) { return c.showdebug == 0; }},
+      {"<Option language=\"a/b\"/>",
+       "config.xml: Option language=\"a/b\" is not a plain folder name: using en-us",
+       [](const GameConfig& c) { return c.language == L"en-us"; }},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    GameConfig start;
+    start.showdebug = 1;
+    testing::internal::CaptureStderr();
+    const GameConfig r = Load(start);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string(c.line) + "\n") << c.file;
+    EXPECT_TRUE(c.check(r)) << c.file;
+  }
+  // A setting in range says nothing.
+  Write("<Player1_Keyboard ok=\"30\"/><Audio musicvolume=\"3\"/><Display showdebug=\"true\"/>");
+  testing::internal::CaptureStderr();
+  const GameConfig r = Load();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(r.player1Keys.keys[kActionOk], 30);
+}
+
 TEST_F(ConfigFiles, ControllerChildrenWithoutAttributesUnbind) {
   Write("<Player1_Joystick><Jump/><Ok SDL_GameControllerBindType=\"2\" button=\"5\"/>"
         "</Player1_Joystick>");
@@ -256,19 +299,34 @@ TEST_F(ConfigFiles, StartupDisplayScale) {
     bool found;
     int scale;
     bool fullscreen;
+    bool reported;  // a line on stderr
   };
   const Case cases[] = {
-      {"<Display scale=\"3\"/>", true, 3, false},
-      {"<Display scale=\"2.9\"/>", true, 2, false},
-      {"<Display/>", true, 4, false},
-      {"<Display fullscreen=\"true\" scale=\"1\"/>", true, 1, true},
-      {"<Display scale=\"0\"/>", true, 1, false},
-      {"<Display scale=\"-5\"/>", true, 1, false},
-      {"<Option/>", false, 0, false},
+      {"<Display scale=\"3\"/>", true, 3, false, false},
+      {"<Display scale=\"2.9\"/>", true, 2, false, false},
+      {"<Display/>", true, 4, false, false},
+      {"<Display fullscreen=\"true\" scale=\"1\"/>", true, 1, true, false},
+      // A scale that makes no window, or one far beyond any display, takes the default (the
+      // scale a "Display" without "scale" gets), with a line on stderr.
+      {"<Display scale=\"0\"/>", true, 4, false, true},
+      {"<Display scale=\"-5\"/>", true, 4, false, true},
+      {"<Display scale=\"40\"/>", true, 4, false, true},
+      {"<Display scale=\"13\"/>", true, 4, false, true},
+      {"<Display scale=\"12.9\"/>", true, 12, false, false},
+      {"<Display scale=\"nan\"/>", true, 4, false, true},
+      {"<Display scale=\"inf\"/>", true, 4, false, true},
+      {"<Display scale=\"1e30\"/>", true, 4, false, true},
+      {"<Display scale=\"big\"/>", true, 4, false, true},
+      {"<Display fullscreen=\"maybe\" scale=\"2\"/>", true, 2, false, true},
+      {"<Option/>", false, 0, false, false},
   };
   for (const Case& c : cases) {
     Write(c.file);
+    testing::internal::CaptureStderr();
     const StartupDisplay d = ReadStartupDisplay(Path(), 4.0f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("config.xml: Display ") != std::string::npos, c.reported)
+        << c.file << ": " << err;
     EXPECT_EQ(d.found, c.found) << c.file;
     if (c.found) {
       EXPECT_EQ(d.scale, c.scale) << c.file;

@@ -155,6 +155,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.holdConfirmKeys = [this] { HoldConfirmKeys(); };
   hooks.playSound = [](const wchar_t* sound) { PlaySoundByName(sound); };
   hooks.loadMap = [this](const std::wstring& name) { LoadMapForEvent(name); };
+  hooks.stayOnMap = [this] { BuildMapForEvent(); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities, &player2, &pidCache);
@@ -290,6 +291,10 @@ void MyGame::ReloadMap() {
 
 void MyGame::LoadMapForEvent(const std::wstring& name) {
   LoadMap(name);
+  BuildMapForEvent();
+}
+
+void MyGame::BuildMapForEvent() {
   camera.Snap();
   for (MapLayer& layer : map.Layers()) {
     if (layer.Visiable) entities.GetEntityLayer(layer);

@@ -244,6 +244,8 @@ class MyGame {
   // The map change of an event ("TRA"): the map, the camera snapped to its goal and the entity
   // layers of the visible map layers.
   void LoadMapForEvent(const std::wstring& name);
+  // Its second half on the loaded map: also where a dropped change leaves the players.
+  void BuildMapForEvent();
   // Map size into the camera's and the manager's view of it after a map load.
   void AfterMapLoad();
   void DrawRoomNameBanner();

@@ -214,6 +214,7 @@ EventRunner::Resume EventRunner::StartEntry() {
 void EventRunner::NoteWatch(const ScriptRunWatch& watch) {
   timedOut_ = watch.TimedOut();
   stopped_ = watch.Stopped();
+  watchText_ = watch.Text();
 }
 
 EventRunner::Resume EventRunner::ResumeThread() {
@@ -229,6 +230,17 @@ EventRunner::Resume EventRunner::ResumeThread() {
     ScriptRunWatch watch;
     status = lua_resume(T, nullptr, 0);
     NoteWatch(watch);
+  }
+  if (timedOut_ || stopped_) {
+    // The watch stopped the run: suspended the thread where it ran (it ends here, never resumed)
+    // or a coroutine of it (the event went on until it returned or failed): the event failed.
+    if (status == LUA_OK || status == LUA_YIELD) {
+      lua_settop(T, 0);
+      errorState_ = nullptr;
+    } else {
+      errorState_ = T;
+    }
+    return Resume::Failed;
   }
   if (status == LUA_YIELD) {
     lua_settop(T, 0);  // whatever the script yielded is not used
@@ -268,6 +280,7 @@ void EventRunner::ShowScriptError() {
   errorState_ = nullptr;
   if (S != nullptr && S != L && S != LiveThread()) S = nullptr;
   std::wstring text;
+  if (S == nullptr && (timedOut_ || stopped_)) text = win32::Utf8ToWide(watchText_);
   if (S != nullptr && lua_gettop(S) > 0) {
     if (S != L) lua_xmove(S, L, 1);  // a dead thread's stack: the text is made on the state's
     if (lua_type(L, -1) == LUA_TSTRING) {

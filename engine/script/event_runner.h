@@ -189,4 +189,5 @@ class EventRunner {
   lua_State* errorState_ = nullptr;  // where the last failure left its error value
   bool timedOut_ = false;            // the last start or resume was stopped for its time
   bool stopped_ = false;             // ... or for a stop request
+  std::string watchText_;            // then: what the watch said
 };

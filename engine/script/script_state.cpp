@@ -13,6 +13,12 @@ bool FinishRun(lua_State* L, int loadStatus, std::wstring* error) {
   if (status == LUA_OK) {
     ScriptRunWatch watch;  // a chunk that never returns is stopped
     status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == LUA_OK && (watch.TimedOut() || watch.Stopped())) {
+      // Only a coroutine of the chunk was stopped, and the chunk returned: it failed all the same.
+      lua_settop(L, 0);
+      lua_pushstring(L, watch.Text());
+      status = LUA_ERRRUN;
+    }
   }
   if (status == LUA_OK) return true;
   if (error != nullptr) {

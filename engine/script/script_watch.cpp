@@ -1,6 +1,7 @@
 #include "engine/script/script_watch.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <lua.hpp>
 
@@ -22,6 +23,7 @@ struct WatchState {
   uint64_t boxMicrosecondsAtStart = 0;
   bool timedOut = false;
   bool stopped = false;
+  char text[256] = {};  // what stopped the run, with the script's position
   double limit = 0.0;  // set by SetScriptTimeLimit; 0: environment or default
 };
 
@@ -51,21 +53,43 @@ bool Expired(const WatchState& w) {
 void Hook(lua_State* L, lua_Debug*) {
   WatchState& w = Watch();
   const bool stop = w.depth > 0 && win32::StopRequested();
-  if (w.depth == 0 || (!stop && !w.timedOut && !Expired(w))) {
+  if (w.depth == 0 || (!stop && !w.timedOut && !w.stopped && !Expired(w))) {
     if (lua_gethookcount(L) != kInstructionsPerCheck) {
       lua_sethook(L, Hook, LUA_MASKCOUNT, kInstructionsPerCheck);
     }
     return;
   }
-  // From now on every instruction of this thread fails until the run ends.
+  // From now on every instruction of this thread comes back here until the run ends.
   if (lua_gethookcount(L) != 1) lua_sethook(L, Hook, LUA_MASKCOUNT, 1);
   if (stop) {
     w.stopped = true;
-    luaL_error(L, "stopped: the program is ending");
+  } else {
+    w.timedOut = true;
+  }
+  if (w.text[0] == '\0') {
+    lua_Debug where{};
+    char position[128] = "";
+    if (lua_getstack(L, 0, &where) != 0 && lua_getinfo(L, "Sl", &where) != 0 &&
+        where.currentline > 0) {
+      std::snprintf(position, sizeof position, "%s:%d: ", where.short_src, where.currentline);
+    }
+    if (w.stopped) {
+      std::snprintf(w.text, sizeof w.text, "%sstopped: the program is ending", position);
+    } else {
+      std::snprintf(w.text, sizeof w.text, "%sran for %g s without yielding: stopped", position,
+                    ScriptTimeLimit());
+    }
+  }
+  // A coroutine is suspended where it is: no error runs through the script's pcall or its
+  // message handlers (which would run with the hook off). Its resumer finds the run stopped and
+  // never resumes it; a coroutine the script made returns to its own resumer, which is stopped
+  // at its next look.
+  if (lua_isyieldable(L)) {
+    lua_yield(L, 0);
     return;
   }
-  w.timedOut = true;
-  luaL_error(L, "ran for %g s without yielding: stopped", ScriptTimeLimit());
+  lua_pushstring(L, w.text);
+  lua_error(L);
 }
 
 }  // namespace
@@ -86,6 +110,7 @@ ScriptRunWatch::ScriptRunWatch() {
   w.boxMicrosecondsAtStart = win32::MicrosecondsInMessageBoxes();
   w.timedOut = false;
   w.stopped = false;
+  w.text[0] = '\0';
 }
 
 ScriptRunWatch::~ScriptRunWatch() { --Watch().depth; }
@@ -93,3 +118,5 @@ ScriptRunWatch::~ScriptRunWatch() { --Watch().depth; }
 bool ScriptRunWatch::TimedOut() const { return Watch().timedOut; }
 
 bool ScriptRunWatch::Stopped() const { return Watch().stopped; }
+
+const char* ScriptRunWatch::Text() const { return Watch().text; }

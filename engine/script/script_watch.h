@@ -1,13 +1,17 @@
 // The watch over scripts that never yield: every state NewScriptState makes carries an
 // instruction-count hook (threads and coroutines inherit it). While a ScriptRunWatch lives (the
 // host's run of a chunk, the runner's start or resume of an event), the hook stops the running
-// script with a Lua error once the run has lasted longer than the time limit without returning
-// or yielding, not counting the time message boxes waited for their answers, and at once when a
-// stop request is pending (win32::StopRequested). Once it fired, the hook fires again at every
-// instruction of the run, so a script cannot go on by catching the error with pcall. Outside a
-// watch the hook does nothing.
+// script once the run has lasted longer than the time limit without returning or yielding, not
+// counting the time message boxes waited for their answers, and at once when a stop request is
+// pending (win32::StopRequested). A coroutine (an event's thread) is stopped by suspending it
+// where it is: the resume returns as if it yielded, TimedOut or Stopped tell it apart, and the
+// thread must never be resumed again. Code that cannot yield there (a state's main thread, a
+// metamethod called from C) gets a Lua error with Text instead. Once it fired, the hook fires at
+// every instruction of the run, so a script cannot go on by catching the error with pcall.
+// Outside a watch the hook does nothing.
 //
-// Native code that runs long inside one instruction (a C function) is not interrupted.
+// Native code that runs long inside one instruction (a C function) is not interrupted, nor is a
+// message handler of xpcall that loops while such an error passes through it.
 // Thread: the game thread.
 #pragma once
 
@@ -33,4 +37,7 @@ class ScriptRunWatch {
   // The hook stopped the run for its time, or for a stop request.
   bool TimedOut() const;
   bool Stopped() const;
+  // What stopped it: "<source>:<line>: ran for <limit> s without yielding: stopped" or
+  // "<source>:<line>: stopped: the program is ending"; empty while it runs on.
+  const char* Text() const;
 };

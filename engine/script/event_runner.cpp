@@ -119,7 +119,8 @@ void EventRunner::Step() {
   // event that yields after TRA still changes the map. The loop is bounded: an event that keeps
   // yielding after TRA has its thread dropped and the change carried out; past the bound every
   // further change is dropped and the event ends, so events whose arrivals keep changing maps
-  // (or keep failing to) end within one step.
+  // end within one step. A map that does not load (the loader reported it) ends the event too:
+  // its arrival event would run in the map it meant to leave, and might ask again.
   int rounds = 0;
   bool forcedChange = false;
   for (;;) {
@@ -136,7 +137,10 @@ void EventRunner::Step() {
     } else if (!running) {
       // The entry TRA renamed, in the new map's state; or the one it queued while no event ran,
       // whose change is carried out first.
-      if (mapChangePending) CarryOutMapChange();
+      if (mapChangePending && !CarryOutMapChange()) {
+        EndEvent();
+        return;
+      }
       result = StartEntry();
     } else {
       result = ResumeThread();
@@ -151,8 +155,9 @@ void EventRunner::Step() {
         forcedChange = true;
         std::fprintf(stderr, "event \"%s\" still yields after TRA: dropped, the map changes\n",
                      win32::WideToUtf8(queue[runningIndex_].name).c_str());
-        CarryOutMapChange();
-        continue;
+        if (CarryOutMapChange()) continue;
+        EndEvent();
+        return;
       }
       DropMapChange();
       EndEvent();
@@ -164,10 +169,10 @@ void EventRunner::Step() {
     SetCancelCheck();
     if (mapChangePending) {
       if (++rounds <= kMaxResumesAfterMapChange) {
-        CarryOutMapChange();
-        continue;
+        if (CarryOutMapChange()) continue;
+      } else {
+        DropMapChange();
       }
-      DropMapChange();
     }
     EndEvent();
     return;
@@ -331,14 +336,16 @@ void EventRunner::DropMapChange() {
   SetCancelCheck();
 }
 
-void EventRunner::CarryOutMapChange() {
+bool EventRunner::CarryOutMapChange() {
+  bool loaded = true;
   if (hooks.loadMap) {
-    hooks.loadMap(targetMap);
+    loaded = hooks.loadMap(targetMap);
   } else if (map != nullptr) {
-    map->Load(targetMap);
+    loaded = map->Load(targetMap);
   }
   SetCancelCheck();
   mapChangePending = 0;
+  return loaded;
 }
 
 void EventRunner::SetCancelCheck() {

@@ -55,8 +55,10 @@ struct EventRunnerHooks {
   std::function<void()> hideShownItem;        // the main game's shown item
   std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
   std::function<void(const wchar_t* sound)> playSound;
-  // Loads the map, snaps the camera and builds the entity layers of the visible map layers.
-  std::function<void(const std::wstring& map)> loadMap;
+  // Loads the map, snaps the camera and builds the entity layers of the visible map layers;
+  // false when the map did not load (the loader reported it; the layers built are the loaded
+  // map's). The event that asked then ends without starting the event it named.
+  std::function<bool(const std::wstring& map)> loadMap;
   // A map change was dropped after its event had left the loaded map (TRA removed its
   // entities): snaps the camera and builds the entity layers of the loaded map's visible layers
   // again, so the players are on a map.
@@ -171,7 +173,7 @@ class EventRunner {
   // The box of the failed event, whose error value is on errorState_'s top.
   void ShowScriptError();
   void NoteWatch(const ScriptRunWatch& watch);
-  void CarryOutMapChange();
+  bool CarryOutMapChange();  // false: the map did not load
   void DropMapChange();
   void EndEvent();
   void SetCancelCheck();

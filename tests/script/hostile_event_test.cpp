@@ -233,11 +233,18 @@ TEST_F(HostileEventTest, AFailingLookupIsTheEventsScriptError) {
 // Map changes that would never end: the rooms "room" and "hall" send each other's players on.
 class EndlessMapChangeTest : public HostileEventTest {
  protected:
+  // Both rooms with a visible main layer, whose world step puts the players on it.
   void Bounce(const std::string& body) {
     const std::string script = "function Bounce() " + body + " end\n" + kGood;
-    WriteMap(L"hall", ReplaceAll(script, "OTHER", "room"));
-    StartRoom(ReplaceAll(script, "OTHER", "hall"));
+    WriteMap(L"hall", ReplaceAll(script, "OTHER", "room"), kVisibleRoom);
+    WriteMap(L"room", ReplaceAll(script, "OTHER", "hall"), kVisibleRoom);
+    game->StartStage(L"Room");
+    ASSERT_EQ(BoxCount(), 0u) << Caption(0) << " " << Text(0);
+    hero = game->player1.lock().get();
   }
+  static constexpr wchar_t kVisibleRoom[] =
+      L"<Pxm MapName=\"Room\" MapW=\"24\" MapH=\"12\"><Layer Name=\"main\" LayerType=\"0\" "
+      L"Visiable=\"true\" Order=\"100\"/></Pxm>";
   static std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
       s.replace(at, from.size(), to);
@@ -290,6 +297,26 @@ TEST_F(EndlessMapChangeTest, TheStepEndsAndTheLastChangeIsDroppedWithOneLine) {
     EXPECT_EQ(game->events.mapChangePending, 0);
     ExpectTheNextEventRuns();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndlessMapChangeTest, AMapThatDoesNotLoadEndsTheEventWithTheLoadersBox) {
+  // Without the end, the arrival event would start in the room again and ask again, a box
+  // each round.
+  Bounce("TRA('nowhere', 'Bounce', 10, 5)");
+  Queue(L"Bounce");
+  testing::internal::CaptureStderr();
+  Frames(1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(BoxCount(), 1u);
+  EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失");
+  EXPECT_EQ(game->map.GetFileName(), L"room");
+  EXPECT_NE(hero->entityLayer, nullptr);
+  EXPECT_EQ(hero->x, 168.0f);
+  ExpectTheNextEventRuns();
 }
 
 }  // namespace

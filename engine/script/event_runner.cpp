@@ -166,6 +166,7 @@ void EventRunner::Step() {
     running = 0;
     if (result == Resume::Failed) ShowScriptError();
     ReleaseThread();
+    if (result == Resume::Failed) CollectGarbageAfterFailure();
     SetCancelCheck();
     if (mapChangePending) {
       if (++rounds <= kMaxResumesAfterMapChange) {
@@ -304,9 +305,6 @@ void EventRunner::ShowScriptError() {
     lua_pop(L, 1);
     if (S != L) lua_settop(S, 0);
   }
-  // What the failed event left (a huge string that ran the state out of memory, say) goes now,
-  // not at some later allocation.
-  if (L != nullptr && !Protected(L, CollectGarbage, nullptr)) lua_pop(L, 1);
   if (stopped_ || win32::StopRequested()) return;  // stopped because the program ends: no box
   if (timedOut_) {
     const std::wstring event = entryActive_ && runningIndex_ < queue.size()
@@ -319,6 +317,14 @@ void EventRunner::ShowScriptError() {
   const std::wstring file = map != nullptr ? map->GetFileName() : std::wstring();
   win32::ShowMessageBox(text, win32::FormatWide(L"脚本发生错误%ls", file.c_str()),
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+void EventRunner::CollectGarbageAfterFailure() {
+  // What the failed event left (a table or a string that ran the state out of memory, say) goes
+  // now, with its released thread, not at some later allocation.
+  uint64_t serial = 0;
+  lua_State* L = CurrentState(&serial);
+  if (L != nullptr && !Protected(L, CollectGarbage, nullptr)) lua_pop(L, 1);
 }
 
 void EventRunner::DropMapChange() {

@@ -173,6 +173,7 @@ class EventRunner {
   // The box of the failed event, whose error value is on errorState_'s top.
   void ShowScriptError();
   void NoteWatch(const ScriptRunWatch& watch);
+  void CollectGarbageAfterFailure();
   bool CarryOutMapChange();  // false: the map did not load
   void DropMapChange();
   void EndEvent();

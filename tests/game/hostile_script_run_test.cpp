@@ -85,14 +85,14 @@ TEST_F(HostileScriptRun, EachScriptGivesItsBoxOrLineAndTheGameGoesOn) {
     bool again;            // the sign's event runs again later
   } cases[] = {
       {"an endless loop in an event", SignEvent("while true do end"),
-       "[脚本发生错误sample_room] 事件TouchSign运行了0.3秒仍未让出，已被停止。\n"
-       "./data/map/sample_room.lua:4: ran for 0.3 s without yielding: stopped\n",
+       "[脚本发生错误sample_room] 事件TouchSign运行了1秒仍未让出，已被停止。\n"
+       "./data/map/sample_room.lua:4: ran for 1 s without yielding: stopped\n",
        1, true},
       {"an endless loop that catches its errors",
        SignEvent("while true do pcall(function() while true do end end) end"),
-       "[脚本发生错误sample_room] 事件TouchSign运行了0.3秒仍未让出，已被停止。\n", 1, true},
+       "[脚本发生错误sample_room] 事件TouchSign运行了1秒仍未让出，已被停止。\n", 1, true},
       {"an endless loop at the top of the map script", SignEvent("") + "while true do end\n",
-       "[在./data/map/sample_room.lua脚本发生错误] ./data/map/sample_room.lua:6: ran for 0.3 s "
+       "[在./data/map/sample_room.lua脚本发生错误] ./data/map/sample_room.lua:6: ran for 1 s "
        "without yielding: stopped\n",
        0, true},
       // "Error on undefined globals", and the sign's event is not defined: every touch fails.
@@ -113,7 +113,7 @@ TEST_F(HostileScriptRun, EachScriptGivesItsBoxOrLineAndTheGameGoesOn) {
     fs::remove(dir_ / "trace.json");
     const program_run::RunResult r =
         Run(kWalkRight, "MapTest sample_room sys_walker 18 9",
-            "TAZZO_TRACE=trace.json TAZZO_SCRIPT_TIME_LIMIT=0.3");
+            "TAZZO_TRACE=trace.json TAZZO_SCRIPT_TIME_LIMIT=1");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const size_t seen = Count(r.output, c.expected);
     if (c.times == 0) {

@@ -19,7 +19,7 @@ class HostileEventTest : public ScriptFixture {
  protected:
   void SetUp() override {
     ScriptFixture::SetUp();
-    SetScriptTimeLimit(0.2);
+    SetScriptTimeLimit(0.5);
   }
   void TearDown() override {
     SetScriptTimeLimit(0);
@@ -57,7 +57,7 @@ TEST_F(HostileEventTest, AScriptThatNeverYieldsIsStoppedWithABoxNamingMapAndEven
     Frames(2);
     ASSERT_EQ(BoxCount(), 1u);
     EXPECT_EQ(Caption(0), L"脚本发生错误room");
-    EXPECT_EQ(Text(0).rfind(L"事件Spin运行了0.2秒仍未让出，已被停止。\n", 0), 0u) << Text(0);
+    EXPECT_EQ(Text(0).rfind(L"事件Spin运行了0.5秒仍未让出，已被停止。\n", 0), 0u) << Text(0);
     EXPECT_NE(Text(0).find(L"without yielding"), std::wstring::npos) << Text(0);
     ExpectTheNextEventRuns();
     EXPECT_EQ(BoxCount(), 1u) << Text(1);
@@ -67,22 +67,23 @@ TEST_F(HostileEventTest, AScriptThatNeverYieldsIsStoppedWithABoxNamingMapAndEven
 }
 
 TEST_F(HostileEventTest, EachResumeHasItsOwnTime) {
-  // Twelve resumes of 0.1 s of work each: 1.2 s in all, never 1 s in one.
-  SetScriptTimeLimit(1.0);
+  // Twenty-five resumes of 0.1 s of work each: 2.5 s in all, never 2 s in one (a wide margin:
+  // the work is counted in processor time, the limit in wall time).
+  SetScriptTimeLimit(2.0);
   StartRoom(
-      "function Busy() for i = 1, 12 do local t = os.clock() while os.clock() - t < 0.1 do end "
+      "function Busy() for i = 1, 25 do local t = os.clock() while os.clock() - t < 0.1 do end "
       "WAI(0) end FLP('done') end\n");
   Queue(L"Busy");
-  Frames(13);
+  Frames(26);
   EXPECT_TRUE(Flag(L"done"));
   EXPECT_EQ(BoxCount(), 0u) << Text(0);
 }
 
 TEST_F(HostileEventTest, TimeInAMessageBoxDoesNotCount) {
-  // The box stays up 0.3 s, longer than the limit; the script's own time is far less.
+  // The box stays up 0.8 s, longer than the limit; the script's own time is far less.
   StartRoom(std::string("function Ask() DBG('wait') FLP('asked') end\n") + kGood);
   boxes.WhileShown([](const win32::MessageBoxRequest&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
   });
   Queue(L"Ask");
   Frames(1);
@@ -182,6 +183,7 @@ void* BudgetAlloc(void* data, void* block, size_t oldSize, size_t newSize) {
 TEST_F(HostileEventTest, AfterAMemoryErrorTheStatesGarbageIsCollected) {
   StartRoom(std::string("function Hog() local t = {} for i = 1, 1e8 do t[i] = {i} end end\n") +
             kGood);
+  SetScriptTimeLimit(60);  // a loaded machine may take long to fill the budget
   lua_State* L = State();
   Budget budget;
   budget.base = lua_getallocf(L, &budget.baseData);

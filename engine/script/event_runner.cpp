@@ -4,9 +4,11 @@
 #include <lua.hpp>
 
 #include "engine/script/event_script_state.h"
+#include "engine/script/script_watch.h"
 #include "engine/world/game_map.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -15,10 +17,59 @@ constexpr uint32_t kLeftBit = 0x4u;
 constexpr uint32_t kRightBit = 0x8u;
 constexpr uint32_t kOkBit = 0x10u;
 
-// luaL_tolstring may call a __tostring metamethod, which may fail: run it protected.
+// Every call into a state below runs protected (lua_pcall of one of these functions): an error
+// raised outside any protection would end the process ("unprotected error"). Lookups run
+// metamethods, conversions and registry writes allocate, and a full collection runs finalizers:
+// each of them may raise.
+
+// The error value's text: luaL_tolstring converts numbers (allocating) and calls __tostring.
 int ErrorText(lua_State* L) {
   luaL_tolstring(L, 1, nullptr);
   return 1;
+}
+
+// Makes the thread of an event: looks the event's global up (a metamethod of the globals may
+// fail or run), puts it on a new thread and anchors the thread in the registry, last, so that a
+// failure leaves nothing behind.
+struct NewEventThread {
+  const char* name = nullptr;
+  lua_State* thread = nullptr;
+  int ref = LUA_NOREF;
+};
+
+int MakeEventThread(lua_State* L) {
+  auto* job = static_cast<NewEventThread*>(lua_touserdata(L, 1));
+  lua_getglobal(L, job->name);
+  lua_State* T = lua_newthread(L);
+  lua_rotate(L, -2, 1);  // the thread below the function
+  lua_xmove(L, T, 1);
+  job->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  job->thread = T;
+  return 0;
+}
+
+int UnrefThread(lua_State* L) {
+  luaL_unref(L, LUA_REGISTRYINDEX, int(lua_tointeger(L, 1)));
+  return 0;
+}
+
+int CollectGarbage(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+// Runs `fn` protected on L with the given light pointer or integer as its argument; an error
+// value is left on L's top when the call failed.
+bool Protected(lua_State* L, lua_CFunction fn, void* pointer) {
+  lua_pushcfunction(L, fn);
+  lua_pushlightuserdata(L, pointer);
+  return lua_pcall(L, 1, 0, 0) == LUA_OK;
+}
+
+bool ProtectedInteger(lua_State* L, lua_CFunction fn, lua_Integer value) {
+  lua_pushcfunction(L, fn);
+  lua_pushinteger(L, value);
+  return lua_pcall(L, 1, 0, 0) == LUA_OK;
 }
 
 }  // namespace
@@ -66,9 +117,14 @@ void EventRunner::Step() {
   }
   // A pending map change is kept until it has been carried out (not cleared on entry), so an
   // event that yields after TRA still changes the map. The loop is bounded: an event that keeps
-  // yielding after TRA, or maps whose events keep changing maps, end after this many rounds.
+  // yielding after TRA has its thread dropped and the change carried out; past the bound every
+  // further change is dropped and the event ends, so events whose arrivals keep changing maps
+  // end within one step. A map that does not load (the loader reported it) ends the event too:
+  // its arrival event would run in the map it meant to leave, and might ask again.
   int rounds = 0;
+  bool forcedChange = false;
   for (;;) {
+    if (win32::StopRequested()) return;  // the program is ending: nothing more runs
     Resume result;
     if (!entryActive_) {
       runningIndex_ = queue.size() - 1;
@@ -81,7 +137,10 @@ void EventRunner::Step() {
     } else if (!running) {
       // The entry TRA renamed, in the new map's state; or the one it queued while no event ran,
       // whose change is carried out first.
-      if (mapChangePending) CarryOutMapChange();
+      if (mapChangePending && !CarryOutMapChange()) {
+        EndEvent();
+        return;
+      }
       result = StartEntry();
     } else {
       result = ResumeThread();
@@ -90,24 +149,32 @@ void EventRunner::Step() {
       running = 1;
       if (!mapChangePending) return;
       if (++rounds <= kMaxResumesAfterMapChange) continue;
-      std::fprintf(stderr, "event \"%s\" still yields after TRA: dropped, the map changes\n",
-                   win32::WideToUtf8(queue[runningIndex_].name).c_str());
       ReleaseThread();
       running = 0;
-      CarryOutMapChange();
-      continue;
+      if (!forcedChange) {
+        forcedChange = true;
+        std::fprintf(stderr, "event \"%s\" still yields after TRA: dropped, the map changes\n",
+                     win32::WideToUtf8(queue[runningIndex_].name).c_str());
+        if (CarryOutMapChange()) continue;
+        EndEvent();
+        return;
+      }
+      DropMapChange();
+      EndEvent();
+      return;
     }
     running = 0;
-    if (result == Resume::Failed) {
-      ShowScriptError(thread_);
-    }
+    if (result == Resume::Failed) ShowScriptError();
     ReleaseThread();
+    if (result == Resume::Failed) CollectGarbageAfterFailure();
     SetCancelCheck();
-    if (mapChangePending && ++rounds <= kMaxResumesAfterMapChange) {
-      CarryOutMapChange();
-      continue;
+    if (mapChangePending) {
+      if (++rounds <= kMaxResumesAfterMapChange) {
+        if (CarryOutMapChange()) continue;
+      } else {
+        DropMapChange();
+      }
     }
-    mapChangePending = 0;
     EndEvent();
     return;
   }
@@ -129,13 +196,31 @@ EventRunner::Resume EventRunner::StartEntry() {
   uint64_t serial = 0;
   lua_State* L = CurrentState(&serial);
   if (L == nullptr) return Resume::Finished;  // no script engine: the event ends at once
-  thread_ = lua_newthread(L);
-  threadRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+  const std::string name = win32::WideToUtf8(queue[runningIndex_].name);
+  NewEventThread job;
+  job.name = name.c_str();
+  bool made = false;
+  {
+    ScriptRunWatch watch;  // a metamethod of the globals may run for ever
+    made = Protected(L, MakeEventThread, &job);
+    NoteWatch(watch);
+  }
+  if (!made) {
+    // The lookup failed: the error is the event's, on the state's own stack.
+    errorState_ = L;
+    return Resume::Failed;
+  }
+  thread_ = job.thread;
+  threadRef_ = job.ref;
   threadOwner_ = L;
   threadSerial_ = serial;
-  const std::string name = win32::WideToUtf8(queue[runningIndex_].name);
-  lua_getglobal(thread_, name.c_str());
   return ResumeThread();
+}
+
+void EventRunner::NoteWatch(const ScriptRunWatch& watch) {
+  timedOut_ = watch.TimedOut();
+  stopped_ = watch.Stopped();
+  watchText_ = watch.Text();
 }
 
 EventRunner::Resume EventRunner::ResumeThread() {
@@ -146,7 +231,23 @@ EventRunner::Resume EventRunner::ResumeThread() {
     return Resume::Finished;
   }
   // A new thread holds the event's function; a suspended one an empty stack: no arguments.
-  const int status = lua_resume(T, nullptr, 0);
+  int status = LUA_OK;
+  {
+    ScriptRunWatch watch;
+    status = lua_resume(T, nullptr, 0);
+    NoteWatch(watch);
+  }
+  if (timedOut_ || stopped_) {
+    // The watch stopped the run: suspended the thread where it ran (it ends here, never resumed)
+    // or a coroutine of it (the event went on until it returned or failed): the event failed.
+    if (status == LUA_OK || status == LUA_YIELD) {
+      lua_settop(T, 0);
+      errorState_ = nullptr;
+    } else {
+      errorState_ = T;
+    }
+    return Resume::Failed;
+  }
   if (status == LUA_YIELD) {
     lua_settop(T, 0);  // whatever the script yielded is not used
     return Resume::Yielded;
@@ -155,6 +256,7 @@ EventRunner::Resume EventRunner::ResumeThread() {
     lua_settop(T, 0);
     return Resume::Finished;
   }
+  errorState_ = T;
   return Resume::Failed;
 }
 
@@ -167,7 +269,7 @@ lua_State* EventRunner::LiveThread() {
 
 void EventRunner::ReleaseThread() {
   if (thread_ != nullptr && LiveThread() != nullptr) {
-    luaL_unref(threadOwner_, LUA_REGISTRYINDEX, threadRef_);
+    if (!ProtectedInteger(threadOwner_, UnrefThread, threadRef_)) lua_pop(threadOwner_, 1);
   }
   thread_ = nullptr;
   threadOwner_ = nullptr;
@@ -175,40 +277,81 @@ void EventRunner::ReleaseThread() {
   running = 0;
 }
 
-void EventRunner::ShowScriptError(lua_State* T) {
+void EventRunner::ShowScriptError() {
+  // The failed event's state: its thread (a failed resume) or the state itself (a failed start),
+  // when it is still the current one.
+  uint64_t serial = 0;
+  lua_State* L = CurrentState(&serial);
+  lua_State* S = errorState_;
+  errorState_ = nullptr;
+  if (S != nullptr && S != L && S != LiveThread()) S = nullptr;
   std::wstring text;
-  if (T != nullptr && LiveThread() == T && lua_gettop(T) > 0) {
-    const int type = lua_type(T, -1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+  if (S == nullptr && (timedOut_ || stopped_)) text = win32::Utf8ToWide(watchText_);
+  if (S != nullptr && lua_gettop(S) > 0) {
+    if (S != L) lua_xmove(S, L, 1);  // a dead thread's stack: the text is made on the state's
+    if (lua_type(L, -1) == LUA_TSTRING) {
       size_t length = 0;
-      const char* s = lua_tolstring(T, -1, &length);
+      const char* s = lua_tolstring(L, -1, &length);
       text = win32::Utf8ToWide(std::string_view(s, length));
     } else {
-      lua_State* L = threadOwner_;
       lua_pushcfunction(L, ErrorText);
-      lua_xmove(T, L, 1);
+      lua_rotate(L, -2, 1);
       if (lua_pcall(L, 1, 1, 0) == LUA_OK || lua_type(L, -1) == LUA_TSTRING) {
         size_t length = 0;
         const char* s = lua_tolstring(L, -1, &length);
         if (s != nullptr) text = win32::Utf8ToWide(std::string_view(s, length));
       }
-      lua_pop(L, 1);
     }
-    lua_settop(T, 0);
+    lua_pop(L, 1);
+    if (S != L) lua_settop(S, 0);
+  }
+  if (stopped_ || win32::StopRequested()) return;  // stopped because the program ends: no box
+  if (timedOut_) {
+    const std::wstring event = entryActive_ && runningIndex_ < queue.size()
+                                   ? queue[runningIndex_].name
+                                   : std::wstring();
+    text = win32::FormatWide(L"事件%ls运行了%g秒仍未让出，已被停止。\n", event.c_str(),
+                             ScriptTimeLimit()) +
+           text;
   }
   const std::wstring file = map != nullptr ? map->GetFileName() : std::wstring();
   win32::ShowMessageBox(text, win32::FormatWide(L"脚本发生错误%ls", file.c_str()),
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }
 
-void EventRunner::CarryOutMapChange() {
+void EventRunner::CollectGarbageAfterFailure() {
+  // What the failed event left (a table or a string that ran the state out of memory, say) goes
+  // now, with its released thread, not at some later allocation.
+  uint64_t serial = 0;
+  lua_State* L = CurrentState(&serial);
+  if (L != nullptr && !Protected(L, CollectGarbage, nullptr)) lua_pop(L, 1);
+}
+
+void EventRunner::DropMapChange() {
+  std::fprintf(stderr,
+               "event \"%s\": more than %d rounds of map changes in one step: the change to "
+               "map \"%s\" is dropped\n",
+               win32::WideToUtf8(entryActive_ && runningIndex_ < queue.size()
+                                     ? queue[runningIndex_].name
+                                     : std::wstring())
+                   .c_str(),
+               kMaxResumesAfterMapChange, win32::WideToUtf8(targetMap).c_str());
+  std::fflush(stderr);
+  mapChangePending = 0;
+  if (hooks.stayOnMap) hooks.stayOnMap();
+  SetCancelCheck();
+}
+
+bool EventRunner::CarryOutMapChange() {
+  bool loaded = true;
   if (hooks.loadMap) {
-    hooks.loadMap(targetMap);
+    loaded = hooks.loadMap(targetMap);
   } else if (map != nullptr) {
-    map->Load(targetMap);
+    loaded = map->Load(targetMap);
   }
   SetCancelCheck();
   mapChangePending = 0;
+  return loaded;
 }
 
 void EventRunner::SetCancelCheck() {

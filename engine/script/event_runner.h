@@ -16,7 +16,12 @@
 // change) reaches it through `hooks`; an unset hook does nothing (a map change then only loads the
 // map when `map` is set).
 // Failure: a failed event shows the warning box "<error>" captioned "脚本发生错误<map file name>"
-// and is dropped; the next event runs normally.
+// and is dropped; the next event runs normally. Every call of the runner into a state is
+// protected, so an error anywhere (the event's lookup under a metamethod of the globals
+// included) is the event's error, and after a failure the state's garbage is collected. An event
+// that runs longer than the script time limit without yielding is stopped (script_watch.h); its
+// box names the event. While a stop request is pending (win32::StopRequested) nothing starts or
+// resumes, and an event the stop ended shows no box.
 // Thread: game thread only. The links are the owning game's and are not owned.
 #pragma once
 
@@ -30,6 +35,7 @@ class Entity;
 class EntityRes;
 class GameMap;
 class Camera;
+class ScriptRunWatch;
 struct lua_State;
 
 struct QueuedEvent {
@@ -49,8 +55,14 @@ struct EventRunnerHooks {
   std::function<void()> hideShownItem;        // the main game's shown item
   std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
   std::function<void(const wchar_t* sound)> playSound;
-  // Loads the map, snaps the camera and builds the entity layers of the visible map layers.
-  std::function<void(const std::wstring& map)> loadMap;
+  // Loads the map, snaps the camera and builds the entity layers of the visible map layers;
+  // false when the map did not load (the loader reported it; the layers built are the loaded
+  // map's). The event that asked then ends without starting the event it named.
+  std::function<bool(const std::wstring& map)> loadMap;
+  // A map change was dropped after its event had left the loaded map (TRA removed its
+  // entities): snaps the camera and builds the entity layers of the loaded map's visible layers
+  // again, so the players are on a map.
+  std::function<void()> stayOnMap;
 };
 
 class EventRunner {
@@ -98,8 +110,10 @@ class EventRunner {
   static bool ServiceIsPlayerInputLocked(void* runner);
   static bool ServiceHasQueuedEvents(void* runner);
 
-  // Resumes of an event that yields after TRA within one step before its thread is dropped and
-  // the map changes anyway.
+  // Rounds of one step that follow a map change request (resumes of an event that yields after
+  // TRA, and map changes): past this many an event that still yields after TRA has its thread
+  // dropped and the map changes anyway, once; after that, and for every later change of the
+  // step, the change is dropped with one line on stderr and the event ends.
   static constexpr int kMaxResumesAfterMapChange = 10000;
   // The trigger kind of the entry a map change queues on a runner without a running event.
   static constexpr wchar_t kMapChangeTrigger[] = L"tBoot";
@@ -156,8 +170,12 @@ class EventRunner {
   // The thread of the running event, when its state is still the current one.
   lua_State* LiveThread();
   void ReleaseThread();
-  void ShowScriptError(lua_State* thread);
-  void CarryOutMapChange();
+  // The box of the failed event, whose error value is on errorState_'s top.
+  void ShowScriptError();
+  void NoteWatch(const ScriptRunWatch& watch);
+  void CollectGarbageAfterFailure();
+  bool CarryOutMapChange();  // false: the map did not load
+  void DropMapChange();
   void EndEvent();
   void SetCancelCheck();
   void ResetOrKeepMsgbox();
@@ -171,4 +189,8 @@ class EventRunner {
   lua_State* threadOwner_ = nullptr;  // the state the thread belongs to
   uint64_t threadSerial_ = 0;
   int threadRef_ = -1;
+  lua_State* errorState_ = nullptr;  // where the last failure left its error value
+  bool timedOut_ = false;            // the last start or resume was stopped for its time
+  bool stopped_ = false;             // ... or for a stop request
+  std::string watchText_;            // then: what the watch said
 };

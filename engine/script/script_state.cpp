@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/script/script_watch.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
@@ -9,7 +10,16 @@ namespace {
 
 bool FinishRun(lua_State* L, int loadStatus, std::wstring* error) {
   int status = loadStatus;
-  if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  if (status == LUA_OK) {
+    ScriptRunWatch watch;  // a chunk that never returns is stopped
+    status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == LUA_OK && (watch.TimedOut() || watch.Stopped())) {
+      // Only a coroutine of the chunk was stopped, and the chunk returned: it failed all the same.
+      lua_settop(L, 0);
+      lua_pushstring(L, watch.Text());
+      status = LUA_ERRRUN;
+    }
+  }
   if (status == LUA_OK) return true;
   if (error != nullptr) {
     error->clear();
@@ -28,6 +38,7 @@ bool FinishRun(lua_State* L, int loadStatus, std::wstring* error) {
 lua_State* NewScriptState() {
   lua_State* L = luaL_newstate();
   if (L == nullptr) return nullptr;
+  InstallScriptWatch(L);
   static const luaL_Reg kStandard[] = {
       {"_G", luaopen_base},           {LUA_LOADLIBNAME, luaopen_package},
       {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},

@@ -10,7 +10,8 @@ struct lua_State;
 using LuaOpenFunction = int (*)(lua_State*);
 
 // A new state with the standard allocator and panic handler and the ten standard libraries
-// (basic, package, coroutine, table, io, os, string, math, utf8, debug), each loaded and a global.
+// (basic, package, coroutine, table, io, os, string, math, utf8, debug), each loaded and a global,
+// watched for scripts that never yield (script_watch.h).
 lua_State* NewScriptState();
 // Registers `open` as the loaded module `name` (require finds it), without setting a global, then
 // runs `name = require("name");` and one line "fn = name.fn;" per function so that every function
@@ -20,6 +21,7 @@ void RegisterScriptModule(lua_State* L, const char* name, LuaOpenFunction open,
 
 // Loads a file (UTF-8 path) or a text and calls it with no arguments, all results kept. On
 // failure returns false with the error value's text (a string, or a number as text; anything
-// else gives an empty text) and pops the error value.
+// else gives an empty text) and pops the error value. A chunk that runs past the time limit
+// without returning fails (script_watch.h).
 bool RunScriptFile(lua_State* L, const std::wstring& path, std::wstring* error);
 bool RunScriptText(lua_State* L, const std::string& text, std::wstring* error);

@@ -2,6 +2,10 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
+#include <exception>
+#include <new>
+
 #include "engine/script/event_runner.h"
 #include "engine/script/event_script_state.h"
 #include "engine/script/script_args.h"
@@ -15,7 +19,12 @@ constexpr uint32_t kEveryArg = ~uint32_t{1};            // every argument given 
 
 // One native function per entry; its upvalue is the entry's index.
 int Dispatch(lua_State* L) {
-  const TscEntry& e = TscEntries()[size_t(lua_tointeger(L, lua_upvalueindex(1)))];
+  return RunTscEntry(L, TscEntries()[size_t(lua_tointeger(L, lua_upvalueindex(1)))]);
+}
+
+}  // namespace
+
+int RunTscEntry(lua_State* L, const TscEntry& e) {
   if (e.counts != kNoCountCheck) CheckScriptArgCountMask(L, e.name, e.signature, e.counts);
   CheckTscNameArgs(L, e);
   ScriptContext* context = nullptr;
@@ -26,12 +35,23 @@ int Dispatch(lua_State* L) {
     }
   }
   int results = 0;
-  if (context != nullptr || !e.needsContext) results = e.command(L, context);
+  // A C++ exception must not cross the script library's frames (it is C and would end the
+  // process): it becomes the event's script error. The text is kept in a buffer of this frame,
+  // since the Lua error leaves the function without running destructors.
+  char failure[256] = {};
+  try {
+    if (context != nullptr || !e.needsContext) results = e.command(L, context);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(failure, sizeof failure, "%s: not enough memory", e.name);
+  } catch (const std::exception& ex) {
+    std::snprintf(failure, sizeof failure, "%s: %s", e.name, ex.what());
+  } catch (...) {
+    std::snprintf(failure, sizeof failure, "%s: unknown failure", e.name);
+  }
+  if (failure[0] != '\0') return luaL_error(L, "%s", failure);
   if (e.suspends) return lua_yield(L, 0);
   return results;
 }
-
-}  // namespace
 
 const std::vector<TscEntry>& TscEntries() {
   static const std::vector<TscEntry> entries = {

@@ -57,6 +57,12 @@ const std::vector<TscEntry>& TscEntries();
 const std::vector<const char*>& TscEntryNames();
 bool IsPlaceholderCommand(TscCommand command);
 
+// The native function of an entry, as called from a script: checks the count, takes the context,
+// runs the body and yields for the suspending ones. A C++ exception thrown by the body becomes a
+// Lua error "<name>: <what>" ("<name>: not enough memory" for std::bad_alloc), that is the
+// calling event's script error.
+int RunTscEntry(lua_State* L, const TscEntry& entry);
+
 // The library opener: checks the Lua version, returns the table of the 114 entries.
 int OpenTscLibrary(lua_State* L);
 // Makes every event script state made from now on open "tsc" (the program's start-up).

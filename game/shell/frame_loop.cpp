@@ -1,5 +1,7 @@
 #include "game/shell/frame_loop.h"
 
+#include <cmath>
+
 #include "platform/win32/clock.h"
 
 namespace shell {
@@ -36,14 +38,20 @@ FrameLoop::TurnResult FrameLoop::Turn(FrameClient& client) {
     return TurnResult::Paused;
   }
   const uint32_t t0 = clock_.Ticks();
-  while (acc_ >= kFrameStep) {
+  int steps = 0;
+  while (acc_ >= kFrameStep && steps < kMaxStepsPerTurn) {
     const int updates = client.FastForward() ? 3 : 1;
     for (int i = 0; i < updates; ++i) {
       client.Update();
       ++counters_.updates;
     }
     acc_ = acc_ + (-kFrameStep);
+    ++steps;
   }
+  // Updates that take longer than the time they stand for would otherwise leave more to catch
+  // up after every turn, and the loop would never draw again: the time left over beyond the
+  // cap is dropped (the world runs slower), keeping the fraction of a step for the draw.
+  if (acc_ >= kFrameStep) acc_ = std::fmod(acc_, kFrameStep);
   if (client.StopAfterUpdates()) return TurnResult::Stopped;
   client.Clear();
   client.Draw(Fraction());

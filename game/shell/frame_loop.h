@@ -10,6 +10,8 @@
 namespace shell {
 
 inline constexpr float kFrameStep = 0.016666668f;
+// The most steps one turn catches up (a sixth of a second); time beyond them is dropped.
+inline constexpr int kMaxStepsPerTurn = 10;
 
 // Time source and sleeps of the loops; the game uses the platform's, tests a scripted one.
 class FrameClock {
@@ -82,7 +84,7 @@ class FrameLoop {
   // acc / step clamped to 0..1: the draw fraction as of now.
   float Fraction() const;
 
-  // One turn: updates while a step is pending, draw, present, hot keys, input, then the measured
+  // One turn: updates while a step is pending (at most kMaxStepsPerTurn steps), draw, present, hot keys, input, then the measured
   // time is added and the events are pumped (untimed). While paused: sleep 1 ms and pump only.
   TurnResult Turn(FrameClient& client);
 

@@ -28,6 +28,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/game_controller.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
@@ -77,6 +78,8 @@ int GameMain(int argc, char** argv) {
 
   std::string error;
   if (!win32::StartSdl(&error)) win32::FatalExit(win32::Utf8ToWide(error), kCaption);
+  // SIGINT and SIGTERM end the game through its shutdown, also from inside a script.
+  win32::CatchStopSignals();
 
   shell::GameConfig& config = shell::TheGameConfig();
   shell::EngineAudio audio;
@@ -172,10 +175,15 @@ int GameMain(int argc, char** argv) {
     };
   }
 
-  // Test hook: a JSON trace of the run, written when the game shuts down.
+  // Test hook: a JSON trace of the run, finished when the game shuts down.
   GameTrace trace;
   if (const char* path = std::getenv("TAZZO_TRACE"); path != nullptr && *path != '\0') {
     const std::wstring tracePath = win32::Utf8ToWide(path);
+    // On disk as it goes: a long run's trace costs disk, not memory.
+    std::string traceError;
+    if (!trace.Stream(tracePath, &traceError)) {
+      std::fprintf(stderr, "tazzo: the trace stays in memory: %s\n", traceError.c_str());
+    }
     shell.afterUpdate = [&trace](shell::GameShell&, MyGame& game, const char* loop) {
       trace.RecordUpdate(game, loop);
     };

@@ -1,5 +1,7 @@
 #include "game/shell/game_trace.h"
 
+#include <cstdio>
+
 #include "engine/resource/json_text.h"
 #include "engine/script/event_runner.h"
 #include "game/stage/my_game.h"
@@ -160,7 +162,7 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
       ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]" +
       (game.items.enabled ? ItemsJson(game) : std::string());
   sounds_.clear();
-  updates_ += (updates_.empty() ? "\n    " : ",\n    ") + std::string("{\"n\": ") +
+  const std::string record = (anyUpdate_ ? ",\n    " : "\n    ") + std::string("{\"n\": ") +
               std::to_string(count_++) + ", \"loop\": " + Quote(win32::Utf8ToWide(lastLoop_)) +
               ", \"stage\": " + Quote(game.stageName) + ", \"player1\": " +
               TypeOf(game.player1) + ", \"player2\": " + TypeOf(game.player2) +
@@ -171,6 +173,12 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
               ", \"boss\": " + BossBar(game) + ", \"entities\": [" + MainLayerEntities(game) +
               "], \"playerInput\": [" + playerInput + "], \"playerTint\": [" + playerTint +
               "]}";
+  anyUpdate_ = true;
+  if (stream_ == nullptr) {
+    updates_ += record;
+  } else if (std::fwrite(record.data(), 1, record.size(), stream_) != record.size()) {
+    streamFailed_ = true;
+  }
 }
 
 void GameTrace::RecordSound(const std::wstring& name) {
@@ -184,13 +192,81 @@ void GameTrace::RecordQueued(const MyGame& game, const QueuedEvent& event, std::
              ", \"trigger\": " + Quote(event.trigger) + "}";
 }
 
-std::string GameTrace::Json() const {
-  return "{\n  \"loops\": [" + loops_ + "],\n  \"queued\": [" + queued_ +
-         (queued_.empty() ? "" : "\n  ") + "],\n  \"updates\": [" + updates_ +
-         (updates_.empty() ? "" : "\n  ") + "]\n}\n";
+GameTrace::~GameTrace() {
+  if (stream_ != nullptr) std::fclose(stream_);
 }
 
-bool GameTrace::Write(const std::wstring& path, std::string* error) const {
-  const std::string text = Json();
-  return win32::WriteFileReplacing(path, text.data(), text.size(), error);
+bool GameTrace::Stream(const std::wstring& path, std::string* error) {
+  const std::wstring side = path + L".updates";
+  FILE* f = win32::OpenFile(side, "wb");
+  if (f == nullptr) {
+    if (error != nullptr) *error = win32::NativePath(side) + ": cannot be made";
+    return false;
+  }
+  // Whatever was recorded before goes first.
+  if (!updates_.empty() && std::fwrite(updates_.data(), 1, updates_.size(), f) != updates_.size()) {
+    std::fclose(f);
+    if (error != nullptr) *error = win32::NativePath(side) + ": cannot be written";
+    return false;
+  }
+  updates_.clear();
+  updates_.shrink_to_fit();
+  stream_ = f;
+  streamPath_ = side;
+  return true;
+}
+
+std::string GameTrace::Head() const {
+  return "{\n  \"loops\": [" + loops_ + "],\n  \"queued\": [" + queued_ +
+         (queued_.empty() ? "" : "\n  ") + "],\n  \"updates\": [";
+}
+
+std::string GameTrace::Tail() const { return std::string(anyUpdate_ ? "\n  " : "") + "]\n}\n"; }
+
+std::string GameTrace::Json() const { return Head() + updates_ + Tail(); }
+
+bool GameTrace::Write(const std::wstring& path, std::string* error) {
+  if (streamWritten_) return true;  // the streamed records went into the file already
+  if (stream_ == nullptr) {
+    const std::string text = Json();
+    return win32::WriteFileReplacing(path, text.data(), text.size(), error);
+  }
+  auto fail = [error](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return false;
+  };
+  const bool flushed = std::fflush(stream_) == 0 && !streamFailed_;
+  std::fclose(stream_);
+  stream_ = nullptr;
+  const std::string side = win32::NativePath(streamPath_);
+  if (!flushed) return fail(side + ": the records could not all be written");
+  FILE* in = win32::OpenFile(streamPath_, "rb");
+  if (in == nullptr) return fail(side + ": cannot be read back");
+  const std::wstring temp = path + L".part";
+  FILE* out = win32::OpenFile(temp, "wb");
+  if (out == nullptr) {
+    std::fclose(in);
+    return fail(win32::NativePath(temp) + ": cannot be made");
+  }
+  const std::string head = Head();
+  const std::string tail = Tail();
+  bool ok = std::fwrite(head.data(), 1, head.size(), out) == head.size();
+  char buffer[1 << 16];
+  size_t n = 0;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    ok = std::fwrite(buffer, 1, n, out) == n;
+  }
+  ok = ok && !std::ferror(in);
+  ok = ok && std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+  std::fclose(in);
+  ok = std::fclose(out) == 0 && ok;
+  ok = ok && std::rename(win32::NativePath(temp).c_str(), win32::NativePath(path).c_str()) == 0;
+  if (!ok) {
+    std::remove(win32::NativePath(temp).c_str());
+    return fail(win32::NativePath(path) + ": the trace could not be written (its records stay in " +
+                side + ")");
+  }
+  std::remove(side.c_str());
+  streamWritten_ = true;
+  return true;
 }

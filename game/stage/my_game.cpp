@@ -154,7 +154,8 @@ void MyGame::WireMembers(bool withItemSystem) {
   };
   hooks.holdConfirmKeys = [this] { HoldConfirmKeys(); };
   hooks.playSound = [](const wchar_t* sound) { PlaySoundByName(sound); };
-  hooks.loadMap = [this](const std::wstring& name) { LoadMapForEvent(name); };
+  hooks.loadMap = [this](const std::wstring& name) { return LoadMapForEvent(name); };
+  hooks.stayOnMap = [this] { BuildMapForEvent(); };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities, &player2, &pidCache);
@@ -276,10 +277,11 @@ void MyGame::StartCredits(const std::wstring& stage) {
 
 bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
-void MyGame::LoadMap(const std::wstring& name) {
+bool MyGame::LoadMap(const std::wstring& name) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
-  map.Load(name);
+  const bool loaded = map.Load(name);
   AfterMapLoad();
+  return loaded;
 }
 
 void MyGame::ReloadMap() {
@@ -288,8 +290,13 @@ void MyGame::ReloadMap() {
   AfterMapLoad();
 }
 
-void MyGame::LoadMapForEvent(const std::wstring& name) {
-  LoadMap(name);
+bool MyGame::LoadMapForEvent(const std::wstring& name) {
+  const bool loaded = LoadMap(name);
+  BuildMapForEvent();
+  return loaded;
+}
+
+void MyGame::BuildMapForEvent() {
   camera.Snap();
   for (MapLayer& layer : map.Layers()) {
     if (layer.Visiable) entities.GetEntityLayer(layer);

@@ -244,11 +244,13 @@ class MyGame {
   }
   // The view's size and scale into the world view.
   void SyncView();
-  // Loads a map (in the configured language) and takes its size.
-  void LoadMap(const std::wstring& name);
+  // Loads a map (in the configured language) and takes its size; false when it did not load.
+  bool LoadMap(const std::wstring& name);
   // The map change of an event ("TRA"): the map, the camera snapped to its goal and the entity
-  // layers of the visible map layers.
-  void LoadMapForEvent(const std::wstring& name);
+  // layers of the visible map layers (the loaded map's, when the new one did not load: false).
+  bool LoadMapForEvent(const std::wstring& name);
+  // Its second half on the loaded map: also where a dropped change leaves the players.
+  void BuildMapForEvent();
   // Map size into the camera's and the manager's view of it after a map load.
   void AfterMapLoad();
   void DrawRoomNameBanner();

@@ -29,7 +29,8 @@ struct Event {
   bool repeat = false;
 };
 
-// Takes the next pending event; false when the queue is empty.
+// Takes the next pending event; false when the queue is empty. A pending stop request
+// (stop_signals.h) comes first, once, as a Quit event.
 bool PollEvent(Event* event);
 
 // The key-state array (kScancodeCount bytes); stays valid for the whole run.

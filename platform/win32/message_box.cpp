@@ -2,11 +2,14 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
 namespace win32 {
@@ -88,6 +91,24 @@ class StopSignalsEndTheProcess {
   }
 };
 
+std::atomic<uint64_t> g_boxMicroseconds{0};
+
+// Adds the time from its making to its end to the boxes' total.
+class TimeInBox {
+ public:
+  TimeInBox() : start_(std::chrono::steady_clock::now()) {}
+  ~TimeInBox() {
+    const auto spent = std::chrono::steady_clock::now() - start_;
+    g_boxMicroseconds += uint64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(spent).count());
+  }
+  TimeInBox(const TimeInBox&) = delete;
+  TimeInBox& operator=(const TimeInBox&) = delete;
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
 void WriteToStderr(const MessageBoxRequest& r) {
   std::fprintf(stderr, "[%s] %s\n", WideToUtf8(r.caption).c_str(), WideToUtf8(r.text).c_str());
   std::fflush(stderr);
@@ -113,6 +134,7 @@ MsgAnswer AdaptAnswer(MsgAnswer wanted, MsgButtons buttons) {
 
 MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgButtons buttons,
                          MsgIcon icon) {
+  TimeInBox timed;
   MessageBoxRequest request{std::wstring(text), std::wstring(caption), buttons, icon};
   MessageBoxHandler handler;
   void* owner = nullptr;
@@ -124,6 +146,11 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgB
   }
   StopSignalsEndTheProcess stoppable;
   MsgAnswer answer = MsgAnswer::Ok;
+  if (StopRequested()) {
+    // The program is ending: nobody is asked.
+    WriteToStderr(request);
+    return AdaptAnswer(MsgAnswer::Ok, buttons);
+  }
   if (NonInteractiveAnswer(&answer)) {
     WriteToStderr(request);
     return AdaptAnswer(answer, buttons);
@@ -134,6 +161,8 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgB
   WriteToStderr(request);
   return AdaptAnswer(MsgAnswer::Ok, buttons);
 }
+
+uint64_t MicrosecondsInMessageBoxes() { return g_boxMicroseconds.load(); }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard<std::recursive_mutex> lock(ServiceMutex());

@@ -9,10 +9,12 @@
 //    affirmative button, "no"/"cancel" the negative one; a box with only OK answers OK).
 //  - captured: a MessageBoxCapture in scope records every box and answers it (tests).
 // While a box is shown (in any mode but captured), SIGINT and SIGTERM end the process at once:
-// no box holds a stop request.
+// no box holds a stop request. A box asked for while a stop request is pending (stop_signals.h)
+// is not shown: it goes to stderr and is answered affirmatively, as in the non-interactive mode.
 // Thread: any thread; handlers are called on the caller's thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ struct MessageBoxRequest {
 // Shows a box and returns the button the user chose (Win32 argument order: text, then caption).
 MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption,
                          MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+
+// The time spent inside ShowMessageBox so far, in every mode, in microseconds (code that limits
+// its own running time leaves out the time a box waited for its answer).
+uint64_t MicrosecondsInMessageBoxes();
 
 // Replaces the interactive backend (the editor installs its Qt box). Returns the previous handler;
 // an empty handler restores the SDL box. The non-interactive mode and captures take precedence.

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "platform/win32/events.h"
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
 namespace win32 {
@@ -13,6 +14,7 @@ struct KeyboardMirror {
   uint8_t merged[kScancodeCount] = {};
   uint8_t injected[kScancodeCount] = {};
   std::deque<Event> injectedEvents;
+  bool stopDelivered = false;  // a stop request was handed out as a Quit event
 };
 
 KeyboardMirror& Mirror() {
@@ -61,7 +63,13 @@ bool PollEvent(Event* event) {
   KeyboardMirror& m = Mirror();
   *event = Event{};
   bool found = false;
-  if (!m.injectedEvents.empty()) {
+  if (StopRequested() && !m.stopDelivered) {
+    // A stop signal ends the program as a closed window does; once, so a loop that keeps
+    // polling still drains the queue.
+    m.stopDelivered = true;
+    event->kind = EventKind::Quit;
+    found = true;
+  } else if (!m.injectedEvents.empty()) {
     *event = m.injectedEvents.front();
     m.injectedEvents.pop_front();
     found = true;

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <thread>
 
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/files.h"
+#include "platform/win32/events.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +153,51 @@ TEST(MessageBoxDeathTest, StopSignalsEndTheProcessWhileABoxIsUp) {
         testing::ExitedWithCode(3), "")
         << sig;
   }
+}
+
+// After CatchStopSignals a stop signal only notes the request: the event queue hands it out as
+// one Quit event, and a box asked for then is not shown (its handler is never called) but
+// answered affirmatively. An ignored signal stays ignored.
+TEST(StopSignalsDeathTest, AStopSignalBecomesOneQuitEventAndShowsNoBox) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          ::unsetenv("TAZZO_MSGBOX");
+          CatchStopSignals();
+          if (StopRequested()) std::_Exit(10);
+          std::raise(sig);
+          if (!StopRequested()) std::_Exit(11);
+          win32::Event event;
+          if (!PollEvent(&event) || event.kind != EventKind::Quit) std::_Exit(12);
+          if (PollEvent(&event)) std::_Exit(13);
+          SetMessageBoxHandler([](const MessageBoxRequest&) -> MsgAnswer { std::_Exit(14); });
+          if (ShowMessageBox(L"t", L"c", MsgButtons::YesNo) != MsgAnswer::Yes) std::_Exit(15);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "\\[c\\] t")
+        << sig;
+    EXPECT_EXIT(
+        {
+          std::signal(sig, SIG_IGN);
+          CatchStopSignals();
+          std::raise(sig);
+          std::_Exit(StopRequested() ? 16 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << sig;
+  }
+}
+
+// The time boxes wait for their answers adds up, in every mode.
+TEST(MessageBox, TimeInBoxesAddsUp) {
+  MessageBoxCapture capture;
+  capture.WhileShown([](const MessageBoxRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  });
+  const uint64_t before = MicrosecondsInMessageBoxes();
+  ShowMessageBox(L"t", L"c");
+  ShowMessageBox(L"t", L"c");
+  EXPECT_GE(MicrosecondsInMessageBoxes() - before, 60000u);
 }
 
 class FilesTest : public testing::Test {

@@ -199,3 +199,27 @@ TEST(FrameLoop, MeasuredTurnsCountTheirUpdates) {
   EXPECT_EQ(f.counters.updates, 57u);
   EXPECT_FALSE(f.clock.OneStepPerTurn());
 }
+
+// A stall (a slow update, a hostile script) is caught up by at most kMaxStepsPerTurn steps in one
+// turn; the rest of its time is dropped, so the next turns draw at the usual pace.
+TEST(FrameLoop, AStallCatchesUpAtMostTheCapOfStepsAndDropsTheRest) {
+  ASSERT_EQ(shell::kMaxStepsPerTurn, 10);
+  for (bool fastForward : {false, true}) {
+    SCOPED_TRACE(fastForward);
+    Fixture f;
+    f.client.fastForward = fastForward;
+    const int perStep = fastForward ? 3 : 1;
+    f.client.frameMs = 1000;  // the first turn takes a second: 60 steps pending
+    f.loop.Turn(f.client);
+    EXPECT_EQ(f.client.updates, perStep);
+    f.client.frameMs = 16;
+    f.loop.Turn(f.client);
+    EXPECT_EQ(f.client.updates, perStep + 10 * perStep);
+    EXPECT_LT(f.loop.Accumulator(), kFrameStep);
+    EXPECT_GE(f.client.fractions.back(), 0.0f);
+    EXPECT_LE(f.client.fractions.back(), 1.0f);
+    // Less than a step was left, and 16 ms came: at most one step more.
+    f.loop.Turn(f.client);
+    EXPECT_LE(f.client.updates, perStep + 11 * perStep);
+  }
+}

@@ -1,0 +1,192 @@
+// Hostile event scripts in the real program (a map test of the sample room whose script the test
+// replaces, the walker walking right onto the sign at column 20, which runs "TouchSign"): each
+// script gives its box or its stderr line and the game goes on to its last update; SIGTERM and
+// SIGINT during an endless loop end the program through its shutdown, trace written.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Right from update 3 until the window closes at update 80 (the walker reaches the sign by
+// update 21).
+constexpr char kWalkRight[] = "clock updates\n3 down 79\n80 quit\n";
+
+class HostileScriptRun : public program_run::ProgramRunFixture {
+ protected:
+  void SetUp() override {
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extraData_ = fs::temp_directory_path() /
+                 ("tazzo_hostile_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "_" + std::to_string(::getpid()));
+    fs::remove_all(extraData_);
+    fs::create_directories(extraData_ / "map");
+    // The blank room keeps its own events and gets one that sends the players back into it.
+    std::ifstream blank(fs::path(runDir) / "data" / "map" / "sys_blank.lua");
+    std::stringstream text;
+    text << blank.rdbuf();
+    std::ofstream(extraData_ / "map" / "sys_blank.lua")
+        << text.str() << "\nfunction Bounce() TRA('sys_blank', 'Bounce', 1, 1) end\n";
+    WriteRoomScript("");
+    ProgramRunFixture::SetUp();
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  }
+  void TearDown() override {
+    ProgramRunFixture::TearDown();
+    fs::remove_all(extraData_);
+  }
+  // The sample room's script (the scratch data folder links this file).
+  void WriteRoomScript(const std::string& script) {
+    std::ofstream(extraData_ / "map" / "sample_room.lua") << script;
+  }
+  // The sign's event runs `body` the first time and sets "again" every later time.
+  static std::string SignEvent(const std::string& body) {
+    return "function TouchSign()\n  if FLJ('ran') then FLP('again') return end\n  FLP('ran')\n  " +
+           body + "\nend\n";
+  }
+  // The update lines of the trace (one JSON object a line).
+  static std::vector<std::string> UpdateLines(const std::string& trace) {
+    std::vector<std::string> lines;
+    const size_t at = trace.find("\"updates\"");
+    if (at == std::string::npos) return lines;
+    std::istringstream in(trace.substr(at));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("{\"n\": ") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(HostileScriptRun, EachScriptGivesItsBoxOrLineAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string expected;  // on stderr
+    size_t times;          // how often (0: at least once)
+    bool again;            // the sign's event runs again later
+  } cases[] = {
+      {"an endless loop in an event", SignEvent("while true do end"),
+       "[脚本发生错误sample_room] 事件TouchSign运行了1秒仍未让出，已被停止。\n"
+       "./data/map/sample_room.lua:4: ran for 1 s without yielding: stopped\n",
+       1, true},
+      {"an endless loop that catches its errors",
+       SignEvent("while true do pcall(function() while true do end end) end"),
+       "[脚本发生错误sample_room] 事件TouchSign运行了1秒仍未让出，已被停止。\n", 1, true},
+      {"an endless loop at the top of the map script", SignEvent("") + "while true do end\n",
+       "[在./data/map/sample_room.lua脚本发生错误] ./data/map/sample_room.lua:6: ran for 1 s "
+       "without yielding: stopped\n",
+       0, true},
+      // "Error on undefined globals", and the sign's event is not defined: every touch fails.
+      {"an undefined event under an error on undefined globals",
+       "setmetatable(_G, {__index = function(_, k) error('undefined global ' .. k, 2) end})\n",
+       "[脚本发生错误sample_room] undefined global TouchSign\n", 0, false},
+      // Each arrival changes the map again: the ten-thousandth change is the last.
+      {"map changes without end", SignEvent("TRA('sys_blank', 'Bounce', 1, 1)"),
+       "event \"Bounce\": more than 10000 rounds of map changes in one step: the change to map "
+       "\"sys_blank\" is dropped\n",
+       1, false},
+      {"a change to a map that does not exist", SignEvent("TRA('nowhere', 'TouchSign', 20, 9)"),
+       "[载入资源错误] 地图文件./data/map/nowhere.pxm无法载入或丢失\n", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRoomScript(c.script);
+    fs::remove(dir_ / "trace.json");
+    const program_run::RunResult r =
+        Run(kWalkRight, "MapTest sample_room sys_walker 18 9",
+            "TAZZO_TRACE=trace.json TAZZO_SCRIPT_TIME_LIMIT=1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const size_t seen = Count(r.output, c.expected);
+    if (c.times == 0) {
+      EXPECT_GE(seen, 1u) << r.output;
+    } else {
+      EXPECT_EQ(seen, c.times) << r.output;
+    }
+    // The game went on to the window's close, with no event left running.
+    const std::vector<std::string> updates = UpdateLines(ReadFile("trace.json"));
+    ASSERT_EQ(updates.size(), 80u) << r.output;
+    EXPECT_NE(updates.back().find("\"running\": null"), std::string::npos) << updates.back();
+    EXPECT_EQ(updates.back().find("\"again\"") != std::string::npos, c.again) << updates.back();
+  }
+}
+
+// A run in the background that the test stops with a signal once its script is in its loop.
+TEST_F(HostileScriptRun, AStopSignalDuringAnEndlessLoopEndsTheGameThroughItsShutdown) {
+  WriteRoomScript(SignEvent("io.open('inloop', 'w'):close() while true do end"));
+  std::ofstream(dir_ / "input.txt") << "clock updates\n3 down 79\n100000 quit\n";
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    for (const char* file : {"inloop", "trace.json", "out.txt"}) fs::remove(dir_ / file);
+    const std::string command = "cd '" + dir_.string() +
+                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json "
+                                "TAZZO_SCRIPT_TIME_LIMIT=600 exec '" +
+                                program_ + "' MapTest sample_room sys_walker 18 9 >out.txt 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
+      const auto end = Clock::now() + limit;
+      while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return true;
+    };
+    int status = 0;
+    bool exited = false;
+    const bool inLoop = waitUntil(
+        [&] {
+          exited = waitpid(pid, &status, WNOHANG) == pid;
+          return exited || fs::exists(dir_ / "inloop");
+        },
+        std::chrono::seconds(60));
+    if (!exited) {
+      kill(pid, sig);
+      exited = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                         std::chrono::seconds(30));
+    }
+    if (!exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    const std::string output = ReadFile("out.txt");
+    ASSERT_TRUE(inLoop) << output;
+    ASSERT_TRUE(exited) << "the game did not end on the signal\n" << output;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    // Stopped, not failed: no script error box.
+    EXPECT_EQ(output.find("脚本发生错误"), std::string::npos) << output;
+    // The shutdown wrote the whole trace, and its side file is gone.
+    const std::string trace = ReadFile("trace.json");
+    EXPECT_EQ(trace.rfind("{\n  \"loops\": [\"MapTest\"]", 0), 0u) << trace.substr(0, 200);
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_EQ(trace.substr(trace.size() - 4), "]\n}\n");
+    EXPECT_FALSE(UpdateLines(trace).empty());
+    EXPECT_FALSE(fs::exists(dir_ / "trace.json.updates"));
+  }
+}
+
+}  // namespace

@@ -40,6 +40,15 @@ AddSoundTable("BF_054_enemy_hurt_cool", "BF_054_enemy_hurt_cool")
 AddSoundTable("BF_071_little_crash", "BF_071_little_crash")
 AddSoundTable("BF_110", "BF_110")
 
+-- Level objects (looped): the large teleporter head's hum, the stream noise
+AddSoundTable("BF_dry", "BF_dry")
+AddSoundTable("BF_041_stream2", "BF_041_stream2")
+-- Level objects: the MonsterX screen's smoke, the explosions of the screen and the bar, the
+-- sunstone's rumble
+AddSoundTable("BF_052_enemy_hurt_big", "BF_052_enemy_hurt_big")
+AddSoundTable("BF_035_explosion1", "BF_035_explosion1")
+AddSoundTable("BF_026_quake", "BF_026_quake")
+
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")
 AddDrumTable(1, "Snare01")

@@ -4,6 +4,7 @@
 foreach(pair "render/pxa_sample.txt;pxa/sample.webp" "render/pxa_sample_hd.txt;pxa/sample_hd.webp"
              "render/pid_sample.txt;pid/sample.webp"
              "draw/draw_tiles.txt;pxa/draw_tiles.webp" "draw/light_fade.txt;pid/light_fade.webp"
+             "draw/light.txt;pid/light.webp" "draw/BF_Credit.txt;pid/BF_Credit.webp"
              "draw/pe_effect_obj.txt;pid/pe_effect_obj.webp" "draw/draw_half.txt;pid/draw_half.webp"
              "draw/draw_half.txt;pid/draw_half_ia.webp")
   list(GET pair 0 src_name)

@@ -54,6 +54,33 @@ function CheckSign()
   NOD()
 end
 
+-- The save point: saves the game where the player stands.
+function SaveHere()
+  SAV()
+  MSG("Saved.")
+  NOD()
+end
+
+-- The health refill: back to full life.
+function RefillHere()
+  LIP(1000)
+  MSG("Life restored.")
+  NOD()
+end
+
+-- The chest: shown open from then on; its item is given only the first time.
+function OpenChest()
+  ANP("OpenChest", 0, 1)
+  if FLJ("ChestOpened") then
+    MSG("The chest is empty.")
+  else
+    FLP("ChestOpened")
+    ITP("LifeCapsule")
+    MSG("Found a life capsule.")
+  end
+  NOD()
+end
+
 -- The door at the right end leads to the enemy room.
 function ToCritterRoom()
   TRA("enemy_room", "Arrive", 2, 9)

@@ -89,8 +89,9 @@ TEST(EntityRegistry, BossNullIsAPlainEntityOthersArePlaceholdersUntilBuilt) {
   EXPECT_EQ(boss->life, 100);
   EXPECT_EQ(boss->maxLife, 100);
   EXPECT_FALSE(IsPlaceholderEntity(boss.get()));
-  const auto door = Create(L"BF_door");
-  EXPECT_TRUE(IsPlaceholderEntity(door.get()));
-  EXPECT_EQ(door->services, nullptr);  // created unplaced
-  EXPECT_TRUE(door->load.name.empty());
+  const auto actor = Create(L"BF_quote_animate");
+  EXPECT_TRUE(IsPlaceholderEntity(actor.get()));
+  EXPECT_EQ(actor->services, nullptr);  // created unplaced
+  EXPECT_TRUE(actor->load.name.empty());
+  EXPECT_FALSE(IsPlaceholderEntity(Create(L"BF_door").get()));
 }

@@ -65,8 +65,11 @@
 #include "entity/framework/scene/bf_scene_objects.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
+#include "entity/objects/fans_water.h"
 #include "entity/objects/mechanisms.h"
+#include "entity/objects/moving_blocks.h"
 #include "entity/objects/screens.h"
+#include "entity/objects/shock_wave.h"
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
@@ -208,15 +211,15 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_bar_noodle", CreateSpriteProp<PropId::kBarNoodle>},
     {L"BF_bar_disco", CreateSpriteProp<PropId::kBarDisco>},
     {L"BF_poker", Make<BF_Poker>},
-    {L"BF_fan_up", CreatePlaceholderEntity},
-    {L"BF_fan_down", CreatePlaceholderEntity},
-    {L"BF_fan_left", CreatePlaceholderEntity},
-    {L"BF_fan_right", CreatePlaceholderEntity},
+    {L"BF_fan_up", Make<BF_Fan_Up>},
+    {L"BF_fan_down", Make<BF_Fan_Down>},
+    {L"BF_fan_left", Make<BF_Fan_Left>},
+    {L"BF_fan_right", Make<BF_Fan_Right>},
     {L"BF_powerroom_wave", CreateSpriteProp<PropId::kPowerRoomWave>},
     {L"BF_powerroom_screen", CreateSpriteProp<PropId::kPowerRoomScreen>},
     {L"BF_roe", Make<BF_Roe>},
-    {L"BF_movingplatform_lr", CreatePlaceholderEntity},
-    {L"BF_movingplatform_ud", CreatePlaceholderEntity},
+    {L"BF_movingplatform_lr", Make<BF_MovingPlatform_LR>},
+    {L"BF_movingplatform_ud", Make<BF_MovingPlatform_UD>},
     {L"BF_fallrock_locator", CreatePlaceholderEntity},
     {L"BF_fallrock", CreatePlaceholderEntity},
     {L"BF_bubble_catcher", CreatePlaceholderEntity},
@@ -294,8 +297,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fishtank", CreatePlaceholderEntity},
     {L"BF_helicopter", CreatePlaceholderEntity},
     {L"BF_bar_gaudicity", CreateSpriteProp<PropId::kBarGaudiCity>},
-    {L"BF_shutter_big", CreatePlaceholderEntity},
-    {L"BF_liftblock", CreatePlaceholderEntity},
+    {L"BF_shutter_big", Make<BF_ShutterBig>},
+    {L"BF_liftblock", Make<BF_LiftBlock>},
     {L"BF_largedoor", CreatePlaceholderEntity},
     {L"BF_terminal", Make<BF_Terminal>},
     {L"BF_key", CreateKey},
@@ -304,8 +307,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_quake", CreateQuake},
     {L"BF_fallblock", CreatePlaceholderEntity},
     {L"BF_giantmagicball", CreateGiantMagicBall},
-    {L"BF_shockwave", CreatePlaceholderEntity},
-    {L"BF_shockwavebase", CreatePlaceholderEntity},
+    {L"BF_shockwave", Make<BF_ShockWave>},
+    {L"BF_shockwavebase", Make<BF_ShockWaveBase>},
     {L"BF_credit_line", CreateCreditLine},
     {L"BF_credit_ending", CreateCreditEnding},
     {L"BF_credit_end", Make<BF_Credit_End>},
@@ -318,7 +321,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fortblock", CreatePlaceholderEntity},
     {L"BF_fortblock_small", CreatePlaceholderEntity},
     {L"BF_countdown", CreatePlaceholderEntity},
-    {L"BF_waterlevel", CreatePlaceholderEntity},
+    {L"BF_waterlevel", Make<BF_WaterLevel>},
     {L"BF_setnumnpc", CreatePlaceholderEntity},
     {L"BF_kingsword", CreateSpriteProp<PropId::kKingSword>},
     {L"BF_monsterxscreen", Make<BF_MonsterXScreen>},

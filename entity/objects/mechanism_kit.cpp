@@ -30,6 +30,11 @@ void SpawnLandingPuffs(Entity& source, float x, float y, PuffStyle style) {
         vx = WideSpeed();
         vy = NarrowSpeed();
         break;
+      case PuffStyle::kSpreadX:
+        px += float(win32::CrtRand() % 25 - 12);
+        vx = NarrowSpeed();
+        vy = WideSpeed();
+        break;
       case PuffStyle::kLeftRight:
         py += float(win32::CrtRand() % 25 - 12);
         vx = NarrowSpeed();

@@ -14,6 +14,7 @@ enum class PuffStyle {
   kStandard,   // at (x, y) as given; rising: vx from the narrow range, vy from the wide one
   kUpDown,     // at (x + rand % 25 - 12, y); drifting left: vx from the wide range, vy narrow
   kLeftRight,  // at (x, y + rand % 25 - 12); rising as the standard ones
+  kSpreadX,    // at (x + rand % 25 - 12, y); rising as the standard ones
 };
 
 // Four BF_PeSmoke added as children of `source` around (x, y). The narrow range is

@@ -63,6 +63,7 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/fans_water.h"
@@ -261,9 +262,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppy_carried", CreatePlaceholderEntity},
     {L"BF_puppybarkmark", CreatePlaceholderEntity},
     {L"BF_chaosdoor", CreatePlaceholderEntity},
-    {L"BF_bubblewall", CreatePlaceholderEntity},
+    {L"BF_bubblewall", Make<BF_BubbleWall>},
     {L"BF_savepoint_water", Make<BF_SavePointWater>},
-    {L"BF_bubblewall_unbreakable", CreatePlaceholderEntity},
+    {L"BF_bubblewall_unbreakable", Make<BF_BubbleWallUnbreakable>},
     {L"BF_prisonbars", CreateSpriteProp<PropId::kPrisonBars>},
     {L"BF_fishhook", CreatePlaceholderEntity},
     {L"BF_fishfeed", CreatePlaceholderEntity},
@@ -284,7 +285,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fireworks_sound", CreateFireworksSound},
     {L"BF_lavadrop", CreatePlaceholderEntity},
     {L"BF_lavadrop_base", CreatePlaceholderEntity},
-    {L"BF_press", CreatePlaceholderEntity},
+    {L"BF_press", Make<BF_Press>},
     {L"BF_forcefield", CreatePlaceholderEntity},
     {L"BF_rainbow_bubble", CreatePlaceholderEntity},
     {L"BF_rainbowbubble_base", CreatePlaceholderEntity},
@@ -305,7 +306,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_book", CreateSpriteProp<PropId::kBook>},
     {L"BF_camera", CreatePlaceholderEntity},
     {L"BF_quake", CreateQuake},
-    {L"BF_fallblock", CreatePlaceholderEntity},
+    {L"BF_fallblock", Make<BF_FallBlock>},
     {L"BF_giantmagicball", CreateGiantMagicBall},
     {L"BF_shockwave", Make<BF_ShockWave>},
     {L"BF_shockwavebase", Make<BF_ShockWaveBase>},
@@ -318,8 +319,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_speechbubble", CreateSpeechBubble},
     {L"BF_bill", CreatePlaceholderEntity},
     {L"BF_monsterxeye", CreatePlaceholderEntity},
-    {L"BF_fortblock", CreatePlaceholderEntity},
-    {L"BF_fortblock_small", CreatePlaceholderEntity},
+    {L"BF_fortblock", Make<BF_FortBlock>},
+    {L"BF_fortblock_small", Make<BF_FortBlockSmall>},
     {L"BF_countdown", CreatePlaceholderEntity},
     {L"BF_waterlevel", Make<BF_WaterLevel>},
     {L"BF_setnumnpc", CreatePlaceholderEntity},

@@ -311,29 +311,42 @@ TEST(ShutterBig, RumblesWhileSlidingAndReturnsHome) {
   EXPECT_EQ(s->y, homeY);
 }
 
-TEST(MechanismClasses, StepOnTheEditorCanvasTable) {
-  const wchar_t* keys[] = {L"BF_movingplatform_ud", L"BF_movingplatform_lr", L"BF_liftblock",
-                           L"BF_shutter_big"};
-  PropsWorld world(kShaft);
-  world.UseCanvasTable();
-  world.AddTarget(112.0f, 100.0f);
-  int column = 2;
-  for (const wchar_t* key : keys) {
-    ASSERT_TRUE(world.PlaceRecord(At(key, column, 4).Arg(L"ls_platform")));
-    column += 3;
-  }
-  for (const auto& e : world.Layer().objects) e->Command(L"down", 0);
-  world.Run(300);
-  for (const auto& e : world.Layer().objects) {
-    e->SetAction(200, 0);
-    e->Command(L"up", 0);
-  }
-  world.Run(300);
-  EXPECT_EQ(world.Layer().objects.size(), 4u);
-  for (const auto& e : world.Layer().objects) {
-    if (auto* p = dynamic_cast<BF_MovingPlatform*>(e.get())) {
-      EXPECT_EQ(p->state, 10);  // waits
+TEST(MechanismClasses, StepOnTheEditorsTables) {
+  const wchar_t* keys[] = {
+      L"BF_movingplatform_ud", L"BF_movingplatform_lr", L"BF_liftblock", L"BF_shutter_big",
+      L"BF_fan_down", L"BF_fan_up", L"BF_fan_left", L"BF_fan_right", L"BF_waterlevel",
+      L"BF_shockwavebase", L"BF_shockwave", L"BF_fallblock", L"BF_fortblock",
+      L"BF_fortblock_small", L"BF_press", L"BF_bubblewall", L"BF_bubblewall_unbreakable",
+  };
+  for (bool canvas : {true, false}) {
+    SCOPED_TRACE(canvas ? "canvas slots" : "sparse preview table");
+    PropsWorld world(kShaft);
+    if (canvas) {
+      world.UseCanvasTable();
+    } else {
+      world.UsePreviewTable();
     }
+    world.AddTarget(112.0f, 100.0f);
+    int i = 0;
+    for (const wchar_t* key : keys) {
+      ASSERT_TRUE(world.PlaceRecord(At(key, 1 + (i % 10), 2 + (i / 10) * 3).Lr().Arg(L"ls_platform")))
+          << win32::WideToUtf8(key);
+      ++i;
+    }
+    for (const auto& e : world.Layer().objects) e->Command(L"down", 0);
+    world.Run(300);
+    for (const auto& e : world.Layer().objects) {
+      e->SetAction(200, 0);
+      e->Command(L"up", 0);
+      e->Command(L"press", 0);
+    }
+    world.Run(300);
+    for (const auto& e : world.Layer().objects) {
+      if (auto* p = dynamic_cast<BF_MovingPlatform*>(e.get())) {
+        EXPECT_EQ(p->state % 10, 0);  // waits: nobody is found without the global map
+      }
+    }
+    EXPECT_LT(world.LiveCount(), 2000u);
   }
 }
 

@@ -67,6 +67,7 @@
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/fans_water.h"
+#include "entity/objects/hazards.h"
 #include "entity/objects/mechanisms.h"
 #include "entity/objects/moving_blocks.h"
 #include "entity/objects/screens.h"
@@ -204,7 +205,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_dryingrack", CreateSpriteProp<PropId::kDryingRack>},
     {L"BF_sprinkler", Make<BF_Sprinkler>},
     {L"BF_sparkitem", CreateSparkItem},
-    {L"BF_deathtrap", CreatePlaceholderEntity},
+    {L"BF_deathtrap", Make<BF_DeathTrap>},
     {L"BF_sparkitem", CreateSparkItem},
     {L"BF_chest", Make<BF_Chest>},
     {L"BF_bucket", CreateSpriteProp<PropId::kBucket>},
@@ -221,8 +222,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_roe", Make<BF_Roe>},
     {L"BF_movingplatform_lr", Make<BF_MovingPlatform_LR>},
     {L"BF_movingplatform_ud", Make<BF_MovingPlatform_UD>},
-    {L"BF_fallrock_locator", CreatePlaceholderEntity},
-    {L"BF_fallrock", CreatePlaceholderEntity},
+    {L"BF_fallrock_locator", Make<BF_FallRock_Locator>},
+    {L"BF_fallrock", BF_FallRock::Create},
     {L"BF_bubble_catcher", CreatePlaceholderEntity},
     {L"BF_exclamation", CreateExclamation},
     {L"BF_exp", BF_Exp::Create},
@@ -243,7 +244,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_no_pets_allowed", CreateSpriteProp<PropId::kNoPetsAllowed>},
     {L"BF_discoball", Make<BF_DiscoBall>},
     {L"BF_discospotlight", Make<BF_DiscoSpotlight>},
-    {L"BF_fallingspike", CreatePlaceholderEntity},
+    {L"BF_fallingspike", Make<BF_FallingSpike>},
     {L"BF_hideitem", Make<BF_HiddenItem>},
     {L"BF_heart", BF_Heart::Create},
     {L"BF_skullhead_setter", CreatePlaceholderEntity},
@@ -283,10 +284,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_door_king", CreateSpriteProp<PropId::kDoorKing>},
     {L"BF_cage_table", CreateSpriteProp<PropId::kCageTable>},
     {L"BF_fireworks_sound", CreateFireworksSound},
-    {L"BF_lavadrop", CreatePlaceholderEntity},
-    {L"BF_lavadrop_base", CreatePlaceholderEntity},
+    {L"BF_lavadrop", Make<BF_LavaDrop>},
+    {L"BF_lavadrop_base", Make<BF_LavaDropBase>},
     {L"BF_press", Make<BF_Press>},
-    {L"BF_forcefield", CreatePlaceholderEntity},
+    {L"BF_forcefield", Make<BF_Forcefield>},
     {L"BF_rainbow_bubble", CreatePlaceholderEntity},
     {L"BF_rainbowbubble_base", CreatePlaceholderEntity},
     {L"BF_trapcage", CreatePlaceholderEntity},

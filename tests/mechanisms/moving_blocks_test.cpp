@@ -317,6 +317,8 @@ TEST(MechanismClasses, StepOnTheEditorsTables) {
       L"BF_fan_down", L"BF_fan_up", L"BF_fan_left", L"BF_fan_right", L"BF_waterlevel",
       L"BF_shockwavebase", L"BF_shockwave", L"BF_fallblock", L"BF_fortblock",
       L"BF_fortblock_small", L"BF_press", L"BF_bubblewall", L"BF_bubblewall_unbreakable",
+      L"BF_forcefield", L"BF_deathtrap", L"BF_lavadrop", L"BF_lavadrop_base", L"BF_fallingspike",
+      L"BF_fallrock", L"BF_fallrock_locator",
   };
   for (bool canvas : {true, false}) {
     SCOPED_TRACE(canvas ? "canvas slots" : "sparse preview table");
@@ -339,6 +341,8 @@ TEST(MechanismClasses, StepOnTheEditorsTables) {
       e->SetAction(200, 0);
       e->Command(L"up", 0);
       e->Command(L"press", 0);
+      e->Command(L"fallrock", 0);
+      e->y += 1.0f;  // moved, as a catcher leaves it
     }
     world.Run(300);
     for (const auto& e : world.Layer().objects) {

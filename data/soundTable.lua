@@ -48,6 +48,8 @@ AddSoundTable("BF_041_stream2", "BF_041_stream2")
 AddSoundTable("BF_052_enemy_hurt_big", "BF_052_enemy_hurt_big")
 AddSoundTable("BF_035_explosion1", "BF_035_explosion1")
 AddSoundTable("BF_026_quake", "BF_026_quake")
+AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
+AddSoundTable("BF_107_block_move", "BF_107_block_move")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -328,15 +328,35 @@ void BF_FallRock_Locator::Command(const std::wstring& name, int) {
   if (win32::CrtRand() % 101 <= 30) dropTimer = win32::CrtRand() % 61;
 }
 
+namespace {
+
+// The locator's drop offset in tiles: arg2 read as one decimal number; false (0) when it does not
+// start with one.
+bool ReadDropOffset(const std::wstring& text, float& offset) {
+  offset = 0.0f;
+  if (text.empty()) return true;
+  wchar_t* end = nullptr;
+  const float read = std::wcstof(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  offset = read;
+  return true;
+}
+
+}  // namespace
+
+void BF_FallRock_Locator::OnAdded(std::weak_ptr<Entity> self) {
+  float offset = 0.0f;
+  if (!ReadDropOffset(load.arg2, offset)) {
+    ReportPlacementArg(*this, "arg2 is not a number of tiles; the rocks start at the locator");
+  }
+  Entity::OnAdded(std::move(self));
+}
+
 void BF_FallRock_Locator::Update() {
   if (dropTimer <= 0) return;
   if (--dropTimer != 0) return;
   float offset = 0.0f;
-  if (!load.arg2.empty()) {
-    wchar_t* end = nullptr;
-    const float read = std::wcstof(load.arg2.c_str(), &end);
-    if (end != load.arg2.c_str()) offset = read;
-  }
+  ReadDropOffset(load.arg2, offset);
   const std::shared_ptr<Entity> rock = BF_FallRock::Create();
   rock->x = rock->prevX = x;
   rock->y = rock->prevY = y + offset * 16.0f;

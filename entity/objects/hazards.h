@@ -120,6 +120,8 @@ class BF_FallRock : public Entity {
 class BF_FallRock_Locator : public Entity {
  public:
   BF_FallRock_Locator();
+  // An arg2 that does not start with a number is reported (one line on stderr) and reads as 0.
+  void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
   void Command(const std::wstring& name, int value) override;
 

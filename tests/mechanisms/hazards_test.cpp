@@ -268,6 +268,37 @@ TEST(FallRockLocator, HandWorkedRounds) {
   EXPECT_EQ(rocks[0].child->animation, L"ls_fallrock");
 }
 
+TEST(FallRockLocator, Arg2OffsetsTheRockOrIsReported) {
+  struct Row {
+    const wchar_t* arg2;
+    float offsetTiles;
+    bool reported;
+  };
+  for (const Row& r : {Row{L"", 0.0f, false}, Row{L"1.5", 1.5f, false}, Row{L"low", 0.0f, true}}) {
+    SCOPED_TRACE(win32::WideToUtf8(r.arg2));
+    PropsWorld world(kRoom);
+    EntityLoad record;
+    record.name = L"BF_fallrock_locator";
+    record.x = 5;
+    record.y = 1;
+    record.arg2 = r.arg2;
+    record.event = L"Rocks";
+    testing::internal::CaptureStderr();
+    auto l = std::dynamic_pointer_cast<BF_FallRock_Locator>(
+        world.res.CreateEntityFromRecord(record, &world.layer, &world.Layer()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(l);
+    EXPECT_EQ(err.find("BF_fallrock_locator \"Rocks\" at cell 5,1") != std::string::npos,
+              r.reported)
+        << err;
+    l->dropTimer = 1;
+    world.Step();
+    const auto rocks = world.SpawnsOf<BF_FallRock>();
+    ASSERT_EQ(rocks.size(), 1u);
+    EXPECT_EQ(rocks[0].y, 24.0f + r.offsetTiles * 16.0f);
+  }
+}
+
 TEST(FallRockLocator, TenThousandCommandsInOneFrameStayBounded) {
   PropsWorld world(kRoom);
   auto l = world.PlaceRecord(At(L"BF_fallrock_locator", 5, 1));

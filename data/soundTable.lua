@@ -53,6 +53,8 @@ AddSoundTable("BF_026_quake", "BF_026_quake")
 AddSoundTable("BF_028_shot_hit", "BF_028_shot_hit")
 AddSoundTable("BF_039_em_fire", "BF_039_em_fire")
 AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
+-- Mechanisms: the moving platforms' trips
+AddSoundTable("BF_107_block_move", "BF_107_block_move")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

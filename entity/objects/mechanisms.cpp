@@ -2,6 +2,7 @@
 
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/host_services.h"
+#include "entity/objects/mechanism_kit.h"
 #include "entity/objects/prop_kit.h"
 
 namespace {
@@ -158,18 +159,12 @@ BF_Sunstone::BF_Sunstone() {
   sheet = kPropSheet;
   animation = L"ls_sunstone";
   collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 16.0f;
-  collision.collidesWithTiles = 1;
-  collision.blockedBySolids = 1;
-  collision.solidToPlayers = 1;
-  collision.solid = 1;
+  MakeSolidBody(*this);
   drawBefore = 1;
 }
 
 void BF_Sunstone::OnAdded(std::weak_ptr<Entity> self) {
-  x += 8.0f;
-  y += 8.0f;
-  prevX += 8.0f;
-  prevY += 8.0f;
+  ShiftOntoFourTiles(*this);
   Entity::OnAdded(std::move(self));
 }
 
@@ -203,8 +198,7 @@ void BF_Sunstone::Update() {
       if (sunMode == 2) vy = slideSpeed;
       if (sunMode == 3) vx = -slideSpeed;
       if (sunMode == 4) vx = slideSpeed;
-      if (++rumbleCount % 8 == 0) HostPlaySound(*this, L"BF_026_quake");
-      HostQuake(*this, kSunQuakeFrames, false);
+      StepRumble(*this, rumbleCount, kSunQuakeFrames);
       break;
     default:
       break;

@@ -59,6 +59,8 @@ end
 
 function TalkSanta()
   Talk("santa_normal", "Santa: Curly follows you.")
+end
+
 -- The door at the right end leads to the hall (the guests stay behind here too).
 function ToHall()
   for _, guest in ipairs(Guests) do

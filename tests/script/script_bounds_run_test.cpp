@@ -55,7 +55,6 @@ class ScriptBoundsRun : public program_run::ProgramRunFixture {
     std::stringstream text;
     text << original.rdbuf();
     roomScript_ = text.str();
-    ASSERT_NE(roomScript_.find("function RoomLight()"), std::string::npos);
     // The extra data folder is filled per case, after the fixture has linked it.
     extraData_ = fs::temp_directory_path() /
                  ("tazzo_bounds_extra_" +

@@ -152,16 +152,16 @@ TEST_F(DemonRoomRun, TheHallDoorLeadsToTheDemonWhoseFightStartsWithTheBarBound) 
 TEST_F(DemonRoomRun, ThePartyRoomDoorLeadsToTheHallAndBack) {
   RunFrom("party_room", 38, 9,
           "clock updates\n"
-          "5 down 81\n8 up 81\n"      // into the hall
-          "50 down 80\n62 up 80\n"    // left onto the spot at column 1
-          "70 down 81\n73 up 81\n"    // examine it
-          "140 quit\n");
+          "25 down 81\n28 up 81\n"    // into the hall, once the light switch lit the room
+          "70 down 80\n82 up 80\n"    // left onto the spot at column 1
+          "90 down 81\n93 up 81\n"    // examine it
+          "160 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 130u) << output_;
+  ASSERT_GT(updates_.size(), 150u) << output_;
   const std::vector<Update>& u = updates_;
   EXPECT_NE(trace_.find("\"event\": \"ToHall\", \"trigger\": \"tCheck\""), std::string::npos);
   const size_t hall = FirstOn("hall");
-  ASSERT_LT(hall, 40u) << "the door never led to the hall";
+  ASSERT_LT(hall, 60u) << "the door never led to the hall";
   EXPECT_EQ(u[hall].PlayerX(), 16.0 * 2 + 8) << u[hall].line;
   EXPECT_EQ(u[hall].PlayerY(), 16.0 * 9 + 8) << u[hall].line;
   EXPECT_FALSE(u[hall].Global("king")) << "the guests stay in the party room";

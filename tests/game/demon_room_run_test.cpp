@@ -110,14 +110,14 @@ class DemonRoomRun : public program_run::ProgramRunFixture {
 TEST_F(DemonRoomRun, TheHallDoorLeadsToTheDemonWhoseFightStartsWithTheBarBound) {
   RunFrom("hall", 6, 9,
           "clock updates\n"
-          "5 down 81\n8 up 81\n"  // examine the door
-          "260 quit\n");
+          "25 down 81\n28 up 81\n"  // examine the door, once the light switch lit the hall
+          "280 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 250u) << output_;
+  ASSERT_GT(updates_.size(), 270u) << output_;
   EXPECT_NE(trace_.find("\"event\": \"ToDemonRoom\", \"trigger\": \"tCheck\""), std::string::npos);
   const std::vector<Update>& u = updates_;
   const size_t entered = FirstOn("demon_room");
-  ASSERT_LT(entered, 40u) << "the door never led to the demon's room";
+  ASSERT_LT(entered, 60u) << "the door never led to the demon's room";
   EXPECT_NE(u[entered - 1].Map().find("hall"), std::string::npos);
   EXPECT_EQ(u[entered].PlayerX(), 16.0 * 2 + 8) << u[entered].line;
   EXPECT_EQ(u[entered].PlayerY(), 16.0 * 15 + 8) << u[entered].line;

@@ -25,20 +25,6 @@ void InitBouncingShot(Entity& shot, const std::shared_ptr<Entity>& owner, int li
   shot.sheet = kBrackenfellSheet;
 }
 
-// Spawn with the facing taken from the velocity (right when vx >= 0).
-template <class T>
-void SpawnFacingByVelocity(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
-                           float vy) {
-  if (!owner || !HostCanSpawn(*owner)) return;
-  auto shot = std::make_shared<T>(owner);
-  shot->x = shot->prevX = shot->drawX = x;
-  shot->y = shot->prevY = shot->drawY = y;
-  shot->vx = vx;
-  shot->vy = vy;
-  shot->direction = vx >= 0.0f ? 1 : 0;
-  HostSpawn(owner, shot);
-}
-
 // The bounce step: turns away from the contacts of the previous pass; true when there was one
 // (then the shot counts a bounce, starts falling and plays the bounce sound).
 void BounceStep(Entity& shot, int& state, int& bounces) {
@@ -77,7 +63,7 @@ BF_AmGaudiArmouredProjectile::BF_AmGaudiArmouredProjectile(std::shared_ptr<Entit
 
 void BF_AmGaudiArmouredProjectile::Spawn(const std::shared_ptr<Entity>& owner, float x, float y,
                                          float vx, float vy) {
-  SpawnFacingByVelocity<BF_AmGaudiArmouredProjectile>(owner, x, y, vx, vy);
+  SpawnShotFacingVelocity<BF_AmGaudiArmouredProjectile>(owner, x, y, vx, vy);
 }
 
 void BF_AmGaudiArmouredProjectile::Update() {
@@ -120,7 +106,7 @@ BF_AmGrenade::BF_AmGrenade(std::shared_ptr<Entity> owner) {
 
 void BF_AmGrenade::Spawn(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
                          float vy) {
-  SpawnFacingByVelocity<BF_AmGrenade>(owner, x, y, vx, vy);
+  SpawnShotFacingVelocity<BF_AmGrenade>(owner, x, y, vx, vy);
 }
 
 void BF_AmGrenade::Update() {

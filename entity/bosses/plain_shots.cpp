@@ -88,14 +88,7 @@ BF_AmGaudiProjectile::BF_AmGaudiProjectile(std::shared_ptr<Entity> owner) {
 
 void BF_AmGaudiProjectile::Spawn(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
                                  float vy) {
-  if (!owner || !HostCanSpawn(*owner)) return;
-  auto shot = std::make_shared<BF_AmGaudiProjectile>(owner);
-  shot->x = shot->prevX = shot->drawX = x;
-  shot->y = shot->prevY = shot->drawY = y;
-  shot->vx = vx;
-  shot->vy = vy;
-  shot->direction = vx >= 0.0f ? 1 : 0;
-  HostSpawn(owner, shot);
+  SpawnShotFacingVelocity<BF_AmGaudiProjectile>(owner, x, y, vx, vy);
 }
 
 void BF_AmGaudiProjectile::Update() {

@@ -36,19 +36,40 @@ bool TakeFirstUpdateGrace(Entity& self);
 // of 0 or less.
 uint32_t FadeTint(int counter, int total);
 
-// The body of a shot class's Spawn: a T made with std::make_shared(owner, extra...), placed at
-// (x, y) with velocity (vx, vy), then handed to the host with SpawnEntity(owner, shot), which runs
-// its OnAdded. Returns the shot (the caller may keep a weak reference); null when the owner or
-// its SpawnEntity service is missing (nothing is made then).
+// A T made with std::make_shared(owner, extra...), placed at (x, y) with velocity (vx, vy) but
+// not yet handed to the host; null when the owner or its SpawnEntity service is missing (nothing
+// is made then).
 template <class T, class... Extra>
-std::shared_ptr<T> SpawnShot(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
-                             float vy, Extra&&... extra) {
+std::shared_ptr<T> MakeShot(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
+                            float vy, Extra&&... extra) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
   std::shared_ptr<T> shot = std::make_shared<T>(owner, std::forward<Extra>(extra)...);
   shot->x = shot->prevX = shot->drawX = x;
   shot->y = shot->prevY = shot->drawY = y;
   shot->vx = vx;
   shot->vy = vy;
+  return shot;
+}
+
+// The body of a shot class's Spawn: MakeShot, then handed to the host with SpawnEntity(owner,
+// shot), which runs its OnAdded. Returns the shot (the caller may keep a weak reference); null
+// when nothing was made.
+template <class T, class... Extra>
+std::shared_ptr<T> SpawnShot(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
+                             float vy, Extra&&... extra) {
+  std::shared_ptr<T> shot = MakeShot<T>(owner, x, y, vx, vy, std::forward<Extra>(extra)...);
+  if (shot) HostSpawn(owner, shot);
+  return shot;
+}
+
+// SpawnShot for the shots that face the way they fly: direction 1 (right) when vx >= 0, else 0,
+// set before the host runs OnAdded.
+template <class T>
+std::shared_ptr<T> SpawnShotFacingVelocity(const std::shared_ptr<Entity>& owner, float x, float y,
+                                           float vx, float vy) {
+  std::shared_ptr<T> shot = MakeShot<T>(owner, x, y, vx, vy);
+  if (!shot) return nullptr;
+  shot->direction = vx >= 0.0f ? 1 : 0;
   HostSpawn(owner, shot);
   return shot;
 }

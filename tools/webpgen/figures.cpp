@@ -426,6 +426,7 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
       d.Fill(0, 0, 15, 1, outline);
       d.Fill(0, 14, 15, 15, outline);
       for (int x = 2; x < 16; x += 4) d.Fill(x, 2, x + 1, on ? 6 + 3 * (f % 2) : 13, c);
+      d.Fill(1 + 4 * (f % 4), 0, 2 + 4 * (f % 4), 0, light);  // a glint along the rail
       break;
     case Prop::Fan: {  // a round housing with blades that turn frame by frame
       d.Disc(8.0f, 8.0f, 7.0f, outline);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -168,13 +169,65 @@ Colour CharacterColour(const std::string& name, const Colour& fallback) {
   return fallback;
 }
 
-enum class Kind { Character, Hopper, Flier, Swimmer, Skull, Block, Crawler, Shot, Icon, Spark };
+enum class Kind { Character, Hopper, Flier, Swimmer, Skull, Block, Crawler, Shot, Icon, Spark, Prop };
+
+// The level's objects (doors, signs, machines, blocks, furniture): drawn as what they are, with
+// no eyes, so that no room shows its fittings as creatures.
+enum class Prop {
+  Door, Sign, Save, Refill, Chest, Teleporter, Screen, Plate, Bars, Fan, Spike, Rock, Drop,
+  Water, Wave, Light, Lock, Card, Slippers, Table, Pot
+};
+
+bool Starts(const std::string& name, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (name.rfind(std::string("ls_") + w, 0) == 0) return true;
+  return false;
+}
+
+// The prop an "ls_" animation shows, if it is one.
+bool PropOf(const std::string& name, Prop* prop) {
+  static constexpr struct {
+    Prop prop;
+    std::initializer_list<const char*> words;
+  } kProps[] = {
+      {Prop::Door, {"door"}},
+      {Prop::Sign, {"sign", "savesign", "hotelsign", "no_pets"}},
+      {Prop::Save, {"savepoint"}},
+      {Prop::Refill, {"healthrefill"}},
+      {Prop::Chest, {"chest"}},
+      {Prop::Teleporter, {"teleporter"}},
+      {Prop::Screen, {"computer", "terminal", "tala_computer", "monsterx_screen", "powerroom",
+                      "blackboard"}},
+      {Prop::Plate, {"movingplatform", "liftblock", "shutter", "fallblock", "fortblock", "press",
+                     "bubblewall", "forcefield"}},
+      {Prop::Bars, {"prisonbars", "bar_open", "bar_close", "dryingrack"}},
+      {Prop::Fan, {"fan_", "sprinkler"}},
+      {Prop::Spike, {"fallingspike", "deathtrap", "kingsword"}},
+      {Prop::Rock, {"fallrock", "roe"}},
+      {Prop::Drop, {"lavadrop"}},
+      {Prop::Water, {"waterlevel"}},
+      {Prop::Wave, {"shockwave"}},
+      {Prop::Light, {"discoball", "disco_spotlight", "torch", "fireplace"}},
+      {Prop::Lock, {"lock"}},
+      {Prop::Card, {"poker", "book", "tick"}},
+      {Prop::Slippers, {"slippers"}},
+      {Prop::Table, {"table", "worktable", "cagetable", "bed", "bar_", "ivpole"}},
+      {Prop::Pot, {"pot", "bigpot", "bucket", "cup", "tank_", "pottedplant"}},
+  };
+  for (const auto& entry : kProps)
+    if (Starts(name, entry.words)) {
+      *prop = entry.prop;
+      return true;
+    }
+  return false;
+}
 
 Kind KindOf(const std::string& name) {
   if (name.rfind("mc_", 0) == 0) return Kind::Character;
   if (name.rfind("am_", 0) == 0) return Kind::Shot;
   if (name.rfind("item_", 0) == 0 || name.rfind("mission_", 0) == 0) return Kind::Icon;
   if (name.rfind("ls_", 0) != 0) return Kind::Spark;
+  if (Prop prop; PropOf(name, &prop)) return Kind::Prop;
   if (Has(name, {"_exp", "heart", "capsule", "_key", "sparkitem", "exclamation", "lightning",
                  "levelreset", "energyshield", "sand", "firefly_light"}) &&
       !Has(name, {"sanddragon_", "sandcroc"}))
@@ -267,6 +320,222 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
   }
 }
 
+// A heart of five columns with its top-left at (x, y).
+void Heart(Design& d, int x, int y, const Colour& c) {
+  d.Fill(x, y, x + 1, y, c);
+  d.Fill(x + 3, y, x + 4, y, c);
+  d.Fill(x, y + 1, x + 4, y + 2, c);
+  d.Fill(x + 1, y + 3, x + 3, y + 3, c);
+  d.Put(x + 2, y + 4, c);
+}
+
+// A prop's design; `f` changes a detail (a glint, a blade, a light) so that an animation's frames
+// differ from one another.
+void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
+  Prop prop = Prop::Pot;
+  PropOf(name, &prop);
+  const Colour dark = Shade(c, 0.45f), light = Lighten(c);
+  const Colour outline = Shade(c, 0.25f);
+  const bool on = Has(name, {"_on", "_open", "_light"});
+  switch (prop) {
+    case Prop::Door:  // a frame around a panel, with a knob
+      d.Fill(2, 0, 13, 15, outline);
+      d.Fill(4, 2, 11, 15, c);
+      d.Fill(5, 3, 10, 7, light);   // upper panel
+      d.Fill(5, 9, 10, 14, dark);   // lower panel
+      d.Fill(9, 8, 10, 9, f % 2 ? light : kWhite);  // knob
+      break;
+    case Prop::Sign:  // a board on a post; open and closed boards differ
+      d.Fill(7, 9, 8, 15, outline);  // post
+      d.Fill(1, 2, 14, 9, outline);
+      d.Fill(2, 3, 13, 8, Has(name, {"_close"}) ? dark : c);
+      d.Fill(4, 4 + f % 2, 11, 4 + f % 2, light);  // the board's writing
+      d.Fill(4, 6 + f % 2, 9, 6 + f % 2, light);
+      break;
+    case Prop::Save: {  // a floppy disk: a shutter at the top, a label below
+      d.Fill(2, 2, 13, 14, outline);
+      d.Fill(3, 3, 12, 13, c);
+      d.Fill(5, 3, 10, 6, light);  // metal shutter
+      d.Fill(8, 4, 9, 5, outline);
+      d.Fill(4, 8, 11, 13, kWhite);  // label
+      d.Fill(5, 10, 10, 10, Has(name, {"_dark"}) ? dark : light);
+      d.Put(4 + f % 8, 8, light);
+      break;
+    }
+    case Prop::Refill:  // a box with a heart on its face
+      d.Fill(2, 3, 13, 14, outline);
+      d.Fill(3, 4, 12, 13, kWhite);
+      d.Fill(3, 4, 12, 5, c);
+      Heart(d, 5, 7 + f % 2, f % 2 ? Shade({224, 40, 56, 255}, 0.7f) : Colour{224, 40, 56, 255});
+      break;
+    case Prop::Chest:  // a box with a lid: shut, or raised over a dark inside
+      if (Has(name, {"_open"})) {
+        d.Fill(2, 1, 13, 4, outline);  // the lid stands open behind
+        d.Fill(3, 2, 12, 3, c);
+        d.Fill(2, 6, 13, 14, outline);
+        d.Fill(3, 6, 12, 8, kPupil);  // the empty inside
+        d.Fill(3, 9, 12, 13, c);
+        d.Fill(3, 9, 12, 9, light);
+      } else {
+        d.Fill(2, 4, 13, 14, outline);
+        d.Fill(3, 5, 12, 8, light);  // lid
+        d.Fill(3, 10, 12, 13, c);    // box
+        d.Fill(7, 8, 8, 11, Colour{232, 200, 64, 255});  // clasp
+        d.Put(4 + 3 * (f % 3), 6, kWhite);                 // glint
+      }
+      break;
+    case Prop::Teleporter:  // a pad on the floor; lit, it sends light up
+      if (Has(name, {"_head"})) {
+        d.Fill(2, 0, 13, 4, outline);
+        d.Fill(3, 1, 12, 3, c);
+        d.Fill(5, 5, 10, 5, light);
+        d.Put(4 + f % 8, 2, kWhite);
+        break;
+      }
+      d.Fill(1, 12, 14, 15, outline);
+      d.Fill(2, 12, 13, 13, c);
+      d.Fill(4, 11, 11, 11, light);
+      if (on)
+        for (int x = 4 + f % 2; x <= 11; x += 2) d.Fill(x, 2, x, 10, light);
+      break;
+    case Prop::Screen: {  // a monitor on a stand; a lit screen shows lines of text
+      d.Fill(1, 1, 14, 11, outline);
+      const bool lit = !Has(name, {"_off"});
+      const Colour glass = lit ? Colour{64, 200, 120, 255} : Colour{24, 40, 48, 255};
+      d.Fill(2, 2, 13, 10, glass);
+      if (lit) {
+        d.Fill(3, 3 + f % 3, 10, 3 + f % 3, kWhite);
+        d.Fill(3, 6 + f % 3, 8, 6 + f % 3, Lighten(glass));
+      }
+      d.Fill(7, 12, 8, 13, outline);  // stand
+      d.Fill(4, 14, 11, 15, c);
+      break;
+    }
+    case Prop::Plate: {  // bricks or plates that fill the cell
+      d.Fill(0, 0, 15, 15, outline);
+      d.Fill(1, 1, 14, 14, c);
+      d.Fill(1, 7, 14, 8, dark);  // the joints between the bricks
+      d.Fill(7, 1, 7, 6, dark);
+      d.Fill(3, 9, 3, 14, dark);
+      d.Fill(11, 9, 11, 14, dark);
+      d.Fill(1, 1, 14, 1, light);
+      d.Fill(2 + 2 * (f % 6), 3, 3 + 2 * (f % 6), 3, light);  // a glint moving along
+      break;
+    }
+    case Prop::Bars:  // upright bars between a top and a bottom rail; opening lifts them
+      d.Fill(0, 0, 15, 1, outline);
+      d.Fill(0, 14, 15, 15, outline);
+      for (int x = 2; x < 16; x += 4) d.Fill(x, 2, x + 1, on ? 6 + 3 * (f % 2) : 13, c);
+      d.Fill(1 + 4 * (f % 4), 0, 2 + 4 * (f % 4), 0, light);  // a glint along the rail
+      break;
+    case Prop::Fan: {  // a round housing with blades that turn frame by frame
+      d.Disc(8.0f, 8.0f, 7.0f, outline);
+      d.Disc(8.0f, 8.0f, 6.0f, dark);
+      for (int blade = 0; blade < 4; ++blade) {
+        const float angle = float(blade) * 1.5708f + float(f % 3) * 0.5236f;
+        for (int k = 1; k <= 5; ++k) {
+          const int x = int(std::lround(8.0f + std::cos(angle) * float(k)));
+          const int y = int(std::lround(8.0f + std::sin(angle) * float(k)));
+          d.Fill(x - 1, y - 1, x, y, light);
+        }
+      }
+      d.Fill(7, 7, 8, 8, outline);  // hub
+      break;
+    }
+    case Prop::Spike:  // a spike pointing down; a trap on the floor points up
+      if (Has(name, {"deathtrap"})) {
+        for (int s = 0; s < 4; ++s)
+          for (int h = 0; h < 8; ++h) d.Fill(s * 4 + 1 - h / 4, 8 + h, s * 4 + 2 + h / 4, 8 + h, c);
+        d.Fill(0, 15, 15, 15, outline);
+      } else {
+        d.Fill(3, 0, 12, 2, outline);
+        for (int y = 3; y < 15; ++y) d.Fill(3 + (y - 3) / 3, y, 12 - (y - 3) / 3, y, c);
+        d.Fill(6, 4, 6, 9, light);
+      }
+      break;
+    case Prop::Rock:  // a rough lump of stone
+      d.Disc(8.0f, 9.0f, 6.0f, outline);
+      d.Disc(8.0f, 9.0f, 5.0f, c);
+      d.Fill(5, 6, 6, 7, light);
+      d.Fill(9, 11, 11, 12, dark);
+      d.Put(10 + f % 2, 7, dark);
+      break;
+    case Prop::Drop:  // a falling drop; its source is a pipe whose drop grows
+      if (Has(name, {"generator"})) {
+        d.Fill(2, 0, 13, 3, outline);
+        d.Fill(3, 0, 12, 2, dark);
+        d.Disc(8.0f, 5.0f + float(f % 4), 1.0f + float(f % 4) * 0.6f, c);
+      } else {
+        d.Fill(7, 3, 8, 5, c);
+        d.Fill(6, 6, 9, 7, c);
+        d.Disc(8.0f, 10.0f, 3.5f, c);
+        d.Put(7, 9, light);
+      }
+      break;
+    case Prop::Water: {  // a blue band with a light wave along its top
+      const Colour blue{40, 96, 208, 255};
+      d.Fill(0, 4, 15, 15, blue);
+      for (int x = 0; x < 16; ++x) d.Put(x, 3 + (x + f) % 4 / 2, Lighten(blue));
+      break;
+    }
+    case Prop::Wave:  // a ring of light spreading out
+      d.Disc(8.0f, 12.0f, 7.0f, light, 12);
+      d.Disc(8.0f, 12.0f, 4.5f, Colour{0, 0, 0, 0}, 12);
+      d.Fill(0, 13, 15, 14, c);
+      break;
+    case Prop::Light:  // a soft disc, brighter at its heart
+      if (Has(name, {"torch", "fireplace"})) {
+        d.Fill(6, 10, 9, 15, outline);  // the holder under the flame
+        d.Disc(8.0f, 7.0f, 4.0f, c, 10);
+        d.Disc(8.0f, 8.0f, 2.0f, Lighten(light), 10);
+      } else {
+        d.Disc(8.0f, 8.0f, 7.0f, Shade(c, 0.8f));
+        d.Disc(8.0f, 8.0f, 5.0f, c);
+        d.Disc(8.0f, 8.0f, 3.0f, light);
+        if (Has(name, {"discoball"}))
+          for (int k = 0; k < 4; ++k) d.Put(4 + (k * 3 + f) % 8, 5 + k * 2, kWhite);
+      }
+      break;
+    case Prop::Lock:  // a padlock: a shackle over a body with a keyhole
+      d.Fill(4, 2 - f % 2, 11, 3 - f % 2, outline);
+      d.Fill(4, 2 - f % 2, 5, 7, outline);
+      d.Fill(10, 2 - f % 2, 11, 7, outline);
+      d.Fill(2, 7, 13, 14, outline);
+      d.Fill(3, 8, 12, 13, c);
+      d.Fill(7, 9, 8, 12, kPupil);
+      break;
+    case Prop::Card:  // a card (or a book) with a mark on it
+      d.Fill(3, 1, 12, 14, outline);
+      d.Fill(4, 2, 11, 13, kWhite);
+      Heart(d, 5, 5 + f % 2 * 2, c);
+      break;
+    case Prop::Slippers:  // a pair of slippers
+      d.Fill(1, 9 - f % 2, 7, 12 - f % 2, c);
+      d.Fill(1, 8 - f % 2, 3, 8 - f % 2, dark);
+      d.Fill(9, 10 + f % 2, 15, 13 + f % 2, c);
+      d.Fill(9, 9 + f % 2, 11, 9 + f % 2, dark);
+      break;
+    case Prop::Table:  // a top on legs (a bed, a counter, a stand)
+      d.Fill(0, 6, 15, 8, outline);
+      d.Fill(1, 6, 14, 7, c);
+      d.Fill(1, 9, 2, 15, dark);
+      d.Fill(13, 9, 14, 15, dark);
+      d.Fill(3 + 2 * (f % 6), 5, 4 + 2 * (f % 6), 5, light);  // a thing on the top
+      break;
+    case Prop::Pot:  // a pot or a tank with a rim; a plant pot shows its plant
+      d.Fill(3, 8, 12, 15, outline);
+      d.Fill(4, 9, 11, 14, c);
+      d.Fill(2, 7, 13, 8, dark);
+      if (Has(name, {"pottedplant"}) && !Has(name, {"_empty"})) {
+        d.Fill(7, 1 + f % 2, 8, 6, Colour{48, 160, 64, 255});
+        d.Fill(4, 3, 6, 4 + f % 2, Colour{48, 160, 64, 255});
+        d.Fill(9, 2 + f % 2, 11, 3, Colour{48, 160, 64, 255});
+        d.Fill(7, 1, 8, 2, light);
+      }
+      break;
+  }
+}
+
 void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int layers, int f,
                 const Colour& c) {
   const Colour dark = Shade(c, 0.45f), light = Lighten(c);
@@ -334,6 +603,9 @@ void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int la
       d.Fill(4, 4, 11, 11, light);
       d.Fill(4, 9, 11, 11, c);
       d.Fill(5 + f % 4, 5, 6 + f % 4, 6, kWhite);
+      break;
+    case Kind::Prop:
+      DrawProp(d, name, f, c);
       break;
     case Kind::Spark: {  // a cross that grows and shrinks with the frame
       const int r = 2 + f % 4;

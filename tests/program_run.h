@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,21 @@
 #include <string>
 
 namespace program_run {
+
+// Reading a trace line: the number after `key` in `text` from `from` on (NaN when absent), and
+// the text after `key` up to the next quote ("" when absent).
+inline double NumberAfter(const std::string& text, const std::string& key, size_t from = 0) {
+  const size_t at = text.find(key, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+inline std::string TextAfter(const std::string& text, const std::string& key, size_t from = 0) {
+  const size_t at = text.find(key, from);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + key.size();
+  return text.substr(begin, text.find('"', begin) - begin);
+}
 
 struct RunResult {
   int exitCode = -1;  // -1: did not exit normally

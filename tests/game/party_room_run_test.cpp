@@ -29,19 +29,8 @@ struct Member {
   uint32_t tint = 0;
 };
 
-// The number after `key` in `text` from `from` on (NaN when absent).
-double NumberAfter(const std::string& text, const std::string& key, size_t from = 0) {
-  const size_t at = text.find(key, from);
-  if (at == std::string::npos) return 0.0 / 0.0;
-  return std::strtod(text.c_str() + at + key.size(), nullptr);
-}
-
-std::string TextAfter(const std::string& text, const std::string& key, size_t from = 0) {
-  const size_t at = text.find(key, from);
-  if (at == std::string::npos) return "";
-  const size_t begin = at + key.size();
-  return text.substr(begin, text.find('"', begin) - begin);
-}
+using program_run::NumberAfter;
+using program_run::TextAfter;
 
 // One update line of the trace.
 struct Update {

@@ -72,7 +72,9 @@
 #include "entity/objects/hazards.h"
 #include "entity/objects/mechanisms.h"
 #include "entity/objects/moving_blocks.h"
+#include "entity/objects/puppies.h"
 #include "entity/objects/screens.h"
+#include "entity/objects/sea_villager.h"
 #include "entity/objects/shock_wave.h"
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
@@ -166,7 +168,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_jackfish", BF_JackFish::Create},
     {L"BF_mychar_santafish", BF_SantaFish::Create},
     {L"BF_mychar_puppyfish", BF_PuppyFish::Create},
-    {L"BF_seavillage", CreatePlaceholderEntity},
+    {L"BF_seavillage", Make<BF_SeaVillageAni>},
     {L"BF_ironhead_animate", CreatePlaceholderEntity},
     {L"BF_mychar_puppy", BF_Puppy::Create},
     {L"BF_redhead_animate", CreatePlaceholderEntity},
@@ -257,10 +259,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_torch_trigger", CreatePlaceholderEntity},
     {L"BF_levelreset", Make<BF_LevelReset>},
     {L"BF_exptohealth", Make<BF_ExpToHealth>},
-    {L"BF_puppy_sitting", CreatePlaceholderEntity},
-    {L"BF_puppy_sleeping", CreatePlaceholderEntity},
-    {L"BF_puppy_barking", CreatePlaceholderEntity},
-    {L"BF_puppy_running", CreatePlaceholderEntity},
+    {L"BF_puppy_sitting", Make<BF_PuppySitting>},
+    {L"BF_puppy_sleeping", Make<BF_PuppySleeping>},
+    {L"BF_puppy_barking", Make<BF_PuppyBarking>},
+    {L"BF_puppy_running", Make<BF_PuppyRunning>},
     {L"BF_allplayer_light", BF_AllPlayerLight::Create},
     {L"BF_puppy_carried", CreatePlaceholderEntity},
     {L"BF_puppybarkmark", CreatePlaceholderEntity},

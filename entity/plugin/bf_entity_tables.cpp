@@ -65,6 +65,7 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/carried/puppy_carried.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
@@ -264,8 +265,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppy_barking", Make<BF_PuppyBarking>},
     {L"BF_puppy_running", Make<BF_PuppyRunning>},
     {L"BF_allplayer_light", BF_AllPlayerLight::Create},
-    {L"BF_puppy_carried", CreatePlaceholderEntity},
-    {L"BF_puppybarkmark", CreatePlaceholderEntity},
+    {L"BF_puppy_carried", Make<BF_PuppyCarried>},
+    {L"BF_puppybarkmark", Make<BF_PuppyBarkMark>},
     {L"BF_chaosdoor", CreatePlaceholderEntity},
     {L"BF_bubblewall", Make<BF_BubbleWall>},
     {L"BF_savepoint_water", Make<BF_SavePointWater>},

@@ -324,9 +324,11 @@ TEST(LevelPuppies, WithNobodyNearOrNoServiceTheyOnlyBlink) {
   }
 }
 
+// Every kind of these objects (the carried puppy and its mark too).
 TEST(LevelPuppies, ExtremeScriptNumbersAndTheEditorTableLeaveThemStepping) {
   const wchar_t* keys[] = {L"BF_puppy_barking", L"BF_puppy_running", L"BF_puppy_sitting",
-                           L"BF_puppy_sleeping", L"BF_seavillage"};
+                           L"BF_puppy_sleeping", L"BF_seavillage", L"BF_puppy_carried",
+                           L"BF_puppybarkmark"};
   for (const wchar_t* key : keys) {
     for (const int number : {INT_MIN, INT_MAX}) {
       SCOPED_TRACE(win32::WideToUtf8(key) + " " + std::to_string(number));

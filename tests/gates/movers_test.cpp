@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/camera.h"
 #include "entity/objects/movers.h"
 #include "tests/gates/gate_world.h"
 
@@ -53,6 +54,35 @@ TEST(CameraPoint, GlidesAtItsSpeedAxisByAxis) {
   cam->Command(L"left", 0);
   world.Run(4);  // through the wall's column too
   EXPECT_EQ(cam->x, 106.0f);
+}
+
+// The game's camera told to follow the point (as "FON" does) with divisor 1 stands on its goal
+// every step, so once the point glides right at 2 px a frame the view's corner moves 2 px a frame
+// too, and stops when the point stops. The room is large enough that no map edge holds the view.
+TEST(CameraPoint, TheGameCameraFollowsIt) {
+  const std::vector<std::string> wide(40, std::string(200, '.'));
+  GateWorld world(wide);
+  auto point = world.PutAs<BF_Camera>({.key = L"BF_camera", .column = 60, .row = 20});
+  const float scale = 1.0f, windowW = 640.0f, windowH = 360.0f;
+  const int32_t mapW = 200, mapH = 40;
+  Camera camera;
+  camera.SetLinks({&scale, &windowW, &windowH, &mapW, &mapH, nullptr});
+  camera.SetLookAhead(false);
+  camera.SetTarget(std::weak_ptr<Entity>(point), 1.0f);
+  camera.Update();
+  const float startX = camera.X(), startY = camera.Y();
+  point->Command(L"set_speed", 2);
+  point->Command(L"right", 0);
+  for (int i = 1; i <= 20; ++i) {
+    world.Step();
+    camera.Update();
+    ASSERT_EQ(camera.X(), startX + 2.0f * float(i)) << i;
+    ASSERT_EQ(camera.Y(), startY);
+  }
+  point->Command(L"stop", 0);
+  world.Step();
+  camera.Update();
+  EXPECT_EQ(camera.X(), startX + 40.0f);
 }
 
 TEST(Helicopter, RotorStartsOnceAndMuteKeepsItSilent) {

@@ -32,3 +32,14 @@ end
 function FromPuppyRoom()
   FAI(5)
 end
+
+-- The door at column 10 leads to the mechanism room.
+function ToMechanismRoom()
+  FAO(5)
+  TRA("mechanism_room", "Arrive", 2, 15)
+end
+
+-- Back from the mechanism room, on its door.
+function FromMechanismRoom()
+  FAI(5)
+end

@@ -70,8 +70,10 @@
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/fans_water.h"
+#include "entity/objects/gates.h"
 #include "entity/objects/hazards.h"
 #include "entity/objects/mechanisms.h"
+#include "entity/objects/movers.h"
 #include "entity/objects/moving_blocks.h"
 #include "entity/objects/puppies.h"
 #include "entity/objects/screens.h"
@@ -81,6 +83,7 @@
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
 #include "entity/objects/teleporter_large.h"
+#include "entity/objects/triggers.h"
 
 namespace {
 
@@ -229,7 +232,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_movingplatform_ud", Make<BF_MovingPlatform_UD>},
     {L"BF_fallrock_locator", Make<BF_FallRock_Locator>},
     {L"BF_fallrock", BF_FallRock::Create},
-    {L"BF_bubble_catcher", CreatePlaceholderEntity},
+    {L"BF_bubble_catcher", Make<BF_Bubble_Catcher>},
     {L"BF_exclamation", CreateExclamation},
     {L"BF_exp", BF_Exp::Create},
     {L"BF_exp_placer", Make<BF_ExpPlacer>},
@@ -252,12 +255,12 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_fallingspike", Make<BF_FallingSpike>},
     {L"BF_hideitem", Make<BF_HiddenItem>},
     {L"BF_heart", BF_Heart::Create},
-    {L"BF_skullhead_setter", CreatePlaceholderEntity},
+    {L"BF_skullhead_setter", Make<BF_SkullheadSetter>},
     {L"BF_torch", CreateSpriteProp<PropId::kTorch>},
-    {L"BF_torch_mechanism", CreatePlaceholderEntity},
+    {L"BF_torch_mechanism", Make<BF_Torch_Mechanism>},
     {L"BF_testbat", MakeEnemy<BF_TestBat>},
     {L"BF_sunstone", Make<BF_Sunstone>},
-    {L"BF_torch_trigger", CreatePlaceholderEntity},
+    {L"BF_torch_trigger", Make<BF_Torch_Trigger>},
     {L"BF_levelreset", Make<BF_LevelReset>},
     {L"BF_exptohealth", Make<BF_ExpToHealth>},
     {L"BF_puppy_sitting", Make<BF_PuppySitting>},
@@ -267,13 +270,13 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_allplayer_light", BF_AllPlayerLight::Create},
     {L"BF_puppy_carried", Make<BF_PuppyCarried>},
     {L"BF_puppybarkmark", Make<BF_PuppyBarkMark>},
-    {L"BF_chaosdoor", CreatePlaceholderEntity},
+    {L"BF_chaosdoor", BF_ChaosDoor::Create},
     {L"BF_bubblewall", Make<BF_BubbleWall>},
     {L"BF_savepoint_water", Make<BF_SavePointWater>},
     {L"BF_bubblewall_unbreakable", Make<BF_BubbleWallUnbreakable>},
     {L"BF_prisonbars", CreateSpriteProp<PropId::kPrisonBars>},
-    {L"BF_fishhook", CreatePlaceholderEntity},
-    {L"BF_fishfeed", CreatePlaceholderEntity},
+    {L"BF_fishhook", Make<BF_FishHook>},
+    {L"BF_fishfeed", Make<BF_FishFeed>},
     {L"BF_tank", CreateSpriteProp<PropId::kTank>},
     {L"BF_pottedplant_flower", CreateSpriteProp<PropId::kPottedPlantFlower>},
     {L"BF_pottedplant_cactus", Make<BF_PottedPlant_Cactus>},
@@ -300,17 +303,17 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_lightningstrike", BF_LightningStrike::Create},
     {L"BF_lightningstrike_target", CreateLightningStrikeTarget},
     {L"BF_cage", CreatePlaceholderEntity},
-    {L"BF_pushcart", CreatePlaceholderEntity},
+    {L"BF_pushcart", Make<BF_Pushcart>},
     {L"BF_fishtank", CreatePlaceholderEntity},
-    {L"BF_helicopter", CreatePlaceholderEntity},
+    {L"BF_helicopter", Make<BF_Helicopter>},
     {L"BF_bar_gaudicity", CreateSpriteProp<PropId::kBarGaudiCity>},
     {L"BF_shutter_big", Make<BF_ShutterBig>},
     {L"BF_liftblock", Make<BF_LiftBlock>},
-    {L"BF_largedoor", CreatePlaceholderEntity},
+    {L"BF_largedoor", Make<BF_LargeDoor>},
     {L"BF_terminal", Make<BF_Terminal>},
     {L"BF_key", CreateKey},
     {L"BF_book", CreateSpriteProp<PropId::kBook>},
-    {L"BF_camera", CreatePlaceholderEntity},
+    {L"BF_camera", Make<BF_Camera>},
     {L"BF_quake", CreateQuake},
     {L"BF_fallblock", Make<BF_FallBlock>},
     {L"BF_giantmagicball", CreateGiantMagicBall},
@@ -327,12 +330,12 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_monsterxeye", CreatePlaceholderEntity},
     {L"BF_fortblock", Make<BF_FortBlock>},
     {L"BF_fortblock_small", Make<BF_FortBlockSmall>},
-    {L"BF_countdown", CreatePlaceholderEntity},
+    {L"BF_countdown", Make<BF_Countdown_Trigger>},
     {L"BF_waterlevel", Make<BF_WaterLevel>},
-    {L"BF_setnumnpc", CreatePlaceholderEntity},
+    {L"BF_setnumnpc", Make<BF_SetNumNpc>},
     {L"BF_kingsword", CreateSpriteProp<PropId::kKingSword>},
     {L"BF_monsterxscreen", Make<BF_MonsterXScreen>},
-    {L"BF_playerbarrier", CreatePlaceholderEntity},
+    {L"BF_playerbarrier", Make<BF_PlayerBarrier>},
     {L"BF_healthrefillwater", Make<BF_HealthRefillWater>},
     {L"BF_enemy_chinfish", MakeEnemy<BF_Enemy_Chinfish>},
     {L"BF_enemy_bluefish", MakeEnemy<BF_Enemy_Bluefish>},

@@ -105,6 +105,24 @@ TEST(MovingPlatformUD, RiderStartsItAtOnceAndIsCarriedBothWays) {
   EXPECT_FALSE(rider->crushed);
 }
 
+// Placed with an empty arg the platform has no animation, so nothing draws it, but it is the same
+// solid: a rider dropped onto it from 20 px above lands on its top (y 112) instead of the floor,
+// and is carried the same 80 px up to the ceiling's edge as above (the platform in the lane from
+// step 0 on, at y 48 after step 88, arriving in step 89; the rider's feet on its top at 32).
+TEST(MovingPlatformUD, WithAnEmptyArgItIsUnseenButCarriesAndBlocks) {
+  RideWorld world(kShaft);
+  auto p = std::dynamic_pointer_cast<BF_MovingPlatform_UD>(
+      world.PlaceRecord(At(L"BF_movingplatform_ud", 6, 7)));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->animation, L"");
+  auto rider = world.AddRider(120.0f, 84.0f);
+  world.RunAll(90);
+  EXPECT_FLOAT_EQ(p->y, 48.0f);
+  EXPECT_EQ(p->state, 20);
+  EXPECT_NEAR(rider->y + 8.0f, 32.0f, 1.0f);
+  EXPECT_FALSE(rider->crushed);
+}
+
 TEST(MovingPlatformUD, OnlyVisiblePlayersInTheLaneStartIt) {
   struct Row {
     const char* name;

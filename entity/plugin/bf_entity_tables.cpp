@@ -65,6 +65,7 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
@@ -133,9 +134,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_magicthunder", CreateMagicThunder},
     {L"BF_pe_waterfallbase", Make<BF_PeWaterfallBase>},
     {L"BF_mychar_quote", BF_Quote::Create},
-    {L"BF_quote_animate", CreatePlaceholderEntity},
+    {L"BF_quote_animate", BF_QuoteAni::Create},
     {L"BF_mychar_curly", BF_Curly::Create},
-    {L"BF_curly_animate", CreatePlaceholderEntity},
+    {L"BF_curly_animate", BF_CurlyAni::Create},
     {L"BF_mychar_kanpa", BF_Kanpa::Create},
     {L"BF_mychar_kanpa_animate", BF_KanpaAni::Create},
     {L"BF_toroko_animate", CreatePlaceholderEntity},
@@ -155,7 +156,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_misery_stand_animate", CreatePlaceholderEntity},
     {L"BF_misery_float_animate", CreatePlaceholderEntity},
     {L"BF_igor_animate", CreatePlaceholderEntity},
-    {L"BF_itoh_animate", CreatePlaceholderEntity},
+    {L"BF_itoh_animate", BF_ItohAni::Create},
     {L"BF_megane_animate", CreatePlaceholderEntity},
     {L"BF_gunsmith_animate", CreatePlaceholderEntity},
     {L"BF_pastrychef_animate", CreatePlaceholderEntity},
@@ -172,17 +173,17 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_redhead_animate", CreatePlaceholderEntity},
     {L"BF_soapking_animate", CreatePlaceholderEntity},
     {L"BF_mychar_king", BF_King::Create},
-    {L"BF_king_animate", CreatePlaceholderEntity},
+    {L"BF_king_animate", BF_KingAni::Create},
     {L"BF_tap_animate", CreatePlaceholderEntity},
     {L"BF_chaba_animate", CreatePlaceholderEntity},
     {L"BF_mahin_animate", CreatePlaceholderEntity},
     {L"BF_mrg_animate", CreatePlaceholderEntity},
     {L"BF_gaudi_armoured_animate", CreatePlaceholderEntity},
     {L"BF_kazuma_animate", CreatePlaceholderEntity},
-    {L"BF_sakamoto_sue_animate", CreatePlaceholderEntity},
+    {L"BF_sakamoto_sue_animate", BF_SakamotoSueAni::Create},
     {L"BF_skydragon_animate", CreatePlaceholderEntity},
     {L"BF_professor_booster_animate", CreatePlaceholderEntity},
-    {L"BF_bluerobot_animate", CreatePlaceholderEntity},
+    {L"BF_bluerobot_animate", BF_BlueRobotAni::Create},
     {L"BF_door", CreateSpriteProp<PropId::kDoor>},
     {L"BF_door_beta", CreateSpriteProp<PropId::kDoorBeta>},
     {L"BF_door_star", CreateSpriteProp<PropId::kDoorStar>},

@@ -65,6 +65,7 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/actor_resting.h"
 #include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
@@ -145,13 +146,13 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_jack_animate", CreatePlaceholderEntity},
     {L"BF_mychar_santa", BF_Santa::Create},
     {L"BF_santa_animate", CreatePlaceholderEntity},
-    {L"BF_colon_animate", CreatePlaceholderEntity},
+    {L"BF_colon_animate", BF_ColonAni::Create},
     {L"BF_malco_animate", CreatePlaceholderEntity},
     {L"BF_monsterx_animate", CreatePlaceholderEntity},
     {L"BF_arowana_animate", CreatePlaceholderEntity},
     {L"BF_puu_animate", CreatePlaceholderEntity},
     {L"BF_chako_animate", CreatePlaceholderEntity},
-    {L"BF_masro_animate", CreatePlaceholderEntity},
+    {L"BF_masro_animate", BF_MasroAni::Create},
     {L"BF_balrog_animate", CreatePlaceholderEntity},
     {L"BF_misery_stand_animate", CreatePlaceholderEntity},
     {L"BF_misery_float_animate", CreatePlaceholderEntity},
@@ -176,10 +177,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_king_animate", BF_KingAni::Create},
     {L"BF_tap_animate", CreatePlaceholderEntity},
     {L"BF_chaba_animate", CreatePlaceholderEntity},
-    {L"BF_mahin_animate", CreatePlaceholderEntity},
+    {L"BF_mahin_animate", BF_MahinAni::Create},
     {L"BF_mrg_animate", CreatePlaceholderEntity},
     {L"BF_gaudi_armoured_animate", CreatePlaceholderEntity},
-    {L"BF_kazuma_animate", CreatePlaceholderEntity},
+    {L"BF_kazuma_animate", BF_KazumaAni::Create},
     {L"BF_sakamoto_sue_animate", BF_SakamotoSueAni::Create},
     {L"BF_skydragon_animate", CreatePlaceholderEntity},
     {L"BF_professor_booster_animate", CreatePlaceholderEntity},

@@ -65,6 +65,7 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
+#include "entity/objects/actor_bedridden.h"
 #include "entity/objects/actor_resting.h"
 #include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
@@ -176,10 +177,10 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_king", BF_King::Create},
     {L"BF_king_animate", BF_KingAni::Create},
     {L"BF_tap_animate", CreatePlaceholderEntity},
-    {L"BF_chaba_animate", CreatePlaceholderEntity},
+    {L"BF_chaba_animate", BF_ChabaAni::Create},
     {L"BF_mahin_animate", BF_MahinAni::Create},
-    {L"BF_mrg_animate", CreatePlaceholderEntity},
-    {L"BF_gaudi_armoured_animate", CreatePlaceholderEntity},
+    {L"BF_mrg_animate", BF_MrGAni::Create},
+    {L"BF_gaudi_armoured_animate", BF_GaudiArmouredAni::Create},
     {L"BF_kazuma_animate", BF_KazumaAni::Create},
     {L"BF_sakamoto_sue_animate", BF_SakamotoSueAni::Create},
     {L"BF_skydragon_animate", CreatePlaceholderEntity},

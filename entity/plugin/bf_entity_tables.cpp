@@ -66,6 +66,7 @@
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
 #include "entity/objects/actor_bedridden.h"
+#include "entity/objects/actor_posed.h"
 #include "entity/objects/actor_resting.h"
 #include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
@@ -157,26 +158,26 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_balrog_animate", CreatePlaceholderEntity},
     {L"BF_misery_stand_animate", CreatePlaceholderEntity},
     {L"BF_misery_float_animate", CreatePlaceholderEntity},
-    {L"BF_igor_animate", CreatePlaceholderEntity},
+    {L"BF_igor_animate", BF_IgorAni::Create},
     {L"BF_itoh_animate", BF_ItohAni::Create},
-    {L"BF_megane_animate", CreatePlaceholderEntity},
-    {L"BF_gunsmith_animate", CreatePlaceholderEntity},
-    {L"BF_pastrychef_animate", CreatePlaceholderEntity},
-    {L"BF_jenka_animate", CreatePlaceholderEntity},
+    {L"BF_megane_animate", BF_MeganeAni::Create},
+    {L"BF_gunsmith_animate", BF_GunsmithAni::Create},
+    {L"BF_pastrychef_animate", BF_PastryChefAni::Create},
+    {L"BF_jenka_animate", BF_JenkaAni::Create},
     {L"BF_soapwalker_animate", CreatePlaceholderEntity},
-    {L"BF_frog_animate", CreatePlaceholderEntity},
+    {L"BF_frog_animate", BF_FrogAni::Create},
     {L"BF_puppy_animate", CreatePlaceholderEntity},
     {L"BF_mychar_jackfish", BF_JackFish::Create},
     {L"BF_mychar_santafish", BF_SantaFish::Create},
     {L"BF_mychar_puppyfish", BF_PuppyFish::Create},
     {L"BF_seavillage", CreatePlaceholderEntity},
-    {L"BF_ironhead_animate", CreatePlaceholderEntity},
+    {L"BF_ironhead_animate", BF_IronheadAni::Create},
     {L"BF_mychar_puppy", BF_Puppy::Create},
-    {L"BF_redhead_animate", CreatePlaceholderEntity},
+    {L"BF_redhead_animate", BF_RedheadAni::Create},
     {L"BF_soapking_animate", CreatePlaceholderEntity},
     {L"BF_mychar_king", BF_King::Create},
     {L"BF_king_animate", BF_KingAni::Create},
-    {L"BF_tap_animate", CreatePlaceholderEntity},
+    {L"BF_tap_animate", BF_TapAni::Create},
     {L"BF_chaba_animate", BF_ChabaAni::Create},
     {L"BF_mahin_animate", BF_MahinAni::Create},
     {L"BF_mrg_animate", BF_MrGAni::Create},
@@ -323,7 +324,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_slippers", Make<BF_Slippers>},
     {L"BF_slippers_atk", Make<BF_SlippersAtk>},
     {L"BF_speechbubble", CreateSpeechBubble},
-    {L"BF_bill", CreatePlaceholderEntity},
+    {L"BF_bill", BF_Bill::Create},
     {L"BF_monsterxeye", CreatePlaceholderEntity},
     {L"BF_fortblock", Make<BF_FortBlock>},
     {L"BF_fortblock_small", Make<BF_FortBlockSmall>},

@@ -68,6 +68,7 @@
 #include "entity/objects/actor_bedridden.h"
 #include "entity/objects/actor_posed.h"
 #include "entity/objects/actor_resting.h"
+#include "entity/objects/actor_sequences.h"
 #include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
@@ -155,9 +156,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puu_animate", CreatePlaceholderEntity},
     {L"BF_chako_animate", CreatePlaceholderEntity},
     {L"BF_masro_animate", BF_MasroAni::Create},
-    {L"BF_balrog_animate", CreatePlaceholderEntity},
-    {L"BF_misery_stand_animate", CreatePlaceholderEntity},
-    {L"BF_misery_float_animate", CreatePlaceholderEntity},
+    {L"BF_balrog_animate", BF_BalrogAni::Create},
+    {L"BF_misery_stand_animate", BF_MiseryStandAni::Create},
+    {L"BF_misery_float_animate", BF_MiseryFloatingAni::Create},
     {L"BF_igor_animate", BF_IgorAni::Create},
     {L"BF_itoh_animate", BF_ItohAni::Create},
     {L"BF_megane_animate", BF_MeganeAni::Create},

@@ -66,6 +66,7 @@
 #include "entity/framework/scene/bf_magic_thunder.h"
 #include "entity/framework/scene/bf_scene_objects.h"
 #include "entity/objects/actor_bedridden.h"
+#include "entity/objects/actor_machines.h"
 #include "entity/objects/actor_posed.h"
 #include "entity/objects/actor_resting.h"
 #include "entity/objects/actor_sequences.h"
@@ -150,8 +151,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_santa", BF_Santa::Create},
     {L"BF_santa_animate", CreatePlaceholderEntity},
     {L"BF_colon_animate", BF_ColonAni::Create},
-    {L"BF_malco_animate", CreatePlaceholderEntity},
-    {L"BF_monsterx_animate", CreatePlaceholderEntity},
+    {L"BF_malco_animate", BF_MalcoAni::Create},
+    {L"BF_monsterx_animate", BF_MonsterXAni::Create},
     {L"BF_arowana_animate", CreatePlaceholderEntity},
     {L"BF_puu_animate", CreatePlaceholderEntity},
     {L"BF_chako_animate", CreatePlaceholderEntity},

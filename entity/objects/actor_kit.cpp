@@ -138,7 +138,8 @@ bool ActorTargetName::TakeName(const Entity& self, const std::wstring& name,
                                std::shared_ptr<Entity>& found) {
   if (!pending) return false;
   pending = false;
-  found = FindSceneTarget(self, name);
+  // An empty name names nobody (placements without an event name would all match it).
+  found = name.empty() ? nullptr : FindSceneTarget(self, name);
   return true;
 }
 

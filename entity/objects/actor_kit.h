@@ -167,7 +167,7 @@ bool RunActorPlacementArgument(Entity& e, int value);
 // The two-step target naming: "set_target" arms; the name of the next command is then looked up
 // (first the global entities by type key, then the first main layer's objects by event name)
 // instead of being run. TakeName answers true when it consumed the command (armed), with the
-// entity found or null.
+// entity found or null (always null for an empty name).
 struct ActorTargetName {
   bool pending = false;
   bool TakeName(const Entity& self, const std::wstring& name, std::shared_ptr<Entity>& found);

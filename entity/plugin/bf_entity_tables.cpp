@@ -70,6 +70,7 @@
 #include "entity/objects/actor_posed.h"
 #include "entity/objects/actor_resting.h"
 #include "entity/objects/actor_sequences.h"
+#include "entity/objects/actor_targets.h"
 #include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
@@ -186,8 +187,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_gaudi_armoured_animate", BF_GaudiArmouredAni::Create},
     {L"BF_kazuma_animate", BF_KazumaAni::Create},
     {L"BF_sakamoto_sue_animate", BF_SakamotoSueAni::Create},
-    {L"BF_skydragon_animate", CreatePlaceholderEntity},
-    {L"BF_professor_booster_animate", CreatePlaceholderEntity},
+    {L"BF_skydragon_animate", BF_SkyDragonAni::Create},
+    {L"BF_professor_booster_animate", BF_ProfessorBoosterAni::Create},
     {L"BF_bluerobot_animate", BF_BlueRobotAni::Create},
     {L"BF_door", CreateSpriteProp<PropId::kDoor>},
     {L"BF_door_beta", CreateSpriteProp<PropId::kDoorBeta>},

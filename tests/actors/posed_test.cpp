@@ -185,4 +185,28 @@ TEST(PosedActors, BillRisesSeventyOneFramesThenSinks) {
   EXPECT_GT(bill->vy, 0.0f);
 }
 
+// "CNP" copies the old record, its argument included, after the new actor's first SetAction:
+// the argument runs once, at the next SetAction.
+TEST(PosedActors, ReplacementRunsTheOldArgumentAtItsNextAction) {
+  ActorWorld world;
+  auto old = world.PlaceRecord(At(L"BF_quote_animate", 6, 8).Event(L"Shop").Arg(L"in_counter"));
+  ASSERT_TRUE(old);
+  world.Run(3);
+  world.res.ReplaceEventEntities(L"Shop", L"BF_igor_animate", 0);
+  world.Step();
+  std::shared_ptr<BF_CounterAni> igor;
+  for (const auto& e : world.Layer().objects) {
+    if (auto c = std::dynamic_pointer_cast<BF_CounterAni>(e)) igor = c;
+  }
+  ASSERT_TRUE(igor);
+  EXPECT_EQ(igor->load.arg, L"in_counter");
+  const float y = igor->y;
+  igor->SetAction(0, 1);
+  EXPECT_EQ(igor->y, y - 3.0f);
+  EXPECT_EQ(igor->drawBefore, 1);
+  EXPECT_TRUE(igor->load.arg.empty());
+  igor->SetAction(0, 1);
+  EXPECT_EQ(igor->y, y - 3.0f);
+}
+
 }  // namespace

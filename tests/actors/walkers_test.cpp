@@ -312,4 +312,39 @@ TEST(WalkingActors, ExtremeScriptValuesStayFinite) {
   EXPECT_TRUE(king->alive);
 }
 
+// The blink: one chance in 121 a frame; the eyes then stay shut (frame 1) 8 frames, or longer
+// when a new blink starts meanwhile. Standing only (Curly), in every action (King).
+TEST(WalkingActors, BlinksHoldFrameOneForEightFrames) {
+  win32::CrtSrand(3);
+  ActorWorld world;
+  auto curly = world.PlaceAs<BF_CurlyAni>(At(L"BF_curly_animate", 5, 8));
+  auto king = world.PlaceAs<BF_KingAni>(At(L"BF_king_animate", 12, 8));
+  king->Command(L"back", 0);
+  std::vector<int> frames[2];
+  for (int i = 0; i < 3000; ++i) {
+    world.Step();
+    frames[0].push_back(curly->frame);
+    frames[1].push_back(king->frame);
+  }
+  for (const auto& f : frames) {
+    int blinks = 0;
+    size_t i = 0;
+    while (i < f.size()) {
+      ASSERT_LE(f[i], 1);
+      size_t j = i;
+      while (j < f.size() && f[j] == f[i]) ++j;
+      if (f[i] == 1 && j < f.size()) {
+        EXPECT_GE(j - i, 8u);
+        ++blinks;
+      }
+      i = j;
+    }
+    EXPECT_GT(blinks, 5);  // about 3000 / 121
+  }
+  curly->Command(L"walk", 1);
+  curly->frame = 3;
+  world.Step();
+  EXPECT_EQ(curly->frame, 3);  // walking: no blink writes the frame
+}
+
 }  // namespace

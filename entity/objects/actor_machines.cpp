@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kMachineMaxFall = 2.998046875f;
 
-void LandWithQuake(Entity& e) {
+void MonsterXLandWithQuake(Entity& e) {
   SpawnActorSmoke(e.weak_from_this().lock());
   PlayEntitySound(e, L"BF_026_quake");
   HostQuake(e, 30, false);
@@ -44,7 +44,7 @@ void BF_MonsterXAni::Update() {
         collision.blockedBySolids = 1;
         if (collision.blockedBottom) {
           currentAction = 2;
-          LandWithQuake(*this);
+          MonsterXLandWithQuake(*this);
         }
       }
       vy = std::clamp(vy, -kMachineMaxFall, kMachineMaxFall);

@@ -84,7 +84,7 @@ constexpr ActorActionRow kMasroActions[] = {
 };
 constexpr ActorTable kMasroTable = MakeActorTable(L"mc_masro_", kMasroCommands, kMasroActions);
 
-void HoldStill(Entity& e) {
+void RestHoldStill(Entity& e) {
   e.vx = 0.0f;
   e.vy = 0.0f;
 }
@@ -157,12 +157,12 @@ void BF_ColonAni::Update() {
       case 4:
       case 7:
       case 8:
-        HoldStill(*this);
+        RestHoldStill(*this);
         ActorSleepMarks(*this, zzzTimer);
         break;
       case 5:
       case 6:
-        HoldStill(*this);
+        RestHoldStill(*this);
         ActorBlink(*this, walk.blinkTimer);
         break;
       case 0:
@@ -212,18 +212,18 @@ void BF_MahinAni::Update() {
         StepActorGravity(gravity);
         break;
       case 4:
-        HoldStill(*this);
+        RestHoldStill(*this);
         ActorSleepMarks(*this, zzzTimer);
         break;
       case 6:
-        HoldStill(*this);
+        RestHoldStill(*this);
         break;
       case 7:
         // Knocked down: the slide dies away and stops exactly.
         vx = std::fabs(vx) > 0.001f ? vx / 1.1f : 0.0f;
         break;
       case 9:
-        HoldStill(*this);
+        RestHoldStill(*this);
         ActorBlink(*this, walk.blinkTimer);
         break;
       default:

@@ -43,3 +43,14 @@ end
 function FromMechanismRoom()
   FAI(5)
 end
+
+-- The door at column 30 leads to the cut-scene room.
+function ToActorRoom()
+  FAO(5)
+  TRA("actor_room", "Arrive", 2, 9)
+end
+
+-- Back from the cut-scene room, on its door.
+function FromActorRoom()
+  FAI(5)
+end

@@ -16,6 +16,7 @@
 
 #include "entity/characters/states/land_states.h"
 #include "entity/framework/entity_state.h"
+#include "entity/framework/teleport_state.h"
 
 // Pulls the character down with a capped fall speed; the control state lowers the current
 // acceleration while the jump key is held and the character rises.
@@ -148,15 +149,4 @@ class BF_QuoteBooster : public GunnerBooster {
 class BF_CurlyBooster : public GunnerBooster {
  public:
   BF_CurlyBooster();
-};
-
-// Fades the character out or in through the "teleport" overlay, 0.01 of visibility per frame.
-class BF_QuoteTeleport : public EntityState {
- public:
-  BF_QuoteTeleport();
-  void Step() override;
-
-  float visibility = 1.0f;
-  uint8_t fadingOut = 0;
-  float fadeStep = 0.01f;
 };

@@ -55,6 +55,7 @@ AddSoundTable("BF_039_em_fire", "BF_039_em_fire")
 AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
 -- Mechanisms: the moving platforms' trips
 AddSoundTable("BF_107_block_move", "BF_107_block_move")
+AddSoundTable("BF_055_enemy_squeak2", "BF_055_enemy_squeak2")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -3,6 +3,7 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/bosses/bf_boss_arowana.h"
 #include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/bosses/bf_boss_reddemon.h"
 #include "entity/bosses/fish_missiles.h"
@@ -407,7 +408,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},
     {L"BF_boss_malco", CreatePlaceholderEntity},
-    {L"BF_boss_arowana", CreatePlaceholderEntity},
+    {L"BF_boss_arowana", BF_Boss_Arowana::Create},
     {L"BF_boss_honeycomb", CreatePlaceholderEntity},
     {L"BF_boss_demonflower", CreatePlaceholderEntity},
     {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},

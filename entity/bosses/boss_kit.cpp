@@ -114,3 +114,25 @@ bool ForwardHit(const std::weak_ptr<Entity>& body, std::weak_ptr<Entity> attacke
   if (!b) return false;
   return b->TakeDamage(std::move(attacker), damage, angle, flag, kind, speed, second, dealt);
 }
+
+std::weak_ptr<Entity> FindGroupLife(const Entity& boss) {
+  const std::vector<std::shared_ptr<Entity>> found = MarkersOfKey(boss, kGroupLifeKey);
+  if (found.empty()) return {};
+  return found.front();
+}
+
+void ShareWithGroup(const std::weak_ptr<Entity>& group, std::weak_ptr<Entity> attacker, int damage,
+                    int newLife, float angle, bool flag, int kind, float speed, float second) {
+  const std::shared_ptr<Entity> g = group.lock();
+  if (!g) return;
+  const int share = newLife < 0 ? damage + newLife : damage;
+  if (share <= 0) return;
+  int ignored = 0;
+  g->TakeDamage(std::move(attacker), share, angle, flag, kind, speed, second, ignored);
+}
+
+std::shared_ptr<Entity> FaceNearestPlayer(Entity& boss) {
+  std::shared_ptr<Entity> player = NearestPlayer(boss);
+  if (player) boss.direction = player->x >= boss.x ? 1 : 0;
+  return player;
+}

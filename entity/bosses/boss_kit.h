@@ -77,3 +77,21 @@ void ShowOnlyLayers(Entity& e, int layerCount, std::initializer_list<int> shown)
 // (dealt 0) when the body is gone.
 bool ForwardHit(const std::weak_ptr<Entity>& body, std::weak_ptr<Entity> attacker, int damage,
                 float angle, bool flag, int kind, float speed, float second, int& dealt);
+
+// ---- Shared life of a group of bosses -----------------------------------------------------------
+
+// Type key of the entity that holds a boss group's shared life.
+inline constexpr const wchar_t* kGroupLifeKey = L"BF_boss_grouphpbbar";
+
+// The first group-life entity of the first main layer's objects; empty without one.
+std::weak_ptr<Entity> FindGroupLife(const Entity& boss);
+
+// Hands the group-life entity its share of a hit the boss accepted: `damage`, limited to the life
+// the boss still had (damage + newLife when newLife is negative), with the same attacker and hit
+// values; the group's own dealt value is dropped. Nothing without the group entity or a share.
+void ShareWithGroup(const std::weak_ptr<Entity>& group, std::weak_ptr<Entity> attacker, int damage,
+                    int newLife, float angle, bool flag, int kind, float speed, float second);
+
+// Turns `boss` toward the nearest player (right when its x is not left of the boss's); nothing
+// without one. The player, or empty.
+std::shared_ptr<Entity> FaceNearestPlayer(Entity& boss);

@@ -5,6 +5,8 @@
 
 #include "entity/bosses/bf_boss_arowana.h"
 #include "entity/bosses/bf_boss_controlcore.h"
+#include "entity/bosses/bf_boss_grouphpbar.h"
+#include "entity/bosses/bf_puububble_empty.h"
 #include "entity/bosses/bf_boss_reddemon.h"
 #include "entity/bosses/fish_missiles.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
@@ -49,6 +51,7 @@
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/soaps.h"
 #include "entity/enemies/stumpy.h"
+#include "entity/fights/bf_boss_puu.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/pickup_sources.h"
@@ -280,7 +283,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_teleporter_large_base", Make<BF_TeleporterLargeBase>},
     {L"BF_teleporter_large_head", Make<BF_TeleporterLargeHead>},
     {L"BF_talacomputer", Make<BF_TalaComputer>},
-    {L"BF_puububble_empty", CreatePlaceholderEntity},
+    {L"BF_puububble_empty", BF_PuuBubble_Empty::Create},
     {L"BF_puububble_soapa", MakeEnemy<BF_PuuBubble_SoapA>},
     {L"BF_puububble_soapb", MakeEnemy<BF_PuuBubble_SoapB>},
     {L"BF_puububble_soapc", MakeEnemy<BF_PuuBubble_SoapC>},
@@ -413,9 +416,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_demonflower", CreatePlaceholderEntity},
     {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},
     {L"BF_boss_ironhead", CreatePlaceholderEntity},
-    {L"BF_boss_puu", CreatePlaceholderEntity},
+    {L"BF_boss_puu", BF_Boss_Puu::Create},
     {L"BF_boss_tala", CreatePlaceholderEntity},
-    {L"BF_boss_grouphpbbar", CreatePlaceholderEntity},
+    {L"BF_boss_grouphpbbar", BF_Boss_GroupHpBar::Create},
     {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
     {L"BF_boss_tap", CreatePlaceholderEntity},
     {L"BF_boss_soapking", CreatePlaceholderEntity},

@@ -56,6 +56,7 @@ AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
 -- Mechanisms: the moving platforms' trips
 AddSoundTable("BF_107_block_move", "BF_107_block_move")
 AddSoundTable("BF_055_enemy_squeak2", "BF_055_enemy_squeak2")
+AddSoundTable("BF_046_ironh_shot_fly", "BF_046_ironh_shot_fly")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

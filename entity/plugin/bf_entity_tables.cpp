@@ -8,6 +8,7 @@
 #include "entity/bosses/bf_boss_grouphpbar.h"
 #include "entity/bosses/bf_puububble_empty.h"
 #include "entity/bosses/bf_boss_reddemon.h"
+#include "entity/bosses/bf_boss_tala.h"
 #include "entity/bosses/fish_missiles.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
 #include "entity/characters/ai/bf_fight_ai.h"
@@ -417,7 +418,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},
     {L"BF_boss_ironhead", CreatePlaceholderEntity},
     {L"BF_boss_puu", BF_Boss_Puu::Create},
-    {L"BF_boss_tala", CreatePlaceholderEntity},
+    {L"BF_boss_tala", BF_Boss_Tala::Create},
     {L"BF_boss_grouphpbbar", BF_Boss_GroupHpBar::Create},
     {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
     {L"BF_boss_tap", CreatePlaceholderEntity},

@@ -57,6 +57,8 @@ AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
 AddSoundTable("BF_107_block_move", "BF_107_block_move")
 AddSoundTable("BF_055_enemy_squeak2", "BF_055_enemy_squeak2")
 AddSoundTable("BF_046_ironh_shot_fly", "BF_046_ironh_shot_fly")
+AddSoundTable("BF_sea_enemy_hurt1", "BF_sea_enemy_hurt1")
+AddSoundTable("BF_sea_destroy1", "BF_sea_destroy1")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -52,6 +52,7 @@
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/soaps.h"
 #include "entity/enemies/stumpy.h"
+#include "entity/fights/bf_boss_ironhead.h"
 #include "entity/fights/bf_boss_puu.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
@@ -416,7 +417,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_honeycomb", CreatePlaceholderEntity},
     {L"BF_boss_demonflower", CreatePlaceholderEntity},
     {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},
-    {L"BF_boss_ironhead", CreatePlaceholderEntity},
+    {L"BF_boss_ironhead", BF_Boss_Ironhead::Create},
     {L"BF_boss_puu", BF_Boss_Puu::Create},
     {L"BF_boss_tala", BF_Boss_Tala::Create},
     {L"BF_boss_grouphpbbar", BF_Boss_GroupHpBar::Create},

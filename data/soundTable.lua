@@ -59,6 +59,7 @@ AddSoundTable("BF_055_enemy_squeak2", "BF_055_enemy_squeak2")
 AddSoundTable("BF_046_ironh_shot_fly", "BF_046_ironh_shot_fly")
 AddSoundTable("BF_sea_enemy_hurt1", "BF_sea_enemy_hurt1")
 AddSoundTable("BF_sea_destroy1", "BF_sea_destroy1")
+AddSoundTable("BF_115_core_thrust", "BF_115_core_thrust")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

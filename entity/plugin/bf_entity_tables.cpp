@@ -5,6 +5,7 @@
 
 #include "entity/bosses/bf_boss_arowana.h"
 #include "entity/bosses/bf_boss_controlcore.h"
+#include "entity/bosses/bf_boss_demonflower.h"
 #include "entity/bosses/bf_boss_grouphpbar.h"
 #include "entity/bosses/bf_puububble_empty.h"
 #include "entity/bosses/bf_boss_reddemon.h"
@@ -52,6 +53,7 @@
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/soaps.h"
 #include "entity/enemies/stumpy.h"
+#include "entity/fights/bf_boss_honeycomb.h"
 #include "entity/fights/bf_boss_ironhead.h"
 #include "entity/fights/bf_boss_puu.h"
 #include "entity/framework/effects/emitters.h"
@@ -111,7 +113,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppy_ai", Make<BF_PuppyAi>},
     {L"BF_myfish_ai", Make<BF_MyFishAi>},
     {L"BF_actioncopy_ai", Make<BF_ActionCopyAi>},
-    {L"BF_am_demonflower_seed", CreatePlaceholderEntity},
+    {L"BF_am_demonflower_seed", BF_AmDemonFlowerSeed::Create},
     {L"BF_am_fishmissile", BF_AmFishMissile::Create},
     {L"bf_am_fishmissilebase", BF_AmFishMissileBase::Create},
     {L"BF_am_monsterxpaw", CreatePlaceholderEntity},
@@ -414,8 +416,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_null", CreateBossNullEntity},
     {L"BF_boss_malco", CreatePlaceholderEntity},
     {L"BF_boss_arowana", BF_Boss_Arowana::Create},
-    {L"BF_boss_honeycomb", CreatePlaceholderEntity},
-    {L"BF_boss_demonflower", CreatePlaceholderEntity},
+    {L"BF_boss_honeycomb", BF_Boss_Honeycomb::Create},
+    {L"BF_boss_demonflower", BF_Boss_DemonFlower::Create},
     {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},
     {L"BF_boss_ironhead", BF_Boss_Ironhead::Create},
     {L"BF_boss_puu", BF_Boss_Puu::Create},

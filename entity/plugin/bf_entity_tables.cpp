@@ -7,6 +7,7 @@
 #include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/bosses/bf_boss_demonflower.h"
 #include "entity/bosses/bf_boss_grouphpbar.h"
+#include "entity/bosses/bf_boss_malco.h"
 #include "entity/bosses/bf_puububble_empty.h"
 #include "entity/bosses/bf_boss_reddemon.h"
 #include "entity/bosses/bf_boss_tala.h"
@@ -414,7 +415,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_lasertrap", MakeEnemy<BF_Enemy_LaserTrap>},
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},
-    {L"BF_boss_malco", CreatePlaceholderEntity},
+    {L"BF_boss_malco", BF_Boss_Malco::Create},
     {L"BF_boss_arowana", BF_Boss_Arowana::Create},
     {L"BF_boss_honeycomb", BF_Boss_Honeycomb::Create},
     {L"BF_boss_demonflower", BF_Boss_DemonFlower::Create},

@@ -46,8 +46,9 @@ void BF_Boss_DemonFlower::AttackStep() {
     const int degrees = win32::CrtRand() % 61 + 285;
     const float speed = float(win32::CrtRand() % 2049 + 1024) / 512.0f;
     const float radians = float(degrees) * kRadiansInDegree;
-    const float sx = x + kSeedMouthX + float(win32::CrtRand() % (2 * kSeedScatter + 1) - kSeedScatter);
-    const float sy = y + kSeedMouthY + float(win32::CrtRand() % (2 * kSeedScatter + 1) - kSeedScatter);
+    const int spread = 2 * kSeedScatter + 1;
+    const float sx = x + kSeedMouthX + float(win32::CrtRand() % spread - kSeedScatter);
+    const float sy = y + kSeedMouthY + float(win32::CrtRand() % spread - kSeedScatter);
     if (!easy || win32::CrtRand() % 11 < 5) {
       BF_AmDemonFlowerSeed::Spawn(weak_from_this().lock(), sx, sy, std::cos(radians) * speed,
                                   std::sin(radians) * speed);

@@ -20,3 +20,14 @@ function ToHall()
   FAO(5)
   TRA("hall", "FromBossRoom", 14, 9)
 end
+
+-- The door on the ledge leads to the control core's room.
+function ToCoreRoom()
+  FAO(5)
+  TRA("core_room", "Arrive", 2, 12)
+end
+
+-- Back from the control core's room, on the ledge's door.
+function FromCoreRoom()
+  FAI(5)
+end

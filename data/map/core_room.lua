@@ -26,3 +26,14 @@ function ToBossRoom()
   FAO(5)
   TRA("boss_room", "FromCoreRoom", 4, 8)
 end
+
+-- The door at column 4 leads to Puu and Tala's room.
+function ToPuuRoom()
+  FAO(5)
+  TRA("puu_room", "Arrive", 2, 12)
+end
+
+-- Back from Puu and Tala's room, on its door.
+function FromPuuRoom()
+  FAI(5)
+end

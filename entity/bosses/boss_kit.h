@@ -1,6 +1,8 @@
 // What the bosses share beyond the host layer (host_services.h, where `HostIsEasy` gives the
 // `easy` flag a boss reads once when it is added and `HostQuake` the camera quake): the nearest
-// player, and the boss damage reaction with its knock-back and damage number.
+// player, the boss damage reaction with its knock-back and damage number, frame countdowns, the
+// placed markers a boss drives by type key, weak lists of children, the contact attack, layer
+// masks, hit forwarding from a part to its body and the life a group of bosses shares.
 // Units: map pixels, pixels per frame, degrees (0 right, 90 down). Thread: game thread only.
 #pragma once
 

@@ -55,6 +55,11 @@ AddSoundTable("BF_039_em_fire", "BF_039_em_fire")
 AddSoundTable("BF_072_big_crash", "BF_072_big_crash")
 -- Mechanisms: the moving platforms' trips
 AddSoundTable("BF_107_block_move", "BF_107_block_move")
+AddSoundTable("BF_055_enemy_squeak2", "BF_055_enemy_squeak2")
+AddSoundTable("BF_046_ironh_shot_fly", "BF_046_ironh_shot_fly")
+AddSoundTable("BF_sea_enemy_hurt1", "BF_sea_enemy_hurt1")
+AddSoundTable("BF_sea_destroy1", "BF_sea_destroy1")
+AddSoundTable("BF_115_core_thrust", "BF_115_core_thrust")
 
 -- Tracker drums: drum number -> ./data/org/drum/<name>.wav
 AddDrumTable(0, "Bass01")

@@ -54,3 +54,14 @@ end
 function FromActorRoom()
   FAI(5)
 end
+
+-- The door at column 14 leads to the arowana's pool.
+function ToBossRoom()
+  FAO(5)
+  TRA("boss_room", "Arrive", 2, 8)
+end
+
+-- Back from the arowana's pool, on its door.
+function FromBossRoom()
+  FAI(5)
+end

@@ -1,10 +1,15 @@
 // What the bosses share beyond the host layer (host_services.h, where `HostIsEasy` gives the
 // `easy` flag a boss reads once when it is added and `HostQuake` the camera quake): the nearest
-// player, and the boss damage reaction with its knock-back and damage number.
+// player, the boss damage reaction with its knock-back and damage number, frame countdowns, the
+// placed markers a boss drives by type key, weak lists of children, the contact attack, layer
+// masks, hit forwarding from a part to its body and the life a group of bosses shares.
 // Units: map pixels, pixels per frame, degrees (0 right, 90 down). Thread: game thread only.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "entity/framework/entity.h"
 
@@ -22,3 +27,73 @@ std::shared_ptr<Entity> NearestPlayer(const Entity& boss);
 // kind 0, when the host shows them. True when the hit took the last life.
 bool BossTakeHit(Entity& boss, int damage, float angle, float speed, int& dealt,
                  const wchar_t* hurtSound);
+
+// ---- Shared by the single-body bosses and their parts -------------------------------------------
+
+// A frame countdown: decreases `counter` by 1 while it is above 0; true in the frame in which it
+// reads 0 (at once when it was 0 already).
+bool CountDown(int& counter);
+
+// The entities of the object list of the first main layer of the entity table whose placement
+// type key is `key`, in list order; empty without the table or such a layer.
+std::vector<std::shared_ptr<Entity>> MarkersOfKey(const Entity& boss, const wchar_t* key);
+
+// Sends Command(command, value) to every marker of type key `key` (MarkersOfKey). When
+// `chanceOutOf` is above 0, each marker receives it only when rand() % chanceOutOf < `chance`
+// (one draw per marker, in list order). The number of markers commanded.
+int CommandMarkers(const Entity& boss, const wchar_t* key, const wchar_t* command, int value,
+                   int chance = 0, int chanceOutOf = 0);
+
+// Weak references to the children a boss made and no longer owns.
+class WeakChildren {
+ public:
+  void Add(const std::shared_ptr<Entity>& child);
+  // Forgets the children that are gone or no longer alive.
+  void Prune();
+  // Calls `use` on every live child, in the order they were added.
+  template <class Use>
+  void ForEachLive(Use use) const {
+    for (const std::weak_ptr<Entity>& w : children_) {
+      if (const std::shared_ptr<Entity> c = w.lock(); c && c->alive) use(*c);
+    }
+  }
+  // Remove() on every live child, then forgets them all.
+  void RemoveAll();
+  // Live children.
+  size_t LiveCount() const;
+
+ private:
+  std::vector<std::weak_ptr<Entity>> children_;
+};
+
+// The contact attack of the bosses: damage `damage`, knock-back angle 315 degrees when the victim
+// faces left and 225 when it faces right (left as it was when the victim is gone), flag 1, kind
+// 0, knock-back speed 1.0, second value 2.0.
+void BossContactAttack(const std::weak_ptr<Entity>& victim, int damage, int& outDamage,
+                       float& angle, bool& flag, int& kind, float& speed, float& second);
+
+// Sets the hidden layers of `e`'s animation: every layer 0..layerCount-1 except those `shown`.
+void ShowOnlyLayers(Entity& e, int layerCount, std::initializer_list<int> shown);
+
+// Hit forwarding from a part to its body: the body's TakeDamage with the same values; false
+// (dealt 0) when the body is gone.
+bool ForwardHit(const std::weak_ptr<Entity>& body, std::weak_ptr<Entity> attacker, int damage,
+                float angle, bool flag, int kind, float speed, float second, int& dealt);
+
+// ---- Shared life of a group of bosses -----------------------------------------------------------
+
+// Type key of the entity that holds a boss group's shared life.
+inline constexpr const wchar_t* kGroupLifeKey = L"BF_boss_grouphpbbar";
+
+// The first group-life entity of the first main layer's objects; empty without one.
+std::weak_ptr<Entity> FindGroupLife(const Entity& boss);
+
+// Hands the group-life entity its share of a hit the boss accepted: `damage`, limited to the life
+// the boss still had (damage + newLife when newLife is negative), with the same attacker and hit
+// values; the group's own dealt value is dropped. Nothing without the group entity or a share.
+void ShareWithGroup(const std::weak_ptr<Entity>& group, std::weak_ptr<Entity> attacker, int damage,
+                    int newLife, float angle, bool flag, int kind, float speed, float second);
+
+// Turns `boss` toward the nearest player (right when its x is not left of the boss's); nothing
+// without one. The player, or empty.
+std::shared_ptr<Entity> FaceNearestPlayer(Entity& boss);

@@ -3,8 +3,14 @@
 // CreatePlaceholderEntity on its key's row with the class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
+#include "entity/bosses/bf_boss_arowana.h"
 #include "entity/bosses/bf_boss_controlcore.h"
+#include "entity/bosses/bf_boss_demonflower.h"
+#include "entity/bosses/bf_boss_grouphpbar.h"
+#include "entity/bosses/bf_boss_malco.h"
+#include "entity/bosses/bf_puububble_empty.h"
 #include "entity/bosses/bf_boss_reddemon.h"
+#include "entity/bosses/bf_boss_tala.h"
 #include "entity/bosses/fish_missiles.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
 #include "entity/characters/ai/bf_fight_ai.h"
@@ -48,6 +54,9 @@
 #include "entity/enemies/skulls.h"
 #include "entity/enemies/soaps.h"
 #include "entity/enemies/stumpy.h"
+#include "entity/fights/bf_boss_honeycomb.h"
+#include "entity/fights/bf_boss_ironhead.h"
+#include "entity/fights/bf_boss_puu.h"
 #include "entity/framework/effects/emitters.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/pickup_sources.h"
@@ -118,7 +127,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_puppy_ai", Make<BF_PuppyAi>},
     {L"BF_myfish_ai", Make<BF_MyFishAi>},
     {L"BF_actioncopy_ai", Make<BF_ActionCopyAi>},
-    {L"BF_am_demonflower_seed", CreatePlaceholderEntity},
+    {L"BF_am_demonflower_seed", BF_AmDemonFlowerSeed::Create},
     {L"BF_am_fishmissile", BF_AmFishMissile::Create},
     {L"bf_am_fishmissilebase", BF_AmFishMissileBase::Create},
     {L"BF_am_monsterxpaw", CreatePlaceholderEntity},
@@ -292,7 +301,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_teleporter_large_base", Make<BF_TeleporterLargeBase>},
     {L"BF_teleporter_large_head", Make<BF_TeleporterLargeHead>},
     {L"BF_talacomputer", Make<BF_TalaComputer>},
-    {L"BF_puububble_empty", CreatePlaceholderEntity},
+    {L"BF_puububble_empty", BF_PuuBubble_Empty::Create},
     {L"BF_puububble_soapa", MakeEnemy<BF_PuuBubble_SoapA>},
     {L"BF_puububble_soapb", MakeEnemy<BF_PuuBubble_SoapB>},
     {L"BF_puububble_soapc", MakeEnemy<BF_PuuBubble_SoapC>},
@@ -419,15 +428,15 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_enemy_lasertrap", MakeEnemy<BF_Enemy_LaserTrap>},
     {L"BF_enemy_piranha", MakeEnemy<BF_Enemy_Piranha>},
     {L"BF_boss_null", CreateBossNullEntity},
-    {L"BF_boss_malco", CreatePlaceholderEntity},
-    {L"BF_boss_arowana", CreatePlaceholderEntity},
-    {L"BF_boss_honeycomb", CreatePlaceholderEntity},
-    {L"BF_boss_demonflower", CreatePlaceholderEntity},
+    {L"BF_boss_malco", BF_Boss_Malco::Create},
+    {L"BF_boss_arowana", BF_Boss_Arowana::Create},
+    {L"BF_boss_honeycomb", BF_Boss_Honeycomb::Create},
+    {L"BF_boss_demonflower", BF_Boss_DemonFlower::Create},
     {L"BF_boss_controlcore", BF_Boss_ControlCore::Create},
-    {L"BF_boss_ironhead", CreatePlaceholderEntity},
-    {L"BF_boss_puu", CreatePlaceholderEntity},
-    {L"BF_boss_tala", CreatePlaceholderEntity},
-    {L"BF_boss_grouphpbbar", CreatePlaceholderEntity},
+    {L"BF_boss_ironhead", BF_Boss_Ironhead::Create},
+    {L"BF_boss_puu", BF_Boss_Puu::Create},
+    {L"BF_boss_tala", BF_Boss_Tala::Create},
+    {L"BF_boss_grouphpbbar", BF_Boss_GroupHpBar::Create},
     {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
     {L"BF_boss_tap", CreatePlaceholderEntity},
     {L"BF_boss_soapking", CreatePlaceholderEntity},

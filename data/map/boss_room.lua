@@ -1,0 +1,33 @@
+-- The arowana's pool's events.
+
+-- Arriving from the hall: the fish is fenced in between columns 2 and 38, the boss bar shows its
+-- life, and the room fades in.
+function Arrive()
+  ANP("Fish", "lside", 2)
+  ANP("Fish", "rside", 38)
+  BSL("Fish")
+  FAI(5)
+end
+
+-- The arowana's life has reached 0 (raised once by the game).
+function Fish()
+  MSG("The arowana is down: the fight is won!")
+  NOD()
+end
+
+-- The spot at the left end leads back to the hall's door.
+function ToHall()
+  FAO(5)
+  TRA("hall", "FromBossRoom", 14, 9)
+end
+
+-- The door on the ledge leads to the control core's room.
+function ToCoreRoom()
+  FAO(5)
+  TRA("core_room", "Arrive", 2, 12)
+end
+
+-- Back from the control core's room, on the ledge's door.
+function FromCoreRoom()
+  FAI(5)
+end

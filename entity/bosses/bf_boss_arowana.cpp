@@ -1,0 +1,359 @@
+#include "entity/bosses/bf_boss_arowana.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "entity/bosses/boss_kit.h"
+#include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/effects/small_effects.h"
+#include "entity/framework/host_services.h"
+#include "entity/framework/pe_light_tail.h"
+#include "platform/win32/crt_rand.h"
+
+namespace {
+
+constexpr int kArowanaContactDamage = 4;
+constexpr int kArowanaWeakHit = 5;          // kind-0 hits below this do not hurt
+constexpr int kArowanaHeavyHit = 20;        // hits from this on crash-sound and burst
+constexpr int kArowanaDryHarmlessLife = 20; // at this life or less it hurts only in water
+constexpr int kArowanaBurstPuffs = 8;
+constexpr int kArowanaHurtFrames = 30;
+constexpr int kArowanaQuakeFrames = 30;
+constexpr float kArowanaChargeStep = 0.25f;
+constexpr float kArowanaChargeSpeed = 4.5f;
+constexpr float kArowanaThrowRise = -2.0f;
+constexpr float kArowanaThrowDrift = 1.0f;
+constexpr float kArowanaRisingGravityScale = 0.4f;
+constexpr float kArowanaChaseSpeed = 2.5f;
+constexpr float kArowanaEasyChaseSpeed = 1.65625f;
+constexpr float kArowanaLeapSpeed = -3.515625f;
+constexpr float kArowanaEasyLeapSpeed = -2.0f;
+constexpr int kArowanaMinColumnDistance = 5;
+constexpr int kArowanaTrailPoints = 80;
+constexpr float kArowanaTrailWidth = 16.0f;
+constexpr uint32_t kArowanaBlinkBright = 0xC0FFFFFFu;
+constexpr uint32_t kArowanaBlinkDim = 0x40FFFFFFu;
+constexpr uint32_t kArowanaNoTint = 0xFFFFFFFFu;
+
+void SetArowanaBox(Entity& e, float side, float vertical) {
+  e.collision.boxLeft = e.collision.boxRight = side;
+  e.collision.boxTop = e.collision.boxBottom = vertical;
+}
+
+}  // namespace
+
+BF_Boss_Arowana::BF_Boss_Arowana() : Entity(kGroupEnemy) {
+  load.name = L"BF_boss_arowana";
+  sheet = kBrackenfellSheet;
+  SetArowanaBox(*this, 24.0f, 8.0f);
+  life = maxLife = kLife;
+  collision.collidesWithTiles = 1;
+  collision.blockedBySolids = 1;
+  collision.wholeTileWater = 1;
+  hitMemoryFrames = 60;
+  attackRearmFrames = 60;
+  gravity.scale = 1.0f;
+}
+
+BF_Boss_Arowana::~BF_Boss_Arowana() = default;
+
+std::shared_ptr<Entity> BF_Boss_Arowana::Create() { return std::make_shared<BF_Boss_Arowana>(); }
+
+void BF_Boss_Arowana::OnAdded(std::weak_ptr<Entity> self) {
+  easy = HostIsEasy(*this);
+  gravity.Attach(self);
+  resist.Attach(self);
+  Entity::OnAdded(std::move(self));
+}
+
+void BF_Boss_Arowana::Command(const std::wstring& name, int value) {
+  if (name == L"set_player_type") {
+    group = kGroupPlayer;
+  } else if (name == L"hide") {
+    hidden = 1;
+    if (const std::shared_ptr<Entity> d = dizzy.lock()) d->hidden = 1;
+  } else if (name == L"lside") {
+    leftLimit = value;
+  } else if (name == L"rside") {
+    rightLimit = value;
+  }
+}
+
+void BF_Boss_Arowana::SetAction(int, int newDirection) {
+  direction = newDirection;
+  SwimAnimation();
+  layerMode = 3;
+  RefreshLayers();
+}
+
+void BF_Boss_Arowana::Remove() {
+  if (const std::shared_ptr<Entity> d = dizzy.lock(); d && d->alive) d->Remove();
+  Entity::Remove();
+}
+
+void BF_Boss_Arowana::SwimAnimation() {
+  animation = direction == 0 ? L"ls_arowana_swim_l" : L"ls_arowana_swim_r";
+}
+
+void BF_Boss_Arowana::StepStates() {
+  gravity.PostStep();
+  if (gravity.IsEnabled()) gravity.Step();
+  resist.PostStep();
+  if (resist.IsEnabled()) resist.Step();
+}
+
+void BF_Boss_Arowana::Update() {
+  drawBefore = collision.inWater ? 0 : 1;
+  if (life == 0) {
+    SwimAnimation();
+    layerMode = 2;
+    defeated = true;
+    SetArowanaBox(*this, 24.0f, 8.0f);
+    collision.blockedBySolids = 1;
+    RefreshLayers();
+    if (caught) return;
+    StepStates();
+  } else {
+    if (caught) {
+      vx = vy = 0.0f;
+      SwimAnimation();
+      layerMode = 1;
+    } else {
+      if (catchCooldown > 0) --catchCooldown;
+      switch (state) {
+        case kCharge:
+          Charge();
+          break;
+        case kThrownBack:
+          ThrownBack();
+          break;
+        case kSwimToColumn:
+          SwimToColumn();
+          break;
+        case kLeap:
+          LeapStep();
+          break;
+        default:
+          break;
+      }
+    }
+    // The script's fences hold from the frame after they are set.
+    if (leftLimit >= 0 && x < float(leftLimit * 16)) x = prevX = float(leftLimit * 16);
+    if (rightLimit >= 0 && x > float(rightLimit * 16)) x = prevX = float(rightLimit * 16);
+    if (catchCooldown > 0) {
+      tintColor = (catchCooldown / 2) % 2 == 1 ? kArowanaBlinkBright : kArowanaBlinkDim;
+    } else {
+      tintColor = kArowanaNoTint;
+    }
+    RefreshLayers();
+  }
+  ClearContacts();
+  Entity::Update();
+  CollideWithMap();
+}
+
+void BF_Boss_Arowana::Charge() {
+  layerMode = 3;
+  vy = 0.0f;
+  if (trailArmed) {
+    trailArmed = false;
+    StartChargeTrail();
+  }
+  if (direction == 0) {
+    vx = std::max(vx - kArowanaChargeStep, -kArowanaChargeSpeed);
+    if (collision.blockedLeft) {
+      CrashIntoWall();
+      state = kThrownBack;
+      vy = kArowanaThrowRise;
+    }
+  } else {
+    vx = std::min(vx + kArowanaChargeStep, kArowanaChargeSpeed);
+    if (collision.blockedRight) {
+      CrashIntoWall();
+      state = kThrownBack;
+      vy = kArowanaThrowRise;
+    }
+  }
+  SwimAnimation();
+}
+
+void BF_Boss_Arowana::ThrownBack() {
+  collision.blockedBySolids = 0;
+  vx = direction == 0 ? kArowanaThrowDrift : -kArowanaThrowDrift;
+  SetArowanaBox(*this, 8.0f, 24.0f);
+  gravity.scale = vy < 0.0f ? kArowanaRisingGravityScale : 1.0f;
+  gravity.PostStep();
+  if (gravity.IsEnabled()) gravity.Step();
+  animation = direction == 0 ? L"ls_arowana_jump_l" : L"ls_arowana_jump_r";
+  layerMode = 0;
+  if (collision.inWater && collision.blockedBottom) {
+    state = kSwimToColumn;
+    direction = direction == 0 ? 1 : 0;
+    ChooseTargetColumn();
+  }
+}
+
+void BF_Boss_Arowana::SwimToColumn() {
+  const int column = int(x / 16.0f);
+  collision.blockedBySolids = 0;
+  SetArowanaBox(*this, 24.0f, 8.0f);
+  vy = 0.0f;
+  layerMode = 0;
+  if (column == targetColumn) {
+    const int draw = win32::CrtRand() % 101;
+    if (draw < 50 && catchCooldown == 0) {
+      ChooseTargetColumn();
+    } else {
+      state = kLeap;
+      collision.blockedBySolids = 1;
+    }
+  } else {
+    float speed = easy ? kArowanaEasyChaseSpeed : kArowanaChaseSpeed;
+    if (column > targetColumn) speed = -speed;
+    vx = speed;
+    direction = speed < 0.0f ? 0 : 1;
+  }
+  SwimAnimation();
+}
+
+void BF_Boss_Arowana::LeapStep() {
+  collision.blockedBySolids = 0;
+  const std::shared_ptr<Entity> target = NearestPlayer(*this);
+  if (!target) return;
+  if (y > target->y) {
+    vy = easy ? kArowanaEasyLeapSpeed : kArowanaLeapSpeed;
+  } else {
+    direction = target->x > x ? 1 : 0;
+    collision.blockedBySolids = 1;
+    state = kCharge;
+    trailArmed = true;
+  }
+  vx = 0.0f;
+  animation = L"ls_arowana_waterjump";
+}
+
+void BF_Boss_Arowana::CrashIntoWall() {
+  HostPlaySound(*this, L"BF_071_little_crash");
+  SpawnSmokeBurst(weak_from_this().lock(), x, y, kArowanaBurstPuffs);
+  HostQuake(*this, kArowanaQuakeFrames, false);
+  if (easy) {
+    CommandMarkers(*this, L"BF_fallrock_locator", L"fallrock", 0, 3, 11);
+  } else {
+    CommandMarkers(*this, L"BF_fallrock_locator", L"fallrock", 0);
+  }
+}
+
+void BF_Boss_Arowana::ChooseTargetColumn() {
+  targetColumn = -1;
+  candidateColumns.clear();
+  std::vector<std::shared_ptr<Entity>> pool;
+  for (const auto& [id, weak] : HostGlobalEntities(*this)) {
+    const std::shared_ptr<Entity> e = weak.lock();
+    if (e && !e->load.name.empty() && e->load.name != L"null") pool.push_back(e);
+  }
+  if (pool.empty()) return;
+  const std::shared_ptr<Entity> chosen =
+      pool.size() == 1 ? pool.front() : pool[size_t(win32::CrtRand()) % pool.size()];
+  int width = 0, height = 0;
+  HostMapSize(*this, width, height);
+  const int c = int(chosen->x / 16.0f);
+  const float ownRow = y / 16.0f;
+  const float targetRow = chosen->y / 16.0f;
+  for (int n = c; n >= 0; --n) {
+    if (HostSightIsClear(*this, float(n), ownRow, float(n), targetRow)) {
+      candidateColumns.push_back(n);
+    }
+  }
+  for (int n = c; n <= width - 1; ++n) {
+    if (HostSightIsClear(*this, float(n), ownRow, float(n), targetRow)) {
+      candidateColumns.push_back(n);
+    }
+  }
+  const float ownColumn = x / 16.0f;
+  for (int n : candidateColumns) {
+    if (std::fabs(float(n) - ownColumn) >= float(kArowanaMinColumnDistance)) targetColumn = n;
+  }
+}
+
+void BF_Boss_Arowana::StartChargeTrail() {
+  const std::shared_ptr<Entity> self = weak_from_this().lock();
+  if (!self || !HostCanSpawn(*this)) return;
+  auto trail = std::make_shared<PeLightTail>(self, kArowanaTrailPoints, kArowanaTrailWidth);
+  trail->endTest = [](std::weak_ptr<Entity> owner) {
+    const std::shared_ptr<Entity> o = owner.lock();
+    const auto* fish = dynamic_cast<const BF_Boss_Arowana*>(o.get());
+    return fish == nullptr || fish->state != kCharge;
+  };
+  HostSpawn(self, trail);
+}
+
+void BF_Boss_Arowana::RefreshLayers() {
+  if (!dizzy.lock() && HostCanSpawn(*this)) {
+    if (const std::shared_ptr<Entity> self = weak_from_this().lock()) {
+      const std::shared_ptr<Entity> effect = BF_PeDizzy::Create(self);
+      if (HostSpawn(self, effect)) dizzy = effect;
+    }
+  }
+  if (const std::shared_ptr<Entity> d = dizzy.lock()) d->hidden = defeated ? 0 : 1;
+  switch (layerMode) {
+    case 1:
+      ShowOnlyLayers(*this, kLayerCount, {3, 9});
+      break;
+    case 2:
+      ShowOnlyLayers(*this, kLayerCount, {2, 9});
+      break;
+    case 3:
+      ShowOnlyLayers(*this, kLayerCount, {0, 1, 9});
+      break;
+    default:
+      ShowOnlyLayers(*this, kLayerCount, {4, 8});
+      break;
+  }
+}
+
+bool BF_Boss_Arowana::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int kind, float,
+                                 float, int& dealt) {
+  if (damage == 0) return false;
+  if (kind == 0 && damage < kArowanaWeakHit) {
+    dealt = 0;
+    return true;
+  }
+  dealt = damage;
+  hurtTimer = kArowanaHurtFrames;
+  life -= damage;
+  if (life <= 0) {
+    HostPlaySound(*this, L"BF_071_little_crash");
+    SpawnSmokeBurst(weak_from_this().lock(), x, y, kArowanaBurstPuffs);
+    life = 0;
+  } else {
+    state = kThrownBack;
+    HostPlaySound(*this, L"BF_055_enemy_squeak2");
+    if (damage >= kArowanaHeavyHit) {
+      HostPlaySound(*this, L"BF_071_little_crash");
+      SpawnSmokeBurst(weak_from_this().lock(), x, y, kArowanaBurstPuffs);
+    }
+  }
+  HostDamageNumber(*this, damage, x, y - 16.0f);
+  return true;
+}
+
+void BF_Boss_Arowana::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle,
+                                bool& flag, int& kind, float& speed, float& second) {
+  if (life == 0) return;
+  if (life <= kArowanaDryHarmlessLife && !collision.inWater) return;
+  BossContactAttack(victim, kArowanaContactDamage, damage, angle, flag, kind, speed, second);
+}
+
+std::shared_ptr<Entity> BF_Boss_Arowana::TryCatch(std::weak_ptr<Entity>) {
+  if (state != kSwimToColumn || caught || catchCooldown > 0 || !collision.inWater) return nullptr;
+  HostPlaySound(*this, L"BF_055_enemy_squeak2");
+  caught = true;
+  return shared_from_this();
+}
+
+void BF_Boss_Arowana::OnReleased(std::weak_ptr<Entity>) {
+  caught = false;
+  catchCooldown = kCatchCooldown;
+}

@@ -1,0 +1,80 @@
+// BF_Boss_Arowana ("BF_boss_arowana"): a fish boss of 100 life fought in a room with water. It
+// charges along the room toward the wall it faces at up to 4.5 px per frame (state 0), crashes
+// into it (quake, falling rocks from the room's "BF_fallrock_locator" markers) and is thrown back
+// (1), swims on landing in water to a column below a player that a straight vertical leap reaches
+// (2), rises to the player's height (3) and charges again. Any hurting hit throws it back too.
+//
+// Hits of kind 0 below 5 are taken without effect; at 20 life or less its touch hurts only in
+// water. A catcher may hold it while it swims to its column (TryCatch / OnReleased); after a
+// release it blinks for 180 frames and cannot be caught. Commands: "lside" / "rside" (column, -1
+// none) fence it in, "hide", "set_player_type". At life 0 it sinks, dizzy, and stays until a
+// script removes it; the game raises its "tDeath" event once.
+//
+// Without the global-entity map it picks no column (swims left) and without a nearest player it
+// does not leap; a missing service is skipped (the editor's canvas fills few). Thread: game
+// thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entity/framework/common_states.h"
+#include "entity/framework/entity.h"
+
+class BF_Boss_Arowana : public Entity {
+ public:
+  static constexpr int kLife = 100;
+  static constexpr int kCatchCooldown = 180;
+  static constexpr int kLayerCount = 10;
+  // States.
+  static constexpr int kCharge = 0;
+  static constexpr int kThrownBack = 1;
+  static constexpr int kSwimToColumn = 2;
+  static constexpr int kLeap = 3;
+
+  BF_Boss_Arowana();
+  ~BF_Boss_Arowana() override;
+  static std::shared_ptr<Entity> Create();
+
+  void OnAdded(std::weak_ptr<Entity> self) override;  // difficulty; attaches the states
+  void Update() override;
+  void Command(const std::wstring& name, int value) override;
+  // The action is ignored: faces `direction`, shows the charge layers.
+  void SetAction(int action, int direction) override;
+  void Remove() override;  // with its dizzy effect
+  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                  float speed, float second, int& dealt) override;
+  void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
+                 float& speed, float& second) override;
+  // Itself while it swims to its column in water, not held and not blinking; else empty.
+  std::shared_ptr<Entity> TryCatch(std::weak_ptr<Entity> catcher) override;
+  void OnReleased(std::weak_ptr<Entity> catcher) override;
+
+  int state = kCharge;
+  EntityStateGravity gravity;
+  EntityStateResist resist;
+  std::weak_ptr<Entity> dizzy;
+  bool defeated = false;
+  bool caught = false;
+  int catchCooldown = 0;
+  int layerMode = 0;  // 0 swimming, 1 caught, 2 defeated, 3 charging
+  int targetColumn = -1;
+  int leftLimit = -1, rightLimit = -1;  // fence columns; -1 none
+  std::vector<int> candidateColumns;
+  bool trailArmed = true;
+  bool easy = false;
+  float hookWeight = 0.8f;  // what a fishing line feels
+
+ private:
+  void Charge();
+  void ThrownBack();
+  void SwimToColumn();
+  void LeapStep();
+  void CrashIntoWall();
+  void ChooseTargetColumn();
+  void StartChargeTrail();
+  void RefreshLayers();
+  void StepStates();
+  void SwimAnimation();
+};

@@ -1,0 +1,36 @@
+#include "entity/bosses/bf_boss_grouphpbar.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/win32/text.h"
+
+BF_Boss_GroupHpBar::BF_Boss_GroupHpBar() {
+  load.name = L"BF_boss_grouphpbbar";
+  life = maxLife = kDefaultLife;
+}
+
+std::shared_ptr<Entity> BF_Boss_GroupHpBar::Create() {
+  return std::make_shared<BF_Boss_GroupHpBar>();
+}
+
+void BF_Boss_GroupHpBar::SetAction(int total, int newDirection) {
+  if (newDirection != 1) return;
+  if (total < 1) {
+    // A group total that would end the fight before it starts (or at the first hit) is a script
+    // fault; the bar keeps its life so the fight stays playable.
+    std::fprintf(stderr, "%s \"%s\" at cell %d,%d: group total %d ignored (below 1)\n",
+                 win32::WideToUtf8(load.name).c_str(), win32::WideToUtf8(load.event).c_str(),
+                 load.x, load.y, total);
+    return;
+  }
+  life = maxLife = total;
+}
+
+bool BF_Boss_GroupHpBar::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
+                                    float, int& dealt) {
+  dealt = damage;
+  life = std::max(0, life - damage);
+  hurtTimer = 30;
+  return true;
+}

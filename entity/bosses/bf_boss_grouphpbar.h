@@ -1,0 +1,24 @@
+// BF_Boss_GroupHpBar ("BF_boss_grouphpbbar"): the invisible holder of a boss group's shared life,
+// which scripts bind to the HUD's boss bar. The group's bosses find it in the main layer's
+// objects and hand it every share of life they lose (ShareWithGroup); at 0 the game raises its
+// "tDeath" event once. Thread: game thread only.
+#pragma once
+
+#include <memory>
+
+#include "entity/framework/entity.h"
+
+class BF_Boss_GroupHpBar : public Entity {
+ public:
+  static constexpr int kDefaultLife = 100;
+
+  BF_Boss_GroupHpBar();
+  static std::shared_ptr<Entity> Create();
+
+  // With direction 1 and a total of 1 or more: life and maximum := total. A total below 1 changes
+  // nothing and is reported on one line of stderr; any other direction is ignored.
+  void SetAction(int total, int direction) override;
+  // Always accepted: dealt := damage, life -= damage (not below 0), hurtTimer 30.
+  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                  float speed, float second, int& dealt) override;
+};

@@ -208,13 +208,25 @@ std::vector<int> BF_Boss_MonsterX::SpreadColumns(int left, int right, int n, boo
     }
     return false;
   };
+  auto anyFree = [&]() {
+    for (int c = left; c <= right; ++c) {
+      if (!taken(c)) return true;
+    }
+    return false;
+  };
   for (int draws = 0; int(set.size()) < n && draws < kSpreadDraws; ++draws) {
     const int c = left + win32::CrtRand() % width;
-    if (!taken(c)) set.push_back(c);
+    if (!taken(c)) {
+      set.push_back(c);
+    } else if (!anyFree()) {
+      break;
+    }
   }
-  // Unlucky early picks can leave no room for the rest: settle for the free columns in order.
-  for (int c = left; c <= right && int(set.size()) < n; ++c) {
-    if (!taken(c)) set.push_back(c);
+  // Unlucky early picks can leave no room for the rest: then the columns are taken in order,
+  // every other one when they must stand apart.
+  if (int(set.size()) < n) {
+    set.clear();
+    for (int c = left; c <= right && int(set.size()) < n; c += apart ? 2 : 1) set.push_back(c);
   }
   std::sort(set.begin(), set.end());
   return set;

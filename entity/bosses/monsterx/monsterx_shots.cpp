@@ -59,7 +59,8 @@ void BF_AmLaser::Command(const std::wstring& name, int) {
 void BF_AmLaser::Update() {
   const float a = aimAngle * kShotRadiansPerDegree;
   const float dx = std::cos(a), dy = std::sin(a);
-  if (const std::shared_ptr<Entity> marker = sight.lock()) {
+  const std::shared_ptr<Entity> marker = sight.lock();
+  if (marker && marker->alive != 0) {
     TraceToWall(*marker, x, y, dx, dy);
     if (firing != 0) {
       const float ex = marker->x - x, ey = marker->y - y;

@@ -2,6 +2,7 @@
 // door at column 26 leads to MonsterX's room, whose arrival event binds the boss bar to MonsterX
 // and starts its fight; the spot at the arena's left end leads back.
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -111,4 +112,59 @@ TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
   for (size_t t = bound; t < u.size(); ++t) {
     EXPECT_EQ(u[t].EntityNumber("MonsterX", "life"), 1000.0) << u[t].line;
   }
+}
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The room with the test striker placed beside MonsterX (its map and plug-in in the extra data
+// folder); the room's own script.
+class MonsterXRoomStrikerRun : public MonsterXRoomRun {
+ protected:
+  void SetUp() override {
+    const char* extra = std::getenv("MONSTERX_STRIKER_DATA");
+    ASSERT_NE(extra, nullptr);
+    extraData_ = extra;
+    MonsterXRoomRun::SetUp();
+  }
+};
+
+}  // namespace
+
+// The striker takes MonsterX to 500 life as soon as "fight" has started it: MonsterX queues
+// "MonsterXHalfLife" with "tBoot" and the room's event sets its flag and says so (Z closes the
+// message); then, its attack queue emptied, MonsterX queues "MonsterXFormEnd" ("tBoot"), whose
+// event sends "second_form"; the striker's finishing blow follows, life reaches 0 and the game
+// raises "MonsterX" with "tDeath" once, whose event says the fight is won. Each event comes once.
+TEST_F(MonsterXRoomStrikerRun, TheRoomsEventsRunEachOnce) {
+  RunFrom("hall", 26, 9,
+          "clock updates\n"
+          "25 down 81\n28 up 81\n"  // into the room
+          "90 down 29\n93 up 29\n130 down 29\n133 up 29\n170 down 29\n173 up 29\n"
+          "210 down 29\n213 up 29\n250 down 29\n253 up 29\n"
+          "300 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 290u) << output_;
+  EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXHalfLife\", \"trigger\": \"tBoot\""), 1u);
+  EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXFormEnd\", \"trigger\": \"tBoot\""), 1u);
+  EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterX\", \"trigger\": \"tDeath\""), 1u);
+  const size_t half = trace_.find("\"event\": \"MonsterXHalfLife\", \"trigger\"");
+  const size_t formEnd = trace_.find("\"event\": \"MonsterXFormEnd\", \"trigger\"");
+  const size_t death = trace_.find("\"event\": \"MonsterX\", \"trigger\": \"tDeath\"");
+  EXPECT_LT(half, formEnd);
+  EXPECT_LT(formEnd, death);
+  const Update& last = updates_.back();
+  EXPECT_NE(last.line.find("\"flags\": ["), std::string::npos);
+  EXPECT_NE(last.line.find("\"MonsterXHalfLife\"", last.line.find("\"flags\": [")),
+            std::string::npos)
+      << "the half-life event's flag";
+  EXPECT_EQ(last.EntityNumber("MonsterX", "life"), 0.0) << last.line;
+  // The messages of the half-life and death events were shown.
+  EXPECT_NE(trace_.find("half its life is gone"), std::string::npos);
+  EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
 }

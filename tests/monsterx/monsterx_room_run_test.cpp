@@ -158,6 +158,7 @@ TEST_F(MonsterXRoomStrikerRun, TheRoomsEventsRunEachOnce) {
   const size_t death = trace_.find("\"event\": \"MonsterX\", \"trigger\": \"tDeath\"");
   EXPECT_LT(half, formEnd);
   EXPECT_LT(formEnd, death);
+  EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterX\", \"trigger\""), 1u) << "no other trigger";
   const Update& last = updates_.back();
   EXPECT_NE(last.line.find("\"flags\": ["), std::string::npos);
   EXPECT_NE(last.line.find("\"MonsterXHalfLife\"", last.line.find("\"flags\": [")),

@@ -1,15 +1,17 @@
 // monsterx_striker: a test plug-in for MonsterX's room in the real program. Its one kind,
-// "test_monsterx_striker", placed in the room beside MonsterX, stands in for a player who wins
-// fast: it watches the body (the first entity of its layer placed as "BF_boss_monsterx") and
-//   - once the fight has started (the body left its idle step), hits it for 500 (to 500 life,
-//     the end of the first form) and empties its attack queue and sends it back to choosing, so
-//     that the first form ends on the body's next update;
-//   - once the second form has started, hits it for 600 (the finishing blow).
-// It is not drawn, never attacks and takes no hits. The body's class is read through its header,
-// laid out as in BF_Entity.
+// "test_monsterx_striker", placed in the room after MonsterX, stands in for a player who wins
+// fast. It watches the body (the first entity of its layer placed as "BF_boss_monsterx") through
+// the Entity operations only:
+//   - once the fight has started (an eye of the body is drawn), it hits the body for 500 (to 500
+//     life, the end of the first form) and sends it back to choosing (SetAction 1) in this and
+//     the next two updates: the body takes the two attacks left in its queue off unplayed and,
+//     with the queue empty, ends the first form on its third update;
+//   - from then on it hits the body for 600 every update until its life is 0: the first form
+//     takes such hits without effect, the second form's first one is the finishing blow.
+// It is not drawn, never attacks and takes no hits.
 #include <memory>
+#include <string>
 
-#include "entity/bosses/monsterx/monsterx_boss.h"
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
 #include "entity/framework/layer_view.h"
@@ -19,31 +21,39 @@ namespace {
 class Striker : public Entity {
  public:
   void Update() override {
-    BF_Boss_MonsterX* body = Body();
-    if (body == nullptr) return;
+    const std::shared_ptr<Entity> body = Body();
+    if (!body) return;
     int dealt = 0;
-    if (phase == 0 && body->state != 0) {
+    if (resends == 0 && !struck) {
+      if (!EyeShown(body.get())) return;
       body->TakeDamage(weak_from_this(), 500, 0.0f, true, 0, 1.0f, 2.0f, dealt);
-      body->attackQueue.clear();
-      body->SetAction(1, body->direction);
-      phase = 1;
-    } else if (phase == 1 && body->secondForm == 1) {
-      body->TakeDamage(weak_from_this(), 600, 0.0f, true, 1, 1.0f, 2.0f, dealt);
-      phase = 2;
+      struck = true;
+      resends = 3;
     }
+    if (resends > 0) {
+      body->SetAction(1, body->direction);
+      --resends;
+      return;
+    }
+    if (body->life > 0) body->TakeDamage(weak_from_this(), 600, 0.0f, true, 1, 1.0f, 2.0f, dealt);
   }
 
  private:
-  BF_Boss_MonsterX* Body() const {
+  std::shared_ptr<Entity> Body() const {
     if (entityLayer == nullptr) return nullptr;
     for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
-      if (e && e->alive && e->load.name == L"BF_boss_monsterx") {
-        return static_cast<BF_Boss_MonsterX*>(e.get());
-      }
+      if (e && e->alive && e->load.name == L"BF_boss_monsterx") return e;
     }
     return nullptr;
   }
-  int phase = 0;
+  bool EyeShown(const Entity* body) const {
+    for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
+      if (e && e->owner.lock().get() == body && !e->sheet.empty()) return true;
+    }
+    return false;
+  }
+  bool struck = false;
+  int resends = 0;
 };
 
 constexpr const wchar_t* kKey = L"test_monsterx_striker";

@@ -65,3 +65,14 @@ end
 function FromBossRoom()
   FAI(5)
 end
+
+-- The door at column 26 leads to MonsterX's room.
+function ToMonsterXRoom()
+  FAO(5)
+  TRA("monsterx_room", "Arrive", 11, 20)
+end
+
+-- Back from MonsterX's room, on its door.
+function FromMonsterXRoom()
+  FAI(5)
+end

@@ -12,6 +12,9 @@
 #include "entity/bosses/bf_boss_reddemon.h"
 #include "entity/bosses/bf_boss_tala.h"
 #include "entity/bosses/fish_missiles.h"
+#include "entity/bosses/monsterx/monsterx_boss.h"
+#include "entity/bosses/monsterx/monsterx_eyes.h"
+#include "entity/bosses/monsterx/monsterx_shots.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
 #include "entity/characters/ai/bf_fight_ai.h"
 #include "entity/characters/ai/bf_mychar_ai.h"
@@ -130,15 +133,15 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_am_demonflower_seed", BF_AmDemonFlowerSeed::Create},
     {L"BF_am_fishmissile", BF_AmFishMissile::Create},
     {L"bf_am_fishmissilebase", BF_AmFishMissileBase::Create},
-    {L"BF_am_monsterxpaw", CreatePlaceholderEntity},
-    {L"BF_am_monsterxpaw_d", CreatePlaceholderEntity},
+    {L"BF_am_monsterxpaw", BF_AmMonsterXPaw::Create},
+    {L"BF_am_monsterxpaw_d", BF_AmMonsterXPawD::Create},
     {L"bf_am_pawcore", BF_AmPawcore::Create},
-    {L"BF_am_electriccircle", CreatePlaceholderEntity},
-    {L"BF_am_laser", CreatePlaceholderEntity},
-    {L"BF_am_emp", CreatePlaceholderEntity},
-    {L"BF_am_nekopunch", CreatePlaceholderEntity},
-    {L"BF_am_soundwave", CreatePlaceholderEntity},
-    {L"BF_am_soundwavebase", CreatePlaceholderEntity},
+    {L"BF_am_electriccircle", BF_AmElectricCircle::Create},
+    {L"BF_am_laser", BF_AmLaser::Create},
+    {L"BF_am_emp", BF_AmEMP::Create},
+    {L"BF_am_nekopunch", BF_AmNekoPunch::Create},
+    {L"BF_am_soundwave", BF_AmSoundWave::Create},
+    {L"BF_am_soundwavebase", BF_AmSoundWaveBase::Create},
     {L"BF_am_fishmissile_big", BF_AmFishMissileBig::Create},
     {L"BF_pe_smoke", BF_PeSmoke::Create},
     {L"BF_pe_gunshothit", Make<BF_PeGunShotHit>},
@@ -343,7 +346,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_slippers_atk", Make<BF_SlippersAtk>},
     {L"BF_speechbubble", CreateSpeechBubble},
     {L"BF_bill", BF_Bill::Create},
-    {L"BF_monsterxeye", CreatePlaceholderEntity},
+    {L"BF_monsterxeye", BF_MonsterXEye::Create},
     {L"BF_fortblock", Make<BF_FortBlock>},
     {L"BF_fortblock_small", Make<BF_FortBlockSmall>},
     {L"BF_countdown", Make<BF_Countdown_Trigger>},
@@ -440,7 +443,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
     {L"BF_boss_tap", CreatePlaceholderEntity},
     {L"BF_boss_soapking", CreatePlaceholderEntity},
-    {L"BF_boss_monsterx", CreatePlaceholderEntity},
+    {L"BF_boss_monsterx", BF_Boss_MonsterX::Create},
     {L"BF_item_chinfish", CreateItem_Chinfish},
     {L"BF_item_lifecapsule", CreateItem_LifeCapsule},
     {L"BF_item_spikes", CreateItem_Spikes},

@@ -1,0 +1,33 @@
+-- MonsterX's room's events.
+
+-- Arriving from the hall: the boss bar shows MonsterX's life, its fight starts and the room
+-- fades in.
+function Arrive()
+  BSL("MonsterX")
+  ANP("MonsterX", "fight")
+  FAI(5)
+end
+
+-- MonsterX queues this once, on the hit that takes half its life: its first form is beaten.
+function MonsterXHalfLife()
+  FLP("MonsterXHalfLife")
+  MSG("MonsterX shuts its eyes: half its life is gone!")
+  NOD()
+end
+
+-- MonsterX queues this when the first form's last attack has ended: the second form starts.
+function MonsterXFormEnd()
+  ANP("MonsterX", "second_form")
+end
+
+-- MonsterX's life has reached 0 (raised once by the game).
+function MonsterX()
+  MSG("MonsterX is down: the fight is won!")
+  NOD()
+end
+
+-- The spot at the arena's left end leads back to the hall's door.
+function ToHall()
+  FAO(5)
+  TRA("hall", "FromMonsterXRoom", 26, 9)
+end

@@ -1,0 +1,69 @@
+// monsterx_striker: a test plug-in for MonsterX's room in the real program. Its one kind,
+// "test_monsterx_striker", placed in the room after MonsterX, stands in for a player who wins
+// fast. It watches the body (the first entity of its layer placed as "BF_boss_monsterx") through
+// the Entity operations only:
+//   - once the fight has started (an eye of the body is drawn), it hits the body for 500 (to 500
+//     life, the end of the first form) and sends it back to choosing (SetAction 1) in this and
+//     the next two updates: the body takes the two attacks left in its queue off unplayed and,
+//     with the queue empty, ends the first form on its third update;
+//   - from then on it hits the body for 600 every update until its life is 0: the first form
+//     takes such hits without effect, the second form's first one is the finishing blow.
+// It is not drawn, never attacks and takes no hits.
+#include <memory>
+#include <string>
+
+#include "entity/framework/entity.h"
+#include "entity/framework/entity_exports.h"
+#include "entity/framework/layer_view.h"
+
+namespace {
+
+class Striker : public Entity {
+ public:
+  void Update() override {
+    const std::shared_ptr<Entity> body = Body();
+    if (!body) return;
+    int dealt = 0;
+    if (resends == 0 && !struck) {
+      if (!EyeShown(body.get())) return;
+      body->TakeDamage(weak_from_this(), 500, 0.0f, true, 0, 1.0f, 2.0f, dealt);
+      struck = true;
+      resends = 3;
+    }
+    if (resends > 0) {
+      body->SetAction(1, body->direction);
+      --resends;
+      return;
+    }
+    if (body->life > 0) body->TakeDamage(weak_from_this(), 600, 0.0f, true, 1, 1.0f, 2.0f, dealt);
+  }
+
+ private:
+  std::shared_ptr<Entity> Body() const {
+    if (entityLayer == nullptr) return nullptr;
+    for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
+      if (e && e->alive && e->load.name == L"BF_boss_monsterx") return e;
+    }
+    return nullptr;
+  }
+  bool EyeShown(const Entity* body) const {
+    for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
+      if (e && e->owner.lock().get() == body && !e->sheet.empty()) return true;
+    }
+    return false;
+  }
+  bool struck = false;
+  int resends = 0;
+};
+
+constexpr const wchar_t* kKey = L"test_monsterx_striker";
+
+}  // namespace
+
+TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
+  out = typeKey != nullptr && std::wstring(typeKey) == kKey ? std::make_shared<Striker>() : nullptr;
+}
+
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return 1; }
+
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) { return index == 0 ? kKey : nullptr; }

@@ -6,6 +6,7 @@
 #include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/bosses/bf_boss_reddemon.h"
 #include "entity/bosses/fish_missiles.h"
+#include "entity/bosses/tap_objects.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
 #include "entity/characters/ai/bf_fight_ai.h"
 #include "entity/characters/ai/bf_mychar_ai.h"
@@ -293,7 +294,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_rainbow_bubble", CreatePlaceholderEntity},
     {L"BF_rainbowbubble_base", CreatePlaceholderEntity},
     {L"BF_trapcage", CreatePlaceholderEntity},
-    {L"BF_tapscissorsrain_locater", CreatePlaceholderEntity},
+    {L"BF_tapscissorsrain_locater", BF_TapScissorsRain_Locater::Create},
     {L"BF_lightningstrike", BF_LightningStrike::Create},
     {L"BF_lightningstrike_target", CreateLightningStrikeTarget},
     {L"BF_cage", CreatePlaceholderEntity},

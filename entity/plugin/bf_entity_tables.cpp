@@ -6,6 +6,7 @@
 #include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/bosses/bf_boss_reddemon.h"
 #include "entity/bosses/fish_missiles.h"
+#include "entity/bosses/soapking_boss.h"
 #include "entity/bosses/tap_boss.h"
 #include "entity/bosses/tap_objects.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
@@ -419,7 +420,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_grouphpbbar", CreatePlaceholderEntity},
     {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
     {L"BF_boss_tap", BF_Boss_Tap::Create},
-    {L"BF_boss_soapking", CreatePlaceholderEntity},
+    {L"BF_boss_soapking", BF_Boss_SoapKing::Create},
     {L"BF_boss_monsterx", CreatePlaceholderEntity},
     {L"BF_item_chinfish", CreateItem_Chinfish},
     {L"BF_item_lifecapsule", CreateItem_LifeCapsule},

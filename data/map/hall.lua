@@ -21,3 +21,14 @@ end
 function FromDemonRoom()
   FAI(5)
 end
+
+-- The door at column 22 leads to the Tap's arena.
+function ToTapRoom()
+  FAO(5)
+  TRA("tap_room", "Arrive", 2, 15)
+end
+
+-- Back from the Tap's arena, on its door.
+function FromTapRoom()
+  FAI(5)
+end

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -377,4 +378,28 @@ TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
     f.w.Run(3000);
     EXPECT_TRUE(f.tap->alive);
   }
+}
+
+// Commands with any value and actions the state table lacks leave it idle or running.
+TEST(TapBoss, UnknownCommandsAndActionsLeaveItRunning) {
+  TapFight f(1);
+  f.w.AddTarget(200.0f, 184.0f);
+  for (const int action : {13, 55, 99, 101, -4, 999}) {
+    f.tap->SetAction(action, 1);
+    f.w.Run(10);
+    EXPECT_EQ(f.tap->fightState, action);
+  }
+  f.tap->Command(L"Fight", 1);
+  f.tap->Command(L"", 0);
+  f.tap->Command(L"left_look", 7);
+  EXPECT_EQ(f.tap->hiddenLayers, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(f.tap->direction, 1);
+  f.tap->Command(L"dead_fish_eyes", 0);
+  EXPECT_EQ(f.tap->hiddenLayers, (std::set<int>{1, 2, 3}));
+  f.tap->Command(L"fight", -123);
+  EXPECT_EQ(f.tap->fightState, BF_Boss_Tap::kChoose);
+  EXPECT_EQ(f.tap->direction, -123);
+  f.w.Run(2000);
+  EXPECT_TRUE(f.tap->alive);
+  EXPECT_EQ(f.tap->life, 400);
 }

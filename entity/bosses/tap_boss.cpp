@@ -41,6 +41,8 @@ BF_Boss_Tap::BF_Boss_Tap() : ActionEntity(kGroupObject) {
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   drawBefore = 1;
+  // The eye layers start as "normal_look" leaves them: hidden, the body's own eyes showing.
+  hiddenLayers = {0, 1, 2, 3};
 }
 
 std::shared_ptr<Entity> BF_Boss_Tap::Create() { return std::make_shared<BF_Boss_Tap>(); }

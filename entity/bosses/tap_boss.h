@@ -12,7 +12,8 @@
 // Placement: arg "LEFT RIGHT", the arena's columns (16 px); anything but two numbers leaves both
 // bounds at 0. SetAction(1000 + n) drops it in, passing through the map for n frames; other
 // actions set the state (2 starts the fight); "fight" is SetAction(2, value); "normal_look",
-// "left_look", "right_look", "down_look" and "dead_fish_eyes" show its eyes (layers 0..3).
+// "left_look", "right_look", "down_look" and "dead_fish_eyes" show its eyes (layers 0..3 over the
+// body's layer 4; placed, it looks as after "normal_look", all four hidden).
 // Its life reaching 0 ends the fight for good (state 100): the rectangle goes, the game raises
 // the placement's "tDeath" once. On difficulty 0 every hit counts and its moves are slower;
 // otherwise a weak hit (attack kind 0, damage below 5) is taken with nothing dealt.

@@ -62,6 +62,7 @@ TEST(TapBoss, PlacedIdleWithItsRectangleAndArena) {
   EXPECT_EQ(f.tap->group, kGroupObject);
   EXPECT_EQ(f.tap->life, 400);
   EXPECT_EQ(f.tap->animation, L"mc_tap_stand");
+  EXPECT_EQ(f.tap->hiddenLayers, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(f.tap->arenaLeft, 16.0f);
   EXPECT_EQ(f.tap->arenaRight, 672.0f);
   EXPECT_EQ(f.rect->group, kGroupEnemy);

@@ -129,11 +129,11 @@ void BF_Boss_SoapKingMagicFloor::OnHitAt(std::weak_ptr<Entity> victim, float, fl
 
 // ---- Builders --------------------------------------------------------------------------------
 
-bool MagicFloorBuild::Due() {
-  if (timer <= 0 || --timer != 0) return false;
-  if (left > 0) {
-    --left;
-    timer = interval;
+bool MagicFloorPieceDue(int& buildLeft, int& buildTimer, int buildInterval) {
+  if (buildTimer <= 0 || --buildTimer != 0) return false;
+  if (buildLeft > 0) {
+    --buildLeft;
+    buildTimer = buildInterval;
   }
   return true;
 }
@@ -144,8 +144,8 @@ BF_Boss_SoapKingMagicFloor_FloatFloor::BF_Boss_SoapKingMagicFloor_FloatFloor(
 }
 
 void BF_Boss_SoapKingMagicFloor_FloatFloor::Update() {
-  const int slot = 3 - build.left;
-  if (build.Due()) {
+  const int slot = 3 - buildLeft;
+  if (MagicFloorPieceDue(buildLeft, buildTimer, buildInterval)) {
     const std::shared_ptr<Entity> king = owner.lock();
     if (SoapLive(king)) {
       pieces.push_back(SpawnMagicFloor(king, x + pieceOffset + float(slot) * 16.0f, y));
@@ -194,7 +194,7 @@ BF_Boss_SoapKingMagicFloor_PressWall::BF_Boss_SoapKingMagicFloor_PressWall(
     : buildAngle(buildDegrees), launchAngle(launchDegrees) {
   owner = king;
   action = kLaunchFrames;
-  build.left = pieceCount - 1;
+  buildLeft = pieceCount - 1;
 }
 
 void BF_Boss_SoapKingMagicFloor_PressWall::OnAdded(std::weak_ptr<Entity> self) {
@@ -203,7 +203,7 @@ void BF_Boss_SoapKingMagicFloor_PressWall::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_SoapKingMagicFloor_PressWall::Update() {
-  if (build.Due()) {
+  if (MagicFloorPieceDue(buildLeft, buildTimer, buildInterval)) {
     const std::shared_ptr<Entity> king = owner.lock();
     if (SoapLive(king)) {
       const auto piece = SpawnMagicFloor(king, x, y);
@@ -215,7 +215,7 @@ void BF_Boss_SoapKingMagicFloor_PressWall::Update() {
       }
     }
   }
-  if (build.left != 0) return;
+  if (buildLeft != 0) return;
   if (action > 0 && --action == 0) {
     const float speed = easy ? 2.0f : 4.0f;
     const float hx = std::cos(launchAngle * kRadiansInDegree) * speed;
@@ -233,11 +233,11 @@ BF_Boss_SoapKingMagicFloor_Wall::BF_Boss_SoapKingMagicFloor_Wall(
     const std::shared_ptr<Entity>& king, int direction4, int pieceCount, int delay)
     : buildDirection(direction4), launchDelay(delay) {
   owner = king;
-  build.left = pieceCount - 1;
+  buildLeft = pieceCount - 1;
 }
 
 void BF_Boss_SoapKingMagicFloor_Wall::Update() {
-  if (build.Due()) {
+  if (MagicFloorPieceDue(buildLeft, buildTimer, buildInterval)) {
     const std::shared_ptr<Entity> king = owner.lock();
     if (SoapLive(king)) {
       if (const auto piece = SpawnMagicFloor(king, x, y)) {
@@ -272,7 +272,7 @@ void BF_Boss_SoapKingMagicFloor_Wall::Update() {
     entries.erase(it);
     break;
   }
-  if (build.left == 0 && entries.empty()) Remove();
+  if (buildLeft == 0 && entries.empty()) Remove();
 }
 
 // ---- Spawn routines --------------------------------------------------------------------------

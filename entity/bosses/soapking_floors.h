@@ -44,15 +44,10 @@ class BF_Boss_SoapKingMagicFloor : public ActionEntity {
   bool easy = false;
 };
 
-// The building rhythm the three builders share: a piece every `interval` frames, `left` more
-// after the first.
-struct MagicFloorBuild {
-  int left = 0;
-  int timer = 8;
-  int interval = 8;
-  // One frame; true when a piece is due (the owner alive or not: the caller checks).
-  bool Due();
-};
+// The building rhythm the three builders share, one frame of it: the timer counts down; when it
+// reaches 0 a piece is due (true; the caller checks that the owner lives) and, while `buildLeft`
+// is above 0, it drops by 1 and the timer restarts at `buildInterval`.
+bool MagicFloorPieceDue(int& buildLeft, int& buildTimer, int buildInterval);
 
 class BF_Boss_SoapKingMagicFloor_FloatFloor : public Entity {
  public:
@@ -60,7 +55,9 @@ class BF_Boss_SoapKingMagicFloor_FloatFloor : public Entity {
   void Update() override;
   void Remove() override;  // removes its pieces too
 
-  MagicFloorBuild build{3, 8, 8};
+  int buildLeft = 3;
+  int buildTimer = 8;
+  int buildInterval = 8;
   float pieceOffset = -24.0f;
   float targetY = 0.0f;
   std::vector<std::weak_ptr<Entity>> pieces;
@@ -76,7 +73,9 @@ class BF_Boss_SoapKingMagicFloor_PressWall : public ActionEntity {
 
   float buildAngle = 0.0f;
   float launchAngle = 0.0f;
-  MagicFloorBuild build;
+  int buildLeft = 0;
+  int buildTimer = 8;
+  int buildInterval = 8;
   std::vector<std::weak_ptr<Entity>> pieces;
   bool easy = false;
 };
@@ -89,7 +88,9 @@ class BF_Boss_SoapKingMagicFloor_Wall : public ActionEntity {
 
   int buildDirection = 0;  // 0 up, 1 right, 2 down, 3 left
   int launchDelay = 0;
-  MagicFloorBuild build;
+  int buildLeft = 0;
+  int buildTimer = 8;
+  int buildInterval = 8;
   std::vector<std::pair<std::weak_ptr<Entity>, int>> entries;  // piece, frames before its hurl
 };
 

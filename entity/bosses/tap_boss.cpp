@@ -642,7 +642,8 @@ void BF_Boss_Tap::Step() {
     case 51: {
       const std::shared_ptr<Entity> p = press.lock();
       if (TapLive(p)) {
-        x = prevX = p->x;
+        x = p->x;
+        prevX = p->prevX;
         y = p->y - p->collision.boxTop;
         prevY = p->prevY - p->collision.boxTop;
         collision.collidesWithTiles = collision.blockedBySolids = 0;

@@ -76,3 +76,14 @@ end
 function FromMonsterXRoom()
   FAI(5)
 end
+
+-- The door at column 22 leads to the Tap's arena.
+function ToTapRoom()
+  FAO(5)
+  TRA("tap_room", "Arrive", 2, 15)
+end
+
+-- Back from the Tap's arena, on its door.
+function FromTapRoom()
+  FAI(5)
+end

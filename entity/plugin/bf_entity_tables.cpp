@@ -15,6 +15,9 @@
 #include "entity/bosses/monsterx/monsterx_boss.h"
 #include "entity/bosses/monsterx/monsterx_eyes.h"
 #include "entity/bosses/monsterx/monsterx_shots.h"
+#include "entity/bosses/soapking_boss.h"
+#include "entity/bosses/tap_boss.h"
+#include "entity/bosses/tap_objects.h"
 #include "entity/characters/ai/bf_actioncopy_ai.h"
 #include "entity/characters/ai/bf_fight_ai.h"
 #include "entity/characters/ai/bf_mychar_ai.h"
@@ -318,7 +321,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_rainbow_bubble", CreatePlaceholderEntity},
     {L"BF_rainbowbubble_base", CreatePlaceholderEntity},
     {L"BF_trapcage", CreatePlaceholderEntity},
-    {L"BF_tapscissorsrain_locater", CreatePlaceholderEntity},
+    {L"BF_tapscissorsrain_locater", BF_TapScissorsRain_Locater::Create},
     {L"BF_lightningstrike", BF_LightningStrike::Create},
     {L"BF_lightningstrike_target", CreateLightningStrikeTarget},
     {L"BF_cage", CreatePlaceholderEntity},
@@ -441,8 +444,8 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_boss_tala", BF_Boss_Tala::Create},
     {L"BF_boss_grouphpbbar", BF_Boss_GroupHpBar::Create},
     {L"BF_boss_reddemon", BF_Boss_RedDemon::Create},
-    {L"BF_boss_tap", CreatePlaceholderEntity},
-    {L"BF_boss_soapking", CreatePlaceholderEntity},
+    {L"BF_boss_tap", BF_Boss_Tap::Create},
+    {L"BF_boss_soapking", BF_Boss_SoapKing::Create},
     {L"BF_boss_monsterx", BF_Boss_MonsterX::Create},
     {L"BF_item_chinfish", CreateItem_Chinfish},
     {L"BF_item_lifecapsule", CreateItem_LifeCapsule},

@@ -1,0 +1,34 @@
+-- The Tap's arena's events.
+
+-- Arriving from the hall: the Tap drops in (passing through the map for its first 10 frames),
+-- the boss bar shows its life (one line of its 400) and, once it has landed, the fight starts.
+function Arrive()
+  ANP("Tap", 1010, 0)
+  BSL("Tap")
+  FAI(5)
+  WAI(100)
+  ANP("Tap", "fight")
+end
+
+-- The Tap's life has reached 0 (raised once by the game).
+function Tap()
+  MSG("The Tap is down: the fight is won!")
+  NOD()
+end
+
+-- The spot at the left end leads back to the hall's door.
+function ToHall()
+  FAO(5)
+  TRA("hall", "FromTapRoom", 22, 9)
+end
+
+-- The door at column 43 leads to the SoapKing's hall.
+function ToSoapKingRoom()
+  FAO(5)
+  TRA("soapking_room", "Arrive", 2, 19)
+end
+
+-- Back from the SoapKing's hall, on the door.
+function FromSoapKingRoom()
+  FAI(5)
+end

@@ -1,0 +1,71 @@
+// BF_Boss_SoapKing ("BF_boss_soapking"): a walking boss of 500 life. Scripts first move him as an
+// actor ("normal", "walk" at 1 px per frame toward the value's side, one frame late;
+// "magicbubble_player1" and "lightningstrike_player1", single spells on player 1; "defeated",
+// the cut-scene pose) and then start "fight": a magic floor wall that hunts the players, a jump
+// onto a floating floor of four pieces that carries him, then an endless cycle of rows of pieces
+// pressed down from above, columns pushed sideways, magic bubbles at both players and ten
+// volleys of lightning (five, 60 frames apart, on difficulty 0), while the floor shuttles him
+// 555 px left and back. SetAction(action, direction) sets the state directly.
+// His life reaching 0 (hits at 0 are refused) takes the floating floor and its pieces away and
+// lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once. His
+// touch deals 10 while he has life. What he summoned outlives him. Without player 2 the steps
+// for player 2 are skipped. Thread: game thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "entity/framework/action_entity.h"
+#include "entity/framework/entity.h"
+
+class BF_Boss_SoapKingMagicFloor_FloatFloor;
+
+class BF_Boss_SoapKing : public ActionEntity {
+ public:
+  static constexpr int kLife = 500;
+  static constexpr int kFight = 20;
+  static constexpr int kCycle = 29;
+  static constexpr int kFallen = 100;
+  static constexpr int kDefeatedPose = 101;
+
+  struct WallSpec {
+    float x, y, buildAngle;
+    int pieces;
+    float launchAngle;
+  };
+
+  BF_Boss_SoapKing();
+  static std::shared_ptr<Entity> Create();
+
+  void OnAdded(std::weak_ptr<Entity> self) override;
+  void Update() override;
+  void Command(const std::wstring& name, int value) override;
+  void SetAction(int newAction, int newDirection) override;
+  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                  float speed, float second, int& dealt) override;
+  void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
+                 float& speed, float& second) override;
+
+  int state = 0;
+  float walkSpeed = 1.0f;
+  bool skipStep = false;
+  std::weak_ptr<Entity> target;
+  std::weak_ptr<BF_Boss_SoapKingMagicFloor_FloatFloor> floatFloor;
+  bool ridingFloor = false;
+  float homeY = 0.0f;
+  std::deque<WallSpec> wallQueue;
+  int strikesLeft = 0;
+  int flashCounter = 0;
+  bool flashing = false;
+  bool easy = false;
+
+ private:
+  void Step();
+  bool CountDown();
+  void Pose(const wchar_t* name);  // "stand" and the like, by the direction
+  void BubbleAt(const std::shared_ptr<Entity>& player);
+  void SummonFrontWall();
+  std::shared_ptr<BF_Boss_SoapKingMagicFloor_FloatFloor> Floor() const;
+};

@@ -1,0 +1,347 @@
+// The SoapKing in a room with a floor and room above it, with two test players: walking, the
+// fight's first wall, floating floor and ride, the cycle's wall specs, the floor's travel, the
+// bubbles, the lightning, his defeat while riding, and broken commands and sparse services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entity/bosses/soapking_boss.h"
+#include "entity/bosses/soapking_floors.h"
+#include "entity/bosses/tap_boss.h"
+#include "entity/framework/effects/small_effects.h"
+#include "entity/framework/scene/bf_lightning_strike.h"
+#include "entity/framework/scene/bf_lightning_strike_target.h"
+#include "entity/framework/scene/bf_magic_bubble.h"
+#include "tests/enemies/enemy_world.h"
+
+namespace {
+
+// 50 x 22 cells, walls at columns 0 and 49, the floor at row 20 (top at y 320): the king stands
+// at y 312; his home height is 312, his floating floor is made at 216.
+std::vector<std::string> Room() {
+  std::vector<std::string> rows(22, std::string(50, '.'));
+  rows[20] = rows[21] = std::string(50, '#');
+  for (auto& row : rows) row[0] = row[49] = '#';
+  return rows;
+}
+
+// A player stand-in that notes the commands it gets.
+class CommandedTarget : public TestTarget {
+ public:
+  void Command(const std::wstring& name, int value) override {
+    commands.push_back(name + L" " + std::to_wstring(value));
+  }
+  std::vector<std::wstring> commands;
+};
+
+struct KingRoom {
+  explicit KingRoom(int players = 2, int difficulty = 1) : w(Room()) {
+    w.difficulty = difficulty;
+    for (int i = 0; i < players; ++i) {
+      auto t = std::make_shared<CommandedTarget>();
+      t->x = t->prevX = 200.0f + 300.0f * float(i);
+      t->y = t->prevY = 312.0f;
+      t->services = &w.table;
+      t->OnAdded(t);
+      w.targets.push_back(t);
+      w.globals[L"player" + std::to_wstring(i + 1)] = t;
+      targets.push_back(t);
+    }
+    w.UseGlobalMap();
+    king = w.Place<BF_Boss_SoapKing>(L"BF_boss_soapking", 40, 19);
+    king->load.event = L"KingDown";
+    king->load.flags[kFlagTDeath] = 1;
+    w.Step();
+  }
+  // Steps until the king is in `state` (at most `limit` frames); false when he never is.
+  bool RunTo(int state, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      if (king->state == state) return true;
+      w.Step();
+    }
+    return king->state == state;
+  }
+
+  EnemyWorld w;
+  std::vector<std::shared_ptr<CommandedTarget>> targets;
+  std::shared_ptr<BF_Boss_SoapKing> king;
+};
+
+}  // namespace
+
+TEST(SoapKing, PlacedIdleWithoutAnimation) {
+  KingRoom r;
+  ASSERT_TRUE(r.king);
+  EXPECT_EQ(r.king->group, kGroupEnemy);
+  EXPECT_EQ(r.king->life, 500);
+  EXPECT_EQ(r.king->state, 0);
+  EXPECT_EQ(r.king->y, 312.0f);
+  EXPECT_EQ(r.king->collision.boxTop, 35.0f);
+  EXPECT_EQ(r.king->groundGraceFrames, 0);
+}
+
+// "walk" 0: the first frame he does not move, then 1 px a frame to the left; "walk" 1 to the
+// right; "normal" stops him.
+TEST(SoapKing, WalkMovesHimFromTheSecondFrame) {
+  const struct {
+    int value;
+    float perFrame;
+    const wchar_t* animation;
+  } cases[] = {{0, -1.0f, L"mc_soapking_move_l"}, {1, 1.0f, L"mc_soapking_move_r"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    KingRoom r;
+    const float x0 = r.king->x;
+    r.king->Command(L"walk", c.value);
+    EXPECT_EQ(r.king->animation, c.animation);
+    r.w.Step();
+    EXPECT_EQ(r.king->x, x0);
+    r.w.Run(10);
+    EXPECT_EQ(r.king->x, x0 + 10.0f * c.perFrame);
+    r.king->Command(L"normal", 0);
+    r.w.Run(5);
+    EXPECT_EQ(r.king->x, x0 + 10.0f * c.perFrame);
+    EXPECT_EQ(r.king->animation, L"mc_soapking_stand_l");
+  }
+}
+
+// "fight": 31 updates on, the wall at (x - 96, y) that lays 16 pieces upward 8 frames apart; 136
+// later the floating floor at (x, 312 - 96) with its 4 pieces; he jumps on and rides it (his y
+// the floor's minus 16).
+TEST(SoapKing, FightBuildsTheWallAndTheFloatingFloorAndRidesIt) {
+  KingRoom r;
+  const float x0 = r.king->x;
+  r.king->Command(L"fight", 0);
+  r.w.Run(31);
+  const auto walls = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor_Wall>();
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_EQ(walls[0].x, x0 - 96.0f);
+  EXPECT_EQ(walls[0].y, 312.0f);
+  r.w.Run(136);
+  const auto floors = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor_FloatFloor>();
+  ASSERT_EQ(floors.size(), 1u);
+  EXPECT_EQ(floors[0].x, x0);
+  EXPECT_EQ(floors[0].y, 216.0f);
+  const auto pieces = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor>();
+  ASSERT_EQ(pieces.size(), 16u);
+  for (size_t i = 1; i < 16; ++i) {
+    EXPECT_EQ(pieces[i].frame - pieces[i - 1].frame, 8) << i;
+    EXPECT_EQ(pieces[i].y, 312.0f - 16.0f * float(i)) << i;
+    EXPECT_EQ(pieces[i].x, x0 - 96.0f);
+  }
+  ASSERT_TRUE(r.RunTo(27, 400));
+  EXPECT_TRUE(r.king->ridingFloor);
+  auto floor = r.king->floatFloor.lock();
+  ASSERT_TRUE(floor);
+  EXPECT_EQ(floor->pieces.size(), 4u);
+  EXPECT_EQ(r.w.quakes.size(), 1u);
+  r.w.Run(5);
+  EXPECT_EQ(r.king->x, floor->x);
+  EXPECT_EQ(r.king->y, floor->y - 16.0f);
+}
+
+// State 29 queues 14 press-wall specs: positions 0..6 (x - 40 - 80 i, 312 - 240), twice, each with
+// build angle 180, 5 pieces and launch angle 90.
+TEST(SoapKing, TheCycleQueuesFourteenPressWalls) {
+  KingRoom r;
+  r.king->homeY = 312.0f;
+  const float x0 = r.king->x;
+  r.king->SetAction(29, 0);
+  r.w.Step();
+  ASSERT_EQ(r.king->wallQueue.size(), 14u);
+  for (size_t k = 0; k < 14; ++k) {
+    const auto& s = r.king->wallQueue[k];
+    EXPECT_EQ(s.x, x0 - 40.0f - 80.0f * float(k % 7)) << k;
+    EXPECT_EQ(s.y, 72.0f);
+    EXPECT_EQ(s.buildAngle, 180.0f);
+    EXPECT_EQ(s.pieces, 5);
+    EXPECT_EQ(s.launchAngle, 90.0f);
+  }
+  // Then a spell pose, and 30 frames on the front spec becomes a press wall, every 41 frames.
+  r.w.Run(1 + 30);
+  const auto walls = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor_PressWall>();
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_EQ(walls[0].x, x0 - 40.0f);
+  EXPECT_EQ(r.king->wallQueue.size(), 13u);
+}
+
+// From state 40 the floor goes 185 frames left at 3 px (555), later 92 and 93 frames right (276
+// and 279), ending where it started when the cycle comes back to 29.
+TEST(SoapKing, TheFloatingFloorTravelsLeftAndBackRight) {
+  KingRoom r;
+  r.king->homeY = 312.0f;
+  r.king->floatFloor = SpawnFloatFloor(r.king, 600.0f, 200.0f);
+  r.w.Step();
+  auto floor = r.king->floatFloor.lock();
+  ASSERT_TRUE(floor);
+  r.king->SetAction(40, 0);
+  std::vector<std::pair<int, float>> seen;
+  int last = r.king->state;
+  for (int i = 0; i < 2000 && seen.size() < 3; ++i) {
+    r.w.Step();
+    if (r.king->state != last && (r.king->state == 42 || r.king->state == 52 ||
+                                   r.king->state == BF_Boss_SoapKing::kCycle)) {
+      seen.push_back({r.king->state, floor->x});
+    }
+    last = r.king->state;
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::pair<int, float>{42, 600.0f - 555.0f}));
+  EXPECT_EQ(seen[1], (std::pair<int, float>{52, 600.0f - 555.0f + 276.0f}));
+  EXPECT_EQ(seen[2], (std::pair<int, float>{BF_Boss_SoapKing::kCycle, 600.0f}));
+}
+
+// States 53 and 54 send a bubble at each player, as that player's child, 30 frames apart; each
+// bubble reaching its player sends Command("transform_fish", 300).
+TEST(SoapKing, MagicBubblesTurnBothPlayersIntoFish) {
+  KingRoom r;
+  r.king->SetAction(53, 0);
+  r.king->action = 1;
+  r.w.Run(400);
+  const auto bubbles = r.w.SpawnsOf<BF_MagicBubble>();
+  ASSERT_EQ(bubbles.size(), 2u);
+  EXPECT_EQ(bubbles[0].parent.lock(), r.targets[0]);
+  EXPECT_EQ(bubbles[1].parent.lock(), r.targets[1]);
+  EXPECT_EQ(bubbles[1].frame - bubbles[0].frame, 30);
+  EXPECT_EQ(bubbles[0].x, r.king->x - 40.0f);
+  EXPECT_EQ(bubbles[0].y, 312.0f - 64.0f);
+  for (const auto& t : r.targets) {
+    EXPECT_EQ(t->commands, (std::vector<std::wstring>{L"transform_fish 300"}));
+  }
+}
+
+// The lightning part: 10 volleys 30 frames apart (5 volleys 60 apart on difficulty 0), each a
+// marker at every player's x and the king's home height; each marker drops its strike 20 frames
+// later. Without player 2 only player 1's markers come.
+TEST(SoapKing, LightningCallsVolleysAtEachPlayer) {
+  const struct {
+    int difficulty, players, volleys, apart;
+  } cases[] = {{1, 2, 10, 30}, {0, 2, 5, 60}, {1, 1, 10, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.players);
+    KingRoom r(c.players, c.difficulty);
+    r.king->homeY = 300.0f;
+    r.king->SetAction(57, 0);
+    r.king->action = 1;
+    r.w.Run(700);
+    const auto markers = r.w.SpawnsOf<BF_LightningStrikeTarget>();
+    ASSERT_EQ(markers.size(), size_t(c.volleys * c.players));
+    for (size_t i = 0; i < markers.size(); ++i) {
+      const size_t volley = i / size_t(c.players), player = i % size_t(c.players);
+      EXPECT_EQ(markers[i].frame - markers[0].frame, int(volley) * c.apart) << i;
+      EXPECT_EQ(markers[i].x, r.targets[player]->x) << i;
+      EXPECT_EQ(markers[i].y, 300.0f) << i;
+    }
+    const auto strikes = r.w.SpawnsOf<BF_LightningStrike>();
+    ASSERT_EQ(strikes.size(), markers.size());
+    for (size_t i = 0; i < strikes.size(); ++i) {
+      EXPECT_EQ(strikes[i].frame - markers[i].frame, 20) << i;
+    }
+    EXPECT_FALSE(r.king->flashing);
+  }
+}
+
+// A fatal hit while riding: the floating floor and its pieces go, he falls from there under the
+// state-100 gravity with a puff every 10 frames; hits at life 0 are refused, his touch is
+// harmless, and "tDeath" comes once.
+TEST(SoapKing, AFatalHitWhileRidingTakesTheFloorAway) {
+  KingRoom r;
+  r.king->Command(L"fight", 0);
+  ASSERT_TRUE(r.RunTo(28, 600));
+  auto floor = r.king->floatFloor.lock();
+  ASSERT_TRUE(floor);
+  std::vector<std::shared_ptr<Entity>> pieces;
+  for (const auto& p : floor->pieces) pieces.push_back(p.lock());
+  const float fromY = r.king->y;
+  int dealt = 0;
+  EXPECT_TRUE(r.king->TakeDamage({}, 499, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+  EXPECT_EQ(r.king->life, 1);
+  EXPECT_TRUE(r.king->TakeDamage({}, 5, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+  EXPECT_EQ(dealt, 5);
+  EXPECT_EQ(r.king->life, 0);
+  EXPECT_EQ(r.king->state, BF_Boss_SoapKing::kFallen);
+  EXPECT_FALSE(r.king->ridingFloor);
+  EXPECT_FALSE(floor->alive);
+  for (const auto& p : pieces) EXPECT_FALSE(p->alive);
+  EXPECT_EQ(r.w.numbers.size(), 2u);
+  auto puffs = [&] {
+    int n = 0;
+    for (const auto& s : r.w.SpawnsOf<BF_PeSmoke>()) n += s.parent.lock() == r.king ? 1 : 0;
+    return n;
+  };
+  const int burst = puffs();
+  EXPECT_EQ(burst, 16);
+  r.w.Run(100);
+  EXPECT_GT(r.king->y, fromY);
+  EXPECT_EQ(puffs() - burst, 10);
+  EXPECT_EQ(r.king->animation, L"mc_soapking_defeated2_l");
+  EXPECT_FALSE(r.king->TakeDamage({}, 5, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+  EXPECT_FALSE(r.king->TakeDamage({}, 0, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+  int damage = 0, kind = 0;
+  float angle = 0, speed = 0, second = 0;
+  bool flag = false;
+  r.king->GetAttack(r.targets[0], damage, angle, flag, kind, speed, second);
+  EXPECT_EQ(damage, 0);
+  EXPECT_EQ(r.w.events, (std::vector<std::wstring>{L"KingDown tDeath"}));
+}
+
+// His touch: 10, angle 315 for a victim facing left, 225 facing right, knock-back 1, second 2.
+TEST(SoapKing, HisTouchDealsTen) {
+  KingRoom r;
+  for (const int facing : {0, 1}) {
+    r.targets[0]->direction = facing;
+    int damage = 0, kind = 0;
+    float angle = 0, speed = 0, second = 0;
+    bool flag = false;
+    r.king->GetAttack(r.targets[0], damage, angle, flag, kind, speed, second);
+    EXPECT_EQ(damage, 10);
+    EXPECT_EQ(angle, facing == 0 ? 315.0f : 225.0f);
+    EXPECT_EQ(speed, 1.0f);
+    EXPECT_EQ(second, 2.0f);
+  }
+}
+
+// Commands with any value and actions neither table has leave him running or idle; the fight
+// runs on without player 2.
+TEST(SoapKing, UnknownCommandsAndActionsLeaveHimRunning) {
+  KingRoom r(1);
+  for (const int value : {-7, 0, 1, 1000000}) {
+    r.king->Command(L"walk", value);
+    r.w.Run(3);
+    r.king->Command(L"fight", value);
+    r.w.Run(3);
+  }
+  for (const int action : {7, -5, 99, 150, 1000}) {
+    r.king->SetAction(action, 1);
+    r.w.Run(10);
+  }
+  r.king->Command(L"Fight", 1);
+  r.king->Command(L"", 1);
+  r.king->Command(L"fight", 1);
+  r.w.Run(2000);
+  EXPECT_TRUE(r.king->alive);
+  EXPECT_GE(r.king->state, 20);
+}
+
+// Under the editor's sparse table both bosses are placed and stepped 600 frames, fighting.
+TEST(TapSoapKing, BothBossesRunUnderTheSparseTable) {
+  for (const bool tapFirst : {true, false}) {
+    EnemyWorld w(Room());
+    w.UsePreviewTable();
+    w.Place<Entity>(L"BF_tapscissorsrain_locater", 10, 3);
+    auto tap = w.Place<BF_Boss_Tap>(L"BF_boss_tap", 10, 19);
+    auto king = w.Place<BF_Boss_SoapKing>(L"BF_boss_soapking", 40, 19);
+    ASSERT_TRUE(tap && king);
+    tap->load.arg = L"1 48";
+    if (tapFirst) tap->Command(L"fight", 1);
+    king->Command(L"fight", 0);
+    tap->SetAction(1030, 0);
+    tap->Command(L"fight", 1);
+    w.Run(600);
+    EXPECT_TRUE(tap->alive);
+    EXPECT_TRUE(king->alive);
+  }
+}

@@ -1,0 +1,406 @@
+// The Tap on a walled arena of 44 columns (the arg "1 42": bounds at x 16 and 672) with seven
+// rain markers: its deck, the damage rectangle's refusals and poses, the aim, the chain bat's
+// timing, the rains, the press ride and its defeat; then broken arena arguments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "entity/bosses/tap_boss.h"
+#include "entity/bosses/tap_chain_bat.h"
+#include "entity/bosses/tap_objects.h"
+#include "entity/framework/framework_utils.h"
+#include "platform/win32/crt_rand.h"
+#include "tests/enemies/enemy_world.h"
+
+namespace {
+
+// Walls at columns 0 and 43, the floor at row 12 (top at y 192): the Tap stands at y 184.
+std::vector<std::string> Arena() {
+  std::vector<std::string> rows(14, std::string(44, '.'));
+  rows[12] = rows[13] = std::string(44, '#');
+  for (auto& row : rows) row[0] = row[43] = '#';
+  return rows;
+}
+
+constexpr int kLocaterColumns[] = {4, 10, 16, 22, 28, 34, 40};
+
+struct TapFight {
+  explicit TapFight(int difficulty, const wchar_t* arg = L"1 42") : w(Arena()) {
+    w.difficulty = difficulty;
+    for (int c : kLocaterColumns) {
+      locaters.push_back(
+          w.Place<BF_TapScissorsRain_Locater>(L"BF_tapscissorsrain_locater", c, 3));
+    }
+    tap = w.Place<BF_Boss_Tap>(L"BF_boss_tap", 20, 11);
+    tap->load.arg = arg;
+    tap->load.event = L"TapDown";
+    tap->load.flags[kFlagTDeath] = 1;
+    w.Step();  // the rectangle is filed
+    rect = std::dynamic_pointer_cast<BF_Boss_TapDmgRect>(tap->damageRect.lock());
+  }
+  // The rectangle's box as (left, right, top, bottom).
+  std::vector<float> RectBox() const {
+    return {rect->collision.boxLeft, rect->collision.boxRight, rect->collision.boxTop,
+            rect->collision.boxBottom};
+  }
+
+  EnemyWorld w;
+  std::vector<std::shared_ptr<BF_TapScissorsRain_Locater>> locaters;
+  std::shared_ptr<BF_Boss_Tap> tap;
+  std::shared_ptr<BF_Boss_TapDmgRect> rect;
+};
+
+}  // namespace
+
+TEST(TapBoss, PlacedIdleWithItsRectangleAndArena) {
+  TapFight f(1);
+  ASSERT_TRUE(f.tap && f.rect);
+  EXPECT_EQ(f.tap->group, kGroupObject);
+  EXPECT_EQ(f.tap->life, 400);
+  EXPECT_EQ(f.tap->animation, L"mc_tap_stand");
+  EXPECT_EQ(f.tap->hiddenLayers, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(f.tap->arenaLeft, 16.0f);
+  EXPECT_EQ(f.tap->arenaRight, 672.0f);
+  EXPECT_EQ(f.rect->group, kGroupEnemy);
+  EXPECT_EQ(f.rect->x, f.tap->x);
+  EXPECT_EQ(f.rect->y, 184.0f);
+  EXPECT_EQ(f.tap->fightState, 0);
+}
+
+// With the test's seed, the fight from "fight": paper, scissors and rock in turn, each ending in
+// the choice again; then the deck is empty and two kinds are drawn with rand() % 3.
+TEST(TapBoss, TheDeckPlaysPaperScissorsRockThenPairsDrawnWithRand) {
+  TapFight f(1);
+  SeedRandomShuffles(7);
+  f.w.AddTarget(200.0f, 184.0f);
+  f.tap->Command(L"fight", 1);
+  std::vector<int> attacks;
+  int last = f.tap->fightState;
+  for (int i = 0; i < 4000 && attacks.size() < 3; ++i) {
+    f.w.Step();
+    const int s = f.tap->fightState;
+    if (s != last && (s == 3 || s == 20 || s == 40)) attacks.push_back(s);
+    last = s;
+  }
+  EXPECT_EQ(attacks, (std::vector<int>{3, 20, 40}));
+  // Back in the choice after the rock, with the deck empty: one update draws two kinds and stays.
+  for (int i = 0; i < 4000 && f.tap->fightState != BF_Boss_Tap::kChoose; ++i) f.w.Step();
+  ASSERT_EQ(f.tap->fightState, BF_Boss_Tap::kChoose);
+  EXPECT_TRUE(f.tap->attackDeck.empty());
+  win32::CrtSrand(11);
+  const int first = win32::CrtRand() % 3, second = win32::CrtRand() % 3;
+  win32::CrtSrand(11);
+  f.w.Step();
+  EXPECT_EQ(f.tap->fightState, BF_Boss_Tap::kChoose);
+  ASSERT_EQ(f.tap->attackDeck, (std::vector<int>{first, second}));
+  f.w.Step();
+  const int expected[] = {3, 20, 40};
+  EXPECT_EQ(f.tap->fightState, expected[first]);
+  EXPECT_EQ(f.tap->attackDeck, (std::vector<int>{second}));
+}
+
+// The body refuses every hit; before the first attack is chosen the rectangle refuses hits and
+// deals nothing; once the fight has begun, hits on the rectangle count and it deals 5 (angle 315
+// with the Tap facing right, knock-back 3, second value 2).
+TEST(TapBoss, TheBodyRefusesHitsAndTheRectangleWaitsForTheFirstAttack) {
+  TapFight f(1);
+  auto player = f.w.AddTarget(f.tap->x + 10.0f, 180.0f);
+  player->attack.damage = 10;
+  f.w.Run(30);
+  EXPECT_EQ(f.tap->life, 400);
+  for (const auto& h : player->hits) EXPECT_EQ(h.damage, 0);  // the exchange, with nothing
+  int dealt = -1;
+  f.tap->vulnerable = 1;
+  EXPECT_FALSE(f.tap->TakeDamage(player, 10, 0.0f, true, 0, 0.0f, 2.0f, dealt));
+  f.tap->vulnerable = 0;
+
+  f.tap->Command(L"fight", 1);
+  player->hits.clear();
+  f.w.Run(3);
+  EXPECT_EQ(f.tap->vulnerable, 1);
+  EXPECT_EQ(f.tap->life, 390);
+  f.w.Run(60);  // the rectangle's memory of the nothing it dealt runs out
+  ASSERT_FALSE(player->hits.empty());
+  const auto& hit = player->hits.back();
+  EXPECT_EQ(hit.damage, 5);
+  EXPECT_EQ(hit.angle, 315.0f);
+  EXPECT_EQ(hit.strength, 3.0f);
+  EXPECT_EQ(hit.sixth, 2.0f);
+  EXPECT_FALSE(f.tap->TakeDamage(player, 10, 0.0f, true, 0, 0.0f, 2.0f, dealt));
+}
+
+// Weak hits: on the normal difficulty a hit of 4 of kind 0 is taken with 0 dealt and no sound; on
+// difficulty 0 it deals 4; kind 1 always counts.
+TEST(TapBoss, WeakHitsCountOnlyOnTheEasyDifficulty) {
+  const struct {
+    int difficulty, damage, kind, dealt;
+  } cases[] = {{1, 4, 0, 0}, {1, 5, 0, 5}, {1, 4, 1, 4}, {0, 4, 0, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.damage << " " << c.kind);
+    TapFight f(c.difficulty);
+    f.tap->vulnerable = 1;
+    int dealt = -1;
+    EXPECT_TRUE(f.rect->TakeDamage({}, c.damage, 0.0f, true, c.kind, 0.0f, 2.0f, dealt));
+    EXPECT_EQ(dealt, c.dealt);
+    EXPECT_EQ(f.tap->life, 400 - c.dealt);
+    EXPECT_EQ(f.w.SoundFrames(L"BF_052_enemy_hurt_big").size(), c.dealt > 0 ? 1u : 0u);
+    EXPECT_EQ(f.tap->directHitsBlocked, 1);
+  }
+}
+
+// One update in a pose's first state (its timer already run out) gives the rectangle that pose's
+// box (left, right, top, bottom).
+TEST(TapBoss, TheRectangleTakesEachPosesBox) {
+  const struct {
+    int state, facing;
+    std::vector<float> box;
+    const wchar_t* animation;
+  } cases[] = {
+      {3, 1, {16, 16, 64, 8}, L"mc_tap_paper"},
+      {5, 1, {-8, 88, 16, 8}, L"mc_tap_paper_slap_r"},
+      {5, 0, {88, -8, 16, 8}, L"mc_tap_paper_slap_l"},
+      {9, 1, {8, 32, 40, 8}, L"mc_tap_paper_tornado_ready_r"},
+      {9, 0, {32, 8, 40, 8}, L"mc_tap_paper_tornado_ready_l"},
+      {10, 1, {16, 32, 40, 8}, L"mc_tap_paper_tornado_hand_r"},
+      {10, 0, {32, 16, 40, 8}, L"mc_tap_paper_tornado_hand_l"},
+      {20, 1, {16, 16, 64, 8}, L"mc_tap_scissors"},
+      {40, 0, {16, 16, 32, 8}, L"mc_tap_rock"},
+      {53, 0, {16, 16, 32, 8}, L"mc_tap_rock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    TapFight f(1);
+    f.tap->SetAction(c.state, c.facing);
+    f.tap->action = 0;
+    f.w.Step();
+    EXPECT_EQ(f.RectBox(), c.box);
+    EXPECT_EQ(f.tap->animation, c.animation);
+  }
+  // The rock chase: (24, 24, 32, 8), the hover (16, 16, 40, 8).
+  TapFight f(1);
+  auto player = f.w.AddTarget(600.0f, 184.0f);
+  f.tap->target = player;
+  f.tap->SetAction(43, 1);
+  f.w.Step();
+  EXPECT_EQ(f.RectBox(), (std::vector<float>{24, 24, 32, 8}));
+  EXPECT_EQ(f.tap->animation, L"mc_tap_rock_r");
+  f.w.Run(100);
+  EXPECT_EQ(f.RectBox(), (std::vector<float>{16, 16, 40, 8}));
+}
+
+// Entering state 4 with a target still alive turns to it at once; without one the 16-frame timer
+// runs out before the nearest player is taken.
+TEST(TapBoss, AimTurnsToALiveTargetAtOnce) {
+  {
+    TapFight f(1);
+    auto player = f.w.AddTarget(100.0f, 184.0f);
+    f.tap->target = player;
+    f.tap->SetAction(3, 1);
+    f.w.Run(2);
+    EXPECT_EQ(f.tap->fightState, 5);
+    EXPECT_EQ(f.tap->direction, 0);
+    EXPECT_EQ(f.tap->action, 60);
+    EXPECT_EQ(f.tap->animation, L"mc_tap_paper_side_l");
+  }
+  {
+    TapFight f(1);
+    f.w.AddTarget(500.0f, 184.0f);
+    f.tap->SetAction(3, 0);
+    f.w.Run(1 + 15);
+    EXPECT_EQ(f.tap->fightState, 4);
+    f.w.Step();
+    EXPECT_EQ(f.tap->fightState, 5);
+    EXPECT_EQ(f.tap->direction, 1);
+  }
+}
+
+// From the floor (y 184) the rise of state 48 leaves the map (y below 0) on its 48th update at
+// 4 px a frame, before its 60-frame timer: no bat. At 2 px a frame (difficulty 0) it is still
+// there on update 60: the bat is sent for the nearest player, at the Tap's position.
+TEST(TapBoss, TheChainBatIsSentOnlyIfTheTimerEndsBeforeTheTapHasLeft) {
+  for (const int difficulty : {1, 0}) {
+    SCOPED_TRACE(difficulty);
+    TapFight f(difficulty);
+    auto player = f.w.AddTarget(300.0f, 184.0f);
+    f.tap->SetAction(47, 1);
+    f.w.Step();  // state 47: the timer
+    int left = 0, sentAt = 0;
+    for (int k = 1; k <= 120 && !left; ++k) {
+      f.w.Step();
+      if (!sentAt && !f.w.SpawnsOf<BF_AmChainBat>().empty()) sentAt = k;
+      if (f.tap->fightState == 49 || f.tap->fightState == 50) left = k;
+    }
+    if (difficulty == 1) {
+      EXPECT_EQ(left, 48);
+      EXPECT_EQ(sentAt, 0);
+    } else {
+      EXPECT_EQ(left, 94);
+      EXPECT_EQ(sentAt, 60);
+      auto bat = std::dynamic_pointer_cast<BF_AmChainBat>(f.tap->chainBat.lock());
+      ASSERT_TRUE(bat);
+      EXPECT_EQ(bat->bindTarget.lock(), player);
+      EXPECT_EQ(f.w.SpawnsOf<BF_AmChainBat>()[0].y, 184.0f - 2.0f * 59);
+    }
+    EXPECT_EQ(f.w.quakes.size(), 1u);
+  }
+}
+
+// The rock rain tells six of the seven markers "fallrock" at 60, 120, ... 360; the scissors rain
+// tells each marker "fallscissors" at 20 * i and notes its x in that order. The same seed gives
+// the same order.
+TEST(TapBoss, RainsCommandTheMarkers) {
+  std::vector<float> orders[2];
+  for (int run = 0; run < 2; ++run) {
+    TapFight f(1);
+    SeedRandomShuffles(99);
+    f.tap->SetAction(49, 1);
+    f.w.Step();
+    std::vector<int> delays;
+    for (const auto& l : f.locaters) {
+      if (!l->dropScissors) delays.push_back(l->startDelay);
+    }
+    std::sort(delays.begin(), delays.end());
+    // The markers, placed first, step before the Tap: none has counted yet.
+    EXPECT_EQ(delays, (std::vector<int>{60, 120, 180, 240, 300, 360}));
+    f.tap->SetAction(23, 1);
+    f.tap->action = 0;
+    f.w.Step();
+    ASSERT_EQ(f.tap->rainX.size(), 7u);
+    EXPECT_EQ(f.tap->action, 20 * 7 + 50);
+    std::vector<std::pair<int, float>> told;
+    for (const auto& l : f.locaters) {
+      ASSERT_TRUE(l->dropScissors);
+      told.push_back({l->startDelay, l->x});
+    }
+    std::sort(told.begin(), told.end());
+    for (size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(told[i].first, int(20 * i)) << i;
+      EXPECT_EQ(told[i].second, f.tap->rainX[i]) << i;
+    }
+    orders[run] = f.tap->rainX;
+  }
+  EXPECT_EQ(orders[0], orders[1]);
+}
+
+// State 50 puts the Tap on a new press above the chain bat or the player (held 40 px inside the
+// arena) and it rides it: on the press's top (its y - 88). Once the press is gone it falls, lands
+// with two wind shields and a quake, and tells the bat "release".
+TEST(TapBoss, ThePressRideEndsWhenThePressIsGone) {
+  TapFight f(1);
+  auto player = f.w.AddTarget(690.0f, 184.0f);
+  f.tap->SetAction(50, 1);
+  f.tap->action = 1;
+  f.w.Step();
+  EXPECT_EQ(f.tap->fightState, 51);
+  EXPECT_EQ(f.tap->x, 632.0f);  // 690 held at 672 - 40
+  auto press = std::dynamic_pointer_cast<BF_Boss_TapPress>(f.tap->press.lock());
+  ASSERT_TRUE(press);
+  f.w.Run(10);
+  EXPECT_EQ(f.tap->x, press->x);
+  EXPECT_EQ(f.tap->y, press->y - 88.0f);
+  EXPECT_EQ(f.tap->fightState, 51);
+  press->Remove();
+  f.w.Step();
+  EXPECT_EQ(f.tap->fightState, 52);
+  EXPECT_EQ(f.tap->collision.collidesWithTiles, 1);
+  f.w.Run(60);
+  EXPECT_EQ(f.tap->fightState, 53);
+  EXPECT_EQ(f.tap->y, 184.0f);
+  EXPECT_EQ(f.w.SpawnsOf<BF_AmWindShield>().size(), 2u);
+  EXPECT_EQ(f.w.quakes.size(), 1u);
+}
+
+// The killing hit: 8 puffs and "BF_071_little_crash", still the knock-back (angle 180, speed 2:
+// vx -2, vy -1) and the number at (x, y - 16); then state 100, the rectangle gone, no damage, and
+// "tDeath" once.
+TEST(TapBoss, TheKillingHitEndsTheFightForGood) {
+  TapFight f(1);
+  f.w.AddTarget(100.0f, 184.0f);
+  f.tap->Command(L"fight", 0);
+  f.w.Step();
+  f.tap->life = 12;
+  int dealt = 0;
+  EXPECT_TRUE(f.rect->TakeDamage({}, 20, 180.0f, true, 0, 2.0f, 2.0f, dealt));
+  EXPECT_EQ(dealt, 20);
+  EXPECT_EQ(f.tap->life, 0);
+  EXPECT_EQ(f.tap->fightState, BF_Boss_Tap::kDefeated);
+  EXPECT_EQ(f.tap->vx, -2.0f);
+  EXPECT_NEAR(f.tap->vy, -1.0f, 1e-5);
+  ASSERT_EQ(f.w.numbers.size(), 1u);
+  EXPECT_EQ(f.w.numbers[0].amount, 20);
+  EXPECT_EQ(f.w.numbers[0].y, f.tap->y - 16.0f);
+  EXPECT_EQ(f.w.SoundFrames(L"BF_071_little_crash").size(), 1u);
+  EXPECT_FALSE(f.rect->alive);
+  EXPECT_EQ(f.tap->attackArmed, 0);
+  f.w.Run(100);
+  EXPECT_EQ(f.tap->animation, L"mc_tap_defeated");
+  EXPECT_TRUE(f.tap->alive);
+  EXPECT_FALSE(f.rect->TakeDamage({}, 20, 0.0f, true, 0, 0.0f, 2.0f, dealt));
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"TapDown tDeath"}));
+}
+
+// The entry action 1000 + 20 passes through the map 20 frames, then lands with a quake.
+TEST(TapBoss, EntryFallLandsWithAQuake) {
+  EnemyWorld w(Arena());
+  auto tap = w.Place<BF_Boss_Tap>(L"BF_boss_tap", 20, 2);
+  tap->SetAction(1020, 0);
+  for (int i = 0; i < 300 && tap->fightState == 1; ++i) w.Step();
+  EXPECT_EQ(tap->fightState, 0);
+  EXPECT_EQ(tap->y, 184.0f);
+  EXPECT_EQ(w.quakes.size(), 1u);
+}
+
+// An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
+// ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
+TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
+  const struct {
+    const wchar_t* arg;
+    float targetX, hoverX;
+  } cases[] = {{L"", 20.0f, 0.0f},
+               {L"12", 20.0f, 0.0f},
+               {L"a b", 20.0f, 0.0f},
+               {L"40 10", 100.0f, 640.0f},
+               {L"40 10", 300.0f, 160.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << std::string(c.arg, c.arg + wcslen(c.arg)) << "'");
+    TapFight f(1, c.arg);
+    auto player = f.w.AddTarget(c.targetX, 184.0f);
+    f.tap->target = player;
+    f.tap->SetAction(44, 1);
+    f.tap->action = 60;
+    f.w.Step();
+    EXPECT_EQ(f.tap->x, c.hoverX);
+    // And the whole fight runs on.
+    f.tap->Command(L"fight", 1);
+    f.w.Run(3000);
+    EXPECT_TRUE(f.tap->alive);
+  }
+}
+
+// Commands with any value and actions the state table lacks leave it idle or running.
+TEST(TapBoss, UnknownCommandsAndActionsLeaveItRunning) {
+  TapFight f(1);
+  f.w.AddTarget(200.0f, 184.0f);
+  for (const int action : {13, 55, 99, 101, -4, 999}) {
+    f.tap->SetAction(action, 1);
+    f.w.Run(10);
+    EXPECT_EQ(f.tap->fightState, action);
+  }
+  f.tap->Command(L"Fight", 1);
+  f.tap->Command(L"", 0);
+  f.tap->Command(L"left_look", 7);
+  EXPECT_EQ(f.tap->hiddenLayers, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(f.tap->direction, 1);
+  f.tap->Command(L"dead_fish_eyes", 0);
+  EXPECT_EQ(f.tap->hiddenLayers, (std::set<int>{1, 2, 3}));
+  f.tap->Command(L"fight", -123);
+  EXPECT_EQ(f.tap->fightState, BF_Boss_Tap::kChoose);
+  EXPECT_EQ(f.tap->direction, -123);
+  f.w.Run(2000);
+  EXPECT_TRUE(f.tap->alive);
+  EXPECT_EQ(f.tap->life, 400);
+}

@@ -15,10 +15,10 @@
 #include "bench/enemies/bench_stage.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/pid_data.h"
-#include "entity/bosses/soapking_boss.h"
-#include "entity/bosses/soapking_floors.h"
-#include "entity/bosses/tap_boss.h"
-#include "entity/bosses/tap_objects.h"
+#include "entity/fights/soapking_boss.h"
+#include "entity/fights/soapking_floors.h"
+#include "entity/fights/tap_boss.h"
+#include "entity/fights/tap_objects.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entity/bosses/tap_chain_bat.h"
+#include "entity/fights/tap_chain_bat.h"
 #include "entity/framework/effects/small_effects.h"
 #include "tests/enemies/enemy_world.h"
 

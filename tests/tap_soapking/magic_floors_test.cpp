@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "entity/bosses/soapking_floors.h"
+#include "entity/fights/soapking_floors.h"
 #include "entity/framework/effects/small_effects.h"
 #include "tests/enemies/enemy_world.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "entity/bosses/soapking_boss.h"
-#include "entity/bosses/soapking_floors.h"
-#include "entity/bosses/tap_boss.h"
+#include "entity/fights/soapking_boss.h"
+#include "entity/fights/soapking_floors.h"
+#include "entity/fights/tap_boss.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/scene/bf_lightning_strike.h"
 #include "entity/framework/scene/bf_lightning_strike_target.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "entity/bosses/tap_boss.h"
-#include "entity/bosses/tap_chain_bat.h"
-#include "entity/bosses/tap_objects.h"
+#include "entity/fights/tap_boss.h"
+#include "entity/fights/tap_chain_bat.h"
+#include "entity/fights/tap_objects.h"
 #include "entity/framework/framework_utils.h"
 #include "platform/win32/crt_rand.h"
 #include "tests/enemies/enemy_world.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entity/bosses/tap_objects.h"
+#include "entity/fights/tap_objects.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/pe_spark.h"

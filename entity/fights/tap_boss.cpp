@@ -1,12 +1,12 @@
-#include "entity/bosses/tap_boss.h"
+#include "entity/fights/tap_boss.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "entity/bosses/boss_kit.h"
-#include "entity/bosses/tap_chain_bat.h"
-#include "entity/bosses/tap_objects.h"
+#include "entity/fights/tap_chain_bat.h"
+#include "entity/fights/tap_objects.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/framework_utils.h"

@@ -1,4 +1,4 @@
-#include "entity/bosses/tap_chain_bat.h"
+#include "entity/fights/tap_chain_bat.h"
 
 #include <cmath>
 

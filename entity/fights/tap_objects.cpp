@@ -1,4 +1,4 @@
-#include "entity/bosses/tap_objects.h"
+#include "entity/fights/tap_objects.h"
 
 #include <cmath>
 

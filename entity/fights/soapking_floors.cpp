@@ -1,4 +1,4 @@
-#include "entity/bosses/soapking_floors.h"
+#include "entity/fights/soapking_floors.h"
 
 #include <cmath>
 

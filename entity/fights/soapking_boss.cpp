@@ -1,8 +1,8 @@
-#include "entity/bosses/soapking_boss.h"
+#include "entity/fights/soapking_boss.h"
 
 #include <algorithm>
 
-#include "entity/bosses/soapking_floors.h"
+#include "entity/fights/soapking_floors.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/host_services.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/world/nav_grid.h"
+#include "entity/bosses/bubble_beam.h"
 #include "entity/bosses/jack_shots.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/objects/capturing.h"
@@ -385,6 +386,34 @@ TEST(CapturingObjects, SparseTableAndAwkwardPlacesStepWithoutACrash) {
     EXPECT_EQ(cage->lurking, sparse);
     EXPECT_LT(base->y, 0.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every shot class on the editor canvas's table, fired by a player into a closed room with an
+// enemy to catch and walls to meet: 600 frames without a crash.
+TEST(CapturingObjects, EveryShotClassStepsOnTheSparseTable) {
+  EnemyWorld w(Hall());
+  w.plainForUnknownKeys = true;
+  auto player = AddPlayer(w, 100.0f, 200.0f, 1);
+  player->life = 10;
+  player->inputBits = 0x80;
+  w.UsePreviewTable();
+  EnterAt(w, player, std::make_shared<DummyEnemy>(), 160.0f, 200.0f);
+  for (int level = 0; level < 3; ++level) {
+    HostSpawn(player, std::make_shared<BF_JackBubblerBlade>(player, 0x80, level));
+  }
+  HostSpawn(player, std::make_shared<BF_JackCatcherBlade>(player, 0));
+  HostSpawn(player, std::make_shared<BF_JackCatcherBlade>(player, 1));
+  HostSpawn(player, std::make_shared<BF_JackCatcherBomb>(player));
+  HostSpawn(player, std::make_shared<BF_AmBubbleBeamCharge>(player, 0x80, 2, nullptr, nullptr));
+  w.Run(80);
+  player->inputBits = 0;
+  w.Run(520);
+  EXPECT_FALSE(w.SpawnsOf<BF_JackCatcherBombBlaster>().empty());
+  EXPECT_FALSE(w.SpawnsOf<BF_AmBubbleBeam>().empty());
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ std::shared_ptr<Entity> ResolveCaptive(Entity& catcher, const std::shared_ptr<En
   std::shared_ptr<Entity> last = candidate;
   while (answer && answer != last) {
     for (const Entity* e : asked) {
-      if (e == answer.get()) return answer;  // a repeat ends the chain
+      if (e == answer.get()) return last;  // a repeat ends the chain at the last that answered
     }
     asked.push_back(answer.get());
     last = answer;

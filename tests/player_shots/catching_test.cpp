@@ -248,3 +248,56 @@ TEST(JackCatcher, EnemyShotsThatHitTheShotAreCaught) {
 }
 
 }  // namespace
+
+namespace {
+
+// An enemy whose TryCatch answers another entity (or itself, or nothing).
+class Redirect : public Entity {
+ public:
+  Redirect() : Entity(kGroupEnemy) {}
+  std::shared_ptr<Entity> TryCatch(std::weak_ptr<Entity>) override {
+    ++asked;
+    if (self) return shared_from_this();
+    return next.lock();
+  }
+  std::weak_ptr<Entity> next;
+  bool self = false;
+  int asked = 0;
+};
+
+// The answers are followed: to one that answers itself, to the last that answered when the next
+// answers nothing, and to the last that answered when an answer repeats one already asked.
+TEST(JackCatcher, TheAnswersOfTryCatchAreFollowed) {
+  Entity catcher(kGroupEnemy);
+  auto a = std::make_shared<Redirect>();
+  auto b = std::make_shared<Redirect>();
+  a->next = b;
+  struct Row {
+    const char* name;
+    bool bSelf;
+    bool bBackToA;
+  };
+  for (const Row& r : {Row{"b answers itself", true, false}, Row{"b answers nothing", false, false},
+                       Row{"b answers a again", false, true}}) {
+    SCOPED_TRACE(r.name);
+    b->self = r.bSelf;
+    b->next = r.bBackToA ? std::weak_ptr<Entity>(a) : std::weak_ptr<Entity>();
+    a->asked = b->asked = 0;
+    bool consented = false;
+    EXPECT_EQ(ResolveCaptive(catcher, a, consented), b);
+    EXPECT_TRUE(consented);
+    EXPECT_EQ(a->asked, 1);
+    EXPECT_EQ(b->asked, 1);
+  }
+  // An immune or uncatchable candidate is not asked.
+  a->asked = 0;
+  a->catchImmunityTimer = 5;
+  bool consented = true;
+  EXPECT_EQ(ResolveCaptive(catcher, a, consented), nullptr);
+  a->catchImmunityTimer = 0;
+  a->uncatchable = 1;
+  EXPECT_EQ(ResolveCaptive(catcher, a, consented), nullptr);
+  EXPECT_EQ(a->asked, 0);
+}
+
+}  // namespace

@@ -87,3 +87,14 @@ end
 function FromTapRoom()
   FAI(5)
 end
+
+-- The door at column 18 leads to the catching room.
+function ToCatchRoom()
+  FAO(5)
+  TRA("catch_room", "Arrive", 2, 9)
+end
+
+-- Back from the catching room, on its door.
+function FromCatchRoom()
+  FAI(5)
+end

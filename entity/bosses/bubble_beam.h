@@ -1,71 +1,77 @@
-// The swimming forms' bubble beam: the charge effect BF_AmBubbleBeamCharge and the beams it fires
-// (type name "BF_bubblebeam").
+// The swimming forms' bubble beam: the charge BF_AmBubbleBeamCharge that rides in front of its
+// owner while the skill's key is held, and the beams BF_AmBubbleBeam it fires (type name
+// "BF_bubblebeam"; the charge is "BF_AmBubbleBeamCharge").
 //
-// These are the least the forms' beam skill relies on: the charge sits 8 px in front of its
-// owner while the key bit stays in the owner's input word; on release it fires one beam of its
-// level and removes itself, except that a charge held for kChargeFrames first ("BF_bubblebeam_
-// charge_on") fires kVolleyBeams beams, one every kVolleyInterval updates. Every beam fired is
-// reported through on-fired; a beam reports its own end through on-ended, once. Callbacks get
-// weak references only and the owner is held weakly, so the charge keeps nothing alive.
-// A charge whose owner is gone removes itself without firing. Positions are map pixels.
-// Thread: game thread only.
+// The charge sits 8 px in front of its owner and charges for 60 updates ("BF_bubblebeam_charge_on"
+// when full). Released early it fires one straight beam and ends; released at full charge it fires
+// the straight beam at once, a beam 15 degrees up 4 updates later and one 15 degrees down 9
+// updates later, then ends. Every beam fired is reported through on-fired; a beam reports its own
+// end through on-removed, once. A charge whose owner is gone removes itself without firing;
+// beams fly on without it. Callbacks get weak references only and the owner is held weakly.
+// Units: map pixels, pixels per update, degrees (0 right, 90 down). Thread: game thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "entity/framework/action_entity.h"
 #include "entity/framework/entity.h"
 
 // (owner, beam)
 using BubbleBeamCallback = std::function<void(std::weak_ptr<Entity>, std::weak_ptr<Entity>)>;
 
-class BF_AmBubbleBeam : public Entity {
+class BF_AmBubbleBeam : public ActionEntity {
  public:
-  static constexpr int kLifetime = 60;  // updates
-  static constexpr float kSpeed = 4.0f; // pixels per update, along the owner's facing
+  static constexpr int kLifetime = 30;  // updates; `action` counts them down
 
-  BF_AmBubbleBeam(const std::shared_ptr<Entity>& owner, int level, BubbleBeamCallback onEnded);
-  // Flies; ends after kLifetime updates or against a wall.
+  // Type 0 (and any unknown value), 1 or 2: hit box 5, 6 or 7 px and damage 2, 3 or 4.
+  BF_AmBubbleBeam(const std::shared_ptr<Entity>& owner, int beamType, BubbleBeamCallback onRemoved);
+  // Flies; ends on a wall after its first update, or with a spark after 30 updates.
   void Update() override;
-  // Damage level + 1 (1, 2 or 3).
+  void CollideWithMap() override;  // keeps the velocity
+  // Reports the end through on-removed (the first time only), then removes the beam.
+  void Remove() override;
+  // The standard contact attack with the type's damage.
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& a,
                  float& b, float& c) override;
-  // A beam ends when it hits.
+  void OnHit(std::weak_ptr<Entity> victim) override;  // spent by an accepted hit
+  // Dealt 0: "BF_031_shot_bounce" and a beam-hit effect; dealt above 0 on a victim still alive: a
+  // hurt burst.
   void OnHitAt(std::weak_ptr<Entity> victim, float hitX, float hitY, int dealt) override;
-  // Reports the end through on-ended (the first time only), then removes the beam.
-  void Remove() override;
 
-  int level = 0;
-  int age = 0;
+  // The flying hit box of `beamType`.
+  static float FlyingBox(int beamType);
+  // The damage of `beamType`.
+  static int Damage(int beamType);
+
+  int beamType = 0;
 
  private:
-  BubbleBeamCallback onEnded_;
+  BubbleBeamCallback onRemoved_;
 };
 
 class BF_AmBubbleBeamCharge : public Entity {
  public:
-  static constexpr float kFront = 8.0f;    // pixels ahead of the owner
-  static constexpr int kChargeFrames = 60; // held this long, the charge is complete
-  static constexpr int kVolleyBeams = 3;   // beams a complete charge fires in all
-  static constexpr int kVolleyInterval = 5;
+  static constexpr float kFront = 8.0f;     // pixels ahead of the owner
+  static constexpr int kChargeFrames = 60;  // held this long, the charge is full
 
-  BF_AmBubbleBeamCharge(const std::shared_ptr<Entity>& owner, uint32_t keyBit, int level,
-                        BubbleBeamCallback onFired, BubbleBeamCallback onEnded);
+  BF_AmBubbleBeamCharge(const std::shared_ptr<Entity>& owner, uint32_t inputMask, int beamType,
+                        BubbleBeamCallback onFired, BubbleBeamCallback onRemoved);
   void Update() override;
 
-  uint32_t keyBit = 0;
-  int level = 0;
-  int held = 0;            // updates the key has been held
-  uint8_t charged = 0;
-  uint8_t released = 0;
-  int beamsFired = 0;
-  int volleyTimer = 0;
+  uint32_t inputMask = 0;
+  int beamType = 0;
+  int chargeTimer = kChargeFrames;
+  bool fired = false;
+  int burstTimer = 0;
+  float beamSpeed = 4.0f;
 
  private:
   void Follow(const Entity& owner);
-  void Fire(const std::shared_ptr<Entity>& owner);
+  // A beam at the charge's position flying at `angle` degrees.
+  void Fire(const std::shared_ptr<Entity>& owner, float angle);
 
   BubbleBeamCallback onFired_;
-  BubbleBeamCallback onEnded_;
+  BubbleBeamCallback onRemoved_;
 };

@@ -89,6 +89,7 @@
 #include "entity/objects/actor_targets.h"
 #include "entity/objects/actor_walkers.h"
 #include "entity/objects/blocks.h"
+#include "entity/objects/capturing.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/fans_water.h"
@@ -318,9 +319,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_lavadrop_base", Make<BF_LavaDropBase>},
     {L"BF_press", Make<BF_Press>},
     {L"BF_forcefield", Make<BF_Forcefield>},
-    {L"BF_rainbow_bubble", CreatePlaceholderEntity},
-    {L"BF_rainbowbubble_base", CreatePlaceholderEntity},
-    {L"BF_trapcage", CreatePlaceholderEntity},
+    {L"BF_rainbow_bubble", Make<BF_RainbowBubble>},
+    {L"BF_rainbowbubble_base", Make<BF_RainbowBubbleBase>},
+    {L"BF_trapcage", Make<BF_TrapCage>},
     {L"BF_tapscissorsrain_locater", BF_TapScissorsRain_Locater::Create},
     {L"BF_lightningstrike", BF_LightningStrike::Create},
     {L"BF_lightningstrike_target", CreateLightningStrikeTarget},

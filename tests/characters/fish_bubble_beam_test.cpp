@@ -162,10 +162,10 @@ TEST(FishBubbleBeam, ReleaseFiresOneBeamFromTheChargeAndEndsIt) {
   EXPECT_EQ(beams[0]->vx, -4.0f);
   EXPECT_EQ(host.SoundCount(L"BF_bubblebeam"), 1);
   EXPECT_EQ(host.SoundCount(L"BF_bubblebeam_charge_on"), 0);
-  // The beam flies 4 px a step and ends after its 60th update.
+  // The beam flies 4 px a step and ends after its 30th update.
   Step(host, *form, 0);
   EXPECT_EQ(beams[0]->x, 88.0f);
-  for (int i = 1; i < 59; ++i) Step(host, *form, 0);
+  for (int i = 1; i < 29; ++i) Step(host, *form, 0);
   EXPECT_EQ(beams[0]->alive, 1);
   Step(host, *form, 0);
   EXPECT_EQ(beams[0]->alive, 0);
@@ -173,16 +173,16 @@ TEST(FishBubbleBeam, ReleaseFiresOneBeamFromTheChargeAndEndsIt) {
   EXPECT_TRUE(form->bubbleBeam.beams.empty());
 }
 
-// A charge held 60 of its updates is complete; released, it fires at once and then every 5
-// updates, 3 beams in all, and ends with the third.
+// A charge held 60 of its updates is complete; released, it fires at once, 4 updates later and 9
+// updates later, 3 beams in all, and ends with the third.
 TEST(FishBubbleBeam, ACompleteChargeFiresAVolleyEveryFiveUpdates) {
   QuoteTestHost host;
   auto form = MakeForm<BF_JackFish>(host);
   for (int i = 0; i < 60; ++i) Step(host, *form, kAttack);
   EXPECT_EQ(host.SoundCount(L"BF_bubblebeam_charge_on"), 1);
   auto charge = Spawned<BF_AmBubbleBeamCharge>(host).at(0);
-  EXPECT_EQ(charge->charged, 1);
-  const std::pair<int, size_t> volley[] = {{1, 1}, {4, 1}, {5, 1}, {6, 2}, {10, 2}, {11, 3}};
+  EXPECT_EQ(charge->chargeTimer, 0);
+  const std::pair<int, size_t> volley[] = {{1, 1}, {4, 1}, {5, 2}, {9, 2}, {10, 3}};
   int stepsAfterRelease = 0;
   for (const auto& [at, beams] : volley) {
     while (stepsAfterRelease < at) {
@@ -208,14 +208,14 @@ TEST(FishBubbleBeam, StrengthFollowsTheMeter) {
     SCOPED_TRACE(meter);
     EXPECT_EQ(form->bubbleBeam.strength, level);
     ASSERT_EQ(Spawned<BF_AmBubbleBeamCharge>(host).size(), 1u);
-    EXPECT_EQ(Spawned<BF_AmBubbleBeamCharge>(host)[0]->level, level);
+    EXPECT_EQ(Spawned<BF_AmBubbleBeamCharge>(host)[0]->beamType, level);
     Step(host, *form, 0);
     auto beam = Spawned<BF_AmBubbleBeam>(host).at(0);
     int damage = 0, a = -1;
     float angle = 0.0f, b = 0.0f, c = 0.0f;
     bool flag = true;
     beam->GetAttack({}, damage, angle, flag, a, b, c);
-    EXPECT_EQ(damage, level + 1);
+    EXPECT_EQ(damage, level + 2);
   }
 }
 

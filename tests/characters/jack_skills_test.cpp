@@ -199,12 +199,17 @@ TEST(JackCatcher, ShotOrBombByTheMeterWhichStaysTheSame) {
     }
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0]->load.name, r.type);
+    // The start speed (a kind-0 shot slows down from its first update on).
     if (r.kind >= 0) {
       auto blade = std::dynamic_pointer_cast<BF_JackCatcherBlade>(shots[0]);
       ASSERT_NE(blade, nullptr);
       EXPECT_EQ(blade->kind, r.kind);
+      EXPECT_EQ(blade->speed, r.vx);
+    } else {
+      auto bomb = std::dynamic_pointer_cast<BF_JackCatcherBomb>(shots[0]);
+      ASSERT_NE(bomb, nullptr);
+      EXPECT_EQ(bomb->speed, r.vx);
     }
-    EXPECT_EQ(shots[0]->vx, r.vx);
     EXPECT_EQ(j->meter, r.meter);
     EXPECT_EQ(j->catcher.cooldownCount, 60 - 5);
     EXPECT_TRUE(host.SpawnedOf<BF_JackBubblerBlade>().empty());
@@ -273,12 +278,12 @@ TEST(JackShots, PlacedByTheAim) {
     int which;  // 0 bubble, 1 catcher shot kind 1, 2 bomb
     float x, y, vx, vy;
   };
-  // Jack at (100, 100).
+  // Jack at (100, 100). A bubble is given its speed on its first update, not when it is made.
   const Row rows[] = {
-      {"bubble level right", 0, 1, 0, 107.0f, 100.0f, 3.0f, 0.0f},
-      {"bubble level left", 0, 0, 0, 93.0f, 100.0f, -3.0f, 0.0f},
-      {"bubble up", -1, 1, 0, 100.0f, 92.0f, 0.0f, -3.0f},
-      {"bubble down", 1, 0, 0, 100.0f, 108.0f, 0.0f, 3.0f},
+      {"bubble level right", 0, 1, 0, 107.0f, 100.0f, 0.0f, 0.0f},
+      {"bubble level left", 0, 0, 0, 93.0f, 100.0f, 0.0f, 0.0f},
+      {"bubble up", -1, 1, 0, 100.0f, 92.0f, 0.0f, 0.0f},
+      {"bubble down", 1, 0, 0, 100.0f, 108.0f, 0.0f, 0.0f},
       {"shot up", -1, 0, 1, 100.0f, 88.0f, 0.0f, -5.0f},
       {"shot down", 1, 1, 1, 100.0f, 110.0f, 0.0f, 5.0f},
       {"bomb left", 0, 0, 2, 93.0f, 100.0f, -3.0f, 0.0f},
@@ -360,7 +365,7 @@ TEST(JackShots, AShotInAWallSurvivesItsFirstUpdateOnly) {
   shot->OnAdded(shot);
   shot->Update();
   EXPECT_TRUE(shot->alive);
-  EXPECT_EQ(shot->vx, 3.0f);  // walls do not stop it
+  EXPECT_EQ(shot->vx, 3.0f / 1.05f);  // walls do not stop it; a kind-0 shot slows by 1.05
   EXPECT_TRUE(host.SpawnedOf<BF_PePhoton>().empty());
   shot->Update();
   EXPECT_FALSE(shot->alive);
@@ -383,8 +388,9 @@ TEST(JackShots, BubbleDamageByLevelAndAHitSpendsTheShot) {
     bubble->OnHit({});
     EXPECT_FALSE(bubble->alive);
   }
+  // The catcher shot leaves the exchange's zero values as they are.
   auto shot = std::make_shared<BF_JackCatcherBlade>(j, 1);
-  int damage = -1, a = 0;
+  int damage = 0, a = 0;
   float angle = 0.0f, b = 0.0f, c = 0.0f;
   bool flag = false;
   shot->GetAttack({}, damage, angle, flag, a, b, c);

@@ -89,15 +89,15 @@ class JackSwcRun : public program_run::ProgramRunFixture {
 };
 
 // The keys go by update: right (79) from the start until the swap is long done, then attack (27)
-// held for 20, 10 and 10 updates with 10 between. A beam lives 60 updates, so the first two
-// still fly during the third hold.
+// held for 20, 10 and 4 updates, the third 2 updates after the second. A beam lives 30 updates,
+// so the first two still fly during the third hold.
 TEST_F(JackSwcRun, TheFormTakesJacksPlaceAndMakesOneChargeWhileFewerThanTwoBeamsFly) {
   RunTrace(
       "clock updates\n"
       "0 down 79\n50 up 79\n"
       "60 down 27\n80 up 27\n"
       "90 down 27\n100 up 27\n"
-      "110 down 27\n120 up 27\n160 quit\n");
+      "102 down 27\n106 up 27\n160 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 150u) << output_;
   const std::vector<Update>& u = updates_;

@@ -21,3 +21,14 @@ end
 function FromDemonRoom()
   FAI(5)
 end
+
+-- The door at column 34 leads to the puppies' room.
+function ToPuppyRoom()
+  FAO(5)
+  TRA("puppy_room", "Arrive", 2, 9)
+end
+
+-- Back from the puppies' room, on its door.
+function FromPuppyRoom()
+  FAI(5)
+end

@@ -72,6 +72,7 @@
 #include "entity/objects/actor_sequences.h"
 #include "entity/objects/actor_targets.h"
 #include "entity/objects/actor_walkers.h"
+#include "entity/objects/carried/puppy_carried.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
@@ -79,7 +80,9 @@
 #include "entity/objects/hazards.h"
 #include "entity/objects/mechanisms.h"
 #include "entity/objects/moving_blocks.h"
+#include "entity/objects/puppies.h"
 #include "entity/objects/screens.h"
+#include "entity/objects/sea_villager.h"
 #include "entity/objects/shock_wave.h"
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
@@ -173,7 +176,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_mychar_jackfish", BF_JackFish::Create},
     {L"BF_mychar_santafish", BF_SantaFish::Create},
     {L"BF_mychar_puppyfish", BF_PuppyFish::Create},
-    {L"BF_seavillage", CreatePlaceholderEntity},
+    {L"BF_seavillage", Make<BF_SeaVillageAni>},
     {L"BF_ironhead_animate", BF_IronheadAni::Create},
     {L"BF_mychar_puppy", BF_Puppy::Create},
     {L"BF_redhead_animate", BF_RedheadAni::Create},
@@ -264,13 +267,13 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_torch_trigger", CreatePlaceholderEntity},
     {L"BF_levelreset", Make<BF_LevelReset>},
     {L"BF_exptohealth", Make<BF_ExpToHealth>},
-    {L"BF_puppy_sitting", CreatePlaceholderEntity},
-    {L"BF_puppy_sleeping", CreatePlaceholderEntity},
-    {L"BF_puppy_barking", CreatePlaceholderEntity},
-    {L"BF_puppy_running", CreatePlaceholderEntity},
+    {L"BF_puppy_sitting", Make<BF_PuppySitting>},
+    {L"BF_puppy_sleeping", Make<BF_PuppySleeping>},
+    {L"BF_puppy_barking", Make<BF_PuppyBarking>},
+    {L"BF_puppy_running", Make<BF_PuppyRunning>},
     {L"BF_allplayer_light", BF_AllPlayerLight::Create},
-    {L"BF_puppy_carried", CreatePlaceholderEntity},
-    {L"BF_puppybarkmark", CreatePlaceholderEntity},
+    {L"BF_puppy_carried", Make<BF_PuppyCarried>},
+    {L"BF_puppybarkmark", Make<BF_PuppyBarkMark>},
     {L"BF_chaosdoor", CreatePlaceholderEntity},
     {L"BF_bubblewall", Make<BF_BubbleWall>},
     {L"BF_savepoint_water", Make<BF_SavePointWater>},

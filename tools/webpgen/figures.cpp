@@ -226,6 +226,7 @@ Kind KindOf(const std::string& name) {
   if (name.rfind("mc_", 0) == 0) return Kind::Character;
   if (name.rfind("am_", 0) == 0) return Kind::Shot;
   if (name.rfind("item_", 0) == 0 || name.rfind("mission_", 0) == 0) return Kind::Icon;
+  if (name.rfind("ls_puppy_", 0) == 0) return Kind::Character;  // the level puppies: dogs too
   if (name.rfind("ls_", 0) != 0) return Kind::Spark;
   if (Prop prop; PropOf(name, &prop)) return Kind::Prop;
   if (Has(name, {"_exp", "heart", "capsule", "_key", "sparkitem", "exclamation", "lightning",
@@ -276,7 +277,7 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
   const int pose = f % 4;
   const int bob = pose % 2 == 1 ? -1 : 0;
   const bool jump = Has(name, {"_jump"});
-  if (layer > 0) {
+  if (layer > 0 && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
     // A part held in front: a rod for Kanpa, a gun for the others.
     const Colour dark = Shade(c, 0.5f);
     if (Has(name, {"kanpa"})) {

@@ -8,8 +8,9 @@
 // "mission_" icons (a dark-rimmed gem), and every other name a spark. The frames of an animation
 // differ: the pose follows the frame's place in its layer. A layer after the first of a playable
 // character is a part held in front (a gun or rod), drawn alone, except the puppy's (a dog on four
-// legs whose two layers are closed and open eyes); every other layer is the whole figure in its
-// own colour. A cell that is empty (its centre pixel transparent) is left as it
+// legs whose two layers are closed and open eyes, and the sea villager's, whose layers are its
+// looks); every other layer is the whole figure in its own colour. The level puppies ("ls_puppy_")
+// are drawn as the puppy is. A cell that is empty (its centre pixel transparent) is left as it
 // is.
 //
 // An animation whose name ends in a left facing ("_l", "_lu", "_ld", "_lc") and has the right

@@ -87,6 +87,7 @@
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
+#include "entity/objects/swimming/swim_actors.h"
 #include "entity/objects/teleporter_large.h"
 
 namespace {
@@ -148,18 +149,18 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_curly_animate", BF_CurlyAni::Create},
     {L"BF_mychar_kanpa", BF_Kanpa::Create},
     {L"BF_mychar_kanpa_animate", BF_KanpaAni::Create},
-    {L"BF_toroko_animate", CreatePlaceholderEntity},
-    {L"BF_sue_animate", CreatePlaceholderEntity},
+    {L"BF_toroko_animate", BF_TorokoAni::Create},
+    {L"BF_sue_animate", BF_SueAni::Create},
     {L"BF_mychar_jack", BF_Jack::Create},
-    {L"BF_jack_animate", CreatePlaceholderEntity},
+    {L"BF_jack_animate", BF_JackAni::Create},
     {L"BF_mychar_santa", BF_Santa::Create},
-    {L"BF_santa_animate", CreatePlaceholderEntity},
+    {L"BF_santa_animate", BF_SantaAni::Create},
     {L"BF_colon_animate", BF_ColonAni::Create},
     {L"BF_malco_animate", BF_MalcoAni::Create},
     {L"BF_monsterx_animate", BF_MonsterXAni::Create},
     {L"BF_arowana_animate", CreatePlaceholderEntity},
     {L"BF_puu_animate", CreatePlaceholderEntity},
-    {L"BF_chako_animate", CreatePlaceholderEntity},
+    {L"BF_chako_animate", BF_ChakoAni::Create},
     {L"BF_masro_animate", BF_MasroAni::Create},
     {L"BF_balrog_animate", BF_BalrogAni::Create},
     {L"BF_misery_stand_animate", BF_MiseryStandAni::Create},

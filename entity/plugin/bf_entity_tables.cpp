@@ -87,6 +87,7 @@
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
+#include "entity/objects/swimming/puppy_actor.h"
 #include "entity/objects/swimming/swim_actors.h"
 #include "entity/objects/teleporter_large.h"
 
@@ -173,7 +174,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_jenka_animate", BF_JenkaAni::Create},
     {L"BF_soapwalker_animate", CreatePlaceholderEntity},
     {L"BF_frog_animate", BF_FrogAni::Create},
-    {L"BF_puppy_animate", CreatePlaceholderEntity},
+    {L"BF_puppy_animate", BF_PuppyAni::Create},
     {L"BF_mychar_jackfish", BF_JackFish::Create},
     {L"BF_mychar_santafish", BF_SantaFish::Create},
     {L"BF_mychar_puppyfish", BF_PuppyFish::Create},

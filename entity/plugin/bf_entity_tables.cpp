@@ -87,6 +87,7 @@
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
+#include "entity/objects/swimming/heavy_actors.h"
 #include "entity/objects/swimming/puppy_actor.h"
 #include "entity/objects/swimming/swim_actors.h"
 #include "entity/objects/teleporter_large.h"
@@ -160,7 +161,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_malco_animate", BF_MalcoAni::Create},
     {L"BF_monsterx_animate", BF_MonsterXAni::Create},
     {L"BF_arowana_animate", CreatePlaceholderEntity},
-    {L"BF_puu_animate", CreatePlaceholderEntity},
+    {L"BF_puu_animate", BF_PuuAni::Create},
     {L"BF_chako_animate", BF_ChakoAni::Create},
     {L"BF_masro_animate", BF_MasroAni::Create},
     {L"BF_balrog_animate", BF_BalrogAni::Create},
@@ -172,7 +173,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_gunsmith_animate", BF_GunsmithAni::Create},
     {L"BF_pastrychef_animate", BF_PastryChefAni::Create},
     {L"BF_jenka_animate", BF_JenkaAni::Create},
-    {L"BF_soapwalker_animate", CreatePlaceholderEntity},
+    {L"BF_soapwalker_animate", BF_SoapWalkerAni::Create},
     {L"BF_frog_animate", BF_FrogAni::Create},
     {L"BF_puppy_animate", BF_PuppyAni::Create},
     {L"BF_mychar_jackfish", BF_JackFish::Create},
@@ -182,7 +183,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_ironhead_animate", BF_IronheadAni::Create},
     {L"BF_mychar_puppy", BF_Puppy::Create},
     {L"BF_redhead_animate", BF_RedheadAni::Create},
-    {L"BF_soapking_animate", CreatePlaceholderEntity},
+    {L"BF_soapking_animate", BF_SoapKingAni::Create},
     {L"BF_mychar_king", BF_King::Create},
     {L"BF_king_animate", BF_KingAni::Create},
     {L"BF_tap_animate", BF_TapAni::Create},

@@ -87,6 +87,7 @@
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
+#include "entity/objects/swimming/arowana_actor.h"
 #include "entity/objects/swimming/heavy_actors.h"
 #include "entity/objects/swimming/puppy_actor.h"
 #include "entity/objects/swimming/swim_actors.h"
@@ -160,7 +161,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_colon_animate", BF_ColonAni::Create},
     {L"BF_malco_animate", BF_MalcoAni::Create},
     {L"BF_monsterx_animate", BF_MonsterXAni::Create},
-    {L"BF_arowana_animate", CreatePlaceholderEntity},
+    {L"BF_arowana_animate", BF_ArowanaAni::Create},
     {L"BF_puu_animate", BF_PuuAni::Create},
     {L"BF_chako_animate", BF_ChakoAni::Create},
     {L"BF_masro_animate", BF_MasroAni::Create},

@@ -271,7 +271,7 @@ TEST(HeavyActors, AllOfThisPartsActorsStep600FramesOnTheEditorsTable) {
   for (const wchar_t* key :
        {L"BF_puu_animate", L"BF_soapwalker_animate", L"BF_soapking_animate", L"BF_puppy_animate",
         L"BF_jack_animate", L"BF_santa_animate", L"BF_sue_animate", L"BF_toroko_animate",
-        L"BF_chako_animate"}) {
+        L"BF_chako_animate", L"BF_arowana_animate"}) {
     actors.push_back(world.Place(key, column, 4));
     column += 1;
   }

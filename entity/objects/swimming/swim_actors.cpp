@@ -252,13 +252,13 @@ SwimMember MakeChako() {
   return m;
 }
 
-float Toward(float value, float from, float to) {
+}  // namespace
+
+float SwimDrift(float value, float from, float to) {
   if (from > to) value -= kDrift;
   if (from < to) value += kDrift;
   return std::clamp(value, -kDriftLimit, kDriftLimit);
 }
-
-}  // namespace
 
 const SwimMember& JackSwimMember() {
   static const SwimMember m = MakeJack();
@@ -647,7 +647,7 @@ void SwimActor::StepFish() {
       return;
     case B::kFloat:
       vx = 0.0f;
-      vy = Toward(vy, y, floatTargetY);
+      vy = SwimDrift(vy, y, floatTargetY);
       return;
     case B::kSwim:
       return;
@@ -669,8 +669,8 @@ void SwimActor::StepFish() {
       }
       return;
     case B::kFloatAbout:
-      vy = Toward(vy, y, floatTargetY);
-      vx = Toward(vx, x, floatTargetX);
+      vy = SwimDrift(vy, y, floatTargetY);
+      vx = SwimDrift(vx, x, floatTargetX);
       return;
     case B::kBigJump:
       gravity.scale = vy >= 0.0f ? 1.0f : 0.4f;

@@ -193,6 +193,10 @@ class BF_ChakoAni : public SwimActor {
   static std::shared_ptr<Entity> Create();
 };
 
+// The float behaviours' drift: `value` (a speed) moves 1/64 toward `to` from `from` (a position),
+// held within -256..256.
+float SwimDrift(float value, float from, float to);
+
 // The member tables (tests read them).
 const SwimMember& JackSwimMember();
 const SwimMember& SantaSwimMember();

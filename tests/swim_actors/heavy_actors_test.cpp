@@ -263,7 +263,7 @@ TEST(HeavyActors, EveryArgumentLoadsAndStepsOnBothTables) {
   }
 }
 
-TEST(HeavyActors, AllOfThisPartsActorsStep600FramesOnTheEditorsTable) {
+TEST(HeavyActors, EveryCutSceneActorHereSteps600FramesOnTheEditorsTable) {
   ActorWorld world(kYard);
   world.UseCanvasTable();
   std::vector<std::shared_ptr<Entity>> actors;

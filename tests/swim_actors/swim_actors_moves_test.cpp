@@ -1,6 +1,7 @@
 // The swimming actors' movements: sitting and beds, floating, swimming to a target, the big jump
 // in both forms, jumping into the water with its sound and splash, gravity switched off, the
-// accelerating run and the knock-down slide.
+// accelerating run and the knock-down slide, the fish without gravity, the members' own commands,
+// Jack's wandering and his fall when hit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -228,6 +229,88 @@ TEST(SwimActorMoves, SuesKnockDownSlidesToALie) {
   EXPECT_LT(std::fabs(sue->vx), 0.05f);
   EXPECT_FLOAT_EQ(sue->y, 72.0f);
   EXPECT_LT(sue->x, 91.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SwimActorMoves, FishWithGravityOffFallsExceptToroko) {
+  for (const wchar_t* key : kSwimKeys) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
+    SwimWorld world;
+    auto actor = world.Place<SwimActor>(key, 3, 1);  // (56, 24) in the air
+    actor->Command(L"transform_fish", 0);
+    actor->Command(L"no_gravity", 0);
+    world.Run(60);
+    const bool toroko = std::wstring(key) == L"BF_toroko_animate";
+    EXPECT_FLOAT_EQ(actor->y, toroko ? 24.0f : 76.0f);
+  }
+}
+
+TEST(SwimActorMoves, MembersOwnCommands) {
+  SwimWorld world;
+  auto toroko = world.Place<SwimActor>(L"BF_toroko_animate", 1, 4);
+  auto chako = world.Place<SwimActor>(L"BF_chako_animate", 3, 4);
+  auto santa = world.Place<SwimActor>(L"BF_santa_animate", 5, 4);
+  world.Step();
+  // Toroko's "big_jump": a hop on land, the big jump as a fish.
+  toroko->Command(L"big_jump", 1);
+  EXPECT_FLOAT_EQ(toroko->vy, -3.5f);
+  EXPECT_EQ(toroko->currentAction, 0);
+  toroko->Command(L"transform_fish", 1);
+  toroko->Command(L"big_jump", 1);
+  EXPECT_EQ(toroko->currentAction, 12);
+  EXPECT_LE(toroko->vy, -6.0f);
+  EXPECT_TRUE(toroko->bigJumpActive);
+  // Chako pushes at a quarter of its walk speed, hops, and chooses its draw pass.
+  chako->Command(L"push", 1);
+  EXPECT_EQ(chako->currentAction, 10);
+  EXPECT_FLOAT_EQ(chako->vx, 0.25f);
+  EXPECT_EQ(chako->animation, L"mc_chako_push_r");
+  chako->Command(L"jump", 0);
+  EXPECT_FLOAT_EQ(chako->vy, -1.5f);
+  EXPECT_EQ(chako->currentAction, 10);
+  chako->Command(L"drawBefore", 1);
+  EXPECT_EQ(chako->drawBefore, 1);
+  chako->Command(L"drawBefore", 2);
+  EXPECT_EQ(chako->drawBefore, 0);
+  // Santa's glow stick keeps the velocity.
+  santa->vx = 0.75f;
+  santa->Command(L"glowstick", 0);
+  EXPECT_EQ(santa->animation, L"mc_santa_glowstick_l");
+  EXPECT_FLOAT_EQ(santa->vx, 0.75f);
+  EXPECT_EQ(santa->currentAction, 13);
+}
+
+TEST(SwimActorMoves, JackWandersTurningEvery60FramesAndLiesWhenHit) {
+  SwimWorld world;
+  auto jack = world.Place<SwimActor>(L"BF_jack_animate", 2, 4);  // (40, 72)
+  world.Step();
+  jack->Command(L"wander", 1);
+  world.Run(59);
+  EXPECT_EQ(jack->direction, 1);
+  EXPECT_FLOAT_EQ(jack->x, 40.0f + 59 * 0.5f);
+  EXPECT_EQ(jack->animation, L"mc_jack_move_r");
+  EXPECT_EQ(jack->animationSpeed, 0.5f);
+  world.Step();
+  EXPECT_EQ(jack->direction, 0);
+  EXPECT_FLOAT_EQ(jack->x, 40.0f + 59 * 0.5f - 0.5f);
+  EXPECT_EQ(jack->animation, L"mc_jack_move_l");
+
+  jack->Command(L"be_hit", 1);
+  EXPECT_EQ(jack->animationSpeed, 1.0f);
+  EXPECT_EQ(jack->animation, L"mc_jack_hurt_r");
+  EXPECT_FLOAT_EQ(jack->vx, 1.0f);
+  EXPECT_FLOAT_EQ(jack->vy, -1.5f);
+  // It stood when hit: the next frame finds it blocked below and lies down.
+  world.Step();
+  EXPECT_EQ(jack->currentAction, 16);
+  EXPECT_EQ(jack->animation, L"mc_jack_lie_r");
+  world.Step();
+  EXPECT_FLOAT_EQ(jack->vx, 1.0f / 1.05f);
+  world.Run(300);
+  EXPECT_LE(std::fabs(jack->vx), 0.001f);
 }
 
 }  // namespace

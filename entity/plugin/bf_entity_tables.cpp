@@ -88,6 +88,7 @@
 #include "entity/objects/actor_sequences.h"
 #include "entity/objects/actor_targets.h"
 #include "entity/objects/actor_walkers.h"
+#include "entity/objects/carried/puppy_carried.h"
 #include "entity/objects/blocks.h"
 #include "entity/objects/capturing.h"
 #include "entity/objects/decorations.h"
@@ -105,6 +106,10 @@
 #include "entity/objects/slippers.h"
 #include "entity/objects/sprite_props.h"
 #include "entity/objects/stations.h"
+#include "entity/objects/swimming/arowana_actor.h"
+#include "entity/objects/swimming/heavy_actors.h"
+#include "entity/objects/swimming/puppy_actor.h"
+#include "entity/objects/swimming/swim_actors.h"
 #include "entity/objects/teleporter_large.h"
 #include "entity/objects/triggers.h"
 
@@ -167,18 +172,18 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_curly_animate", BF_CurlyAni::Create},
     {L"BF_mychar_kanpa", BF_Kanpa::Create},
     {L"BF_mychar_kanpa_animate", BF_KanpaAni::Create},
-    {L"BF_toroko_animate", CreatePlaceholderEntity},
-    {L"BF_sue_animate", CreatePlaceholderEntity},
+    {L"BF_toroko_animate", BF_TorokoAni::Create},
+    {L"BF_sue_animate", BF_SueAni::Create},
     {L"BF_mychar_jack", BF_Jack::Create},
-    {L"BF_jack_animate", CreatePlaceholderEntity},
+    {L"BF_jack_animate", BF_JackAni::Create},
     {L"BF_mychar_santa", BF_Santa::Create},
-    {L"BF_santa_animate", CreatePlaceholderEntity},
+    {L"BF_santa_animate", BF_SantaAni::Create},
     {L"BF_colon_animate", BF_ColonAni::Create},
     {L"BF_malco_animate", BF_MalcoAni::Create},
     {L"BF_monsterx_animate", BF_MonsterXAni::Create},
-    {L"BF_arowana_animate", CreatePlaceholderEntity},
-    {L"BF_puu_animate", CreatePlaceholderEntity},
-    {L"BF_chako_animate", CreatePlaceholderEntity},
+    {L"BF_arowana_animate", BF_ArowanaAni::Create},
+    {L"BF_puu_animate", BF_PuuAni::Create},
+    {L"BF_chako_animate", BF_ChakoAni::Create},
     {L"BF_masro_animate", BF_MasroAni::Create},
     {L"BF_balrog_animate", BF_BalrogAni::Create},
     {L"BF_misery_stand_animate", BF_MiseryStandAni::Create},
@@ -189,9 +194,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_gunsmith_animate", BF_GunsmithAni::Create},
     {L"BF_pastrychef_animate", BF_PastryChefAni::Create},
     {L"BF_jenka_animate", BF_JenkaAni::Create},
-    {L"BF_soapwalker_animate", CreatePlaceholderEntity},
+    {L"BF_soapwalker_animate", BF_SoapWalkerAni::Create},
     {L"BF_frog_animate", BF_FrogAni::Create},
-    {L"BF_puppy_animate", CreatePlaceholderEntity},
+    {L"BF_puppy_animate", BF_PuppyAni::Create},
     {L"BF_mychar_jackfish", BF_JackFish::Create},
     {L"BF_mychar_santafish", BF_SantaFish::Create},
     {L"BF_mychar_puppyfish", BF_PuppyFish::Create},
@@ -199,7 +204,7 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_ironhead_animate", BF_IronheadAni::Create},
     {L"BF_mychar_puppy", BF_Puppy::Create},
     {L"BF_redhead_animate", BF_RedheadAni::Create},
-    {L"BF_soapking_animate", CreatePlaceholderEntity},
+    {L"BF_soapking_animate", BF_SoapKingAni::Create},
     {L"BF_mychar_king", BF_King::Create},
     {L"BF_king_animate", BF_KingAni::Create},
     {L"BF_tap_animate", BF_TapAni::Create},

@@ -89,7 +89,7 @@ TEST(EntityRegistry, BossNullIsAPlainEntityOthersArePlaceholdersUntilBuilt) {
   EXPECT_EQ(boss->life, 100);
   EXPECT_EQ(boss->maxLife, 100);
   EXPECT_FALSE(IsPlaceholderEntity(boss.get()));
-  const auto actor = Create(L"BF_toroko_animate");
+  const auto actor = Create(L"BF_cage");
   EXPECT_TRUE(IsPlaceholderEntity(actor.get()));
   EXPECT_EQ(actor->services, nullptr);  // created unplaced
   EXPECT_TRUE(actor->load.name.empty());

@@ -22,7 +22,8 @@ function(tazzo_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
+    # The programs' compiled shaders stay in the build's own cache folder, not the user's.
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
 endfunction()
 
 # tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game
@@ -50,7 +51,8 @@ endfunction()
 function(tazzo_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} bench_program_heap platform benchmark::benchmark
+                        benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

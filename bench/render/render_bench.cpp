@@ -1,7 +1,13 @@
 // Renderer costs on this machine's GL (llvmpipe headless): appending quads on the CPU, drawing a
-// batch of 10,000 16x16 quads at 640x360, and compiling one shader file through the whole chain.
+// batch of 10,000 16x16 quads at 640x360, compiling one shader file through the whole chain, and
+// taking it from the disk cache instead.
 // Run from a folder holding ./data/shader/ (e.g. build/run after the sample_data target).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/render/shader_compiler.h"
@@ -64,18 +70,50 @@ void BM_DrawTenThousandQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTenThousandQuads)->Unit(benchmark::kMillisecond);
 
+// One compile of a shader file through the whole chain (HLSL front end, SPIR-V, GLSL) and the
+// GL program made from it: the compiler itself, past the process's and the disk's caches.
 void BM_CompileShaderFile(benchmark::State& state) {
   Renderer();
-  std::vector<d3d11::ShaderMacro> macros = {{"PIXELSHADER", ""}};
+  const std::vector<d3d11::ShaderMacro> macros = {{"PIXELSHADER", ""}};
   for (auto _ : state) {
     d3d11::ShaderBlob blob;
-    d3d11::HRESULT r = CompileShaderFromFile(L"./data/shader/sys_tPen.hlsl", &macros, "PSMain",
-                                             "ps_5_0", &blob);
+    std::string messages;
+    d3d11::HRESULT r = d3d11::CompileHlslFile("./data/shader/sys_tPen.hlsl", macros, "PSMain",
+                                              "ps_5_0", &blob, &messages);
     std::shared_ptr<d3d11::Shader> shader;
     if (d3d11::Succeeded(r)) Renderer().device->CreatePixelShader(blob, &shader);
     benchmark::DoNotOptimize(shader);
   }
 }
 BENCHMARK(BM_CompileShaderFile)->Unit(benchmark::kMillisecond);
+
+// The same shader as a start finds it: the process has compiled nothing yet, the disk cache
+// holds its entry (written by a first compile into a scratch cache folder).
+void BM_ShaderFromDiskCache(benchmark::State& state) {
+  Renderer();
+  const std::vector<d3d11::ShaderMacro> macros = {{"PIXELSHADER", ""}};
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tazzo_shader_bench_" + std::to_string(getpid()));
+  const char* saved = std::getenv("XDG_CACHE_HOME");
+  const std::string kept = saved != nullptr ? saved : "";
+  setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+  d3d11::ShaderBlob warm;
+  ForgetCompiledShaders();
+  CompileShaderFromFile(L"./data/shader/sys_tPen.hlsl", &macros, "PSMain", "ps_5_0", &warm);
+  const uint64_t compiles = ShaderCompileCount();
+  for (auto _ : state) {
+    ForgetCompiledShaders();
+    d3d11::ShaderBlob blob;
+    d3d11::HRESULT r =
+        CompileShaderFromFile(L"./data/shader/sys_tPen.hlsl", &macros, "PSMain", "ps_5_0", &blob);
+    std::shared_ptr<d3d11::Shader> shader;
+    if (d3d11::Succeeded(r)) Renderer().device->CreatePixelShader(blob, &shader);
+    benchmark::DoNotOptimize(shader);
+  }
+  if (ShaderCompileCount() != compiles) state.SkipWithError("the disk cache was not used");
+  saved != nullptr ? setenv("XDG_CACHE_HOME", kept.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ShaderFromDiskCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace

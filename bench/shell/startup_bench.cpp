@@ -5,6 +5,8 @@
 // Time: wall seconds to that line (manual time). Counters: the whole process's CPU seconds by
 // then (every thread: llvmpipe's and SDL's too) and the main thread's alone, from /proc.
 // TAZZO_STARTUP_PROGRAM names another game program to start (to compare builds).
+// The program's cache folder (XDG_CACHE_HOME) is the scratch folder's own: `range(0)` 0 empties it
+// before every start (a first start: every shader compiled), 1 keeps it (later starts).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,7 +50,9 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
     script << "600 quit\n";
   }
   double processCpu = 0.0, mainCpu = 0.0;
+  const bool keepCache = state.range(0) != 0;
   for (auto _ : state) {
+    if (!keepCache) fs::remove_all(dir / "cache");
     int out[2];
     if (pipe(out) != 0) {
       state.SkipWithError("pipe failed");
@@ -65,6 +69,7 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TAZZO_MSGBOX", "ok", 1);
       setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
+      setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
       const char* other = std::getenv("TAZZO_STARTUP_PROGRAM");  // e.g. an older build
       const std::string program =
           other != nullptr && *other != '\0' ? other : std::string(TAZZO_BENCH_RUN_DIR) + "/tazzo";
@@ -99,6 +104,6 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
   state.counters["process_cpu_s"] = processCpu / n;
   state.counters["main_thread_cpu_s"] = mainCpu / n;
 }
-BENCHMARK(BM_StartToFirstTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstTitleFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

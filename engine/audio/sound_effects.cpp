@@ -1,9 +1,10 @@
 #include "engine/audio/sound_effects.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
-#include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/sound_tables.h"
 #include "platform/win32/text.h"
@@ -13,10 +14,20 @@ namespace {
 constexpr int kCooldownFlushes = 5;
 constexpr int kTrackedChannels = 256;
 
+// A file in its cool-down, with the flushes left.
+struct CoolingFile {
+  std::wstring file;
+  int32_t flushes = 0;
+};
+
+// The requests and cool-downs live in slots that are kept when emptied: a frame's requests copy
+// their names into strings that already hold room for them, so steady play allocates nothing.
 struct SoundEffectState {
   std::unordered_map<std::wstring, audio_backend::ChunkPtr> cache;
-  std::set<std::wstring> requests;
-  std::unordered_map<std::wstring, int32_t> cooldown;
+  std::vector<std::wstring> requests;  // the first `requestCount` are this frame's, all distinct
+  size_t requestCount = 0;
+  std::vector<CoolingFile> cooldown;   // the first `coolingCount` are in their cool-down
+  size_t coolingCount = 0;
   bool silence = false;
   SoundEffectCounters counters;
   // Tracked sound: its channel, the channel's end count when it started, and whether it had
@@ -77,30 +88,57 @@ void SetSoundRequestObserver(std::function<void(const std::wstring&)> observer) 
   RequestObserver() = std::move(observer);
 }
 
-void PlaySoundByName(const std::wstring& soundName) {
+namespace {
+
+// The next free slot of `slots` (grown when all `used` are taken), holding a copy of `text`.
+std::wstring& TakeSlot(std::vector<std::wstring>& slots, size_t& used, const std::wstring& text) {
+  if (used == slots.size()) slots.emplace_back();
+  std::wstring& slot = slots[used++];
+  slot.assign(text);
+  return slot;
+}
+
+}  // namespace
+
+void PlaySoundByName(std::wstring_view soundName) {
   SoundEffectState& e = Effects();
   if (e.silence) return;
-  if (RequestObserver()) RequestObserver()(soundName);
+  if (RequestObserver()) RequestObserver()(std::wstring(soundName));
   const std::wstring* file = FindSoundFile(soundName);
   if (file == nullptr) return;
-  if (e.cooldown.count(*file) != 0) {
+  const auto coolingEnd = e.cooldown.begin() + std::ptrdiff_t(e.coolingCount);
+  if (std::find_if(e.cooldown.begin(), coolingEnd,
+                   [file](const CoolingFile& c) { return c.file == *file; }) != coolingEnd) {
     ++e.counters.refused;
     return;
   }
-  e.requests.insert(*file);
-  e.cooldown[*file] = kCooldownFlushes;
+  // A file outside its cool-down is not among this frame's requests either: a request starts it.
+  TakeSlot(e.requests, e.requestCount, *file);
+  if (e.coolingCount == e.cooldown.size()) e.cooldown.emplace_back();
+  CoolingFile& cooling = e.cooldown[e.coolingCount++];
+  cooling.file.assign(*file);
+  cooling.flushes = kCooldownFlushes;
   ++e.counters.requests;
 }
 
 void FlushSoundQueue() {
   SoundEffectState& e = Effects();
-  for (const std::wstring& file : e.requests) {
-    if (audio_backend::PlayChunk(GetSoundChunk(file), 0) >= 0) ++e.counters.played;
+  // In name order, as they always were played (sorting swaps strings, it does not copy them).
+  const auto requestsEnd = e.requests.begin() + std::ptrdiff_t(e.requestCount);
+  std::sort(e.requests.begin(), requestsEnd);
+  for (auto it = e.requests.begin(); it != requestsEnd; ++it) {
+    if (audio_backend::PlayChunk(GetSoundChunk(*it), 0) >= 0) ++e.counters.played;
   }
-  e.requests.clear();
-  for (auto it = e.cooldown.begin(); it != e.cooldown.end();) {
-    if (it->second > 0) --it->second;
-    it = it->second <= 0 ? e.cooldown.erase(it) : std::next(it);
+  e.requestCount = 0;
+  for (size_t i = 0; i < e.coolingCount;) {
+    CoolingFile& c = e.cooldown[i];
+    if (c.flushes > 0) --c.flushes;
+    if (c.flushes <= 0) {
+      // The last cooling slot takes this one's place; the emptied slot keeps its string's room.
+      std::swap(c, e.cooldown[--e.coolingCount]);
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -108,8 +146,8 @@ void SetSoundSilence(bool silent) { Effects().silence = silent; }
 bool SoundSilence() { return Effects().silence; }
 
 void ClearSoundRequests() {
-  Effects().requests.clear();
-  Effects().cooldown.clear();
+  Effects().requestCount = 0;
+  Effects().coolingCount = 0;
 }
 
 int32_t PlaySoundLooped(const std::wstring& soundName) {

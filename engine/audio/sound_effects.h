@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/pxt_synth.h"
 #include "platform/audio/audio_backend.h"
@@ -28,7 +29,7 @@ void ReleaseSoundChunks();
 
 // Queues a request (ignored while the silence flag is set, for names the sound table lacks, and
 // for files in their cool-down).
-void PlaySoundByName(const std::wstring& soundName);
+void PlaySoundByName(std::wstring_view soundName);
 // Plays each requested file once on a free channel, then counts the cool-downs down.
 void FlushSoundQueue();
 // Requests made while set are dropped (the silent pre-steps of a map layer).

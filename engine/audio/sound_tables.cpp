@@ -18,7 +18,7 @@ void AddDrumTableEntry(int32_t index, const std::wstring& drumName) {
   DrumTable().insert_or_assign(index, drumName);
 }
 
-const std::wstring* FindSoundFile(const std::wstring& soundName) {
+const std::wstring* FindSoundFile(std::wstring_view soundName) {
   const auto it = SoundTable().find(soundName);
   return it != SoundTable().end() ? &it->second : nullptr;
 }

@@ -4,10 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
-using SoundTableMap = std::unordered_map<std::wstring, std::wstring>;
+// Looked up by view as well as by string, so a name handed in as characters needs no copy.
+struct SoundNameHash {
+  using is_transparent = void;
+  size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
+};
+using SoundTableMap = std::unordered_map<std::wstring, std::wstring, SoundNameHash, std::equal_to<>>;
 using DrumTableMap = std::unordered_map<int32_t, std::wstring>;
 
 SoundTableMap& SoundTable();
@@ -17,4 +24,4 @@ DrumTableMap& DrumTable();
 void AddSoundTableEntry(const std::wstring& soundName, const std::wstring& soundFile);
 void AddDrumTableEntry(int32_t index, const std::wstring& drumName);
 // The file of a sound name, or null when the table lacks it.
-const std::wstring* FindSoundFile(const std::wstring& soundName);
+const std::wstring* FindSoundFile(std::wstring_view soundName);

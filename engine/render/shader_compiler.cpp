@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/render/shader_disk_cache.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -13,6 +14,7 @@
 namespace {
 
 std::atomic<uint64_t> g_compiles{0};
+std::atomic<uint64_t> g_diskAnswers{0};
 
 // Compiled code by file, stage symbols, entry and model. An entry serves while every file that
 // its compile read still holds the same text, so an edited shader or include is compiled anew.
@@ -59,8 +61,21 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
       return d3d11::kOk;
     }
   }
-  std::string messages;
+  // Then the disk: a start finds the code an earlier run compiled from the same text.
+  shader_cache::Key diskKey{nativePath, *macros, entry, model, std::string()};
+  const std::string folder = shader_cache::Folder();
+  std::ifstream in(nativePath, std::ios::binary);
+  const bool sourceRead = in && !folder.empty();
+  if (sourceRead) diskKey.source.assign(std::istreambuf_iterator<char>(in), {});
   d3d11::ShaderBlob blob;
+  if (sourceRead && shader_cache::Load(folder, diskKey, &blob)) {
+    ++g_diskAnswers;
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.blobs.insert_or_assign(key, blob);
+    *code = std::move(blob);
+    return d3d11::kOk;
+  }
+  std::string messages;
   ++g_compiles;
   d3d11::HRESULT r = d3d11::CompileHlslFile(nativePath, *macros, entry, model, &blob, &messages);
   if (d3d11::Failed(r)) {
@@ -69,6 +84,11 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
                             win32::FormatWide(L"%ls着色器编译错误", path), win32::MsgButtons::Ok,
                             win32::MsgIcon::Warning);
     return r;
+  }
+  // Kept on disk only when the compile read the text the key was made from (not a file that
+  // changed in between).
+  if (sourceRead && !blob.sources.empty() && blob.sources[0].text == diskKey.source) {
+    shader_cache::Store(folder, diskKey, blob);
   }
   {
     std::lock_guard<std::mutex> lock(cache.mutex);
@@ -79,3 +99,9 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
 }
 
 uint64_t ShaderCompileCount() { return g_compiles.load(); }
+uint64_t ShaderDiskCacheAnswers() { return g_diskAnswers.load(); }
+
+void ForgetCompiledShaders() {
+  std::lock_guard<std::mutex> lock(Cache().mutex);
+  Cache().blobs.clear();
+}

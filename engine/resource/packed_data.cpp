@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
@@ -113,14 +115,93 @@ PackedStatus UnpackPackedDataInPieces(const uint8_t* packed, size_t size,
   return PackedStatus::Ok;
 }
 
+namespace {
+
+// The compressor's working memory (about 270 KB at level 9), kept per thread between packs. Taken
+// fresh from the heap each time, blocks that large go back to the system on every free, so each
+// pack paid for hundreds of fresh pages; small packs (a save, a settings file) spent nearly all
+// their time there.
+class DeflateArena {
+ public:
+  static voidpf Alloc(voidpf opaque, uInt items, uInt size) {
+    auto* arena = static_cast<DeflateArena*>(opaque);
+    const size_t bytes = (size_t(items) * size + 15) & ~size_t(15);
+    arena->wanted_ += bytes;
+    if (arena->used_ + bytes <= arena->capacity_) {
+      void* p = arena->block_.get() + arena->used_;
+      arena->used_ += bytes;
+      return p;
+    }
+    return std::malloc(bytes);  // beyond the block: this once from the heap, a larger block next
+  }
+  static void Free(voidpf opaque, voidpf address) {
+    auto* arena = static_cast<DeflateArena*>(opaque);
+    const auto* p = static_cast<const unsigned char*>(address);
+    if (p < arena->block_.get() || p >= arena->block_.get() + arena->capacity_) std::free(address);
+  }
+  // After a stream ended: the block is free again, and large enough for the next stream.
+  void Reset() {
+    if (wanted_ > capacity_) {
+      block_ = std::make_unique<unsigned char[]>(wanted_);
+      capacity_ = wanted_;
+    }
+    used_ = 0;
+    wanted_ = 0;
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> block_;
+  size_t capacity_ = 0, used_ = 0, wanted_ = 0;
+};
+
+// compress2 at `level`, its stream byte for byte (the same deflate parameters), with the working
+// memory from the thread's arena.
+int CompressWithArena(Bytef* dest, uLongf* destLen, const Bytef* source, uLong sourceLen,
+                      int level) {
+  thread_local DeflateArena arena;
+  z_stream stream{};
+  stream.zalloc = DeflateArena::Alloc;
+  stream.zfree = DeflateArena::Free;
+  stream.opaque = &arena;
+  int rc = deflateInit(&stream, level);
+  if (rc != Z_OK) {
+    arena.Reset();
+    return rc;
+  }
+  const uInt most = static_cast<uInt>(-1);
+  uLong left = *destLen;
+  uLong sourceLeft = sourceLen;
+  stream.next_out = dest;
+  stream.avail_out = 0;
+  stream.next_in = const_cast<Bytef*>(source);
+  stream.avail_in = 0;
+  do {
+    if (stream.avail_out == 0) {
+      stream.avail_out = left > uLong(most) ? most : uInt(left);
+      left -= stream.avail_out;
+    }
+    if (stream.avail_in == 0) {
+      stream.avail_in = sourceLeft > uLong(most) ? most : uInt(sourceLeft);
+      sourceLeft -= stream.avail_in;
+    }
+    rc = deflate(&stream, sourceLeft ? Z_NO_FLUSH : Z_FINISH);
+  } while (rc == Z_OK);
+  *destLen = stream.total_out;
+  deflateEnd(&stream);
+  arena.Reset();
+  return rc == Z_STREAM_END ? Z_OK : rc;
+}
+
+}  // namespace
+
 bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
                  std::string* error) {
   const uLong bound = compressBound(static_cast<uLong>(size));
   packed.resize(kPackedHeaderSize + bound);
   WriteLength(packed.data(), size);
   uLongf written = bound;
-  const int rc = compress2(packed.data() + kPackedHeaderSize, &written,
-                           static_cast<const Bytef*>(payload), static_cast<uLong>(size), 9);
+  const int rc = CompressWithArena(packed.data() + kPackedHeaderSize, &written,
+                                   static_cast<const Bytef*>(payload), static_cast<uLong>(size), 9);
   if (rc != Z_OK) {
     packed.clear();
     SetError(error, "compression failed (zlib error " + std::to_string(rc) + ")");

@@ -5,7 +5,7 @@
 // Readers never trust the header: a length above kPackedPayloadCap or above
 // kMaxInflateRatio x the compressed size, a stream that does not inflate to Z_OK, or one that
 // inflates to another length is reported as damaged. Writers never truncate the old file
-// (win32::WriteFileReplacing). Thread: any; no shared state.
+// (win32::WriteFileReplacing). Thread: any (the compressor keeps its working memory per thread).
 #pragma once
 
 #include <cstdint>

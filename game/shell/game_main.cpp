@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/sound_effects.h"
@@ -27,6 +28,7 @@
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
 #include "platform/win32/game_controller.h"
+#include "platform/win32/heap.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
@@ -69,7 +71,8 @@ std::unique_ptr<win32::GameWindow> CreateGameWindow(shell::ShellFlags& flags,
 
 namespace shell {
 
-int GameMain(int argc, char** argv) {
+int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
+  win32::KeepHeapForReuse();
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and traces keep the decimal point
   const std::vector<std::wstring> words = ArgumentWords(argc, argv);
@@ -172,6 +175,14 @@ int GameMain(int argc, char** argv) {
                     s.currentLoop);
         std::fflush(stdout);
       });
+    };
+  }
+
+  if (watch) {
+    shell.beforePump = [scripted = std::move(shell.beforePump),
+                        watch = std::move(watch)](shell::GameShell& s) {
+      if (scripted) scripted(s);
+      watch(s);
     };
   }
 

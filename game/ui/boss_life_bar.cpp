@@ -150,7 +150,9 @@ void BossLifeBar::DrawLine(int32_t colour, float fill, bool front, const CachedT
 void BossLifeBar::Draw() {
   const std::shared_ptr<Entity> entity = target.lock();
   if (!entity || hpPerLine < 1 || renderer_ == nullptr || view_ == nullptr) return;
-  const CachedTexture* hp = LoadCachedImage(*renderer_, kBossSysPattern, L"bosshpbar", pictures_);
+  // Made once: a frame allocates nothing.
+  static const std::wstring kLifeSheet = L"bosshpbar", kDamageSheet = L"bossdmgbar";
+  const CachedTexture* hp = LoadCachedImage(*renderer_, kBossSysPattern, kLifeSheet, pictures_);
   if (hp == nullptr) return;
   const BossBarLines lines = Lines(entity->life, hpPerLine);
   DrawLine(lines.backColour, lines.backFill, false, *hp);
@@ -174,7 +176,7 @@ void BossLifeBar::Draw() {
   ++batches;
 
   const CachedTexture* damage =
-      LoadCachedImage(*renderer_, kBossSysPattern, L"bossdmgbar", pictures_);
+      LoadCachedImage(*renderer_, kBossSysPattern, kDamageSheet, pictures_);
   if (damage == nullptr) return;
   for (const BossDamageChunk& chunk : chunks) {
     if (chunk.alpha == 0) continue;

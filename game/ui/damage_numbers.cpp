@@ -115,8 +115,9 @@ void DamageNumbers::Quads(float alpha, std::vector<DamageQuad>& out) const {
 void DamageNumbers::Draw(float alpha) {
   if (renderer_ == nullptr) return;
   if (first.empty() && second.empty() && third.empty() && marks.empty()) return;
+  static const std::wstring kSheetName = L"dmgnum";  // made once: a frame allocates nothing
   const CachedTexture* sheet =
-      LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", L"dmgnum", sheet_);
+      LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", kSheetName, sheet_);
   if (sheet == nullptr) return;
   Quads(alpha, quads_);
   renderer_->BeginTexturedBatch(sheet->srv);

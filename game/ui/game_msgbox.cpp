@@ -1,6 +1,8 @@
 #include "game/ui/game_msgbox.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/audio/sound_effects.h"
 #include "engine/render/my_dx11_renderer.h"
@@ -35,6 +37,67 @@ PictureCache& FacePictures() {
 PictureCache& ScaledFacePictures() {
   static PictureCache cache;
   return cache;
+}
+
+// The blank pair of text targets that boxes share until they first type: a running game has a box
+// per game instance and per item-script game, and most never show text. Kept by weak references
+// (the boxes own them), per device and size.
+struct SharedBlankPair {
+  std::weak_ptr<d3d11::Device> device;
+  int32_t width = 0, height = 0;
+  std::weak_ptr<d3d11::Texture2D> texture[2];
+  std::weak_ptr<d3d11::ShaderResourceView> srv[2];
+  std::weak_ptr<d3d11::RenderTargetView> rtv[2];
+};
+std::vector<SharedBlankPair>& SharedBlankPairs() {
+  static std::vector<SharedBlankPair> pairs;
+  return pairs;
+}
+
+// The shared pair of `width` x `height` on the renderer's device, made (and cleared) when there is
+// none alive; false when it cannot be made.
+bool TakeSharedBlankPair(MyDX11Renderer& renderer, int32_t width, int32_t height,
+                         RenderTarget& first, RenderTarget& second) {
+  std::vector<SharedBlankPair>& pairs = SharedBlankPairs();
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    RenderTarget found[2];
+    bool alive = it->device.lock() != nullptr;
+    for (int i = 0; i < 2 && alive; ++i) {
+      found[i] = RenderTarget{it->texture[i].lock(), it->width, it->height, it->srv[i].lock(),
+                              it->rtv[i].lock()};
+      alive = found[i].texture && found[i].srv && found[i].rtv;
+    }
+    if (!alive) {
+      it = pairs.erase(it);
+      continue;
+    }
+    if (it->device.lock() == renderer.device && it->width == width && it->height == height) {
+      first = found[0];
+      second = found[1];
+      return true;
+    }
+    ++it;
+  }
+  first = second = RenderTarget{};
+  renderer.CreateRenderTarget(width, height, first, L"MsgboxText1");
+  renderer.CreateRenderTarget(width, height, second, L"MsgboxText2");
+  if (!renderer.device || !first.texture || !first.rtv || !second.texture || !second.rtv) {
+    first = second = RenderTarget{};
+    return false;
+  }
+  SharedBlankPair pair;
+  pair.device = renderer.device;
+  pair.width = width;
+  pair.height = height;
+  const RenderTarget* made[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    if (renderer.context) renderer.context->ClearRenderTargetView(*made[i]->rtv, {0, 0, 0, 0});
+    pair.texture[i] = made[i]->texture;
+    pair.srv[i] = made[i]->srv;
+    pair.rtv[i] = made[i]->rtv;
+  }
+  pairs.push_back(pair);
+  return true;
 }
 
 void UnbindPixelResources(MyDX11Renderer& r) {
@@ -181,13 +244,35 @@ void GameMsgbox::TypeStep() {
 void GameMsgbox::ClearTarget(MsgboxTextTarget& target, bool second) {
   if (renderer_ == nullptr || !renderer_->context || !target.Exists()) return;
   const bool debug = showDebug != nullptr && *showDebug != 0;
+  if (sharedTargets_) {
+    // The shared pair is blank already; the debug colours are this box's own.
+    if (!debug) return;
+    OwnTargets();
+    if (!target.Exists()) return;
+  }
   std::array<float, 4> rgba{0, 0, 0, 0};
   if (debug) rgba = second ? std::array<float, 4>{0, 0, 1, 0.5f} : std::array<float, 4>{1, 0, 0, 0.5f};
   UnbindPixelResources(*renderer_);
   renderer_->context->ClearRenderTargetView(*target.target.rtv, rgba);
 }
 
+void GameMsgbox::OwnTargets() {
+  sharedTargets_ = false;
+  if (renderer_ == nullptr) return;
+  const int32_t w = firstTarget.target.width, h = firstTarget.target.height;
+  UnbindPixelResources(*renderer_);
+  firstTarget.target = RenderTarget{};
+  secondTarget.target = RenderTarget{};
+  renderer_->CreateRenderTarget(w, h, firstTarget.target, L"MsgboxText1");
+  renderer_->CreateRenderTarget(w, h, secondTarget.target, L"MsgboxText2");
+  if (!firstTarget.Exists()) firstTarget.target = RenderTarget{};
+  if (!secondTarget.Exists()) secondTarget.target = RenderTarget{};
+  ClearTarget(firstTarget, false);
+  ClearTarget(secondTarget, true);
+}
+
 void GameMsgbox::TypeOne(wchar_t ch) {
+  if (sharedTargets_) OwnTargets();
   const float s = Scale();
   if (ch == L'\n') {
     for (MsgboxTextTarget* t : {&firstTarget, &secondTarget}) {
@@ -218,18 +303,11 @@ void GameMsgbox::TypeOne(wchar_t ch) {
   MsgboxTextTarget& target = typingIntoSecond ? secondTarget : firstTarget;
   float w = 0.0f;
   if (renderer_ != nullptr && renderer_->context && target.Exists()) {
-    std::shared_ptr<image::Font> font = FontFor(int(float(fontSize) * s), currentFont);
-    image::DecodedImage glyph;
-    const uint8_t rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
-    std::shared_ptr<d3d11::Texture2D> texture;
-    std::shared_ptr<d3d11::ShaderResourceView> view;
-    if (font && font->RenderCodePoint(char32_t(ch), rgba, &glyph) && glyph.width > 0 &&
-        glyph.height > 0 &&
-        renderer_->CreateTextureFromPixels(&texture, glyph.width, glyph.height,
-                                           glyph.pixels.data()) &&
-        d3d11::Succeeded(renderer_->CreateTextureView(texture, &view))) {
-      w = float(glyph.width);
-      const float h = float(glyph.height);
+    const CachedGlyph* glyph = GlyphFor(ch, int(float(fontSize) * s));
+    if (glyph != nullptr) {
+      const std::shared_ptr<d3d11::ShaderResourceView>& view = glyph->srv;
+      w = float(glyph->width);
+      const float h = float(glyph->height);
       const float x = target.penX, y = target.penY;
       const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer_->currentTarget;
       UnbindPixelResources(*renderer_);
@@ -248,6 +326,48 @@ void GameMsgbox::TypeOne(wchar_t ch) {
   if (!replaying && !instantText && !skipText && ch != L' ' && !TrackedSoundPlaying()) {
     if (PlayTrackedSound(soundName) >= 0) ++counters.sounds;
   }
+}
+
+const CachedGlyph* GameMsgbox::GlyphFor(wchar_t ch, int size) {
+  // Retyping (a resize, a long text shown at once) draws the same few glyphs again and again:
+  // each is rendered and uploaded once per font, size and colour.
+  // Keyed as FontFor picks the font (the pixel font at scale 1). Without the font cache every
+  // glyph opens its font, so nothing is kept either.
+  std::wstring keyFont = currentFont;
+  int keySize = size;
+  if (Scale() == 1.0f) {
+    const PixelFontSetting& pixel = GetConfigTables().pixelFont14;
+    keyFont = win32::Utf8ToWide(pixel.name);
+    keySize = pixel.size;
+  }
+  const uint32_t rgba = uint32_t(colour[0]) | uint32_t(colour[1]) << 8 | uint32_t(colour[2]) << 16 |
+                        uint32_t(colour[3]) << 24;
+  GlyphKey key{std::move(keyFont), keySize, rgba, ch};
+  if (!cacheFonts) glyphs_.clear();
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+    return it->second.srv ? &it->second : nullptr;
+  }
+  if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
+  CachedGlyph& cached = glyphs_[key];
+  std::shared_ptr<image::Font> font = FontFor(size, currentFont);
+  image::DecodedImage image;
+  const uint8_t bytes[4] = {colour[0], colour[1], colour[2], colour[3]};
+  std::shared_ptr<d3d11::Texture2D> texture;
+  std::shared_ptr<d3d11::ShaderResourceView> view;
+  if (font && font->RenderCodePoint(char32_t(ch), bytes, &image) && image.width > 0 &&
+      image.height > 0 &&
+      renderer_->CreateTextureFromPixels(&texture, image.width, image.height,
+                                         image.pixels.data()) &&
+      d3d11::Succeeded(renderer_->CreateTextureView(texture, &view))) {
+    cached.texture = std::move(texture);
+    cached.srv = std::move(view);
+    cached.width = image.width;
+    cached.height = image.height;
+    return &cached;
+  }
+  // A font that does not open is not kept: it is asked (and reported) again, as before.
+  if (!font) glyphs_.erase(key);
+  return nullptr;
 }
 
 std::shared_ptr<image::Font> GameMsgbox::FontFor(int size, const std::wstring& name) {
@@ -390,10 +510,9 @@ void GameMsgbox::RebuildTextures() {
     UnbindPixelResources(*renderer_);
     firstTarget.target = RenderTarget{};
     secondTarget.target = RenderTarget{};
-    renderer_->CreateRenderTarget(w, h, firstTarget.target, L"MsgboxText1");
-    renderer_->CreateRenderTarget(w, h, secondTarget.target, L"MsgboxText2");
-    if (!firstTarget.Exists()) firstTarget.target = RenderTarget{};
-    if (!secondTarget.Exists()) secondTarget.target = RenderTarget{};
+    // The shared blank pair until the box types (OwnTargets): a box made ready but never used
+    // costs no texture memory of its own, and a start makes two targets instead of two a box.
+    sharedTargets_ = TakeSharedBlankPair(*renderer_, w, h, firstTarget.target, secondTarget.target);
     ClearTarget(firstTarget, false);
     ClearTarget(secondTarget, true);
   }

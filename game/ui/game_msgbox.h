@@ -10,7 +10,8 @@
 //
 // With no renderer at all (a headless game) the box still types, holds and scrolls, with glyphs
 // of no size and nothing drawn. With a renderer, typing waits until both targets exist (the
-// first RebuildTextures).
+// first RebuildTextures). Until a box first types after a rebuild, its targets are a blank pair
+// shared by every such box of the same size; its first character gives it targets of its own.
 //
 // Thread: game thread only. The typing sound's "still playing" answer comes from the tracked
 // sound of engine/audio, safe against the audio thread's channel-finished hook.
@@ -21,8 +22,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
+#include "engine/render/glyph_cache.h"
 #include "engine/render/renderer_types.h"
 
 class Entity;
@@ -163,8 +166,13 @@ class GameMsgbox {
   bool ReadInput(uint32_t bits) const;
   void SetStyle(int which);
   void ClearTarget(MsgboxTextTarget& target, bool second);
+  // Replaces the shared blank pair by targets of the box's own, of the same size, cleared.
+  void OwnTargets();
   void ResetMetrics();
   std::shared_ptr<image::Font> FontFor(int size, const std::wstring& name);
+  // The glyph of `ch` in the current font and colour at `size`, rendered and uploaded on first
+  // use; null when it renders nothing.
+  const CachedGlyph* GlyphFor(wchar_t ch, int size);
   void DrawFrame();
   void DrawTextTargets(float alpha);
   void DrawFace(float alpha);
@@ -179,4 +187,17 @@ class GameMsgbox {
   std::weak_ptr<Entity>* player1Ref_ = nullptr;
   std::weak_ptr<Entity>* player2Ref_ = nullptr;
   std::map<std::pair<std::string, int>, std::shared_ptr<image::Font>> fonts_;
+  // The targets are the shared blank pair (nothing typed into them since the last rebuild).
+  bool sharedTargets_ = false;
+  struct GlyphKey {
+    std::wstring font;  // empty with the pixel font (scale 1)
+    int size = 0;       // 0 with the pixel font
+    uint32_t rgba = 0;
+    wchar_t ch = 0;
+    bool operator<(const GlyphKey& o) const {
+      return std::tie(font, size, rgba, ch) < std::tie(o.font, o.size, o.rgba, o.ch);
+    }
+  };
+  static constexpr size_t kMaxCachedGlyphs = 4096;  // then emptied: text of many colours or sizes
+  std::map<GlyphKey, CachedGlyph> glyphs_;
 };

@@ -31,6 +31,19 @@ void UiGameKey::Update() {
     controller = usesController();
   }
   const bool known = keyIndex >= 0 && keyIndex < kHudKeyActions;
+  // The HUD updates every prompt every frame while the bindings rarely change: the name and the
+  // animation are remade only for another binding, so a steady frame allocates nothing here.
+  auto unchanged = [&](int32_t a, int32_t b) {
+    return madeValid_ && madeController_ == controller && madeIndex_ == keyIndex &&
+           madeKey_[0] == a && madeKey_[1] == b;
+  };
+  auto remember = [&](int32_t a, int32_t b) {
+    madeValid_ = true;
+    madeController_ = controller;
+    madeIndex_ = keyIndex;
+    madeKey_[0] = a;
+    madeKey_[1] = b;
+  };
   if (controller) {
     auto bindings = second ? services->GetPlayer2ControllerBindings
                            : services->GetPlayer1ControllerBindings;
@@ -38,8 +51,13 @@ void UiGameKey::Update() {
     if (known && record != nullptr && services->GetControllerInputName != nullptr) {
       const auto* first = reinterpret_cast<const HudControllerBinding*>(
           reinterpret_cast<const char*>(record) + sizeof(void*));
-      services->GetControllerInputName(
-          &keyName, reinterpret_cast<const ControllerBinding*>(first + keyIndex));
+      const HudControllerBinding& binding = first[keyIndex];
+      if (unchanged(binding.kind, binding.index)) return;
+      services->GetControllerInputName(&keyName,
+                                       reinterpret_cast<const ControllerBinding*>(&binding));
+      remember(binding.kind, binding.index);
+    } else {
+      madeValid_ = false;
     }
     animation = L"joystick_" + keyName;
   } else {
@@ -47,7 +65,12 @@ void UiGameKey::Update() {
                            : services->GetPlayer1KeyboardBindings;
     KeyboardBindings* record = bindings != nullptr ? bindings() : nullptr;
     if (known && record != nullptr && services->GetKeyName != nullptr) {
-      services->GetKeyName(&keyName, reinterpret_cast<const int32_t*>(record)[keyIndex]);
+      const int32_t scancode = reinterpret_cast<const int32_t*>(record)[keyIndex];
+      if (unchanged(scancode, 0)) return;
+      services->GetKeyName(&keyName, scancode);
+      remember(scancode, 0);
+    } else {
+      madeValid_ = false;
     }
     animation = L"keyboard_" + keyName;
   }

@@ -22,12 +22,21 @@ class UiGameKey : public Entity {
   UiGameKey();
   ~UiGameKey() override;
   // Reads the binding of `keyIndex` and rebuilds the animation name. Without a service table
-  // nothing happens; a key index outside 0..19 keeps the last name.
+  // nothing happens; a key index outside 0..19 keeps the last name. The name is asked for again
+  // only when the binding read differs from the one the name was made from.
   void Update() override;
 
   int32_t playerIndex = 0;  // 0 = player 1, 1 = player 2
   int32_t keyIndex = 0;     // action 0..19 in input-word order
   std::wstring keyName;     // the last name read from the key configuration
+
+ private:
+  // The binding `keyName` and `animation` were made from: keyboard or controller, and the
+  // binding's words (scancode, or controller input kind and index).
+  bool madeValid_ = false;
+  bool madeController_ = false;
+  int32_t madeKey_[2] = {0, 0};
+  int32_t madeIndex_ = -1;
 };
 
 // An air bubble: animation "bubble_size0".."bubble_size3" of the sheet "ui", rising at 0.2 to

@@ -63,8 +63,9 @@ void PlayTimer::Quads(bool centred, std::vector<TimerQuad>& out) const {
 
 void PlayTimer::Draw(bool centred) {
   if (renderer_ == nullptr || !visible) return;
+  static const std::wstring kDigitSheet = L"dmgnum";  // made once: a frame allocates nothing
   const CachedTexture* sheet =
-      LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", L"dmgnum", sheet_);
+      LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", kDigitSheet, sheet_);
   if (sheet == nullptr) return;
   Quads(centred, quads_);
   renderer_->BeginTexturedBatch(sheet->srv);

@@ -160,7 +160,8 @@ void ScreenFade::Cells(std::vector<FadeQuad>& out) const {
 
 void ScreenFade::Draw() {
   if (renderer_ == nullptr || (!fadingIn && !fadingOut)) return;
-  const CachedTexture* sheet = LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", L"fade", sheet_);
+  static const std::wstring kFadeSheet = L"fade";  // made once: a frame allocates nothing
+  const CachedTexture* sheet = LoadCachedImage(*renderer_, L"./data/sys/%ls.webp", kFadeSheet, sheet_);
   if (sheet == nullptr) return;
   Cells(quads_);
   renderer_->BeginTexturedBatch(sheet->srv);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d11/present_pacer.h"
 #include "platform/d3d11/result.h"
 #include "platform/d3d11/shader_blob.h"
 
@@ -352,8 +353,11 @@ class DeviceContext {
 class SwapChain {
  public:
   std::shared_ptr<Texture2D> GetBuffer() const { return buffer_; }
-  // Presents (window) and waits for `syncInterval` vertical blanks (0: none).
+  // Presents (window) and waits for `syncInterval` vertical blanks (0: none). Where the driver's
+  // swap does not wait, presents are paced to the display's rate instead (PresentPacer).
   HRESULT Present(int syncInterval);
+  // Whether presents are being paced by the layer now (the driver was seen not to wait).
+  bool PacingPresents() const { return pacer_.Pacing(); }
   // Re-makes the back buffer at the new size (the old one is released).
   HRESULT ResizeBuffers(uint32_t width, uint32_t height);
   SDL_Window* Window() const { return window_; }
@@ -367,6 +371,8 @@ class SwapChain {
   std::shared_ptr<Texture2D> buffer_;
   std::shared_ptr<RenderTargetView> view_;
   int lastInterval_ = -1;
+  PresentPacer pacer_;
+  bool pacingAllowed_ = false;
 };
 
 // Makes a device, its immediate context and a swap chain with an R8G8B8A8_UNORM back buffer.

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/gl_context.h"
@@ -419,7 +421,19 @@ HRESULT SwapChain::Present(int syncInterval) {
   // Our frames keep row 0 at the top; the window's row 0 is at the bottom.
   glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!pacingAllowed_) {
+    SDL_GL_SwapWindow(window_);
+    return kOk;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
+  const double wait = pacer_.WaitBeforeSwap(seconds(Clock::now()), syncInterval);
+  if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  const Clock::time_point start = Clock::now();
   SDL_GL_SwapWindow(window_);
+  pacer_.SwapDone(seconds(start), seconds(Clock::now()), syncInterval);
   return kOk;
 }
 
@@ -444,6 +458,14 @@ HRESULT CreateDeviceAndSwapChain(SDL_Window* window, uint32_t width, uint32_t he
   auto chain = std::make_shared<SwapChain>();
   chain->device_ = d;
   chain->window_ = window;
+  if (window) {
+    chain->pacingAllowed_ = PresentPacingAllowed(SDL_GetCurrentVideoDriver());
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+      chain->pacer_.SetPeriod(1.0 / double(mode.refresh_rate));
+    }
+  }
   HRESULT r = chain->ResizeBuffers(width, height);
   if (Failed(r)) return r;
   *device = d;

@@ -1,6 +1,7 @@
 // HLSL -> SPIR-V (glslang) -> GLSL 4.30 (SPIRV-Cross), with the remapping that makes the GLSL
 // behave as the HLSL does under Direct3D: bindings per stage, varyings matched by semantic,
 // y flipped and depth range fixed in the vertex stage, format-less write-only images.
+#include <glslang/build_info.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
@@ -348,6 +349,19 @@ HRESULT CompileHlslFile(const std::string& utf8Path, const std::vector<ShaderMac
   out->stage = stage;
   out->sources = std::move(read);
   return CrossCompile(std::move(spirv), stage, out, messages);
+}
+
+// The remapping's revision: raise it whenever CrossCompile's output or the reflection changes.
+constexpr int kRemapRevision = 1;
+
+std::string HlslCompilerVersion() {
+  unsigned major = 0, minor = 0, patch = 0;
+  spvc_get_version(&major, &minor, &patch);
+  char text[160];
+  std::snprintf(text, sizeof text, "glslang %d.%d.%d%s; spirv-cross c-api %u.%u.%u; remap %d",
+                GLSLANG_VERSION_MAJOR, GLSLANG_VERSION_MINOR, GLSLANG_VERSION_PATCH,
+                GLSLANG_VERSION_FLAVOR, major, minor, patch, kRemapRevision);
+  return text;
 }
 
 }  // namespace d3d11

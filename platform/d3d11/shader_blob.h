@@ -73,4 +73,9 @@ HRESULT CompileHlslFile(const std::string& utf8Path, const std::vector<ShaderMac
                         const std::string& entry, const std::string& model, ShaderBlob* out,
                         std::string* messages);
 
+// Names the compiler CompileHlslFile runs: the front end's and the cross-compiler's versions and
+// the revision of this layer's remapping. Compiled code kept across runs is valid only for the
+// same text.
+std::string HlslCompilerVersion();
+
 }  // namespace d3d11

@@ -27,6 +27,8 @@ inline fs::path ScratchFolder() {
     for (const auto& entry : fs::directory_iterator(shaders))
       fs::copy_file(entry.path(), p / "data" / "shader" / entry.path().filename());
     fs::current_path(p);
+    // Compiled shaders are kept in the scratch folder's own cache, fresh for every run.
+    setenv("XDG_CACHE_HOME", (p / "cache").c_str(), 1);
     static const std::string* kept = new std::string(p.string());  // outlives the exit handler
     std::atexit([] {
       std::error_code ec;

@@ -1,6 +1,7 @@
 #include <cstddef>
 
 #include "engine/render/shader_compiler.h"
+#include "engine/render/shader_disk_cache.h"
 #include "platform/win32/message_box.h"
 #include "render_fixture.h"
 
@@ -97,6 +98,136 @@ TEST_F(RenderTest, EachShaderIsCompiledOncePerProcessUntilItsFilesChange) {
   EXPECT_TRUE(Failed(compile(pixel, &broken)));
   EXPECT_EQ(ShaderCompileCount(), beforeSecond + 2);
   EXPECT_EQ(boxes.Count(), 2u);
+}
+
+// The parts of compiled code the layer uses, equal.
+void ExpectSameCode(const ShaderBlob& a, const ShaderBlob& b, const char* what) {
+  EXPECT_EQ(a.stage, b.stage) << what;
+  EXPECT_EQ(a.glsl, b.glsl) << what;
+  ASSERT_EQ(a.sources.size(), b.sources.size()) << what;
+  for (size_t i = 0; i < a.sources.size(); ++i) {
+    EXPECT_EQ(a.sources[i].path, b.sources[i].path) << what;
+    EXPECT_EQ(a.sources[i].text, b.sources[i].text) << what;
+  }
+  ASSERT_EQ(a.inputs.size(), b.inputs.size()) << what;
+  for (size_t i = 0; i < a.inputs.size(); ++i) {
+    EXPECT_EQ(a.inputs[i].semantic, b.inputs[i].semantic) << what;
+    EXPECT_EQ(a.inputs[i].index, b.inputs[i].index) << what;
+    EXPECT_EQ(a.inputs[i].location, b.inputs[i].location) << what;
+  }
+  ASSERT_EQ(a.samplers.size(), b.samplers.size()) << what;
+  for (size_t i = 0; i < a.samplers.size(); ++i) {
+    EXPECT_EQ(a.samplers[i].texture, b.samplers[i].texture) << what;
+    EXPECT_EQ(a.samplers[i].sampler, b.samplers[i].sampler) << what;
+    EXPECT_EQ(a.samplers[i].unit, b.samplers[i].unit) << what;
+  }
+  ASSERT_EQ(a.cbuffers.size(), b.cbuffers.size()) << what;
+  for (size_t i = 0; i < a.cbuffers.size(); ++i) {
+    EXPECT_EQ(a.cbuffers[i].member, b.cbuffers[i].member) << what;
+    EXPECT_EQ(a.cbuffers[i].offset, b.cbuffers[i].offset) << what;
+  }
+  EXPECT_EQ(a.imageUnits, b.imageUnits) << what;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(RenderTest, CompiledShadersAreKeptOnDiskAndDamagedEntriesCompiledAgain) {
+  Renderer();
+  const std::string part = "float4 Tint() { return float4(0.25, 0.5, 0.75, 1); }\n";
+  WriteBytes("data/shader/disk_part.hlsli", std::vector<uint8_t>(part.begin(), part.end()));
+  const std::string main =
+      "#include \"disk_part.hlsli\"\n"
+      "Texture2D t : register(t0);\nSamplerState s : register(s0);\n"
+      "cbuffer Block : register(b1) { float4 Scale; };\n"
+      "float4 PSMain(float4 p : SV_Position, float2 uv : TEXCOORD0) : SV_Target {\n"
+      "  return t.Sample(s, uv) * Tint() * Scale;\n}\n";
+  WriteBytes("data/shader/disk.hlsl", std::vector<uint8_t>(main.begin(), main.end()));
+  const std::vector<ShaderMacro> macros = {{"PIXELSHADER", ""}};
+  const auto compile = [&macros](ShaderBlob* blob) {
+    ForgetCompiledShaders();
+    return CompileShaderFromFile(L"./data/shader/disk.hlsl", &macros, "PSMain", "ps_5_0", blob);
+  };
+  const shader_cache::Key key{"./data/shader/disk.hlsl", macros, "PSMain", "ps_5_0", main};
+  const fs::path entry = shader_cache::EntryPath(shader_cache::Folder(), key);
+  ASSERT_EQ(entry.parent_path(), ScratchFolder() / "cache" / "tazzo" / "shaders");
+
+  const uint64_t compiles = ShaderCompileCount(), answers = ShaderDiskCacheAnswers();
+  ShaderBlob first, fromDisk;
+  ASSERT_EQ(compile(&first), kOk);
+  EXPECT_EQ(ShaderCompileCount(), compiles + 1);
+  ASSERT_TRUE(fs::exists(entry));
+  ASSERT_EQ(compile(&fromDisk), kOk);
+  EXPECT_EQ(ShaderCompileCount(), compiles + 1) << "the second start reads the disk";
+  EXPECT_EQ(ShaderDiskCacheAnswers(), answers + 1);
+  ExpectSameCode(fromDisk, first, "from disk");
+  ASSERT_FALSE(first.samplers.empty());
+  ASSERT_FALSE(first.cbuffers.empty());
+
+  const std::vector<uint8_t> good = ReadBytes(entry);
+  ASSERT_GT(good.size(), 64u);
+  struct Damage {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Damage> damages = {
+      {"empty", {}},
+      {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
+      {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"a byte more", good},
+      {"a byte of the code flipped", good},
+      {"the checksum flipped", good},
+      {"another format", good},
+  };
+  damages[3].bytes.push_back(0);
+  damages[4].bytes[good.size() / 2] ^= 0x20;
+  damages[5].bytes[good.size() - 1] ^= 0x01;
+  damages[6].bytes[7] = '0';
+  for (const Damage& d : damages) {
+    WriteBytes(entry, d.bytes);
+    const uint64_t before = ShaderCompileCount();
+    ShaderBlob again;
+    ASSERT_EQ(compile(&again), kOk) << d.what;
+    EXPECT_EQ(ShaderCompileCount(), before + 1) << d.what;
+    ExpectSameCode(again, first, d.what);
+    EXPECT_EQ(ReadBytes(entry), good) << d.what << ": the entry is written anew";
+  }
+
+  // A stale entry: the include holds other text now, so the code is compiled from it.
+  const std::string edited = "float4 Tint() { return float4(1, 0, 0, 1); }\n";
+  WriteBytes("data/shader/disk_part.hlsli", std::vector<uint8_t>(edited.begin(), edited.end()));
+  const uint64_t before = ShaderCompileCount();
+  ShaderBlob changed;
+  ASSERT_EQ(compile(&changed), kOk);
+  EXPECT_EQ(ShaderCompileCount(), before + 1);
+  EXPECT_NE(changed.glsl, first.glsl);
+  EXPECT_EQ(changed.sources.back().text, edited);
+}
+
+TEST(ShaderCacheFolder, FollowsTheUsersCacheFolder) {
+  const char* savedCache = std::getenv("XDG_CACHE_HOME");
+  const std::string keptCache = savedCache ? savedCache : "";
+  const char* savedHome = std::getenv("HOME");
+  const std::string keptHome = savedHome ? savedHome : "";
+  struct Case {
+    const char* cache;  // null: unset
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/c", "/h", "/c/tazzo/shaders"},
+      {"", "/h", "/h/.cache/tazzo/shaders"},
+      {nullptr, "/h", "/h/.cache/tazzo/shaders"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    c.cache ? setenv("XDG_CACHE_HOME", c.cache, 1) : unsetenv("XDG_CACHE_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    EXPECT_EQ(shader_cache::Folder(), c.folder) << (c.cache ? c.cache : "unset");
+  }
+  savedCache ? setenv("XDG_CACHE_HOME", keptCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+  savedHome ? setenv("HOME", keptHome.c_str(), 1) : unsetenv("HOME");
 }
 
 TEST(FormatErrorText, DescribesKnownCodesAndNamesUnknownOnes) {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/resource/compressed_text.h"
 #include "engine/resource/packed_data.h"
@@ -216,4 +219,40 @@ TEST(CompressedText, Base64PaddingAndStops) {
   const std::string all("\x00\x01\xFE\xFF text", 9);
   EXPECT_EQ(EncodeBase64(reinterpret_cast<const uint8_t*>(all.data()), all.size()),
             "AAH+/yB0ZXh0");
+}
+
+// The packer's stream is compress2's at level 9, byte for byte, whatever the size, also when one
+// thread packs again and again (its working memory is kept between packs) and from other threads.
+TEST(PackedData, PackedStreamIsCompress2sAtLevelNine) {
+  std::vector<std::vector<uint8_t>> payloads = {{}, {'x'}};
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += "<ID x=\"" + std::to_string(i % 97) + "\"/>\n";
+  payloads.emplace_back(text.begin(), text.begin() + 4096);
+  payloads.emplace_back(text.begin(), text.end());
+  std::vector<uint8_t> noise(70000);
+  uint32_t state = 12345;
+  for (uint8_t& b : noise) b = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+  payloads.push_back(noise);
+  const auto expected = [](const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> out(compressBound(uLong(payload.size())));
+    uLongf n = out.size();
+    EXPECT_EQ(compress2(out.data(), &n, payload.data(), uLong(payload.size()), 9), Z_OK);
+    out.resize(n);
+    return out;
+  };
+  const auto check = [&] {
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& payload : payloads) {
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+        ASSERT_GE(packed.size(), kPackedHeaderSize);
+        EXPECT_EQ(std::vector<uint8_t>(packed.begin() + kPackedHeaderSize, packed.end()),
+                  expected(payload))
+            << payload.size() << " bytes, round " << round;
+      }
+    }
+  };
+  check();
+  std::thread other(check);
+  other.join();
 }

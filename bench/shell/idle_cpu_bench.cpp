@@ -1,0 +1,89 @@
+// The idle game's processor use: the game program started headless (offscreen video, dummy
+// audio) as "MapTest sample_room BF_mychar_quote 8 9" in a scratch folder that links the runnable
+// folder's data, left alone for three seconds (its start), then watched for three. The offscreen
+// driver's swap does not wait for any display, as a driver without vsync does not: `range(0)` is
+// the setting TAZZO_PRESENT_PACING (0: presents unpaced, the loop draws as fast as it can; 1:
+// paced to the display rate). Counters: the whole process's CPU (every thread: llvmpipe's and
+// SDL's too) and the main thread's, in percent of one core. Time: the watched wall time.
+// TAZZO_IDLE_PROGRAM names another game program to start (to compare builds).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// utime + stime of /proc/<pid>[/task/<tid>]/stat in seconds.
+double CpuSeconds(const std::string& statPath) {
+  std::ifstream in(statPath);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;
+  unsigned long long utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+void BM_IdleRoomCpu(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("tazzo_idle_bench_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_directory_symlink(fs::path(TAZZO_BENCH_RUN_DIR) / "data", dir / "data");
+  const std::string pacing = std::to_string(state.range(0));
+  double processPercent = 0.0, mainPercent = 0.0;
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("TAZZO_MSGBOX", "ok", 1);
+      setenv("TAZZO_PRESENT_PACING", pacing.c_str(), 1);
+      const char* other = std::getenv("TAZZO_IDLE_PROGRAM");
+      const std::string program =
+          other != nullptr && *other != '\0' ? other : std::string(TAZZO_BENCH_RUN_DIR) + "/tazzo";
+      execl(program.c_str(), program.c_str(), "MapTest", "sample_room", "BF_mychar_quote", "8",
+            "9", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string proc = "/proc/" + std::to_string(child);
+    const std::string mainTask = proc + "/task/" + std::to_string(child) + "/stat";
+    const double process0 = CpuSeconds(proc + "/stat"), main0 = CpuSeconds(mainTask);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double process1 = CpuSeconds(proc + "/stat"), main1 = CpuSeconds(mainTask);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (process1 <= 0.0) {
+      state.SkipWithError("the game did not run");
+      break;
+    }
+    state.SetIterationTime(wall);
+    processPercent += 100.0 * (process1 - process0) / wall;
+    mainPercent += 100.0 * (main1 - main0) / wall;
+  }
+  fs::remove_all(dir);
+  const double n = state.iterations() ? double(state.iterations()) : 1.0;
+  state.counters["process_cpu_pct"] = processPercent / n;
+  state.counters["main_thread_cpu_pct"] = mainPercent / n;
+}
+BENCHMARK(BM_IdleRoomCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+}  // namespace

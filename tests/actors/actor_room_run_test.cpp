@@ -8,72 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
-using program_run::NumberAfter;
+using program_run::Seen;
+using Update = program_run::TraceUpdate;
 
-struct Seen {
-  bool found = false;
-  double x = 0.0, y = 0.0;
-};
-
-// One update line of the trace.
-struct Update {
-  std::string line;
-
-  bool OnActorRoom() const { return line.find("\"map\": \"actor_room\"") != std::string::npos; }
-  // The main layer's entity of event `event` and type `type` ("" for any event).
-  Seen Entity(const std::string& event, const std::string& type) const {
-    Seen s;
-    const std::string key = event.empty()
-                                ? "\"type\": \"" + type + "\", "
-                                : "{\"event\": \"" + event + "\", \"type\": \"" + type + "\", ";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return s;
-    s.found = true;
-    s.x = NumberAfter(line, "\"x\": ", at);
-    s.y = NumberAfter(line, "\"y\": ", at);
-    return s;
-  }
-};
-
-class ActorRoomRun : public program_run::ProgramRunFixture {
- protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  void RunFromHall(const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys, "MapTest hall BF_mychar_quote 30 9", "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    const std::string trace = ReadFile("trace.json");
-    const size_t updatesAt = trace.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
-  }
-  int exitCode_ = -1;
-  std::string output_;
-  std::vector<Update> updates_;
-};
+class ActorRoomRun : public program_run::RoomRunFixture<> {};
 
 // Keys (scancodes): down 81 examines the door. King is made on tile (3, 9), at x 56, and walks
 // right at 1 px a frame until "normal" 60 frames later; the dragon, made on tile (34, 3), flies
 // at 2 px a frame to within 12 px of him; the hook, thrown from Kanpa on tile (33, 9), sits 29 px
 // left of and 8 px above Balrog once fastened, then vanishes.
 TEST_F(ActorRoomRun, TheArrivalSceneWalksFliesHooksAndDropsTheNote) {
-  RunFromHall("clock updates\n25 down 81\n28 up 81\n440 quit\n");
+  RunFrom("hall", 30, 9, "clock updates\n25 down 81\n28 up 81\n440 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 400u) << output_;
   size_t first = 0;
-  while (first < updates_.size() && !updates_[first].OnActorRoom()) ++first;
+  while (first < updates_.size() && !updates_[first].OnMap("actor_room")) ++first;
   ASSERT_LT(first, updates_.size());
 
   // King: made, walks right, stops after 60 frames and stays.

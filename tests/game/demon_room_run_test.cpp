@@ -8,87 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
-using program_run::NumberAfter;
-using program_run::TextAfter;
+using Update = program_run::TraceUpdate;
 
-// One update line of the trace.
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
-  // Player 1's position (the first member of the player list).
-  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
-  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
-  // The boss bar: its target's event name ("" for none) and line size.
-  std::string BossTarget() const { return TextAfter(line, "\"boss\": {\"target\": \""); }
-  double BossLine() const { return NumberAfter(line, "\"line\": ", line.find("\"boss\": ")); }
-  // The main-layer entity placed with event `event`: found, y, life.
-  bool Has(const std::string& event) const {
-    return line.find("{\"event\": \"" + event + "\", ") != std::string::npos;
-  }
-  double EntityNumber(const std::string& event, const std::string& key) const {
-    return NumberAfter(line, "\"" + key + "\": ", line.find("{\"event\": \"" + event + "\", "));
-  }
-  // How many main-layer entities have this type.
-  size_t Count(const std::string& type) const {
-    size_t n = 0;
-    for (size_t at = line.find("\"type\": \"" + type + "\""); at != std::string::npos;
-         at = line.find("\"type\": \"" + type + "\"", at + 1)) {
-      ++n;
-    }
-    return n;
-  }
-  bool Sounded(const std::string& name) const {
-    const size_t at = line.find("\"sounds\": [");
-    return at != std::string::npos &&
-           line.find("\"" + name + "\"", at) < line.find(']', at);
-  }
-  bool Global(const std::string& id) const {
-    return line.find("{\"id\": \"" + id + "\", ", line.find("\"party\": [")) != std::string::npos;
-  }
-};
-
-constexpr char kQuote[] = "BF_mychar_quote";
-
-class DemonRoomRun : public program_run::ProgramRunFixture {
- protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  // A map test with Quote on tile (column, row) of `map`.
-  void RunFrom(const std::string& map, int column, int row, const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys,
-            "MapTest " + map + " " + kQuote + " " + std::to_string(column) + " " +
-                std::to_string(row),
-            "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    trace_ = ReadFile("trace.json");
-    const size_t updatesAt = trace_.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace_.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
-  }
-  // The first update on `map` from `from` on (the update count when it never comes).
-  size_t FirstOn(const std::string& map, size_t from = 0) const {
-    size_t t = from;
-    while (t < updates_.size() && updates_[t].Map().find(map) == std::string::npos) ++t;
-    return t;
-  }
-
-  int exitCode_ = -1;
-  std::string output_, trace_;
-  std::vector<Update> updates_;
-};
+class DemonRoomRun : public program_run::RoomRunFixture<> {};
 
 // Keys (scancodes): right 79, left 80, down 81 (examine).
 // Quote examines the hall's door at column 6: the demon's room comes, Quote on tile (2, 15)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/image/image.h"
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
@@ -32,15 +32,13 @@ struct Member {
 using program_run::NumberAfter;
 using program_run::TextAfter;
 
-// One update line of the trace.
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
+// One update line of the trace, with the party room's own readers: the party's entries and the
+// player list's members.
+struct Update : program_run::TraceUpdate {
   bool QueueEmpty() const { return line.find("\"queue\": []") != std::string::npos; }
 
   // The global entity `id` of the party.
-  Placed Global(const std::string& id) const {
+  Placed GlobalEntity(const std::string& id) const {
     Placed p;
     const size_t party = line.find("\"party\": [");
     const size_t at = line.find("{\"id\": \"" + id + "\", ", party);
@@ -80,7 +78,7 @@ struct Update {
     }
     return members;
   }
-  bool Has(const std::string& type) const {
+  bool HasMember(const std::string& type) const {
     for (const Member& m : Members()) {
       if (m.type == type) return true;
     }
@@ -109,35 +107,20 @@ struct Update {
 constexpr char kQuote[] = "BF_mychar_quote";
 constexpr char kCurly[] = "BF_mychar_curly";
 
-class PartyRoomRun : public program_run::ProgramRunFixture {
+class PartyRoomRun : public program_run::RoomRunFixture<Update> {
  protected:
   void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    RoomRunFixture::SetUp();
+    if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir_ / "shots");
+    environment_ = "XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'";
   }
   // A map test with Quote on tile (column, 9) of the enemy room; F2 saves screenshots to "shots".
   void RunFromEnemyRoom(const std::string& keys, int column) {
-    const program_run::RunResult r =
-        Run(keys, "MapTest enemy_room " + std::string(kQuote) + " " + std::to_string(column) + " 9",
-            "TAZZO_TRACE=trace.json XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    trace_ = ReadFile("trace.json");
-    const size_t updatesAt = trace_.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace_.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
+    RunFrom("enemy_room", column, 9, keys);
   }
   // The first update on the party room (the update count when it never comes).
-  size_t FirstPartyRoomUpdate() const {
-    size_t t = 0;
-    while (t < updates_.size() && updates_[t].Map().find("party_room") == std::string::npos) ++t;
-    return t;
-  }
+  size_t FirstPartyRoomUpdate() const { return FirstOn("party_room"); }
 
   // The one screenshot of the run (empty when there is none or it does not decode).
   image::DecodedImage Screenshot() const {
@@ -153,10 +136,6 @@ class PartyRoomRun : public program_run::ProgramRunFixture {
     }
     return shot;
   }
-
-  int exitCode_ = -1;
-  std::string output_, trace_;
-  std::vector<Update> updates_;
 };
 
 // Tiles are 16 px; an entity stands on the centre of its tile: column c is at x 16 c + 8, and row
@@ -204,7 +183,7 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
   const size_t entered = FirstPartyRoomUpdate();
   ASSERT_LT(entered, 60u) << "the door never led to the party room";
   EXPECT_NE(u[entered - 1].Map().find("enemy_room"), std::string::npos) << u[entered - 1].line;
-  ASSERT_TRUE(u[entered].Has(kQuote)) << u[entered].line;
+  ASSERT_TRUE(u[entered].HasMember(kQuote)) << u[entered].line;
   EXPECT_EQ(u[entered].Of(kQuote).x, 16.0 * 2 + 8) << u[entered].line;
   EXPECT_EQ(u[entered].Of(kQuote).y, 152.0) << u[entered].line;
 
@@ -214,7 +193,7 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
   for (size_t t = entered; t < u.size(); ++t) {
     ASSERT_NE(u[t].Map().find("party_room"), std::string::npos) << u[t].line;
     for (const Guest& g : kGuests) {
-      const Placed p = u[t].Global(g.id);
+      const Placed p = u[t].GlobalEntity(g.id);
       ASSERT_TRUE(p.found) << g.id << ": " << u[t].line;
       ASSERT_EQ(p.type, g.type) << u[t].line;
       ASSERT_EQ(p.alive, 1) << g.id << ": " << u[t].line;
@@ -222,7 +201,7 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
       ASSERT_EQ(p.ai, 0) << g.id << ": " << u[t].line;
       ASSERT_EQ(p.x, 16.0 * g.column + 8) << g.id << ": " << u[t].line;
       ASSERT_EQ(p.y, 152.0) << g.id << ": " << u[t].line;
-      ASSERT_TRUE(u[t].Has(g.type)) << g.id << " is not in the player list: " << u[t].line;
+      ASSERT_TRUE(u[t].HasMember(g.type)) << g.id << " is not in the player list: " << u[t].line;
     }
   }
 
@@ -245,7 +224,7 @@ TEST_F(PartyRoomRun, TheDoorLeadsToTheGuestsAndCurlyRetracesQuote19UpdatesLate) 
   const std::string player1Id = TextAfter(u[joined].line, "\"slots\": [{\"id\": \"");
   EXPECT_EQ(u[joined].CurlyAi(), 1) << u[joined].line;
   EXPECT_EQ(u[joined].CurlyFollows(), player1Id) << u[joined].line;
-  ASSERT_TRUE(u[joined].Has(kCurly)) << u[joined].line;
+  ASSERT_TRUE(u[joined].HasMember(kCurly)) << u[joined].line;
   EXPECT_EQ(u[joined].Of(kCurly).x, 16.0 * 5 + 8) << u[joined].line;
 
   // The first update of her copy AI turns her half transparent (no event is queued then).
@@ -304,10 +283,10 @@ TEST_F(PartyRoomRun, TheLeftEndLeadsBackAndTheDoorInAgain) {
   EXPECT_EQ(u[back].Of(kQuote).x, 16.0 * 78 + 8) << u[back].line;
   EXPECT_EQ(u[back].Of(kQuote).y, 152.0) << u[back].line;
   EXPECT_TRUE(u[back].CurlyInParty()) << u[back].line;
-  EXPECT_TRUE(u[back].Has(kCurly)) << u[back].line;
+  EXPECT_TRUE(u[back].HasMember(kCurly)) << u[back].line;
   for (const Guest& g : kGuests) {
-    EXPECT_FALSE(u[back].Global(g.id).found) << g.id << ": " << u[back].line;
-    EXPECT_FALSE(u[back].Has(g.type)) << g.id << ": " << u[back].line;
+    EXPECT_FALSE(u[back].GlobalEntity(g.id).found) << g.id << ": " << u[back].line;
+    EXPECT_FALSE(u[back].HasMember(g.type)) << g.id << ": " << u[back].line;
   }
 
   size_t again = back;
@@ -316,7 +295,7 @@ TEST_F(PartyRoomRun, TheLeftEndLeadsBackAndTheDoorInAgain) {
   const Update& last = u.back();
   ASSERT_NE(last.Map().find("party_room"), std::string::npos) << last.line;
   for (const Guest& g : kGuests) {
-    const Placed p = last.Global(g.id);
+    const Placed p = last.GlobalEntity(g.id);
     ASSERT_TRUE(p.found) << g.id << ": " << last.line;
     EXPECT_EQ(p.x, 16.0 * g.column + 8) << g.id << ": " << last.line;
     EXPECT_EQ(p.hidden, 0) << g.id << ": " << last.line;

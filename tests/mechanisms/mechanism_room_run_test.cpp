@@ -8,37 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
 using program_run::NumberAfter;
 using program_run::TextAfter;
-
-// One update line of the trace.
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
-  // Player 1 (the first member of the player list and of the slots).
-  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
-  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
-  double PlayerLife() const { return NumberAfter(line, "\"life\": ", line.find("\"slots\": [")); }
-  // A main-layer entity found by its placement event, or by its type and x when it has none.
-  size_t At(const std::string& event) const {
-    return line.find("{\"event\": \"" + event + "\", ");
-  }
-  size_t AtTypeX(const std::string& type, int x) const {
-    return line.find("\"type\": \"" + type + "\", \"x\": " + std::to_string(x) + ", ");
-  }
-  double Y(size_t at) const {
-    return at == std::string::npos ? std::nan("") : NumberAfter(line, "\"y\": ", at);
-  }
-  bool Sounded(const std::string& name) const {
-    const size_t at = line.find("\"sounds\": [");
-    return at != std::string::npos && line.find("\"" + name + "\"", at) < line.find(']', at);
-  }
-};
+using Update = program_run::TraceUpdate;
 
 // One queued event of the trace: its update, name and trigger.
 struct Queued {
@@ -48,39 +24,24 @@ struct Queued {
 
 constexpr char kPlatform[] = "BF_movingplatform_ud";
 
-class MechanismRoomRun : public program_run::ProgramRunFixture {
+class MechanismRoomRun : public program_run::RoomRunFixture<> {
  protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  // A map test with `character` on tile (column, row) of `map`.
-  void RunFrom(const std::string& map, const std::string& character, int column, int row,
-               const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys,
-            "MapTest " + map + " " + character + " " + std::to_string(column) + " " +
-                std::to_string(row),
-            "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    trace_ = ReadFile("trace.json");
+  // A map test as the shared one, keeping the queued events of the trace too.
+  void RunFrom(const std::string& map, int column, int row, const std::string& keys,
+               const std::string& character = "BF_mychar_quote") {
+    RoomRunFixture::RunFrom(map, column, row, keys, character);
     std::istringstream in(trace_);
     std::string line;
     while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") == std::string::npos) continue;
-      if (line.find("\"playerList\": [") != std::string::npos) {
-        updates_.push_back({line});
-      } else if (line.find("\"trigger\": ") != std::string::npos) {
+      if (line.find("{\"n\": ") == std::string::npos ||
+          line.find("\"playerList\": [") != std::string::npos) {
+        continue;
+      }
+      if (line.find("\"trigger\": ") != std::string::npos) {
         queued_.push_back({int(NumberAfter(line, "{\"n\": ")), TextAfter(line, "\"event\": \""),
                            TextAfter(line, "\"trigger\": \"")});
       }
     }
-  }
-  size_t FirstOn(const std::string& map, size_t from = 0) const {
-    size_t t = from;
-    while (t < updates_.size() && updates_[t].Map().find(map) == std::string::npos) ++t;
-    return t;
   }
   std::vector<Queued> QueuedAs(const std::string& event) const {
     std::vector<Queued> found;
@@ -90,9 +51,6 @@ class MechanismRoomRun : public program_run::ProgramRunFixture {
     return found;
   }
 
-  int exitCode_ = -1;
-  std::string output_, trace_;
-  std::vector<Update> updates_;
   std::vector<Queued> queued_;
 };
 
@@ -100,7 +58,7 @@ class MechanismRoomRun : public program_run::ProgramRunFixture {
 // The hall's door at column 10 leads to the mechanism room, Quote on tile (2, 15) (x 40, y 248);
 // the spot at the room's left end leads back onto the door (x 168, y 152).
 TEST_F(MechanismRoomRun, TheHallDoorLeadsToTheRoomAndTheSpotBack) {
-  RunFrom("hall", "BF_mychar_quote", 10, 9,
+  RunFrom("hall", 10, 9,
           "clock updates\n"
           "25 down 81\n28 up 81\n"  // examine the door, once the light switch lit the hall
           "70 down 80\n82 up 80\n"  // left onto the spot at column 1
@@ -134,7 +92,7 @@ TEST_F(MechanismRoomRun, TheHallDoorLeadsToTheRoomAndTheSpotBack) {
 // arrives on the floor the same way. Quote rides on its top, 24 px above its centre (16 + 8),
 // both ways.
 TEST_F(MechanismRoomRun, QuoteRidesThePlatformToItsStopAndBack) {
-  RunFrom("mechanism_room", "BF_mychar_quote", 6, 13, "clock updates\n300 quit\n");
+  RunFrom("mechanism_room", 6, 13, "clock updates\n300 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 290u) << output_;
   const std::vector<Update>& u = updates_;
@@ -176,7 +134,7 @@ TEST_F(MechanismRoomRun, QuoteRidesThePlatformToItsStopAndBack) {
 // (tile (18, 15), at (296, 248)) "up" with 48, which moves it 1 px a frame for 48 frames and
 // stops it at y 200, where it stays.
 TEST_F(MechanismRoomRun, ACheckRaisesTheLiftBlock48Px) {
-  RunFrom("mechanism_room", "BF_mychar_quote", 16, 15,
+  RunFrom("mechanism_room", 16, 15,
           "clock updates\n"
           "25 down 81\n28 up 81\n"  // examine, once the light switch lit the room
           "130 quit\n");
@@ -204,7 +162,7 @@ TEST_F(MechanismRoomRun, ACheckRaisesTheLiftBlock48Px) {
 // Quote under the flagged platform is only pushed aside: the platform sinks to the floor, no
 // crush event is queued and his life stays 55.
 TEST_F(MechanismRoomRun, QuoteUnderASinkingPlatformOnlyTellsIt) {
-  RunFrom("mechanism_room", "BF_mychar_quote", 38, 15, "clock updates\n260 quit\n");
+  RunFrom("mechanism_room", 38, 15, "clock updates\n260 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 250u) << output_;
   const std::vector<Update>& u = updates_;
@@ -237,7 +195,7 @@ TEST_F(MechanismRoomRun, CurlySqueezedUnderASinkingPlatformDiesWithItsCrushEvent
     SCOPED_TRACE(r.name);
     updates_.clear();
     queued_.clear();
-    RunFrom("mechanism_room", "BF_mychar_curly", r.column, 15, "clock updates\n260 quit\n");
+    RunFrom("mechanism_room", r.column, 15, "clock updates\n260 quit\n", "BF_mychar_curly");
     ASSERT_EQ(exitCode_, 0) << output_;
     ASSERT_GT(updates_.size(), 250u) << output_;
     const std::vector<Update>& u = updates_;

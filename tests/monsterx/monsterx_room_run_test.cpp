@@ -8,71 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
-using program_run::NumberAfter;
-using program_run::TextAfter;
+using Update = program_run::TraceUpdate;
 
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
-  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
-  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
-  std::string BossTarget() const { return TextAfter(line, "\"boss\": {\"target\": \""); }
-  bool Has(const std::string& event) const {
-    return line.find("{\"event\": \"" + event + "\", ") != std::string::npos;
-  }
-  double EntityNumber(const std::string& event, const std::string& key) const {
-    return NumberAfter(line, "\"" + key + "\": ", line.find("{\"event\": \"" + event + "\", "));
-  }
-  // Unnamed main-layer entities (made by others, not placed) standing at (x, y).
-  bool HasUnnamedAt(double x, double y) const {
-    const std::string head = "{\"event\": \"\", \"type\": \"\", \"x\": ";
-    for (size_t at = line.find(head); at != std::string::npos; at = line.find(head, at + 1)) {
-      const double ex = NumberAfter(line, "\"x\": ", at);
-      const double ey = NumberAfter(line, "\"y\": ", at);
-      if (ex == x && ey == y) return true;
-    }
-    return false;
-  }
-};
-
-class MonsterXRoomRun : public program_run::ProgramRunFixture {
- protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  void RunFrom(const std::string& map, int column, int row, const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys,
-            "MapTest " + map + " BF_mychar_quote " + std::to_string(column) + " " +
-                std::to_string(row),
-            "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    trace_ = ReadFile("trace.json");
-    const size_t updatesAt = trace_.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace_.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
-  }
-  size_t FirstOn(const std::string& map, size_t from = 0) const {
-    size_t t = from;
-    while (t < updates_.size() && updates_[t].Map().find(map) == std::string::npos) ++t;
-    return t;
-  }
-
-  int exitCode_ = -1;
-  std::string output_, trace_;
-  std::vector<Update> updates_;
-};
+class MonsterXRoomRun : public program_run::RoomRunFixture<> {};
 
 }  // namespace
 

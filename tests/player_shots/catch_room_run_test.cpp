@@ -7,57 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
-using program_run::NumberAfter;
-using program_run::TextAfter;
+using Update = program_run::TraceUpdate;
 
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
-  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
-  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
-  bool HasCage() const { return line.find("{\"event\": \"Cage\", ") != std::string::npos; }
-  double Cage(const std::string& key) const {
-    return NumberAfter(line, "\"" + key + "\": ", line.find("{\"event\": \"Cage\", "));
-  }
-  bool Sounded(const std::string& name) const {
-    const size_t at = line.find("\"sounds\": [");
-    return at != std::string::npos && line.find("\"" + name + "\"", at) < line.find(']', at);
-  }
-};
-
-class CatchRoomRun : public program_run::ProgramRunFixture {
- protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  void RunFrom(const std::string& map, int column, int row, const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys,
-            "MapTest " + map + " BF_mychar_quote " + std::to_string(column) + " " +
-                std::to_string(row),
-            "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    trace_ = ReadFile("trace.json");
-    const size_t updatesAt = trace_.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace_.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
-  }
-
-  int exitCode_ = -1;
-  std::string output_, trace_;
-  std::vector<Update> updates_;
-};
+class CatchRoomRun : public program_run::RoomRunFixture<> {};
 
 // Keys (scancodes): right 79, left 80, down 81 (examine), X 27 (shoot).
 // Examining the hall's door at column 18 leads to the catching room, Quote on tile (2, 9).
@@ -71,7 +27,7 @@ TEST_F(CatchRoomRun, TheHallDoorAtColumnEighteenLeadsToTheCatchingRoom) {
   ASSERT_LT(entered, updates_.size());
   EXPECT_EQ(updates_[entered].PlayerX(), 16.0 * 2 + 8) << updates_[entered].line;
   EXPECT_EQ(updates_[entered].PlayerY(), 16.0 * 9 + 8) << updates_[entered].line;
-  EXPECT_TRUE(updates_[entered].HasCage());
+  EXPECT_TRUE(updates_[entered].Has("Cage"));
 }
 
 // Quote walks right from x 40 and stops near x 195. The cage hangs at (200, 40): it drops once he
@@ -87,13 +43,13 @@ TEST_F(CatchRoomRun, TheCageDropsOnQuoteHoldsHimAndHisShotsBreakIt) {
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 1050u) << output_;
   const std::vector<Update>& u = updates_;
-  ASSERT_TRUE(u[0].HasCage());
-  EXPECT_EQ(u[0].Cage("x"), 200.0);
-  EXPECT_EQ(u[0].Cage("y"), 40.0);
+  ASSERT_TRUE(u[0].Has("Cage"));
+  EXPECT_EQ(u[0].EntityNumber("Cage", "x"), 200.0);
+  EXPECT_EQ(u[0].EntityNumber("Cage", "y"), 40.0);
 
   // Sprung: the first update it has left y 40, with Quote below it within 24 px.
   size_t sprung = 0;
-  while (sprung < u.size() && u[sprung].Cage("y") == 40.0) ++sprung;
+  while (sprung < u.size() && u[sprung].EntityNumber("Cage", "y") == 40.0) ++sprung;
   ASSERT_LT(sprung, u.size());
   EXPECT_LE(std::abs(u[sprung].PlayerX() - 200.0), 24.0) << u[sprung].line;
 
@@ -101,24 +57,24 @@ TEST_F(CatchRoomRun, TheCageDropsOnQuoteHoldsHimAndHisShotsBreakIt) {
   size_t held = sprung;
   while (held < u.size() && !u[held].Sounded("BF_110")) ++held;
   ASSERT_LT(held, 185u);
-  EXPECT_LT(u[held].Cage("y"), 152.0) << u[held].line;
+  EXPECT_LT(u[held].EntityNumber("Cage", "y"), 152.0) << u[held].line;
 
   // Held until it breaks.
   size_t broken = held;
-  while (broken < u.size() && u[broken].HasCage()) ++broken;
+  while (broken < u.size() && u[broken].Has("Cage")) ++broken;
   ASSERT_LT(broken, 1000u) << "the cage never broke";
   EXPECT_TRUE(u[broken].Sounded("BF_071_little_crash") ||
               u[broken - 1].Sounded("BF_071_little_crash"));
   double life = 60.0;
   for (size_t t = held + 1; t < broken; ++t) {
     ASSERT_EQ(u[t].PlayerX(), 200.0) << u[t].line;
-    if (u[t].Cage("y") < 152.0) {
-      ASSERT_EQ(u[t].Cage("life"), 60.0) << u[t].line;  // no damage in the air
+    if (u[t].EntityNumber("Cage", "y") < 152.0) {
+      ASSERT_EQ(u[t].EntityNumber("Cage", "life"), 60.0) << u[t].line;  // no damage in the air
     }
-    ASSERT_LE(u[t].Cage("life"), life);
-    life = u[t].Cage("life");
+    ASSERT_LE(u[t].EntityNumber("Cage", "life"), life);
+    life = u[t].EntityNumber("Cage", "life");
   }
-  EXPECT_EQ(u[broken - 1].Cage("y"), 152.0);
+  EXPECT_EQ(u[broken - 1].EntityNumber("Cage", "y"), 152.0);
 
   // Free again: left takes him away from the cage's place.
   EXPECT_LT(u[1090].PlayerX(), 150.0) << u[1090].line;

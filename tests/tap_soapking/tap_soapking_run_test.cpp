@@ -8,74 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
-using program_run::NumberAfter;
-using program_run::TextAfter;
+using Update = program_run::TraceUpdate;
 
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
-  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
-  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
-  std::string BossTarget() const { return TextAfter(line, "\"boss\": {\"target\": \""); }
-  double BossLine() const { return NumberAfter(line, "\"line\": ", line.find("\"boss\": ")); }
-  bool Has(const std::string& event) const {
-    return line.find("{\"event\": \"" + event + "\", ") != std::string::npos;
-  }
-  double EntityNumber(const std::string& event, const std::string& key) const {
-    return NumberAfter(line, "\"" + key + "\": ", line.find("{\"event\": \"" + event + "\", "));
-  }
-  size_t Count(const std::string& type) const {
-    size_t n = 0;
-    for (size_t at = line.find("\"type\": \"" + type + "\""); at != std::string::npos;
-         at = line.find("\"type\": \"" + type + "\"", at + 1)) {
-      ++n;
-    }
-    return n;
-  }
-  bool Sounded(const std::string& name) const {
-    const size_t at = line.find("\"sounds\": [");
-    return at != std::string::npos && line.find("\"" + name + "\"", at) < line.find(']', at);
-  }
-};
-
-class TapSoapKingRun : public program_run::ProgramRunFixture {
- protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  void RunFrom(const std::string& map, int column, int row, const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys,
-            "MapTest " + map + " BF_mychar_quote " + std::to_string(column) + " " +
-                std::to_string(row),
-            "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    trace_ = ReadFile("trace.json");
-    const size_t updatesAt = trace_.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace_.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
-  }
-  size_t FirstOn(const std::string& map) const {
-    size_t t = 0;
-    while (t < updates_.size() && updates_[t].Map().find(map) == std::string::npos) ++t;
-    return t;
-  }
-
-  int exitCode_ = -1;
-  std::string output_, trace_;
-  std::vector<Update> updates_;
-};
+class TapSoapKingRun : public program_run::RoomRunFixture<> {};
 
 // Keys (scancodes): down 81 (examine).
 // Quote examines the hall's door at column 22: the arena comes, Quote on tile (2, 15) (x 40,

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tests/program_run.h"
@@ -104,8 +106,8 @@ struct TraceUpdate {
 };
 
 // Runs map tests and keeps what they left: `exitCode_`, `output_`, the whole trace in `trace_` and
-// its update lines, in order, in `updates_` (as `Update`, a TraceUpdate or a type made from one
-// by setting its `line`). `environment_`: extra "NAME=value" words for every run.
+// its update lines, in order, in `updates_` (as `Update`: a TraceUpdate, a type made from the
+// line's text, or one made empty whose `line` is then set). `environment_`: extra "NAME=value" words for every run.
 template <class Update = TraceUpdate>
 class RoomRunFixture : public ProgramRunFixture {
  protected:
@@ -130,9 +132,13 @@ class RoomRunFixture : public ProgramRunFixture {
     std::string line;
     while (std::getline(in, line)) {
       if (line.find("{\"n\": ") == std::string::npos) continue;
-      Update update;
-      update.line = line;
-      updates_.push_back(std::move(update));
+      if constexpr (std::is_constructible_v<Update, std::string>) {
+        updates_.emplace_back(line);
+      } else {
+        Update update;
+        update.line = line;
+        updates_.push_back(std::move(update));
+      }
     }
   }
   // The first update on `map` from `from` on (the update count when it never comes).

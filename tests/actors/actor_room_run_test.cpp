@@ -3,8 +3,6 @@
 // King and Curly walk in and stop, the sky dragon flies to King, Kanpa's hook fastens on Balrog
 // and vanishes, and a banknote falls.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

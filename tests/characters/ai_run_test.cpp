@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
@@ -83,35 +83,18 @@ struct Update {
 constexpr char kQuote[] = "BF_mychar_quote";
 constexpr char kCurly[] = "BF_mychar_curly";
 
-class AiRun : public program_run::ProgramRunFixture {
+class AiRun : public program_run::RoomRunFixture<Update> {
  protected:
   void SetUp() override {
     const char* extra = std::getenv("TAZZO_AI_DATA");
     ASSERT_NE(extra, nullptr);
     extraData_ = extra;
-    ProgramRunFixture::SetUp();
-    if (HasFatalFailure()) return;
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    RoomRunFixture::SetUp();
   }
-  void RunTrace(const std::string& map, const std::string& keys,
-                const std::string& start = "3 10") {
-    const program_run::RunResult r =
-        Run(keys, "MapTest " + map + " BF_mychar_quote " + start, "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    const std::string trace = ReadFile("trace.json");
-    const size_t updatesAt = trace.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.emplace_back(line);
-    }
+  // A map test with Quote on tile (column, row) of `map`.
+  void RunTrace(const std::string& map, const std::string& keys, int column = 3, int row = 10) {
+    RunFrom(map, column, row, keys);
   }
-
-  int exitCode_ = -1;
-  std::string output_;
-  std::vector<Update> updates_;
 };
 
 // Quote walks right, jumps (Z is also ok), presses the first skill key and attack (X is also
@@ -201,7 +184,7 @@ TEST_F(AiRun, TwoCopiesFollowingEachOtherLineUpBehindPlayer1) {
 // replays a jump. The partner must never drop into the pit (y 184), must end on the ledge (y 136)
 // within 24 px of player 1 (x 424) pressing nothing; its path is compared with the checked-in one.
 TEST_F(AiRun, ThePartnerCrossesTheGapAndClimbsTheLedgeAlongTheRoute) {
-  RunTrace("ai_route", "clock updates\n400 quit\n", "26 8");
+  RunTrace("ai_route", "clock updates\n400 quit\n", 26, 8);
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_EQ(updates_.size(), 400u) << output_;
   std::string path;
@@ -259,7 +242,7 @@ TEST_F(AiRun, RecordedWordsMakeThePartnerRetracePlayer1sPath) {
   ASSERT_LE(u1 + kWords, player.size());
 
   updates_.clear();
-  RunTrace("ai_retrace", "clock updates\n300 quit\n", "26 8");
+  RunTrace("ai_retrace", "clock updates\n300 quit\n", 26, 8);
   ASSERT_EQ(exitCode_, 0) << output_;
   const std::vector<Update>& partner = updates_;
   size_t v1 = 0;

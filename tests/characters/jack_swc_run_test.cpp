@@ -3,11 +3,10 @@
 // holds the attack key three times. Read back from the program's JSON trace.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
@@ -55,37 +54,21 @@ constexpr char kFormType[] = "\"BF_mychar_jackfish\"";
 constexpr char kCharge[] = "BF_AmBubbleBeamCharge";
 constexpr char kBeam[] = "BF_bubblebeam";
 
-class JackSwcRun : public program_run::ProgramRunFixture {
+class JackSwcRun : public program_run::RoomRunFixture<Update> {
  protected:
   void SetUp() override {
     const char* extra = std::getenv("TAZZO_JACK_DATA");
     ASSERT_NE(extra, nullptr);
     extraData_ = extra;
-    ProgramRunFixture::SetUp();
-    if (HasFatalFailure()) return;  // no scratch folder: write nothing into the current one
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    RoomRunFixture::SetUp();
   }
+  // A map test with Jack on tile (3, 2) of the pool; `queued_` is the trace before its updates.
   void RunTrace(const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys, "MapTest jack_swc BF_mychar_jack 3 2", "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    const std::string trace = ReadFile("trace.json");
-    const size_t updatesAt = trace.find("\"updates\"");
-    queued_ = trace.substr(0, updatesAt);
-    if (updatesAt == std::string::npos) return;
-    size_t at = updatesAt;
-    while ((at = trace.find("{\"n\": ", at)) != std::string::npos) {
-      const size_t end = trace.find('\n', at);
-      updates_.push_back({trace.substr(at, end - at)});
-      at = end;
-    }
+    RunFrom("jack_swc", 3, 2, keys, "BF_mychar_jack");
+    queued_ = trace_.substr(0, trace_.find("\"updates\""));
   }
 
-  int exitCode_ = -1;
-  std::string output_;
   std::string queued_;
-  std::vector<Update> updates_;
 };
 
 // The keys go by update: right (79) from the start until the swap is long done, then attack (27)

@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
@@ -47,30 +45,18 @@ constexpr char kJumpSound[] = "BF_015_quote_jump";
 constexpr double kStartX = 56.0;
 constexpr double kGroundY = 168.0;
 
-class QuoteRun : public program_run::ProgramRunFixture {
+class QuoteRun : public program_run::RoomRunFixture<Update> {
  protected:
   void SetUp() override {
     const char* extra = std::getenv("TAZZO_QUOTE_DATA");
     ASSERT_NE(extra, nullptr);
     extraData_ = extra;
-    ProgramRunFixture::SetUp();
-    if (HasFatalFailure()) return;  // no scratch folder: write nothing into the current one
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    RoomRunFixture::SetUp();
   }
+  // A map test with Quote on tile (3, 10) of `map`; `queued_` is the trace before its updates.
   void RunTrace(const std::string& keys, const std::string& map = "quote_check") {
-    const program_run::RunResult r =
-        Run(keys, "MapTest " + map + " BF_mychar_quote 3 10", "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    const std::string trace = ReadFile("trace.json");
-    const size_t updatesAt = trace.find("\"updates\"");
-    queued_ = trace.substr(0, updatesAt);
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
+    RunFrom(map, 3, 10, keys);
+    queued_ = trace_.substr(0, trace_.find("\"updates\""));
   }
   // The updates in which the event of that name was queued through "tCheck", in order.
   std::vector<long> QueuedAt(const std::string& event) const {
@@ -90,10 +76,7 @@ class QuoteRun : public program_run::ProgramRunFixture {
     return updates_.size();
   }
 
-  int exitCode_ = -1;
-  std::string output_;
   std::string queued_;
-  std::vector<Update> updates_;
 };
 
 // The keys go by update, 20 apart: the presses land in updates of their own, in this order.

@@ -4,8 +4,6 @@
 // pool's ledge the control core's room, whose arrival binds the bar to the core and boots it.
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -3,8 +3,6 @@
 // arrival binds the boss bar to the demon and starts its fight.
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

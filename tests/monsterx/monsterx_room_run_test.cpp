@@ -3,8 +3,6 @@
 // and starts its fight; the spot at the arena's left end leads back.
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -3,8 +3,6 @@
 // the arena's door at column 43 leads to the SoapKing's hall, whose arrival walks him in, binds
 // the boss bar and starts his fight.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // commanded through the container; the ground slide; unknown and nested occupant keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,47 @@ TEST(Cage, ACageInACageIsEmpty) {
   world.Run(10);
   EXPECT_EQ(inner->x, cage->x);
   EXPECT_EQ(inner->y, cage->y);
+}
+
+// On the editor canvas's slots (creation and spawning among them) both containers step 600 frames
+// with occupants of other kinds and the commands sent through them, without a crash or an event;
+// the occupants stay with them.
+TEST(ContainersOnTheCanvas, StepSixHundredFramesWithTheirOccupants) {
+  struct Case {
+    const wchar_t* key;
+    const wchar_t* arg;
+    const wchar_t* arg2;
+    const wchar_t* arg3;
+  };
+  const Case cases[] = {
+      {L"BF_cage", L"BF_king_animate", L"BF_helicopter", L""},
+      {L"BF_cage", L"BF_cage", L"BF_no_such_kind", L""},
+      {L"BF_fishtank", L"BF_jack_animate", L"transform_fish", L"float"},
+      {L"BF_fishtank", L"BF_fishhook", L"move_to_check_event_player", L"clear"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.key).size() + std::wstring(c.arg).size());
+    GateWorld world(kRoom);
+    world.UseCanvasTable();
+    auto box = world.Put({.key = c.key, .column = 9, .row = 3, .lr = true, .arg = c.arg,
+                          .arg2 = c.arg2, .arg3 = c.arg3, .event = L"E"});
+    ASSERT_TRUE(box);
+    for (int direction : {0, 1}) {
+      box->SetAction(0, direction);
+      for (const wchar_t* name : {L"walk", L"fly", L"landing", L"swim", L"normal"}) {
+        box->Command(name, direction);
+      }
+    }
+    world.Run(600);
+    EXPECT_TRUE(world.events.empty());
+    EXPECT_TRUE(std::isfinite(box->x) && std::isfinite(box->y));
+    EXPECT_EQ(box->y, 136.0f);  // fallen onto the floor
+    if (auto* cage = dynamic_cast<BF_Cage*>(box.get())) {
+      if (const auto first = cage->firstOccupant.lock()) {
+        EXPECT_EQ(first->x, box->x);
+      }
+    }
+  }
 }
 
 }  // namespace

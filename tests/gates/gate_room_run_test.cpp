@@ -168,7 +168,7 @@ TEST_F(GateRoomRun, TheArrivalSceneTheReleaseAndTheTorchesThatOpenTheDoor) {
   EXPECT_EQ(u[room + 99].Running(), "") << "the scene still runs";
 
   // The check on the arrival spot starts the release setter by "ANP": three releases at the
-  // setter (tile (6, 3): x 104, y 56), 60 updates apart.
+  // setter (tile (6, 3): x 104, y 56), 60 updates apart, the setter itself standing there.
   ASSERT_EQ(QueuedAs("StartRelease").size(), 1u);
   const int started = QueuedAs("StartRelease")[0].update;
   std::vector<int> releases;
@@ -176,8 +176,10 @@ TEST_F(GateRoomRun, TheArrivalSceneTheReleaseAndTheTorchesThatOpenTheDoor) {
     if (u[t].CountAt(104, 56) > u[t - 1].CountAt(104, 56)) releases.push_back(int(t));
   }
   ASSERT_EQ(releases.size(), 3u) << ::testing::PrintToString(releases);
-  EXPECT_GT(releases[0], started);
-  EXPECT_LE(releases[0], started + 61);
+  // The first after rand() % 61 updates (the generator's state depends on the chooser's clock),
+  // counted from the update that runs the event.
+  EXPECT_GE(releases[0], started);
+  EXPECT_LE(releases[0], started + 62);
   EXPECT_EQ(releases[1] - releases[0], 60);
   EXPECT_EQ(releases[2] - releases[1], 60);
 

@@ -1,7 +1,8 @@
 // The gate room at its busiest beside two players: 64 torch mechanisms (each with its torch and
 // two lights, relit by a hit whenever one goes out) watched by a torch trigger, and a release
-// setter keeping 50 entities out (one released each update, each gone 50 updates later), on the
-// enemy benchmarks' stage (a walled 120 x 24 room).
+// setter keeping 50 entities out (one released each update, each gone 50 updates later), and 20
+// cages holding two cut-scene actors each, on the enemy benchmarks' stage (a walled 120 x 24
+// room).
 //
 // GatesWorldStep: µs per world step; the counter allocs_per_step gives the heap allocations per
 // step (bench/common/allocation_counter.h): the released entity's creation and filing.
@@ -20,6 +21,7 @@ namespace {
 constexpr int kMapW = 120, kMapH = 24;
 constexpr int kTorches = 64;
 constexpr int kReleasedLifetime = 50;
+constexpr int kCages = 20;
 
 // A released entity that goes by itself after a fixed number of updates.
 class BenchReleased : public Entity {
@@ -46,6 +48,15 @@ struct GateStage : BenchStage {
           Place(L"BF_torch_mechanism", 2 + (i % 32) * 3, i < 32 ? 6 : 14)));
     }
     Place(L"BF_torch_trigger", 1, 1);
+    for (int i = 0; i < kCages; ++i) {
+      EntityLoad record;
+      record.name = L"BF_cage";
+      record.x = 4 + i * 5;
+      record.y = 22;
+      record.arg = L"BF_king_animate";
+      record.arg2 = L"BF_curly_animate";
+      res.CreateEntityFromRecord(record, &layer, &res.GetEntityLayer(layer));
+    }
     setter = std::static_pointer_cast<BF_SetNumNpc>(Place(L"BF_setnumnpc", 60, 20));
     for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, int>>{
              {L"set_npc_type", 0}, {L"bench_released", 0}, {L"set_npc_num", 2147483647},

@@ -11,6 +11,17 @@ function ToHall()
   TRA("hall", "FromMechanismRoom", 10, 9)
 end
 
+-- The door at column 12 leads to the gate room.
+function ToGateRoom()
+  FAO(5)
+  TRA("gate_room", "Arrive", 3, 15)
+end
+
+-- Back from the gate room, on the door.
+function FromGateRoom()
+  FAI(5)
+end
+
 -- Examining the spot left of the lift block raises it three tiles.
 function RaiseLift()
   ANP("Lift", "up", 48)

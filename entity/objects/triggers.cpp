@@ -145,23 +145,27 @@ BF_Torch_Mechanism::BF_Torch_Mechanism() {
 
 void BF_Torch_Mechanism::OnAdded(std::weak_ptr<Entity> self) {
   const std::shared_ptr<Entity> me = self.lock();
-  torch = std::make_shared<BF_Torch>();
-  glow = BF_PeLightFade::Create();
-  haze = BF_PeLightFade::Create();
-  haze->isLight = 0;
-  haze->tintColor = kHazeTint;
-  glow->animation = haze->animation = L"r5x5";
-  if (me) {
-    for (const std::shared_ptr<Entity>& child : {torch, glow, haze}) HostSpawn(me, child);
-  }
+  const std::shared_ptr<Entity> newTorch = std::make_shared<BF_Torch>();
+  const std::shared_ptr<Entity> newGlow = BF_PeLightFade::Create();
+  const std::shared_ptr<Entity> newHaze = BF_PeLightFade::Create();
+  newHaze->isLight = 0;
+  newHaze->tintColor = kHazeTint;
+  newGlow->animation = newHaze->animation = L"r5x5";
+  torch = newTorch;
+  glow = newGlow;
+  haze = newHaze;
+  // Kept only weakly: the layer owns the children, so without a host they simply lapse.
   PlaceChildren();
+  if (me) {
+    for (const std::shared_ptr<Entity>& child : {newTorch, newGlow, newHaze}) HostSpawn(me, child);
+  }
   Entity::OnAdded(std::move(self));
 }
 
 void BF_Torch_Mechanism::PlaceChildren() {
-  if (torch) PlaceAt(*torch, x, y + kTorchDrop);
-  for (Entity* light : {glow.get(), haze.get()}) {
-    if (light) PlaceAt(*light, x, y);
+  if (const std::shared_ptr<Entity> t = torch.lock()) PlaceAt(*t, x, y + kTorchDrop);
+  for (const std::weak_ptr<Entity>* ref : {&glow, &haze}) {
+    if (const std::shared_ptr<Entity> light = ref->lock()) PlaceAt(*light, x, y);
   }
 }
 
@@ -171,8 +175,8 @@ void BF_Torch_Mechanism::Update() {
   if (direction == 0 && burnTimer > 0) --burnTimer;
   const bool out = direction == 0 && burnTimer == 0;
   animation = out ? L"" : L"ls_fireplace";
-  for (Entity* light : {glow.get(), haze.get()}) {
-    if (light) light->hidden = out ? 1 : 0;
+  for (const std::weak_ptr<Entity>* ref : {&glow, &haze}) {
+    if (const std::shared_ptr<Entity> light = ref->lock()) light->hidden = out ? 1 : 0;
   }
   Entity::Update();
   PlaceChildren();
@@ -189,10 +193,8 @@ bool BF_Torch_Mechanism::TakeDamage(std::weak_ptr<Entity>, int damage, float, bo
 }
 
 void BF_Torch_Mechanism::Remove() {
-  if (torch) {
-    torch->Remove();
-    torch.reset();
-  }
+  if (const std::shared_ptr<Entity> t = torch.lock()) t->Remove();
+  torch.reset();
   alive = 0;
 }
 

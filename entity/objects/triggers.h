@@ -74,9 +74,10 @@ class BF_Torch_Mechanism : public Entity {
   bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int a,
                   float b, float c, int& dealt) override;
 
-  std::shared_ptr<Entity> torch;
-  std::shared_ptr<Entity> glow;
-  std::shared_ptr<Entity> haze;
+  // Its children, filed in the layer, which owns them.
+  std::weak_ptr<Entity> torch;
+  std::weak_ptr<Entity> glow;
+  std::weak_ptr<Entity> haze;
   int burnFrames = 180;
   int burnTimer = 0;
 

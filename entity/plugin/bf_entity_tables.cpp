@@ -1,6 +1,5 @@
 // The type keys of BF_Entity: the creator table behind GameCreateEntity and the palette list
-// behind GetEntityCount / GetEntityName. A family that builds a class replaces
-// CreatePlaceholderEntity on its key's row with the class's creator.
+// behind GetEntityCount / GetEntityName. Every key's row holds its class's creator.
 #include "entity/plugin/bf_entity_tables.h"
 
 #include "entity/bosses/bf_boss_arowana.h"
@@ -94,6 +93,7 @@
 #include "entity/objects/decorations.h"
 #include "entity/objects/disco_lights.h"
 #include "entity/objects/fans_water.h"
+#include "entity/objects/containers.h"
 #include "entity/objects/gates.h"
 #include "entity/objects/hazards.h"
 #include "entity/objects/mechanisms.h"
@@ -330,9 +330,9 @@ const EntityCreatorEntry EntityCreatorTable[kEntityCreatorCount] = {
     {L"BF_tapscissorsrain_locater", BF_TapScissorsRain_Locater::Create},
     {L"BF_lightningstrike", BF_LightningStrike::Create},
     {L"BF_lightningstrike_target", CreateLightningStrikeTarget},
-    {L"BF_cage", CreatePlaceholderEntity},
+    {L"BF_cage", Make<BF_Cage>},
     {L"BF_pushcart", Make<BF_Pushcart>},
-    {L"BF_fishtank", CreatePlaceholderEntity},
+    {L"BF_fishtank", Make<BF_FishTank>},
     {L"BF_helicopter", Make<BF_Helicopter>},
     {L"BF_bar_gaudicity", CreateSpriteProp<PropId::kBarGaudiCity>},
     {L"BF_shutter_big", Make<BF_ShutterBig>},

@@ -82,16 +82,22 @@ TEST(EntityRegistry, CreatesNewObjectsAndReleasesTheReplacedOne) {
   EXPECT_EQ(out, nullptr);
 }
 
-TEST(EntityRegistry, BossNullIsAPlainEntityOthersArePlaceholdersUntilBuilt) {
+TEST(EntityRegistry, BossNullIsAPlainEntityAndNoKeyMakesAPlaceholder) {
   const auto boss = Create(L"BF_boss_null");
   ASSERT_TRUE(boss);
   EXPECT_EQ(typeid(*boss), typeid(Entity));
   EXPECT_EQ(boss->life, 100);
   EXPECT_EQ(boss->maxLife, 100);
   EXPECT_FALSE(IsPlaceholderEntity(boss.get()));
-  const auto actor = Create(L"BF_cage");
-  EXPECT_TRUE(IsPlaceholderEntity(actor.get()));
-  EXPECT_EQ(actor->services, nullptr);  // created unplaced
-  EXPECT_TRUE(actor->load.name.empty());
+  const auto cage = Create(L"BF_cage");
+  ASSERT_TRUE(cage);
+  EXPECT_EQ(cage->services, nullptr);  // created unplaced
+  EXPECT_TRUE(cage->load.name.empty());
   EXPECT_FALSE(IsPlaceholderEntity(Create(L"BF_door").get()));
+  // Every key of the table has its own class.
+  for (const EntityCreatorEntry& entry : EntityCreatorTable) {
+    const auto e = Create(entry.key);
+    ASSERT_TRUE(e) << entry.key;
+    EXPECT_FALSE(IsPlaceholderEntity(e.get())) << entry.key;
+  }
 }

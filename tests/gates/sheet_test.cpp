@@ -1,4 +1,4 @@
-// Every picture the gates, triggers and movers show is in the sample sheet, with the pictures
+// Every picture the gates, triggers, movers and containers show is in the sample sheet, with the pictures
 // their code selects.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ TEST(GatesSheet, HoldsEveryAnimationWithItsPictures) {
       {L"ls_bubble_catcher_santa_l", 1},  {L"ls_bubble_catcher_santa_r", 1},
       {L"ls_fishfeed", 2},  // full and empty
       {L"am_fishhook_90", 1},
+      {L"ls_cage", 1},      {L"ls_fishtank", 1},
   };
   PidData sheet;
   ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));

@@ -243,13 +243,15 @@ TEST(TorchTrigger, FiresOnceWhenEveryTorchBurnsAtOnce) {
   world.Run(2);
   for (const auto& t : torches) {
     EXPECT_EQ(t->animation, L"");  // out
-    EXPECT_TRUE(t->glow->hidden && t->haze->hidden);
-    EXPECT_EQ(t->torch->y, t->y + 16.0f);
-    EXPECT_EQ(t->glow->x, t->x);
-    EXPECT_TRUE(t->glow->isLight);
-    EXPECT_FALSE(t->haze->isLight);
-    EXPECT_EQ(t->haze->tintColor, 0x100098FFu);
-    EXPECT_EQ(t->glow->animation, L"r5x5");
+    const auto glow = t->glow.lock(), haze = t->haze.lock(), torch = t->torch.lock();
+    ASSERT_TRUE(glow && haze && torch);
+    EXPECT_TRUE(glow->hidden && haze->hidden);
+    EXPECT_EQ(torch->y, t->y + 16.0f);
+    EXPECT_EQ(glow->x, t->x);
+    EXPECT_TRUE(glow->isLight);
+    EXPECT_FALSE(haze->isLight);
+    EXPECT_EQ(haze->tintColor, 0x100098FFu);
+    EXPECT_EQ(glow->animation, L"r5x5");
   }
   EXPECT_TRUE(hit(*torches[0]));
   EXPECT_EQ(world.SoundFrames(L"BF_070_expl_small").size(), 1u);
@@ -288,11 +290,12 @@ TEST(TorchTrigger, NeverFiresBesideAnEverBurningTorchAndRemovalKeepsTheLights) {
   EXPECT_TRUE(world.events.empty());
   EXPECT_EQ(lit->burnTimer, 0);
 
-  auto torch = plain->torch;
-  auto glow = plain->glow, haze = plain->haze;
+  auto torch = plain->torch.lock();
+  auto glow = plain->glow.lock(), haze = plain->haze.lock();
+  ASSERT_TRUE(torch && glow && haze);
   plain->Remove();
   EXPECT_FALSE(torch->alive);
-  EXPECT_FALSE(plain->torch);
+  EXPECT_TRUE(plain->torch.expired());
   world.Step();
   EXPECT_TRUE(glow->alive);
   EXPECT_TRUE(haze->alive);

@@ -7,6 +7,7 @@ function Arrive()
   ANP("swim_jack", "wander", 1)
   ANP("swim_santa", "show_gun", 0)
   ANP("actor_arowana", "float", 0)
+  ANP("actor_soapking", "show_crown", 0)
 end
 
 -- Examining the spot at column 19: the actors' scene. The puppy drops and lies, then walks;
@@ -42,6 +43,7 @@ function FishShow()
   ANP("actor_chako", "transform_fish", 1)
   ANP("actor_soapwalker", "walk", 1)
   ANP("actor_puu", "open_mouth", 0)
+  ANP("actor_soapking", "show_crown", 0)
   WAI(30)
   for _, who in ipairs({"actor_sue", "actor_toroko", "actor_chako"}) do
     ANP(who, "set_target", 0)

@@ -6,6 +6,8 @@ function Arrive()
   ANP("swim_jack", "show_gun", 1)
   ANP("swim_jack", "wander", 1)
   ANP("swim_santa", "show_gun", 0)
+  ANP("actor_arowana", "float", 0)
+  ANP("actor_soapking", "show_crown", 0)
 end
 
 -- Examining the spot at column 19: the actors' scene. The puppy drops and lies, then walks;
@@ -29,6 +31,36 @@ function SwimShow()
   ANP("swim_jack", "show_gun", 1)
   ANP("swim_jack", "wander", 1)
   ANP("swim_santa", "show_gun", 0)
+end
+
+-- Examining the spot at column 42: Sue, Toroko and Chako turn into fish, swim down into the pool
+-- to the arowana (about 240 updates) and leap out to the left, over the step, landing on their
+-- feet; meanwhile the soap walker walks and turns its back, Puu opens its mouth and the soap
+-- king walks a few steps; then everyone stands again.
+function FishShow()
+  ANP("actor_sue", "transform_fish", 1)
+  ANP("actor_toroko", "transform_fish", 1)
+  ANP("actor_chako", "transform_fish", 1)
+  ANP("actor_soapwalker", "walk", 1)
+  ANP("actor_puu", "open_mouth", 0)
+  ANP("actor_soapking", "show_crown", 0)
+  WAI(30)
+  for _, who in ipairs({"actor_sue", "actor_toroko", "actor_chako"}) do
+    ANP(who, "set_target", 0)
+    ANP(who, "actor_arowana", 0)
+    ANP(who, "swim_target", 1)
+  end
+  ANP("actor_soapwalker", "back", 0)
+  ANP("actor_soapking", "walk", 0)
+  WAI(60)
+  ANP("actor_soapking", "normal", 0)
+  WAI(190)
+  ANP("actor_sue", "big_jump", 0)
+  ANP("actor_toroko", "big_jump", 0)
+  ANP("actor_chako", "big_jump", 0)
+  WAI(360)
+  ANP("actor_soapwalker", "normal", 0)
+  ANP("actor_puu", "normal", 0)
 end
 
 -- The spot at the left end leads back to the hall's door.

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <lua.hpp>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "engine/audio/pxt_synth.h"
@@ -162,4 +167,40 @@ TEST(DataTableScripts, ShippedTablesNameSoundsThatExist) {
   EXPECT_FALSE(GetConfigTables().hqFont.empty());
   EXPECT_FALSE(GetConfigTables().faces.empty());
   std::filesystem::current_path(previous);
+}
+
+// Every sound name written literally in a play call or a sound field of the game's, the engine's
+// and the entities' sources is a row of the shipped sound table (a missing row plays nothing).
+TEST(DataTableScripts, EverySoundTheSourcesPlayIsInTheTable) {
+  const char* source = std::getenv("TAZZO_SOURCE_DIR");
+  const char* run = std::getenv("TAZZO_RUN_DIR");
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(run, nullptr);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(run);
+  ClearTables();
+  win32::MessageBoxCapture boxes;
+  EXPECT_TRUE(RunSoundTableScript());
+  std::filesystem::current_path(previous);
+  const std::regex played(
+      R"re((?:\b(?:HostPlaySound|HostPlaySoundLooped|PlaySound|PlaySoundByName|PlaySoundLooped|playSound)\s*\(\s*(?:[^,;()"]*,\s*)?|\b\w*[sS]ound\s*=\s*)L"([^"]+)")re");
+  std::set<std::string> names;
+  for (const char* floor : {"entity", "engine", "game"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(source) / floor)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.find("ound") == std::string::npos) continue;
+        for (std::sregex_iterator it(line.begin(), line.end(), played), end; it != end; ++it)
+          names.insert((*it)[1].str());
+      }
+    }
+  }
+  // The scan finds the plays it must: a skill's, the Tap's and the yes/no choice's.
+  for (const char* known : {"BF_106", "AMBlade", "YNJOk", "BF_109_critter_fly"})
+    EXPECT_EQ(names.count(known), 1u) << known;
+  for (const std::string& name : names)
+    EXPECT_EQ(SoundTable().count(win32::Utf8ToWide(name)), 1u) << name;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "engine/world/pid_data.h"
 #include "entity/framework/effects/effect_animations.h"
@@ -73,4 +77,28 @@ TEST(EffectsSheet, SampleSheetHoldsEveryAnimationWithItsFrames) {
       for (const PidFrame& frame : layer) EXPECT_TRUE(sheet.rects.count(frame.id)) << name;
     }
   }
+}
+
+// The sheet keeps the first animation of a name and the first rect of an id, so a second one in
+// the file is silently lost: every name and id stands once.
+TEST(EffectsSheet, SampleSheetNamesEachAnimationAndRectOnce) {
+  const char* root = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream in(std::string(root) + "/data/pid/BF_BrackenfellMod.pid.xml");
+  ASSERT_TRUE(in);
+  std::set<std::string> animations, rects;
+  std::string line;
+  const auto valueAfter = [&line](const std::string& key) {
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = at + key.size();
+    return line.substr(begin, line.find('"', begin) - begin);
+  };
+  while (std::getline(in, line)) {
+    const std::string name = valueAfter("<Animation Name=\"");
+    if (!name.empty()) EXPECT_TRUE(animations.insert(name).second) << "animation " << name;
+    const std::string id = valueAfter("<Rect id=\"");
+    if (!id.empty()) EXPECT_TRUE(rects.insert(id).second) << "rect " << id;
+  }
+  EXPECT_GT(animations.size(), 1000u);
 }

@@ -73,6 +73,7 @@ TEST_F(PuppyRoomRun, PuppiesMeetQuoteBehindTheHallsDoor) {
       "700 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 650u) << output_;
+  EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
   const std::vector<Update>& u = updates_;
   const size_t entered = FirstOn("puppy_room");
   ASSERT_LT(entered, 60u) << "the door never led to the puppies' room";

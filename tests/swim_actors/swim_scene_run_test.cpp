@@ -29,9 +29,10 @@ class SwimSceneRun : public program_run::ProgramRunFixture {
     ProgramRunFixture::SetUp();
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
-  void RunOnTheSpot(const std::string& keys) {
+  void RunOnTheSpot(const std::string& keys, int column = 19) {
     const program_run::RunResult r =
-        Run(keys, "MapTest puppy_room BF_mychar_quote 19 9", "TAZZO_TRACE=trace.json");
+        Run(keys, "MapTest puppy_room BF_mychar_quote " + std::to_string(column) + " 9",
+            "TAZZO_TRACE=trace.json");
     exitCode_ = r.exitCode;
     output_ = r.output;
     const std::string trace = ReadFile("trace.json");
@@ -57,6 +58,7 @@ TEST_F(SwimSceneRun, JackAndSantaSwimLeapAndLand) {
       "700 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 690u) << output_;
+  EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
   const std::vector<Update>& u = updates_;
   for (const char* event : {"swim_jack", "swim_santa", "actor_puppy"}) {
     ASSERT_TRUE(u.front().Has(event)) << event;
@@ -92,6 +94,44 @@ TEST_F(SwimSceneRun, JackAndSantaSwimLeapAndLand) {
   // Jack wanders again after the scene (turning every 60 updates, so a wall holds him at most
   // that long).
   EXPECT_NE(u.back().Number("swim_jack", "x"), u[560].Number("swim_jack", "x"));
+}
+
+// Beyond the step at column 39: examining the spot at column 42 turns Sue, Toroko and Chako
+// (columns 41, 43, 45) into fish that swim down into the pool (its water fills columns 52 to
+// 61 from y 160 down) to the arowana and leap out to the left, landing on their feet beyond
+// the step; the soap king (column 51) walks left 60 updates at 1 px an update and stops.
+TEST_F(SwimSceneRun, SueTorokoAndChakoSwimInThePoolAndLeapOut) {
+  RunOnTheSpot(
+      "clock updates\n"
+      "40 down 81\n43 up 81\n"
+      "700 quit\n",
+      42);
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 690u) << output_;
+  EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
+  const std::vector<Update>& u = updates_;
+  for (const char* event : {"actor_sue", "actor_toroko", "actor_chako", "actor_soapwalker",
+                            "actor_puu", "actor_soapking", "actor_arowana"}) {
+    ASSERT_TRUE(u.front().Has(event)) << event;
+  }
+  const double floorY = 160.0 - 8.0;
+  const double poolLeft = 16.0 * 52;
+  for (const auto& [event, column] :
+       {std::pair{"actor_sue", 41}, {"actor_toroko", 43}, {"actor_chako", 45}}) {
+    EXPECT_EQ(u.front().Number(event, "x"), 16.0 * column + 8) << event;
+    EXPECT_EQ(u.front().Number(event, "y"), floorY) << event;
+    bool swamInThePool = false;
+    for (const Update& t : u)
+      swamInThePool = swamInThePool ||
+                      (t.Number(event, "x") > poolLeft && t.Number(event, "y") > 160.0 + 16.0);
+    EXPECT_TRUE(swamInThePool) << event;
+    EXPECT_EQ(u.back().Number(event, "y"), floorY) << event << " " << u.back().line;
+    EXPECT_LT(u.back().Number(event, "x"), 16.0 * 39) << event << " " << u.back().line;
+  }
+  EXPECT_NEAR(u.back().Number("actor_soapking", "x"), 16.0 * 51 + 8 - 60.0, 2.0);
+  // The arowana stays in its pool.
+  EXPECT_GT(u.back().Number("actor_arowana", "x"), poolLeft);
+  EXPECT_GT(u.back().Number("actor_arowana", "y"), 160.0);
 }
 
 }  // namespace

@@ -96,9 +96,13 @@ TEST(EffectsSheet, SampleSheetNamesEachAnimationAndRectOnce) {
   };
   while (std::getline(in, line)) {
     const std::string name = valueAfter("<Animation Name=\"");
-    if (!name.empty()) EXPECT_TRUE(animations.insert(name).second) << "animation " << name;
+    if (!name.empty()) {
+      EXPECT_TRUE(animations.insert(name).second) << "animation " << name;
+    }
     const std::string id = valueAfter("<Rect id=\"");
-    if (!id.empty()) EXPECT_TRUE(rects.insert(id).second) << "rect " << id;
+    if (!id.empty()) {
+      EXPECT_TRUE(rects.insert(id).second) << "rect " << id;
+    }
   }
   EXPECT_GT(animations.size(), 1000u);
 }

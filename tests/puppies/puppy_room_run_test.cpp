@@ -3,65 +3,19 @@
 // barks are heard, the running puppy runs for good once Quote comes near, and the way back leads
 // onto the hall's door again.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/room_run.h"
 
 namespace {
 
 using program_run::NumberAfter;
-using program_run::TextAfter;
+using Update = program_run::TraceUpdate;
 
-struct Update {
-  std::string line;
-
-  std::string Map() const { return TextAfter(line, "\"map\": \""); }
-  double PlayerX() const { return NumberAfter(line, "\"x\": ", line.find("\"playerList\": [")); }
-  double PlayerY() const { return NumberAfter(line, "\"y\": ", line.find("\"playerList\": [")); }
-  bool Has(const std::string& event) const {
-    return line.find("{\"event\": \"" + event + "\", ") != std::string::npos;
-  }
-  double Number(const std::string& event, const std::string& key) const {
-    return NumberAfter(line, "\"" + key + "\": ", line.find("{\"event\": \"" + event + "\", "));
-  }
-  bool Sounded(const std::string& name) const {
-    const size_t at = line.find("\"sounds\": [");
-    return at != std::string::npos && line.find("\"" + name + "\"", at) < line.find(']', at);
-  }
-};
-
-class PuppyRoomRun : public program_run::ProgramRunFixture {
+class PuppyRoomRun : public program_run::RoomRunFixture<> {
  protected:
-  void SetUp() override {
-    ProgramRunFixture::SetUp();
-    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  }
-  void RunFromHallDoor(const std::string& keys) {
-    const program_run::RunResult r =
-        Run(keys, "MapTest hall BF_mychar_quote 34 9", "TAZZO_TRACE=trace.json");
-    exitCode_ = r.exitCode;
-    output_ = r.output;
-    const std::string trace = ReadFile("trace.json");
-    const size_t updatesAt = trace.find("\"updates\"");
-    if (updatesAt == std::string::npos) return;
-    std::istringstream in(trace.substr(updatesAt));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.find("{\"n\": ") != std::string::npos) updates_.push_back({line});
-    }
-  }
-  size_t FirstOn(const std::string& map, size_t from = 0) const {
-    size_t t = from;
-    while (t < updates_.size() && updates_[t].Map().find(map) == std::string::npos) ++t;
-    return t;
-  }
-
-  int exitCode_ = -1;
-  std::string output_;
-  std::vector<Update> updates_;
+  void RunFromHallDoor(const std::string& keys) { RunFrom("hall", 34, 9, keys); }
 };
 
 // Keys (scancodes): right 79, left 80, down 81 (examine).
@@ -87,12 +41,12 @@ TEST_F(PuppyRoomRun, PuppiesMeetQuoteBehindTheHallsDoor) {
   // On Quote's back: 4 px toward his back (he carries at no offset of his own), 10 px up.
   bool barked = false;
   for (size_t t = entered + 1; t < u.size(); ++t) {
-    const double back = u[t].Number("carried_puppy", "lr") == 0 ? 4.0 : -4.0;
+    const double back = u[t].EntityNumber("carried_puppy", "lr") == 0 ? 4.0 : -4.0;
     // The trace writes six significant digits; the previous position rides along too.
     const double quotePrevX = NumberAfter(u[t].line, "\"px\": ", u[t].line.find("\"slots\": ["));
-    ASSERT_NEAR(u[t].Number("carried_puppy", "x"), u[t].PlayerX() + back, 0.01) << u[t].line;
-    ASSERT_NEAR(u[t].Number("carried_puppy", "px"), quotePrevX + back, 0.01) << u[t].line;
-    ASSERT_NEAR(u[t].Number("carried_puppy", "y"), u[t].PlayerY() - 10.0, 0.01) << u[t].line;
+    ASSERT_NEAR(u[t].EntityNumber("carried_puppy", "x"), u[t].PlayerX() + back, 0.01) << u[t].line;
+    ASSERT_NEAR(u[t].EntityNumber("carried_puppy", "px"), quotePrevX + back, 0.01) << u[t].line;
+    ASSERT_NEAR(u[t].EntityNumber("carried_puppy", "y"), u[t].PlayerY() - 10.0, 0.01) << u[t].line;
     barked = barked || u[t].Sounded("BF_105_puppy_bark");
   }
   EXPECT_TRUE(barked);
@@ -100,17 +54,17 @@ TEST_F(PuppyRoomRun, PuppiesMeetQuoteBehindTheHallsDoor) {
   // The running puppy stays put until Quote comes within 32 px, then never stops.
   const double placedX = 16.0 * 30 + 8;
   size_t started = entered;
-  while (started < u.size() && u[started].Number("running_puppy", "x") == placedX) ++started;
+  while (started < u.size() && u[started].EntityNumber("running_puppy", "x") == placedX) ++started;
   ASSERT_LT(started, u.size()) << "the running puppy never ran";
   EXPECT_LT(std::fabs(u[started - 1].PlayerX() - placedX), 32.0 + 3.0) << u[started - 1].line;
   for (size_t t = started + 1; t < u.size(); ++t) {
-    ASSERT_NE(u[t].Number("running_puppy", "x"), u[t - 1].Number("running_puppy", "x"))
+    ASSERT_NE(u[t].EntityNumber("running_puppy", "x"), u[t - 1].EntityNumber("running_puppy", "x"))
         << u[t].line;
   }
   // The sitting, sleeping and barking puppies and the villager never move.
   for (const auto& [event, column] : {std::pair{"sitting_puppy", 16}, {"sleeping_puppy", 22},
                                       {"barking_puppy", 10}, {"sea_villager", 35}}) {
-    EXPECT_EQ(u.back().Number(event, "x"), 16.0 * column + 8) << event;
+    EXPECT_EQ(u.back().EntityNumber(event, "x"), 16.0 * column + 8) << event;
   }
 }
 

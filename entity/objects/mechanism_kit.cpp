@@ -67,3 +67,25 @@ void MakeSolidBody(Entity& object) {
   object.collision.solidToPlayers = 1;
   object.collision.solid = 1;
 }
+
+void ApplySlide(Entity& e, int state, float speed) {
+  switch (state) {
+    case 0:
+      e.vx = e.vy = 0.0f;
+      break;
+    case 1:
+      e.vy = -speed;
+      break;
+    case 2:
+      e.vy = speed;
+      break;
+    case 3:
+      e.vx = -speed;
+      break;
+    case 4:
+      e.vx = speed;
+      break;
+    default:
+      break;
+  }
+}

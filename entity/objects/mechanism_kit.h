@@ -30,6 +30,11 @@ void StepRumble(Entity& source, int& tickCount, int quakeFrames = 20);
 // the previous position each grow by 8.
 void ShiftOntoFourTiles(Entity& object);
 
+// The moving states of the scripted sliders (lift block, shutter, camera point, helicopter): 1 up,
+// 2 down, 3 left, 4 right set only their own axis to `speed`; 0 halts both axes; any other state
+// leaves the velocity as it is.
+void ApplySlide(Entity& e, int state, float speed);
+
 // Sets the four flags that make an object a solid body: collides with tiles, is blocked by solids,
 // blocks players and blocks every entity that solids block.
 void MakeSolidBody(Entity& object);

@@ -7,6 +7,7 @@
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
+#include "entity/objects/mechanism_kit.h"
 #include "entity/objects/prop_kit.h"
 #include "platform/win32/crt_rand.h"
 
@@ -27,29 +28,6 @@ constexpr float kDegree = 0.017453292f;
 
 // Input-word bits the hook steers by.
 constexpr uint32_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
-
-// Velocity toward the target by a moving state: 0 halts both axes, 1..4 set one axis.
-void ApplyGlide(Entity& e, int state, float speed) {
-  switch (state) {
-    case 0:
-      e.vx = e.vy = 0.0f;
-      break;
-    case 1:
-      e.vy = -speed;
-      break;
-    case 2:
-      e.vy = speed;
-      break;
-    case 3:
-      e.vx = -speed;
-      break;
-    case 4:
-      e.vx = speed;
-      break;
-    default:
-      break;
-  }
-}
 
 float Toward(float v, float position, float home, float pull, float limit) {
   if (position > home) v -= pull;
@@ -82,7 +60,7 @@ void BF_Camera::SetAction(int action, int) {
 }
 
 void BF_Camera::Update() {
-  ApplyGlide(*this, moveState, speed);
+  ApplySlide(*this, moveState, speed);
   Entity::Update();
 }
 

@@ -18,30 +18,6 @@ constexpr int kArrivalQuakeFrames = 10;
 constexpr int kShutterQuakeFrames = 20;
 constexpr float kShutterJump = 32.0f;
 
-// The moving states of the lift block and shutter: 1 up, 2 down, 3 left, 4 right; 0 halts both
-// axes; a moving state sets only its own axis.
-void ApplySlide(Entity& e, int state, float speed) {
-  switch (state) {
-    case 0:
-      e.vx = e.vy = 0.0f;
-      break;
-    case 1:
-      e.vy = -speed;
-      break;
-    case 2:
-      e.vy = speed;
-      break;
-    case 3:
-      e.vx = -speed;
-      break;
-    case 4:
-      e.vx = speed;
-      break;
-    default:
-      break;
-  }
-}
-
 // The named commands both script-driven blocks share, with the state each selects; -1 for any
 // other name.
 int SlideState(const std::wstring& name) {

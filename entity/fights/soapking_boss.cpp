@@ -158,10 +158,10 @@ void BF_Boss_SoapKing::BubbleAt(const std::shared_ptr<Entity>& player) {
 
 void BF_Boss_SoapKing::SummonFrontWall() {
   if (wallQueue.empty()) return;
-  const WallSpec spec = wallQueue.front();
+  const WallOrder order = wallQueue.front();
   wallQueue.pop_front();
-  SpawnPressWall(weak_from_this().lock(), spec.x, spec.y, spec.buildAngle, spec.pieces,
-                 spec.launchAngle);
+  SpawnPressWall(weak_from_this().lock(), order.x, order.y, order.buildAngle, order.pieces,
+                 order.launchAngle);
 }
 
 void BF_Boss_SoapKing::Step() {

@@ -30,7 +30,7 @@ class BF_Boss_SoapKing : public ActionEntity {
   static constexpr int kFallen = 100;
   static constexpr int kDefeatedPose = 101;
 
-  struct WallSpec {
+  struct WallOrder {
     float x, y, buildAngle;
     int pieces;
     float launchAngle;
@@ -55,7 +55,7 @@ class BF_Boss_SoapKing : public ActionEntity {
   std::weak_ptr<BF_Boss_SoapKingMagicFloor_FloatFloor> floatFloor;
   bool ridingFloor = false;
   float homeY = 0.0f;
-  std::deque<WallSpec> wallQueue;
+  std::deque<WallOrder> wallQueue;
   int strikesLeft = 0;
   int flashCounter = 0;
   bool flashing = false;

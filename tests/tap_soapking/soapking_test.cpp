@@ -160,7 +160,7 @@ TEST(SoapKing, TheCycleQueuesFourteenPressWalls) {
     EXPECT_EQ(s.pieces, 5);
     EXPECT_EQ(s.launchAngle, 90.0f);
   }
-  // Then a spell pose, and 30 frames on the front spec becomes a press wall, every 41 frames.
+  // Then a spell pose, and 30 frames on the front order becomes a press wall, every 41 frames.
   r.w.Run(1 + 30);
   const auto walls = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor_PressWall>();
   ASSERT_EQ(walls.size(), 1u);

@@ -52,3 +52,18 @@ function(tazzo_use_test_pch target)
     target_precompile_headers(${target} REUSE_FROM tazzo_test_pch)
   endif()
 endfunction()
+
+# TAZZO_TEST_UNITY: the test programs are unity builds (tazzo_add_test): up to
+# TAZZO_TEST_UNITY_BATCH test files of a program compile as one translation unit, which parses the
+# project's headers they share once instead of once per file, the biggest part of the tests' build.
+# Local helpers of the files of one program (anonymous namespaces, static functions, fixtures,
+# `using` declarations and macros) therefore must not clash; a file that cannot join is named
+# by tazzo_test_alone(<file>...) in its folder's CMakeLists.txt and compiled on its own.
+option(TAZZO_TEST_UNITY "Unity builds for the test programs" ON)
+set(TAZZO_TEST_UNITY_BATCH 16 CACHE STRING "Test files per translation unit of a test program's unity build")
+
+# tazzo_test_alone(<source>...): these test files of the current folder are compiled one by one,
+# outside their program's unity build.
+function(tazzo_test_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

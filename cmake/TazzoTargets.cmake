@@ -8,9 +8,16 @@ function(tazzo_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   tazzo_use_test_pch(${name})
-  # Test files are compiled one by one: their local helpers often share names.
+  # Unity build (TAZZO_TEST_UNITY, cmake/BuildSpeed.cmake): the test files of one program are
+  # compiled TAZZO_TEST_UNITY_BATCH at a time as one translation unit, so their local helpers
+  # must not share names (tazzo_test_alone for a file that cannot join).
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                           UNITY_BUILD OFF)
+                                           UNITY_BUILD ${TAZZO_TEST_UNITY}
+                                           UNITY_BUILD_BATCH_SIZE ${TAZZO_TEST_UNITY_BATCH})
+  if(TAZZO_TEST_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns about a fixture in an anonymous namespace once its file is included in another.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endif()

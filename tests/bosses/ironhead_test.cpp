@@ -24,14 +24,14 @@ std::vector<std::string> WaterRoom() {
   return rows;
 }
 
-class CommandRecorder : public Entity {
+class IronheadCommandRecorder : public Entity {
  public:
   void Command(const std::wstring& name, int value) override { ++received; }
   int received = 0;
 };
 
-std::shared_ptr<CommandRecorder> AddLocator(EnemyWorld& w) {
-  auto r = std::make_shared<CommandRecorder>();
+std::shared_ptr<IronheadCommandRecorder> AddLocator(EnemyWorld& w) {
+  auto r = std::make_shared<IronheadCommandRecorder>();
   r->load.name = L"BF_fallrock_locator";
   r->services = &w.table;
   w.Layer().objects.push_back(r);
@@ -131,7 +131,7 @@ TEST(Ironhead, DashRamsTheWallDropsRocksAndRises) {
     w.difficulty = c.difficulty;
     win32::CrtSrand(8);
     auto boss = PlaceIronhead(w);
-    std::vector<std::shared_ptr<CommandRecorder>> locators;
+    std::vector<std::shared_ptr<IronheadCommandRecorder>> locators;
     for (int i = 0; i < 110; ++i) locators.push_back(AddLocator(w));
     boss->SetAction(0, 0);
     boss->fightState = BF_Boss_Ironhead::kCreep;

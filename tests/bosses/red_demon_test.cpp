@@ -19,10 +19,10 @@ using walkers::Hit;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kRedDemonPi = 3.14159265358979323846;
 
 // A closed room 40 x 20 cells: floor row 18 (top y 288), ceiling row 0, walls columns 0 and 39.
-std::vector<std::string> Room() {
+std::vector<std::string> RedDemonRoom() {
   std::vector<std::string> rows(20, "#......................................#");
   rows.front() = rows[18] = rows.back() = std::string(40, '#');
   return rows;
@@ -39,7 +39,7 @@ std::shared_ptr<BF_Boss_RedDemon> PlaceDemon(EnemyWorld& w) {
 
 // The direction of (dx, dy) in degrees, 0 .. 360.
 double DegreesOf(double dx, double dy) {
-  double a = std::atan2(dy, dx) * 180.0 / kPi;
+  double a = std::atan2(dy, dx) * 180.0 / kRedDemonPi;
   return a < 0 ? a + 360.0 : a;
 }
 
@@ -62,7 +62,7 @@ int RunUntil(EnemyWorld& w, Done done, int limit = 400) {
 }  // namespace
 
 TEST(RedDemon, PlacedIdleOnTheFloorFacingThePlayer) {
-  EnemyWorld w(Room());
+  EnemyWorld w(RedDemonRoom());
   auto d = PlaceDemon(w);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->y, 276.0f);
@@ -92,7 +92,7 @@ TEST(RedDemon, PlacedIdleOnTheFloorFacingThePlayer) {
 // taken (hurt sound, hurtTimer 30, knock-back, the number 16 px above) and its contact attack
 // deals 10.
 TEST(RedDemon, RefusesHitsAndIsHarmlessUntilTheFight) {
-  EnemyWorld w(Room());
+  EnemyWorld w(RedDemonRoom());
   auto d = PlaceDemon(w);
   auto toucher = w.AddTarget(d->x, d->y);
   toucher->attack.damage = 3;
@@ -129,7 +129,7 @@ TEST(RedDemon, RefusesHitsAndIsHarmlessUntilTheFight) {
 // steps later; after step 60 a crouch of 21 steps, then the jump at vy -4.5 (the frame's gravity
 // of 0.0625 is added before it moves) toward the player at 80/512 .. 1024/512 px per frame.
 TEST(RedDemon, FiresOnSteps29_39_49ThenCrouchesAndJumps) {
-  EnemyWorld w(Room());
+  EnemyWorld w(RedDemonRoom());
   w.difficulty = 1;
   auto d = PlaceDemon(w);
   auto player = w.AddTarget(d->x + 150.0f, 250.0f);
@@ -172,7 +172,7 @@ TEST(RedDemon, FiresOnSteps29_39_49ThenCrouchesAndJumps) {
 TEST(RedDemon, JumpShotsSpreadOnNormalExactOnEasyAndLandingQuakes) {
   for (int difficulty : {1, 0}) {
     SCOPED_TRACE(difficulty);
-    EnemyWorld w(Room());
+    EnemyWorld w(RedDemonRoom());
     w.difficulty = difficulty;
     win32::CrtSrand(11);
     auto d = PlaceDemon(w);
@@ -228,7 +228,7 @@ TEST(RedDemon, JumpShotsSpreadOnNormalExactOnEasyAndLandingQuakes) {
 
 // The frames of the jump: 6 when firing (steps 29, 39, 49), 5 four steps later, 7 from 54 on.
 TEST(RedDemon, JumpFrames) {
-  EnemyWorld w(Room());
+  EnemyWorld w(RedDemonRoom());
   // In the air from the start (row 8), so that the jump does not end at once.
   auto d = w.Place<BF_Boss_RedDemon>(L"BF_boss_reddemon", 20, 8);
   w.AddTarget(d->x + 40.0f, 250.0f);
@@ -256,7 +256,7 @@ TEST(RedDemon, JumpFrames) {
 TEST(RedDemon, KillingHitFallCrashAndOneDeathEvent) {
   for (bool midAir : {false, true}) {
     SCOPED_TRACE(midAir);
-    EnemyWorld w(Room());
+    EnemyWorld w(RedDemonRoom());
     auto d = PlaceDemon(w);
     w.AddTarget(d->x + 60.0f, 250.0f);
     d->Command(L"fight", 1);
@@ -310,7 +310,7 @@ TEST(RedDemon, KillingHitFallCrashAndOneDeathEvent) {
 TEST(RedDemon, UnknownActionsRunNoStepAndFightResumes) {
   for (int action : {999, -1}) {
     SCOPED_TRACE(action);
-    EnemyWorld w(Room());
+    EnemyWorld w(RedDemonRoom());
     auto d = PlaceDemon(w);
     w.AddTarget(d->x + 100.0f, 250.0f);
     w.Run(5);
@@ -339,7 +339,7 @@ TEST(RedDemon, UnknownActionsRunNoStepAndFightResumes) {
 // The fireball: 6 damage with the victim-facing knock-back, "BF_110" every fifth update, frames
 // 1, 2, 0, ... from its first update; it flies at its spawn speed and faces by vx.
 TEST(RedDemonFireball, FliesAnimatesAndHitsForSix) {
-  EnemyWorld w(Room());
+  EnemyWorld w(RedDemonRoom());
   auto d = PlaceDemon(w);
   BF_AmRedDemon::Spawn(d, 100.0f, 100.0f, -1.5f, 0.5f);
   auto shots = w.SpawnsOf<BF_AmRedDemon>();
@@ -370,7 +370,7 @@ TEST(RedDemonFireball, FliesAnimatesAndHitsForSix) {
 TEST(RedDemonFireball, MadeInAWallSurvivesTheFirstUpdateAndBurstsOnTheSecond) {
   for (bool spirit : {false, true}) {
     SCOPED_TRACE(spirit);
-    EnemyWorld w(Room());
+    EnemyWorld w(RedDemonRoom());
     auto d = PlaceDemon(w);
     d->direction = 1;
     // The right wall spans x 624 .. 640; the shot overlaps it and flies into it.
@@ -398,7 +398,7 @@ TEST(RedDemonFireball, MadeInAWallSurvivesTheFirstUpdateAndBurstsOnTheSecond) {
 TEST(NightSpiritShot, SpeedsUpTowardItsFacingAndHitsForFive) {
   for (bool right : {true, false}) {
     SCOPED_TRACE(right);
-    EnemyWorld w(Room());
+    EnemyWorld w(RedDemonRoom());
     auto owner = w.Place<Entity>(L"BF_boss_null", 5, 5, right);
     BF_AmNightSpirit::Spawn(owner, 200.0f, 100.0f, 0.5f, -0.25f);
     auto shot = std::dynamic_pointer_cast<BF_AmNightSpirit>(w.spawns.back().child);

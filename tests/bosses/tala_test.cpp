@@ -38,7 +38,7 @@ std::shared_ptr<Entity> ShotOf(const std::shared_ptr<Entity>& shooter, float x, 
   return shot;
 }
 
-int Count(const std::vector<std::wstring>& events, const std::wstring& text) {
+int TalaCount(const std::vector<std::wstring>& events, const std::wstring& text) {
   int n = 0;
   for (const auto& e : events) n += e == text ? 1 : 0;
   return n;
@@ -181,8 +181,8 @@ TEST(Tala, GroupLifeWithPuu) {
   EXPECT_EQ(tala->life, 0);
   EXPECT_EQ(bar->life, 0) << "Tala had 50 left";
   w.Run(5);
-  EXPECT_EQ(Count(w.events, L"PuuDown tDeath"), 1);
-  EXPECT_EQ(Count(w.events, L"TalaDown tDeath"), 1);
-  EXPECT_EQ(Count(w.events, L"GroupDown tDeath"), 1);
+  EXPECT_EQ(TalaCount(w.events, L"PuuDown tDeath"), 1);
+  EXPECT_EQ(TalaCount(w.events, L"TalaDown tDeath"), 1);
+  EXPECT_EQ(TalaCount(w.events, L"GroupDown tDeath"), 1);
   EXPECT_EQ(Attack(*tala).damage, -7);
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kUp = 0x1, kDown = 0x2, kLeft = 0x4, kRight = 0x8, kJump = 0x40,
+constexpr uint32_t kAiFightUp = 0x1, kDown = 0x2, kLeft = 0x4, kRight = 0x8, kJump = 0x40,
                    kAttack = 0x80, kSwitch = 0x2000;
 
 // The AI host with the fighting services: path distances by target column (no entry: 1 cell;
@@ -295,7 +295,7 @@ TEST(FightAi, JacksAimAndFireRhythmByStrength) {
     std::vector<int> attack, released;
     for (int i = 1; i <= 130; ++i) {
       const uint32_t w = f.Frame();
-      EXPECT_EQ((w & kUp) != 0, k.up) << i;
+      EXPECT_EQ((w & kAiFightUp) != 0, k.up) << i;
       EXPECT_EQ((w & kRight) != 0, k.walks) << i;
       EXPECT_EQ(w & kLeft, k.face) << i;
       (w & kAttack ? attack : released).push_back(i);
@@ -366,7 +366,7 @@ TEST(FightAi, JackCatchesHazardsWhenNoEnemyIsATarget) {
     const uint32_t w = f.Frame();
     EXPECT_TRUE(f.ai->targets.empty());
     EXPECT_EQ((w & catcherKey) != 0, k.catcher && catcherKey != 0);
-    EXPECT_EQ((w & kUp) != 0, k.up);
+    EXPECT_EQ((w & kAiFightUp) != 0, k.up);
     EXPECT_EQ(w & kAttack, 0u);
   }
 }
@@ -558,7 +558,7 @@ TEST(FightAi, ModeTwoRepeatsTheLeadersKeys19FramesLateWithin96Pixels) {
   // The leader's word of copy frame t: a direction, plus ok, menu-range and page bits that
   // never pass, plus skill bits that do.
   auto leaderWord = [](int t) -> uint32_t {
-    const uint32_t dir[] = {kLeft, kRight, kUp, kDown | kJump, kAttack};
+    const uint32_t dir[] = {kLeft, kRight, kAiFightUp, kDown | kJump, kAttack};
     return dir[t % 5] | 0x10u | 0x20u | 0x100u << (t % 6) | 0x4000u << (t % 7) | 0x100000u;
   };
   for (int t = 1; t <= 60; ++t) {
@@ -589,8 +589,8 @@ TEST(FightAi, JackOnTheControlCore) {
       // Open, far: toward the honeycomb only.
       {true, 200.0f, kRight},
       // Open, within 32: fire and up (and still toward it while more than 16 away).
-      {true, 120.0f, kRight | kUp | kAttack},
-      {true, 90.0f, kUp | kAttack},
+      {true, 120.0f, kRight | kAiFightUp | kAttack},
+      {true, 90.0f, kAiFightUp | kAttack},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.open << " " << k.partX);
@@ -619,7 +619,7 @@ TEST(FightAi, JackAnswersAThreatAtTheCoreByFiringAndJumpingAway) {
   shot->vx = -2.0f;
   // Closed and the first target is the shot, not the honeycomb: no walk; the shot: fire, up and
   // away from it.
-  EXPECT_EQ(f.Frame(), kAttack | kUp | kLeft);
+  EXPECT_EQ(f.Frame(), kAttack | kAiFightUp | kLeft);
   // Dry: he runs to the other player instead.
   f.c->bubbler.ammo = 0;
   EXPECT_EQ(f.Frame(), kRight);
@@ -639,9 +639,9 @@ TEST(FightAi, SantaOnTheControlCoreJumpsAtTheFlowersAimAndFires) {
     uint32_t keys;
   } cases[] = {
       {100, 100, kRight},                     // 66 from the aim
-      {140, 100, kRight | kJump | kUp | kAttack},  // within 32 of the aim; the flower level
+      {140, 100, kRight | kJump | kAiFightUp | kAttack},  // within 32 of the aim; the flower level
       {140, 60, kRight | kJump},              // the flower 40 above: no shot
-      {180, 100, kJump | kUp | kAttack},      // within 16 of the aim, 30 from the flower
+      {180, 100, kJump | kAiFightUp | kAttack},      // within 16 of the aim, 30 from the flower
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.santaX);
@@ -669,7 +669,7 @@ TEST(FightAi, SantasAnswersToAThreat) {
   } cases[] = {
       {110, 100, 0, kDown | kAttack},  // low and close
       {110, 100, 5, 0},
-      {130, 40, 0, kUp | kAttack},     // above, within 64
+      {130, 40, 0, kAiFightUp | kAttack},     // above, within 64
       {180, 40, 0, kRight | kAttack},  // above, 80 to the right
       {20, 40, 0, kLeft | kAttack},
       {130, 40, 5, kLeft},             // timer running: away from it
@@ -703,7 +703,7 @@ TEST(FightAi, SantaAimsTheGhostFireAndAttacksEvery8Frames) {
     uint32_t held;  // pressed every frame besides the ghost fire
     bool returns;
   } cases[] = {
-      {5, -30, kUp, true},    // high in her column
+      {5, -30, kAiFightUp, true},    // high in her column
       {-30, 0, kLeft, true},  // level behind her: she turns
       {30, -10, 0, false},    // slightly above: Think walks on
   };

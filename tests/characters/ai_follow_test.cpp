@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kUp = 0x1, kLeft = 0x4, kRight = 0x8, kJump = 0x40, kAttack = 0x80;
+constexpr uint32_t kAiFollowUp = 0x1, kLeft = 0x4, kRight = 0x8, kJump = 0x40, kAttack = 0x80;
 constexpr uint32_t kSwitch = 0x2000;
 
 // ---- swimming-form AI ----------------------------------------------------------------------
@@ -68,7 +68,7 @@ TEST(MyFishAi, ALeaderAboveGetsJumpOnAlternateFrames) {
 
 TEST(MyFishAi, TheLeadersAttackIsMirroredInTheSameFrame) {
   FishFixture f(110.0f, 100.0f);
-  f.p1->inputBits = kAttack | kUp;
+  f.p1->inputBits = kAttack | kAiFollowUp;
   EXPECT_EQ(f.Frame(kSwitch | 0x30), kSwitch | kAttack);
   f.p1->inputBits = 0;
   EXPECT_EQ(f.Frame(kAttack), 0u);

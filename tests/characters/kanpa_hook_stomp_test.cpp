@@ -15,23 +15,23 @@
 
 namespace {
 
-constexpr uint32_t kUp = 0x1, kDown = 0x2, kJump = 0x40, kHookKey = 0x8000;
+constexpr uint32_t kKanpaHookStompUp = 0x1, kDown = 0x2, kJump = 0x40, kHookKey = 0x8000;
 
-using Hook = BF_KanpaGrapplingHookBlade;
+using KanpaHookStompHook = BF_KanpaGrapplingHookBlade;
 using Plate = BF_KanpaStepOnBlade;
 
 // Kanpa at (100, 100) with the grappling hook on skill key 2, the hook thrown.
 struct Thrown {
   KanpaTestHost host;
   std::shared_ptr<BF_Kanpa> k;
-  std::shared_ptr<Hook> hook;
+  std::shared_ptr<KanpaHookStompHook> hook;
 
   explicit Thrown(int moveMode = 0) {
     k = host.MakeKanpa();
     k->moveMode = moveMode;
     k->Command(L"grappling_hook", 1);  // the value is the facing: right
     KanpaTestHost::Frame(*k, kHookKey | kJump);
-    auto hooks = host.SpawnedOf<Hook>();
+    auto hooks = host.SpawnedOf<KanpaHookStompHook>();
     if (!hooks.empty()) hook = hooks[0];
   }
   // The hook held on a ceiling at (hx, hy); Kanpa's grip (y - 18) placed (dx, dy) from the
@@ -126,10 +126,10 @@ TEST(KanpaGrapplingHook, SwingAndClimbOnTheRope) {
   // a = 0.166015625 on land. Straight below: no pull, climb 4a = 0.6640625. At (30, 40):
   // theta = acos(0.6), sin(g) = -0.6 and cos(g) = 0.8: vx = -0.6a / 1.05, climb 3.2a = 0.53125.
   const Row rows[] = {
-      {"below, up", 0.0f, 38.0f, kUp, 0.0f, -0.6640625f},
+      {"below, up", 0.0f, 38.0f, kKanpaHookStompUp, 0.0f, -0.6640625f},
       {"below, down", 0.0f, 38.0f, kDown, 0.0f, 0.6640625f},
       {"below, nothing", 0.0f, 38.0f, 0, 0.0f, 0.0f},
-      {"right, up", 30.0f, 40.0f, kUp, -0.6f * 0.166015625f / 1.05f, -0.53125f},
+      {"right, up", 30.0f, 40.0f, kKanpaHookStompUp, -0.6f * 0.166015625f / 1.05f, -0.53125f},
       {"left, down", -30.0f, 40.0f, kDown, 0.6f * 0.166015625f / 1.05f, 0.53125f},
   };
   for (const Row& r : rows) {
@@ -148,7 +148,7 @@ TEST(KanpaGrapplingHook, SwingAndClimbOnTheRope) {
 TEST(KanpaGrapplingHook, AboveTheEyeGravityPullsKanpaBack) {
   Thrown t;
   t.Hang(100.0f, 40.0f, 0.0f, -10.0f);
-  KanpaTestHost::Frame(*t.k, kUp);
+  KanpaTestHost::Frame(*t.k, kKanpaHookStompUp);
   EXPECT_FLOAT_EQ(t.k->vy, 0.15625f);  // gravity alone: no hold, no climb
 }
 
@@ -156,7 +156,7 @@ TEST(KanpaGrapplingHook, GripOnTheEyeAddsNoPull) {
   Thrown t;
   t.Hang(100.0f, 40.0f, 0.0f, 0.0f);
   t.k->vx = 1.05f;
-  KanpaTestHost::Frame(*t.k, kUp);
+  KanpaTestHost::Frame(*t.k, kKanpaHookStompUp);
   EXPECT_TRUE(std::isfinite(t.k->vx));
   EXPECT_TRUE(std::isfinite(t.k->vy));
   EXPECT_FLOAT_EQ(t.k->vx, 1.0f);
@@ -198,7 +198,7 @@ TEST(KanpaGrapplingHook, PressDuringTheCoolDownShakes) {
   k->grapplingHook.cooldownCount = 5;
   KanpaTestHost::Frame(*k, kHookKey);
   EXPECT_EQ(k->hurtTimer, 29);  // 30, then the frame's own count-down
-  EXPECT_TRUE(host.SpawnedOf<Hook>().empty());
+  EXPECT_TRUE(host.SpawnedOf<KanpaHookStompHook>().empty());
   EXPECT_EQ(k->grapplingHook.cooldownCount, 4);
 }
 
@@ -206,7 +206,7 @@ TEST(KanpaGrapplingHook, BlockedWithoutTheWord) {
   KanpaTestHost host;
   auto k = host.MakeKanpa();
   for (uint32_t key : {0x8000u, 0x10000u, 0x20000u}) KanpaTestHost::Frame(*k, key);
-  EXPECT_TRUE(host.SpawnedOf<Hook>().empty());
+  EXPECT_TRUE(host.SpawnedOf<KanpaHookStompHook>().empty());
   EXPECT_EQ(k->hurtTimer, 0);
 }
 

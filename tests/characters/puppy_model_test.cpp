@@ -21,7 +21,7 @@ std::shared_ptr<Entity> Plain(const wchar_t* type, float x = 0.0f, float y = 0.0
   return e;
 }
 
-int Hit(BF_Puppy& p, int damage, float angle = 0.0f, float knockback = 0.0f) {
+int PuppyModelHit(BF_Puppy& p, int damage, float angle = 0.0f, float knockback = 0.0f) {
   int dealt = -1;
   const bool taken = p.TakeDamage({}, damage, angle, true, 0, knockback, 0.0f, dealt);
   return taken ? dealt : -1;
@@ -88,7 +88,7 @@ TEST(PuppyModel, AHitHurtsWithSoundNumberAndKnockback) {
   PuppyTestHost host;
   auto p = host.MakePuppy(100.0f, 100.0f);
   // Knock-back 2 along 180 degrees: vx = -2, vy = sin(pi) * 2 - 1 = -1 (to float precision).
-  EXPECT_EQ(Hit(*p, 7, 180.0f, 2.0f), 7);
+  EXPECT_EQ(PuppyModelHit(*p, 7, 180.0f, 2.0f), 7);
   EXPECT_EQ(p->life, 93);
   EXPECT_EQ(host.SoundCount(L"BF_puppy_hurt"), 1);
   EXPECT_FLOAT_EQ(p->vx, -2.0f);
@@ -109,7 +109,7 @@ TEST(PuppyModel, AFatalHitLeavesItLyingAndRefusingUntilAHeart) {
   auto p = host.MakePuppy(100.0f, 100.0f);
   p->life = 6;
   p->direction = 1;
-  EXPECT_EQ(Hit(*p, 10), 10);
+  EXPECT_EQ(PuppyModelHit(*p, 10), 10);
   EXPECT_EQ(p->life, 0);
   EXPECT_EQ(host.SoundCount(L"BF_puppy_hurt"), 1);
   EXPECT_EQ(host.SoundCount(L"BF_017_quote_die"), 0);
@@ -125,7 +125,7 @@ TEST(PuppyModel, AFatalHitLeavesItLyingAndRefusingUntilAHeart) {
   EXPECT_EQ(host.musicPauses, 0);
 
   // Lying: refused, nothing changes.
-  EXPECT_EQ(Hit(*p, 10), -1);
+  EXPECT_EQ(PuppyModelHit(*p, 10), -1);
   EXPECT_EQ(host.SoundCount(L"BF_puppy_hurt"), 1);
   EXPECT_EQ(host.numbers.size(), 1u);
   for (int i = 0; i < 5; ++i) PuppyTestHost::Frame(*p, kPuppyRight);
@@ -140,7 +140,7 @@ TEST(PuppyModel, AFatalHitLeavesItLyingAndRefusingUntilAHeart) {
   EXPECT_EQ(p->life, 3);
   EXPECT_FALSE(heart->alive);
   EXPECT_EQ(host.SoundCount(L"BF_020_health_refill"), 1);
-  EXPECT_EQ(Hit(*p, 1), 1);
+  EXPECT_EQ(PuppyModelHit(*p, 1), 1);
   p->Command(L"normal", 1);
   EXPECT_EQ(p->scriptAction, 0);
 }
@@ -150,12 +150,12 @@ TEST(PuppyModel, RefusesHitsWhileEventsAreQueuedEvenWhenAiDriven) {
   auto p = host.MakePuppy();
   p->aiEnabled = 1;
   host.eventsQueued = true;
-  EXPECT_EQ(Hit(*p, 5), -1);
+  EXPECT_EQ(PuppyModelHit(*p, 5), -1);
   host.eventsQueued = false;
-  EXPECT_EQ(Hit(*p, 5), 5);
+  EXPECT_EQ(PuppyModelHit(*p, 5), 5);
   // Damage 0 is refused.
   p->invincible.counter = 0;
-  EXPECT_EQ(Hit(*p, 0), -1);
+  EXPECT_EQ(PuppyModelHit(*p, 0), -1);
 }
 
 TEST(PuppyModel, CollectsHeartsUpToItsMaximumAndLeavesEverythingElse) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-const uint32_t kAttack = SkillKeyBit(0);
+const uint32_t kSantaModelAttack = SkillKeyBit(0);
 
 std::shared_ptr<BF_Santa> MakeSanta(QuoteTestHost& host) {
   return host.MakeGunner<BF_Santa>(100.0f, 100.0f);
@@ -60,7 +60,7 @@ TEST(SantaModel, RegistryRowMakesSantaWithHerValuesStatesAndSkills) {
   ASSERT_EQ(s->skills.size(), 2u);
   EXPECT_EQ(s->skills[0], &s->fireball);
   EXPECT_EQ(s->skills[1], &s->ghostFire);
-  EXPECT_EQ(s->fireball.keyBit, kAttack);
+  EXPECT_EQ(s->fireball.keyBit, kSantaModelAttack);
   EXPECT_EQ(s->fireball.unavailable, 0);
   EXPECT_EQ(s->ghostFire.keyBit, 0u);
   EXPECT_EQ(s->ghostFire.unavailable, 1);
@@ -128,7 +128,7 @@ TEST(SantaModel, GhostFireCommandAndFireballLevels) {
   auto s = MakeSanta(host);
   s->direction = 1;
   for (int i = 0; i < 4; ++i) {
-    Frame(*s, kAttack);
+    Frame(*s, kSantaModelAttack);
     Frame(*s, 0);
   }
   auto balls = host.SpawnedOf<BF_SantaFireballBlade>();
@@ -143,7 +143,7 @@ TEST(SantaModel, GhostFireCommandAndFireballLevels) {
   EXPECT_EQ(s->ghostFire.barSlot, 0);
   for (const auto& b : balls) b->Remove();
   for (int i = 0; i < 4; ++i) {
-    Frame(*s, kAttack);
+    Frame(*s, kSantaModelAttack);
     Frame(*s, 0);
   }
   balls = host.SpawnedOf<BF_SantaFireballBlade>();

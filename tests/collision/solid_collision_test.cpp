@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr unsigned L = 1u << kSideLeft, U = 1u << kSideUp, R = 1u << kSideRight,
-                   D = 1u << kSideDown;
+constexpr unsigned kSideLBit = 1u << kSideLeft, kSideUBit = 1u << kSideUp, kSideRBit = 1u << kSideRight,
+                   kSideDBit = 1u << kSideDown;
 
 struct Solid {
   float x, y, ext;
@@ -35,21 +35,21 @@ struct SolidCase {
 // [52, 68] x [32, 48]; its middle is (60, 40).
 const SolidCase kSolidCases[] = {
     {.name = "StandsOnPlatformAndRidesIt", .other = {40, 60, 4}, .x = 40, .y = 50, .vx = 0,
-     .vy = 2, .ex = 40, .ey = 48, .evx = 0, .evy = 0, .blocked = D, .neighbours = D},
+     .vy = 2, .ex = 40, .ey = 48, .evx = 0, .evy = 0, .blocked = kSideDBit, .neighbours = kSideDBit},
     {.name = "UpwardSpeedStaysOnPlatform", .other = {40, 60, 4}, .x = 40, .y = 50, .vx = 0,
-     .vy = -2, .ex = 40, .ey = 48, .evx = 0, .evy = -2, .blocked = D, .neighbours = D},
+     .vy = -2, .ex = 40, .ey = 48, .evx = 0, .evy = -2, .blocked = kSideDBit, .neighbours = kSideDBit},
     {.name = "BlockedOnTheRight", .other = {60, 40, 8}, .x = 45, .y = 40, .vx = 3, .vy = 0,
-     .ex = 44, .ey = 40, .evx = 0, .evy = 0, .blocked = R, .neighbours = R},
+     .ex = 44, .ey = 40, .evx = 0, .evy = 0, .blocked = kSideRBit, .neighbours = kSideRBit},
     {.name = "BlockedOnTheLeft", .other = {60, 40, 8}, .x = 75, .y = 40, .vx = -3, .vy = 0,
-     .ex = 76, .ey = 40, .evx = 0, .evy = 0, .blocked = L, .neighbours = L},
+     .ex = 76, .ey = 40, .evx = 0, .evy = 0, .blocked = kSideLBit, .neighbours = kSideLBit},
     {.name = "BlockedAbove", .other = {40, 20, 8}, .x = 40, .y = 35, .vx = 0, .vy = -4,
-     .ex = 40, .ey = 36, .evx = 0, .evy = 0, .blocked = U, .neighbours = U},
+     .ex = 40, .ey = 36, .evx = 0, .evy = 0, .blocked = kSideUBit, .neighbours = kSideUBit},
     {.name = "NotPushedKeepsPositionGetsFlagsNoNeighbour", .other = {40, 60, 4}, .x = 40,
      .y = 50, .vx = 0, .vy = 2, .pushed = false, .ex = 40, .ey = 50, .evx = 0, .evy = 2,
-     .blocked = D},
+     .blocked = kSideDBit},
     // Two pixels into the solid's top edge is not enough for a side: the body lands on it.
     {.name = "GrazingTheTopCornerLandsInsteadOfWalling", .other = {60, 40, 8}, .x = 45, .y = 26,
-     .vx = 3, .vy = 1, .ex = 45, .ey = 24, .evx = 3, .evy = 0, .blocked = D, .neighbours = D},
+     .vx = 3, .vy = 1, .ex = 45, .ey = 24, .evx = 3, .evy = 0, .blocked = kSideDBit, .neighbours = kSideDBit},
     {.name = "DeeperThanTheMiddleIsNotPushed", .other = {60, 40, 8}, .x = 55, .y = 40, .vx = 3,
      .vy = 0, .ex = 55, .ey = 40, .evx = 3, .evy = 0},
     {.name = "ArmedEnemyHeldOutWithoutFlags", .other = {60, 40, 8, true, false, false, 5},
@@ -57,13 +57,13 @@ const SolidCase kSolidCases[] = {
      .hitLimit = 1, .ex = 44, .ey = 40, .evx = 3, .evy = 0},
     {.name = "ArmedEnemyAgainstDeadSolidIsBlocked", .other = {60, 40, 8, true, false, false, 0},
      .x = 45, .y = 40, .vx = 3, .vy = 0, .group = 2, .pushed = false, .hitsMade = 0,
-     .hitLimit = 1, .ex = 45, .ey = 40, .evx = 3, .evy = 0, .blocked = R},
+     .hitLimit = 1, .ex = 45, .ey = 40, .evx = 3, .evy = 0, .blocked = kSideRBit},
     {.name = "EnemyWithHitsUsedUpIsBlocked", .other = {60, 40, 8, true, false, false, 5},
      .x = 45, .y = 40, .vx = 3, .vy = 0, .group = 2, .pushed = true, .hitsMade = 1,
-     .hitLimit = 1, .ex = 44, .ey = 40, .evx = 0, .evy = 0, .blocked = R, .neighbours = R},
+     .hitLimit = 1, .ex = 44, .ey = 40, .evx = 0, .evy = 0, .blocked = kSideRBit, .neighbours = kSideRBit},
     {.name = "SolidForPlayersBlocksPlayer", .other = {60, 40, 8, false, true}, .x = 45, .y = 40,
-     .vx = 3, .vy = 0, .group = 1, .ex = 44, .ey = 40, .evx = 0, .evy = 0, .blocked = R,
-     .neighbours = R},
+     .vx = 3, .vy = 0, .group = 1, .ex = 44, .ey = 40, .evx = 0, .evy = 0, .blocked = kSideRBit,
+     .neighbours = kSideRBit},
     {.name = "SolidForPlayersLetsEnemyPass", .other = {60, 40, 8, false, true}, .x = 45, .y = 40,
      .vx = 3, .vy = 0, .group = 2, .ex = 45, .ey = 40, .evx = 3, .evy = 0},
     {.name = "WaterBodyThatIsNotSolid", .other = {60, 40, 8, false, false, true}, .x = 45,
@@ -206,7 +206,7 @@ TEST(SolidCollision, WithTilesTheTileWins) {
   EXPECT_FLOAT_EQ(b.y, 56);  // not 70, 6 px into the floor
   EXPECT_FLOAT_EQ(b.vy, 0);
   EXPECT_EQ(b.blocked[kSideUp], 1);
-  EXPECT_EQ(sides, U);
+  EXPECT_EQ(sides, kSideUBit);
   CollisionBody free = b;
   free.y = 56, free.blocked[kSideUp] = 0;
   CollideBodyWithSolid(free, o);  // without tiles: pushed to the solid's bottom

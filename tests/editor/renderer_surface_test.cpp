@@ -11,7 +11,7 @@
 namespace {
 
 constexpr UINT kPaneDialogId = 601;
-using Rgba = std::array<uint8_t, 4>;
+using RendererSurfaceRgba = std::array<uint8_t, 4>;
 
 class Pane : public CDialog {
  public:
@@ -65,10 +65,10 @@ TEST_F(RendererSurface, TwoWindowsDrawTheirOwnFramesSideBySide) {
   ASSERT_EQ(a.size(), 40u * 30u * 4u);
   ASSERT_EQ(b.size(), 40u * 30u * 4u);
   // The first bytes are the top-left pixel, in R, G, B, A order.
-  EXPECT_EQ(PixelAt(a, 40, 0, 0), (Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(PixelAt(b, 40, 0, 0), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(a, 40, 0, 0), (RendererSurfaceRgba{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(b, 40, 0, 0), (RendererSurfaceRgba{0, 0, 255, 255}));
   // The filled rectangle covers the pixels whose centres lie inside it: columns 2..9, rows 3..7.
-  const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const RendererSurfaceRgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
   EXPECT_EQ(PixelAt(a, 40, 2, 3), blue);
   EXPECT_EQ(PixelAt(a, 40, 9, 7), blue);
   EXPECT_EQ(PixelAt(a, 40, 1, 3), red);
@@ -215,7 +215,7 @@ TEST_F(RendererSurface, EmbeddedPicturesAndMissingIds) {
   std::shared_ptr<d3d11::ShaderResourceView> paletteView;
   pane.renderer.CreateTextureFromWebpResource(238, &palette, &paletteView);
   const std::vector<uint8_t> texels = pane.renderer.ReadTexturePixels(palette);
-  EXPECT_EQ(PixelAt(texels, 256, 5 * 16 + 1, 1), (Rgba{0, 36, 85, 255}));
+  EXPECT_EQ(PixelAt(texels, 256, 5 * 16 + 1, 1), (RendererSurfaceRgba{0, 36, 85, 255}));
   // An id without a resource, and bytes that do not decode: failure, nothing written.
   static const uint8_t junk[] = {1, 2, 3, 4};
   win32::RegisterResource(L"WEBP", 990, junk, sizeof junk);

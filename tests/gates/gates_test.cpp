@@ -13,7 +13,7 @@
 namespace {
 
 // A room 16 tiles wide with a floor on row 9 (top edge y 144).
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kGatesRoom = {
     "################",  // 0
     "#..............#",  // 1
     "#..............#",  // 2
@@ -31,7 +31,7 @@ const std::vector<std::string> kRoom = {
 // after update k, so update 14 finds picture 12 and opens the door; "BF_026_quake" plays on tick
 // 8 only (tick 16 never comes).
 TEST(LargeDoor, OpeningRumblesUntilPicture12) {
-  GateWorld world(kRoom);
+  GateWorld world(kGatesRoom);
   world.UseAnimations({{L"ls_largedoor_opening", 13}});
   auto door = world.PutAs<BF_LargeDoor>({.key = L"BF_largedoor", .column = 5, .row = 7});
   ASSERT_TRUE(door);
@@ -60,7 +60,7 @@ TEST(LargeDoor, OpeningRumblesUntilPicture12) {
 // A value other than 0 opens the door at once, facing 0; "close" and "open" work from any state;
 // the placement's "lr" opens it too; other names change nothing.
 TEST(LargeDoor, ValueOrLrOpensAtOnceAndCloseWorksAnyTime) {
-  GateWorld world(kRoom);
+  GateWorld world(kGatesRoom);
   auto door = world.PutAs<BF_LargeDoor>({.key = L"BF_largedoor", .column = 5, .row = 7});
   door->Command(L"opening", 1);
   EXPECT_EQ(door->doorState, 2);
@@ -111,7 +111,7 @@ TEST(ChaosDoor, OneCandidateBecomesTheRealDoorByTheSeededDraw) {
   for (const Row& r : {Row{0, 2}, Row{1, 1}}) {
     SCOPED_TRACE(r.seconds);
     ClockGuard clock(r.seconds);
-    GateWorld world(kRoom);
+    GateWorld world(kGatesRoom);
     auto chooser = world.Put({.key = L"BF_chaosdoor", .column = 1, .row = 1, .arg = L"hall",
                               .arg2 = L"ToRealRoom", .arg3 = L"ToFakeRoom"});
     std::vector<std::shared_ptr<Entity>> doors;
@@ -141,7 +141,7 @@ TEST(ChaosDoor, OneCandidateBecomesTheRealDoorByTheSeededDraw) {
 // all nothing is drawn from the generator and the chooser still goes.
 TEST(ChaosDoor, EmptyArgTakesEveryEmptyArgObjectAndNoCandidateChoosesNothing) {
   ClockGuard clock(5);
-  GateWorld world(kRoom);
+  GateWorld world(kGatesRoom);
   world.Put({.key = L"BF_chaosdoor", .column = 1, .row = 1, .arg2 = L"Real", .arg3 = L"Fake"});
   auto door = world.Put({.key = L"BF_door", .column = 3, .row = 8});
   auto block = world.Put({.key = L"BF_liftblock", .column = 6, .row = 8});
@@ -155,7 +155,7 @@ TEST(ChaosDoor, EmptyArgTakesEveryEmptyArgObjectAndNoCandidateChoosesNothing) {
   EXPECT_EQ(real, 1);
   EXPECT_EQ(tagged->load.arg2, L"");
 
-  GateWorld lonely(kRoom);
+  GateWorld lonely(kGatesRoom);
   auto chooser = lonely.Put({.key = L"BF_chaosdoor", .column = 1, .row = 1, .arg = L"none"});
   win32::CrtSrand(77);
   const int expected = win32::CrtRandom(77).Next();
@@ -180,7 +180,7 @@ TEST(PlayerBarrier, ArgSetsTheBoxInTilesAndOnlyPlayersAreStopped) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(win32::WideToUtf8(r.arg));
-    GateWorld world(kRoom);
+    GateWorld world(kGatesRoom);
     auto b = world.Put({.key = L"BF_playerbarrier", .column = 5, .row = 5, .arg = r.arg});
     EXPECT_EQ(b->collision.boxLeft, r.left);
     EXPECT_EQ(b->collision.boxRight, r.right);
@@ -191,7 +191,7 @@ TEST(PlayerBarrier, ArgSetsTheBoxInTilesAndOnlyPlayersAreStopped) {
     EXPECT_TRUE(b->sheet.empty());
   }
 
-  GateWorld world(kRoom);
+  GateWorld world(kGatesRoom);
   world.Put({.key = L"BF_playerbarrier", .column = 5, .row = 5, .arg = L"2 3 1 0"});
   // Columns 3 .. 8 lie under the box (x 56 .. 136); the player falls onto it at x 120, 40 px
   // right of the centre; the enemy stand-in at x 64.

@@ -171,7 +171,7 @@ TEST_F(SnapshotSettings, TheMergeRunsTheProgramWithOneArgumentAPieceAndWaits) {
 using Rgba = std::array<uint8_t, 4>;
 constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kNothing{0, 0, 0, 0};
 
-constexpr int32_t Key(int32_t x, int32_t y) { return y << 16 | x; }
+constexpr int32_t MapToolsSnapshotKey(int32_t x, int32_t y) { return y << 16 | x; }
 
 // "snap": a 48 x 16 tile set, cell 1 red, cell 2 blue.
 void WriteSnapTileSet() {
@@ -234,11 +234,11 @@ class SnapshotRun : public SnapshotSettings {
       l.OffX = l.OffY = 0;
     }
     Layer(L"hidden").Visiable = false;
-    Layer(L"hidden").Tiles() = {{Key(1, 1), Key(1, 0)}};
+    Layer(L"hidden").Tiles() = {{MapToolsSnapshotKey(1, 1), MapToolsSnapshotKey(1, 0)}};
     // main: a back tile at (2, 3) and a front tile at (5, 1); bg: a back tile at (7, 8).
-    Layer(L"main").Tiles() = {{Key(2, 3), Key(1, 0)}, {Key(5, 1), Key(2, 0)}};
-    Layer(L"bg").Tiles() = {{Key(7, 8), Key(1, 0)}};
-    const_cast<PxaData&>(editor->canvas.GetTileSet(L"snap")).attributes[Key(2, 0)] = 1;  // front
+    Layer(L"main").Tiles() = {{MapToolsSnapshotKey(2, 3), MapToolsSnapshotKey(1, 0)}, {MapToolsSnapshotKey(5, 1), MapToolsSnapshotKey(2, 0)}};
+    Layer(L"bg").Tiles() = {{MapToolsSnapshotKey(7, 8), MapToolsSnapshotKey(1, 0)}};
+    const_cast<PxaData&>(editor->canvas.GetTileSet(L"snap")).attributes[MapToolsSnapshotKey(2, 0)] = 1;  // front
     for (int id : {CMapEditor::kLighting, CMapEditor::kBackground, CMapEditor::kGrid})
       editor->CheckDlgButton(id, BST_UNCHECKED);
     for (int id : {CMapEditor::kFrontTiles, CMapEditor::kBackTiles, CMapEditor::kEntityShapes})
@@ -401,11 +401,11 @@ TEST_F(SnapshotRun, AMapLargerThanTheWindowIsRenderedWhole) {
   editor->editedMap.MapH = 60;
   ASSERT_LT(editor->canvas.renderer.targetWidth, 1600u);
   ASSERT_LT(editor->canvas.renderer.targetHeight, 960u);
-  Layer(L"main").Tiles() = {{Key(99, 59), Key(1, 0)}};
+  Layer(L"main").Tiles() = {{MapToolsSnapshotKey(99, 59), MapToolsSnapshotKey(1, 0)}};
   MyMapLayer& bg = Layer(L"bg");
   bg.LayerType = kLoopingLayer;
   bg.LoopH = bg.LoopV = true;
-  bg.Tiles() = {{Key(1, 1), Key(2, 0)}};
+  bg.Tiles() = {{MapToolsSnapshotKey(1, 1), MapToolsSnapshotKey(2, 0)}};
   Snapshot();
   const size_t main = DrawnLayers()[0] == L"main" ? 0 : 2, loop = main == 0 ? 3 : 0;
   const Picture back = Seen(main), looping = Seen(loop);

@@ -7,11 +7,11 @@
 
 namespace {
 
-int32_t Key(int32_t x, int32_t y) { return int32_t(uint32_t(y) << 16 | (uint32_t(x) & 0xFFFF)); }
+int32_t MapToolsTransformKey(int32_t x, int32_t y) { return int32_t(uint32_t(y) << 16 | (uint32_t(x) & 0xFFFF)); }
 
-struct Cell {
+struct MapToolsTransformCell {
   int32_t x, y;
-  bool operator==(const Cell&) const = default;
+  bool operator==(const MapToolsTransformCell&) const = default;
 };
 
 // One tile (value 0x00070003) and one entity on a one-layer map; where they are after the shift.
@@ -20,24 +20,24 @@ struct ShiftCase {
   int32_t mapW, mapH;
   int32_t shiftX, shiftY;
   bool wrap;
-  Cell from;
-  std::optional<Cell> tileTo;  // nullopt: dropped
-  Cell entityTo;
+  MapToolsTransformCell from;
+  std::optional<MapToolsTransformCell> tileTo;  // nullopt: dropped
+  MapToolsTransformCell entityTo;
 };
 
 TEST(ShiftMapLayers, MovesTilesAndEntitiesByTheTable) {
   const ShiftCase cases[] = {
-      {"left with wrapping: column 0 comes back at 39", 40, 23, -1, 0, true, {0, 4}, Cell{39, 4}, {39, 4}},
-      {"right with wrapping past the edge", 40, 23, 3, 0, true, {38, 4}, Cell{1, 4}, {1, 4}},
-      {"up and down wrap by the map's height", 40, 23, 0, -30, true, {5, 2}, Cell{5, 18}, {5, 18}},
+      {"left with wrapping: column 0 comes back at 39", 40, 23, -1, 0, true, {0, 4}, MapToolsTransformCell{39, 4}, {39, 4}},
+      {"right with wrapping past the edge", 40, 23, 3, 0, true, {38, 4}, MapToolsTransformCell{1, 4}, {1, 4}},
+      {"up and down wrap by the map's height", 40, 23, 0, -30, true, {5, 2}, MapToolsTransformCell{5, 18}, {5, 18}},
       {"right without wrapping: the last five columns' tiles drop, entities stay beyond", 40, 23, 5,
        0, false, {37, 4}, std::nullopt, {42, 4}},
-      {"right without wrapping inside the map", 40, 23, 5, 0, false, {34, 4}, Cell{39, 4}, {39, 4}},
+      {"right without wrapping inside the map", 40, 23, 5, 0, false, {34, 4}, MapToolsTransformCell{39, 4}, {39, 4}},
       {"left without wrapping: the first five columns' tiles drop, entities stand at 0", 40, 23, -5,
        0, false, {2, 4}, std::nullopt, {0, 4}},
       {"up without wrapping past the top", 40, 23, 0, -9, false, {6, 3}, std::nullopt, {6, 0}},
-      {"wrapping on a map 0 wide only shifts that axis", 0, 23, 2, 25, true, {3, 1}, Cell{5, 3}, {5, 3}},
-      {"wrapping on a map 0 wide keeps a cell to 16 bits", 0, 0, -4, 0, true, {3, 1}, Cell{0xFFFF, 1}, {0, 1}},
+      {"wrapping on a map 0 wide only shifts that axis", 0, 23, 2, 25, true, {3, 1}, MapToolsTransformCell{5, 3}, {5, 3}},
+      {"wrapping on a map 0 wide keeps a cell to 16 bits", 0, 0, -4, 0, true, {3, 1}, MapToolsTransformCell{0xFFFF, 1}, {0, 1}},
   };
   for (const ShiftCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -45,7 +45,7 @@ TEST(ShiftMapLayers, MovesTilesAndEntitiesByTheTable) {
     map.MapW = c.mapW;
     map.MapH = c.mapH;
     MyMapLayer& layer = map.layers[L"main"];
-    layer.Tiles()[Key(c.from.x, c.from.y)] = 0x00070003;
+    layer.Tiles()[MapToolsTransformKey(c.from.x, c.from.y)] = 0x00070003;
     EntityLoad entity;
     entity.x = c.from.x;
     entity.y = c.from.y;
@@ -53,13 +53,13 @@ TEST(ShiftMapLayers, MovesTilesAndEntitiesByTheTable) {
     ShiftMapLayers(map, c.shiftX, c.shiftY, c.wrap, false);
     if (c.tileTo) {
       ASSERT_EQ(layer.Tiles().size(), 1u);
-      EXPECT_EQ(layer.Tiles().begin()->first, Key(c.tileTo->x, c.tileTo->y));
+      EXPECT_EQ(layer.Tiles().begin()->first, MapToolsTransformKey(c.tileTo->x, c.tileTo->y));
       EXPECT_EQ(layer.Tiles().begin()->second, 0x00070003);
     } else {
       EXPECT_TRUE(layer.Tiles().empty());
     }
     ASSERT_EQ(layer.Entities().size(), 1u);
-    EXPECT_EQ((Cell{layer.Entities().at(0).x, layer.Entities().at(0).y}), c.entityTo);
+    EXPECT_EQ((MapToolsTransformCell{layer.Entities().at(0).x, layer.Entities().at(0).y}), c.entityTo);
     EXPECT_EQ(layer.dataSet.undoOrder.size(), 2u);
     EXPECT_FALSE(layer.dataSet.stepOpen);
   }
@@ -72,7 +72,7 @@ TEST(ShiftMapLayers, EachLayerUndoesEntitiesThenTiles) {
   map.MapW = 10;
   map.MapH = 10;
   MyMapLayer& layer = map.layers[L"main"];
-  layer.Tiles()[Key(1, 1)] = 5;
+  layer.Tiles()[MapToolsTransformKey(1, 1)] = 5;
   EntityLoad entity;
   entity.x = 1;
   entity.y = 1;
@@ -80,21 +80,21 @@ TEST(ShiftMapLayers, EachLayerUndoesEntitiesThenTiles) {
   layer.dataSet.PushUndo(MyMapLayer::kEntityPart);  // a field edit still open
   layer.Entities()[0].eid = L"door";
   ShiftMapLayers(map, 2, 0, false, false);
-  EXPECT_EQ(layer.Tiles().count(Key(3, 1)), 1u);
+  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(3, 1)), 1u);
   layer.dataSet.Undo();
   EXPECT_EQ(layer.Entities().at(0).x, 1);
   EXPECT_EQ(layer.Entities().at(0).eid, L"door");
-  EXPECT_EQ(layer.Tiles().count(Key(3, 1)), 1u);
+  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(3, 1)), 1u);
   layer.dataSet.Undo();
-  EXPECT_EQ(layer.Tiles().count(Key(1, 1)), 1u);
-  EXPECT_EQ(layer.Tiles().count(Key(3, 1)), 0u);
+  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(1, 1)), 1u);
+  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(3, 1)), 0u);
 }
 
 struct RetileCase {
   const char* what;
   int32_t offsetX, offsetY;
-  Cell cell;
-  Cell tile;  // the tile-set cell it shows afterwards
+  MapToolsTransformCell cell;
+  MapToolsTransformCell tile;  // the tile-set cell it shows afterwards
 };
 
 // A 2 x 3 block at tile-set cell (4, 6): every cell drawn with a tile of it shows the tile its
@@ -111,22 +111,22 @@ TEST(RetileWall, PicksTheBlocksTileByPosition) {
   for (const RetileCase& c : cases) {
     SCOPED_TRACE(c.what);
     MyMapLayer layer;
-    layer.Tiles()[Key(c.cell.x, c.cell.y)] = Key(4, 8);  // a tile of the block
-    layer.Tiles()[Key(9, 9)] = Key(6, 6);                 // beside the block: kept
+    layer.Tiles()[MapToolsTransformKey(c.cell.x, c.cell.y)] = MapToolsTransformKey(4, 8);  // a tile of the block
+    layer.Tiles()[MapToolsTransformKey(9, 9)] = MapToolsTransformKey(6, 6);                 // beside the block: kept
     ASSERT_TRUE(RetileWall(layer, 4, 6, 2, 3, c.offsetX, c.offsetY));
-    EXPECT_EQ(layer.Tiles().at(Key(c.cell.x, c.cell.y)), Key(c.tile.x, c.tile.y));
-    EXPECT_EQ(layer.Tiles().at(Key(9, 9)), Key(6, 6));
+    EXPECT_EQ(layer.Tiles().at(MapToolsTransformKey(c.cell.x, c.cell.y)), MapToolsTransformKey(c.tile.x, c.tile.y));
+    EXPECT_EQ(layer.Tiles().at(MapToolsTransformKey(9, 9)), MapToolsTransformKey(6, 6));
     EXPECT_EQ(layer.dataSet.undoOrder.size(), 1u);
   }
 }
 
 TEST(RetileWall, ALayerWithoutTheBlockTakesNoStep) {
   MyMapLayer layer;
-  layer.Tiles()[Key(1, 1)] = Key(3, 6);
-  layer.Tiles()[Key(2, 1)] = Key(4, 9);
+  layer.Tiles()[MapToolsTransformKey(1, 1)] = MapToolsTransformKey(3, 6);
+  layer.Tiles()[MapToolsTransformKey(2, 1)] = MapToolsTransformKey(4, 9);
   EXPECT_FALSE(RetileWall(layer, 4, 6, 2, 3, 0, 0));
   EXPECT_TRUE(layer.dataSet.undoOrder.empty());
-  EXPECT_EQ(layer.Tiles().at(Key(1, 1)), Key(3, 6));
+  EXPECT_EQ(layer.Tiles().at(MapToolsTransformKey(1, 1)), MapToolsTransformKey(3, 6));
 }
 
 // --- the commands ---------------------------------------------------------------------------------
@@ -139,7 +139,7 @@ class MapTransformCommand : public MapEditorTest {
     auto editor = Make();
     MakeRoomWithTwoLayers(*editor);
     for (auto& [name, layer] : editor->editedMap.layers) {
-      layer.Tiles()[Key(0, 1)] = Key(1, 0);
+      layer.Tiles()[MapToolsTransformKey(0, 1)] = MapToolsTransformKey(1, 0);
       EntityLoad entity;
       entity.name = L"sys_walker";
       entity.x = 2;
@@ -174,9 +174,9 @@ TEST_F(MapTransformCommand, LoopingLayersMoveOnlyWhenAsked) {
     editor->SendMessage(WM_COMMAND, kCmdShiftMap);
     const MyMapLayer& main = editor->editedMap.layers.at(L"main");
     const MyMapLayer& bg = editor->editedMap.layers.at(L"bg");
-    EXPECT_EQ(main.Tiles().count(Key(39, 1)), 1u);
+    EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(39, 1)), 1u);
     EXPECT_EQ(main.Entities().begin()->second.x, 1);
-    EXPECT_EQ(bg.Tiles().count(moveLoop ? Key(39, 1) : Key(0, 1)), 1u);
+    EXPECT_EQ(bg.Tiles().count(moveLoop ? MapToolsTransformKey(39, 1) : MapToolsTransformKey(0, 1)), 1u);
     EXPECT_EQ(bg.Entities().begin()->second.x, moveLoop ? 1 : 2);
     EXPECT_FALSE(editor->document.IsSaved());
     EXPECT_TRUE(MenuEnabled(*editor, kCmdMapUndo));
@@ -191,14 +191,14 @@ TEST_F(MapTransformCommand, TwoUndosRestoreEntitiesThenTiles) {
   ScriptShift(L"3", L"2", false, false);
   editor->SendMessage(WM_COMMAND, kCmdShiftMap);
   const MyMapLayer& main = editor->editedMap.layers.at(L"main");
-  ASSERT_EQ(main.Tiles().count(Key(3, 3)), 1u);
+  ASSERT_EQ(main.Tiles().count(MapToolsTransformKey(3, 3)), 1u);
   ASSERT_EQ(main.Entities().begin()->second.x, 5);
   editor->SendMessage(WM_COMMAND, kCmdMapUndo);
   EXPECT_EQ(main.Entities().begin()->second.x, 2);
-  EXPECT_EQ(main.Tiles().count(Key(3, 3)), 1u);
+  EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(3, 3)), 1u);
   editor->SendMessage(WM_COMMAND, kCmdMapUndo);
-  EXPECT_EQ(main.Tiles().count(Key(0, 1)), 1u);
-  EXPECT_EQ(main.Tiles().count(Key(3, 3)), 0u);
+  EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(0, 1)), 1u);
+  EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(3, 3)), 0u);
 }
 
 TEST_F(MapTransformCommand, AShiftOfNothingAndACancelChangeNothing) {
@@ -211,7 +211,7 @@ TEST_F(MapTransformCommand, AShiftOfNothingAndACancelChangeNothing) {
   });
   editor->SendMessage(WM_COMMAND, kCmdShiftMap);
   EXPECT_TRUE(editor->editedMap.layers.at(L"main").dataSet.undoOrder.empty());
-  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().count(Key(0, 1)), 1u);
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().count(MapToolsTransformKey(0, 1)), 1u);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -279,7 +279,7 @@ TEST_F(MapTransformCommand, WallAdjustmentOverAllLayersKeepsToTheTileSet) {
   editor->editedMap.layers.at(L"bg").LayerType = kParallaxLayer;
   MyMapLayer& third = editor->editedMap.layers[L"third"];
   third.PxaName = L"cave";
-  for (auto& [name, layer] : editor->editedMap.layers) layer.Tiles()[Key(5, 7)] = Key(4, 6);
+  for (auto& [name, layer] : editor->editedMap.layers) layer.Tiles()[MapToolsTransformKey(5, 7)] = MapToolsTransformKey(4, 6);
   SelectLayer(*editor, L"0.main");
   CanvasView& brush = editor->brushWindow.view;
   brush.selX = 4, brush.selY = 6, brush.selW = 2, brush.selH = 3;
@@ -294,13 +294,13 @@ TEST_F(MapTransformCommand, WallAdjustmentOverAllLayersKeepsToTheTileSet) {
   });
   editor->SendMessage(WM_COMMAND, kCmdWallCorrection);
   EXPECT_EQ(shownSize, L"2x3");
-  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(Key(5, 7)), Key(5, 7));
-  EXPECT_EQ(third.Tiles().at(Key(5, 7)), Key(5, 7));
-  EXPECT_EQ(editor->editedMap.layers.at(L"bg").Tiles().at(Key(5, 7)), Key(4, 6));
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(MapToolsTransformKey(5, 7)), MapToolsTransformKey(5, 7));
+  EXPECT_EQ(third.Tiles().at(MapToolsTransformKey(5, 7)), MapToolsTransformKey(5, 7));
+  EXPECT_EQ(editor->editedMap.layers.at(L"bg").Tiles().at(MapToolsTransformKey(5, 7)), MapToolsTransformKey(4, 6));
   EXPECT_TRUE(editor->editedMap.layers.at(L"bg").dataSet.undoOrder.empty());
   // The selected layer's step undoes it.
   editor->SendMessage(WM_COMMAND, kCmdMapUndo);
-  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(Key(5, 7)), Key(4, 6));
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(MapToolsTransformKey(5, 7)), MapToolsTransformKey(4, 6));
 }
 
 // While the dialog is open a selection made in the brush window shows its size; the selection at
@@ -311,7 +311,7 @@ TEST_F(MapTransformCommand, TheBrushWindowShowsItsSelectionInTheOpenDialog) {
   CMapEditorBrush& brush = editor->brushWindow;
   brush.LoadTileSet(L"cave");
   MyMapLayer& main = editor->editedMap.layers.at(L"main");
-  main.Tiles()[Key(5, 0)] = Key(2, 1);
+  main.Tiles()[MapToolsTransformKey(5, 0)] = MapToolsTransformKey(2, 1);
   std::vector<std::wstring> shown;
   responder.ScriptDialog(kWallAdjustDialogId, [&](CDialog& d) {
     auto& w = static_cast<CWallAdjust&>(d);
@@ -328,14 +328,14 @@ TEST_F(MapTransformCommand, TheBrushWindowShowsItsSelectionInTheOpenDialog) {
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"1x1", L"3x2"}));
   EXPECT_EQ(brush.selectionSizeEdits[0], nullptr);
   EXPECT_EQ(brush.selectionSizeEdits[1], nullptr);
-  // Cell (5, 0) with the block (1, 0) 3 x 2: column 1 + 5 % 3, row 0 + 0 % 2.
-  EXPECT_EQ(main.Tiles().at(Key(5, 0)), Key(3, 0));
+  // MapToolsTransformCell (5, 0) with the block (1, 0) 3 x 2: column 1 + 5 % 3, row 0 + 0 % 2.
+  EXPECT_EQ(main.Tiles().at(MapToolsTransformKey(5, 0)), MapToolsTransformKey(3, 0));
 }
 
 TEST_F(MapTransformCommand, WallAdjustmentOnTheSelectedLayerWithOffsets) {
   auto editor = MakeRoom();
   MyMapLayer& main = editor->editedMap.layers.at(L"main");
-  main.Tiles()[Key(5, 0)] = Key(5, 6);
+  main.Tiles()[MapToolsTransformKey(5, 0)] = MapToolsTransformKey(5, 6);
   SelectLayer(*editor, L"0.main");
   CanvasView& brush = editor->brushWindow.view;
   brush.selX = 4, brush.selY = 6, brush.selW = 2, brush.selH = 3;
@@ -350,8 +350,8 @@ TEST_F(MapTransformCommand, WallAdjustmentOnTheSelectedLayerWithOffsets) {
   const auto shown = boxes.Boxes();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, L"必须填写y偏移");
-  EXPECT_EQ(main.Tiles().at(Key(5, 0)), Key(5, 8));
-  EXPECT_EQ(main.Tiles().at(Key(0, 1)), Key(1, 0));  // not a tile of the block
+  EXPECT_EQ(main.Tiles().at(MapToolsTransformKey(5, 0)), MapToolsTransformKey(5, 8));
+  EXPECT_EQ(main.Tiles().at(MapToolsTransformKey(0, 1)), MapToolsTransformKey(1, 0));  // not a tile of the block
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kFansWaterRoom = {
     "##############",  // 0
     "#............#",  // 1
     "#............#",  // 2
@@ -42,7 +42,7 @@ TEST(Fans, DownFanPushesOnlyInsideItsLane) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    PropsWorld world(kRoom);
+    PropsWorld world(kFansWaterRoom);
     world.UseGlobalMap();
     auto fan = std::dynamic_pointer_cast<BF_Fan>(world.PlaceRecord(At(L"BF_fan_down", 5, 1).Lr()));
     ASSERT_TRUE(fan);
@@ -59,7 +59,7 @@ TEST(Fans, DownFanPushesOnlyInsideItsLane) {
 }
 
 TEST(Fans, OverlappingLanesAddAndEachSidePushesItsWay) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kFansWaterRoom);
   world.UseGlobalMap();
   // Down fans at (5, 1) and (5, 2) (y 24 and 40), a right fan at (2, 5) (40, 88), an up fan at
   // (9, 8) (152, 136), a left fan at (12, 3) (200, 56).
@@ -80,7 +80,7 @@ TEST(Fans, OverlappingLanesAddAndEachSidePushesItsWay) {
 }
 
 TEST(Fans, AnOffFanWaitsForDirectionOneAndHiddenOrNullPlayers) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kFansWaterRoom);
   world.UseGlobalMap();
   auto fan = std::dynamic_pointer_cast<BF_Fan>(world.PlaceRecord(At(L"BF_fan_down", 5, 1)));
   auto hidden = world.AddTarget(88.0f, 60.0f);
@@ -99,7 +99,7 @@ TEST(Fans, AnOffFanWaitsForDirectionOneAndHiddenOrNullPlayers) {
 }
 
 TEST(Fans, OnTheEditorCanvasNobodyIsPushed) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kFansWaterRoom);
   world.UseCanvasTable();
   for (const wchar_t* key : {L"BF_fan_down", L"BF_fan_up", L"BF_fan_left", L"BF_fan_right"}) {
     world.PlaceRecord(At(key, 5, 4).Lr());
@@ -114,7 +114,7 @@ TEST(Fans, OnTheEditorCanvasNobodyIsPushed) {
 // A water level at (5, 5) stands at y 88 with the default 8-px box. Raised 48 px (y 40), the
 // next update makes its bottom extent 88 - 40 + 8 = 56: a column from 32 to 96, 64 px high.
 TEST(WaterLevel, RaisedItIsAColumnDownToItsPlacement) {
-  RideWorld world(kRoom);
+  RideWorld world(kFansWaterRoom);
   auto w = std::dynamic_pointer_cast<BF_WaterLevel>(world.PlaceRecord(At(L"BF_waterlevel", 5, 5)));
   ASSERT_TRUE(w);
   auto r = world.AddRider(88.0f, 44.0f);  // hanging in the air above the placement
@@ -143,7 +143,7 @@ TEST(WaterLevel, RaisedItIsAColumnDownToItsPlacement) {
 }
 
 TEST(WaterLevel, DownHeldForTenMinutesStaysFinite) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kFansWaterRoom);
   auto w = std::dynamic_pointer_cast<BF_WaterLevel>(world.PlaceRecord(At(L"BF_waterlevel", 5, 5)));
   w->Command(L"down", 0);
   world.Run(36000);
@@ -156,7 +156,7 @@ TEST(WaterLevel, DownHeldForTenMinutesStaysFinite) {
 // every 8 steps after; the waves start at x 24. The map is 14 tiles wide, so a wave goes when it
 // finds itself beyond x 240: at x 24 + 3 * 73 = 243, in its 74th update.
 TEST(ShockWave, EmitterMakesAWaveEvery8FramesThatShovesAndLeavesTheMap) {
-  RideWorld world(kRoom);
+  RideWorld world(kFansWaterRoom);
   auto base = std::dynamic_pointer_cast<BF_ShockWaveBase>(
       world.PlaceRecord(At(L"BF_shockwavebase", 2, 3).Lr()));
   ASSERT_TRUE(base);
@@ -188,7 +188,7 @@ TEST(ShockWave, EmitterMakesAWaveEvery8FramesThatShovesAndLeavesTheMap) {
 }
 
 TEST(ShockWave, SwitchingOffAndOnKeepsTheCountdown) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kFansWaterRoom);
   auto base = std::dynamic_pointer_cast<BF_ShockWaveBase>(
       world.PlaceRecord(At(L"BF_shockwavebase", 2, 3)));
   world.Run(10);

@@ -14,12 +14,12 @@
 namespace {
 
 // Floor row 9: top edge y 144.
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kHazardsRoom = {
     "##############", "#............#", "#............#", "#............#", "#............#",
     "#............#", "#............#", "#............#", "#............#", "##############",
 };
 
-int Hurts(const TestTarget& t, int damage) {
+int HazardsHurts(const TestTarget& t, int damage) {
   int n = 0;
   for (const auto& h : t.hits) n += h.damage == damage ? 1 : 0;
   return n;
@@ -34,25 +34,25 @@ void StepCounting(PropsWorld& world, TestTarget& t) {
 // The death trap at (5, 5) (88, 88; box 6 / 8 / 22 / 8) and a force field at (6, 5) (104, 88);
 // a player at (100, 88) touches both.
 TEST(Traps, DeathTrapHitsOnceThenEveryTrapSparesThePlayerFor180Frames) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto trap = world.PlaceRecord(At(L"BF_deathtrap", 5, 5));
   auto field = world.PlaceRecord(At(L"BF_forcefield", 6, 5));
   EXPECT_EQ(trap->group, kGroupEnemy);
   EXPECT_TRUE(field->collision.solid && field->collision.solidToPlayers);  // still a barrier
   auto t = world.AddTarget(100.0f, 88.0f);
   StepCounting(world, *t);
-  EXPECT_EQ(Hurts(*t, 127), 1);
-  EXPECT_EQ(Hurts(*t, 1), 0);  // the death trap came first; then the player was immune
+  EXPECT_EQ(HazardsHurts(*t, 127), 1);
+  EXPECT_EQ(HazardsHurts(*t, 1), 0);  // the death trap came first; then the player was immune
   EXPECT_EQ(t->hazardImmunityTimer, 179);
   for (int i = 1; i < 180; ++i) StepCounting(world, *t);
-  EXPECT_EQ(Hurts(*t, 127), 1);
-  EXPECT_EQ(Hurts(*t, 1), 0);
+  EXPECT_EQ(HazardsHurts(*t, 127), 1);
+  EXPECT_EQ(HazardsHurts(*t, 1), 0);
   for (int i = 0; i < 30; ++i) StepCounting(world, *t);
-  EXPECT_GE(Hurts(*t, 127) + Hurts(*t, 1), 2);  // immunity over: hurt again
+  EXPECT_GE(HazardsHurts(*t, 127) + HazardsHurts(*t, 1), 2);  // immunity over: hurt again
 }
 
 TEST(Traps, ShotsStopAtTheForceFieldAndPassTheDeathTrap) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto trap = world.PlaceRecord(At(L"BF_deathtrap", 5, 5));
   auto field = world.PlaceRecord(At(L"BF_forcefield", 8, 5));
   for (int damage : {0, 1, 50}) {
@@ -75,7 +75,7 @@ TEST(Traps, ShotsStopAtTheForceFieldAndPassTheDeathTrap) {
 // The generator at (5, 2): (88, 40). Waiting frames are steps 0 .. 49, step 50 switches to the
 // shake, and 44 shaking ticks later (11 per picture, four pictures) step 94 releases the drop.
 TEST(LavaDrip, FirstDropAfter95FramesWithTheShake) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto gen = std::dynamic_pointer_cast<BF_LavaDropBase>(
       world.PlaceRecord(At(L"BF_lavadrop_base", 5, 2)));
   ASSERT_TRUE(gen);
@@ -104,7 +104,7 @@ TEST(LavaDrip, IntervalArguments) {
   for (const Row& r : {Row{L"", 50, false}, Row{L"12", 12, false}, Row{L"hot", 50, true},
                        Row{L"-5", -5, false}}) {
     SCOPED_TRACE(win32::WideToUtf8(r.arg));
-    PropsWorld world(kRoom);
+    PropsWorld world(kHazardsRoom);
     testing::internal::CaptureStderr();
     auto gen = std::dynamic_pointer_cast<BF_LavaDropBase>(
         world.PlaceRecord(At(L"BF_lavadrop_base", 5, 2).Arg(r.arg).Event(L"Drip")));
@@ -146,7 +146,7 @@ TEST(LavaDrip, DropInDeadlyWaterMakesLavaAndSoundsOnlyInView) {
 }
 
 TEST(LavaDrip, DropOnTheFloorOrHittingSomethingGoesWithAPuff) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto gen = world.PlaceRecord(At(L"BF_lavadrop_base", 5, 2));
   auto drop = std::make_shared<BF_LavaDrop>();
   drop->x = drop->prevX = 88.0f;
@@ -155,13 +155,13 @@ TEST(LavaDrip, DropOnTheFloorOrHittingSomethingGoesWithAPuff) {
   auto t = world.AddTarget(88.0f, 100.0f);
   world.Run(60);
   EXPECT_FALSE(drop->alive);
-  EXPECT_EQ(Hurts(*t, 10), 1);
+  EXPECT_EQ(HazardsHurts(*t, 10), 1);
   EXPECT_EQ(world.SpawnsOf<BF_PeSmoke>().size(), 1u);
 }
 
 // A spike at (5, 2): (88, 40), box bottom 17.
 TEST(FallingSpike, NeverMovedItNeverFalls) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto s = world.PlaceRecord(At(L"BF_fallingspike", 5, 2).Arg(L"ls_fallingspike"));
   EXPECT_EQ(s->animation, L"ls_fallingspike");
   world.Run(600);
@@ -171,7 +171,7 @@ TEST(FallingSpike, NeverMovedItNeverFalls) {
 
 // Released 1 px lower (as a catcher leaves it), it falls onto the floor: at rest y 144 - 17 = 127.
 TEST(FallingSpike, MovedItFallsHurtsBelowAndLandsOnce) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto spike = std::dynamic_pointer_cast<BF_FallingSpike>(
       world.PlaceRecord(At(L"BF_fallingspike", 5, 2)));
   EXPECT_EQ(spike->TryCatch({}), spike);
@@ -182,13 +182,13 @@ TEST(FallingSpike, MovedItFallsHurtsBelowAndLandsOnce) {
   world.Run(80);
   EXPECT_EQ(spike->hanging, 0);
   EXPECT_EQ(spike->y, 127.0f);
-  EXPECT_EQ(Hurts(*below, 127), 1);
+  EXPECT_EQ(HazardsHurts(*below, 127), 1);
   EXPECT_EQ(world.SoundFrames(L"BF_012_block_destroy").size(), 1u);
   EXPECT_EQ(world.SpawnsOf<BF_PeSmoke>().size(), 4u);
   // Lying down it hurts nobody it does not lie on, however low.
   auto low = world.AddTarget(100.0f, 143.0f);
   world.Run(30);
-  EXPECT_EQ(Hurts(*low, 127), 0);
+  EXPECT_EQ(HazardsHurts(*low, 127), 0);
   EXPECT_EQ(world.SoundFrames(L"BF_012_block_destroy").size(), 1u);
 }
 
@@ -244,7 +244,7 @@ TEST(FallRock, InWaterItSplashesOnceAndSinksSlowly) {
 // 72, 38, 80 (mod 101): none is 30 or less. Round two: 69, 65, 68, 96, then 22 arms the fifth
 // with 5705 % 61 = 32 frames: its rock comes in the 32nd update.
 TEST(FallRockLocator, HandWorkedRounds) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   std::vector<std::shared_ptr<BF_FallRock_Locator>> locators;
   for (int i = 0; i < 5; ++i) {
     locators.push_back(std::dynamic_pointer_cast<BF_FallRock_Locator>(
@@ -276,7 +276,7 @@ TEST(FallRockLocator, Arg2OffsetsTheRockOrIsReported) {
   };
   for (const Row& r : {Row{L"", 0.0f, false}, Row{L"1.5", 1.5f, false}, Row{L"low", 0.0f, true}}) {
     SCOPED_TRACE(win32::WideToUtf8(r.arg2));
-    PropsWorld world(kRoom);
+    PropsWorld world(kHazardsRoom);
     EntityLoad record;
     record.name = L"BF_fallrock_locator";
     record.x = 5;
@@ -300,7 +300,7 @@ TEST(FallRockLocator, Arg2OffsetsTheRockOrIsReported) {
 }
 
 TEST(FallRockLocator, TenThousandCommandsInOneFrameStayBounded) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kHazardsRoom);
   auto l = world.PlaceRecord(At(L"BF_fallrock_locator", 5, 1));
   l->load.arg2 = L"half";  // not a number: no offset
   for (int i = 0; i < 10000; ++i) l->Command(L"fallrock", 0);

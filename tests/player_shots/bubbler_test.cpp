@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr uint32_t kKey = 0x4000;
+constexpr uint32_t kBubblerKey = 0x4000;
 
 std::shared_ptr<BF_JackBubblerBlade> Bubble(EnemyWorld& w, const std::shared_ptr<Entity>& owner,
                                             int level) {
-  return Enter(w, owner, std::make_shared<BF_JackBubblerBlade>(owner, kKey, level));
+  return Enter(w, owner, std::make_shared<BF_JackBubblerBlade>(owner, kBubblerKey, level));
 }
 
 TEST(JackBubbler, DamageByLevelAndTheSpikeDealsThree) {
@@ -25,9 +25,9 @@ TEST(JackBubbler, DamageByLevelAndTheSpikeDealsThree) {
   auto player = AddPlayer(w, 100.0f, 100.0f, 1);
   const int expected[] = {1, 2, 4};
   std::shared_ptr<Entity> shots[] = {
-      std::make_shared<BF_JackBubblerBlade>(player, kKey, 0),
-      std::make_shared<BF_JackBubblerBlade>(player, kKey, 1),
-      std::make_shared<BF_JackBubblerBlade>(player, kKey, 2),
+      std::make_shared<BF_JackBubblerBlade>(player, kBubblerKey, 0),
+      std::make_shared<BF_JackBubblerBlade>(player, kBubblerKey, 1),
+      std::make_shared<BF_JackBubblerBlade>(player, kBubblerKey, 2),
       std::make_shared<BF_JackBubbleSpineBlade>(player, 100.0f, 100.0f)};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -113,7 +113,7 @@ TEST(JackBubbler, AHitWithNothingDealtBouncesAndSpendsTheBubble) {
 TEST(JackBubbler, AHeldLevel2BubbleCirclesThenBecomesASpike) {
   EnemyWorld w(OpenStage(40, 20));
   auto player = AddPlayer(w, 300.0f, 160.0f, 1);
-  player->inputBits = kKey;
+  player->inputBits = kBubblerKey;
   auto bubble = Bubble(w, player, 2);
   for (int i = 0; i < 60; ++i) {
     w.Step();
@@ -144,7 +144,7 @@ TEST(JackBubbler, ReleasedOnTheNextFrameTheSpikeComesAtOnce) {
   EnemyWorld w(OpenStage(60, 20));
   auto player = AddPlayer(w, 300.0f, 160.0f, 0);
   player->lookDirection = -1;
-  player->inputBits = kKey;
+  player->inputBits = kBubblerKey;
   auto bubble = Bubble(w, player, 2);
   player->inputBits = 0;
   w.Step();
@@ -173,7 +173,7 @@ TEST(JackBubbler, ASpikeLivesThirtyTwoUpdates) {
 TEST(JackBubbler, OwnerGoneTheLevel2BubbleEndsWithoutASpike) {
   EnemyWorld w(OpenStage(40, 20));
   auto player = AddPlayer(w, 300.0f, 160.0f, 1);
-  player->inputBits = kKey;
+  player->inputBits = kBubblerKey;
   auto bubble = Bubble(w, player, 2);
   w.Run(5);
   ASSERT_TRUE(bubble->alive);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kDiscoRoom = {
     "########################################",
     "#......................................#",
     "#......................................#",
@@ -44,7 +44,7 @@ TEST(DiscoBall, RingsOfTheDefaultAndTheListedArgs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(win32::WideToUtf8(c.arg));
-    PropsWorld world(kRoom);
+    PropsWorld world(kDiscoRoom);
     testing::internal::CaptureStderr();
     auto ball = std::dynamic_pointer_cast<BF_DiscoBall>(
         world.PlaceRecord(At(L"BF_discoball", 20, 1).Arg(c.arg)));
@@ -69,7 +69,7 @@ TEST(DiscoBall, RingsOfTheDefaultAndTheListedArgs) {
 }
 
 TEST(DiscoBall, SpotsTurnTogetherAndComeBackAfter1800Frames) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kDiscoRoom);
   auto ball = world.Place<BF_DiscoBall>(L"BF_discoball", 20, 1);
   world.Step();  // spin tick 0: every spot at its own offset
   const auto& ring = ball->rings[1];
@@ -97,7 +97,7 @@ TEST(DiscoBall, SpotsTurnTogetherAndComeBackAfter1800Frames) {
 }
 
 TEST(DiscoBall, LrSwitchesEverythingOffStillTurning) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kDiscoRoom);
   auto ball = world.Place<BF_DiscoBall>(L"BF_discoball", 20, 1, true);
   EXPECT_EQ(ball->frame, 1);
   world.Run(2);
@@ -114,7 +114,7 @@ TEST(DiscoBall, LrSwitchesEverythingOffStillTurning) {
 }
 
 TEST(DiscoBall, RemovingTheBallOrSpotlightRemovesTheirLights) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kDiscoRoom);
   auto ball = world.Place<BF_DiscoBall>(L"BF_discoball", 20, 1);
   auto lamp = world.Place<BF_DiscoSpotlight>(L"BF_discospotlight", 5, 1);
   world.Step();
@@ -130,7 +130,7 @@ TEST(DiscoBall, RemovingTheBallOrSpotlightRemovesTheirLights) {
 }
 
 TEST(DiscoSpotlight, LampPictureConeAndHiddenBulb) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kDiscoRoom);
   auto left = world.Place<BF_DiscoSpotlight>(L"BF_discospotlight", 5, 1);
   auto right = world.Place<BF_DiscoSpotlight>(L"BF_discospotlight", 9, 1, true);
   EXPECT_EQ(left->animation, L"ls_disco_spotlight_l");
@@ -166,7 +166,7 @@ TEST(DiscoBall, BadArgsAreBoundedWithOneLogLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(win32::WideToUtf8(c.arg));
-    PropsWorld world(kRoom);
+    PropsWorld world(kDiscoRoom);
     auto sign = world.Place(L"BF_sign", 3, 4);
     testing::internal::CaptureStderr();
     auto ball = std::dynamic_pointer_cast<BF_DiscoBall>(

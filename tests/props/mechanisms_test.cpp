@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kMechanismsRoom = {
     "####################",
     "#..................#",
     "#..................#",
@@ -18,7 +18,7 @@ const std::vector<std::string> kRoom = {
 };
 
 TEST(Bar, ShakesTwoFramesStillThenThreeAndThree) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto bar = world.Place<BF_Bar>(L"BF_bar", 3, 4);
   world.Run(3);
   EXPECT_EQ(bar->barState, 1);
@@ -71,7 +71,7 @@ TEST(Bar, ThrowLandsWithAFortyFrameQuake) {
 }
 
 TEST(Bar, OpenBarIgnoresThrowAndFlickers) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto bar = world.Place<BF_Bar>(L"BF_bar", 3, 4);
   bar->SetAction(20, 1);  // opens; the state is kept for direction 0 only
   EXPECT_EQ(bar->animation, L"ls_bar_open");
@@ -83,7 +83,7 @@ TEST(Bar, OpenBarIgnoresThrowAndFlickers) {
 }
 
 TEST(Lock, OpensOnlyWithActionZeroAndFadesOverSixtyFrames) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto lock = world.Place<BF_Lock>(L"BF_lock", 3, 4);
   EXPECT_EQ(lock->collision.solidToPlayers, 1);
   world.Step();
@@ -105,7 +105,7 @@ TEST(Lock, OpensOnlyWithActionZeroAndFadesOverSixtyFrames) {
 }
 
 TEST(Cup, GetEasesTowardThirtyTwoAboveEachTime) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto cup = world.Place<BF_Cup>(L"BF_cup", 3, 4);
   const float y = cup->y;
   cup->Command(L"get", 0);
@@ -120,7 +120,7 @@ TEST(Cup, GetEasesTowardThirtyTwoAboveEachTime) {
 }
 
 TEST(Poker, CollapsesInTwoPuffs) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto poker = world.Place<BF_Poker>(L"BF_poker", 3, 4);
   poker->Command(L"stacked", 0);
   EXPECT_EQ(poker->frame, 0);
@@ -132,7 +132,7 @@ TEST(Poker, CollapsesInTwoPuffs) {
 }
 
 TEST(Sunstone, SlidesThroughTilesWithRumbleEveryEighthFrame) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto stone = world.Place<BF_Sunstone>(L"BF_sunstone", 3, 2);
   EXPECT_EQ(stone->x, 3 * 16 + 16.0f);
   EXPECT_EQ(stone->y, 2 * 16 + 16.0f);
@@ -159,7 +159,7 @@ TEST(Sunstone, SlidesThroughTilesWithRumbleEveryEighthFrame) {
 }
 
 TEST(CreditEnd, RisesUntilStop) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kMechanismsRoom);
   auto end = world.Place<BF_Credit_End>(L"BF_credit_end", 3, 4);
   EXPECT_EQ(end->sheet, L"BF_Credit");
   EXPECT_EQ(end->drawLevel, 1);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kScreensRoom = {
     "####################",
     "#..................#",
     "#..................#",
@@ -28,7 +28,7 @@ TEST(Terminal, WakesForAnEntityJustInFrontOfIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
-    PropsWorld world(kRoom);
+    PropsWorld world(kScreensRoom);
     auto terminal = world.Place<BF_Terminal>(L"BF_terminal", 5, 2);
     EXPECT_EQ(terminal->animation, L"ls_terminal_l");
     world.AddTarget(terminal->x + c.dx, terminal->y + c.dy);
@@ -39,7 +39,7 @@ TEST(Terminal, WakesForAnEntityJustInFrontOfIt) {
 }
 
 TEST(Terminal, WokenByScriptBeepsOnceThenFlickersForGood) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kScreensRoom);
   auto terminal = world.Place<BF_Terminal>(L"BF_terminal", 5, 2, true);
   EXPECT_EQ(terminal->animation, L"ls_terminal_r");
   world.Run(3);
@@ -55,7 +55,7 @@ TEST(Terminal, WokenByScriptBeepsOnceThenFlickersForGood) {
 }
 
 TEST(TalaComputer, ScreenLayersByCommandAndAction) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kScreensRoom);
   auto computer = world.Place<BF_TalaComputer>(L"BF_talacomputer", 5, 2, true);
   EXPECT_EQ(computer->hiddenLayers, (std::set<int>{0, 1, 2}));  // "lr": still off
   EXPECT_EQ(computer->direction, 1);
@@ -74,7 +74,7 @@ TEST(TalaComputer, ScreenLayersByCommandAndAction) {
 }
 
 TEST(MonsterXScreen, DefeatedSmokes100FramesThenExplodes) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kScreensRoom);
   auto screen = world.Place<BF_MonsterXScreen>(L"BF_monsterxscreen", 2, 1);
   EXPECT_EQ(screen->collision.boxRight, 456.0f);
   EXPECT_EQ(screen->collision.boxBottom, 120.0f);

@@ -9,7 +9,7 @@
 namespace {
 
 // A wall at column 6 from the floor up; floor at row 5.
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kSlippersRoom = {
     "################",
     "#..............#",
     "#.....#........#",
@@ -19,7 +19,7 @@ const std::vector<std::string> kRoom = {
 };
 
 TEST(Slippers, PictureByDirection) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSlippersRoom);
   auto lying = world.Place<BF_Slippers>(L"BF_slippers", 2, 4);
   auto other = world.Place<BF_Slippers>(L"BF_slippers", 3, 4, true);
   EXPECT_EQ(lying->frame, 0);
@@ -28,7 +28,7 @@ TEST(Slippers, PictureByDirection) {
 }
 
 TEST(Slippers, FliesThroughWallsUntilHitThenLandsAndSlidesToAStop) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSlippersRoom);
   auto slipper = world.Place<BF_SlippersAtk>(L"BF_slippers_atk", 4, 3);
   const float x = slipper->x;
   world.Run(12);  // through the wall at column 6
@@ -64,7 +64,7 @@ TEST(Slippers, FliesThroughWallsUntilHitThenLandsAndSlidesToAStop) {
 }
 
 TEST(Slippers, HitTwiceRestartsTheKnockBackFromWhereItIs) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSlippersRoom);
   auto slipper = world.Place<BF_SlippersAtk>(L"BF_slippers_atk", 9, 2);
   slipper->Command(L"hit", 0);
   world.Run(5);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kSpritePropsRoom = {
     "##########",
     "#........#",
     "#........#",
@@ -76,7 +76,7 @@ TEST(SpriteProps, DoorsPlacedWithLrAreNotDrawnUntilDirectionZero) {
   for (const wchar_t* key :
        {L"BF_door", L"BF_door_beta", L"BF_door_iron", L"BF_door_king", L"BF_door_star"}) {
     SCOPED_TRACE(win32::WideToUtf8(key));
-    PropsWorld world(kRoom);
+    PropsWorld world(kSpritePropsRoom);
     auto shut = world.Place(key, 2, 2);
     auto open = world.Place(key, 4, 2, true);
     EXPECT_EQ(shut->sheet, L"BF_BrackenfellMod");
@@ -104,11 +104,11 @@ TEST(SpriteProps, TwoStatePicturesFollowTheDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(win32::WideToUtf8(c.key));
-    PropsWorld world(kRoom);
+    PropsWorld world(kSpritePropsRoom);
     auto e = world.Place(c.key, 2, 2, c.lr);
     EXPECT_EQ(e->animation, c.animation);
   }
-  PropsWorld world(kRoom);
+  PropsWorld world(kSpritePropsRoom);
   auto computer = world.Place(L"BF_computer", 2, 2);
   computer->SetAction(0, 3);
   EXPECT_EQ(computer->animation, L"ls_computer_on");
@@ -116,7 +116,7 @@ TEST(SpriteProps, TwoStatePicturesFollowTheDirection) {
 }
 
 TEST(SpriteProps, FrameSwitchKeepsOrStoresTheDirection) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSpritePropsRoom);
   auto book = world.Place(L"BF_book", 2, 2);
   auto rack = world.Place(L"BF_dryingrack", 4, 2);
   auto board = world.Place(L"BF_blackboard", 6, 2);
@@ -152,7 +152,7 @@ TEST(SpriteProps, ColourByArgument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(win32::WideToUtf8(std::wstring(c.key) + L" " + c.arg));
-    PropsWorld world(kRoom);
+    PropsWorld world(kSpritePropsRoom);
     auto e = world.PlaceRecord(At(c.key, 2, 2).Lr().Arg(c.arg));
     EXPECT_EQ(e->animation, c.animation);
     EXPECT_EQ(e->direction, 0);  // not stored
@@ -168,7 +168,7 @@ TEST(SpriteProps, TableCommandsSelectFramesByExactName) {
                {L"noodle_stacked_eat_up", 7},         {L"free", 0},
                {L"normal", 0}, {L"Noodle", 5},        {L"WINE", 5},
                {L"", 5},       {L"noodle_stacked", 5}};
-  PropsWorld world(kRoom);
+  PropsWorld world(kSpritePropsRoom);
   auto table = world.Place(L"BF_table", 2, 2);
   table->Command(L"noodle", 99);
   ASSERT_EQ(table->frame, 5);
@@ -187,7 +187,7 @@ TEST(SpriteProps, TableCommandsSelectFramesByExactName) {
 }
 
 TEST(SpriteProps, KingSwordKeepsItsPlaceWhileADoorMoves) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSpritePropsRoom);
   auto sword = world.Place(L"BF_kingsword", 3, 1);
   auto door = world.Place(L"BF_door", 5, 1);
   const float swordX = sword->x, doorX = door->x;
@@ -205,7 +205,7 @@ TEST(SpriteProps, KingSwordKeepsItsPlaceWhileADoorMoves) {
 TEST(SpriteProps, FlickerShowsPictureOneForAtLeastEightFrames) {
   for (const wchar_t* key : {L"BF_bar_disco", L"BF_bar_gaudicity"}) {
     SCOPED_TRACE(win32::WideToUtf8(key));
-    PropsWorld world(kRoom);
+    PropsWorld world(kSpritePropsRoom);
     win32::CrtSrand(1);
     auto bar = world.Place(key, 3, 2);
     int run = 0, runs = 0, shortest = 1 << 30;
@@ -225,7 +225,7 @@ TEST(SpriteProps, FlickerShowsPictureOneForAtLeastEightFrames) {
 }
 
 TEST(SpriteProps, FrameCycles) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSpritePropsRoom);
   auto screen = world.Place(L"BF_powerroom_screen", 2, 2);
   auto wave = world.Place(L"BF_powerroom_wave", 4, 2);
   const int screenFrames[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0, 1};
@@ -252,7 +252,7 @@ TEST(SpriteProps, PrisonBarsAcceptEveryHitWithoutHarm) {
 }
 
 TEST(SpriteProps, SimpAniShowsThePlacementsSheetAndAnimation) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSpritePropsRoom);
   auto tank = world.PlaceRecord(At(L"BF_tank", 2, 2).Arg(L"blue").SimpAni(L"sys_obj", L"ai"));
   EXPECT_EQ(tank->sheet, L"sys_obj");
   EXPECT_EQ(tank->animation, L"ai");

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::vector<std::string> kHall = {
+const std::vector<std::string> kTeleporterHall = {
     "##################",
     "#................#",
     "#................#",
@@ -43,7 +43,7 @@ std::set<int> HiddenOf(int first, int last) {
 TEST(LargeTeleporter, OnOrOffWithValueOneGiveTheOnLookLifted64) {
   for (const wchar_t* command : {L"on", L"off", L"empty", L"special"}) {
     SCOPED_TRACE(win32::WideToUtf8(command));
-    PropsWorld world(kHall);
+    PropsWorld world(kTeleporterHall);
     auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 8);
     const float y = head->y;
     head->Command(command, 1);
@@ -55,7 +55,7 @@ TEST(LargeTeleporter, OnOrOffWithValueOneGiveTheOnLookLifted64) {
 }
 
 TEST(LargeTeleporter, LooksOfTheHead) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 8);
   EXPECT_EQ(head->hiddenLayers, HiddenOf(0, 11));
   head->Command(L"empty", 0);
@@ -75,7 +75,7 @@ TEST(LargeTeleporter, LooksOfTheHead) {
 }
 
 TEST(LargeTeleporter, HeadPlacedWithLrStartsInTheOnLook) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 8, true);
   EXPECT_EQ(head->headMode, 2);
   EXPECT_EQ(head->y, 8 * 16 + 8 - 64.0f);
@@ -83,7 +83,7 @@ TEST(LargeTeleporter, HeadPlacedWithLrStartsInTheOnLook) {
 }
 
 TEST(LargeTeleporter, OffHeadFallsOnLifted) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   auto off = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 4, 3);
   auto on = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 12, 6);
   on->Command(L"on", 0);
@@ -94,7 +94,7 @@ TEST(LargeTeleporter, OffHeadFallsOnLifted) {
 }
 
 TEST(LargeTeleporter, SpecialEmitsOneParticlePerFrameAcross33Columns) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 8);
   const float baseY = head->y, x = head->x;
   head->Command(L"special", 0);
@@ -124,7 +124,7 @@ TEST(LargeTeleporter, SpecialEmitsOneParticlePerFrameAcross33Columns) {
 }
 
 TEST(LargeTeleporter, HotWindDrawsItsRectangleAndEndsOnAContactBelow) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   auto head = world.Place<BF_TeleporterLargeHead>(L"BF_teleporter_large_head", 8, 3);
   world.Step();
   // One particle reaching into the floor, one in open air.
@@ -153,7 +153,7 @@ TEST(LargeTeleporter, HotWindDrawsItsRectangleAndEndsOnAContactBelow) {
 }
 
 TEST(LargeTeleporter, DestroyingTheHeadStopsItsLoopAndTwoSpecialsLeaveOne) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   {
     auto quiet = std::make_shared<BF_TeleporterLargeHead>();
     quiet->services = &world.table;
@@ -210,7 +210,7 @@ TEST(LargeTeleporter, SpecialHeadInAnOpenTopRoomKeepsAFlatEntityCount) {
 }
 
 TEST(LargeTeleporter, BaseLights) {
-  PropsWorld world(kHall);
+  PropsWorld world(kTeleporterHall);
   auto base = world.Place<BF_TeleporterLargeBase>(L"BF_teleporter_large_base", 8, 8);
   EXPECT_EQ(base->animation, L"ls_teleporter_large_base_off");
   EXPECT_EQ(base->collision.solid, 1);

@@ -14,7 +14,7 @@
 namespace {
 
 // Row 4 stands on the floor; an entity placed there is at y 72.
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kLevelPuppiesRoom = {
     "########################################",
     "#......................................#",
     "#......................................#",
@@ -33,7 +33,7 @@ const wchar_t* const kBark = L"BF_105_puppy_bark";
 
 TEST(PuppyBarking, BarksEvery15FramesAtAPlayerBeside) {
   NoBlinkFor(60);
-  PropsWorld world(kRoom);
+  PropsWorld world(kLevelPuppiesRoom);
   auto puppy = world.Place<BF_PuppyBarking>(L"BF_puppy_barking", 10, 4);
   ASSERT_TRUE(puppy);
   EXPECT_EQ(puppy->animation, L"ls_puppy_barking_l");
@@ -65,7 +65,7 @@ TEST(PuppyBarking, BarksOnlyWithin64AcrossAnd16UpOrDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
     NoBlinkFor(25);
-    PropsWorld world(kRoom);
+    PropsWorld world(kLevelPuppiesRoom);
     auto puppy = world.Place<BF_PuppyBarking>(L"BF_puppy_barking", 10, 4, c.facing == 0);
     world.AddTarget(puppy->x + c.dx, puppy->y + c.dy);
     world.Run(25);
@@ -80,7 +80,7 @@ TEST(PuppyBarking, KeepsItsLastPoseWhenThePlayerLeaves) {
   for (const int steps : {30, 20}) {
     SCOPED_TRACE(steps);
     NoBlinkFor(steps + 40);
-    PropsWorld world(kRoom);
+    PropsWorld world(kLevelPuppiesRoom);
     auto puppy = world.Place<BF_PuppyBarking>(L"BF_puppy_barking", 10, 4);
     world.AddTarget(puppy->x + 30.0f, puppy->y);
     world.Run(steps);
@@ -93,7 +93,7 @@ TEST(PuppyBarking, KeepsItsLastPoseWhenThePlayerLeaves) {
 }
 
 TEST(PuppyBarking, Action100BarksFourTimesThenRests25Frames) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kLevelPuppiesRoom);
   auto puppy = world.Place<BF_PuppyBarking>(L"BF_puppy_barking", 10, 4);
   world.AddTarget(puppy->x + 200.0f, puppy->y);
   puppy->SetAction(100, 0);
@@ -105,7 +105,7 @@ TEST(PuppyBarking, Action100BarksFourTimesThenRests25Frames) {
 }
 
 TEST(PuppyBarking, Action120IsSilentAndAction10AQuietIdlerThatStillTurns) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kLevelPuppiesRoom);
   auto silent = world.Place<BF_PuppyBarking>(L"BF_puppy_barking", 10, 4);
   world.AddTarget(silent->x + 20.0f, silent->y);
   silent->SetAction(120, 0);
@@ -117,7 +117,7 @@ TEST(PuppyBarking, Action120IsSilentAndAction10AQuietIdlerThatStillTurns) {
   EXPECT_TRUE(world.SoundFrames(kBark).empty());
 
   NoBlinkFor(60);
-  PropsWorld other(kRoom);
+  PropsWorld other(kLevelPuppiesRoom);
   auto quiet = other.Place<BF_PuppyBarking>(L"BF_puppy_barking", 10, 4);
   other.AddTarget(quiet->x + 20.0f, quiet->y);
   quiet->SetAction(10, 0);
@@ -141,7 +141,7 @@ TEST(PuppyRunning, FacesAPlayerWithin96AcrossInItsBand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
     NoBlinkFor(1);
-    PropsWorld world(kRoom);
+    PropsWorld world(kLevelPuppiesRoom);
     auto puppy = world.Place<BF_PuppyRunning>(L"BF_puppy_running", 20, 4, c.placedRight);
     world.AddTarget(puppy->x + c.dx, puppy->y + c.dy);
     world.Step();
@@ -153,7 +153,7 @@ TEST(PuppyRunning, FacesAPlayerWithin96AcrossInItsBand) {
 
 TEST(PuppyRunning, FleesWithin32AndNeverStopsItsSpeedPulsing) {
   NoBlinkFor(1);
-  PropsWorld world(kRoom);
+  PropsWorld world(kLevelPuppiesRoom);
   auto puppy = world.Place<BF_PuppyRunning>(L"BF_puppy_running", 30, 4);
   world.AddTarget(puppy->x + 20.0f, puppy->y);
   world.Step();
@@ -191,7 +191,7 @@ TEST(PuppyRunning, WallsSendItBackAtHalfSpeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right));
     NoBlinkFor(1);
-    PropsWorld world(kRoom);
+    PropsWorld world(kLevelPuppiesRoom);
     auto puppy = world.Place<BF_PuppyRunning>(L"BF_puppy_running", 20, 4);
     world.Step();
     puppy->SetAction(11, c.direction);
@@ -204,7 +204,7 @@ TEST(PuppyRunning, WallsSendItBackAtHalfSpeed) {
   }
 
   // A real wall: it runs into the left wall, turns and never passes it.
-  PropsWorld world(kRoom);
+  PropsWorld world(kLevelPuppiesRoom);
   auto puppy = world.Place<BF_PuppyRunning>(L"BF_puppy_running", 3, 4);
   puppy->SetAction(10, 0);
   float leftmost = puppy->x;
@@ -256,7 +256,7 @@ TEST(PuppySitting, WagsWithin64AndFacesWithin96) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy));
     NoBlinkFor(16);
-    PropsWorld world(kRoom);
+    PropsWorld world(kLevelPuppiesRoom);
     auto puppy = world.Place<BF_PuppySitting>(L"BF_puppy_sitting", 10, 4, c.dx < 0);
     world.AddTarget(puppy->x + c.dx, puppy->y + c.dy);
     for (int i = 0; i < 16; ++i) {
@@ -283,7 +283,7 @@ TEST(PuppySittingAndSleeping, StayPutWithNothingBelow) {
 }
 
 TEST(PuppySleeping, SleepMarkEvery101Frames) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kLevelPuppiesRoom);
   auto puppy = world.Place<BF_PuppySleeping>(L"BF_puppy_sleeping", 10, 4);
   puppy->SetAction(55, 1);  // the action number means nothing to it
   EXPECT_EQ(puppy->animation, L"ls_puppy_sleeping_r");
@@ -303,7 +303,7 @@ TEST(LevelPuppies, WithNobodyNearOrNoServiceTheyOnlyBlink) {
     for (const wchar_t* key : keys) {
       SCOPED_TRACE(win32::WideToUtf8(key) + (withService ? " nobody" : " no service"));
       win32::CrtSrand(7);
-      PropsWorld world(kRoom);
+      PropsWorld world(kLevelPuppiesRoom);
       auto puppy = world.Place(key, 10, 4);
       if (withService) {
         // the service is there, the players are not
@@ -332,7 +332,7 @@ TEST(LevelPuppies, ExtremeScriptNumbersAndTheEditorTableLeaveThemStepping) {
   for (const wchar_t* key : keys) {
     for (const int number : {INT_MIN, INT_MAX}) {
       SCOPED_TRACE(win32::WideToUtf8(key) + " " + std::to_string(number));
-      PropsWorld world(kRoom);
+      PropsWorld world(kLevelPuppiesRoom);
       auto e = world.Place(key, 10, 4);
       world.AddTarget(e->x + 10.0f, e->y);
       e->SetAction(number, number);
@@ -341,7 +341,7 @@ TEST(LevelPuppies, ExtremeScriptNumbersAndTheEditorTableLeaveThemStepping) {
       EXPECT_TRUE(e->alive);
     }
     SCOPED_TRACE(win32::WideToUtf8(key) + " editor");
-    PropsWorld world(kRoom);
+    PropsWorld world(kLevelPuppiesRoom);
     world.UseCanvasTable();
     auto e = world.Place(key, 10, 4);
     world.Run(600);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
+const std::vector<std::string> kSeaVillagerRoom = {
     "############",
     "#..........#",
     "#..........#",
@@ -27,7 +27,7 @@ TEST(SeaVillager, ArgumentChoosesTheLook) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(win32::WideToUtf8(c.arg));
-    PropsWorld world(kRoom);
+    PropsWorld world(kSeaVillagerRoom);
     auto villager = std::dynamic_pointer_cast<BF_SeaVillageAni>(
         world.PlaceRecord(At(L"BF_seavillage", 5, 2).Arg(c.arg)));
     ASSERT_TRUE(villager);
@@ -37,7 +37,7 @@ TEST(SeaVillager, ArgumentChoosesTheLook) {
 }
 
 TEST(SeaVillager, PlacementFacingSetsOnlyTheAnimation) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSeaVillagerRoom);
   auto villager = std::dynamic_pointer_cast<BF_SeaVillageAni>(
       world.PlaceRecord(At(L"BF_seavillage", 5, 1).Lr()));
   EXPECT_EQ(villager->animation, L"mc_seavillager_r");
@@ -45,7 +45,7 @@ TEST(SeaVillager, PlacementFacingSetsOnlyTheAnimation) {
 }
 
 TEST(SeaVillager, TurnsTowardTheNearestVisibleEntity) {
-  PropsWorld world(kRoom);
+  PropsWorld world(kSeaVillagerRoom);
   OfferVisibleNearest(world);
   auto villager = world.Place<BF_SeaVillageAni>(L"BF_seavillage", 5, 1);
   auto target = world.AddTarget(villager->x + 40.0f, villager->y);

@@ -32,12 +32,12 @@ class Target : public game_test::StepCounter {
   std::vector<Hit> hits;
 };
 
-std::vector<std::wstring> g_created;
+std::vector<std::wstring> g_game_state_commands_created;
 
 std::shared_ptr<Entity> MakeTarget(const wchar_t* type) {
   auto e = std::make_shared<Target>();
   e->load.name = type != nullptr ? type : L"";
-  g_created.push_back(e->load.name);
+  g_game_state_commands_created.push_back(e->load.name);
   return e;
 }
 
@@ -64,7 +64,7 @@ class GameStateCommandsTest : public script_test::ScriptFixture {
     WriteMap(L"room", "", kStateMap);
     game->StartStage(L"Room");
     ASSERT_EQ(BoxCount(), 0u) << Caption(0) << " " << Text(0);
-    g_created.clear();
+    g_game_state_commands_created.clear();
   }
   void Run(const std::string& chunk) {
     lua_State* L = State();
@@ -240,14 +240,14 @@ TEST_F(GameStateCommandsTest, ResetOfEntityTypes) {
   auto oldBat = OfType(L"main", L"bat_t").at(0);
   auto back = OfType(L"back", L"bat_t").at(0);
   Run("RST('bat')");
-  EXPECT_EQ(g_created, (std::vector<std::wstring>{L"bat_t", L"bat_t", L"bat_t"}));
+  EXPECT_EQ(g_game_state_commands_created, (std::vector<std::wstring>{L"bat_t", L"bat_t", L"bat_t"}));
   EXPECT_FALSE(oldBat->alive);
   EXPECT_TRUE(npc->alive);
   EXPECT_TRUE(back->alive) << "a background layer is left alone";
 
-  g_created.clear();
+  g_game_state_commands_created.clear();
   Run("RST('')");
-  EXPECT_EQ(g_created, (std::vector<std::wstring>{L"bat_t", L"npc_t", L"bat_t", L"bat_t"}));
+  EXPECT_EQ(g_game_state_commands_created, (std::vector<std::wstring>{L"bat_t", L"npc_t", L"bat_t", L"bat_t"}));
   EXPECT_FALSE(npc->alive);
 }
 

@@ -22,7 +22,7 @@ using namespace shell;
 using win32::Event;
 using win32::EventKind;
 
-class FakeClock final : public FrameClock {
+class GameShellFakeClock final : public FrameClock {
  public:
   uint32_t Ticks() override { return static_cast<uint32_t>(now); }
   uint64_t Ticks64() override { return now; }
@@ -191,7 +191,7 @@ class ShellFixture : public ::testing::Test {
   }
 
   uint8_t keys[kKeyCount] = {};
-  FakeClock clock;
+  GameShellFakeClock clock;
   FakeWindow window;
   FakeEvents events{keys};
   MyDX11Renderer renderer;  // never started: frame calls do nothing

@@ -19,7 +19,7 @@
 namespace {
 
 // Walls at columns 0 and 43, the floor at row 12 (top at y 192): the Tap stands at y 184.
-std::vector<std::string> Arena() {
+std::vector<std::string> TapBossArena() {
   std::vector<std::string> rows(14, std::string(44, '.'));
   rows[12] = rows[13] = std::string(44, '#');
   for (auto& row : rows) row[0] = row[43] = '#';
@@ -29,7 +29,7 @@ std::vector<std::string> Arena() {
 constexpr int kLocaterColumns[] = {4, 10, 16, 22, 28, 34, 40};
 
 struct TapFight {
-  explicit TapFight(int difficulty, const wchar_t* arg = L"1 42") : w(Arena()) {
+  explicit TapFight(int difficulty, const wchar_t* arg = L"1 42") : w(TapBossArena()) {
     w.difficulty = difficulty;
     for (int c : kLocaterColumns) {
       locaters.push_back(
@@ -345,7 +345,7 @@ TEST(TapBoss, TheKillingHitEndsTheFightForGood) {
 
 // The entry action 1000 + 20 passes through the map 20 frames, then lands with a quake.
 TEST(TapBoss, EntryFallLandsWithAQuake) {
-  EnemyWorld w(Arena());
+  EnemyWorld w(TapBossArena());
   auto tap = w.Place<BF_Boss_Tap>(L"BF_boss_tap", 20, 2);
   tap->SetAction(1020, 0);
   for (int i = 0; i < 300 && tap->fightState == 1; ++i) w.Step();

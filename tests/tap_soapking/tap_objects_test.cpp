@@ -18,7 +18,7 @@ namespace {
 
 // 44 x 14 cells, the floor at row 12 (its top at y 192) and a wall column at 20 (x 320..335)
 // from row 6 down.
-std::vector<std::string> Stage() {
+std::vector<std::string> TapObjectsStage() {
   std::vector<std::string> rows(14, std::string(44, '.'));
   rows[12] = rows[13] = std::string(44, '#');
   for (int r = 6; r < 12; ++r) rows[r][20] = '#';
@@ -49,7 +49,7 @@ int BladesOf(const EnemyWorld& w, const Entity* parent) {
 TEST(WindShield, FiredAgainstAnAdjacentWallVanishesInItsFirstUpdate) {
   for (const bool giant : {false, true}) {
     SCOPED_TRACE(giant);
-    EnemyWorld w(Stage());
+    EnemyWorld w(TapObjectsStage());
     w.difficulty = 1;
     auto parent = Parent(w);
     auto shield = BF_AmWindShield::Spawn(parent, 328.0f, 160.0f, 1, giant);
@@ -70,7 +70,7 @@ TEST(WindShield, FiredAgainstAnAdjacentWallVanishesInItsFirstUpdate) {
 
 // Its 120 frames run out (3.5 px a frame on difficulty 0): it bursts on the 120th update.
 TEST(WindShield, BurstsWhenItsLifeRunsOut) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   auto shield = BF_AmWindShield::Spawn(Parent(w), 350.0f, 160.0f, 1, false);
   EXPECT_EQ(shield->vx, 3.5f);
   w.Run(1 + 119);
@@ -82,7 +82,7 @@ TEST(WindShield, BurstsWhenItsLifeRunsOut) {
 // A hit it deals: a "pe_blade" at the shield, 1 to 3 sparks and "AMBlade". The hit: 5, 315
 // (facing right), flag 1, kind 0, 4, 2. Disarmed, it bursts on its next update.
 TEST(WindShield, ADealtHitShowsABladeSparksAndItsSound) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   w.difficulty = 1;
   w.plainForUnknownKeys = true;
   auto target = w.AddTarget(100.0f, 160.0f);
@@ -111,7 +111,7 @@ TEST(WindShield, ADealtHitShowsABladeSparksAndItsSound) {
 // 8 frames of delay, then 300 of life: it starts fading on update 308 and is gone after 30 more
 // (update 337); its tint's alpha falls with the fade timer (29 * 255 / 30 = 246 on the first).
 TEST(Tornado, FadesAfterThreeHundredFrames) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   auto tornado = BF_AmTornado::Spawn(Parent(w), 100.0f, 184.0f);
   w.Run(1 + 8);
   EXPECT_EQ(tornado->x, 100.0f);
@@ -133,7 +133,7 @@ TEST(Tornado, FadesAfterThreeHundredFrames) {
 // Standing in it, a target is hit every 8 frames, pulled toward the tornado (angle 0 with the
 // tornado on its right), with a blade each time; the 12th hit starts the fade.
 TEST(Tornado, FadesAfterTwelveHits) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   w.plainForUnknownKeys = true;
   auto target = w.AddTarget(90.0f, 180.0f);
   auto tornado = BF_AmTornado::Spawn(Parent(w), 100.0f, 184.0f);
@@ -161,7 +161,7 @@ TEST(Tornado, FadesAfterTwelveHits) {
 // From y 142 at 4 px a frame it lands in its 11th update (186, pushed back to 184); 60 updates on
 // the ground later (update 71) it bursts: 99 crystals of 1 from y 184 - 48, 16 puffs.
 TEST(TapPress, BurstsIntoNinetyNineCrystalsSixtyFramesAfterLanding) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   w.difficulty = 1;
   auto parent = Parent(w);
   auto press = std::make_shared<BF_Boss_TapPress>(parent);
@@ -199,7 +199,7 @@ TEST(TapPress, WeakHitsKillingHitAndLift) {
                {1, 240, 0, 0, 0, 100.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.damage << " " << c.kind);
-    EnemyWorld w(Stage());
+    EnemyWorld w(TapObjectsStage());
     w.difficulty = c.difficulty;
     auto parent = Parent(w);
     auto press = std::make_shared<BF_Boss_TapPress>(parent);
@@ -215,7 +215,7 @@ TEST(TapPress, WeakHitsKillingHitAndLift) {
 
 // Hit through the exchange while it falls, it climbs back 32 px for each hit it takes.
 TEST(TapPress, EachCountingHitLiftsAFallingPress) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   w.difficulty = 1;
   auto parent = Parent(w);
   auto press = std::make_shared<BF_Boss_TapPress>(parent);
@@ -235,7 +235,7 @@ TEST(TapPress, EachCountingHitLiftsAFallingPress) {
 
 // "fallscissors" 40: clones 70 and 100 frames after the command, 16 px above the marker.
 TEST(RainLocater, FallScissorsDropsTwoClonesThirtyFramesApart) {
-  EnemyWorld w(Stage());
+  EnemyWorld w(TapObjectsStage());
   auto locater = w.Place<BF_TapScissorsRain_Locater>(L"BF_tapscissorsrain_locater", 5, 3);
   ASSERT_TRUE(locater);
   EXPECT_EQ(locater->load.name, L"BF_tapscissorsrain_locater");
@@ -261,7 +261,7 @@ TEST(RainLocater, FallRockDropsOneRockSmallOrLarge) {
       win32::CrtSrand(seed);
       if ((win32::CrtRand() % 11 % 2 == 1) == odd) break;
     }
-    EnemyWorld w(Stage());
+    EnemyWorld w(TapObjectsStage());
     auto locater = w.Place<BF_TapScissorsRain_Locater>(L"BF_tapscissorsrain_locater", 5, 3);
     locater->Command(L"fallrock", 10);
     w.Run(39);

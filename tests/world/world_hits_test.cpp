@@ -9,7 +9,7 @@
 
 namespace {
 
-using Events = std::vector<std::pair<std::wstring, std::wstring>>;
+using WorldHitsEvents = std::vector<std::pair<std::wstring, std::wstring>>;
 
 // A player stand-in in the main layer's quadtree, as the game's player step puts it there.
 std::shared_ptr<Probe> AddPlayer(World& w, float x, float y) {
@@ -152,7 +152,7 @@ TEST(HitsTest, HurtAndDamageTriggers) {
   struct Case {
     bool victimIsPlayer;
     int dealt;
-    Events events;
+    WorldHitsEvents events;
     int eventPlayer;
   } cases[] = {
       {true, 2, {{L"v", L"tHurt"}, {L"a", L"tDamage"}}, 1},

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr uint32_t kAiFightUp = 0x1, kDown = 0x2, kLeft = 0x4, kRight = 0x8, kJump = 0x40,
-                   kAttack = 0x80, kSwitch = 0x2000;
+constexpr uint32_t kAiFightUp = 0x1, kDown = 0x2, kAiFightLeft = 0x4, kAiFightRight = 0x8, kAiFightJump = 0x40,
+                   kAttack = 0x80, kAiFightSwitch = 0x2000;
 
 // The AI host with the fighting services: path distances by target column (no entry: 1 cell;
 // a negative entry: the all-zero record of an unreachable cell), a wall column that blocks sight
@@ -283,7 +283,7 @@ TEST(FightAi, JacksAimAndFireRhythmByStrength) {
       // Straight above at strength 0.
       {0, 5, -30, true, {1, 61, 121}, false, 0},
       // Level, behind him: he turns.
-      {0, -40, 0, false, {1, 61, 121}, false, kLeft},
+      {0, -40, 0, false, {1, 61, 121}, false, kAiFightLeft},
       // Slightly above (within 20): fires without turning, Think walks.
       {0, -40, -10, false, {1, 61, 121}, true, 0},
   };
@@ -296,8 +296,8 @@ TEST(FightAi, JacksAimAndFireRhythmByStrength) {
     for (int i = 1; i <= 130; ++i) {
       const uint32_t w = f.Frame();
       EXPECT_EQ((w & kAiFightUp) != 0, k.up) << i;
-      EXPECT_EQ((w & kRight) != 0, k.walks) << i;
-      EXPECT_EQ(w & kLeft, k.face) << i;
+      EXPECT_EQ((w & kAiFightRight) != 0, k.walks) << i;
+      EXPECT_EQ(w & kAiFightLeft, k.face) << i;
       (w & kAttack ? attack : released).push_back(i);
     }
     if (k.strength == 0) {
@@ -386,7 +386,7 @@ TEST(FightAi, PuppyBitesEvery8FramesAndThinkMovesItOnlyWhenTheEnemyIsAbove) {
     for (int i = 1; i <= 20; ++i) {
       const uint32_t w = f.Frame();
       if (w & kAttack) bites.push_back(i);
-      EXPECT_EQ((w & kRight) != 0, k.walks) << i;
+      EXPECT_EQ((w & kAiFightRight) != 0, k.walks) << i;
     }
     EXPECT_EQ(bites, (std::vector<int>{1, 9, 17}));
     // Its AI shows no icon.
@@ -399,7 +399,7 @@ TEST(FightAi, PuppyBitesEvery8FramesAndThinkMovesItOnlyWhenTheEnemyIsAbove) {
 TEST(FightAi, PuppyTurnsToAnEnemyBehindIt) {
   PuppyFight f(L"BF_mychar_puppy", L"BF_puppy_ai");
   f.host.AddEnemy(80.0f, 110.0f);
-  EXPECT_EQ(f.Frame() & (kLeft | kRight | kAttack), kLeft | kAttack);
+  EXPECT_EQ(f.Frame() & (kAiFightLeft | kAiFightRight | kAttack), kAiFightLeft | kAttack);
 }
 
 // ---- threats ------------------------------------------------------------------------------
@@ -552,19 +552,19 @@ TEST(FightAi, ModeTwoRepeatsTheLeadersKeys19FramesLateWithin96Pixels) {
   f.host.bossBar = true;
   ASSERT_TRUE(f.c->owner.expired());
   // Enters mode 2; without a leader player 1 becomes it and nothing else happens.
-  EXPECT_EQ(f.Frame(kSwitch), kSwitch);
+  EXPECT_EQ(f.Frame(kAiFightSwitch), kAiFightSwitch);
   ASSERT_EQ(f.ai->fightMode, 2);
   EXPECT_EQ(f.c->owner.lock(), f.p1);
   // The leader's word of copy frame t: a direction, plus ok, menu-range and page bits that
   // never pass, plus skill bits that do.
   auto leaderWord = [](int t) -> uint32_t {
-    const uint32_t dir[] = {kLeft, kRight, kAiFightUp, kDown | kJump, kAttack};
+    const uint32_t dir[] = {kAiFightLeft, kAiFightRight, kAiFightUp, kDown | kAiFightJump, kAttack};
     return dir[t % 5] | 0x10u | 0x20u | 0x100u << (t % 6) | 0x4000u << (t % 7) | 0x100000u;
   };
   for (int t = 1; t <= 60; ++t) {
     f.p1->inputBits = leaderWord(t);
-    const uint32_t w = f.Frame(t % 2 ? kSwitch : 0);
-    const uint32_t keep = t % 2 ? kSwitch : 0;
+    const uint32_t w = f.Frame(t % 2 ? kAiFightSwitch : 0);
+    const uint32_t keep = t % 2 ? kAiFightSwitch : 0;
     if (t < 20) {
       EXPECT_EQ(w, keep) << t;
     } else {
@@ -573,8 +573,8 @@ TEST(FightAi, ModeTwoRepeatsTheLeadersKeys19FramesLateWithin96Pixels) {
   }
   // Beyond 96 px the base step runs instead: it walks to the leader and copies nothing.
   f.p1->x = 197.0f;
-  f.p1->inputBits = kLeft;
-  EXPECT_EQ(f.Frame() & (kLeft | kRight), kRight);
+  f.p1->inputBits = kAiFightLeft;
+  EXPECT_EQ(f.Frame() & (kAiFightLeft | kAiFightRight), kAiFightRight);
   EXPECT_EQ(f.ai->copyQueue.size(), 19u);
 }
 
@@ -585,11 +585,11 @@ TEST(FightAi, JackOnTheControlCore) {
     uint32_t keys;  // the whole input word
   } cases[] = {
       // Closed: to the other player (player 1 at 300).
-      {false, 130.0f, kRight},
+      {false, 130.0f, kAiFightRight},
       // Open, far: toward the honeycomb only.
-      {true, 200.0f, kRight},
+      {true, 200.0f, kAiFightRight},
       // Open, within 32: fire and up (and still toward it while more than 16 away).
-      {true, 120.0f, kRight | kAiFightUp | kAttack},
+      {true, 120.0f, kAiFightRight | kAiFightUp | kAttack},
       {true, 90.0f, kAiFightUp | kAttack},
   };
   for (const auto& k : cases) {
@@ -602,7 +602,7 @@ TEST(FightAi, JackOnTheControlCore) {
     f.host.bossBar = true;
     f.c->jump.airborne = 1;
     f.c->jump.keyLatch = 1;
-    EXPECT_EQ(f.Frame(kDown | kSwitch), k.keys);
+    EXPECT_EQ(f.Frame(kDown | kAiFightSwitch), k.keys);
     EXPECT_EQ(f.ai->fightMode, 1);
     EXPECT_EQ(f.c->jump.airborne, 0);
     EXPECT_EQ(f.c->jump.keyLatch, 0);
@@ -619,10 +619,10 @@ TEST(FightAi, JackAnswersAThreatAtTheCoreByFiringAndJumpingAway) {
   shot->vx = -2.0f;
   // Closed and the first target is the shot, not the honeycomb: no walk; the shot: fire, up and
   // away from it.
-  EXPECT_EQ(f.Frame(), kAttack | kAiFightUp | kLeft);
+  EXPECT_EQ(f.Frame(), kAttack | kAiFightUp | kAiFightLeft);
   // Dry: he runs to the other player instead.
   f.c->bubbler.ammo = 0;
-  EXPECT_EQ(f.Frame(), kRight);
+  EXPECT_EQ(f.Frame(), kAiFightRight);
   // The demon flower is never Jack's threat.
   f.c->bubbler.ammo = 100;
   shot->alive = 0;
@@ -638,10 +638,10 @@ TEST(FightAi, SantaOnTheControlCoreJumpsAtTheFlowersAimAndFires) {
     float santaX, flowerY;
     uint32_t keys;
   } cases[] = {
-      {100, 100, kRight},                     // 66 from the aim
-      {140, 100, kRight | kJump | kAiFightUp | kAttack},  // within 32 of the aim; the flower level
-      {140, 60, kRight | kJump},              // the flower 40 above: no shot
-      {180, 100, kJump | kAiFightUp | kAttack},      // within 16 of the aim, 30 from the flower
+      {100, 100, kAiFightRight},                     // 66 from the aim
+      {140, 100, kAiFightRight | kAiFightJump | kAiFightUp | kAttack},  // within 32 of the aim; the flower level
+      {140, 60, kAiFightRight | kAiFightJump},              // the flower 40 above: no shot
+      {180, 100, kAiFightJump | kAiFightUp | kAttack},      // within 16 of the aim, 30 from the flower
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.santaX);
@@ -656,7 +656,7 @@ TEST(FightAi, SantaOnTheControlCoreJumpsAtTheFlowersAimAndFires) {
     f.host.bossBar = true;
     f.c->jump.airborne = 1;
     EXPECT_EQ(f.Frame(), k.keys);
-    EXPECT_EQ(f.c->jump.airborne, (k.keys & kJump) ? 0 : 1);
+    EXPECT_EQ(f.c->jump.airborne, (k.keys & kAiFightJump) ? 0 : 1);
   }
 }
 
@@ -670,10 +670,10 @@ TEST(FightAi, SantasAnswersToAThreat) {
       {110, 100, 0, kDown | kAttack},  // low and close
       {110, 100, 5, 0},
       {130, 40, 0, kAiFightUp | kAttack},     // above, within 64
-      {180, 40, 0, kRight | kAttack},  // above, 80 to the right
-      {20, 40, 0, kLeft | kAttack},
-      {130, 40, 5, kLeft},             // timer running: away from it
-      {103, 40, 5, kRight},            // overhead: to the other player
+      {180, 40, 0, kAiFightRight | kAttack},  // above, 80 to the right
+      {20, 40, 0, kAiFightLeft | kAttack},
+      {130, 40, 5, kAiFightLeft},             // timer running: away from it
+      {103, 40, 5, kAiFightRight},            // overhead: to the other player
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.timer);
@@ -694,7 +694,7 @@ TEST(FightAi, SantasAnswersToAThreat) {
   f.ai->fireTimer = 5;
   f.c->inputBits = 0;
   f.ai->RespondToThreat(t);
-  EXPECT_EQ(f.c->inputBits & (kLeft | kRight), kLeft);
+  EXPECT_EQ(f.c->inputBits & (kAiFightLeft | kAiFightRight), kAiFightLeft);
 }
 
 TEST(FightAi, SantaAimsTheGhostFireAndAttacksEvery8Frames) {
@@ -704,7 +704,7 @@ TEST(FightAi, SantaAimsTheGhostFireAndAttacksEvery8Frames) {
     bool returns;
   } cases[] = {
       {5, -30, kAiFightUp, true},    // high in her column
-      {-30, 0, kLeft, true},  // level behind her: she turns
+      {-30, 0, kAiFightLeft, true},  // level behind her: she turns
       {30, -10, 0, false},    // slightly above: Think walks on
   };
   for (const auto& k : cases) {

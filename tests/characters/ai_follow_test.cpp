@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kAiFollowUp = 0x1, kLeft = 0x4, kRight = 0x8, kJump = 0x40, kAttack = 0x80;
-constexpr uint32_t kSwitch = 0x2000;
+constexpr uint32_t kAiFollowUp = 0x1, kAiFollowLeft = 0x4, kAiFollowRight = 0x8, kAiFollowJump = 0x40, kAiFollowAttack = 0x80;
+constexpr uint32_t kAiFollowSwitch = 0x2000;
 
 // ---- swimming-form AI ----------------------------------------------------------------------
 
@@ -53,9 +53,9 @@ TEST_P(MyFishAiKeys, FirstFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MyFishAiKeys,
     ::testing::Values(FishCase{"CloseEnough", 20, -10, 0}, FishCase{"CloseEnoughBelow", -24, 16, 0},
-                      FishCase{"FarRight", 25, 0, kRight},
-                      FishCase{"FarLeftAbove", -60, -17, kLeft | kJump},
-                      FishCase{"StraightAbove", 0, -40, kJump},
+                      FishCase{"FarRight", 25, 0, kAiFollowRight},
+                      FishCase{"FarLeftAbove", -60, -17, kAiFollowLeft | kAiFollowJump},
+                      FishCase{"StraightAbove", 0, -40, kAiFollowJump},
                       FishCase{"StraightBelow", 0, 40, 0}),
     [](const ::testing::TestParamInfo<FishCase>& info) { return std::string(info.param.name); });
 
@@ -63,15 +63,15 @@ TEST(MyFishAi, ALeaderAboveGetsJumpOnAlternateFrames) {
   FishFixture f(100.0f, 40.0f);
   std::vector<uint32_t> words;
   for (int i = 0; i < 5; ++i) words.push_back(f.Frame());
-  EXPECT_EQ(words, (std::vector<uint32_t>{kJump, 0, kJump, 0, kJump}));
+  EXPECT_EQ(words, (std::vector<uint32_t>{kAiFollowJump, 0, kAiFollowJump, 0, kAiFollowJump}));
 }
 
 TEST(MyFishAi, TheLeadersAttackIsMirroredInTheSameFrame) {
   FishFixture f(110.0f, 100.0f);
-  f.p1->inputBits = kAttack | kAiFollowUp;
-  EXPECT_EQ(f.Frame(kSwitch | 0x30), kSwitch | kAttack);
+  f.p1->inputBits = kAiFollowAttack | kAiFollowUp;
+  EXPECT_EQ(f.Frame(kAiFollowSwitch | 0x30), kAiFollowSwitch | kAiFollowAttack);
   f.p1->inputBits = 0;
-  EXPECT_EQ(f.Frame(kAttack), 0u);
+  EXPECT_EQ(f.Frame(kAiFollowAttack), 0u);
 }
 
 TEST(MyFishAi, TheIconIsHalfOpaqueAndHiddenForAFormThatIsNoPlayers) {
@@ -144,15 +144,15 @@ TEST(ActionCopyAi, GlidesFor19FramesThenRetracesTheLeader19FramesLate) {
 
 TEST(ActionCopyAi, ReceivesTheLeadersKeysMaskedAndLate) {
   CopyFixture f;
-  f.curly->inputBits = kSwitch | kLeft;
+  f.curly->inputBits = kAiFollowSwitch | kAiFollowLeft;
   for (int t = 1; t <= 19; ++t) f.Step(t);
-  EXPECT_EQ(f.curly->inputBits, kSwitch | kLeft);  // nothing copied yet
+  EXPECT_EQ(f.curly->inputBits, kAiFollowSwitch | kAiFollowLeft);  // nothing copied yet
   for (int t = 20; t <= 30; ++t) {
     f.Step(t);
-    ASSERT_EQ(f.curly->inputBits, kSwitch | (CopyFixture::QuoteWord(t - 19) & 0xCFu)) << t;
+    ASSERT_EQ(f.curly->inputBits, kAiFollowSwitch | (CopyFixture::QuoteWord(t - 19) & 0xCFu)) << t;
   }
   // Skill keys (0x100 and up), ok and cancel never reach her.
-  EXPECT_EQ(f.curly->inputBits & ~(kSwitch | 0xCFu), 0u);
+  EXPECT_EQ(f.curly->inputBits & ~(kAiFollowSwitch | 0xCFu), 0u);
 }
 
 TEST(ActionCopyAi, IsHalfTransparentWhileNoEventIsQueued) {
@@ -191,10 +191,10 @@ TEST(ActionCopyAi, WithoutALeaderNothingHappens) {
   AiTestHost host;
   auto curly = host.AddCharacter(L"curly", 10.0f, 20.0f);
   auto ai = host.AttachAi<BF_ActionCopyAi>(curly, L"BF_actioncopy_ai");
-  curly->inputBits = kRight;
+  curly->inputBits = kAiFollowRight;
   ai->Update();
   EXPECT_EQ(curly->x, 10.0f);
-  EXPECT_EQ(curly->inputBits, kRight);
+  EXPECT_EQ(curly->inputBits, kAiFollowRight);
   EXPECT_TRUE(curly->owner.expired());
   EXPECT_EQ(curly->tintColor, 0xFFFFFFFFu);
 }

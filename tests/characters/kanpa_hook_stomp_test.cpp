@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kKanpaHookStompUp = 0x1, kDown = 0x2, kJump = 0x40, kHookKey = 0x8000;
+constexpr uint32_t kKanpaHookStompUp = 0x1, kKanpaHookStompDown = 0x2, kKanpaHookStompJump = 0x40, kHookKey = 0x8000;
 
 using KanpaHookStompHook = BF_KanpaGrapplingHookBlade;
 using Plate = BF_KanpaStepOnBlade;
@@ -30,7 +30,7 @@ struct Thrown {
     k = host.MakeKanpa();
     k->moveMode = moveMode;
     k->Command(L"grappling_hook", 1);  // the value is the facing: right
-    KanpaTestHost::Frame(*k, kHookKey | kJump);
+    KanpaTestHost::Frame(*k, kHookKey | kKanpaHookStompJump);
     auto hooks = host.SpawnedOf<KanpaHookStompHook>();
     if (!hooks.empty()) hook = hooks[0];
   }
@@ -62,7 +62,7 @@ TEST(KanpaGrapplingHook, ThrowStartsAtKanpaRisingAtHalfGravity) {
   EXPECT_FALSE(t.hook->collision.blockedBySolids);
   EXPECT_EQ(t.k->action, INT_MAX - 1);  // the limit, counted down at the end of the frame
   EXPECT_EQ(t.k->grapplingHook.cooldownCount, 30);
-  EXPECT_EQ(t.k->heldBits & (kHookKey | kJump), kHookKey | kJump);
+  EXPECT_EQ(t.k->heldBits & (kHookKey | kKanpaHookStompJump), kHookKey | kKanpaHookStompJump);
   EXPECT_EQ(t.k->animation, L"mc_kanpa_hooked_r");
 }
 
@@ -127,10 +127,10 @@ TEST(KanpaGrapplingHook, SwingAndClimbOnTheRope) {
   // theta = acos(0.6), sin(g) = -0.6 and cos(g) = 0.8: vx = -0.6a / 1.05, climb 3.2a = 0.53125.
   const Row rows[] = {
       {"below, up", 0.0f, 38.0f, kKanpaHookStompUp, 0.0f, -0.6640625f},
-      {"below, down", 0.0f, 38.0f, kDown, 0.0f, 0.6640625f},
+      {"below, down", 0.0f, 38.0f, kKanpaHookStompDown, 0.0f, 0.6640625f},
       {"below, nothing", 0.0f, 38.0f, 0, 0.0f, 0.0f},
       {"right, up", 30.0f, 40.0f, kKanpaHookStompUp, -0.6f * 0.166015625f / 1.05f, -0.53125f},
-      {"left, down", -30.0f, 40.0f, kDown, 0.6f * 0.166015625f / 1.05f, 0.53125f},
+      {"left, down", -30.0f, 40.0f, kKanpaHookStompDown, 0.6f * 0.166015625f / 1.05f, 0.53125f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -167,7 +167,7 @@ TEST(KanpaGrapplingHook, JumpFromTheRopeUsesTheNormalJumpSpeed) {
     SCOPED_TRACE(moveMode);
     Thrown t(moveMode);
     t.Hang(100.0f, 40.0f, 0.0f, 38.0f);
-    KanpaTestHost::Frame(*t.k, kJump);
+    KanpaTestHost::Frame(*t.k, kKanpaHookStompJump);
     EXPECT_FLOAT_EQ(t.k->vy, moveMode ? -2.6875f : -2.5f);
     EXPECT_EQ(t.host.SoundCount(L"jumpNormal"), 1);
     EXPECT_FALSE(t.hook->alive);

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr UINT kInputProbe = 510;
-constexpr int kLabel = 2001, kPlainEdit = 2002, kFirstStop = 2003, kList = 2004, kTree = 2005,
-              kCombo = 2006, kSecondStop = 2007, kDisabledStop = 2008;
+constexpr int kLabel = 2001, kPlainEdit = 2002, kFirstStop = 2003, kUserInputList = 2004, kUserInputTree = 2005,
+              kUserInputCombo = 2006, kSecondStop = 2007, kDisabledStop = 2008;
 
 void RegisterInputProbe() {
   DialogTemplate d;
@@ -26,9 +26,9 @@ void RegisterInputProbe() {
       {kDisabledStop, ControlKind::Edit, tab | WS_DISABLED, L"", 50, 5, 60, 12},
       {kPlainEdit, ControlKind::Edit, 0, L"", 120, 5, 60, 12},  // no tab stop
       {kFirstStop, ControlKind::Edit, tab, L"", 190, 5, 60, 12},
-      {kList, ControlKind::ListBox, tab | LBS_NOTIFY | WS_VSCROLL, L"", 5, 25, 100, 80},
-      {kTree, ControlKind::Tree, tab, L"", 110, 25, 100, 80},
-      {kCombo, ControlKind::ComboBox, tab | CBS_DROPDOWNLIST, L"", 5, 110, 100, 100},
+      {kUserInputList, ControlKind::ListBox, tab | LBS_NOTIFY | WS_VSCROLL, L"", 5, 25, 100, 80},
+      {kUserInputTree, ControlKind::Tree, tab, L"", 110, 25, 100, 80},
+      {kUserInputCombo, ControlKind::ComboBox, tab | CBS_DROPDOWNLIST, L"", 5, 110, 100, 100},
       {kSecondStop, ControlKind::Edit, tab, L"", 5, 130, 60, 12},
   };
   mfc::RegisterDialogTemplate(kInputProbe, d);
@@ -38,14 +38,14 @@ class InputProbe : public CDialog {
  public:
   InputProbe() : CDialog(kInputProbe) {
     RegisterInputProbe();
-    MapControlNotify(kList, LBN_SELCHANGE, [this] { selections.push_back(list.GetCurSel()); });
-    MapNotify(kTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { ++treeSelections; });
+    MapControlNotify(kUserInputList, LBN_SELCHANGE, [this] { selections.push_back(list.GetCurSel()); });
+    MapNotify(kUserInputTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { ++treeSelections; });
     MapControlNotify(kFirstStop, EN_KILLFOCUS, [this] { ++leftFirstStop; });
   }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
-    list.SubclassDlgItem(kList, this);
-    tree.SubclassDlgItem(kTree, this);
+    list.SubclassDlgItem(kUserInputList, this);
+    tree.SubclassDlgItem(kUserInputTree, this);
     for (const wchar_t* text : {L"0.主层", L"1.back", L"2.far"}) list.AddString(text);
     if (focusOn) {
       GetDlgItem(focusOn)->SetFocus();
@@ -129,7 +129,7 @@ TEST_F(UserInput, FirstEnabledTabStopHasTheFocusAndTabFollowsTheTemplate) {
     mfc::input::TypeKeyAtFocus(dialog, VK_TAB);
     order.push_back(mfc::input::FocusedControl(dialog)->GetDlgCtrlID());
   }
-  EXPECT_EQ(order, (std::vector<int>{kList, kTree, kCombo, kSecondStop, kFirstStop}));
+  EXPECT_EQ(order, (std::vector<int>{kUserInputList, kUserInputTree, kUserInputCombo, kSecondStop, kFirstStop}));
 }
 
 TEST_F(UserInput, AClickElsewhereTellsTheFieldItWasLeft) {
@@ -150,7 +150,7 @@ TEST(UserInputFocus, OnInitDialogMayChooseTheFirstFocus) {
 
 TEST_F(UserInput, ClosedComboBoxIsOneLineHigh) {
   CRect combo, below;
-  dialog.GetDlgItem(kCombo)->GetWindowRect(&combo);
+  dialog.GetDlgItem(kUserInputCombo)->GetWindowRect(&combo);
   dialog.GetDlgItem(kSecondStop)->GetWindowRect(&below);
   EXPECT_LE(combo.bottom, below.top);  // its 100-unit list does not cover the edit below
   EXPECT_GE(combo.Height(), dialog.GetTextExtent(L"主").cy);

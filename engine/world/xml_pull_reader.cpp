@@ -244,7 +244,12 @@ XmlPullReader::Event XmlPullReader::ReadTag(char* p) {
       }
       if (*end == '\0') return Fail(attrStart, "an attribute value is not closed");
       for (const Attr& a : attrs_) {
-        if (SameName(a.name, attrName)) return Fail(attrStart, "an attribute given twice");
+        // Names of one tag mostly differ in their last letter ("pxmX", "pxmY"): that is looked
+        // at first.
+        if (a.name.size() == attrName.size() && a.name.back() == attrName.back() &&
+            SameName(a.name, attrName)) {
+          return Fail(attrStart, "an attribute given twice");
+        }
       }
       attrs_.push_back(Attr{attrName, value, end, false, plain});
       p = end + 1;

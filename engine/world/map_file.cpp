@@ -318,6 +318,41 @@ size_t UnitsBeforeNul(const uint8_t* bytes, size_t units) {
   return units;
 }
 
+// Buffers of the map reader that the next read on the thread takes over (emptied, their room
+// kept), unless they grew beyond kKeptScratchBytes: a map change reads a map of about the same
+// size, and the memory is then already there.
+constexpr size_t kKeptScratchBytes = size_t{16} << 20;
+
+struct ScratchTiles {
+  std::vector<std::pair<int32_t, int32_t>>& tiles = Kept();
+  ScratchTiles() { tiles.clear(); }
+  ~ScratchTiles() {
+    tiles.clear();
+    if (tiles.capacity() * sizeof(tiles[0]) > kKeptScratchBytes) tiles.shrink_to_fit();
+  }
+  ScratchTiles(const ScratchTiles&) = delete;
+  ScratchTiles& operator=(const ScratchTiles&) = delete;
+  static std::vector<std::pair<int32_t, int32_t>>& Kept() {
+    thread_local std::vector<std::pair<int32_t, int32_t>> kept;
+    return kept;
+  }
+};
+
+struct ScratchText {
+  std::string& text = Kept();
+  ScratchText() { text.clear(); }
+  ~ScratchText() {
+    text.clear();
+    if (text.capacity() > kKeptScratchBytes) text.shrink_to_fit();
+  }
+  ScratchText(const ScratchText&) = delete;
+  ScratchText& operator=(const ScratchText&) = delete;
+  static std::string& Kept() {
+    thread_local std::string kept;
+    return kept;
+  }
+};
+
 // Parses UTF-8 map text in place (checked against the limits first unless `counted` gives what
 // an earlier check counted). The map is "Pxm", the first top-level element of that name; its
 // layers are its "Layer" children, their tiles and placements their "ID" and "ENT" children.
@@ -336,8 +371,11 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
   }
   MapFile map;
   bool rootFound = false, inRoot = false, inLayer = false;
-  std::vector<std::pair<int32_t, int32_t>> tiles;  // cell key, tile-set cell, of every layer
-  std::vector<size_t> tileStarts;                  // each layer's first entry in `tiles`
+  // Cell key and tile-set cell of every layer's tiles: the previous read's array, whose room a
+  // map change (a map of about the same size) mostly needs again.
+  ScratchTiles scratch;
+  std::vector<std::pair<int32_t, int32_t>>& tiles = scratch.tiles;
+  std::vector<size_t> tileStarts;  // each layer's first entry in `tiles`
   // Room for what the count found, so that no array grows (and copies itself) while it fills.
   tiles.reserve(counted->tiles);
   tileStarts.reserve(counted->layers + 1);
@@ -436,7 +474,8 @@ MapReadResult ReadMapFile(std::wstring_view path, MapFile& out,
                           const TileSetWidthLookup& tileSetWidth) {
   // The payload is UTF-16 text ending in a NUL unit; it is converted to UTF-8 piece by piece as it
   // inflates, up to that unit (or to the end), so that only the UTF-8 text is held whole.
-  std::string utf8;
+  ScratchText scratch;  // the previous read's text buffer
+  std::string& utf8 = scratch.text;
   bool reserved = false, ended = false;
   uint8_t held[2] = {0, 0};  // a high surrogate at the end of a piece, kept for its partner
   bool holding = false;

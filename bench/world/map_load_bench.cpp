@@ -12,8 +12,9 @@
 // (one child process per run, this program started again, after it has shown the sample room),
 // as a player does.
 // Counters: faults per change (fresh pages touched), entities placed, and the change's parts in
-// milliseconds: clearing, reading and placing; the frame's drawing calls; the wait for the GPU
-// (llvmpipe rasterises on threads of its own). LargeRoomFrame: a later frame of the room.
+// milliseconds: clearing, reading and placing; the frame's drawing calls (llvmpipe rasterises
+// in the flush at the frame's end, so nearly all of the frame is here); the wait for the GPU
+// after it. LargeRoomFrame: a later frame of the room, what any frame of it costs.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 #include "engine/resource/packed_data.h"
 
+#include <emmintrin.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -48,6 +49,48 @@ void SetInflateError(std::string* error, int rc, uint64_t produced, uint64_t len
                                    " bytes instead of " + std::to_string(length));
 }
 
+// The Adler-32 checksum of a zlib stream, as zlib's adler32() computes it, sixteen bytes a step
+// with SSE2 (zlib's own one byte at a time was a seventh of a large map's read).
+uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
+  constexpr uint32_t kBase = 65521;
+  // Bytes per block: the lanes' sums stay within 32 bits (the weighted one is the largest).
+  constexpr size_t kBlock = 5536;
+  uint64_t a = adler & 0xFFFF, b = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  auto sum = [](__m128i v) {
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    return uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+  };
+  while (n >= 16) {
+    const size_t chunks = std::min(n, kBlock) / 16;
+    // Per chunk of 16 bytes x0..x15 after a running sum a0: b grows by 16 a0 + 16 x0 + 15 x1 +
+    // ... + x15 and a by x0 + ... + x15.
+    __m128i bytesSum = zero, before = zero, weighted = zero;
+    for (size_t c = 0; c < chunks; ++c, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      before = _mm_add_epi32(before, bytesSum);
+      bytesSum = _mm_add_epi32(bytesSum, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+    }
+    n -= chunks * 16;
+    b += 16 * chunks * a + 16 * sum(before) + sum(weighted);
+    a += sum(bytesSum);
+    a %= kBase;
+    b %= kBase;
+  }
+  for (; n > 0; --n) {
+    a += *p++;
+    b += a;
+  }
+  a %= kBase;
+  b %= kBase;
+  return uint32_t(b << 16 | a);
+}
+
 }  // namespace
 
 PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<uint8_t>& payload,
@@ -83,6 +126,10 @@ PackedStatus UnpackPackedDataInPieces(const uint8_t* packed, size_t size,
     SetInflateError(error, rc, 0, length);
     return PackedStatus::Damaged;
   }
+  // zlib still reads and checks the header and reads the checksum at the stream's end; the sum
+  // of the output is made here, faster, and compared as zlib compares it.
+  const bool ownCheck = inflateValidate(&stream, 0) == Z_OK;
+  uint32_t check = 1;
   // As uncompress does it: inflate while it makes progress, with no more room than the header's
   // length, so that a longer stream fails too.
   std::vector<uint8_t> piece(size_t(std::min<uint64_t>(length, kPackedPieceSize)));
@@ -100,8 +147,18 @@ PackedStatus UnpackPackedDataInPieces(const uint8_t* packed, size_t size,
     } while (rc == Z_OK && stream.avail_out > 0);
     const size_t got = room - stream.avail_out;
     produced += got;
-    if (got > 0) sink(piece.data(), got, length);
+    if (got > 0) {
+      if (ownCheck) check = Adler32(check, piece.data(), got);
+      sink(piece.data(), got, length);
+    }
   } while (rc == Z_OK);
+  if (rc == Z_STREAM_END && ownCheck) {
+    // The stream's last four bytes: its checksum, most significant byte first.
+    const uint8_t* sum = stream.next_in - 4;
+    const uint32_t stored = uint32_t(sum[0]) << 24 | uint32_t(sum[1]) << 16 |
+                            uint32_t(sum[2]) << 8 | uint32_t(sum[3]);
+    if (stored != check) rc = Z_DATA_ERROR;
+  }
   const bool roomLeft = produced < length;
   inflateEnd(&stream);
   rc = rc == Z_STREAM_END ? Z_OK

@@ -179,12 +179,20 @@ int64_t StartTagNumber(std::basic_string_view<Char> xml, size_t at, std::basic_s
   return 0;
 }
 
+// What the counting pass found: how many Layer elements, ID elements inside them, and ENT
+// elements of each Layer. The parse reserves its arrays from them (a hint: a count that differs
+// from what the parse keeps changes only how much room was taken).
+struct MapTextCounts {
+  size_t layers = 0, tiles = 0;
+  std::vector<size_t> placements;  // per Layer element, in text order
+};
+
 // Counts the elements the text would make, before it is converted or parsed: Layer elements,
 // ID elements inside each Layer and ENT elements. Comments and CDATA sections are skipped; an
 // element name is the text after '<' up to a blank, '/' or '>'. Returns an empty text when the
-// limits hold, else what is over.
+// limits hold, else what is over; `counts` (optional) gets what was counted.
 template <class Char>
-std::string CheckMapTextLimits(std::basic_string_view<Char> xml) {
+std::string CheckMapTextLimits(std::basic_string_view<Char> xml, MapTextCounts* counts = nullptr) {
   using View = std::basic_string_view<Char>;
   // Markup is ASCII: the names compare the same in UTF-8 and in wide text.
   auto is = [](View text, const char* ascii) {
@@ -239,18 +247,22 @@ std::string CheckMapTextLimits(std::basic_string_view<Char> xml) {
       }
       inLayer = true;
       cells = 0;
+      if (counts) counts->placements.push_back(0);
     } else if (is(name, "ID") && inLayer) {
       if (++cells > cellLimit) {
         return "layer " + std::to_string(layers) + " has more than " + std::to_string(cellLimit) +
                " tiles (the map's cells)";
       }
+      if (counts) ++counts->tiles;
     } else if (is(name, "ENT") && inLayer) {
       if (++placements > kMaxMapPlacements) {
         return "more than " + std::to_string(kMaxMapPlacements) + " entity records";
       }
+      if (counts) ++counts->placements.back();
     }
     i = end;
   }
+  if (counts) counts->layers = layers;
   return std::string();
 }
 
@@ -306,21 +318,68 @@ size_t UnitsBeforeNul(const uint8_t* bytes, size_t units) {
   return units;
 }
 
-// Parses UTF-8 map text in place (checked against the limits first unless `counted`). The map is
-// "Pxm", the first top-level element of that name; its layers are its "Layer" children, their
-// tiles and placements their "ID" and "ENT" children. Nothing is kept unless the whole text reads.
+// Buffers of the map reader that the next read on the thread takes over (emptied, their room
+// kept), unless they grew beyond kKeptScratchBytes: a map change reads a map of about the same
+// size, and the memory is then already there.
+constexpr size_t kKeptScratchBytes = size_t{16} << 20;
+
+struct ScratchTiles {
+  std::vector<std::pair<int32_t, int32_t>>& tiles = Kept();
+  ScratchTiles() { tiles.clear(); }
+  ~ScratchTiles() {
+    tiles.clear();
+    if (tiles.capacity() * sizeof(tiles[0]) > kKeptScratchBytes) tiles.shrink_to_fit();
+  }
+  ScratchTiles(const ScratchTiles&) = delete;
+  ScratchTiles& operator=(const ScratchTiles&) = delete;
+  static std::vector<std::pair<int32_t, int32_t>>& Kept() {
+    thread_local std::vector<std::pair<int32_t, int32_t>> kept;
+    return kept;
+  }
+};
+
+struct ScratchText {
+  std::string& text = Kept();
+  ScratchText() { text.clear(); }
+  ~ScratchText() {
+    text.clear();
+    if (text.capacity() > kKeptScratchBytes) text.shrink_to_fit();
+  }
+  ScratchText(const ScratchText&) = delete;
+  ScratchText& operator=(const ScratchText&) = delete;
+  static std::string& Kept() {
+    thread_local std::string kept;
+    return kept;
+  }
+};
+
+// Parses UTF-8 map text in place (checked against the limits first unless `counted` gives what
+// an earlier check counted). The map is "Pxm", the first top-level element of that name; its
+// layers are its "Layer" children, their tiles and placements their "ID" and "ENT" children.
+// Nothing is kept unless the whole text reads.
 MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLookup& tileSetWidth,
-                           bool counted) {
+                           const MapTextCounts* counted) {
   MapReadResult result;
-  if (!counted) result.detail = CheckMapTextLimits(std::string_view(utf8));
+  MapTextCounts counts;
+  if (!counted) {
+    result.detail = CheckMapTextLimits(std::string_view(utf8), &counts);
+    counted = &counts;
+  }
   if (!result.detail.empty()) {
     result.status = MapReadStatus::Damaged;
     return result;
   }
   MapFile map;
   bool rootFound = false, inRoot = false, inLayer = false;
-  std::vector<std::pair<int32_t, int32_t>> tiles;  // cell key, tile-set cell, of every layer
-  std::vector<size_t> tileStarts;                  // each layer's first entry in `tiles`
+  // Cell key and tile-set cell of every layer's tiles: the previous read's array, whose room a
+  // map change (a map of about the same size) mostly needs again.
+  ScratchTiles scratch;
+  std::vector<std::pair<int32_t, int32_t>>& tiles = scratch.tiles;
+  std::vector<size_t> tileStarts;  // each layer's first entry in `tiles`
+  // Room for what the count found, so that no array grows (and copies itself) while it fills.
+  tiles.reserve(counted->tiles);
+  tileStarts.reserve(counted->layers + 1);
+  map.layers.reserve(counted->layers);
   XmlPullReader reader(utf8.data());
   for (;;) {
     const XmlPullReader::Event event = reader.Next();
@@ -347,6 +406,11 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
       }
     } else if (inRoot && depth == 2 && SameName(name, "Layer")) {
       map.layers.push_back(ReadLayerSettings(reader));
+      // The Layer elements counted include any outside the root: a hint only.
+      const size_t nth = map.layers.size() - 1;
+      if (nth < counted->placements.size()) {
+        map.layers.back().placements.reserve(counted->placements[nth]);
+      }
       tileStarts.push_back(tiles.size());
       inLayer = !reader.SelfClosing();
     } else if (!rootFound && depth == 1 && SameName(name, "Pxm")) {
@@ -396,20 +460,22 @@ MapReadResult ParseMapText(std::wstring_view xml, MapFile& out,
                            const TileSetWidthLookup& tileSetWidth) {
   // Counted before the conversion, so that a text over the limits is not copied either.
   MapReadResult result;
-  result.detail = CheckMapTextLimits(xml);
+  MapTextCounts counts;
+  result.detail = CheckMapTextLimits(xml, &counts);
   if (!result.detail.empty()) {
     result.status = MapReadStatus::Damaged;
     return result;
   }
   std::string utf8 = win32::WideToUtf8(xml);
-  return ParseMapUtf8(utf8, out, tileSetWidth, true);
+  return ParseMapUtf8(utf8, out, tileSetWidth, &counts);
 }
 
 MapReadResult ReadMapFile(std::wstring_view path, MapFile& out,
                           const TileSetWidthLookup& tileSetWidth) {
   // The payload is UTF-16 text ending in a NUL unit; it is converted to UTF-8 piece by piece as it
   // inflates, up to that unit (or to the end), so that only the UTF-8 text is held whole.
-  std::string utf8;
+  ScratchText scratch;  // the previous read's text buffer
+  std::string& utf8 = scratch.text;
   bool reserved = false, ended = false;
   uint8_t held[2] = {0, 0};  // a high surrogate at the end of a piece, kept for its partner
   bool holding = false;
@@ -452,7 +518,7 @@ MapReadResult ReadMapFile(std::wstring_view path, MapFile& out,
   switch (ReadPackedFileInPieces(path, addPiece, &error)) {
     case PackedStatus::Ok:
       if (holding) win32::AppendUtf16LeToUtf8(utf8, held, 2);
-      return ParseMapUtf8(utf8, out, tileSetWidth, false);
+      return ParseMapUtf8(utf8, out, tileSetWidth, nullptr);
     case PackedStatus::NotFound: {
       MapReadResult r;
       r.status = MapReadStatus::NotFound;

@@ -6,22 +6,37 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// Character classes, one table lookup per byte (names and blanks are most of the markup).
+enum : uint8_t { kBlank = 1, kNameStart = 2, kNameChar = 4, kValueSpecial = 8 };
+struct CharClasses {
+  uint8_t of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool start = c >= 128 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         c == ':' || c == '_';
+      const bool name = start || (c >= '0' && c <= '9') || c == '.' || c == '-';
+      const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+      // Bytes that end a raw value's scan: a NUL, the quotes, and what decoding changes.
+      const bool special = c == '\0' || c == '"' || c == '\'' || c == '&' || c == '\r' || c == '\n';
+      of[c] = uint8_t((blank ? kBlank : 0) | (start ? kNameStart : 0) | (name ? kNameChar : 0) |
+                      (special ? kValueSpecial : 0));
+    }
+  }
+};
+constexpr CharClasses kClasses;
+
+bool Is(char c, uint8_t cls) { return (kClasses.of[static_cast<unsigned char>(c)] & cls) != 0; }
+
+bool IsBlank(char c) { return Is(c, kBlank); }
 
 char* SkipBlanks(char* p) {
   while (IsBlank(*p)) ++p;
   return p;
 }
 
-bool IsNameStart(unsigned char c) {
-  return c >= 128 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '_';
-}
+bool IsNameStart(unsigned char c) { return (kClasses.of[c] & kNameStart) != 0; }
 
-bool IsNameChar(unsigned char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
+bool IsNameChar(unsigned char c) { return (kClasses.of[c] & kNameChar) != 0; }
 
 // True when `p` starts with `prefix` (the text's NUL ends a comparison early).
 bool StartsWith(const char* p, const char* prefix) {
@@ -219,12 +234,24 @@ XmlPullReader::Event XmlPullReader::ReadTag(char* p) {
       if (*p != '"' && *p != '\'') return Fail(attrStart, "an attribute value without quotes");
       char* const value = p + 1;
       char* end = value;
-      while (*end != *p && *end != '\0') ++end;
+      // One pass finds the closing quote and whether the value needs decoding at all.
+      bool plain = true;
+      for (;;) {
+        while (!Is(*end, kValueSpecial)) ++end;
+        if (*end == *p || *end == '\0') break;
+        if (*end == '&' || *end == '\r' || *end == '\n') plain = false;
+        ++end;
+      }
       if (*end == '\0') return Fail(attrStart, "an attribute value is not closed");
       for (const Attr& a : attrs_) {
-        if (SameName(a.name, attrName)) return Fail(attrStart, "an attribute given twice");
+        // Names of one tag mostly differ in their last letter ("pxmX", "pxmY"): that is looked
+        // at first.
+        if (a.name.size() == attrName.size() && a.name.back() == attrName.back() &&
+            SameName(a.name, attrName)) {
+          return Fail(attrStart, "an attribute given twice");
+        }
       }
-      attrs_.push_back(Attr{attrName, value, end, false});
+      attrs_.push_back(Attr{attrName, value, end, false, plain});
       p = end + 1;
     } else if (c == '>') {
       ++p;
@@ -267,9 +294,7 @@ const char* XmlPullReader::AttributeValue(size_t i) {
   Attr& a = attrs_[i];
   if (!a.decoded) {
     // Plain values (the usual case) need only their end marked.
-    char* p = a.value;
-    while (p < a.end && *p != '&' && *p != '\r' && *p != '\n') ++p;
-    if (p == a.end) *a.end = '\0';
+    if (a.plain) *a.end = '\0';
     else DecodeValue(a.value, a.end);
     a.decoded = true;
   }

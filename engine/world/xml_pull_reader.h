@@ -58,6 +58,7 @@ class XmlPullReader {
     char* value;  // raw until decoded
     char* end;    // the closing quote
     bool decoded;
+    bool plain;   // holds nothing that decoding changes ('&', CR, LF)
   };
   Event Fail(const char* at, const char* what);
   // Reads a start or closing tag at `p` (just after '<').

@@ -1,5 +1,7 @@
 #include "platform/win32/text.h"
 
+#include <emmintrin.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -127,19 +129,28 @@ void AppendUtf16LeToUtf8(std::string& out, const void* bytes, size_t byteCount) 
   const auto* b = static_cast<const unsigned char*>(bytes);
   const size_t units = byteCount / 2;
   auto unit = [b](size_t k) { return static_cast<uint16_t>(b[2 * k] | (b[2 * k + 1] << 8)); };
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
   for (size_t k = 0; k < units; ++k) {
-    // Runs of ASCII (most of any markup) are copied in one step; found four units at a time.
+    // Runs of ASCII (most of any markup) are found sixteen units at a time and copied in one step,
+    // packed from 16 to 8 bits.
     size_t end = k;
-    for (; end + 4 <= units; end += 4) {
-      uint64_t w;
-      std::memcpy(&w, b + 2 * end, 8);
-      if ((w & 0xFF80FF80FF80FF80ull) != 0) break;
+    for (; end + 16 <= units; end += 16) {
+      const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * end));
+      const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * end + 16));
+      const __m128i high = _mm_and_si128(_mm_or_si128(lo, hi), nonAscii);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) break;
     }
     while (end < units && b[2 * end + 1] == 0 && b[2 * end] < 0x80) ++end;
     if (end > k) {
       const size_t at = out.size();
       out.resize(at + (end - k));
       char* d = out.data() + at;
+      for (; k + 16 <= end; k += 16, d += 16) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * k));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 2 * k + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+      }
       for (; k < end; ++k) *d++ = static_cast<char>(b[2 * k]);
       if (k == units) break;
     }

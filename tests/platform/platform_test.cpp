@@ -71,6 +71,25 @@ TEST(Text, Utf16LeToUtf8) {
   }
 }
 
+// Long ASCII runs (taken many units at a time) with one other unit at every place, up to and past
+// the run's end: the same text as the two steps through wide text.
+TEST(Text, Utf16LeToUtf8AroundLongAsciiRuns) {
+  for (uint16_t odd : {uint16_t{0x80}, uint16_t{0xFF}, uint16_t{0x100}, uint16_t{0x4E2D},
+                       uint16_t{0xD83D}}) {
+    for (size_t at = 0; at <= 40; ++at) {
+      std::string utf16;
+      for (size_t k = 0; k < 40; ++k) {
+        const uint16_t u = k == at ? odd : uint16_t(k % 2 ? 0x7F : 0x20 + k);
+        utf16 += char(u & 0xFF);
+        utf16 += char(u >> 8);
+      }
+      EXPECT_EQ(Utf16LeToUtf8(utf16.data(), utf16.size()),
+                WideToUtf8(Utf16LeToWide(utf16.data(), utf16.size())))
+          << std::hex << odd << " at " << std::dec << at;
+    }
+  }
+}
+
 TEST(Text, FormatWideUsesWideStringArguments) {
   EXPECT_EQ(FormatWide(L"找不到实体%ls (%d)", L"BF_x", 3), L"找不到实体BF_x (3)");
 }

@@ -88,6 +88,10 @@ TEST(PackedData, DamagedContainersAreRefused) {
   ASSERT_TRUE(PackPayload(text.data(), text.size(), good));
   std::vector<uint8_t> garbage = good;
   for (size_t i = 8; i < garbage.size(); ++i) garbage[i] ^= 0x5A;
+  // The stream's last four bytes are the payload's Adler-32 sum, most significant byte first.
+  std::vector<uint8_t> wrongSumHigh = good, wrongSumLow = good;
+  wrongSumHigh[good.size() - 4] ^= 0x01;
+  wrongSumLow[good.size() - 1] ^= 0x80;
 
   struct Case {
     const char* name;
@@ -96,6 +100,9 @@ TEST(PackedData, DamagedContainersAreRefused) {
   const Case cases[] = {
       {"shorter than the header", {1, 2, 3}},
       {"truncated stream", std::vector<uint8_t>(good.begin(), good.end() - 4)},
+      {"checksum cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"wrong checksum (its first byte)", wrongSumHigh},
+      {"wrong checksum (its last byte)", wrongSumLow},
       {"garbage stream", garbage},
       {"huge length field", WithLength(good, ~uint64_t{0})},
       {"length above the cap", WithLength(good, kPackedPayloadCap + 1)},
@@ -142,6 +149,19 @@ TEST(PackedData, UnpackInPiecesGivesThePayloadInFullPieces) {
     EXPECT_EQ(sizes.size(), (size + piece - 1) / piece) << size;
     for (size_t k = 0; k + 1 < sizes.size(); ++k) EXPECT_EQ(sizes[k], piece) << size;
   }
+}
+
+// The payload's sum at its largest per byte (every byte 255) over many pieces still matches the
+// one the stream carries.
+TEST(PackedData, UnpackInPiecesChecksTheSumOfFullBytes) {
+  const std::vector<uint8_t> payload(3 * kPackedPieceSize + 5, 0xFF);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+  size_t total = 0;
+  EXPECT_EQ(UnpackPackedDataInPieces(packed.data(), packed.size(),
+                                     [&](const uint8_t*, size_t n, uint64_t) { total += n; }),
+            PackedStatus::Ok);
+  EXPECT_EQ(total, payload.size());
 }
 
 TEST_F(PackedFileTest, XmlAndSaveFilesRoundTrip) {

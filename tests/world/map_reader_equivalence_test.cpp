@@ -233,6 +233,7 @@ const Case kCases[] = {
     {"a reference to 0 ends the value", L"<Pxm MapName=\"a&#0;b\"/>"},
     {"line ends in values", L"<Pxm MapName=\"a\r\nb\n\rc\rd\ne\"/>"},
     {"tabs and '<' in values", L"<Pxm MapName=\"\ta<b>\"/>"},
+    {"the other quote inside values", L"<Pxm MapName='a\"b&amp;\"' MapW=\"2'\r\n\"><Layer Name=\"'\"/></Pxm>"},
     {"blanks around '=' and tags", L"< Pxm MapName = 'x'\f\v MapW\n=\n\"3\" ><Layer/></Pxm >"},
     {"attributes without blanks between", L"<Pxm MapName='x'MapW='2'/>"},
     {"an attribute given twice", L"<Pxm MapW=\"1\" MapW=\"2\"/>"},

@@ -23,6 +23,7 @@
 #include "game/shell/game_trace.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/shell_services.h"
+#include "game/shell/startup_marks.h"
 #include "game/stage/save_state.h"
 #include "game/stage/service_table.h"
 #include "platform/win32/events.h"
@@ -126,6 +127,8 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
                      static_cast<float>(scale * shell::kLogicalHeight));
   shell.RefreshViewSize();
 
+  // The renderer's start makes the GL context first: the game's own start-up time runs from here.
+  shell::StartupMark("gl-context");
   renderer->Init(static_cast<SDL_Window*>(window->NativeHandle()));
   EngineServiceTable services;
   ClearServiceTable(services);

@@ -12,6 +12,7 @@
 #include "engine/world/entity_res.h"
 #include "entity/framework/entity.h"
 #include "platform/image/font.h"
+#include "platform/d3d11/texture_region.h"
 #include "platform/image/image.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/saturating.h"
@@ -422,8 +423,9 @@ bool GameMsgbox::UploadIntoAtlas(Glyph& glyph, const MsgboxGlyphAtlas::Cell& cel
   if (!renderer_->context || !atlasTexture_) return false;
   const int32_t x = cell.x + 1, y = cell.y + 1;
   const d3d11::Rect region{x, y, x + image.width, y + image.height};
-  renderer_->context->UpdateSubresource(*atlasTexture_, region, image.pixels.data(),
-                                        uint32_t(image.width) * 4u);
+  if (!d3d11::UpdateTextureRegion(*atlasTexture_, region, image.pixels.data(),
+                                  uint32_t(image.width) * 4u))
+    return false;
   glyph.srv = atlasView_;
   glyph.source = Rect(float(x), float(y), float(image.width), float(image.height));
   glyph.width = image.width;
@@ -442,14 +444,14 @@ void GameMsgbox::QueueGlyph(const RenderTarget& target, const Glyph& glyph,
                             const DrawRect& destination) {
   DrawRect source = glyph.source;
   DrawRect drawn = destination;
-  // Where the picture is transparent, the straight-alpha blend of the plain textured shaders
-  // leaves the target as it is (colour × 0 + target × 1, alpha 0 + target alpha), so only the
-  // inked part is drawn: the same pixels, a fraction of the work. Its texture coordinates follow
-  // the whole quad's mapping (the renderer insets a source by 0.01 texel on each side), so every
-  // pixel samples the texel it sampled before.
+  // Where the picture is transparent, the plain textured shaders under the renderer's straight
+  // alpha blend (the state between draws: a draw that blends otherwise sets it back) leave the
+  // target as it is (colour × 0 + target × 1, alpha 0 + target alpha), so only the inked part is
+  // drawn: the same pixels, a fraction of the work. Its texture coordinates follow the whole
+  // quad's mapping (the renderer insets a source by 0.01 texel on each side), so every pixel
+  // samples the texel it sampled before.
   const bool plain = renderer_->texturedPixelShader == renderer_->defaultTexturedPixelShader &&
-                     renderer_->texturedVertexShader == renderer_->defaultTexturedVertexShader &&
-                     renderer_->context->OMGetBlendState() == renderer_->straightAlphaBlend;
+                     renderer_->texturedVertexShader == renderer_->defaultTexturedVertexShader;
   if (plain) {
     if (glyph.inkLeft >= glyph.inkRight || glyph.inkTop >= glyph.inkBottom) return;
     // One texel more on each side: at a fractional position a pixel just outside the ink may
@@ -630,11 +632,19 @@ void GameMsgbox::RebuildTextures() {
     const int32_t w = int32_t(float(boxWidthTiles) * view_->tileWidth * s);
     const int32_t h = int32_t(float(boxHeightTiles) * view_->tileHeight * s);
     UnbindPixelResources(*renderer_);
-    firstTarget.target = RenderTarget{};
-    secondTarget.target = RenderTarget{};
-    // The shared blank pair until the box types (OwnTargets): a box made ready but never used
-    // costs no texture memory of its own, and a start makes two targets instead of two a box.
-    sharedTargets_ = TakeSharedBlankPair(*renderer_, w, h, firstTarget.target, secondTarget.target);
+    const bool keepOwn = !sharedTargets_ && firstTarget.Exists() && secondTarget.Exists() &&
+                         firstTarget.target.width == w && firstTarget.target.height == h &&
+                         secondTarget.target.width == w && secondTarget.target.height == h;
+    if (!keepOwn) {
+      firstTarget.target = RenderTarget{};
+      secondTarget.target = RenderTarget{};
+      // The shared blank pair until the box types (OwnTargets): a box made ready but never used
+      // costs no texture memory of its own, and a start makes two targets instead of two a box.
+      // A box that has its own pair at the size already keeps it (cleared below): a new pair
+      // would be the same.
+      sharedTargets_ =
+          TakeSharedBlankPair(*renderer_, w, h, firstTarget.target, secondTarget.target);
+    }
     ClearTarget(firstTarget, false);
     ClearTarget(secondTarget, true);
   }

@@ -10,8 +10,9 @@
 //
 // With no renderer at all (a headless game) the box still types, holds and scrolls, with glyphs
 // of no size and nothing drawn. With a renderer, typing waits until both targets exist (the
-// first RebuildTextures). Until a box first types after a rebuild, its targets are a blank pair
-// shared by every such box of the same size; its first character gives it targets of its own.
+// first RebuildTextures). Until a box first types, its targets are a blank pair shared by every
+// such box of the same size; its first character gives it targets of its own, which it keeps
+// through rebuilds at the same size (cleared) and gives up for the shared pair at another size.
 //
 // Thread: game thread only. The typing sound's "still playing" answer comes from the tracked
 // sound of engine/audio, safe against the audio thread's channel-finished hook.

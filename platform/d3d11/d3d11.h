@@ -293,8 +293,6 @@ class DeviceContext {
   void OMSetRenderTarget(std::shared_ptr<RenderTargetView> target,
                          std::shared_ptr<DepthStencilView> depth);
   void OMSetBlendState(std::shared_ptr<BlendState> state);
-  // The blend state set last (null: none, blending off).
-  const std::shared_ptr<BlendState>& OMGetBlendState() const { return blend_; }
   void OMSetDepthStencilState(std::shared_ptr<DepthStencilState> state);
   void RSSetState(std::shared_ptr<RasterizerState> state);
   void RSSetViewport(const Viewport& viewport);
@@ -322,10 +320,6 @@ class DeviceContext {
   // Copies all texels; for a staging destination, reads them back from the GL texture.
   void CopyResource(Texture2D& destination, const Texture2D& source);
   void UpdateSubresource(Texture2D& texture, const void* data, uint32_t rowPitch);
-  // Copies `data` (rows of `rowPitch` bytes) into the texels of `region` alone; a region that is
-  // empty or reaches outside the texture, and a staging texture, are left untouched.
-  void UpdateSubresource(Texture2D& texture, const Rect& region, const void* data,
-                         uint32_t rowPitch);
   // Waits until the GPU finished all work so far.
   void Flush();
   void ClearState();

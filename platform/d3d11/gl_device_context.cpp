@@ -321,24 +321,6 @@ void DeviceContext::UpdateSubresource(Texture2D& texture, const void* data, uint
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void DeviceContext::UpdateSubresource(Texture2D& texture, const Rect& region, const void* data,
-                                      uint32_t rowPitch) {
-  const Texture2DDesc& d = texture.Desc();
-  const gl::FormatInfo& f = gl::FormatInfoOf(d.format);
-  if (!data || f.bytes == 0 || d.usage == Usage::Staging) return;
-  if (region.left < 0 || region.top < 0 || region.left >= region.right ||
-      region.top >= region.bottom || uint32_t(region.right) > d.width ||
-      uint32_t(region.bottom) > d.height)
-    return;
-  glBindTexture(GL_TEXTURE_2D, texture.GlName());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / f.bytes));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, region.left, region.top, region.right - region.left,
-                  region.bottom - region.top, f.format, f.type, data);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 void DeviceContext::Flush() { glFinish(); }
 
 }  // namespace d3d11

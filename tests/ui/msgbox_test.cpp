@@ -802,6 +802,32 @@ TEST_F(MsgboxDraw, TypedTargetsMatchGlyphsDrawnOneByOne) {
   Renderer().Resize(640, 360);
 }
 
+// A box that typed keeps its own pair through a rebuild at the same size, cleared and typed
+// again to the same pixels; at another size it makes a new pair.
+TEST_F(MsgboxDraw, ARebuildAtTheSameSizeKeepsTheTypedPair) {
+  Box b(&Renderer());
+  b.box.RebuildTextures();
+  b.box.instantText = true;
+  b.box.AddText(L"ab\ncd\nef\ngh", 0);  // the fourth line goes into the second target
+  b.box.Update();
+  const auto first = b.box.firstTarget.target.texture, second = b.box.secondTarget.target.texture;
+  const std::vector<uint8_t> typedFirst = Renderer().ReadTexturePixels(first);
+  const std::vector<uint8_t> typedSecond = Renderer().ReadTexturePixels(second);
+  b.box.RebuildTextures();
+  EXPECT_EQ(b.box.firstTarget.target.texture, first);
+  EXPECT_EQ(b.box.secondTarget.target.texture, second);
+  EXPECT_EQ(Renderer().ReadTexturePixels(first), typedFirst);
+  EXPECT_EQ(Renderer().ReadTexturePixels(second), typedSecond);
+  b.view.scale = 2;
+  b.view.width = 1280;
+  b.view.height = 720;
+  Renderer().Resize(1280, 720);
+  b.box.RebuildTextures();
+  EXPECT_NE(b.box.firstTarget.target.texture, first);
+  EXPECT_EQ(b.box.firstTarget.target.width, 768);
+  Renderer().Resize(640, 360);
+}
+
 // The atlas page's shelves: cells in rows, never overlapping (with their gap), a full page
 // refuses, a cleared one starts again at the top left.
 TEST(MsgboxGlyphPage, ShelvesFillLeftToRightThenDownAndRefuseWhenFull) {

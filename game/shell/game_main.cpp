@@ -130,6 +130,7 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   // The renderer's start makes the GL context first: the game's own start-up time runs from here.
   shell::StartupMark("gl-context");
   renderer->Init(static_cast<SDL_Window*>(window->NativeHandle()));
+  shell::StartupMark("renderer");
   EngineServiceTable services;
   ClearServiceTable(services);
   FillServiceTable(services);
@@ -145,6 +146,7 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   // The main game's scripts are the ones SUB redirects to; set before any map script runs.
   MainScriptContext = &shell.mainGame.script;
   shell.InitGames(services);
+  shell::StartupMark("games");
   for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
     game->mouseReader = [](int* x, int* y) { win32::MousePosition(x, y); };
   }
@@ -235,7 +237,9 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
       break;
   }
 
+  shell::StartupMark("intro");
   shell.RunIntroLoop();
+  shell::StartupMark("title");
   bool quit = shell.RunTitleLoop();
   while (!quit) {
     quit = shell.RunGameLoop();

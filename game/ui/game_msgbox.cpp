@@ -1,6 +1,7 @@
 #include "game/ui/game_msgbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -454,10 +455,14 @@ void GameMsgbox::QueueGlyph(const RenderTarget& target, const Glyph& glyph,
                      renderer_->texturedVertexShader == renderer_->defaultTexturedVertexShader;
   if (plain) {
     if (glyph.inkLeft >= glyph.inkRight || glyph.inkTop >= glyph.inkBottom) return;
-    // One texel more on each side: at a fractional position a pixel just outside the ink may
-    // sample an inked texel through the inset.
-    const int32_t left = std::max(glyph.inkLeft - 1, 0), right = std::min(glyph.inkRight + 1, glyph.width);
-    const int32_t top = std::max(glyph.inkTop - 1, 0), bottom = std::min(glyph.inkBottom + 1, glyph.height);
+    // At a whole-pixel position pixel k of the quad samples texel k. At a fractional one a pixel
+    // just outside the ink may sample an inked texel through the inset: one texel more there.
+    const int32_t mx = destination.left == std::floor(destination.left) ? 0 : 1;
+    const int32_t my = destination.top == std::floor(destination.top) ? 0 : 1;
+    const int32_t left = std::max(glyph.inkLeft - mx, 0);
+    const int32_t right = std::min(glyph.inkRight + mx, glyph.width);
+    const int32_t top = std::max(glyph.inkTop - my, 0);
+    const int32_t bottom = std::min(glyph.inkBottom + my, glyph.height);
     const float w = float(glyph.width), h = float(glyph.height);
     const float sx = (w - 0.02f) / w, sy = (h - 0.02f) / h;
     source = DrawRect{glyph.source.left + float(left) * sx,

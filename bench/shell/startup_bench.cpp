@@ -3,7 +3,10 @@
 // program prints a line of view state after every drawn frame (scripted "trace" actions); the
 // first line whose loop is "Title" ends the measurement, and the program is then told to quit.
 // Time: wall seconds to that line (manual time). Counters: the whole process's CPU seconds by
-// then (every thread: llvmpipe's and SDL's too) and the main thread's alone, from /proc.
+// then (every thread: llvmpipe's and SDL's too) and the main thread's alone, from /proc; and
+// `own_s`, the game's own part: from its "gl-context" start-up mark (TAZZO_STARTUP_MARKS: the
+// monotonic clock, which this process shares) to that line. A program that prints no such mark
+// has no `own_s`.
 // TAZZO_STARTUP_PROGRAM names another game program to start (to compare builds).
 // The program's cache folder (XDG_CACHE_HOME) is the scratch folder's own: `range(0)` 0 empties it
 // before every start (a first start: every shader compiled), 1 keeps it (later starts).
@@ -49,7 +52,8 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
     for (int frame = 1; frame < 600; ++frame) script << frame << " trace\n";
     script << "600 quit\n";
   }
-  double processCpu = 0.0, mainCpu = 0.0;
+  double processCpu = 0.0, mainCpu = 0.0, own = 0.0;
+  int ownRuns = 0;
   const bool keepCache = state.range(0) != 0;
   for (auto _ : state) {
     if (!keepCache) fs::remove_all(dir / "cache");
@@ -68,6 +72,7 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TAZZO_MSGBOX", "ok", 1);
+      setenv("TAZZO_STARTUP_MARKS", "1", 1);
       setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
       setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
       const char* other = std::getenv("TAZZO_STARTUP_PROGRAM");  // e.g. an older build
@@ -80,10 +85,17 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
     FILE* lines = fdopen(out[0], "r");
     char line[512];
     bool found = false;
+    double glContext = -1.0;
     while (!found && std::fgets(line, sizeof line, lines) != nullptr) {
+      double mark = 0.0;
+      if (std::sscanf(line, "startup gl-context %lf", &mark) == 1) glContext = mark;
       if (std::string(line).find(" loop Title") == std::string::npos) continue;
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const auto now = std::chrono::steady_clock::now();
+      const double seconds = std::chrono::duration<double>(now - start).count();
+      if (glContext >= 0.0) {
+        own += std::chrono::duration<double>(now.time_since_epoch()).count() - glContext;
+        ++ownRuns;
+      }
       const std::string proc = "/proc/" + std::to_string(child);
       processCpu += CpuSeconds(proc + "/stat");
       mainCpu += CpuSeconds(proc + "/task/" + std::to_string(child) + "/stat");
@@ -103,6 +115,7 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
   const double n = state.iterations() ? double(state.iterations()) : 1.0;
   state.counters["process_cpu_s"] = processCpu / n;
   state.counters["main_thread_cpu_s"] = mainCpu / n;
+  if (ownRuns > 0) state.counters["own_s"] = own / ownRuns;
 }
 BENCHMARK(BM_StartToFirstTitleFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/render/my_dx11_renderer.h"
 #include "platform/image/image.h"
@@ -34,6 +38,37 @@ std::string FindFontFile(const std::string& folder, const std::string& fileName)
   if (hits.empty()) return "";
   std::sort(hits.begin(), hits.end());
   return hits.front().string();
+}
+
+// FindFontFile, walking a folder once per file name for the process: the game opens the same few
+// fonts many times while it starts (every game instance, the interface, the overlays), and a
+// font folder may hold thousands of files. Only finds are kept, and one whose file is gone since
+// is looked for again.
+std::string FindFontFileOnce(const std::string& folder, const std::string& fileName) {
+  static std::map<std::pair<std::string, std::string>, std::string> found;
+  const auto key = std::make_pair(folder, fileName);
+  if (auto it = found.find(key); it != found.end()) {
+    if (win32::FileExists(win32::Utf8ToWide(it->second))) return it->second;
+    found.erase(it);
+  }
+  std::string file = FindFontFile(folder, fileName);
+  if (!file.empty()) found[key] = file;
+  return file;
+}
+
+// The fonts open in the process by file and size. A font is only read (its glyph pictures and
+// widths), so every owner can share one: a second open of the same file at the same size while
+// the first is still held costs nothing.
+std::shared_ptr<image::Font> OpenSharedFont(const std::string& file, int pointSize,
+                                            std::string* error) {
+  static std::map<std::pair<std::string, int>, std::weak_ptr<image::Font>> open;
+  const auto key = std::make_pair(file, pointSize);
+  if (auto it = open.find(key); it != open.end()) {
+    if (std::shared_ptr<image::Font> font = it->second.lock()) return font;
+  }
+  std::shared_ptr<image::Font> font = image::Font::Open(file, pointSize, error);
+  if (font) open[key] = font;
+  return font;
 }
 
 }  // namespace
@@ -97,7 +132,7 @@ std::shared_ptr<image::Font> MyDX11Renderer::OpenFont(const std::string& utf8Nam
   auto tryOpen = [&](const std::string& file) -> std::shared_ptr<image::Font> {
     if (!win32::FileExists(win32::Utf8ToWide(file))) return nullptr;
     std::string error;
-    if (auto font = image::Font::Open(file, pointSize, &error)) return font;
+    if (auto font = OpenSharedFont(file, pointSize, &error)) return font;
     if (failedFile.empty()) {
       failedFile = file;
       failure = error;
@@ -111,7 +146,7 @@ std::shared_ptr<image::Font> MyDX11Renderer::OpenFont(const std::string& utf8Nam
                                  std::string(home ? home : "") + "/.local/share/fonts"};
   for (const std::string& folder : folders) {
     for (const char* ext : kExtensions) {
-      std::string file = FindFontFile(folder, utf8Name + ext);
+      std::string file = FindFontFileOnce(folder, utf8Name + ext);
       if (file.empty()) continue;
       if (auto font = tryOpen(file)) return font;
     }

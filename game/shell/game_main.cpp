@@ -23,6 +23,7 @@
 #include "game/shell/game_trace.h"
 #include "game/shell/shell_audio.h"
 #include "game/shell/shell_services.h"
+#include "game/shell/startup_marks.h"
 #include "game/stage/save_state.h"
 #include "game/stage/service_table.h"
 #include "platform/win32/events.h"
@@ -126,7 +127,10 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
                      static_cast<float>(scale * shell::kLogicalHeight));
   shell.RefreshViewSize();
 
+  // The renderer's start makes the GL context first: the game's own start-up time runs from here.
+  shell::StartupMark("gl-context");
   renderer->Init(static_cast<SDL_Window*>(window->NativeHandle()));
+  shell::StartupMark("renderer");
   EngineServiceTable services;
   ClearServiceTable(services);
   FillServiceTable(services);
@@ -142,6 +146,7 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   // The main game's scripts are the ones SUB redirects to; set before any map script runs.
   MainScriptContext = &shell.mainGame.script;
   shell.InitGames(services);
+  shell::StartupMark("games");
   for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
     game->mouseReader = [](int* x, int* y) { win32::MousePosition(x, y); };
   }
@@ -232,7 +237,9 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
       break;
   }
 
+  shell::StartupMark("intro");
   shell.RunIntroLoop();
+  shell::StartupMark("title");
   bool quit = shell.RunTitleLoop();
   while (!quit) {
     quit = shell.RunGameLoop();

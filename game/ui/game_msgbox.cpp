@@ -1,6 +1,7 @@
 #include "game/ui/game_msgbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/world/entity_res.h"
 #include "entity/framework/entity.h"
 #include "platform/image/font.h"
+#include "platform/d3d11/texture_region.h"
+#include "platform/image/image.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
@@ -104,6 +107,27 @@ void UnbindPixelResources(MyDX11Renderer& r) {
   if (!r.context) return;
   for (uint32_t slot = 0; slot < 4; ++slot) r.context->PSSetShaderResource(slot, nullptr);
   r.context->OMSetRenderTarget(nullptr, nullptr);
+}
+
+// The bounds of the picture's texels whose alpha is above 0 (none: all four 0).
+template <typename GlyphRecord>
+void InkBox(const image::DecodedImage& image, GlyphRecord& glyph) {
+  int32_t left = image.width, top = image.height, right = 0, bottom = 0;
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels.data() + size_t(y) * size_t(image.width) * 4;
+    for (int32_t x = 0; x < image.width; ++x) {
+      if (row[size_t(x) * 4 + 3] == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+  }
+  if (right == 0) left = top = 0;
+  glyph.inkLeft = left;
+  glyph.inkTop = top;
+  glyph.inkRight = right;
+  glyph.inkBottom = bottom;
 }
 
 DrawRect Rect(float left, float top, float width, float height) {
@@ -239,10 +263,12 @@ void GameMsgbox::TypeStep() {
     ++typePos;
     blank = ch == L' ';
   } while ((instantText || skipText || blank) && typePos < int(text.size()));
+  FlushGlyphs();
 }
 
 void GameMsgbox::ClearTarget(MsgboxTextTarget& target, bool second) {
   if (renderer_ == nullptr || !renderer_->context || !target.Exists()) return;
+  FlushGlyphs();
   const bool debug = showDebug != nullptr && *showDebug != 0;
   if (sharedTargets_) {
     // The shared pair is blank already; the debug colours are this box's own.
@@ -259,6 +285,7 @@ void GameMsgbox::ClearTarget(MsgboxTextTarget& target, bool second) {
 void GameMsgbox::OwnTargets() {
   sharedTargets_ = false;
   if (renderer_ == nullptr) return;
+  FlushGlyphs();
   const int32_t w = firstTarget.target.width, h = firstTarget.target.height;
   UnbindPixelResources(*renderer_);
   firstTarget.target = RenderTarget{};
@@ -303,22 +330,13 @@ void GameMsgbox::TypeOne(wchar_t ch) {
   MsgboxTextTarget& target = typingIntoSecond ? secondTarget : firstTarget;
   float w = 0.0f;
   if (renderer_ != nullptr && renderer_->context && target.Exists()) {
-    const CachedGlyph* glyph = GlyphFor(ch, int(float(fontSize) * s));
+    const Glyph* glyph = GlyphFor(ch, int(float(fontSize) * s));
     if (glyph != nullptr) {
-      const std::shared_ptr<d3d11::ShaderResourceView>& view = glyph->srv;
       w = float(glyph->width);
       const float h = float(glyph->height);
       const float x = target.penX, y = target.penY;
-      const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer_->currentTarget;
-      UnbindPixelResources(*renderer_);
-      renderer_->currentTarget = target.target.rtv;
-      renderer_->BeginTexturedBatch(view);
-      const DrawRect destination =
-          Rect(8.0f * s + x, 2.0f * s + y + float(lineHeight) - h, w, h);
-      renderer_->AddTexturedQuad(nullptr, &destination, kWhite);
-      renderer_->FlushTexturedBatch();
-      renderer_->currentTarget = remembered;
-      UnbindPixelResources(*renderer_);
+      QueueGlyph(target.target, *glyph,
+                 Rect(8.0f * s + x, 2.0f * s + y + float(lineHeight) - h, w, h));
       ++counters.glyphs;
     }
   }
@@ -328,7 +346,7 @@ void GameMsgbox::TypeOne(wchar_t ch) {
   }
 }
 
-const CachedGlyph* GameMsgbox::GlyphFor(wchar_t ch, int size) {
+const GameMsgbox::Glyph* GameMsgbox::GlyphFor(wchar_t ch, int size) {
   // Retyping (a resize, a long text shown at once) draws the same few glyphs again and again:
   // each is rendered and uploaded once per font, size and colour.
   // Keyed as FontFor picks the font (the pixel font at scale 1). Without the font cache every
@@ -343,31 +361,142 @@ const CachedGlyph* GameMsgbox::GlyphFor(wchar_t ch, int size) {
   const uint32_t rgba = uint32_t(colour[0]) | uint32_t(colour[1]) << 8 | uint32_t(colour[2]) << 16 |
                         uint32_t(colour[3]) << 24;
   GlyphKey key{std::move(keyFont), keySize, rgba, ch};
-  if (!cacheFonts) glyphs_.clear();
+  if (!cacheFonts) ForgetGlyphs();
   if (auto it = glyphs_.find(key); it != glyphs_.end()) {
     return it->second.srv ? &it->second : nullptr;
   }
-  if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
-  CachedGlyph& cached = glyphs_[key];
+  if (glyphs_.size() >= kMaxCachedGlyphs) ForgetGlyphs();
   std::shared_ptr<image::Font> font = FontFor(size, currentFont);
   image::DecodedImage image;
   const uint8_t bytes[4] = {colour[0], colour[1], colour[2], colour[3]};
+  // A font that does not open is not kept: it is asked (and reported) again, as before.
+  if (!font) return nullptr;
+  Glyph& cached = glyphs_[key];
+  if (!font->RenderCodePoint(char32_t(ch), bytes, &image) || image.width <= 0 || image.height <= 0)
+    return nullptr;
+  const int32_t w = image.width, h = image.height;
+  InkBox(image, cached);
+  if (atlas_.Fits(w + 2, h + 2)) {
+    if (!atlasTexture_) {
+      // Sampled only, never drawn into: the page starts out transparent.
+      d3d11::Texture2DDesc desc;
+      desc.width = desc.height = uint32_t(atlas_.Size());
+      desc.format = d3d11::Format::R8G8B8A8_UNORM;
+      desc.bindFlags = d3d11::kBindShaderResource;
+      if (!renderer_->device ||
+          d3d11::Failed(renderer_->device->CreateTexture2D(desc, nullptr, &atlasTexture_)) ||
+          d3d11::Failed(renderer_->CreateTextureView(atlasTexture_, &atlasView_))) {
+        atlasTexture_.reset();
+        atlasView_.reset();
+        return nullptr;
+      }
+    }
+    // A cell with a transparent border of one texel: a sample that strays past the picture's
+    // edge reads transparent, as the picture's own texture had there.
+    MsgboxGlyphAtlas::Cell cell;
+    if (!atlas_.Place(w + 2, h + 2, &cell)) {
+      // The page is full: start it again with this glyph alone.
+      const Glyph ink = cached;
+      ForgetGlyphs();
+      if (!atlas_.Place(w + 2, h + 2, &cell)) return nullptr;
+      Glyph& again = glyphs_[key];
+      again = ink;
+      return UploadIntoAtlas(again, cell, image) ? &again : nullptr;
+    }
+    return UploadIntoAtlas(cached, cell, image) ? &cached : nullptr;
+  }
   std::shared_ptr<d3d11::Texture2D> texture;
   std::shared_ptr<d3d11::ShaderResourceView> view;
-  if (font && font->RenderCodePoint(char32_t(ch), bytes, &image) && image.width > 0 &&
-      image.height > 0 &&
-      renderer_->CreateTextureFromPixels(&texture, image.width, image.height,
-                                         image.pixels.data()) &&
+  if (renderer_->CreateTextureFromPixels(&texture, w, h, image.pixels.data()) &&
       d3d11::Succeeded(renderer_->CreateTextureView(texture, &view))) {
     cached.texture = std::move(texture);
     cached.srv = std::move(view);
-    cached.width = image.width;
-    cached.height = image.height;
+    cached.source = Rect(0.0f, 0.0f, float(w), float(h));
+    cached.width = w;
+    cached.height = h;
     return &cached;
   }
-  // A font that does not open is not kept: it is asked (and reported) again, as before.
-  if (!font) glyphs_.erase(key);
   return nullptr;
+}
+
+bool GameMsgbox::UploadIntoAtlas(Glyph& glyph, const MsgboxGlyphAtlas::Cell& cell,
+                                 const image::DecodedImage& image) {
+  if (!renderer_->context || !atlasTexture_) return false;
+  const int32_t x = cell.x + 1, y = cell.y + 1;
+  const d3d11::Rect region{x, y, x + image.width, y + image.height};
+  if (!d3d11::UpdateTextureRegion(*atlasTexture_, region, image.pixels.data(),
+                                  uint32_t(image.width) * 4u))
+    return false;
+  glyph.srv = atlasView_;
+  glyph.source = Rect(float(x), float(y), float(image.width), float(image.height));
+  glyph.width = image.width;
+  glyph.height = image.height;
+  return true;
+}
+
+void GameMsgbox::ForgetGlyphs() {
+  // Queued quads may read cells that the page hands out again.
+  FlushGlyphs();
+  glyphs_.clear();
+  atlas_.Clear();
+}
+
+void GameMsgbox::QueueGlyph(const RenderTarget& target, const Glyph& glyph,
+                            const DrawRect& destination) {
+  DrawRect source = glyph.source;
+  DrawRect drawn = destination;
+  // Where the picture is transparent, the plain textured shaders under the renderer's straight
+  // alpha blend (the state between draws: a draw that blends otherwise sets it back) leave the
+  // target as it is (colour × 0 + target × 1, alpha 0 + target alpha), so only the inked part is
+  // drawn: the same pixels, a fraction of the work. Its texture coordinates follow the whole
+  // quad's mapping (the renderer insets a source by 0.01 texel on each side), so every pixel
+  // samples the texel it sampled before.
+  const bool plain = renderer_->texturedPixelShader == renderer_->defaultTexturedPixelShader &&
+                     renderer_->texturedVertexShader == renderer_->defaultTexturedVertexShader;
+  if (plain) {
+    if (glyph.inkLeft >= glyph.inkRight || glyph.inkTop >= glyph.inkBottom) return;
+    // At a whole-pixel position pixel k of the quad samples texel k. At a fractional one a pixel
+    // just outside the ink may sample an inked texel through the inset: one texel more there.
+    const int32_t mx = destination.left == std::floor(destination.left) ? 0 : 1;
+    const int32_t my = destination.top == std::floor(destination.top) ? 0 : 1;
+    const int32_t left = std::max(glyph.inkLeft - mx, 0);
+    const int32_t right = std::min(glyph.inkRight + mx, glyph.width);
+    const int32_t top = std::max(glyph.inkTop - my, 0);
+    const int32_t bottom = std::min(glyph.inkBottom + my, glyph.height);
+    const float w = float(glyph.width), h = float(glyph.height);
+    const float sx = (w - 0.02f) / w, sy = (h - 0.02f) / h;
+    source = DrawRect{glyph.source.left + float(left) * sx,
+                      glyph.source.left + 0.02f + float(right) * sx,
+                      glyph.source.top + float(top) * sy,
+                      glyph.source.top + 0.02f + float(bottom) * sy, glyph.source.depth};
+    drawn = DrawRect{destination.left + float(left), destination.left + float(right),
+                     destination.top + float(top), destination.top + float(bottom),
+                     destination.depth};
+  }
+  if (!queued_.empty() && (queuedTarget_ != target.rtv || queuedView_ != glyph.srv)) FlushGlyphs();
+  queuedTarget_ = target.rtv;
+  queuedView_ = glyph.srv;
+  queued_.push_back(QueuedQuad{source, drawn});
+}
+
+void GameMsgbox::FlushGlyphs() {
+  if (queued_.empty()) return;
+  if (renderer_ != nullptr && renderer_->context) {
+    // One batch in glyph order (later glyphs blend over earlier ones, as one by one), drawn into
+    // the text target; the renderer's own target comes back afterwards.
+    const std::shared_ptr<d3d11::RenderTargetView> remembered = renderer_->currentTarget;
+    UnbindPixelResources(*renderer_);
+    renderer_->currentTarget = queuedTarget_;
+    renderer_->BeginTexturedBatch(queuedView_);
+    for (const QueuedQuad& quad : queued_)
+      renderer_->AddTexturedQuad(&quad.source, &quad.destination, kWhite);
+    renderer_->FlushTexturedBatch();
+    renderer_->currentTarget = remembered;
+    UnbindPixelResources(*renderer_);
+  }
+  queued_.clear();
+  queuedTarget_.reset();
+  queuedView_.reset();
 }
 
 std::shared_ptr<image::Font> GameMsgbox::FontFor(int size, const std::wstring& name) {
@@ -508,11 +637,19 @@ void GameMsgbox::RebuildTextures() {
     const int32_t w = int32_t(float(boxWidthTiles) * view_->tileWidth * s);
     const int32_t h = int32_t(float(boxHeightTiles) * view_->tileHeight * s);
     UnbindPixelResources(*renderer_);
-    firstTarget.target = RenderTarget{};
-    secondTarget.target = RenderTarget{};
-    // The shared blank pair until the box types (OwnTargets): a box made ready but never used
-    // costs no texture memory of its own, and a start makes two targets instead of two a box.
-    sharedTargets_ = TakeSharedBlankPair(*renderer_, w, h, firstTarget.target, secondTarget.target);
+    const bool keepOwn = !sharedTargets_ && firstTarget.Exists() && secondTarget.Exists() &&
+                         firstTarget.target.width == w && firstTarget.target.height == h &&
+                         secondTarget.target.width == w && secondTarget.target.height == h;
+    if (!keepOwn) {
+      firstTarget.target = RenderTarget{};
+      secondTarget.target = RenderTarget{};
+      // The shared blank pair until the box types (OwnTargets): a box made ready but never used
+      // costs no texture memory of its own, and a start makes two targets instead of two a box.
+      // A box that has its own pair at the size already keeps it (cleared below): a new pair
+      // would be the same.
+      sharedTargets_ =
+          TakeSharedBlankPair(*renderer_, w, h, firstTarget.target, secondTarget.target);
+    }
     ClearTarget(firstTarget, false);
     ClearTarget(secondTarget, true);
   }

@@ -10,8 +10,9 @@
 //
 // With no renderer at all (a headless game) the box still types, holds and scrolls, with glyphs
 // of no size and nothing drawn. With a renderer, typing waits until both targets exist (the
-// first RebuildTextures). Until a box first types after a rebuild, its targets are a blank pair
-// shared by every such box of the same size; its first character gives it targets of its own.
+// first RebuildTextures). Until a box first types, its targets are a blank pair shared by every
+// such box of the same size; its first character gives it targets of its own, which it keeps
+// through rebuilds at the same size (cleared) and gives up for the shared pair at another size.
 //
 // Thread: game thread only. The typing sound's "still playing" answer comes from the tracked
 // sound of engine/audio, safe against the audio thread's channel-finished hook.
@@ -25,8 +26,11 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "engine/render/glyph_cache.h"
+#include <vector>
+
 #include "engine/render/renderer_types.h"
+#include "game/ui/msgbox_glyph_atlas.h"
+#include "platform/d3d11/d3d11.h"
 
 class Entity;
 class EventRunner;
@@ -34,6 +38,7 @@ class MyDX11Renderer;
 struct EntityView;
 namespace image {
 class Font;
+struct DecodedImage;
 }
 
 // Red, green, blue, alpha bytes.
@@ -170,9 +175,29 @@ class GameMsgbox {
   void OwnTargets();
   void ResetMetrics();
   std::shared_ptr<image::Font> FontFor(int size, const std::wstring& name);
+  // A rendered glyph: its picture's place in a texture (a cell of the atlas page, or a texture of
+  // its own when it is larger than a page) and its size.
+  struct Glyph {
+    std::shared_ptr<d3d11::Texture2D> texture;  // own texture only
+    std::shared_ptr<d3d11::ShaderResourceView> srv;
+    DrawRect source;
+    int32_t width = 0, height = 0;
+    // The picture's texels with alpha above 0: columns inkLeft..inkRight-1, rows
+    // inkTop..inkBottom-1 of the picture (all 0: none).
+    int32_t inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+  };
   // The glyph of `ch` in the current font and colour at `size`, rendered and uploaded on first
   // use; null when it renders nothing.
-  const CachedGlyph* GlyphFor(wchar_t ch, int size);
+  const Glyph* GlyphFor(wchar_t ch, int size);
+  // Empties the glyph cache and the atlas page (after drawing the glyphs still queued).
+  void ForgetGlyphs();
+  // Copies the picture into the atlas page at `cell` and points `glyph` there.
+  bool UploadIntoAtlas(Glyph& glyph, const MsgboxGlyphAtlas::Cell& cell,
+                       const image::DecodedImage& image);
+  // Queues one glyph quad into `target`; a queued run goes out as one batch when the target or
+  // the glyph texture changes, and at the latest when the typing step ends (FlushGlyphs).
+  void QueueGlyph(const RenderTarget& target, const Glyph& glyph, const DrawRect& destination);
+  void FlushGlyphs();
   void DrawFrame();
   void DrawTextTargets(float alpha);
   void DrawFace(float alpha);
@@ -199,5 +224,16 @@ class GameMsgbox {
     }
   };
   static constexpr size_t kMaxCachedGlyphs = 4096;  // then emptied: text of many colours or sizes
-  std::map<GlyphKey, CachedGlyph> glyphs_;
+  std::map<GlyphKey, Glyph> glyphs_;
+  // The cached glyphs' shared page (made on the first glyph).
+  MsgboxGlyphAtlas atlas_;
+  std::shared_ptr<d3d11::Texture2D> atlasTexture_;
+  std::shared_ptr<d3d11::ShaderResourceView> atlasView_;
+  // Glyph quads not drawn yet: all into one target from one texture.
+  struct QueuedQuad {
+    DrawRect source, destination;
+  };
+  std::shared_ptr<d3d11::RenderTargetView> queuedTarget_;
+  std::shared_ptr<d3d11::ShaderResourceView> queuedView_;
+  std::vector<QueuedQuad> queued_;
 };

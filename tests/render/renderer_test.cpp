@@ -368,6 +368,38 @@ TEST_F(RenderTest, AFontThatDoesNotOpenAtASizeSaysSo) {
   fs::remove_all(dir);
 }
 
+// Holders of the same font file at the same size share one open font; another size is another
+// font, and a font that nobody holds any more opens again. A font put into the game's own font
+// folder is found before the system's, also while the system's is held.
+TEST_F(RenderTest, OpenFontsAreSharedWhileHeld) {
+  auto first = Renderer().OpenFont("DejaVuSans", 16);
+  auto second = Renderer().OpenFont("DejaVuSans", 16);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, second);
+  auto larger = Renderer().OpenFont("DejaVuSans", 17);
+  ASSERT_TRUE(larger);
+  EXPECT_NE(larger, first);
+  const int largerHeight = larger->LineHeight();
+  EXPECT_GT(largerHeight, first->LineHeight());
+  larger.reset();
+  auto again = Renderer().OpenFont("DejaVuSans", 17);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->LineHeight(), largerHeight);
+
+  namespace fs = std::filesystem;
+  const fs::path old = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("tazzo_font_own_" + std::to_string(getpid()));
+  fs::create_directories(dir / "data" / "font");
+  fs::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                dir / "data" / "font" / "DejaVuSans.ttc");
+  fs::current_path(dir);
+  auto own = Renderer().OpenFont("DejaVuSans", 16);
+  fs::current_path(old);
+  fs::remove_all(dir);
+  ASSERT_TRUE(own);
+  EXPECT_NE(own, first);
+}
+
 TEST_F(RenderTest, DownscaleAveragesAndSizes) {
   MyDX11Renderer& r = Renderer();
   // 4 x 2 picture of columns 0, 200, 100, 50 -> 2 x 1 of 100 and 75.

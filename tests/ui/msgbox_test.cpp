@@ -17,6 +17,8 @@
 #include "engine/world/entity_res.h"
 #include "entity/framework/entity.h"
 #include "game/ui/game_msgbox.h"
+#include "game/ui/msgbox_glyph_atlas.h"
+#include "platform/image/image.h"
 #include "platform/win32/message_box.h"
 #include "tests/render/render_fixture.h"
 
@@ -695,6 +697,161 @@ TEST_F(MsgboxDraw, ASideBoxKeepsTheTargetWidthAndClipsAtItsRightEdge) {
   const std::array<int, 4> lit = LitBounds(DrawnFrame(b.box), 640, 360);
   EXPECT_EQ(lit[2], 628);  // 324 + 19 tiles: the text runs on to the clip
   EXPECT_GT(b.box.CountPaddingBlanks(L"M", 1), 0);  // counted with the target's width
+}
+
+}  // namespace
+
+namespace {
+
+// A style run of the reference: text typed in one colour at one size.
+struct Typed {
+  std::wstring text;
+  MsgboxColour colour;
+  int size;
+};
+
+// Glyph by glyph as each character is specified: its picture in a texture of its own, one quad
+// of the whole picture into `target`, one batch each; the pens as the box moves them.
+std::vector<uint8_t> TypedOneByOne(MyDX11Renderer& r, float s, int lineHeight,
+                                   const std::vector<Typed>& runs, int32_t width, int32_t height) {
+  RenderTarget target;
+  r.CreateRenderTarget(width, height, target, L"Reference");
+  r.context->ClearRenderTargetView(*target.rtv, {0, 0, 0, 0});
+  float penX = 0, penY = 0;
+  for (const Typed& run : runs) {
+    const bool pixelFont = s == 1.0f;
+    auto font = r.OpenFont("DejaVuSans", pixelFont ? 14 : int(float(run.size) * s));
+    for (wchar_t ch : run.text) {
+      if (ch == L'\n') {
+        penY += float(lineHeight);
+        penX = 0;
+        continue;
+      }
+      image::DecodedImage glyph;
+      const uint8_t rgba[4] = {run.colour[0], run.colour[1], run.colour[2], run.colour[3]};
+      if (!font || !font->RenderCodePoint(char32_t(ch), rgba, &glyph)) continue;
+      std::shared_ptr<d3d11::Texture2D> texture;
+      std::shared_ptr<d3d11::ShaderResourceView> view;
+      if (!r.CreateTextureFromPixels(&texture, glyph.width, glyph.height, glyph.pixels.data()) ||
+          d3d11::Failed(r.CreateTextureView(texture, &view)))
+        continue;
+      const float w = float(glyph.width), h = float(glyph.height);
+      DrawRect at;
+      at.left = 8.0f * s + penX;
+      at.right = at.left + w;
+      at.top = 2.0f * s + penY + float(lineHeight) - h;
+      at.bottom = at.top + h;
+      r.currentTarget = target.rtv;
+      r.BeginTexturedBatch(view);
+      r.AddTexturedQuad(nullptr, &at, 0xffffffffu);
+      r.FlushTexturedBatch();
+      r.currentTarget = nullptr;
+      r.context->PSSetShaderResource(0, nullptr);
+      penX += w;
+    }
+  }
+  return r.ReadTexturePixels(target.texture);
+}
+
+// Typed text is drawn in batches, from a shared page of glyphs and only where a glyph has ink;
+// the target must come out exactly as with one quad of the whole picture per glyph: integer and
+// fractional scales, the pixel font, colours with alpha, a glyph tall enough to overlap the line
+// above (blending order), a page that fills at every glyph and glyphs larger than a page.
+TEST_F(MsgboxDraw, TypedTargetsMatchGlyphsDrawnOneByOne) {
+  const MsgboxColour white{255, 255, 255, 255}, red{217, 82, 73, 255}, glass{54, 211, 217, 128};
+  struct Case {
+    float scale;
+    std::vector<Typed> runs;
+  } cases[] = {
+      {2.0f, {{L"Wg\u00e9 yA", white, 16}, {L"Mj\nq", red, 16}, {L"\u00c5l", glass, 40}, {L"x%", white, 16}}},
+      {1.3f, {{L"Wg y", white, 16}, {L"Mj\nq", glass, 16}, {L"\u00c5l", red, 30}}},
+      {1.0f, {{L"Ab c", white, 16}, {L"\nMj", glass, 16}}},
+      {3.0f, {{L"AB", red, 256}, {L"c", white, 16}}},     // one glyph fills the page
+      {4.0f, {{L"g", glass, 256}, {L"W", white, 16}}},    // larger than a page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const int windowW = int(640 * c.scale), windowH = int(360 * c.scale);
+    Renderer().Resize(uint32_t(windowW), uint32_t(windowH));
+    Box b(&Renderer());
+    b.view.scale = c.scale;
+    b.view.width = float(windowW);
+    b.view.height = float(windowH);
+    b.box.RebuildTextures();
+    b.box.instantText = true;
+    for (const Typed& run : c.runs) {
+      b.box.SetColor(run.colour[0], run.colour[1], run.colour[2], run.colour[3]);
+      b.box.SetFontSize(run.size);
+      b.box.AddText(run.text, 0);
+      b.box.Update();
+    }
+    const RenderTarget& typed = b.box.firstTarget.target;
+    const std::vector<uint8_t> got = Renderer().ReadTexturePixels(typed.texture);
+    const std::vector<uint8_t> want =
+        TypedOneByOne(Renderer(), c.scale, b.box.lineHeight, c.runs, typed.width, typed.height);
+    ASSERT_EQ(got.size(), want.size());
+    size_t differing = 0, inked = 0;
+    for (size_t i = 0; i < got.size(); i += 4) {
+      if (!std::equal(got.begin() + long(i), got.begin() + long(i) + 4, want.begin() + long(i)))
+        ++differing;
+      if (want[i + 3] != 0) ++inked;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, 100u);  // the text is there at all
+  }
+  Renderer().Resize(640, 360);
+}
+
+// A box that typed keeps its own pair through a rebuild at the same size, cleared and typed
+// again to the same pixels; at another size it makes a new pair.
+TEST_F(MsgboxDraw, ARebuildAtTheSameSizeKeepsTheTypedPair) {
+  Box b(&Renderer());
+  b.box.RebuildTextures();
+  b.box.instantText = true;
+  b.box.AddText(L"ab\ncd\nef\ngh", 0);  // the fourth line goes into the second target
+  b.box.Update();
+  const auto first = b.box.firstTarget.target.texture, second = b.box.secondTarget.target.texture;
+  const std::vector<uint8_t> typedFirst = Renderer().ReadTexturePixels(first);
+  const std::vector<uint8_t> typedSecond = Renderer().ReadTexturePixels(second);
+  b.box.RebuildTextures();
+  EXPECT_EQ(b.box.firstTarget.target.texture, first);
+  EXPECT_EQ(b.box.secondTarget.target.texture, second);
+  EXPECT_EQ(Renderer().ReadTexturePixels(first), typedFirst);
+  EXPECT_EQ(Renderer().ReadTexturePixels(second), typedSecond);
+  b.view.scale = 2;
+  b.view.width = 1280;
+  b.view.height = 720;
+  Renderer().Resize(1280, 720);
+  b.box.RebuildTextures();
+  EXPECT_NE(b.box.firstTarget.target.texture, first);
+  EXPECT_EQ(b.box.firstTarget.target.width, 768);
+  Renderer().Resize(640, 360);
+}
+
+// The atlas page's shelves: cells in rows, never overlapping (with their gap), a full page
+// refuses, a cleared one starts again at the top left.
+TEST(MsgboxGlyphPage, ShelvesFillLeftToRightThenDownAndRefuseWhenFull) {
+  MsgboxGlyphAtlas page(32);
+  MsgboxGlyphAtlas::Cell cell;
+  struct Step {
+    int32_t w, h;
+    bool placed;
+    int32_t x, y;
+  } steps[] = {{10, 8, true, 0, 0},   {10, 12, true, 11, 0},  {10, 4, true, 22, 0},
+               {11, 5, true, 0, 13},  {33, 1, false, 0, 0},   {20, 20, false, 0, 0},
+               {31, 2, true, 0, 19},  {5, 10, true, 0, 22},   {5, 1, true, 6, 22}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+    ASSERT_EQ(page.Place(s.w, s.h, &cell), s.placed);
+    if (!s.placed) continue;
+    EXPECT_EQ(cell.x, s.x);
+    EXPECT_EQ(cell.y, s.y);
+  }
+  page.Clear();
+  ASSERT_TRUE(page.Place(32, 32, &cell));
+  EXPECT_EQ(cell.x, 0);
+  EXPECT_EQ(cell.y, 0);
+  EXPECT_FALSE(page.Fits(0, 5));
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ class EntityLayer : public EntityLayerView {
   // Quadtree::kNoHandle): the step fetches the tree slot an entity is about to leave from it.
   // Handles are indices, so a stale one fetches a harmless line.
   std::vector<int32_t> stepHandles[3];
+  // Beside each of those, the address of the entity's list element: the step and the dead sweep
+  // fetch the elements ahead of their walk from it, so that following the list's links does not
+  // wait on one miss after another. Hints only, never followed.
+  std::vector<const void*> stepLinks[3];
 
   // The list an entity of that group is filed in; null for players (group 1).
   EntityList* ListForGroup(int group);

@@ -240,7 +240,9 @@ class EntityRes {
   void ApplyBrokenTiles(Entity& entity);
   // `order`, when given, is the list's step order (EntityLayer::stepOrder): read ahead as a hint
   // and rewritten with this step's order.
-  void SweepDead(EntityList& list, const std::vector<const Entity*>* order);
+  // `links`, when given, the list elements of those entities (EntityLayer::stepLinks), also hints.
+  void SweepDead(EntityList& list, const std::vector<const Entity*>* order,
+                 const std::vector<const void*>* links);
   void EntityListStep(EntityList& list, bool move, EntityLayer* layer,
                       std::vector<const Entity*>* order);
 

@@ -118,7 +118,8 @@ void EntityRes::FilePending(EntityLayer& layer) {
 
 void EntityRes::QueueTrigger(Entity& entity, EntityLoadFlag flag, const wchar_t* trigger) {
   const EngineServiceTable* table = services_ ? services_ : entity.services;
-  if (!entity.load.Has(flag) || entity.load.event.empty() || !table || !table->QueueEvent) return;
+  // The host's side first: without a queue the entity's flags are not read at all.
+  if (!table || !table->QueueEvent || !entity.load.Has(flag) || entity.load.event.empty()) return;
   table->QueueEvent(table->EventRunnerContext, entity.load.event.c_str(), trigger);
   entity.load.flags[flag] = 0;
   ++counters_.eventsQueued;
@@ -137,13 +138,26 @@ void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true, nu
 
 void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false, nullptr, nullptr); }
 
+namespace {
+
+// Fetches a list element (its links and its pointer, which may straddle two lines).
+void FetchLink(const void* value) {
+  const char* at = static_cast<const char*>(value);
+  __builtin_prefetch(at - 2 * sizeof(void*));
+  __builtin_prefetch(at + sizeof(std::shared_ptr<Entity>) - 1);
+}
+
+}  // namespace
+
 void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
                                std::vector<const Entity*>* order) {
   // The previous step's order names the entities coming next; each visit overwrites its own
   // place, so the places ahead still hold the previous step's entities.
-  std::vector<int32_t>* handles =
-      order && layer ? &layer->stepHandles[order - layer->stepOrder] : nullptr;
+  const size_t kind = order && layer ? size_t(order - layer->stepOrder) : 0;
+  std::vector<int32_t>* handles = order && layer ? &layer->stepHandles[kind] : nullptr;
+  std::vector<const void*>* links = order && layer ? &layer->stepLinks[kind] : nullptr;
   if (handles) handles->resize(order->size(), Quadtree::kNoHandle);
+  if (links) links->resize(order->size(), nullptr);
   size_t index = 0;
   for (auto it = list.begin(); it != list.end(); ++it, ++index) {
     // The list node stays until the second pass, so the list's own pointer can be used (the
@@ -153,6 +167,7 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       if (index + kEntityFetchAhead < order->size()) {
         const Entity* ahead = (*order)[index + kEntityFetchAhead];
         FetchStepLines(*x, ahead);
+        if (links) FetchLink((*links)[index + kEntityFetchAhead]);
       }
       // Nearer, the tree slot the entity leaves (its handle as the last step left it).
       if (handles && layer->quadtree && index + kEntityFetchAhead / 2 < handles->size()) {
@@ -169,6 +184,13 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
           (*handles)[index] = Quadtree::kNoHandle;
         } else {
           handles->push_back(Quadtree::kNoHandle);
+        }
+      }
+      if (links) {
+        if (index < links->size()) {
+          (*links)[index] = &x;
+        } else {
+          links->push_back(&x);
         }
       }
     }
@@ -194,10 +216,14 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   }
   if (order && order->size() > index) order->resize(index);
   if (handles && handles->size() > index) handles->resize(index);
-  SweepDead(list, order);
+  if (links && links->size() > index) links->resize(index);
+  SweepDead(list, order, links);
 }
 
-void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* order) {
+void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* order,
+                          const std::vector<const void*>* links) {
+  // The first pass has just met the entities in this order, at these list elements: the hints
+  // are exact unless an entity's step changed the list.
   EntityList removed;
   size_t index = 0;
   for (auto it = list.begin(); it != list.end(); ++index) {
@@ -205,6 +231,9 @@ void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* or
     if (order && index + kEntityFetchAhead < order->size()) {
       const Entity& live = **it;
       __builtin_prefetch(SameFieldOf(live, &live.alive, (*order)[index + kEntityFetchAhead]));
+      if (links && index + kEntityFetchAhead < links->size()) {
+        FetchLink((*links)[index + kEntityFetchAhead]);
+      }
     }
     if (!(*it)->alive) {
       StepFirstPass(*it);

@@ -172,6 +172,10 @@ class BasicQuadtree {
     void ClearBounds() { acrossV = acrossH = QuadBox::Empty(); }
     QuadRect rect;            // as the descent from the root computes it
     int32_t depth = 0;
+    // While the node has children: its own items and its children's together, and how many of
+    // its children have children. The merge test reads these instead of the four children.
+    int32_t familyItems = 0;
+    int32_t branchChildren = 0;
     // The right and bottom edges of this node and of every ancestor meet their parent's edges
     // exactly (no rounding), so an item inside `rect` is led here by every ancestor's quadrant.
     bool exact = true;
@@ -186,13 +190,20 @@ class BasicQuadtree {
   BasicQuadtree& operator=(const BasicQuadtree&) = delete;
 
   const QuadRect& RootRect() const { return rootRect_; }
-  const Node& Root() const { return nodes_[0]; }
+  const Node& Root() const {
+    Settle();
+    return nodes_[0];
+  }
   // Child q (0 top left, 1 top right, 2 bottom left, 3 bottom right) of a node with children.
-  const Node& Child(const Node& node, int q) const { return nodes_[size_t(node.firstChild + q)]; }
+  const Node& Child(const Node& node, int q) const {
+    Settle();
+    return nodes_[size_t(node.firstChild + q)];
+  }
 
   // Adds the item under its current rectangle; false (nothing stored) for a rectangle that
   // IsIndexableRect refuses.
   bool Insert(Item* item) {
+    Settle();
     const QuadRect r = RectOf{}(item);
     if (!IsIndexableRect(r)) return false;
     InsertSlot(Slot{item, kNoHandle}, QuadBox::Of(r));
@@ -201,6 +212,7 @@ class BasicQuadtree {
   // Takes the item out; reports "value not present in node" when it is not where its rectangle
   // leads, and then changes nothing.
   void Remove(Item* item) {
+    Settle();
     const QuadRect r = RectOf{}(item);
     int32_t n = 0;
     QuadRect rect = rootRect_;
@@ -222,6 +234,18 @@ class BasicQuadtree {
     const QuadRect r = RectOf{}(item);
     const LastRemoval last = last_;
     last_.item = nullptr;
+    if (pendingMerge_ >= 0) {
+      // The merge left pending would make a leaf of 16 items. When the item's descent reaches
+      // that node, the leaf splits at once, giving back the same children with the same items
+      // in the same places (their order is kept both ways, the children a merge gives up are
+      // the next split's): the tree is as if the merge had not been made.
+      if (IsIndexableRect(r) && DescentReaches(pendingMerge_, QuadBox::Of(r))) {
+        pendingMerge_ = -1;
+        generation_ += 2;  // the merge and the split
+      } else {
+        Settle();
+      }
+    }
     if (!IsIndexableRect(r)) return kNoHandle;
     int32_t handle;
     if (freeHandles_.empty()) {
@@ -244,13 +268,22 @@ class BasicQuadtree {
   }
   // Takes out the item of that handle (from InsertTracked; the handle is given up).
   void RemoveTracked(int32_t handle) {
+    Settle();
     const Location at = locations_[size_t(handle)];
     const uint64_t generation = generation_;
     Item* const item = nodes_[size_t(at.node)].items[size_t(at.index)].item;
     freeHandles_.push_back(handle);
     RemoveAt(at.node, at.index);
-    if (nodes_[size_t(at.node)].IsLeaf()) MergeUpFrom(nodes_[size_t(at.node)].parent);
-    last_ = generation == generation_ ? LastRemoval{item, at.node, generation} : LastRemoval{};
+    if (nodes_[size_t(at.node)].IsLeaf()) {
+      const int32_t parent = nodes_[size_t(at.node)].parent;
+      if (MergeWouldBeUndone(parent)) {
+        pendingMerge_ = parent;  // made by the next operation, unless InsertTracked undoes it
+      } else {
+        MergeUpFrom(parent);
+      }
+    }
+    last_ = generation == generation_ && pendingMerge_ < 0 ? LastRemoval{item, at.node, generation}
+                                                           : LastRemoval{};
   }
 
   // A hint that the item of that handle is about to be removed: fetches its slot and its node.
@@ -267,10 +300,14 @@ class BasicQuadtree {
   // Appends the items overlapping `query`: a node's own items before its children's, children in
   // the order top left, top right, bottom left, bottom right, depth first. The caller empties
   // `out` first.
-  void Query(const QuadRect& query, std::vector<Item*>& out) const { QueryNode(0, query, out); }
+  void Query(const QuadRect& query, std::vector<Item*>& out) const {
+    Settle();
+    QueryNode(0, query, out);
+  }
 
   // Debug view: appends the rectangles of every node below `node`.
   void CollectNodeRects(const Node& node, const QuadRect& rect) const {
+    Settle();
     if (node.IsLeaf()) return;
     for (int q = 0; q < 4; ++q) {
       const QuadRect child = ChildRect(rect, q);
@@ -285,6 +322,7 @@ class BasicQuadtree {
     int maxDepth = 0;
   };
   Counts Count() const {
+    Settle();
     Counts c;
     CountBelow(0, 0, c);
     return c;
@@ -299,6 +337,46 @@ class BasicQuadtree {
     int32_t node = 0;
     uint64_t generation = 0;
   };
+
+  // Makes the merge left pending (and those it leads to upward), as RemoveTracked would have.
+  // The state is the representation's only: a tree is never made const, so the const
+  // operations make it too.
+  void Settle() const {
+    if (pendingMerge_ < 0) return;
+    auto* self = const_cast<BasicQuadtree*>(this);
+    const int32_t n = pendingMerge_;
+    self->pendingMerge_ = -1;
+    self->MergeUpFrom(n);
+  }
+
+  // True when merging node n (-1: none) makes a leaf of exactly 16 items and merges nothing
+  // above it: the next item whose descent reaches n splits it again.
+  bool MergeWouldBeUndone(int32_t n) const {
+    if (n < 0) return false;
+    const Node& node = nodes_[size_t(n)];
+    if (node.branchChildren != 0 || size_t(node.familyItems) != kQuadtreeLeafCapacity) return false;
+    if (node.parent < 0) return true;
+    const Node& up = nodes_[size_t(node.parent)];
+    // n's family becomes its own items, counted in its parent's family.
+    const size_t upFamily =
+        size_t(up.familyItems) - node.items.size() + size_t(node.familyItems);
+    return up.branchChildren != 1 || upFamily > kQuadtreeLeafCapacity;
+  }
+
+  // True when the descent of an item of that box passes through node n (which has children).
+  bool DescentReaches(int32_t n, const QuadBox& box) const {
+    int32_t at = 0;
+    QuadRect rect = rootRect_;
+    while (at != n) {
+      const Node& node = nodes_[size_t(at)];
+      if (node.IsLeaf()) return false;
+      const int q = QuadrantOfBox(rect, box);
+      if (q < 0) return false;
+      at = node.firstChild + q;
+      rect = ChildRect(rect, q);
+    }
+    return true;
+  }
 
   // True when inserting an item of rectangle r would end in node n without splitting: n is exact
   // and holds r (left and top edges inclusive, right and bottom exclusive, as the quadrant rule
@@ -321,7 +399,11 @@ class BasicQuadtree {
     if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(node.items.size())};
     node.items.push_back(slot);
     node.boxes.push_back(box);
-    if (!node.IsLeaf()) node.AddToBounds(box);  // a leaf's items are always tested
+    if (!node.IsLeaf()) {
+      node.AddToBounds(box);  // a leaf's items are always tested
+      ++node.familyItems;
+    }
+    if (node.parent >= 0) ++nodes_[size_t(node.parent)].familyItems;
   }
 
   void InsertSlot(const Slot& slot, const QuadBox& box) {
@@ -360,6 +442,11 @@ class BasicQuadtree {
                     child.rect.y + child.rect.h == bottom;
     }
     nodes_[size_t(n)].firstChild = first;
+    // Moving an item down below counts it in n's family once more; n's own items are its family.
+    nodes_[size_t(n)].familyItems = int32_t(nodes_[size_t(n)].items.size());
+    nodes_[size_t(n)].branchChildren = 0;
+    const int32_t parentOfSplit = nodes_[size_t(n)].parent;
+    if (parentOfSplit >= 0) ++nodes_[size_t(parentOfSplit)].branchChildren;
     ++generation_;
     std::vector<Slot>& items = nodes_[size_t(n)].items;
     std::vector<QuadBox>& boxes = nodes_[size_t(n)].boxes;
@@ -376,6 +463,10 @@ class BasicQuadtree {
         Append(first + q, item, box);
       }
     }
+    // The items moved down left n: n's family counted them twice, n's parent's once too many.
+    const int32_t moved = int32_t(items.size() - staying);
+    nodes_[size_t(n)].familyItems -= moved;
+    if (parentOfSplit >= 0) nodes_[size_t(parentOfSplit)].familyItems -= moved;
     items.resize(staying);
     boxes.resize(staying);
     Node& split = nodes_[size_t(n)];
@@ -386,24 +477,22 @@ class BasicQuadtree {
   // Folds the four children of node n back into it when they are leaves holding, with n's own
   // items, 16 or fewer: n's items, then child 0's, 1's, 2's and 3's, each in their order.
   bool Merge(int32_t n) {
-    const int32_t first = nodes_[size_t(n)].firstChild;
-    size_t total = nodes_[size_t(n)].items.size();
-    for (int q = 0; q < 4; ++q) {
-      const Node& child = nodes_[size_t(first + q)];
-      if (!child.IsLeaf()) return false;
-      total += child.items.size();
-    }
-    if (total > kQuadtreeLeafCapacity) return false;
+    const Node& node = nodes_[size_t(n)];
+    if (node.branchChildren != 0 || size_t(node.familyItems) > kQuadtreeLeafCapacity) return false;
+    const int32_t first = node.firstChild;
+    const size_t total = size_t(node.familyItems);
     nodes_[size_t(n)].items.reserve(total);
     nodes_[size_t(n)].boxes.reserve(total);
     for (int q = 0; q < 4; ++q) {
       Node& child = nodes_[size_t(first + q)];
       for (size_t i = 0; i < child.items.size(); ++i) Append(n, child.items[i], child.boxes[i]);
+      // (Each append counts the item in n's parent too: there n's own items count.)
       child.items.clear();
       child.boxes.clear();
       child.ClearBounds();
     }
     nodes_[size_t(n)].firstChild = -1;
+    if (const int32_t up = nodes_[size_t(n)].parent; up >= 0) --nodes_[size_t(up)].branchChildren;
     spareChildren_.push_back(first);
     ++generation_;
     return true;
@@ -426,6 +515,8 @@ class BasicQuadtree {
     node.items.pop_back();
     node.boxes.pop_back();
     if (node.items.empty()) node.ClearBounds();
+    if (!node.IsLeaf()) --node.familyItems;
+    if (node.parent >= 0) --nodes_[size_t(node.parent)].familyItems;
   }
 
   bool EraseItem(int32_t n, const Item* item) {
@@ -505,4 +596,8 @@ class BasicQuadtree {
   std::vector<int32_t> freeHandles_;
   uint64_t generation_ = 0;  // counts splits and merges
   LastRemoval last_;         // the item RemoveTracked took out last, until the next InsertTracked
+  // A node whose merge RemoveTracked left to the next operation (-1: none): see
+  // MergeWouldBeUndone. Every operation makes it first, except an InsertTracked that would
+  // split the merged node again at once.
+  int32_t pendingMerge_ = -1;
 };

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -335,6 +337,185 @@ TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
       tree.Query(q, got);
       ReferenceQuery(tree, tree.Root(), tree.RootRect(), q, expected);
       ASSERT_EQ(got, expected) << "step " << step << " query " << k;
+    }
+  }
+}
+
+// The rules written out plainly: nodes owning their children, rectangles computed on the way
+// down, removal by search, merging on the way back up.
+class ModelTree {
+ public:
+  explicit ModelTree(const QuadRect& root) : rootRect_(root) {}
+  void Insert(Box* b) { InsertAt(root_, 0, rootRect_, b); }
+  void Remove(Box* b) { RemoveAt(root_, rootRect_, b); }
+  void Query(const QuadRect& q, std::vector<Box*>& out) const { QueryAt(root_, rootRect_, q, out); }
+  // Nodes, items and the deepest depth, as Tree::Count gives them.
+  void Count(const Tree::Counts& got) const {
+    Tree::Counts c;
+    CountAt(root_, 0, c);
+    EXPECT_EQ(got.nodes, c.nodes);
+    EXPECT_EQ(got.items, c.items);
+    EXPECT_EQ(got.maxDepth, c.maxDepth);
+  }
+
+ private:
+  struct Node {
+    std::unique_ptr<Node> kids[4];
+    std::vector<Box*> items;
+    bool Leaf() const { return !kids[0]; }
+  };
+  void InsertAt(Node& n, int depth, const QuadRect& r, Box* b) {
+    if (!n.Leaf()) {
+      const int q = QuadrantOf(r, b->r);
+      if (q < 0) {
+        n.items.push_back(b);
+        return;
+      }
+      InsertAt(*n.kids[q], depth + 1, ChildRect(r, q), b);
+      return;
+    }
+    if (depth > 7 || n.items.size() < 16) {
+      n.items.push_back(b);
+      return;
+    }
+    for (auto& k : n.kids) k = std::make_unique<Node>();
+    std::vector<Box*> staying;
+    for (Box* item : n.items) {
+      const int q = QuadrantOf(r, item->r);
+      (q < 0 ? staying : n.kids[q]->items).push_back(item);
+    }
+    n.items = staying;
+    InsertAt(n, depth, r, b);
+  }
+  static bool Erase(Node& n, Box* b) {
+    for (size_t i = 0; i < n.items.size(); ++i) {
+      if (n.items[i] != b) continue;
+      n.items[i] = n.items.back();
+      n.items.pop_back();
+      return true;
+    }
+    ADD_FAILURE() << "not found";
+    return false;
+  }
+  bool RemoveAt(Node& n, const QuadRect& r, Box* b) {
+    if (n.Leaf()) {
+      Erase(n, b);
+      return true;
+    }
+    const int q = QuadrantOf(r, b->r);
+    if (q < 0) {
+      Erase(n, b);
+      return false;
+    }
+    return RemoveAt(*n.kids[q], ChildRect(r, q), b) && Merge(n);
+  }
+  static bool Merge(Node& n) {
+    size_t total = n.items.size();
+    for (auto& k : n.kids) {
+      if (!k->Leaf()) return false;
+      total += k->items.size();
+    }
+    if (total > 16) return false;
+    for (auto& k : n.kids) {
+      n.items.insert(n.items.end(), k->items.begin(), k->items.end());
+      k.reset();
+    }
+    return true;
+  }
+  void QueryAt(const Node& n, const QuadRect& r, const QuadRect& q, std::vector<Box*>& out) const {
+    for (Box* b : n.items) {
+      if (QuadRectsOverlap(b->r, q)) out.push_back(b);
+    }
+    if (n.Leaf()) return;
+    for (int c = 0; c < 4; ++c) {
+      const QuadRect child = ChildRect(r, c);
+      if (QuadRectsOverlap(q, child)) QueryAt(*n.kids[c], child, q, out);
+    }
+  }
+  void CountAt(const Node& n, int depth, Tree::Counts& c) const {
+    ++c.nodes;
+    c.items += n.items.size();
+    c.maxDepth = std::max(c.maxDepth, depth);
+    if (n.Leaf()) return;
+    for (const auto& k : n.kids) CountAt(*k, depth + 1, c);
+  }
+  QuadRect rootRect_;
+  Node root_;
+};
+
+// Crowds moving as a world step moves them (each item out, moved a little or far, back in, and
+// queries made while an item is out) give every query the model's answer in the model's order,
+// and the model's nodes: splits and merges, also a crowd hovering at 16 items in a family, the
+// straddlers and the deep leaves behave as the rules say, through both ways in and out.
+TEST(QuadtreeTest, ChurnMatchesThePlainModel) {
+  struct Case {
+    QuadRect root;
+    int count;
+    float size;  // largest box side
+    bool tracked;
+  } cases[] = {
+      {{0, 0, 256, 256}, 70, 12, true},     // families around 16 items: merge, split, again
+      {{0, 0, 3200, 1600}, 1000, 32, true}, // the step benchmark's density
+      {{0, 0, 640, 360}, 400, 48, false},   // searched removal; many straddlers
+      {{0, 0, 100, 60}, 300, 3, true},      // leaves at depth 8
+  };
+  for (const Case& c : cases) {
+    uint32_t seed = 7u + uint32_t(c.count);
+    const auto next = [&seed](float below) {
+      seed = seed * 1103515245u + 12345u;
+      return float((seed >> 8) % 100000u) / 100000.0f * below;
+    };
+    const float w = c.root.w, h = c.root.h;
+    std::vector<Box> boxes;
+    for (int i = 0; i < c.count; ++i) {
+      boxes.push_back(Box{{next(w - c.size), next(h - c.size), 0.5f + next(c.size - 1),
+                           0.5f + next(c.size - 1)}});
+    }
+    Tree tree(c.root);
+    ModelTree model(c.root);
+    std::vector<int32_t> handles(boxes.size(), Tree::kNoHandle);
+    const auto in = [&](size_t i) {
+      model.Insert(&boxes[i]);
+      if (c.tracked) {
+        handles[i] = tree.InsertTracked(&boxes[i]);
+      } else {
+        tree.Insert(&boxes[i]);
+      }
+    };
+    const auto out = [&](size_t i) {
+      model.Remove(&boxes[i]);
+      if (c.tracked) {
+        tree.RemoveTracked(handles[i]);
+      } else {
+        tree.Remove(&boxes[i]);
+      }
+    };
+    const auto compare = [&](const QuadRect& q, int step, size_t i) {
+      std::vector<Box*> got, expected;
+      tree.Query(q, got);
+      model.Query(q, expected);
+      ASSERT_EQ(got, expected) << c.root.w << " step " << step << " item " << i;
+    };
+    for (size_t i = 0; i < boxes.size(); ++i) in(i);
+    for (int step = 0; step < 40; ++step) {
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        out(i);
+        if (i % 17 == 0) compare(boxes[i].r, step, i);  // a query while the item is out
+        QuadRect& r = boxes[i].r;
+        if (next(1) < 0.05f) {  // a jump across the map
+          r.x = next(w - r.w);
+          r.y = next(h - r.h);
+        } else {
+          r.x = std::clamp(r.x + next(3) - 1.5f, 0.0f, w - r.w);
+          r.y = std::clamp(r.y + next(3) - 1.5f, 0.0f, h - r.h);
+        }
+        in(i);
+        if (i % 23 == 0) compare(QuadRect{r.x - 8, r.y - 8, r.w + 16, r.h + 16}, step, i);
+      }
+      for (int k = 0; k < 20; ++k) {
+        compare(QuadRect{next(w), next(h), 1 + next(w / 3), 1 + next(h / 3)}, step, 0);
+      }
+      model.Count(tree.Count());
     }
   }
 }

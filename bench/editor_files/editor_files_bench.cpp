@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/assets/animation_document.h"
 #include "editor/map/map_document.h"
+#include "editor/map/map_text_writer.h"
+#include "engine/resource/packed_data.h"
 
 namespace {
 
@@ -40,10 +43,21 @@ MyMap LargeMap() {
   return map;
 }
 
+// A folder of this run's own, removed when the program ends.
+struct ScratchFolder {
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("tazzo_edfiles_bench_" + std::to_string(::getpid())))
+                         .string();
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 std::wstring ScratchMapPath() {
-  static const std::string folder =
-      (std::filesystem::temp_directory_path() / ("tazzo_edfiles_bench_" + std::to_string(::getpid()))).string();
-  std::filesystem::create_directories(folder);
+  static const ScratchFolder scratch;
+  const std::string& folder = scratch.path;
   return std::wstring(folder.begin(), folder.end()) + L"/bench.pxm";
 }
 
@@ -93,6 +107,26 @@ void BM_BuildMapXml(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MapDocument::BuildMapXml(map));
 }
 BENCHMARK(BM_BuildMapXml)->Unit(benchmark::kMillisecond);
+
+// The two halves of BM_WriteMap's work before the file: the payload text (UTF-16 with its NUL),
+// and its compression into the packed container (level 9, as the file format fixes).
+void BM_WriteMapPayload(benchmark::State& state) {
+  const MyMap map = LargeMap();
+  for (auto _ : state) benchmark::DoNotOptimize(WriteMapPayload(map).unitCount);
+}
+BENCHMARK(BM_WriteMapPayload)->Unit(benchmark::kMillisecond);
+
+void BM_PackMapPayload(benchmark::State& state) {
+  const MapPayload payload = WriteMapPayload(LargeMap());
+  std::vector<uint8_t> packed;
+  for (auto _ : state) {
+    PackPayload(payload.Bytes(), payload.ByteCount(), packed);
+    benchmark::DoNotOptimize(packed.data());
+  }
+  state.counters["payload_bytes"] = double(payload.ByteCount());
+  state.counters["packed_bytes"] = double(packed.size());
+}
+BENCHMARK(BM_PackMapPayload)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {

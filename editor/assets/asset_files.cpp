@@ -1,6 +1,7 @@
 #include "editor/assets/asset_files.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/resource/packed_data.h"
 #include "platform/win32/message_box.h"
@@ -52,7 +53,12 @@ bool ReadDocumentText(const std::wstring& path, std::wstring& text) {
 }
 
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text) {
-  if (!path.empty() && PackedXmlFile::Write(path, text) == PackedStatus::Ok) return true;
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
+  return WriteDocumentPayload(path, payload.data(), payload.size());
+}
+
+bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size) {
+  if (!path.empty() && WritePackedFile(path, utf16Le, size) == PackedStatus::Ok) return true;
   win32::ShowMessageBox(win32::FormatWide(L"写入%ls失败\n文件可能正在被占用", path.c_str()),
                         L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Information);
   return false;

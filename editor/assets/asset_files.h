@@ -10,6 +10,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstddef>
 #include <string>
 
 namespace editor_files {
@@ -32,6 +33,9 @@ bool ReadDocumentText(const std::wstring& path, std::wstring& text);
 // Writes a packed document file atomically; on failure shows "写入%s失败\n文件可能正在被占用"
 // (caption "文件写入失败", information icon), leaves the old file untouched and returns false.
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text);
+// The same for a payload already in the file's form: `size` bytes of UTF-16LE text ending in its
+// NUL unit.
+bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size);
 
 // "文件%s找不到<element>元素" with caption "文件载入错误" and the warning icon.
 void ShowMissingElement(const std::wstring& path, const wchar_t* element);

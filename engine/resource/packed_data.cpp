@@ -251,20 +251,38 @@ int CompressWithArena(Bytef* dest, uLongf* destLen, const Bytef* source, uLong s
 
 }  // namespace
 
-bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
-                 std::string* error) {
+namespace {
+
+// The container in a buffer of 8 + compressBound(size) bytes that is not zero-filled first: the
+// stream of a large document is a small part of the bound, and only the pages it reaches are
+// touched. Null (with the message) when compression fails.
+std::unique_ptr<uint8_t[]> Pack(const void* payload, size_t size, size_t& packedSize,
+                                std::string* error) {
   const uLong bound = compressBound(static_cast<uLong>(size));
-  packed.resize(kPackedHeaderSize + bound);
-  WriteLength(packed.data(), size);
+  auto packed = std::make_unique_for_overwrite<uint8_t[]>(kPackedHeaderSize + bound);
+  WriteLength(packed.get(), size);
   uLongf written = bound;
-  const int rc = CompressWithArena(packed.data() + kPackedHeaderSize, &written,
+  const int rc = CompressWithArena(packed.get() + kPackedHeaderSize, &written,
                                    static_cast<const Bytef*>(payload), static_cast<uLong>(size), 9);
   if (rc != Z_OK) {
-    packed.clear();
     SetError(error, "compression failed (zlib error " + std::to_string(rc) + ")");
+    return nullptr;
+  }
+  packedSize = kPackedHeaderSize + written;
+  return packed;
+}
+
+}  // namespace
+
+bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
+                 std::string* error) {
+  size_t packedSize = 0;
+  const std::unique_ptr<uint8_t[]> bytes = Pack(payload, size, packedSize, error);
+  if (!bytes) {
+    packed.clear();
     return false;
   }
-  packed.resize(kPackedHeaderSize + written);
+  packed.assign(bytes.get(), bytes.get() + packedSize);
   return true;
 }
 
@@ -310,9 +328,10 @@ PackedStatus ReadPackedFileInPieces(std::wstring_view path, const PackedPieceSin
 
 PackedStatus WritePackedFile(std::wstring_view path, const void* payload, size_t size,
                              std::string* error) {
-  std::vector<uint8_t> packed;
-  if (!PackPayload(payload, size, packed, error)) return PackedStatus::WriteFailed;
-  if (!win32::WriteFileReplacing(path, packed.data(), packed.size(), error))
+  size_t packedSize = 0;
+  const std::unique_ptr<uint8_t[]> packed = Pack(payload, size, packedSize, error);
+  if (!packed) return PackedStatus::WriteFailed;
+  if (!win32::WriteFileReplacing(path, packed.get(), packedSize, error))
     return PackedStatus::WriteFailed;
   return PackedStatus::Ok;
 }

@@ -187,6 +187,11 @@ double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 int32_t LowByte(uint32_t pair) { return static_cast<int32_t>(pair << 24) >> 24; }
 int32_t HighByte(uint32_t pair) { return static_cast<int32_t>(pair << 16) >> 24; }
+uint32_t ReadPair(const int8_t* at) {
+  uint16_t bytes;
+  std::memcpy(&bytes, at, 2);
+  return bytes;
+}
 int32_t FirstOfPair(uint32_t pair) { return kLittleEndian ? LowByte(pair) : HighByte(pair); }
 int32_t SecondOfPair(uint32_t pair) { return kLittleEndian ? HighByte(pair) : LowByte(pair); }
 
@@ -207,7 +212,8 @@ bool ExactlyScaled(float gain, float scaled) {
 // step by the plain addition.
 int StraightRun(double base, double advance, double frames, int limit, double& step) {
   step = 0.0;
-  const uint64_t exponent = Bits(base) >> 52;  // base >= 0
+  const uint64_t first = Bits(base);  // base >= 0, so the bit patterns order as the values
+  const uint64_t exponent = first >> 52;
   if (exponent <= 53) return 1;  // zero (or a position far below any advance): one plain step
   const double next = base + advance;
   if (Bits(next) >> 52 != exponent) return 1;
@@ -215,17 +221,15 @@ int StraightRun(double base, double advance, double frames, int limit, double& s
   const double halfGrid = FromBits((exponent - 53) << 52);
   // The advance halfway between two grid points: the sum rounds to the even one, so from an even
   // position on the step stays the same; from an odd one only this frame's step is known.
-  if (std::fabs(advance - step) == halfGrid && (Bits(base) & 1) != 0) return 1;
-  if (step == 0.0) return limit;                          // the advance is below half the grid
-  const double binadeEnd = FromBits((exponent + 1) << 52);
-  const double end = frames < binadeEnd ? frames : binadeEnd;
-  // Every position of the run stays below `end`; past the binade the products round upwards, so
-  // the comparisons still tell the frames apart.
-  if (base + static_cast<double>(limit - 1) * step < end) return limit;
-  int n = static_cast<int>(std::min((end - base) / step, static_cast<double>(limit)));
-  while (n < limit && base + static_cast<double>(n) * step < end) ++n;
-  while (n > 1 && base + static_cast<double>(n - 1) * step >= end) --n;
-  return std::max(n, 1);
+  if (std::fabs(advance - step) == halfGrid && (first & 1) != 0) return 1;
+  const uint64_t stride = Bits(next) - first;  // the step in grid points
+  if (stride == 0) return limit;               // the advance is below half the grid
+  const uint64_t binadeEnd = (exponent + 1) << 52;
+  const uint64_t end = std::min(Bits(frames), binadeEnd);
+  // Frames j = 0 .. n - 1 with first + j * stride < end.
+  const uint64_t room = end - first - 1;
+  if (room >= static_cast<uint64_t>(limit) * stride) return limit;
+  return static_cast<int>(room / stride) + 1;
 }
 
 // Adds one playing sound into `out` (count stereo frames), in three passes over chunks of
@@ -292,11 +296,14 @@ void MixSound(MixerSound* sound, float* out, int count) {
         }
       }
     }
-    for (int f = 0; f < mixed; ++f) {
-      uint16_t bytes;
-      std::memcpy(&bytes, samples + index[f], 2);
-      pair[f] = bytes;
+    const int fours = mixed & ~3;
+    for (int f = 0; f < fours; f += 4) {
+      pair[f] = ReadPair(samples + index[f]);
+      pair[f + 1] = ReadPair(samples + index[f + 1]);
+      pair[f + 2] = ReadPair(samples + index[f + 2]);
+      pair[f + 3] = ReadPair(samples + index[f + 3]);
     }
+    for (int f = fours; f < mixed; ++f) pair[f] = ReadPair(samples + index[f]);
     float* o = out + 2 * done;
     if (scaled) {
       const int blocks = mixed & ~(kBlock - 1);

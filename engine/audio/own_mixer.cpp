@@ -277,12 +277,25 @@ void MixSound(MixerSound* sound, float* out, int count) {
         runFraction[j] = static_cast<float>(p - static_cast<double>(i));
         bits += stride;
       }
-      for (int j = blocks; j < n; ++j) {
-        const double p = FromBits(bits);
-        const int32_t i = static_cast<int32_t>(p);
-        runIndex[j] = static_cast<uint32_t>(i);
-        runFraction[j] = static_cast<float>(p - static_cast<double>(i));
-        bits += stride;
+      if (n >= kBlock && blocks < n) {
+        // The last frames: one more block, ending with the run (its first entries again).
+        const int from = n - kBlock;
+        bits = first + static_cast<uint64_t>(from) * stride;
+        for (int k = 0; k < kBlock; ++k) {
+          const double p = FromBits(bits);
+          const int32_t i = static_cast<int32_t>(p);
+          runIndex[from + k] = static_cast<uint32_t>(i);
+          runFraction[from + k] = static_cast<float>(p - static_cast<double>(i));
+          bits += stride;
+        }
+      } else {
+        for (int j = blocks; j < n; ++j) {
+          const double p = FromBits(bits);
+          const int32_t i = static_cast<int32_t>(p);
+          runIndex[j] = static_cast<uint32_t>(i);
+          runFraction[j] = static_cast<float>(p - static_cast<double>(i));
+          bits += stride;
+        }
       }
       mixed += n;
       position = FromBits(first + static_cast<uint64_t>(n - 1) * stride) + advance;

@@ -175,7 +175,7 @@ void SetMixerSoundFrequency(MixerSound* sound, uint32_t frequency) {
 namespace {
 
 // Frames one pass of MixSound works on: its scratch arrays stay in the first-level cache.
-constexpr int kChunk = 256;
+constexpr int kChunk = kOwnAudioBufferFrames;
 // Inner loops of a fixed number of frames, which the compiler turns into vector code.
 constexpr int kBlock = 8;
 

@@ -245,8 +245,8 @@ int StraightRun(double base, double advance, double frames, int limit, double& s
 // bit for bit, with S = 128 s the stored samples; gains too small for an exact division take
 // the direct form.
 void MixSound(MixerSound* sound, float* out, int count) {
-  alignas(16) uint32_t index[kChunk];
-  alignas(16) float fraction[kChunk];
+  alignas(16) uint32_t index[kChunk + kBlock];
+  alignas(16) float fraction[kChunk + kBlock];
   alignas(16) uint32_t pair[kChunk];  // samples[i] and samples[i + 1], as two bytes lie in memory
   const double frames = static_cast<double>(sound->frames);
   const double advance = sound->advance;
@@ -277,23 +277,17 @@ void MixSound(MixerSound* sound, float* out, int count) {
         runFraction[j] = static_cast<float>(p - static_cast<double>(i));
         bits += stride;
       }
-      if (n >= kBlock && blocks < n) {
-        // The last frames: one more block, ending with the run (its first entries again).
-        const int from = n - kBlock;
+      if (blocks < n) {
+        // The last frames: one more block ending with the run (repeating some of its frames), or
+        // for a short run starting with it: the entries past the run are filled with positions
+        // past it, below 2^31 as the buffer is shorter than 2^28 samples, and left unused.
+        const int from = n >= kBlock ? n - kBlock : 0;
         bits = first + static_cast<uint64_t>(from) * stride;
         for (int k = 0; k < kBlock; ++k) {
           const double p = FromBits(bits);
           const int32_t i = static_cast<int32_t>(p);
           runIndex[from + k] = static_cast<uint32_t>(i);
           runFraction[from + k] = static_cast<float>(p - static_cast<double>(i));
-          bits += stride;
-        }
-      } else {
-        for (int j = blocks; j < n; ++j) {
-          const double p = FromBits(bits);
-          const int32_t i = static_cast<int32_t>(p);
-          runIndex[j] = static_cast<uint32_t>(i);
-          runFraction[j] = static_cast<float>(p - static_cast<double>(i));
           bits += stride;
         }
       }
@@ -347,7 +341,7 @@ void MixSound(MixerSound* sound, float* out, int count) {
   sound->position = position;
 }
 
-// The frame-by-frame form, for buffers too long for 32-bit sample indices.
+// The frame-by-frame form, for buffers of 2^28 samples or more.
 void MixSoundPlain(MixerSound* sound, float* out, int count) {
   const double frames = static_cast<double>(sound->frames);
   const float left = sound->leftGain;
@@ -380,7 +374,7 @@ void MixSoundPlain(MixerSound* sound, float* out, int count) {
 void MixSounds(float* out, int count) {
   for (MixerSound* sound = g_own.head; sound != nullptr; sound = sound->next) {
     if (!sound->playing || count <= 0) continue;
-    if (sound->frames < (uint64_t{1} << 31))
+    if (sound->frames < (uint64_t{1} << 28))
       MixSound(sound, out, count);
     else
       MixSoundPlain(sound, out, count);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -146,6 +147,85 @@ TEST_F(OwnMixerOutput, ARepresentativeMixIsTheSameBitForBit) {
   }
   EXPECT_EQ(sum.value, 17950028123539633433ull);
   g_tickSound = nullptr;
+}
+
+namespace {
+
+// The mixing rule frame by frame, as a reference: whole part, two samples, interpolation in
+// single precision, the gains, the advance added, the loop end checked.
+struct Reference {
+  std::vector<int8_t> samples;  // frames + 1, the last as the play set it
+  double position = 0.0, advance = 0.0;
+  bool looping = false, playing = true;
+  float left = 0.0f, right = 0.0f;
+  void Mix(float* out, int count) {
+    const double frames = static_cast<double>(samples.size() - 1);
+    for (int f = 0; f < count && playing; ++f) {
+      const uint64_t i = static_cast<uint64_t>(position);
+      const float s0 = samples[i] / 128.0f;
+      const float s1 = samples[i + 1] / 128.0f;
+      const float s = s0 + (s1 - s0) * static_cast<float>(position - static_cast<double>(i));
+      out[2 * f] += s * left;
+      out[2 * f + 1] += s * right;
+      position += advance;
+      if (position >= frames) {
+        if (looping) {
+          position = std::fmod(position, frames);
+        } else {
+          playing = false;
+          position = 0.0;
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// Many rates (whole, halves and quarters of the output rate, odd ones, far below and far above
+// it), lengths, gains (down to ones whose 128th part is subnormal) and callback sizes, each sound
+// alone against the rule frame by frame.
+TEST_F(OwnMixerOutput, EverySoundMatchesTheFrameByFrameRule) {
+  Lcg lcg{4242};
+  const uint32_t rates[] = {48000, 24000, 12000, 96000, 6000, 36000, 16000, 22050, 11025, 44100,
+                            8000,  1,     2,     3,     100,  47999, 48001, 99999, 250000, 1000000,
+                            0,     33333, 7919,  65536, 32768, 4096, 123457, 20000, 52000, 180000};
+  const size_t lengths[] = {1, 2, 3, 7, 255, 256, 1000, 4097, 70000};
+  const float masters[] = {1.0f, 0.0f, 0.3f, 1e-38f};
+  int cases = 0;
+  for (uint32_t rate : rates) {
+    for (size_t length : lengths) {
+      const bool loop = (cases % 3) != 0;
+      const std::vector<uint8_t> bytes = lcg.Bytes(length);
+      SetMasterVolume(masters[cases % 4]);
+      MixerSound* s = Make(rate, bytes);
+      SetMixerSoundVolume(s, -static_cast<int32_t>(lcg.Next()) * 20);
+      SetMixerSoundPan(s, (static_cast<int32_t>(lcg.Next()) - 128) * 40);
+      PlayMixerSound(s, loop);
+      Reference ref;
+      ref.samples.assign(s->samples, s->samples + length + 1);
+      ref.advance = s->advance;
+      ref.looping = loop;
+      ref.left = s->leftGain;
+      ref.right = s->rightGain;
+      std::vector<float> got(2 * 1500), want(2 * 1500);
+      for (int cb = 0; cb < 12; ++cb) {
+        const int frames = 1 + static_cast<int>(lcg.Next()) * 5;
+        std::fill(got.begin(), got.end(), 0.25f);
+        std::fill(want.begin(), want.end(), 0.25f);
+        MixSounds(got.data(), frames);
+        ref.Mix(want.data(), frames);
+        ASSERT_EQ(std::memcmp(got.data(), want.data(), sizeof(float) * got.size()), 0)
+            << "rate " << rate << " length " << length << " callback " << cb;
+        ASSERT_EQ(s->position, ref.position) << "rate " << rate << " length " << length;
+        ASSERT_EQ(s->playing != 0, ref.playing) << "rate " << rate << " length " << length;
+      }
+      ReleaseMixerSound(s);
+      sounds_.pop_back();
+      ++cases;
+    }
+  }
+  SetMasterVolume(1.0f);
 }
 
 TEST_F(OwnMixerOutput, ATrackerSongIsTheSameBitForBit) {

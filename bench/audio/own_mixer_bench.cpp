@@ -1,9 +1,11 @@
 // The own mixer's callback: 64 looping sounds and a tracker song, one 1,024-frame buffer per
 // iteration. "play_time_fraction" is the time a buffer takes to compute divided by the time it
-// takes to play (1024 / 48000 s): it must stay a small fraction.
+// takes to play (1024 / 48000 s): it must stay a small fraction; "play_time_percent" is the same
+// share in percent. The compute time is the process's CPU time, so that other programs sharing
+// the core do not count in it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -28,15 +30,16 @@ static void BM_OwnMixerCallback(benchmark::State& state) {
     sounds.push_back(s);
   }
   std::vector<float> buffer(2 * kOwnAudioBufferFrames);
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
     OwnAudioCallback(buffer.data(), kOwnAudioBufferFrames);
     benchmark::DoNotOptimize(buffer.data());
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   const double bufferSeconds = static_cast<double>(kOwnAudioBufferFrames) / OwnAudioOutputRate();
-  state.counters["play_time_fraction"] =
-      seconds / (static_cast<double>(state.iterations()) * bufferSeconds);
+  const double share = seconds / (static_cast<double>(state.iterations()) * bufferSeconds);
+  state.counters["play_time_fraction"] = share;
+  state.counters["play_time_percent"] = 100.0 * share;
   state.counters["tracker"] = tracker ? 1 : 0;
   for (MixerSound* s : sounds) ReleaseMixerSound(s);
   ReleaseOrganya();

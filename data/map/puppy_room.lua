@@ -7,7 +7,6 @@ function Arrive()
   ANP("swim_jack", "wander", 1)
   ANP("swim_santa", "show_gun", 0)
   ANP("actor_arowana", "float", 0)
-  ANP("actor_soapking", "show_crown", 0)
 end
 
 -- Examining the spot at column 19: the actors' scene. The puppy drops and lies, then walks;
@@ -36,7 +35,8 @@ end
 -- Examining the spot at column 42: Sue, Toroko and Chako turn into fish, swim down into the pool
 -- to the arowana (about 240 updates) and leap out to the left, over the step, landing on their
 -- feet; meanwhile the soap walker walks and turns its back, Puu opens its mouth and the soap
--- king walks a few steps; then everyone stands again.
+-- king puts on his crown and walks a few steps with his wand; then everyone stands again and
+-- the king puts his wand away.
 function FishShow()
   ANP("actor_sue", "transform_fish", 1)
   ANP("actor_toroko", "transform_fish", 1)
@@ -54,6 +54,7 @@ function FishShow()
   ANP("actor_soapking", "walk", 0)
   WAI(60)
   ANP("actor_soapking", "normal", 0)
+  ANP("actor_soapking", "hide_wand", 0)
   WAI(190)
   ANP("actor_sue", "big_jump", 0)
   ANP("actor_toroko", "big_jump", 0)

@@ -277,7 +277,20 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
   const int pose = f % 4;
   const int bob = pose % 2 == 1 ? -1 : 0;
   const bool jump = Has(name, {"_jump"});
-  if (layer > 0 && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
+  // The soap king wears his crown (layer 0) and holds his wand (layer 1) over his body (layer 2),
+  // so that the scripts can show and hide them.
+  const bool king = Has(name, {"soapking"}) && layers == 3;
+  if (king && layer == 0) {
+    d.Fill(5, 0, 10, 0, c);
+    d.Put(7, 0, Lighten(c));
+    return;
+  }
+  if (king && layer == 1) {
+    d.Fill(13, 4, 13, 11, Shade(c, 0.5f));
+    d.Fill(12, 2, 14, 3, c);
+    return;
+  }
+  if (layer > 0 && !king && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
     // A part held in front: a rod for Kanpa, a gun for the others.
     const Colour dark = Shade(c, 0.5f);
     if (Has(name, {"kanpa"})) {

@@ -106,3 +106,26 @@ TEST(EffectsSheet, SampleSheetNamesEachAnimationAndRectOnce) {
   }
   EXPECT_GT(animations.size(), 1000u);
 }
+
+// The cut-scene soap king starts with layers 0 and 1 hidden and shows them as his crown and wand:
+// on the sample sheet every pose has the crown and the wand on those layers (one picture each,
+// the same in every pose) and its own body on layer 2.
+TEST(EffectsSheet, SampleSoapKingWearsCrownAndWandOverHisBody) {
+  PidData sheet;
+  ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
+  std::set<int> crowns, wands, bodies;
+  int poses = 0;
+  for (const auto& [name, animation] : sheet.animations) {
+    if (name.rfind(L"mc_soapking_", 0) != 0) continue;
+    ++poses;
+    ASSERT_EQ(animation.layers.size(), 3u) << win32::WideToUtf8(name);
+    for (const auto& layer : animation.layers) ASSERT_FALSE(layer.empty()) << win32::WideToUtf8(name);
+    crowns.insert(animation.layers[0][0].id);
+    wands.insert(animation.layers[1][0].id);
+    EXPECT_TRUE(bodies.insert(animation.layers[2][0].id).second) << win32::WideToUtf8(name);
+  }
+  EXPECT_EQ(poses, 16);
+  EXPECT_EQ(crowns.size(), 2u);  // one facing left, one right
+  EXPECT_EQ(wands.size(), 2u);
+  for (int id : crowns) EXPECT_FALSE(wands.count(id) || bodies.count(id)) << id;
+}

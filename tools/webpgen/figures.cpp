@@ -277,12 +277,15 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
   const int pose = f % 4;
   const int bob = pose % 2 == 1 ? -1 : 0;
   const bool jump = Has(name, {"_jump"});
-  // The soap king wears his crown (layer 0) and holds his wand (layer 1) over his body (layer 2),
-  // so that the scripts can show and hide them.
+  // The soap king wears his crown (layer 0) and holds his wand (layer 1) in front of his body
+  // (layer 2; the last layer is drawn first), so that the scripts can show and hide them.
   const bool king = Has(name, {"soapking"}) && layers == 3;
   if (king && layer == 0) {
-    d.Fill(5, 0, 10, 0, c);
-    d.Put(7, 0, Lighten(c));
+    d.Put(5, 0, c);  // three points over a band on his head
+    d.Put(7, 0, c);
+    d.Put(10, 0, c);
+    d.Fill(5, 1, 10, 1, c);
+    d.Put(8, 1, Lighten(c));
     return;
   }
   if (king && layer == 1) {

@@ -172,8 +172,12 @@ TEST_F(SampleFigures, RightFacingCharactersLookRight) {
   int checked = 0;
   for (const Animation& a : sheet_.animations) {
     if (a.name.rfind("mc_", 0) != 0 || a.name.back() != 'r' || a.layers.empty()) continue;
+    // The face is on the body's layer: a puppy's closed eyes and the soap king's crown and wand
+    // are layers over it.
     const bool puppy = a.name.find("puppy") != std::string::npos;
-    const std::vector<int>& frames = a.layers[puppy && a.layers.size() > 1 ? 1 : 0];
+    const bool king = a.name.find("soapking") != std::string::npos;
+    const size_t body = (puppy || king) ? a.layers.size() - 1 : 0;
+    const std::vector<int>& frames = a.layers[body];
     for (int id : frames) {
       const Cell& c = sheet_.cells[id];
       bool eye = false;

@@ -16,6 +16,7 @@
 #include "engine/audio/organya_player.h"
 #include "engine/audio/organya_song.h"
 #include "engine/audio/own_mixer.h"
+#include "tests/audio/offline_mixer_fixture.h"
 #include "engine/audio/sound_tables.h"
 #include "tests/audio/audio_test_data.h"
 
@@ -62,28 +63,7 @@ void Tick() {
   if (g_ticks % 5 == 0) SetMixerSoundFrequency(g_tickSound, 9000 + 1777u * static_cast<uint32_t>(g_ticks % 7));
 }
 
-class OwnMixerOutput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    OpenOfflineAudio(48000);
-    SetMasterVolume(1.0f);
-    SetFadeFactor(1.0f);
-    SetTickInterval(0);
-    SetTickFunction(nullptr);
-  }
-  void TearDown() override {
-    for (MixerSound* s : sounds_) ReleaseMixerSound(s);
-    SetTickInterval(0);
-    SetTickFunction(nullptr);
-    CloseAudioDevice();
-  }
-  MixerSound* Make(uint32_t frequency, const std::vector<uint8_t>& samples) {
-    MixerSound* s = CreateMixerSound(frequency, samples.data(), samples.size());
-    sounds_.push_back(s);
-    return s;
-  }
-  std::vector<MixerSound*> sounds_;
-};
+class OwnMixerOutput : public OfflineMixerTest {};
 
 }  // namespace
 

@@ -8,31 +8,12 @@
 #include <vector>
 
 #include "engine/audio/own_mixer.h"
+#include "tests/audio/offline_mixer_fixture.h"
 #include "platform/win32/message_box.h"
 
 namespace {
 
-class OwnMixerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    OpenOfflineAudio(48000);
-    SetMasterVolume(1.0f);
-    SetFadeFactor(1.0f);
-    SetTickInterval(0);
-    SetTickFunction(nullptr);
-  }
-  void TearDown() override {
-    for (MixerSound* s : sounds_) ReleaseMixerSound(s);
-    SetTickInterval(0);
-    SetTickFunction(nullptr);
-  }
-  MixerSound* Make(uint32_t frequency, std::vector<uint8_t> unsignedSamples) {
-    MixerSound* s = CreateMixerSound(frequency, unsignedSamples.data(), unsignedSamples.size());
-    sounds_.push_back(s);
-    return s;
-  }
-  std::vector<MixerSound*> sounds_;
-};
+class OwnMixerTest : public OfflineMixerTest {};
 
 std::vector<float> Mix(int frames) {
   std::vector<float> out(2 * frames);

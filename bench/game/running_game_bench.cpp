@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "bench/common/allocation_counter.h"
+#include "bench/common/child_figures.h"
 #include "game/script/tsc_library.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_shell.h"
@@ -84,28 +85,15 @@ void BM_EnemyRoomHeapPerUpdate(benchmark::State& state) {
   size_t stacks = stackEnv != nullptr ? size_t(std::strtoul(stackEnv, nullptr, 10)) : 0;
   Window total;
   for (auto _ : state) {
-    int out[2];
-    if (pipe(out) != 0) {
-      state.SkipWithError("pipe failed");
-      break;
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(out[0]);
+    Window w;
+    const bool got = bench::ReadChildFigures(&w, sizeof w, [&](int fd) {
       if (chdir(dir.c_str()) != 0) _exit(127);
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TAZZO_MSGBOX", "ok", 1);
       setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
-      RunChild(out[1], int(state.range(0)), stacks);
-    }
-    close(out[1]);
-    Window w;
-    const bool got = read(out[0], &w, sizeof w) == sizeof w;
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+      RunChild(fd, int(state.range(0)), stacks);
+    });
     if (!got) {
       state.SkipWithError("the game ended before the measured updates");
       break;

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/child_figures.h"
 #include "engine/world/map_file.h"
 #include "tools/stagesnap/stage_scene.h"
 
@@ -182,27 +183,13 @@ void MapChangeFirstChild(benchmark::State& state) {
 void MapChangeFirst(benchmark::State& state) {
   ChangeFigures sum, f;
   for (auto _ : state) {
-    int out[2];
-    if (pipe(out) != 0) {
-      state.SkipWithError("pipe failed");
-      break;
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(out[0]);
-      setenv(kChildFd, std::to_string(out[1]).c_str(), 1);
+    const bool got = bench::ReadChildFigures(&f, sizeof f, [](int fd) {
+      setenv(kChildFd, std::to_string(fd).c_str(), 1);
       const int quiet = open("/dev/null", O_WRONLY);  // the child's own report is not wanted
       if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
       execl("/proc/self/exe", "map_load_bench", "--benchmark_filter=^MapChangeFirstChild/",
             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    const bool got = read(out[0], &f, sizeof f) == sizeof f;
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     if (!got) {
       state.SkipWithError("the child ended before the change was timed");
       break;

@@ -16,19 +16,6 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
-    "####################",  // 0
-    "#..................#",  // 1
-    "#..................#",  // 2
-    "#..................#",  // 3
-    "#..................#",  // 4
-    "#..................#",  // 5
-    "#..................#",  // 6
-    "#..................#",  // 7
-    "#..................#",  // 8: a container standing here has its centre at y 136
-    "####################",  // 9: floor, top edge y 144
-};
-
 // The occupant of these tests: the countdown trigger, which never moves itself (its step only
 // counts down), so what the container writes is all that places it, and whose "countdown" shows
 // which occupant a command reached.
@@ -40,7 +27,7 @@ std::shared_ptr<BF_Countdown_Trigger> AsCountdown(const std::weak_ptr<Entity>& r
 
 // Cage at column 5, row 8: (88, 136), on the floor.
 TEST(Cage, HoldsTwoOccupantsSixteenApartAndCommandsTheSelectedOne) {
-  GateWorld world(kRoom);
+  GateWorld world(kWalledRoom);
   auto cage = world.PutAs<BF_Cage>({.key = L"BF_cage", .column = 5, .row = 8,
                                     .arg = kOccupant, .arg2 = kOccupant});
   ASSERT_TRUE(cage);
@@ -81,7 +68,7 @@ TEST(Cage, HoldsTwoOccupantsSixteenApartAndCommandsTheSelectedOne) {
 }
 
 TEST(Cage, WithOnlyTheSecondKeyDropsCommandsWhileTheFirstIsSelected) {
-  GateWorld world(kRoom);
+  GateWorld world(kWalledRoom);
   auto cage = world.PutAs<BF_Cage>({.key = L"BF_cage", .column = 5, .row = 8, .arg2 = kOccupant});
   ASSERT_TRUE(cage);
   EXPECT_TRUE(cage->firstOccupant.expired());
@@ -100,7 +87,7 @@ TEST(Cage, WithOnlyTheSecondKeyDropsCommandsWhileTheFirstIsSelected) {
 }
 
 TEST(Cage, TurnsItsOccupantsByItsLrFlag) {
-  GateWorld world(kRoom);
+  GateWorld world(kWalledRoom);
   auto cage = world.PutAs<BF_Cage>(
       {.key = L"BF_cage", .column = 5, .row = 8, .lr = true, .arg = kOccupant});
   ASSERT_TRUE(cage);
@@ -110,7 +97,7 @@ TEST(Cage, TurnsItsOccupantsByItsLrFlag) {
 
 // An occupant moved and pushed by a script is back in its place, stopped, the next frame.
 TEST(Cage, PutsAMovedOccupantBackTheNextFrame) {
-  GateWorld world(kRoom);
+  GateWorld world(kWalledRoom);
   auto cage = world.PutAs<BF_Cage>({.key = L"BF_cage", .column = 5, .row = 8,
                                     .arg = kOccupant, .arg2 = kOccupant});
   ASSERT_TRUE(cage);
@@ -133,7 +120,7 @@ TEST(Cage, PutsAMovedOccupantBackTheNextFrame) {
 TEST(Containers, OnTheGroundALeftPushStopsAndARightPushHalves) {
   for (const wchar_t* key : {L"BF_cage", L"BF_fishtank"}) {
     SCOPED_TRACE(std::wstring(key).size());
-    GateWorld world(kRoom);
+    GateWorld world(kWalledRoom);
     auto box = world.Put({.key = key, .column = 5, .row = 8, .arg = kOccupant});
     ASSERT_TRUE(box);
     world.Run(3);
@@ -164,7 +151,7 @@ TEST(Containers, OccupantsAreDrawnWithTheContainerAtEveryFraction) {
   };
   for (const Case& c : {Case{L"BF_cage", false}, Case{L"BF_fishtank", true}}) {
     SCOPED_TRACE(c.tank ? "tank" : "cage");
-    GateWorld world(kRoom);
+    GateWorld world(kWalledRoom);
     auto box = world.Put({.key = c.key, .column = 5, .row = 2, .arg = kOccupant,
                           .arg2 = c.tank ? L"" : kOccupant});
     ASSERT_TRUE(box);
@@ -198,7 +185,7 @@ TEST(Containers, OccupantsAreDrawnWithTheContainerAtEveryFraction) {
 }
 
 TEST(FishTank, SendsItsStartCommandsPassesCommandsAndForgetsTheFishOnClear) {
-  GateWorld world(kRoom);
+  GateWorld world(kWalledRoom);
   // The start-up command carries the tank's "lr" flag as its value.
   auto tank = world.PutAs<BF_FishTank>({.key = L"BF_fishtank", .column = 5, .row = 8,
                                         .lr = true, .arg = kOccupant, .arg2 = L"countdown"});
@@ -248,7 +235,7 @@ TEST(Containers, UnknownOccupantKeyShowsOneBoxAndHoldsTheNullEntity) {
   AddEntityPlugin(L"BF_Entity.so", CreateInRegistry, NoCount, NoName);
   AddEntityPlugin(L"BF_System.so", CreateNull, NoCount, NoName);
   {
-    GateWorld world(kRoom);
+    GateWorld world(kWalledRoom);
     world.table.CreateEntityByName = CreateEntityByName;
     win32::MessageBoxCapture boxes;
     auto cage = world.PutAs<BF_Cage>(
@@ -270,7 +257,7 @@ TEST(Containers, UnknownOccupantKeyShowsOneBoxAndHoldsTheNullEntity) {
 
 // A cage as the occupant of a cage: the inner one has no placement record, so it is empty.
 TEST(Cage, ACageInACageIsEmpty) {
-  GateWorld world(kRoom);
+  GateWorld world(kWalledRoom);
   auto cage = world.PutAs<BF_Cage>({.key = L"BF_cage", .column = 5, .row = 8, .arg = L"BF_cage"});
   ASSERT_TRUE(cage);
   const auto inner = std::dynamic_pointer_cast<BF_Cage>(cage->firstOccupant.lock());
@@ -300,7 +287,7 @@ TEST(ContainersOnTheCanvas, StepSixHundredFramesWithTheirOccupants) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::wstring(c.key).size() + std::wstring(c.arg).size());
-    GateWorld world(kRoom);
+    GateWorld world(kWalledRoom);
     world.UseCanvasTable();
     auto box = world.Put({.key = c.key, .column = 9, .row = 3, .lr = true, .arg = c.arg,
                           .arg2 = c.arg2, .arg3 = c.arg3, .event = L"E"});

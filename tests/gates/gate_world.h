@@ -13,6 +13,21 @@
 #include "engine/world/pid_data.h"
 #include "tests/mechanisms/ride_world.h"
 
+// A room 20 tiles wide: walls at columns 0 and 19, the floor on row 9 (top edge y 144). An
+// entity standing on row 8 with a hit box 8 down has its centre at y 136.
+inline const std::vector<std::string> kWalledRoom = {
+    "####################",  // 0
+    "#..................#",  // 1
+    "#..................#",  // 2
+    "#..................#",  // 3
+    "#..................#",  // 4
+    "#..................#",  // 5
+    "#..................#",  // 6
+    "#..................#",  // 7
+    "#..................#",  // 8
+    "####################",  // 9: floor, top edge y 144
+};
+
 struct Record {
   const wchar_t* key = L"";
   int column = 0;

@@ -14,24 +14,10 @@
 
 namespace {
 
-// Floor on row 9 (top edge y 144).
-const std::vector<std::string> kMoversRoom = {
-    "####################",  // 0
-    "#..................#",  // 1
-    "#..................#",  // 2
-    "#..................#",  // 3
-    "#..................#",  // 4
-    "#..................#",  // 5
-    "#..................#",  // 6
-    "#..................#",  // 7
-    "#..................#",  // 8
-    "####################",  // 9
-};
-
 // "set_speed" 2 and "right": 2 px a frame along x; "up" adds -2 on y (diagonal); "stop" halts
 // both. A SetAction other than 0 sets the speed; the placement's (0) changes nothing.
 TEST(CameraPoint, GlidesAtItsSpeedAxisByAxis) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto cam = world.PutAs<BF_Camera>({.key = L"BF_camera", .column = 5, .row = 5, .lr = true});
   ASSERT_TRUE(cam);
   EXPECT_EQ(cam->speed, 0.5f);
@@ -86,7 +72,7 @@ TEST(CameraPoint, TheGameCameraFollowsIt) {
 }
 
 TEST(Helicopter, RotorStartsOnceAndMuteKeepsItSilent) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto heli = world.PutAs<BF_Helicopter>({.key = L"BF_helicopter", .column = 5, .row = 3});
   heli->Command(L"fly", 1);
   heli->Command(L"fly", 1);
@@ -110,7 +96,7 @@ TEST(Helicopter, RotorStartsOnceAndMuteKeepsItSilent) {
 // the 120-frame stand countdown (counted down in that update too), so the stand pose and the
 // rotor's stop come 119 updates later.
 TEST(Helicopter, LandingSinksAndStands120FramesAfterTouchdown) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto heli = world.PutAs<BF_Helicopter>({.key = L"BF_helicopter", .column = 5, .row = 3});
   heli->Command(L"fly", 1);
   heli->Command(L"landing", 1);
@@ -146,7 +132,7 @@ TEST(Helicopter, LandingSinksAndStands120FramesAfterTouchdown) {
 // "hover" draws a start speed of up to 1.2 px a frame, but every frame's move is clamped to
 // 0.15625 px on each axis; it keeps circling the point where the command came.
 TEST(Helicopter, HoverNeverExceedsTheLimitOnEitherAxis) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto heli = world.PutAs<BF_Helicopter>({.key = L"BF_helicopter", .column = 9, .row = 4});
   win32::CrtSrand(3);
   heli->Command(L"hover", 0);
@@ -167,7 +153,7 @@ TEST(Helicopter, HoverNeverExceedsTheLimitOnEitherAxis) {
 // "leave": still for the first 119 updates, rising from the 120th by 1/512 more each frame, up to
 // 0.25 px a frame (reached after 128 frames of climbing).
 TEST(Helicopter, LeaveRisesAfter120FramesUpToAQuarterPixel) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto heli = world.PutAs<BF_Helicopter>({.key = L"BF_helicopter", .column = 9, .row = 7});
   heli->Command(L"leave", 0);
   EXPECT_EQ(heli->animation, L"ls_helicopter_fly_l");
@@ -188,7 +174,7 @@ TEST(Helicopter, LeaveRisesAfter120FramesUpToAQuarterPixel) {
 // comes to rest on its top (5 px above its centre); "unset_manned" lets the player fall through
 // to the floor.
 TEST(Helicopter, MannedItCarriesThePlayer) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto heli = world.PutAs<BF_Helicopter>({.key = L"BF_helicopter", .column = 5, .row = 5});
   heli->Command(L"set_manned", 0);
   auto rider = world.AddRider(96.0f, 40.0f);
@@ -202,7 +188,7 @@ TEST(Helicopter, MannedItCarriesThePlayer) {
 // "move" 0 rolls left at 1 px a frame, through the wall, carrying a player on its top surface (4
 // px below its centre); "stop" halts it.
 TEST(Pushcart, RollsLeftThroughWallsCarryingThePlayer) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto cart = world.PutAs<BF_Pushcart>({.key = L"BF_pushcart", .column = 6, .row = 7});
   ASSERT_TRUE(cart);
   EXPECT_EQ(cart->collision.boxTop, -4.0f);
@@ -228,7 +214,7 @@ TEST(Pushcart, RollsLeftThroughWallsCarryingThePlayer) {
 // "set_target" then a type key: the first global entity of that key; the catcher flies straight
 // at it at 2.15625 px a frame. "turn" 1 drifts it right and up, 1/32 more each frame.
 TEST(BubbleCatcher, ChasesTheNamedTargetThenDriftsAfterTurn) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto quote = world.AddTarget(248.0f, 120.0f);
   quote->load.name = L"BF_mychar_quote";
   world.UseGlobalMap();
@@ -260,7 +246,7 @@ TEST(BubbleCatcher, ChasesTheNamedTargetThenDriftsAfterTurn) {
 // Without a global entity of that key, the first object of the main layer with that event name;
 // an unknown name leaves the target as it was.
 TEST(BubbleCatcher, FallsBackToAnObjectByEventName) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   world.UseGlobalMap();
   auto pole = world.Put({.key = L"BF_camera", .column = 15, .row = 2, .event = L"Pole"});
   auto bubble = world.PutAs<BF_Bubble_Catcher>({.key = L"BF_bubble_catcher", .column = 2, .row = 2});
@@ -357,7 +343,7 @@ TEST(FishHook, SeeksTheCheckEventPlayerAndIdlesWithin2Px) {
 }
 
 TEST(FishFeed, LrShowsPictureOne) {
-  GateWorld world(kMoversRoom);
+  GateWorld world(kWalledRoom);
   auto full = world.Put({.key = L"BF_fishfeed", .column = 3, .row = 8});
   auto empty = world.Put({.key = L"BF_fishfeed", .column = 5, .row = 8, .lr = true});
   EXPECT_EQ(full->animation, L"ls_fishfeed");

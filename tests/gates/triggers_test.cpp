@@ -16,19 +16,6 @@
 
 namespace {
 
-const std::vector<std::string> kTriggersRoom = {
-    "####################",  // 0
-    "#..................#",  // 1
-    "#..................#",  // 2
-    "#..................#",  // 3
-    "#..................#",  // 4
-    "#..................#",  // 5
-    "#..................#",  // 6
-    "#..................#",  // 7
-    "#..................#",  // 8
-    "####################",  // 9: floor, top edge y 144
-};
-
 // How many live entities of the layer were created by key `key`.
 size_t LiveOfKey(GateWorld& world, const std::wstring& key) {
   size_t n = 0;
@@ -44,7 +31,7 @@ size_t LiveOfKey(GateWorld& world, const std::wstring& key) {
 // updates apart (updates 101 and 161). When all three are gone the setter removes itself at
 // life 0 and the host raises its "tDeath" event once.
 TEST(SetNumNpc, ReleasesThreeAtTheIntervalThenReportsOnce) {
-  GateWorld world(kTriggersRoom);
+  GateWorld world(kWalledRoom);
   world.plainForUnknownKeys = true;
   auto setter = world.PutAs<BF_SetNumNpc>(
       {.key = L"BF_setnumnpc", .column = 5, .row = 7, .event = L"AllGone", .tDeath = true});
@@ -89,7 +76,7 @@ TEST(SetNumNpc, ReleasesThreeAtTheIntervalThenReportsOnce) {
 // Started with nothing to release it goes at once; an unstarted setter with its default of one
 // waits.
 TEST(SetNumNpc, StartedWithNoneLeftItRemovesItselfAtOnce) {
-  GateWorld world(kTriggersRoom);
+  GateWorld world(kWalledRoom);
   auto none = world.PutAs<BF_SetNumNpc>(
       {.key = L"BF_setnumnpc", .column = 3, .row = 7, .event = L"Empty", .tDeath = true});
   auto waiting = world.PutAs<BF_SetNumNpc>({.key = L"BF_setnumnpc", .column = 6, .row = 7});
@@ -123,7 +110,7 @@ TEST(SetNumNpc, ExtremeValuesReleaseAtMostOncePerInterval) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    GateWorld world(kTriggersRoom);
+    GateWorld world(kWalledRoom);
     world.plainForUnknownKeys = true;
     auto setter = world.PutAs<BF_SetNumNpc>({.key = L"BF_setnumnpc", .column = 5, .row = 7});
     win32::CrtSrand(1);
@@ -152,7 +139,7 @@ TEST(Countdown, RaisesItsDeathEventAfterTheGivenFrames) {
   };
   for (const Row& r : {Row{1, 1}, Row{5, 5}, Row{0, 0}, Row{-5, 0}}) {
     SCOPED_TRACE(r.value);
-    GateWorld world(kTriggersRoom);
+    GateWorld world(kWalledRoom);
     auto c = world.PutAs<BF_Countdown_Trigger>(
         {.key = L"BF_countdown", .column = 5, .row = 7, .event = L"TimeUp", .tDeath = true});
     EXPECT_EQ(c->life, 100);
@@ -178,13 +165,13 @@ TEST(Countdown, RaisesItsDeathEventAfterTheGivenFrames) {
 // more than 30 updates after it was made is replaced at once, though it lives on.
 TEST(SkullheadSetter, KeepsOneSkullheadInItsAreaByThe30FrameRule) {
   {
-    GateWorld world(kTriggersRoom);
+    GateWorld world(kWalledRoom);
     auto plain = world.PutAs<BF_SkullheadSetter>(
         {.key = L"BF_skullhead_setter", .column = 2, .row = 2, .arg = L"1 2 3"});
     EXPECT_EQ(plain->collision.boxLeft, 80.0f);  // no four numbers: 80 px every way
     EXPECT_EQ(plain->collision.boxBottom, 80.0f);
   }
-  GateWorld world(kTriggersRoom);
+  GateWorld world(kWalledRoom);
   auto setter = world.PutAs<BF_SkullheadSetter>(
       {.key = L"BF_skullhead_setter", .column = 9, .row = 5, .arg = L"9 10 5 5"});
   ASSERT_TRUE(setter);
@@ -229,7 +216,7 @@ TEST(SkullheadSetter, KeepsOneSkullheadInItsAreaByThe30FrameRule) {
 // the first update in which all three burn, once; a hit on a burning torch is refused and does
 // not extend it.
 TEST(TorchTrigger, FiresOnceWhenEveryTorchBurnsAtOnce) {
-  GateWorld world(kTriggersRoom);
+  GateWorld world(kWalledRoom);
   std::vector<std::shared_ptr<BF_Torch_Mechanism>> torches;
   for (int column : {3, 8, 13}) {
     torches.push_back(world.PutAs<BF_Torch_Mechanism>(
@@ -275,7 +262,7 @@ TEST(TorchTrigger, FiresOnceWhenEveryTorchBurnsAtOnce) {
 // Beside a mechanism placed with "lr" (burning for ever, its timer at 0) the trigger never fires;
 // a removed mechanism takes its torch along and leaves its two lights.
 TEST(TorchTrigger, NeverFiresBesideAnEverBurningTorchAndRemovalKeepsTheLights) {
-  GateWorld world(kTriggersRoom);
+  GateWorld world(kWalledRoom);
   auto lit = world.PutAs<BF_Torch_Mechanism>(
       {.key = L"BF_torch_mechanism", .column = 3, .row = 5, .lr = true});
   auto plain = world.PutAs<BF_Torch_Mechanism>(

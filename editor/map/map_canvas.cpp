@@ -103,15 +103,11 @@ CanvasView CMapEditorDraw::ParallaxView(const MyMapLayer& layer) const {
 }
 
 void CMapEditorDraw::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  renderer.scissorRect[0] = left;
-  renderer.scissorRect[1] = top;
-  renderer.scissorRect[2] = right;
-  renderer.scissorRect[3] = bottom;
-  if (renderer.context) renderer.context->RSSetScissorRect({left, top, right, bottom});
+  renderer.SetScissor(left, top, right, bottom);
 }
 
 void CMapEditorDraw::ResetScissor() {
-  SetScissor(0, 0, int32_t(renderer.targetWidth), int32_t(renderer.targetHeight));
+  renderer.ResetScissor();
 }
 
 void CMapEditorDraw::SetClipScissor(const MyMapLayer& layer, float scrollX, float scrollY) {

@@ -83,11 +83,7 @@ void MyDX11Renderer::DrawTextFitted(GlyphCache& cache, const image::Font& font,
 
 void MyDX11Renderer::SetLogicalSize(float width, float height) {
   if (!context || width <= 0 || height <= 0) return;
-  scissorRect[0] = 0;
-  scissorRect[1] = 0;
-  scissorRect[2] = int32_t(width);
-  scissorRect[3] = int32_t(height);
-  context->RSSetScissorRect({0, 0, scissorRect[2], scissorRect[3]});
+  SetScissor(0, 0, int32_t(width), int32_t(height));
   context->RSSetViewport({0, 0, width, height, 0, 1});
   const float rows[16] = {2.0f / width, 0, 0, 0,  0, -2.0f / height, 0, 0,
                           0, 0, 1.0f / 20000.0f, 0,  -1.0f, 1.0f, 0.5f, 1.0f};

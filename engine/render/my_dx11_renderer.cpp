@@ -117,11 +117,15 @@ void MyDX11Renderer::MakeSizeDependent() {
   if (Succeeded(device->CreateTexture2D(depthDesc, nullptr, &depthTexture)))
     device->CreateDepthStencilView(depthTexture, &depthView);
   context->RSSetViewport({0, 0, float(targetWidth), float(targetHeight), 0, 1});
-  scissorRect[0] = 0;
-  scissorRect[1] = 0;
-  scissorRect[2] = int32_t(targetWidth);
-  scissorRect[3] = int32_t(targetHeight);
-  context->RSSetScissorRect({0, 0, int32_t(targetWidth), int32_t(targetHeight)});
+  ResetScissor();
+}
+
+void MyDX11Renderer::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  scissorRect[0] = left;
+  scissorRect[1] = top;
+  scissorRect[2] = right;
+  scissorRect[3] = bottom;
+  if (context) context->RSSetScissorRect({left, top, right, bottom});
 }
 
 void MyDX11Renderer::Resize(uint32_t width, uint32_t height) {

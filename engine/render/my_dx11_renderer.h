@@ -125,6 +125,11 @@ class MyDX11Renderer {
   // Viewport, scissor and projection for a logical target of width x height (the next batch uses
   // them); Resize and the start set them back to the target size.
   void SetLogicalSize(float width, float height);
+  // Sets the scissor rectangle (left, top, right, bottom in target pixels) that later batches use
+  // and records it in `scissorRect`; without a context only the record changes.
+  void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The scissor back to the whole target.
+  void ResetScissor() { SetScissor(0, 0, int32_t(targetWidth), int32_t(targetHeight)); }
   // The rectangles of the last textured quad (readable until the next quad is added).
   const DrawRect& LastQuadDestination() const { return lastDestinationRect; }
   const DrawRect& LastQuadSource() const { return lastSourceRect; }

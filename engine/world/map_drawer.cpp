@@ -112,15 +112,11 @@ MapDrawer::TilePicture MapDrawer::PictureOf(const MapLayer& layer) {
 }
 
 void MapDrawer::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  renderer_.scissorRect[0] = left;
-  renderer_.scissorRect[1] = top;
-  renderer_.scissorRect[2] = right;
-  renderer_.scissorRect[3] = bottom;
-  if (renderer_.context) renderer_.context->RSSetScissorRect({left, top, right, bottom});
+  renderer_.SetScissor(left, top, right, bottom);
 }
 
 void MapDrawer::ResetScissor() {
-  SetScissor(0, 0, int32_t(renderer_.targetWidth), int32_t(renderer_.targetHeight));
+  renderer_.ResetScissor();
 }
 
 void MapDrawer::ApplyClipZone(const MapLayer& layer, float x, float y) {

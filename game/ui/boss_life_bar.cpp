@@ -108,16 +108,11 @@ void BossLifeBar::ChunkSpan(const BossDamageChunk& chunk, int32_t linePoints, fl
 }
 
 void BossLifeBar::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  renderer_->scissorRect[0] = left;
-  renderer_->scissorRect[1] = top;
-  renderer_->scissorRect[2] = right;
-  renderer_->scissorRect[3] = bottom;
-  if (renderer_->context) renderer_->context->RSSetScissorRect({left, top, right, bottom});
+  renderer_->SetScissor(left, top, right, bottom);
 }
 
 void BossLifeBar::ResetScissor() {
-  SetScissor(0, 0, static_cast<int32_t>(renderer_->targetWidth),
-             static_cast<int32_t>(renderer_->targetHeight));
+  renderer_->ResetScissor();
 }
 
 void BossLifeBar::DrawLine(int32_t colour, float fill, bool front, const CachedTexture& sheet) {

@@ -674,11 +674,7 @@ void GameMsgbox::RebuildTextures() {
 // --- drawing -----------------------------------------------------------------------------------
 
 void GameMsgbox::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  renderer_->scissorRect[0] = left;
-  renderer_->scissorRect[1] = top;
-  renderer_->scissorRect[2] = right;
-  renderer_->scissorRect[3] = bottom;
-  if (renderer_->context) renderer_->context->RSSetScissorRect({left, top, right, bottom});
+  renderer_->SetScissor(left, top, right, bottom);
 }
 
 void GameMsgbox::Draw(float alpha) {

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "entity/characters/states/quote_states.h"
+#include "entity/characters/states/state_kit.h"
 #include "entity/framework/common_states.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/global_entity_map.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/my_char_entity.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/framework/player_status_panel.h"
@@ -78,16 +80,7 @@ const LandProfile kPuppyProfile = {
 
 namespace {
 
-constexpr uint32_t kUp = 0x1;
-constexpr uint32_t kDown = 0x2;
-constexpr uint32_t kLeft = 0x4;
-constexpr uint32_t kRight = 0x8;
-constexpr uint32_t kJump = 0x40;
-constexpr uint32_t kAttackOrSkill = 0xfc080;  // attack and skills 1 to 6
-constexpr int kAnalogUp = 0;
-constexpr int kAnalogDown = 1;
-constexpr int kAnalogLeft = 2;
-constexpr int kAnalogRight = 3;
+using namespace state_kit;
 
 // What a character without the LandCharacter interface carries: nothing.
 class NoExtras : public LandCharacter {};
@@ -111,23 +104,13 @@ Owner Lock(const std::weak_ptr<Entity>& owner) {
 }
 
 // The state of `kind` in the character's list, as the class that carries that kind.
+// (No state for kNone: several unswitched states carry it.)
 template <class T>
 T* FindState(const MyCharEntity& c, int kind) {
-  if (kind == StateKind::kNone) return nullptr;
-  for (EntityState* s : c.states) {
-    if (s->kind == kind) return static_cast<T*>(s);
-  }
-  return nullptr;
+  return kind == StateKind::kNone ? nullptr : StateOfKind<T>(c, kind);
 }
 
-bool Free(const MyCharEntity& c) { return c.action < 1 && c.actionValue < 1; }
 bool OnGround(const Entity& e) { return e.collision.blockedBottom != 0; }
-
-void PlaySound(const Entity& e, const wchar_t* name) {
-  if (e.services != nullptr && e.services->PlaySoundByName != nullptr) {
-    e.services->PlaySoundByName(name);
-  }
-}
 
 }  // namespace
 
@@ -176,7 +159,7 @@ void LandControl::Step() {
   if (king != nullptr) king->climbing = 0;
 
   const bool aimLocked = o.land->AimLocked();
-  if (onGround && c.lookDirection == 1 && Free(c) && !aimLocked) c.lookDirection = 0;
+  if (onGround && c.lookDirection == 1 && TimersRunOut(c) && !aimLocked) c.lookDirection = 0;
   if (!(c.inputBits & kJump)) c.jumpBlocked = 0;
   LandResist* resist = FindState<LandResist>(c, p.resistKind);
   if (resist != nullptr) resist->standing = 1;
@@ -188,11 +171,11 @@ void LandControl::Step() {
   const uint32_t in = c.inputBits;
 
   if ((in & kUp) || c.analogInput[kAnalogUp] < 0.0f) {
-    if (Free(c) && !aimLocked) c.lookDirection = -1;
+    if (TimersRunOut(c) && !aimLocked) c.lookDirection = -1;
     if (examines) c.inspecting = 0;
   } else if ((in & kDown) || c.analogInput[kAnalogDown] > 0.0f) {
-    if (Free(c) && !onGround && !aimLocked) c.lookDirection = 1;
-  } else if (Free(c) && !aimLocked) {
+    if (TimersRunOut(c) && !onGround && !aimLocked) c.lookDirection = 1;
+  } else if (TimersRunOut(c) && !aimLocked) {
     c.lookDirection = 0;
   }
 
@@ -204,7 +187,7 @@ void LandControl::Step() {
   if (onGround) {
     const bool silent = p.landingSoundPlayerOnly && c.group != kGroupPlayer;
     if (landingLatch && !o.land->fishForm) {
-      if (!silent) PlaySound(c, p.landingSound);
+      if (!silent) HostPlaySound(c, p.landingSound);
       landingLatch = 0;
     }
   } else {
@@ -214,14 +197,14 @@ void LandControl::Step() {
   if (!col.blockedTop) {
     bonkLatch = 1;
   } else if (bonkLatch) {
-    PlaySound(c, L"BF_003_quote_bonkhead");
+    HostPlaySound(c, L"BF_003_quote_bonkhead");
     bonkLatch = 0;
     const float starY = c.y - col.boxTop;
     SpawnLittleStar(o.c, c.x, starY);
     SpawnLittleStar(o.c, c.x, starY);
   }
 
-  if (Free(c)) {
+  if (TimersRunOut(c)) {
     Walk(c);
     if ((in & kLeft) && !aimLocked) {
       c.direction = 0;
@@ -330,7 +313,7 @@ void LandControl::Walk(MyCharEntity& c) {
     if (king.climbPuffCountdown == 0) {
       king.climbPuffCountdown = king.climbPuffInterval;
       if (o) SpawnClimbSmog(o.c, c.x, c.y, -90.0f);
-      PlaySound(c, L"Climb");
+      HostPlaySound(c, L"Climb");
     }
   }
 }
@@ -512,13 +495,13 @@ void LandJump::PlainStep() {
   if (onGround) airborne = 0;
   const uint32_t in = c.inputBits;
   if (!(in & kJump)) keyLatch = 0;
-  const bool canStart = onGround && Free(c) && !airborne;
+  const bool canStart = onGround && TimersRunOut(c) && !airborne;
   const bool press = (in & kJump) && !c.jumpBlocked && !keyLatch;
   if (!canStart || !press) return;
   c.vy = -speed;
   airborne = 1;
   keyLatch = 1;
-  PlaySound(c, profile_->jumpSound);
+  HostPlaySound(c, profile_->jumpSound);
   c.SwitchState(profile_->airKind);
   c.action = 0;
 }
@@ -540,14 +523,14 @@ void LandFishJump::Step() {
   }
   const uint32_t in = c.inputBits;
   if (!(in & kJump)) keyLatch = 0;
-  const bool canStart = (onGround || (fish && c.collision.inWater)) && Free(c) && !airborne;
+  const bool canStart = (onGround || (fish && c.collision.inWater)) && TimersRunOut(c) && !airborne;
   const bool press = (in & kJump) && !c.jumpBlocked && !keyLatch;
   if (!canStart || !press) return;
   if (!o.land->StopBooster()) c.vy = fish ? -waterSpeed : -speed;
   airborne = 1;
   strokeCounter = strokeDelay;
   keyLatch = 1;
-  PlaySound(c, fish ? L"BF_fishjump" : profile_->jumpSound);
+  HostPlaySound(c, fish ? L"BF_fishjump" : profile_->jumpSound);
   c.SwitchState(profile_->airKind);
   c.action = 0;
 }
@@ -564,8 +547,8 @@ void BF_KingJump::Step() {
   if (onGround || inWater) airborne = 0;
   const uint32_t in = c.inputBits;
   if (!(in & kJump)) keyLatch = 0;
-  const bool normalJump = (onGround || inWater) && Free(c) && !airborne;
-  const bool wallJump = Free(c) && wallWindow > 0;
+  const bool normalJump = (onGround || inWater) && TimersRunOut(c) && !airborne;
+  const bool wallJump = TimersRunOut(c) && wallWindow > 0;
   const bool press = (in & kJump) && !c.jumpBlocked && !keyLatch;
   if (!press || !(normalJump || wallJump)) return;
   c.vy = -speed;
@@ -573,7 +556,7 @@ void BF_KingJump::Step() {
   airborne = 1;
   keyLatch = 1;
   waterFlip = inWater && waterFlip == 0 ? 1 : 0;
-  PlaySound(c, profile_->jumpSound);
+  HostPlaySound(c, profile_->jumpSound);
   c.SwitchState(profile_->airKind);
   c.action = 0;
 }
@@ -591,7 +574,7 @@ void BF_KanpaJump::ForceJump() {
   o.c->vy = -speed;
   airborne = 1;
   keyLatch = 1;
-  PlaySound(*o.c, profile_->jumpSound);
+  HostPlaySound(*o.c, profile_->jumpSound);
 }
 
 // ---- stand, move, air, face to back, climb ----------------------------------------------------
@@ -623,7 +606,7 @@ void LandMove::Step() {
   SetAnimationByFacing(e, profile_->move);
   if (e.frame == 1 || e.frame == 3) {
     if (stepLatch) {
-      PlaySound(e, profile_->stepSound);
+      HostPlaySound(e, profile_->stepSound);
       stepLatch = 0;
     }
   } else if (e.frame == 0 || e.frame == 2) {

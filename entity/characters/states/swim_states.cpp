@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "entity/characters/states/quote_states.h"
+#include "entity/characters/states/state_kit.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/host_services.h"
 #include "entity/framework/my_char_entity.h"
 #include "platform/win32/crt_rand.h"
 
@@ -36,36 +38,12 @@ const LandProfile kFishWaterProfile = {
 
 namespace {
 
-constexpr uint32_t kUp = 0x1;
-constexpr uint32_t kDown = 0x2;
-constexpr uint32_t kLeft = 0x4;
-constexpr uint32_t kRight = 0x8;
-constexpr uint32_t kJump = 0x40;
-constexpr uint32_t kAttackOrSkill = 0xfc080;  // attack and skills 1 to 6
-constexpr int kAnalogUp = 0;
-constexpr int kAnalogDown = 1;
-constexpr int kAnalogLeft = 2;
-constexpr int kAnalogRight = 3;
+using namespace state_kit;
 
 std::shared_ptr<MyCharEntity> LockOwner(const std::weak_ptr<Entity>& owner) {
   return std::dynamic_pointer_cast<MyCharEntity>(owner.lock());
 }
 
-template <class T>
-T* Sibling(const MyCharEntity& c, int kind) {
-  for (EntityState* s : c.states) {
-    if (s->kind == kind) return static_cast<T*>(s);
-  }
-  return nullptr;
-}
-
-bool TimersRunOut(const MyCharEntity& c) { return c.action < 1 && c.actionValue < 1; }
-
-void Sound(const Entity& e, const wchar_t* name) {
-  if (e.services != nullptr && e.services->PlaySoundByName != nullptr) {
-    e.services->PlaySoundByName(name);
-  }
-}
 
 }  // namespace
 
@@ -86,7 +64,7 @@ void SwimControl::Step() {
   const bool onGround = col.blockedBottom != 0;
 
   if (!(c.inputBits & kJump)) c.jumpBlocked = 0;
-  SwimResist* resist = Sibling<SwimResist>(c, StateKind::kFishResist);
+  SwimResist* resist = StateOfKind<SwimResist>(c, StateKind::kFishResist);
   if (resist != nullptr) resist->standing = 1;
   // A locked keyboard reaches none of the states after this one.
   if (c.services != nullptr && c.services->IsPlayerInputLocked != nullptr &&
@@ -105,7 +83,7 @@ void SwimControl::Step() {
     c.lookDirection = 0;
   }
 
-  if (BF_QuoteGravity* gravity = Sibling<BF_QuoteGravity>(c, StateKind::kQuoteGravity)) {
+  if (BF_QuoteGravity* gravity = StateOfKind<BF_QuoteGravity>(c, StateKind::kQuoteGravity)) {
     gravity->current =
         (in & kJump) && c.vy < 0.0f ? gravity->acceleration * 0.4f : gravity->acceleration;
   }
@@ -113,7 +91,7 @@ void SwimControl::Step() {
   if (!col.blockedTop) {
     bonkLatch = 1;
   } else if (bonkLatch) {
-    Sound(c, L"BF_003_quote_bonkhead");
+    HostPlaySound(c, L"BF_003_quote_bonkhead");
     bonkLatch = 0;
     const float starY = c.y - col.boxTop;
     SpawnLittleStar(owned, c.x, starY);
@@ -180,7 +158,7 @@ void SwimControl::SwimHorizontally(MyCharEntity& c, SwimResist* resist) {
       return;
     }
   }
-  const EntityState* swim = Sibling<EntityState>(c, profile_->swimKind);
+  const EntityState* swim = StateOfKind<EntityState>(c, profile_->swimKind);
   if (swim != nullptr && swim->enabled) c.frame = 0;
   c.animationSpeed = 0.0f;
 }
@@ -226,7 +204,7 @@ void SwimJump::Step() {
     stroking = 1;
     keyLatch = 1;
     counter = cooldown;
-    Sound(c, L"BF_fishjump");
+    HostPlaySound(c, L"BF_fishjump");
     c.SwitchState(profile_->swimKind);
     c.action = 0;
   }

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "engine/audio/mix_loops.h"
 #include "platform/audio/audio_backend.h"
 
 namespace {
@@ -26,6 +27,13 @@ struct OwnMixerState {
 };
 
 OwnMixerState g_own;
+
+// The widest form of the inner loops this processor runs.
+MixerLoops BestLoops() {
+  return mix_loops::MixLoopsFor(MixerLoops::kAvx2).positions != nullptr ? MixerLoops::kAvx2 : MixerLoops::kBaseline;
+}
+MixerLoops g_form = BestLoops();
+mix_loops::Loops g_loops = mix_loops::MixLoopsFor(g_form);
 
 float DecibelGain(int32_t hundredths) {
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
@@ -83,13 +91,13 @@ MixerSound* CreateMixerSoundSigned(uint32_t frequency, const int8_t* samples, ui
   if (count == 0 || samples == nullptr) return nullptr;
   MixerSound* sound = new (std::nothrow) MixerSound;
   if (sound == nullptr) return nullptr;
-  sound->samples = new (std::nothrow) int8_t[count + 1];
+  sound->samples = new (std::nothrow) int8_t[count + kMixerSampleSlack];
   if (sound->samples == nullptr) {
     delete sound;
     return nullptr;
   }
   std::memcpy(sound->samples, samples, count);
-  sound->samples[count] = 0;
+  std::memset(sound->samples + count, 0, kMixerSampleSlack);
   sound->frames = count;
   sound->frequency = frequency;
   OwnAudioLock lock;
@@ -176,24 +184,9 @@ namespace {
 
 // Frames one pass of MixSound works on: its scratch arrays stay in the first-level cache.
 constexpr int kChunk = kOwnAudioBufferFrames;
-// Inner loops of a fixed number of frames, which the compiler turns into vector code.
-constexpr int kBlock = 8;
 
 uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
 double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
-
-// The two signed samples of two bytes read from memory at once (sign-extended by shifts, which
-// vector code does four at a time).
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-int32_t LowByte(uint32_t pair) { return static_cast<int32_t>(pair << 24) >> 24; }
-int32_t HighByte(uint32_t pair) { return static_cast<int32_t>(pair << 16) >> 24; }
-uint32_t ReadPair(const int8_t* at) {
-  uint16_t bytes;
-  std::memcpy(&bytes, at, 2);
-  return bytes;
-}
-int32_t FirstOfPair(uint32_t pair) { return kLittleEndian ? LowByte(pair) : HighByte(pair); }
-int32_t SecondOfPair(uint32_t pair) { return kLittleEndian ? HighByte(pair) : LowByte(pair); }
 
 // True when gain / 128 is exact and not subnormal, so that multiplying by it is multiplying by
 // the gain and dividing by 128 (zero included).
@@ -232,9 +225,15 @@ int StraightRun(double base, double advance, double frames, int limit, double& s
   return static_cast<int>(room / stride) + 1;
 }
 
-// Adds one playing sound into `out` (count stereo frames), in three passes over chunks of
-// frames: the sample positions (integer part and fraction, as the per-frame addition gives
-// them), the two samples each frame interpolates, then interpolation and accumulation.
+// The position after a loop end: fmod(position, frames), which for a position below twice the
+// loop's length is the difference (exact then, as both lie within a factor of two).
+double Wrap(double position, double frames) {
+  return position < 2.0 * frames ? position - frames : std::fmod(position, frames);
+}
+
+// Adds one playing sound into `out` (count stereo frames), in two passes over chunks of frames:
+// the sample positions (integer part and fraction, as the per-frame addition gives them), then
+// the two samples each frame interpolates, interpolation and accumulation.
 //
 // Inside a run every position shares the binade of the first, so the bit patterns of the
 // positions step by the same integer as the positions step by the same grid multiple.
@@ -245,9 +244,9 @@ int StraightRun(double base, double advance, double frames, int limit, double& s
 // bit for bit, with S = 128 s the stored samples; gains too small for an exact division take
 // the direct form.
 void MixSound(MixerSound* sound, float* out, int count) {
-  alignas(16) uint32_t index[kChunk + kBlock];
-  alignas(16) float fraction[kChunk + kBlock];
-  alignas(16) uint32_t pair[kChunk];  // samples[i] and samples[i + 1], as two bytes lie in memory
+  alignas(32) uint32_t index[kChunk + mix_loops::kSlack];
+  alignas(32) float fraction[kChunk + mix_loops::kSlack];
+  const mix_loops::Loops loops = g_loops;
   const double frames = static_cast<double>(sound->frames);
   const double advance = sound->advance;
   const int8_t* samples = sound->samples;
@@ -266,36 +265,12 @@ void MixSound(MixerSound* sound, float* out, int count) {
       const int n = StraightRun(position, advance, frames, chunk - mixed, step);
       const uint64_t first = Bits(position);
       const uint64_t stride = Bits(position + step) - first;
-      uint32_t* runIndex = index + mixed;
-      float* runFraction = fraction + mixed;
-      const int blocks = n & ~(kBlock - 1);
-      uint64_t bits = first;
-      for (int j = 0; j < blocks; ++j) {
-        const double p = FromBits(bits);
-        const int32_t i = static_cast<int32_t>(p);
-        runIndex[j] = static_cast<uint32_t>(i);
-        runFraction[j] = static_cast<float>(p - static_cast<double>(i));
-        bits += stride;
-      }
-      if (blocks < n) {
-        // The last frames: one more block ending with the run (repeating some of its frames), or
-        // for a short run starting with it: the entries past the run are filled with positions
-        // past it, below 2^31 as the buffer is shorter than 2^28 samples, and left unused.
-        const int from = n >= kBlock ? n - kBlock : 0;
-        bits = first + static_cast<uint64_t>(from) * stride;
-        for (int k = 0; k < kBlock; ++k) {
-          const double p = FromBits(bits);
-          const int32_t i = static_cast<int32_t>(p);
-          runIndex[from + k] = static_cast<uint32_t>(i);
-          runFraction[from + k] = static_cast<float>(p - static_cast<double>(i));
-          bits += stride;
-        }
-      }
+      loops.positions(first, stride, n, index + mixed, fraction + mixed);
       mixed += n;
       position = FromBits(first + static_cast<uint64_t>(n - 1) * stride) + advance;
       if (position >= frames) {
         if (sound->looping) {
-          position = std::fmod(position, frames);
+          position = Wrap(position, frames);
         } else {
           playing = false;
           position = 0.0;
@@ -303,33 +278,13 @@ void MixSound(MixerSound* sound, float* out, int count) {
         }
       }
     }
-    const int fours = mixed & ~3;
-    for (int f = 0; f < fours; f += 4) {
-      pair[f] = ReadPair(samples + index[f]);
-      pair[f + 1] = ReadPair(samples + index[f + 1]);
-      pair[f + 2] = ReadPair(samples + index[f + 2]);
-      pair[f + 3] = ReadPair(samples + index[f + 3]);
-    }
-    for (int f = fours; f < mixed; ++f) pair[f] = ReadPair(samples + index[f]);
     float* o = out + 2 * done;
     if (scaled) {
-      const int blocks = mixed & ~(kBlock - 1);
-      for (int f = 0; f < blocks; ++f) {
-        const int32_t s0 = FirstOfPair(pair[f]);
-        const float s = static_cast<float>(s0) + static_cast<float>(SecondOfPair(pair[f]) - s0) * fraction[f];
-        o[2 * f] += s * left128;
-        o[2 * f + 1] += s * right128;
-      }
-      for (int f = blocks; f < mixed; ++f) {
-        const int32_t s0 = FirstOfPair(pair[f]);
-        const float s = static_cast<float>(s0) + static_cast<float>(SecondOfPair(pair[f]) - s0) * fraction[f];
-        o[2 * f] += s * left128;
-        o[2 * f + 1] += s * right128;
-      }
+      loops.accumulate(samples, index, fraction, mixed, left128, right128, o);
     } else {
       for (int f = 0; f < mixed; ++f) {
-        const float s0 = static_cast<float>(FirstOfPair(pair[f])) / 128.0f;
-        const float s1 = static_cast<float>(SecondOfPair(pair[f])) / 128.0f;
+        const float s0 = static_cast<float>(samples[index[f]]) / 128.0f;
+        const float s1 = static_cast<float>(samples[index[f] + 1]) / 128.0f;
         const float s = s0 + (s1 - s0) * fraction[f];
         o[2 * f] += s * left;
         o[2 * f + 1] += s * right;
@@ -433,6 +388,17 @@ void SetFadeFactor(float factor) {
   g_own.fadeFactor = factor;
 }
 float FadeFactor() { return g_own.fadeFactor; }
+
+bool UseMixerLoops(MixerLoops form) {
+  const mix_loops::Loops loops = mix_loops::MixLoopsFor(form);
+  if (loops.positions == nullptr) return false;
+  OwnAudioLock lock;
+  g_form = form;
+  g_loops = loops;
+  return true;
+}
+
+MixerLoops CurrentMixerLoops() { return g_form; }
 
 OwnMixerCounters GetOwnMixerCounters() {
   OwnAudioLock lock;

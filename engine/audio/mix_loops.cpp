@@ -1,0 +1,111 @@
+#include "engine/audio/mix_loops.h"
+
+#include <bit>
+#include <cstring>
+
+namespace mix_loops {
+
+namespace {
+
+// Inner loops of a fixed number of frames, which the compiler turns into vector code.
+constexpr int kBlock = kSlack;
+
+double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
+
+// The two signed samples of two bytes read from memory at once (sign-extended by shifts, which
+// vector code does four at a time).
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+int32_t LowByte(uint32_t pair) { return static_cast<int32_t>(pair << 24) >> 24; }
+int32_t HighByte(uint32_t pair) { return static_cast<int32_t>(pair << 16) >> 24; }
+uint32_t ReadPair(const int8_t* at) {
+  uint16_t bytes;
+  std::memcpy(&bytes, at, 2);
+  return bytes;
+}
+int32_t FirstOfPair(uint32_t pair) { return kLittleEndian ? LowByte(pair) : HighByte(pair); }
+int32_t SecondOfPair(uint32_t pair) { return kLittleEndian ? HighByte(pair) : LowByte(pair); }
+
+void Position(uint64_t bits, uint32_t* index, float* fraction) {
+  const double p = FromBits(bits);
+  const int32_t i = static_cast<int32_t>(p);
+  *index = static_cast<uint32_t>(i);
+  *fraction = static_cast<float>(p - static_cast<double>(i));
+}
+
+bool HasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();  // may run before the library's own start-up code
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void PositionsBaseline(uint64_t first, uint64_t stride, int n, uint32_t* index, float* fraction) {
+  const int blocks = n & ~(kBlock - 1);
+  uint64_t bits = first;
+  for (int j = 0; j < blocks; ++j) {
+    Position(bits, index + j, fraction + j);
+    bits += stride;
+  }
+  if (blocks < n) {
+    // The last frames: one more block ending with the run (repeating some of its frames), or for
+    // a short run one block starting with it.
+    const int from = n >= kBlock ? n - kBlock : 0;
+    bits = first + static_cast<uint64_t>(from) * stride;
+    for (int k = 0; k < kBlock; ++k) {
+      Position(bits, index + from + k, fraction + from + k);
+      bits += stride;
+    }
+  }
+}
+
+void AccumulateBaseline(const int8_t* samples, const uint32_t* index, const float* fraction, int count, float left,
+                        float right, float* out) {
+  uint32_t pair[kOwnAudioBufferFrames];  // samples[i] and samples[i + 1], as two bytes lie in memory
+  for (int done = 0; done < count; done += kOwnAudioBufferFrames) {
+    const int n = count - done < kOwnAudioBufferFrames ? count - done : kOwnAudioBufferFrames;
+    const uint32_t* at = index + done;
+    const int fours = n & ~3;
+    for (int f = 0; f < fours; f += 4) {
+      pair[f] = ReadPair(samples + at[f]);
+      pair[f + 1] = ReadPair(samples + at[f + 1]);
+      pair[f + 2] = ReadPair(samples + at[f + 2]);
+      pair[f + 3] = ReadPair(samples + at[f + 3]);
+    }
+    for (int f = fours; f < n; ++f) pair[f] = ReadPair(samples + at[f]);
+    const float* fr = fraction + done;
+    float* o = out + 2 * done;
+    const int blocks = n & ~(kBlock - 1);
+    for (int f = 0; f < blocks; ++f) {
+      const int32_t s0 = FirstOfPair(pair[f]);
+      const float s = static_cast<float>(s0) + static_cast<float>(SecondOfPair(pair[f]) - s0) * fr[f];
+      o[2 * f] += s * left;
+      o[2 * f + 1] += s * right;
+    }
+    for (int f = blocks; f < n; ++f) {
+      const int32_t s0 = FirstOfPair(pair[f]);
+      const float s = static_cast<float>(s0) + static_cast<float>(SecondOfPair(pair[f]) - s0) * fr[f];
+      o[2 * f] += s * left;
+      o[2 * f + 1] += s * right;
+    }
+  }
+}
+
+Loops MixLoopsFor(MixerLoops form) {
+  [[maybe_unused]] static const bool avx2 = HasAvx2();
+  switch (form) {
+    case MixerLoops::kBaseline:
+      return {PositionsBaseline, AccumulateBaseline};
+    case MixerLoops::kAvx2:
+#if defined(__x86_64__) || defined(__i386__)
+      if (avx2) return {PositionsAvx2, AccumulateAvx2};
+#endif
+      break;
+  }
+  return {nullptr, nullptr};
+}
+
+}  // namespace mix_loops

@@ -10,8 +10,6 @@ namespace {
 // Inner loops of a fixed number of frames, which the compiler turns into vector code.
 constexpr int kBlock = kSlack;
 
-double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
-
 // The two signed samples of two bytes read from memory at once (sign-extended by shifts, which
 // vector code does four at a time).
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
@@ -25,13 +23,6 @@ uint32_t ReadPair(const int8_t* at) {
 int32_t FirstOfPair(uint32_t pair) { return kLittleEndian ? LowByte(pair) : HighByte(pair); }
 int32_t SecondOfPair(uint32_t pair) { return kLittleEndian ? HighByte(pair) : LowByte(pair); }
 
-void Position(uint64_t bits, uint32_t* index, float* fraction) {
-  const double p = FromBits(bits);
-  const int32_t i = static_cast<int32_t>(p);
-  *index = static_cast<uint32_t>(i);
-  *fraction = static_cast<float>(p - static_cast<double>(i));
-}
-
 bool HasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();  // may run before the library's own start-up code
@@ -43,27 +34,20 @@ bool HasAvx2() {
 
 }  // namespace
 
-void PositionsBaseline(uint64_t first, uint64_t stride, int n, uint32_t* index, float* fraction) {
-  const int blocks = n & ~(kBlock - 1);
+// The pointers never alias (restrict), which lets the compiler vectorise the loops.
+void PositionsBaseline(uint64_t first, uint64_t stride, int n, uint32_t* __restrict index,
+                       float* __restrict fraction) {
   uint64_t bits = first;
-  for (int j = 0; j < blocks; ++j) {
-    Position(bits, index + j, fraction + j);
-    bits += stride;
-  }
-  if (blocks < n) {
-    // The last frames: one more block ending with the run (repeating some of its frames), or for
-    // a short run one block starting with it.
-    const int from = n >= kBlock ? n - kBlock : 0;
-    bits = first + static_cast<uint64_t>(from) * stride;
-    for (int k = 0; k < kBlock; ++k) {
-      Position(bits, index + from + k, fraction + from + k);
+  for (int block = 0; block < n; block += kBlock) {
+    for (int j = block; j < block + kBlock; ++j) {
+      PositionAt(bits, index + j, fraction + j);
       bits += stride;
     }
   }
 }
 
-void AccumulateBaseline(const int8_t* samples, const uint32_t* index, const float* fraction, int count, float left,
-                        float right, float* out) {
+void AccumulateBaseline(const int8_t* __restrict samples, const uint32_t* __restrict index,
+                        const float* __restrict fraction, int count, float left, float right, float* __restrict out) {
   uint32_t pair[kOwnAudioBufferFrames];  // samples[i] and samples[i + 1], as two bytes lie in memory
   for (int done = 0; done < count; done += kOwnAudioBufferFrames) {
     const int n = count - done < kOwnAudioBufferFrames ? count - done : kOwnAudioBufferFrames;

@@ -36,23 +36,13 @@ MIX_AVX2 void PositionsAvx2(uint64_t first, uint64_t stride, int n, uint32_t* in
   const __m256i lanes = _mm256_setr_epi64x(0, s, 2 * s, 3 * s);
   const __m256i four = _mm256_set1_epi64x(4 * s);
   const __m256i eight = _mm256_set1_epi64x(8 * s);
-  const int blocks = n & ~(kSlack - 1);
   __m256i low = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(first)), lanes);
   __m256i high = _mm256_add_epi64(low, four);
-  for (int j = 0; j < blocks; j += kSlack) {
+  for (int j = 0; j < n; j += kSlack) {
     FourPositions(low, index + j, fraction + j);
     FourPositions(high, index + j + 4, fraction + j + 4);
     low = _mm256_add_epi64(low, eight);
     high = _mm256_add_epi64(high, eight);
-  }
-  if (blocks < n) {
-    // As in the baseline: one more block ending with the run, or starting with a short one.
-    const int from = n >= kSlack ? n - kSlack : 0;
-    const uint64_t start = first + static_cast<uint64_t>(from) * stride;
-    low = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(start)), lanes);
-    high = _mm256_add_epi64(low, four);
-    FourPositions(low, index + from, fraction + from);
-    FourPositions(high, index + from + 4, fraction + from + 4);
   }
 }
 

@@ -265,7 +265,13 @@ void MixSound(MixerSound* sound, float* out, int count) {
       const int n = StraightRun(position, advance, frames, chunk - mixed, step);
       const uint64_t first = Bits(position);
       const uint64_t stride = Bits(position + step) - first;
-      loops.positions(first, stride, n, index + mixed, fraction + mixed);
+      if (n >= mix_loops::kSlack) {
+        loops.positions(first, stride, n, index + mixed, fraction + mixed);
+      } else {
+        // Short runs (the low binades after a loop end) cost less frame by frame than a block.
+        uint64_t bits = first;
+        for (int j = 0; j < n; ++j, bits += stride) mix_loops::PositionAt(bits, index + mixed + j, fraction + mixed + j);
+      }
       mixed += n;
       position = FromBits(first + static_cast<uint64_t>(n - 1) * stride) + advance;
       if (position >= frames) {

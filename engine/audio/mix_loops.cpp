@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/audio/mix_runs.h"
+
 namespace mix_loops {
 
 namespace {
@@ -32,20 +34,30 @@ bool HasAvx2() {
 #endif
 }
 
-}  // namespace
-
-// The pointers never alias (restrict), which lets the compiler vectorise the loops.
-void PositionsBaseline(uint64_t first, uint64_t stride, int n, uint32_t* __restrict index,
-                       float* __restrict fraction) {
-  uint64_t bits = first;
-  for (int block = 0; block < n; block += kBlock) {
-    for (int j = block; j < block + kBlock; ++j) {
-      PositionAt(bits, index + j, fraction + j);
-      bits += stride;
+// A block of frames on a straight line, one at a time (the compiler vectorises the block).
+class BaselineBlock {
+ public:
+  BaselineBlock(uint64_t first, uint64_t stride) : bits_(first), stride_(stride) {}
+  void Next(uint32_t* __restrict index, float* __restrict fraction) {
+    for (int k = 0; k < kBlock; ++k) {
+      PositionAt(bits_, index + k, fraction + k);
+      bits_ += stride_;
     }
   }
+
+ private:
+  uint64_t bits_;
+  const uint64_t stride_;
+};
+
+}  // namespace
+
+__attribute__((flatten)) Advanced PositionsBaseline(double position, double advance, double loopEnd, int limit,
+                                                   uint32_t* index, float* fraction) {
+  return WalkPositions<BaselineBlock>(position, advance, loopEnd, limit, index, fraction);
 }
 
+// The pointers never alias (restrict), which lets the compiler vectorise the loops.
 void AccumulateBaseline(const int8_t* __restrict samples, const uint32_t* __restrict index,
                         const float* __restrict fraction, int count, float left, float right, float* __restrict out) {
   uint32_t pair[kOwnAudioBufferFrames];  // samples[i] and samples[i + 1], as two bytes lie in memory

@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include "engine/audio/mix_runs.h"
+
 #define MIX_AVX2 __attribute__((target("avx2")))
 
 static_assert(kMixerSampleSlack >= 15, "a window of bytes from the last sample on stays inside the buffer");
@@ -29,21 +31,31 @@ MIX_AVX2 inline void FourPositions(__m256i bits, uint32_t* index, float* fractio
   _mm_storeu_ps(fraction, part);
 }
 
+// A block of frames on a straight line, four to a register.
+class Avx2Block {
+ public:
+  MIX_AVX2 Avx2Block(uint64_t first, uint64_t stride) {
+    const auto s = static_cast<long long>(stride);
+    low_ = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(first)), _mm256_setr_epi64x(0, s, 2 * s, 3 * s));
+    high_ = _mm256_add_epi64(low_, _mm256_set1_epi64x(4 * s));
+    eight_ = _mm256_set1_epi64x(8 * s);
+  }
+  MIX_AVX2 void Next(uint32_t* index, float* fraction) {
+    FourPositions(low_, index, fraction);
+    FourPositions(high_, index + 4, fraction + 4);
+    low_ = _mm256_add_epi64(low_, eight_);
+    high_ = _mm256_add_epi64(high_, eight_);
+  }
+
+ private:
+  __m256i low_, high_, eight_;
+};
+
 }  // namespace
 
-MIX_AVX2 void PositionsAvx2(uint64_t first, uint64_t stride, int n, uint32_t* index, float* fraction) {
-  const auto s = static_cast<long long>(stride);
-  const __m256i lanes = _mm256_setr_epi64x(0, s, 2 * s, 3 * s);
-  const __m256i four = _mm256_set1_epi64x(4 * s);
-  const __m256i eight = _mm256_set1_epi64x(8 * s);
-  __m256i low = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<long long>(first)), lanes);
-  __m256i high = _mm256_add_epi64(low, four);
-  for (int j = 0; j < n; j += kSlack) {
-    FourPositions(low, index + j, fraction + j);
-    FourPositions(high, index + j + 4, fraction + j + 4);
-    low = _mm256_add_epi64(low, eight);
-    high = _mm256_add_epi64(high, eight);
-  }
+MIX_AVX2 __attribute__((flatten)) Advanced PositionsAvx2(double position, double advance, double loopEnd, int limit, uint32_t* index,
+                                float* fraction) {
+  return WalkPositions<Avx2Block>(position, advance, loopEnd, limit, index, fraction);
 }
 
 MIX_AVX2 void AccumulateAvx2(const int8_t* samples, const uint32_t* index, const float* fraction, int count,

@@ -1,7 +1,6 @@
 #include "engine/audio/own_mixer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -185,44 +184,10 @@ namespace {
 // Frames one pass of MixSound works on: its scratch arrays stay in the first-level cache.
 constexpr int kChunk = kOwnAudioBufferFrames;
 
-uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
-double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
-
 // True when gain / 128 is exact and not subnormal, so that multiplying by it is multiplying by
 // the gain and dividing by 128 (zero included).
 bool ExactlyScaled(float gain, float scaled) {
   return gain == 0.0f || (scaled * 128.0f == gain && std::fabs(scaled) >= std::numeric_limits<float>::min());
-}
-
-// How many of the next `limit` frames, from position `base`, lie on one straight run
-// base + j * step that is exactly what adding the advance frame by frame gives, before the
-// loop end. Adding a double advance to a position rounds the sum to the grid of the position's
-// binade [2^k, 2^(k+1)); while sum and position share the binade, the rounded step is the same
-// on every frame (when the advance falls exactly halfway between two grid points, from the first
-// even position on), so the positions are whole multiples of the grid apart and
-// base + j * step (an exact product and sum inside the binade) equals the running sum. The frame
-// whose step leaves the binade, or reaches the loop end, closes the run; the caller takes that
-// step by the plain addition.
-int StraightRun(double base, double advance, double frames, int limit, double& step) {
-  step = 0.0;
-  const uint64_t first = Bits(base);  // base >= 0, so the bit patterns order as the values
-  const uint64_t exponent = first >> 52;
-  if (exponent <= 53) return 1;  // zero (or a position far below any advance): one plain step
-  const double next = base + advance;
-  if (Bits(next) >> 52 != exponent) return 1;
-  step = next - base;  // exact: both on the binade's grid
-  const double halfGrid = FromBits((exponent - 53) << 52);
-  // The advance halfway between two grid points: the sum rounds to the even one, so from an even
-  // position on the step stays the same; from an odd one only this frame's step is known.
-  if (std::fabs(advance - step) == halfGrid && (first & 1) != 0) return 1;
-  const uint64_t stride = Bits(next) - first;  // the step in grid points
-  if (stride == 0) return limit;               // the advance is below half the grid
-  const uint64_t binadeEnd = (exponent + 1) << 52;
-  const uint64_t end = std::min(Bits(frames), binadeEnd);
-  // Frames j = 0 .. n - 1 with first + j * stride < end.
-  const uint64_t room = end - first - 1;
-  if (room >= static_cast<uint64_t>(limit) * stride) return limit;
-  return static_cast<int>(room / stride) + 1;
 }
 
 // The position after a loop end: fmod(position, frames), which for a position below twice the
@@ -234,9 +199,6 @@ double Wrap(double position, double frames) {
 // Adds one playing sound into `out` (count stereo frames), in two passes over chunks of frames:
 // the sample positions (integer part and fraction, as the per-frame addition gives them), then
 // the two samples each frame interpolates, interpolation and accumulation.
-//
-// Inside a run every position shares the binade of the first, so the bit patterns of the
-// positions step by the same integer as the positions step by the same grid multiple.
 //
 // The accumulation works on samples scaled by 128 (whole numbers) and gains divided by 128:
 // every scaling by a power of two is exact while nothing becomes subnormal, so
@@ -261,19 +223,10 @@ void MixSound(MixerSound* sound, float* out, int count) {
     const int chunk = std::min(kChunk, count - done);
     int mixed = 0;
     while (mixed < chunk) {
-      double step;
-      const int n = StraightRun(position, advance, frames, chunk - mixed, step);
-      const uint64_t first = Bits(position);
-      const uint64_t stride = Bits(position + step) - first;
-      if (n >= mix_loops::kSlack) {
-        loops.positions(first, stride, n, index + mixed, fraction + mixed);
-      } else {
-        // Short runs (the low binades after a loop end) cost less frame by frame than a block.
-        uint64_t bits = first;
-        for (int j = 0; j < n; ++j, bits += stride) mix_loops::PositionAt(bits, index + mixed + j, fraction + mixed + j);
-      }
-      mixed += n;
-      position = FromBits(first + static_cast<uint64_t>(n - 1) * stride) + advance;
+      const mix_loops::Advanced walked =
+          loops.positions(position, advance, frames, chunk - mixed, index + mixed, fraction + mixed);
+      mixed += walked.frames;
+      position = walked.next;
       if (position >= frames) {
         if (sound->looping) {
           position = Wrap(position, frames);

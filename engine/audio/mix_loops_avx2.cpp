@@ -107,4 +107,6 @@ MIX_AVX2 void AccumulateAvx2(const int8_t* samples, const uint32_t* index, const
 
 }  // namespace mix_loops
 
+#undef MIX_AVX2
+
 #endif

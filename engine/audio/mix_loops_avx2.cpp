@@ -26,7 +26,9 @@ constexpr int kWindow = 16;
 MIX_AVX2 inline void FourPositions(__m256i bits, uint32_t* index, float* fraction) {
   const __m256d p = _mm256_castsi256_pd(bits);
   const __m128i whole = _mm256_cvttpd_epi32(p);
-  const __m128 part = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(whole)));
+  // The whole part as a double straight from p (the same value as converting `whole` back).
+  const __m256d truncated = _mm256_round_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m128 part = _mm256_cvtpd_ps(_mm256_sub_pd(p, truncated));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(index), whole);
   _mm_storeu_ps(fraction, part);
 }

@@ -6,7 +6,6 @@
 // Thread: the functions are pure over their arguments; the mixer calls them under its lock.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "engine/audio/own_mixer.h"

@@ -2,7 +2,9 @@
 // of the program keeps the build's baseline), and the mixer calls them only on a processor that
 // has it. Every operation is the one the baseline form does, lane by lane: exact integer steps,
 // truncation, an exact difference, conversions rounded to nearest, and separate multiplies and
-// adds in the same order (no fused multiply-add), so both forms give the same bits.
+// adds in the same order (no fused multiply-add), so both forms give the same bits. Only the way
+// the samples are fetched differs: eight frames close together shuffle them out of one 16-byte
+// read.
 #include "engine/audio/mix_loops.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -55,8 +57,8 @@ class Avx2Block {
 
 }  // namespace
 
-MIX_AVX2 __attribute__((flatten)) Advanced PositionsAvx2(double position, double advance, double loopEnd, int limit, uint32_t* index,
-                                float* fraction) {
+MIX_AVX2 __attribute__((flatten)) Advanced PositionsAvx2(double position, double advance, double loopEnd, int limit,
+                                                         uint32_t* index, float* fraction) {
   return WalkPositions<Avx2Block>(position, advance, loopEnd, limit, index, fraction);
 }
 

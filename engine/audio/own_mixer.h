@@ -15,8 +15,8 @@
 #include <cstdint>
 
 // Bytes a sound's buffer holds past its last sample: the first guards the interpolation (a copy of
-// the first sample while looping, else 0), the others are 0 and let the mixer read four bytes from
-// any sample on.
+// the first sample while looping, else 0), the others are 0 and let the mixer read 16 bytes at once
+// from any sample on.
 inline constexpr int kMixerSampleSlack = 16;
 
 struct MixerSound {

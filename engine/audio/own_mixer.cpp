@@ -27,12 +27,18 @@ struct OwnMixerState {
 
 OwnMixerState g_own;
 
-// The widest form of the inner loops this processor runs.
-MixerLoops BestLoops() {
-  return mix_loops::MixLoopsFor(MixerLoops::kAvx2).positions != nullptr ? MixerLoops::kAvx2 : MixerLoops::kBaseline;
+// The inner loops: the baseline form from the first instant (constant initialisation), the widest
+// form this processor runs from start-up on.
+MixerLoops g_form = MixerLoops::kBaseline;
+mix_loops::Loops g_loops = {mix_loops::PositionsBaseline, mix_loops::AccumulateBaseline};
+bool UseWidestLoops() {
+  const mix_loops::Loops avx2 = mix_loops::MixLoopsFor(MixerLoops::kAvx2);
+  if (avx2.positions == nullptr) return false;
+  g_form = MixerLoops::kAvx2;
+  g_loops = avx2;
+  return true;
 }
-MixerLoops g_form = BestLoops();
-mix_loops::Loops g_loops = mix_loops::MixLoopsFor(g_form);
+[[maybe_unused]] const bool g_widest = UseWidestLoops();
 
 float DecibelGain(int32_t hundredths) {
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));

@@ -1,8 +1,8 @@
 // The own mixer's callback: 64 looping sounds and a tracker song, one 1,024-frame buffer per
-// iteration. "play_time_fraction" is the time a buffer takes to compute divided by the time it
-// takes to play (1024 / 48000 s): it must stay a small fraction; "play_time_percent" is the same
-// share in percent. The compute time is the process's CPU time, so that other programs sharing
-// the core do not count in it.
+// iteration, with the mixer's widest inner loops and with the baseline ones. "play_time_fraction"
+// is the time a buffer takes to compute divided by the time it takes to play (1024 / 48000 s): it
+// must stay a small fraction; "play_time_percent" is the same share in percent. The compute time
+// is the process's CPU time, so that other programs sharing the core do not count in it.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -13,7 +13,7 @@
 #include "engine/audio/own_mixer.h"
 #include "engine/script/data/config_script_state.h"
 
-static void BM_OwnMixerCallback(benchmark::State& state) {
+static void RunCallbacks(benchmark::State& state) {
   std::filesystem::current_path(TAZZO_RUN_DIR_PATH);
   RunSoundTableScript();
   OpenOfflineAudio(kOwnAudioRate);
@@ -45,4 +45,15 @@ static void BM_OwnMixerCallback(benchmark::State& state) {
   ReleaseOrganya();
   CloseAudioDevice();
 }
+
+static void BM_OwnMixerCallback(benchmark::State& state) { RunCallbacks(state); }
 BENCHMARK(BM_OwnMixerCallback)->Arg(0)->Arg(64);
+
+// The same with the baseline form of the mixer's inner loops, which processors without AVX2 run.
+static void BM_OwnMixerCallbackBaseline(benchmark::State& state) {
+  const MixerLoops before = CurrentMixerLoops();
+  UseMixerLoops(MixerLoops::kBaseline);
+  RunCallbacks(state);
+  UseMixerLoops(before);
+}
+BENCHMARK(BM_OwnMixerCallbackBaseline)->Arg(64);

@@ -1,7 +1,6 @@
 #include "engine/audio/own_mixer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "engine/audio/mix_loops.h"
 #include "platform/audio/audio_backend.h"
 
 namespace {
@@ -26,6 +26,19 @@ struct OwnMixerState {
 };
 
 OwnMixerState g_own;
+
+// The inner loops: the baseline form from the first instant (constant initialisation), the widest
+// form this processor runs from start-up on.
+MixerLoops g_form = MixerLoops::kBaseline;
+mix_loops::Loops g_loops = {mix_loops::PositionsBaseline, mix_loops::AccumulateBaseline};
+bool UseWidestLoops() {
+  const mix_loops::Loops avx2 = mix_loops::MixLoopsFor(MixerLoops::kAvx2);
+  if (avx2.positions == nullptr) return false;
+  g_form = MixerLoops::kAvx2;
+  g_loops = avx2;
+  return true;
+}
+[[maybe_unused]] const bool g_widest = UseWidestLoops();
 
 float DecibelGain(int32_t hundredths) {
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
@@ -83,13 +96,13 @@ MixerSound* CreateMixerSoundSigned(uint32_t frequency, const int8_t* samples, ui
   if (count == 0 || samples == nullptr) return nullptr;
   MixerSound* sound = new (std::nothrow) MixerSound;
   if (sound == nullptr) return nullptr;
-  sound->samples = new (std::nothrow) int8_t[count + 1];
+  sound->samples = new (std::nothrow) int8_t[count + kMixerSampleSlack];
   if (sound->samples == nullptr) {
     delete sound;
     return nullptr;
   }
   std::memcpy(sound->samples, samples, count);
-  sound->samples[count] = 0;
+  std::memset(sound->samples + count, 0, kMixerSampleSlack);
   sound->frames = count;
   sound->frequency = frequency;
   OwnAudioLock lock;
@@ -176,24 +189,6 @@ namespace {
 
 // Frames one pass of MixSound works on: its scratch arrays stay in the first-level cache.
 constexpr int kChunk = kOwnAudioBufferFrames;
-// Inner loops of a fixed number of frames, which the compiler turns into vector code.
-constexpr int kBlock = 8;
-
-uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
-double FromBits(uint64_t bits) { return std::bit_cast<double>(bits); }
-
-// The two signed samples of two bytes read from memory at once (sign-extended by shifts, which
-// vector code does four at a time).
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-int32_t LowByte(uint32_t pair) { return static_cast<int32_t>(pair << 24) >> 24; }
-int32_t HighByte(uint32_t pair) { return static_cast<int32_t>(pair << 16) >> 24; }
-uint32_t ReadPair(const int8_t* at) {
-  uint16_t bytes;
-  std::memcpy(&bytes, at, 2);
-  return bytes;
-}
-int32_t FirstOfPair(uint32_t pair) { return kLittleEndian ? LowByte(pair) : HighByte(pair); }
-int32_t SecondOfPair(uint32_t pair) { return kLittleEndian ? HighByte(pair) : LowByte(pair); }
 
 // True when gain / 128 is exact and not subnormal, so that multiplying by it is multiplying by
 // the gain and dividing by 128 (zero included).
@@ -201,43 +196,15 @@ bool ExactlyScaled(float gain, float scaled) {
   return gain == 0.0f || (scaled * 128.0f == gain && std::fabs(scaled) >= std::numeric_limits<float>::min());
 }
 
-// How many of the next `limit` frames, from position `base`, lie on one straight run
-// base + j * step that is exactly what adding the advance frame by frame gives, before the
-// loop end. Adding a double advance to a position rounds the sum to the grid of the position's
-// binade [2^k, 2^(k+1)); while sum and position share the binade, the rounded step is the same
-// on every frame (when the advance falls exactly halfway between two grid points, from the first
-// even position on), so the positions are whole multiples of the grid apart and
-// base + j * step (an exact product and sum inside the binade) equals the running sum. The frame
-// whose step leaves the binade, or reaches the loop end, closes the run; the caller takes that
-// step by the plain addition.
-int StraightRun(double base, double advance, double frames, int limit, double& step) {
-  step = 0.0;
-  const uint64_t first = Bits(base);  // base >= 0, so the bit patterns order as the values
-  const uint64_t exponent = first >> 52;
-  if (exponent <= 53) return 1;  // zero (or a position far below any advance): one plain step
-  const double next = base + advance;
-  if (Bits(next) >> 52 != exponent) return 1;
-  step = next - base;  // exact: both on the binade's grid
-  const double halfGrid = FromBits((exponent - 53) << 52);
-  // The advance halfway between two grid points: the sum rounds to the even one, so from an even
-  // position on the step stays the same; from an odd one only this frame's step is known.
-  if (std::fabs(advance - step) == halfGrid && (first & 1) != 0) return 1;
-  const uint64_t stride = Bits(next) - first;  // the step in grid points
-  if (stride == 0) return limit;               // the advance is below half the grid
-  const uint64_t binadeEnd = (exponent + 1) << 52;
-  const uint64_t end = std::min(Bits(frames), binadeEnd);
-  // Frames j = 0 .. n - 1 with first + j * stride < end.
-  const uint64_t room = end - first - 1;
-  if (room >= static_cast<uint64_t>(limit) * stride) return limit;
-  return static_cast<int>(room / stride) + 1;
+// The position after a loop end: fmod(position, frames), which for a position below twice the
+// loop's length is the difference (exact then, as both lie within a factor of two).
+double Wrap(double position, double frames) {
+  return position < 2.0 * frames ? position - frames : std::fmod(position, frames);
 }
 
-// Adds one playing sound into `out` (count stereo frames), in three passes over chunks of
-// frames: the sample positions (integer part and fraction, as the per-frame addition gives
-// them), the two samples each frame interpolates, then interpolation and accumulation.
-//
-// Inside a run every position shares the binade of the first, so the bit patterns of the
-// positions step by the same integer as the positions step by the same grid multiple.
+// Adds one playing sound into `out` (count stereo frames), in two passes over chunks of frames:
+// the sample positions (integer part and fraction, as the per-frame addition gives them), then
+// the two samples each frame interpolates, interpolation and accumulation.
 //
 // The accumulation works on samples scaled by 128 (whole numbers) and gains divided by 128:
 // every scaling by a power of two is exact while nothing becomes subnormal, so
@@ -245,9 +212,9 @@ int StraightRun(double base, double advance, double frames, int limit, double& s
 // bit for bit, with S = 128 s the stored samples; gains too small for an exact division take
 // the direct form.
 void MixSound(MixerSound* sound, float* out, int count) {
-  alignas(16) uint32_t index[kChunk + kBlock];
-  alignas(16) float fraction[kChunk + kBlock];
-  alignas(16) uint32_t pair[kChunk];  // samples[i] and samples[i + 1], as two bytes lie in memory
+  alignas(32) uint32_t index[kChunk + mix_loops::kSlack];
+  alignas(32) float fraction[kChunk + mix_loops::kSlack];
+  const mix_loops::Loops loops = g_loops;
   const double frames = static_cast<double>(sound->frames);
   const double advance = sound->advance;
   const int8_t* samples = sound->samples;
@@ -262,40 +229,13 @@ void MixSound(MixerSound* sound, float* out, int count) {
     const int chunk = std::min(kChunk, count - done);
     int mixed = 0;
     while (mixed < chunk) {
-      double step;
-      const int n = StraightRun(position, advance, frames, chunk - mixed, step);
-      const uint64_t first = Bits(position);
-      const uint64_t stride = Bits(position + step) - first;
-      uint32_t* runIndex = index + mixed;
-      float* runFraction = fraction + mixed;
-      const int blocks = n & ~(kBlock - 1);
-      uint64_t bits = first;
-      for (int j = 0; j < blocks; ++j) {
-        const double p = FromBits(bits);
-        const int32_t i = static_cast<int32_t>(p);
-        runIndex[j] = static_cast<uint32_t>(i);
-        runFraction[j] = static_cast<float>(p - static_cast<double>(i));
-        bits += stride;
-      }
-      if (blocks < n) {
-        // The last frames: one more block ending with the run (repeating some of its frames), or
-        // for a short run starting with it: the entries past the run are filled with positions
-        // past it, below 2^31 as the buffer is shorter than 2^28 samples, and left unused.
-        const int from = n >= kBlock ? n - kBlock : 0;
-        bits = first + static_cast<uint64_t>(from) * stride;
-        for (int k = 0; k < kBlock; ++k) {
-          const double p = FromBits(bits);
-          const int32_t i = static_cast<int32_t>(p);
-          runIndex[from + k] = static_cast<uint32_t>(i);
-          runFraction[from + k] = static_cast<float>(p - static_cast<double>(i));
-          bits += stride;
-        }
-      }
-      mixed += n;
-      position = FromBits(first + static_cast<uint64_t>(n - 1) * stride) + advance;
+      const mix_loops::Advanced walked =
+          loops.positions(position, advance, frames, chunk - mixed, index + mixed, fraction + mixed);
+      mixed += walked.frames;
+      position = walked.next;
       if (position >= frames) {
         if (sound->looping) {
-          position = std::fmod(position, frames);
+          position = Wrap(position, frames);
         } else {
           playing = false;
           position = 0.0;
@@ -303,33 +243,13 @@ void MixSound(MixerSound* sound, float* out, int count) {
         }
       }
     }
-    const int fours = mixed & ~3;
-    for (int f = 0; f < fours; f += 4) {
-      pair[f] = ReadPair(samples + index[f]);
-      pair[f + 1] = ReadPair(samples + index[f + 1]);
-      pair[f + 2] = ReadPair(samples + index[f + 2]);
-      pair[f + 3] = ReadPair(samples + index[f + 3]);
-    }
-    for (int f = fours; f < mixed; ++f) pair[f] = ReadPair(samples + index[f]);
     float* o = out + 2 * done;
     if (scaled) {
-      const int blocks = mixed & ~(kBlock - 1);
-      for (int f = 0; f < blocks; ++f) {
-        const int32_t s0 = FirstOfPair(pair[f]);
-        const float s = static_cast<float>(s0) + static_cast<float>(SecondOfPair(pair[f]) - s0) * fraction[f];
-        o[2 * f] += s * left128;
-        o[2 * f + 1] += s * right128;
-      }
-      for (int f = blocks; f < mixed; ++f) {
-        const int32_t s0 = FirstOfPair(pair[f]);
-        const float s = static_cast<float>(s0) + static_cast<float>(SecondOfPair(pair[f]) - s0) * fraction[f];
-        o[2 * f] += s * left128;
-        o[2 * f + 1] += s * right128;
-      }
+      loops.accumulate(samples, index, fraction, mixed, left128, right128, o);
     } else {
       for (int f = 0; f < mixed; ++f) {
-        const float s0 = static_cast<float>(FirstOfPair(pair[f])) / 128.0f;
-        const float s1 = static_cast<float>(SecondOfPair(pair[f])) / 128.0f;
+        const float s0 = static_cast<float>(samples[index[f]]) / 128.0f;
+        const float s1 = static_cast<float>(samples[index[f] + 1]) / 128.0f;
         const float s = s0 + (s1 - s0) * fraction[f];
         o[2 * f] += s * left;
         o[2 * f + 1] += s * right;
@@ -433,6 +353,17 @@ void SetFadeFactor(float factor) {
   g_own.fadeFactor = factor;
 }
 float FadeFactor() { return g_own.fadeFactor; }
+
+bool UseMixerLoops(MixerLoops form) {
+  const mix_loops::Loops loops = mix_loops::MixLoopsFor(form);
+  if (loops.positions == nullptr) return false;
+  OwnAudioLock lock;
+  g_form = form;
+  g_loops = loops;
+  return true;
+}
+
+MixerLoops CurrentMixerLoops() { return g_form; }
 
 OwnMixerCounters GetOwnMixerCounters() {
   OwnAudioLock lock;

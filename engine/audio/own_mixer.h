@@ -14,8 +14,13 @@
 
 #include <cstdint>
 
+// Bytes a sound's buffer holds past its last sample: the first guards the interpolation (a copy of
+// the first sample while looping, else 0), the others are 0 and let the mixer read 16 bytes at once
+// from any sample on.
+inline constexpr int kMixerSampleSlack = 16;
+
 struct MixerSound {
-  int8_t* samples = nullptr;  // frames + 1 samples, owned; the extra one guards the interpolation
+  int8_t* samples = nullptr;  // frames + kMixerSampleSlack bytes, owned
   uint64_t frames = 0;
   double position = 0.0;  // in samples
   double advance = 0.0;   // samples per output frame = frequency / output rate
@@ -86,6 +91,14 @@ void SetMasterVolume(float volume);
 float MasterVolume();
 void SetFadeFactor(float factor);
 float FadeFactor();
+
+// The mixer's inner loops come in two forms that give the same samples: the baseline one, which
+// every processor the build targets runs, and an AVX2 one, used from start-up on where the
+// processor has it. Tests select each in turn. UseMixerLoops returns false (and changes nothing)
+// when the processor lacks the form; takes the device lock.
+enum class MixerLoops { kBaseline, kAvx2 };
+bool UseMixerLoops(MixerLoops form);
+MixerLoops CurrentMixerLoops();
 
 // Per-callback counts for the overlay and the benchmarks.
 struct OwnMixerCounters {

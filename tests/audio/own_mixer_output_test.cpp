@@ -3,7 +3,8 @@
 // shorter than a frame's advance, of buffers long enough for large positions), changed while
 // playing; and a tracker song of several melody tracks and a drum track. The checksums hash every
 // output float's bits and the sounds' final positions; a change of any sample's last bit changes
-// them. Any change to how the mixer computes must keep them.
+// them. Any change to how the mixer computes must keep them. Every check runs on each form of the
+// mixer's inner loops the processor has (the baseline one everywhere, AVX2 where present).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,11 +64,26 @@ void Tick() {
   if (g_ticks % 5 == 0) SetMixerSoundFrequency(g_tickSound, 9000 + 1777u * static_cast<uint32_t>(g_ticks % 7));
 }
 
-class OwnMixerOutput : public OfflineMixerTest {};
+const char* LoopsName(MixerLoops loops) { return loops == MixerLoops::kAvx2 ? "Avx2" : "Baseline"; }
+
+class OwnMixerOutput : public OfflineMixerTest, public ::testing::WithParamInterface<MixerLoops> {
+ protected:
+  void SetUp() override {
+    OfflineMixerTest::SetUp();
+    before_ = CurrentMixerLoops();
+    if (!UseMixerLoops(GetParam())) GTEST_SKIP() << "this processor lacks these loops";
+    ASSERT_EQ(CurrentMixerLoops(), GetParam());
+  }
+  void TearDown() override {
+    UseMixerLoops(before_);
+    OfflineMixerTest::TearDown();
+  }
+  MixerLoops before_ = MixerLoops::kBaseline;
+};
 
 }  // namespace
 
-TEST_F(OwnMixerOutput, ARepresentativeMixIsTheSameBitForBit) {
+TEST_P(OwnMixerOutput, ARepresentativeMixIsTheSameBitForBit) {
   Lcg lcg{12345};
   const Pinned plays[] = {
       {Make(22050, lcg.Bytes(256)), -300, 400, true},
@@ -163,13 +179,15 @@ struct Reference {
 }  // namespace
 
 // Many rates (whole, halves and quarters of the output rate, odd ones, far below and far above
-// it), lengths, gains (down to ones whose 128th part is subnormal) and callback sizes, each sound
-// alone against the rule frame by frame.
-TEST_F(OwnMixerOutput, EverySoundMatchesTheFrameByFrameRule) {
+// it, just past twice it, where eight frames span more than 16 samples), lengths, gains (down to
+// ones whose 128th part is subnormal) and callback sizes, each sound alone against the rule frame
+// by frame.
+TEST_P(OwnMixerOutput, EverySoundMatchesTheFrameByFrameRule) {
   Lcg lcg{4242};
   const uint32_t rates[] = {48000, 24000, 12000, 96000, 6000, 36000, 16000, 22050, 11025, 44100,
                             8000,  1,     2,     3,     100,  47999, 48001, 99999, 250000, 1000000,
-                            0,     33333, 7919,  65536, 32768, 4096, 123457, 20000, 52000, 180000};
+                            0,     33333, 7919,  65536, 32768, 4096, 123457, 20000, 52000, 180000,
+                            96001};
   const size_t lengths[] = {1, 2, 3, 7, 255, 256, 1000, 4097, 70000};
   const float masters[] = {1.0f, 0.0f, 0.3f, 1e-38f};
   int cases = 0;
@@ -208,7 +226,7 @@ TEST_F(OwnMixerOutput, EverySoundMatchesTheFrameByFrameRule) {
   SetMasterVolume(1.0f);
 }
 
-TEST_F(OwnMixerOutput, ATrackerSongIsTheSameBitForBit) {
+TEST_P(OwnMixerOutput, ATrackerSongIsTheSameBitForBit) {
   ScratchDataFolder folder("mixer_output");
   Lcg lcg{777};
   folder.Write("org/Wave.dat", lcg.Bytes(100 * 256));
@@ -261,3 +279,6 @@ TEST_F(OwnMixerOutput, ATrackerSongIsTheSameBitForBit) {
   ReleaseDrumSamples();
   DrumTable().clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, OwnMixerOutput, ::testing::Values(MixerLoops::kBaseline, MixerLoops::kAvx2),
+                         [](const ::testing::TestParamInfo<MixerLoops>& info) { return LoopsName(info.param); });

@@ -105,6 +105,22 @@ TEST_F(OwnMixerTest, TickRunsEveryIntervalAcrossCallbacks) {
   g_click = nullptr;
 }
 
+// The mixer starts with the widest inner loops the processor has; the baseline ones can always be
+// chosen, the AVX2 ones only where the processor has AVX2, and a refused choice changes nothing.
+TEST_F(OwnMixerTest, StartsWithTheWidestLoopsAndSwitchesOnlyToOnesThisProcessorHas) {
+#if defined(__x86_64__) || defined(__i386__)
+  const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  const bool avx2 = false;
+#endif
+  EXPECT_EQ(CurrentMixerLoops(), avx2 ? MixerLoops::kAvx2 : MixerLoops::kBaseline);
+  EXPECT_TRUE(UseMixerLoops(MixerLoops::kBaseline));
+  EXPECT_EQ(CurrentMixerLoops(), MixerLoops::kBaseline);
+  EXPECT_EQ(UseMixerLoops(MixerLoops::kAvx2), avx2);
+  EXPECT_EQ(CurrentMixerLoops(), avx2 ? MixerLoops::kAvx2 : MixerLoops::kBaseline);
+  UseMixerLoops(avx2 ? MixerLoops::kAvx2 : MixerLoops::kBaseline);
+}
+
 // A machine without a sound device: the open fails with SDL's reason on stderr and no box, and
 // the tracker stays off.
 TEST(OwnAudioDevice, AFailedOpenIsReportedWithoutABox) {

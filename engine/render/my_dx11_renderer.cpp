@@ -82,11 +82,12 @@ void MyDX11Renderer::Start(SDL_Window* gameWindow, uint32_t width, uint32_t heig
   targetWidth = buffer->Desc().width;
   targetHeight = buffer->Desc().height;
   context->OMSetDepthStencilState(depthState);
+  // Start-up ends with the depth buffer unbound: the game and the editor draw without one.
+  useDepth = 0;
   MakeSizeDependent();
   context->PSSetSampler(0, sampler);
   context->OMSetBlendState(straightAlphaBlend);
   context->RSSetState(plainRasterizer);
-  useDepth = 0;
   BuildProjection();
   UploadConstants();
   BindTarget();
@@ -107,15 +108,9 @@ void MyDX11Renderer::Start(SDL_Window* gameWindow, uint32_t width, uint32_t heig
 void MyDX11Renderer::MakeSizeDependent() {
   std::shared_ptr<Texture2D> buffer = swapChain->GetBuffer();
   device->CreateRenderTargetView(buffer, &backBufferView);
-  Texture2DDesc depthDesc;
-  depthDesc.width = targetWidth;
-  depthDesc.height = targetHeight;
-  depthDesc.format = Format::D32_FLOAT;
-  depthDesc.bindFlags = kBindDepthStencil;
   depthTexture.reset();
   depthView.reset();
-  if (Succeeded(device->CreateTexture2D(depthDesc, nullptr, &depthTexture)))
-    device->CreateDepthStencilView(depthTexture, &depthView);
+  if (useDepth) MakeDepthBuffer();
   context->RSSetViewport({0, 0, float(targetWidth), float(targetHeight), 0, 1});
   ResetScissor();
 }
@@ -176,8 +171,26 @@ void MyDX11Renderer::UploadConstants() {
   }
 }
 
+// Only a bound depth buffer is ever tested or written; while none is bound (the use-depth flag
+// off, as after start-up) clearing one changes nothing anyone can see. So it is made when a bind
+// can use it: a full-target texture less to make and to clear every frame. Made then, it holds
+// what every frame's clear leaves in it (1.0), as nothing has drawn into it since.
+void MyDX11Renderer::MakeDepthBuffer() {
+  Texture2DDesc depthDesc;
+  depthDesc.width = targetWidth;
+  depthDesc.height = targetHeight;
+  depthDesc.format = Format::D32_FLOAT;
+  depthDesc.bindFlags = kBindDepthStencil;
+  depthTexture.reset();
+  depthView.reset();
+  if (Succeeded(device->CreateTexture2D(depthDesc, nullptr, &depthTexture)))
+    device->CreateDepthStencilView(depthTexture, &depthView);
+  if (depthView) context->ClearDepthStencilView(*depthView, 1.0f);
+}
+
 void MyDX11Renderer::BindTarget() {
   if (!context) return;
+  if (useDepth && !depthView && device && targetWidth > 0 && targetHeight > 0) MakeDepthBuffer();
   context->OMSetRenderTarget(currentTarget ? currentTarget : backBufferView,
                              useDepth ? depthView : nullptr);
 }

@@ -156,6 +156,8 @@ class MyDX11Renderer {
   std::shared_ptr<d3d11::RasterizerState> plainRasterizer;
   uint8_t useDepth = 1;
   std::shared_ptr<d3d11::RenderTargetView> backBufferView;
+  // The depth buffer of the target's size, made (cleared to 1.0) when a bind or a resize finds
+  // `useDepth` set; null until then, so the frames' clears skip it while it would change nothing.
   std::shared_ptr<d3d11::Texture2D> depthTexture;
   std::shared_ptr<d3d11::DepthStencilView> depthView;
 
@@ -199,6 +201,7 @@ class MyDX11Renderer {
  private:
   void Start(SDL_Window* window, uint32_t width, uint32_t height);
   void MakeSizeDependent();
+  void MakeDepthBuffer();
   void BuildProjection();
   void UploadConstants();
   void BindTarget();

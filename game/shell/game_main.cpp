@@ -74,6 +74,7 @@ namespace shell {
 
 int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   win32::KeepHeapForReuse();
+  win32::ReserveLargePageHeap(size_t(48) << 20);
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and traces keep the decimal point
   const std::vector<std::wstring> words = ArgumentWords(argc, argv);

@@ -12,6 +12,7 @@
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/gl_context.h"
 #include "platform/d3d11/gl_formats.h"
+#include "platform/d3d11/gl_window_copy.h"
 
 namespace d3d11 {
 
@@ -414,12 +415,14 @@ HRESULT SwapChain::Present(int syncInterval) {
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   GLint w = static_cast<GLint>(buffer_->Desc().width), h = static_cast<GLint>(buffer_->Desc().height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, view_->framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // Our frames keep row 0 at the top; the window's row 0 is at the bottom.
-  glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!gl::CopyFrameToWindow(buffer_->GlName(), w, h, dw, dh)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view_->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!pacingAllowed_) {
     SDL_GL_SwapWindow(window_);

@@ -7,8 +7,17 @@
 // for reuse and serves blocks below 32 MB from the heap. Call it once, first thing in a program.
 #pragma once
 
+#include <cstddef>
+
 namespace win32 {
 
 void KeepHeapForReuse();
+
+// Grows the heap by `bytes` at once (keep it below 64 MB, the free heap KeepHeapForReuse keeps) and
+// asks the system to back that stretch with large pages, so that the many first touches of a
+// program's start-up fault in 2 MB at a time; the blocks allocated next are cut from it. Only what
+// is touched is taken from the system. Call it right after KeepHeapForReuse, on the main thread;
+// where the system offers no large pages the heap works as before.
+void ReserveLargePageHeap(size_t bytes);
 
 }  // namespace win32

@@ -34,7 +34,11 @@ float PrimaryDisplayDpi() {
 
 std::unique_ptr<GameWindow> GameWindow::Create(std::string_view utf8Title, int width, int height,
                                                bool desktopFullscreen, std::string* error) {
-  // The renderer draws with OpenGL into this window.
+  // The renderer draws with OpenGL into this window. It draws each frame into a texture of its
+  // own and only copies the finished frame to the window, so the window's framebuffer needs no
+  // depth buffer (the drivers' default would make one of the window's size for nothing).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL;
   if (desktopFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::string title(utf8Title);

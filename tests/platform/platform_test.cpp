@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/files.h"
+#include "platform/win32/heap.h"
 #include "platform/win32/events.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/stop_signals.h"
@@ -283,4 +286,41 @@ TEST_F(FilesTest, KnownFoldersFollowXdgAndFallBackToHome) {
   EXPECT_EQ(KnownFolderPath(KnownFolder::Pictures), W(dir_ / "Bilder"));
   EXPECT_EQ(KnownFolderPath(KnownFolder::Desktop), W(dir_));
   EXPECT_FALSE(UserName().empty());
+}
+
+// The flags of the mapping that holds `address`, from /proc/self/smaps ("" when none does).
+std::string MappingFlagsAt(uintptr_t address) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    unsigned long begin = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2 && line.find(':') > line.find(' ')) {
+      inside = address >= begin && address < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return "";
+}
+
+// Blocks allocated after the reserve lie in memory marked for large pages and hold what is written.
+TEST(Heap, BlocksAfterTheLargePageReserveAreCutFromIt) {
+  std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string text((std::istreambuf_iterator<char>(modes)), {});
+  if (text.empty() || text.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "the system offers no transparent huge pages";
+  KeepHeapForReuse();
+  ReserveLargePageHeap(size_t(24) << 20);
+  // Blocks of the sizes a start-up makes: a 1280 x 720 texture, a shader compiler's pool.
+  for (size_t size : {size_t(3686400), size_t(6) << 20}) {
+    auto* block = static_cast<uint8_t*>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, size);
+    const uintptr_t middle = reinterpret_cast<uintptr_t>(block) + size / 2;
+    EXPECT_NE(MappingFlagsAt(middle).find(" hg "), std::string::npos) << size;
+    EXPECT_EQ(block[0], 0x5A);
+    EXPECT_EQ(block[size - 1], 0x5A);
+    std::free(block);
+  }
 }

@@ -310,6 +310,9 @@ TEST(Heap, BlocksAfterTheLargePageReserveAreCutFromIt) {
   std::string text((std::istreambuf_iterator<char>(modes)), {});
   if (text.empty() || text.find("[never]") != std::string::npos)
     GTEST_SKIP() << "the system offers no transparent huge pages";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's heap";
+#endif
   KeepHeapForReuse();
   ReserveLargePageHeap(size_t(24) << 20);
   // Blocks of the sizes a start-up makes: a 1280 x 720 texture, a shader compiler's pool.
@@ -317,8 +320,11 @@ TEST(Heap, BlocksAfterTheLargePageReserveAreCutFromIt) {
     auto* block = static_cast<uint8_t*>(std::malloc(size));
     ASSERT_NE(block, nullptr);
     std::memset(block, 0x5A, size);
-    const uintptr_t middle = reinterpret_cast<uintptr_t>(block) + size / 2;
-    EXPECT_NE(MappingFlagsAt(middle).find(" hg "), std::string::npos) << size;
+    // The reserve is marked from its first 2 MB boundary on, so look at the block's first one.
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const uintptr_t boundary = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    ASSERT_LT(boundary, reinterpret_cast<uintptr_t>(block) + size);
+    EXPECT_NE(MappingFlagsAt(boundary).find(" hg "), std::string::npos) << size;
     EXPECT_EQ(block[0], 0x5A);
     EXPECT_EQ(block[size - 1], 0x5A);
     std::free(block);

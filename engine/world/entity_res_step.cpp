@@ -7,26 +7,24 @@
 
 namespace {
 
-// Fetches the lines of the entity at `ahead` that its list step reads: the checks, trigger flags
-// and quadtree fields of the host and the position and timers of the base Update.
-void FetchStepLines(const Entity& live, const Entity* ahead) {
-  FetchField(live, live.services, ahead);  // with the virtual table pointer
-  FetchField(live, live.vy, ahead);
-  FetchField(live, live.collision.boxBottom, ahead);
-  FetchField(live, live.collision.changedTiles, ahead);
-  FetchField(live, live.collision.tileGrid, ahead);
-  FetchField(live, live.quadLeft, ahead);
-  FetchField(live, live.quadMembership, ahead);
-  FetchField(live, live.sheet, ahead);
-  FetchField(live, live.alive, ahead);
-  FetchField(live, live.load.flags, ahead);
-  FetchField(live, live.group, ahead);
-  FetchField(live, live.firstStepPending, ahead);
-  FetchField(live, live.life, ahead);
-  FetchField(live, live.hurtTimer, ahead);
-  FetchField(live, live.attackRearmCountdown, ahead);
-  FetchField(live, live.catchImmunityTimer, ahead);
-  FetchField(live, live.entityLayer, ahead);
+// What the list step reads of an entity beyond its leading fields.
+struct StepReads {
+  bool sheet = false;   // the animation check reads the sprite sheet's name
+  bool events = false;  // a death trigger reads the placement flags
+  bool attack = false;  // the base Update re-arms an enemy's attack
+};
+
+// Fetches the lines of the entity at `ahead` that its list step reads: the leading fields
+// (the virtual table pointer, the checks, the base Update's position and timers, the quadtree
+// fields, the hit box and tile links at the start of the collision record) and those of `reads`.
+void FetchStepLines(const Entity& live, const Entity* ahead, const StepReads& reads) {
+  const char* first = reinterpret_cast<const char*>(&live);
+  const char* last = reinterpret_cast<const char*>(&live.collision.changedTiles + 1) - 1;
+  for (const char* at = first; at < last; at += 64) __builtin_prefetch(SameFieldOf(live, at, ahead));
+  __builtin_prefetch(SameFieldOf(live, last, ahead));
+  if (reads.sheet) FetchField(live, live.sheet, ahead);
+  if (reads.events) FetchField(live, live.load.flags, ahead);
+  if (reads.attack) FetchField(live, live.attackRearmCountdown, ahead);
 }
 
 }  // namespace
@@ -158,6 +156,10 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   std::vector<const void*>* links = order && layer ? &layer->stepLinks[kind] : nullptr;
   if (handles) handles->resize(order->size(), Quadtree::kNoHandle);
   if (links) links->resize(order->size(), nullptr);
+  StepReads reads;
+  reads.sheet = animations_ != nullptr;
+  reads.events = services_ == nullptr || services_->QueueEvent != nullptr;
+  reads.attack = layer && &list == &layer->enemies;
   size_t index = 0;
   for (auto it = list.begin(); it != list.end(); ++it, ++index) {
     // The list node stays until the second pass, so the list's own pointer can be used (the
@@ -166,7 +168,7 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
     if (order) {
       if (index + kEntityFetchAhead < order->size()) {
         const Entity* ahead = (*order)[index + kEntityFetchAhead];
-        FetchStepLines(*x, ahead);
+        FetchStepLines(*x, ahead, reads);
         if (links) FetchLink((*links)[index + kEntityFetchAhead]);
       }
       // Nearer, the tree slot the entity leaves (its handle as the last step left it).
@@ -324,7 +326,8 @@ void EntityRes::SetSpriteSheets(PidCache* sheets) {
 }
 
 void EntityRes::CheckAnimation(Entity& x) {
-  if (x.sheet.empty() || x.animation.empty() || !animations_) return;
+  // Without sprite sheets nothing is read of the entity.
+  if (!animations_ || x.sheet.empty() || x.animation.empty()) return;
   if (const PidAnimation* a = animations_(x.sheet, x.animation)) {
     StepAnimationFrame(*a, x.frame, x.animationTimer, x.animationSpeed);
   }

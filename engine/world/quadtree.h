@@ -150,9 +150,15 @@ class BasicQuadtree {
     Item* item;
     int32_t handle;
   };
-  struct Node {
+  // The fields that a removal reads of its node and of the node's ancestors, and that a query
+  // reads of a leaf, fill the node's first cache line; the rest fill the second.
+  struct alignas(64) Node {
     int32_t firstChild = -1;  // index of child 0, children 1-3 follow it; -1 for a leaf
     int32_t parent = -1;      // -1 for the root
+    // While the node has children: its own items and its children's together, and how many of
+    // its children have children. The merge test reads these instead of the four children.
+    int32_t familyItems = 0;
+    int32_t branchChildren = 0;
     std::vector<Slot> items;
     // Beside each item, its rectangle as it was inserted (it does not change while the item is
     // in the tree; keeping it here spares queries a visit to every item).
@@ -172,10 +178,6 @@ class BasicQuadtree {
     void ClearBounds() { acrossV = acrossH = QuadBox::Empty(); }
     QuadRect rect;            // as the descent from the root computes it
     int32_t depth = 0;
-    // While the node has children: its own items and its children's together, and how many of
-    // its children have children. The merge test reads these instead of the four children.
-    int32_t familyItems = 0;
-    int32_t branchChildren = 0;
     // The right and bottom edges of this node and of every ancestor meet their parent's edges
     // exactly (no rounding), so an item inside `rect` is led here by every ancestor's quadrant.
     bool exact = true;
@@ -574,9 +576,10 @@ class BasicQuadtree {
       }
     }
     if (node.IsLeaf()) return;
+    // A child's rectangle is its quadrant of this one, computed as Split computed it: the
+    // children that the query misses are not read at all.
     for (int q = 0; q < 4; ++q) {
-      const int32_t child = node.firstChild + q;
-      if (QuadRectsOverlap(query, nodes_[size_t(child)].rect)) QueryNode(child, query, out);
+      if (QuadRectsOverlap(query, ChildRect(node.rect, q))) QueryNode(node.firstChild + q, query, out);
     }
   }
 

@@ -17,11 +17,13 @@ struct StepReads {
 // Fetches the lines of the entity at `ahead` that its list step reads: the leading fields
 // (the virtual table pointer, the checks, the base Update's position and timers, the quadtree
 // fields, the hit box and tile links at the start of the collision record) and those of `reads`.
-void FetchStepLines(const Entity& live, const Entity* ahead, const StepReads& reads) {
+[[gnu::always_inline]] inline void FetchStepLines(const Entity& live, const Entity* ahead, const StepReads& reads) {
   const char* first = reinterpret_cast<const char*>(&live);
   const char* last = reinterpret_cast<const char*>(&live.collision.changedTiles + 1) - 1;
   for (const char* at = first; at < last; at += 64) __builtin_prefetch(SameFieldOf(live, at, ahead));
   __builtin_prefetch(SameFieldOf(live, last, ahead));
+  // A subclass's Update reads its own fields too: fetch the first line of them.
+  __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Entity));
   if (reads.sheet) FetchField(live, live.sheet, ahead);
   if (reads.events) FetchField(live, live.load.flags, ahead);
   if (reads.attack) FetchField(live, live.attackRearmCountdown, ahead);
@@ -139,7 +141,7 @@ void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false, 
 namespace {
 
 // Fetches a list element (its links and its pointer, which may straddle two lines).
-void FetchLink(const void* value) {
+[[gnu::always_inline]] inline void FetchLink(const void* value) {
   const char* at = static_cast<const char*>(value);
   __builtin_prefetch(at - 2 * sizeof(void*));
   __builtin_prefetch(at + sizeof(std::shared_ptr<Entity>) - 1);
@@ -171,10 +173,19 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
         FetchStepLines(*x, ahead, reads);
         if (links) FetchLink((*links)[index + kEntityFetchAhead]);
       }
-      // Nearer, the tree slot the entity leaves (its handle as the last step left it).
-      if (handles && layer->quadtree && index + kEntityFetchAhead / 2 < handles->size()) {
-        const int32_t handle = (*handles)[index + kEntityFetchAhead / 2];
-        if (handle != Quadtree::kNoHandle) layer->quadtree->PrefetchTracked(handle);
+      // The tree slot the entity leaves (its handle as the last step left it), in three stages:
+      // where the handle's item is, its node, and then the slots.
+      if (handles && layer->quadtree) {
+        const Quadtree& tree = *layer->quadtree;
+        if (index + kEntityFetchAhead + 2 < handles->size()) {
+          tree.PrefetchLocation((*handles)[index + kEntityFetchAhead + 2]);
+        }
+        if (index + kEntityFetchAhead - 1 < handles->size()) {
+          tree.PrefetchNode((*handles)[index + kEntityFetchAhead - 1]);
+        }
+        if (index + kEntityFetchAhead / 2 < handles->size()) {
+          tree.PrefetchTracked((*handles)[index + kEntityFetchAhead / 2]);
+        }
       }
       if (index < order->size()) {
         (*order)[index] = x.get();

@@ -288,14 +288,50 @@ class BasicQuadtree {
                                                            : LastRemoval{};
   }
 
-  // A hint that the item of that handle is about to be removed: fetches its slot and its node.
-  // Any handle may be given (a stale one fetches a line to no use).
-  void PrefetchTracked(int32_t handle) const {
+  // Hints for a pass that visits items by handle in a known order. They come in stages a few
+  // visits apart, each reading only what the stage before it fetched, so that none waits on
+  // memory: PrefetchLocation fetches where the handle's item is, PrefetchNode its node's first
+  // line (PrefetchNodeForQuery both lines and its parent's), and PrefetchTracked the slots that
+  // its removal reads. Any handle may be given (a stale one fetches lines to no use). They are
+  // forced inline: the compiler takes a function that only prefetches for one without effect and
+  // drops the calls to it.
+  [[gnu::always_inline]] void PrefetchLocation(int32_t handle) const {
+    if (handle >= 0 && size_t(handle) < locations_.size()) {
+      __builtin_prefetch(locations_.data() + handle);
+    }
+  }
+  [[gnu::always_inline]] void PrefetchNode(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= locations_.size()) return;
+    __builtin_prefetch(nodes_.data() + locations_[size_t(handle)].node);
+  }
+  // For a query around the item of that handle (its own hit box): the query ends in or near the
+  // item's node, so this fetches the node, its boxes and its parent.
+  [[gnu::always_inline]] void PrefetchNodeForQuery(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= locations_.size()) return;
+    const Node& node = nodes_[size_t(locations_[size_t(handle)].node)];
+    __builtin_prefetch(reinterpret_cast<const char*>(&node) + 64);
+    const char* boxes = reinterpret_cast<const char*>(node.boxes.data());
+    const size_t bytes = node.boxes.size() * sizeof(QuadBox);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(boxes + at);
+    if (node.parent >= 0) {
+      const char* parent = reinterpret_cast<const char*>(&nodes_[size_t(node.parent)]);
+      __builtin_prefetch(parent);
+      __builtin_prefetch(parent + 64);
+    }
+  }
+  // A hint that the item of that handle is about to be removed: fetches its slot, the node's
+  // last slot (which the removal moves into its place) and its node's parent. Any handle may be
+  // given (a stale one fetches lines to no use).
+  [[gnu::always_inline]] void PrefetchTracked(int32_t handle) const {
     if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Location at = locations_[size_t(handle)];
     const Node& node = nodes_[size_t(at.node)];
     __builtin_prefetch(node.items.data() + at.index);
     __builtin_prefetch(node.boxes.data() + at.index);
+    if (const size_t count = node.items.size(); count > 0) {
+      __builtin_prefetch(node.items.data() + (count - 1));
+      __builtin_prefetch(node.boxes.data() + (count - 1));
+    }
     if (node.parent >= 0) __builtin_prefetch(&nodes_[size_t(node.parent)]);
   }
 

@@ -305,14 +305,19 @@ class BasicQuadtree {
     __builtin_prefetch(nodes_.data() + locations_[size_t(handle)].node);
   }
   // For a query around the item of that handle (its own hit box): the query ends in or near the
-  // item's node, so this fetches the node, its boxes and its parent.
+  // item's node, so this fetches the node, its boxes and items, and its parent.
   [[gnu::always_inline]] void PrefetchNodeForQuery(int32_t handle) const {
     if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Node& node = nodes_[size_t(locations_[size_t(handle)].node)];
     __builtin_prefetch(reinterpret_cast<const char*>(&node) + 64);
     const char* boxes = reinterpret_cast<const char*>(node.boxes.data());
-    const size_t bytes = node.boxes.size() * sizeof(QuadBox);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(boxes + at);
+    const char* items = reinterpret_cast<const char*>(node.items.data());
+    for (size_t at = 0; at < node.boxes.size() * sizeof(QuadBox); at += 64) {
+      __builtin_prefetch(boxes + at);
+    }
+    for (size_t at = 0; at < node.items.size() * sizeof(Slot); at += 64) {
+      __builtin_prefetch(items + at);
+    }
     if (node.parent >= 0) {
       const char* parent = reinterpret_cast<const char*>(&nodes_[size_t(node.parent)]);
       __builtin_prefetch(parent);
@@ -586,8 +591,7 @@ class BasicQuadtree {
     return first;
   }
 
-  void QueryNode(int32_t n, const QuadRect& query, std::vector<Item*>& out) const {
-    const Node& node = nodes_[size_t(n)];
+  void QueryNode(int32_t start, const QuadRect& query, std::vector<Item*>& out) const {
     // QuadRectsOverlap(item, query) for every item, its four tests made at once: apart when
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
@@ -603,19 +607,42 @@ class BasicQuadtree {
              (b.negBottom >= -query.y);
     };
 #endif
-    // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
-    if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
-      const size_t count = node.items.size();
-      const QuadBox* boxes = node.boxes.data();
-      for (size_t i = 0; i < count; ++i) {
-        if (!apart(boxes[i])) out.push_back(node.items[i].item);
+    // Depth first without recursion: the children still to visit wait on a stack, pushed last
+    // first, so that they are met top left, top right, bottom left, bottom right. Each level
+    // below the root leaves at most three siblings waiting, and a node deeper than
+    // kQuadtreeMaxSplitDepth has no children.
+    int32_t waiting[3 * (kQuadtreeMaxSplitDepth + 2)];
+    int waitingCount = 0;
+    int32_t n = start;
+    for (;;) {
+      const Node& node = nodes_[size_t(n)];
+      // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
+      if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
+        const size_t count = node.items.size();
+        const QuadBox* boxes = node.boxes.data();
+        for (size_t i = 0; i < count; ++i) {
+          if (!apart(boxes[i])) out.push_back(node.items[i].item);
+        }
       }
-    }
-    if (node.IsLeaf()) return;
-    // A child's rectangle is its quadrant of this one, computed as Split computed it: the
-    // children that the query misses are not read at all.
-    for (int q = 0; q < 4; ++q) {
-      if (QuadRectsOverlap(query, ChildRect(node.rect, q))) QueryNode(node.firstChild + q, query, out);
+      if (!node.IsLeaf()) {
+        // A child's rectangle is its quadrant of this one, computed as Split computed it (see
+        // ChildRect), so the children that the query misses are not read at all.
+        // QuadRectsOverlap of the query and child q is its test on the child's columns (left
+        // or right half) and on its rows (top or bottom half); the four children share two of
+        // each.
+        const QuadRect& r = node.rect;
+        const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+        const float midX = r.x + hw, midY = r.y + hh;
+        const bool columns[2] = {!(query.x >= r.x + hw || r.x >= right),
+                                 !(query.x >= midX + hw || midX >= right)};
+        const bool rows[2] = {!(query.y >= r.y + hh || r.y >= bottom),
+                              !(query.y >= midY + hh || midY >= bottom)};
+        for (int q = 3; q >= 0; --q) {
+          if (columns[q & 1] && rows[q >> 1]) waiting[waitingCount++] = node.firstChild + q;
+        }
+      }
+      if (waitingCount == 0) return;
+      n = waiting[--waitingCount];
     }
   }
 

@@ -233,8 +233,36 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   SweepDead(list, order, links);
 }
 
+namespace {
+
+// How many places ahead the look for dead entities fetches: it does little with each entity, so
+// it reads further ahead than the step.
+inline constexpr size_t kDeadScanFetchAhead = 16;
+
+// True when an entity of the list is dead. Reads the list last first: the step has just left the
+// lines of its last entities in the cache, and its first ones are the longest gone.
+bool AnyDead(const EntityList& list, const std::vector<const Entity*>* order,
+             const std::vector<const void*>* links) {
+  size_t index = list.size();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    --index;
+    if (order && index >= kDeadScanFetchAhead && index < order->size()) {
+      const Entity& live = **it;
+      __builtin_prefetch(SameFieldOf(live, &live.alive, (*order)[index - kDeadScanFetchAhead]));
+      if (links && index < links->size()) FetchLink((*links)[index - kDeadScanFetchAhead]);
+    }
+    if (!(*it)->alive) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* order,
                           const std::vector<const void*>* links) {
+  // Mostly nobody died: a look that only reads settles it. Otherwise the sweep below goes front
+  // to back, as the removals and their triggers must.
+  if (!AnyDead(list, order, links)) return;
   // The first pass has just met the entities in this order, at these list elements: the hints
   // are exact unless an entity's step changed the list.
   EntityList removed;

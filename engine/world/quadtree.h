@@ -633,12 +633,20 @@ class BasicQuadtree {
         const QuadRect& r = node.rect;
         const float hw = r.w * 0.5f, hh = r.h * 0.5f;
         const float midX = r.x + hw, midY = r.y + hh;
-        const bool columns[2] = {!(query.x >= r.x + hw || r.x >= right),
-                                 !(query.x >= midX + hw || midX >= right)};
-        const bool rows[2] = {!(query.y >= r.y + hh || r.y >= bottom),
-                              !(query.y >= midY + hh || midY >= bottom)};
+        const unsigned leftHalf = !((query.x >= r.x + hw) | (r.x >= right));
+        const unsigned rightHalf = !((query.x >= midX + hw) | (midX >= right));
+        const unsigned topHalf = !((query.y >= r.y + hh) | (r.y >= bottom));
+        const unsigned bottomHalf = !((query.y >= midY + hh) | (midY >= bottom));
+        // Bit q: the query overlaps child q.
+        const unsigned children = (leftHalf & topHalf) | (rightHalf & topHalf) << 1 |
+                                  (leftHalf & bottomHalf) << 2 | (rightHalf & bottomHalf) << 3;
+        if (children != 0 && (children & (children - 1)) == 0) {
+          // One child (the usual case of a small query): straight down.
+          n = node.firstChild + __builtin_ctz(children);
+          continue;
+        }
         for (int q = 3; q >= 0; --q) {
-          if (columns[q & 1] && rows[q >> 1]) waiting[waitingCount++] = node.firstChild + q;
+          if ((children >> q) & 1) waiting[waitingCount++] = node.firstChild + q;
         }
       }
       if (waitingCount == 0) return;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "entity/framework/entity.h"
 
@@ -33,4 +34,12 @@ template <class T>
   const char* first = reinterpret_cast<const char*>(&field);
   __builtin_prefetch(SameFieldOf(live, first, ahead));
   __builtin_prefetch(SameFieldOf(live, first + sizeof(T) - 1, ahead));
+}
+
+// Fetches a list element at the address of its value (a shared pointer to an entity): its links
+// and its pointer, which may straddle two lines.
+[[gnu::always_inline]] inline void FetchLink(const void* value) {
+  const char* at = static_cast<const char*>(value);
+  __builtin_prefetch(at - 2 * sizeof(void*));
+  __builtin_prefetch(at + sizeof(std::shared_ptr<Entity>) - 1);
 }

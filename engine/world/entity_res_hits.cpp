@@ -84,12 +84,14 @@ void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
   const std::vector<const Entity*>& order = layer.stepOrder[1];
   // Their quadtree handles: each enemy's query starts near its own node, fetched in stages.
   const std::vector<int32_t>& handles = layer.stepHandles[1];
+  const std::vector<const void*>& links = layer.stepLinks[1];
   const Quadtree* tree = layer.quadtree.get();
   size_t index = 0;
   for (auto it = layer.enemies.begin(); it != layer.enemies.end(); ++it, ++index) {
     if (index + kEntityFetchAhead < order.size()) {
       FetchExchangeLines(**it, order[index + kEntityFetchAhead]);
     }
+    if (index + kEntityFetchAhead < links.size()) FetchLink(links[index + kEntityFetchAhead]);
     if (tree) {
       if (index + kEntityFetchAhead + 2 < handles.size()) {
         tree->PrefetchLocation(handles[index + kEntityFetchAhead + 2]);

@@ -138,16 +138,6 @@ void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true, nu
 
 void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false, nullptr, nullptr); }
 
-namespace {
-
-// Fetches a list element (its links and its pointer, which may straddle two lines).
-[[gnu::always_inline]] inline void FetchLink(const void* value) {
-  const char* at = static_cast<const char*>(value);
-  __builtin_prefetch(at - 2 * sizeof(void*));
-  __builtin_prefetch(at + sizeof(std::shared_ptr<Entity>) - 1);
-}
-
-}  // namespace
 
 void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
                                std::vector<const Entity*>* order) {

@@ -35,7 +35,7 @@ int VictimSide(const Entity& v) {
 }
 
 // Fetches the lines of the enemy at `ahead` that its hit exchange reads before it meets anyone.
-void FetchExchangeLines(const Entity& live, const Entity* ahead) {
+[[gnu::always_inline]] inline void FetchExchangeLines(const Entity& live, const Entity* ahead) {
   FetchField(live, live.y, ahead);
   FetchField(live, live.collision.boxBottom, ahead);
   FetchField(live, live.hitMemory, ahead);
@@ -82,10 +82,26 @@ void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
   // The enemy list step has just met the enemies in this order (the dead ones since dropped, so
   // the hint may be a few places off).
   const std::vector<const Entity*>& order = layer.stepOrder[1];
+  // Their quadtree handles: each enemy's query starts near its own node, fetched in stages.
+  const std::vector<int32_t>& handles = layer.stepHandles[1];
+  const std::vector<const void*>& links = layer.stepLinks[1];
+  const Quadtree* tree = layer.quadtree.get();
   size_t index = 0;
   for (auto it = layer.enemies.begin(); it != layer.enemies.end(); ++it, ++index) {
     if (index + kEntityFetchAhead < order.size()) {
       FetchExchangeLines(**it, order[index + kEntityFetchAhead]);
+    }
+    if (index + kEntityFetchAhead < links.size()) FetchLink(links[index + kEntityFetchAhead]);
+    if (tree) {
+      if (index + kEntityFetchAhead + 2 < handles.size()) {
+        tree->PrefetchLocation(handles[index + kEntityFetchAhead + 2]);
+      }
+      if (index + kEntityFetchAhead - 1 < handles.size()) {
+        tree->PrefetchNode(handles[index + kEntityFetchAhead - 1]);
+      }
+      if (index + kEntityFetchAhead / 2 < handles.size()) {
+        tree->PrefetchNodeForQuery(handles[index + kEntityFetchAhead / 2]);
+      }
     }
     const std::shared_ptr<Entity> a = *it;
     for (auto& [victim, frames] : a->hitMemory) {

@@ -7,26 +7,26 @@
 
 namespace {
 
-// Fetches the lines of the entity at `ahead` that its list step reads: the checks, trigger flags
-// and quadtree fields of the host and the position and timers of the base Update.
-void FetchStepLines(const Entity& live, const Entity* ahead) {
-  FetchField(live, live.services, ahead);  // with the virtual table pointer
-  FetchField(live, live.vy, ahead);
-  FetchField(live, live.collision.boxBottom, ahead);
-  FetchField(live, live.collision.changedTiles, ahead);
-  FetchField(live, live.collision.tileGrid, ahead);
-  FetchField(live, live.quadLeft, ahead);
-  FetchField(live, live.quadMembership, ahead);
-  FetchField(live, live.sheet, ahead);
-  FetchField(live, live.alive, ahead);
-  FetchField(live, live.load.flags, ahead);
-  FetchField(live, live.group, ahead);
-  FetchField(live, live.firstStepPending, ahead);
-  FetchField(live, live.life, ahead);
-  FetchField(live, live.hurtTimer, ahead);
-  FetchField(live, live.attackRearmCountdown, ahead);
-  FetchField(live, live.catchImmunityTimer, ahead);
-  FetchField(live, live.entityLayer, ahead);
+// What the list step reads of an entity beyond its leading fields.
+struct StepReads {
+  bool sheet = false;   // the animation check reads the sprite sheet's name
+  bool events = false;  // a death trigger reads the placement flags
+  bool attack = false;  // the base Update re-arms an enemy's attack
+};
+
+// Fetches the lines of the entity at `ahead` that its list step reads: the leading fields
+// (the virtual table pointer, the checks, the base Update's position and timers, the quadtree
+// fields, the hit box and tile links at the start of the collision record) and those of `reads`.
+[[gnu::always_inline]] inline void FetchStepLines(const Entity& live, const Entity* ahead, const StepReads& reads) {
+  const char* first = reinterpret_cast<const char*>(&live);
+  const char* last = reinterpret_cast<const char*>(&live.collision.changedTiles + 1) - 1;
+  for (const char* at = first; at < last; at += 64) __builtin_prefetch(SameFieldOf(live, at, ahead));
+  __builtin_prefetch(SameFieldOf(live, last, ahead));
+  // A subclass's Update reads its own fields too: fetch the first line of them.
+  __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Entity));
+  if (reads.sheet) FetchField(live, live.sheet, ahead);
+  if (reads.events) FetchField(live, live.load.flags, ahead);
+  if (reads.attack) FetchField(live, live.attackRearmCountdown, ahead);
 }
 
 }  // namespace
@@ -138,16 +138,6 @@ void EntityRes::UpdateEntities(EntityList& list) { EntityListStep(list, true, nu
 
 void EntityRes::RefreshEntities(EntityList& list) { EntityListStep(list, false, nullptr, nullptr); }
 
-namespace {
-
-// Fetches a list element (its links and its pointer, which may straddle two lines).
-void FetchLink(const void* value) {
-  const char* at = static_cast<const char*>(value);
-  __builtin_prefetch(at - 2 * sizeof(void*));
-  __builtin_prefetch(at + sizeof(std::shared_ptr<Entity>) - 1);
-}
-
-}  // namespace
 
 void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
                                std::vector<const Entity*>* order) {
@@ -158,6 +148,10 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   std::vector<const void*>* links = order && layer ? &layer->stepLinks[kind] : nullptr;
   if (handles) handles->resize(order->size(), Quadtree::kNoHandle);
   if (links) links->resize(order->size(), nullptr);
+  StepReads reads;
+  reads.sheet = animations_ != nullptr;
+  reads.events = services_ == nullptr || services_->QueueEvent != nullptr;
+  reads.attack = layer && &list == &layer->enemies;
   size_t index = 0;
   for (auto it = list.begin(); it != list.end(); ++it, ++index) {
     // The list node stays until the second pass, so the list's own pointer can be used (the
@@ -166,13 +160,22 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
     if (order) {
       if (index + kEntityFetchAhead < order->size()) {
         const Entity* ahead = (*order)[index + kEntityFetchAhead];
-        FetchStepLines(*x, ahead);
+        FetchStepLines(*x, ahead, reads);
         if (links) FetchLink((*links)[index + kEntityFetchAhead]);
       }
-      // Nearer, the tree slot the entity leaves (its handle as the last step left it).
-      if (handles && layer->quadtree && index + kEntityFetchAhead / 2 < handles->size()) {
-        const int32_t handle = (*handles)[index + kEntityFetchAhead / 2];
-        if (handle != Quadtree::kNoHandle) layer->quadtree->PrefetchTracked(handle);
+      // The tree slot the entity leaves (its handle as the last step left it), in three stages:
+      // where the handle's item is, its node, and then the slots.
+      if (handles && layer->quadtree) {
+        const Quadtree& tree = *layer->quadtree;
+        if (index + kEntityFetchAhead + 2 < handles->size()) {
+          tree.PrefetchLocation((*handles)[index + kEntityFetchAhead + 2]);
+        }
+        if (index + kEntityFetchAhead - 1 < handles->size()) {
+          tree.PrefetchNode((*handles)[index + kEntityFetchAhead - 1]);
+        }
+        if (index + kEntityFetchAhead / 2 < handles->size()) {
+          tree.PrefetchTracked((*handles)[index + kEntityFetchAhead / 2]);
+        }
       }
       if (index < order->size()) {
         (*order)[index] = x.get();
@@ -220,8 +223,36 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   SweepDead(list, order, links);
 }
 
+namespace {
+
+// How many places ahead the look for dead entities fetches: it does little with each entity, so
+// it reads further ahead than the step.
+inline constexpr size_t kDeadScanFetchAhead = 16;
+
+// True when an entity of the list is dead. Reads the list last first: the step has just left the
+// lines of its last entities in the cache, and its first ones are the longest gone.
+bool AnyDead(const EntityList& list, const std::vector<const Entity*>* order,
+             const std::vector<const void*>* links) {
+  size_t index = list.size();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    --index;
+    if (order && index >= kDeadScanFetchAhead && index < order->size()) {
+      const Entity& live = **it;
+      __builtin_prefetch(SameFieldOf(live, &live.alive, (*order)[index - kDeadScanFetchAhead]));
+      if (links && index < links->size()) FetchLink((*links)[index - kDeadScanFetchAhead]);
+    }
+    if (!(*it)->alive) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* order,
                           const std::vector<const void*>* links) {
+  // Mostly nobody died: a look that only reads settles it. Otherwise the sweep below goes front
+  // to back, as the removals and their triggers must.
+  if (!AnyDead(list, order, links)) return;
   // The first pass has just met the entities in this order, at these list elements: the hints
   // are exact unless an entity's step changed the list.
   EntityList removed;
@@ -324,7 +355,8 @@ void EntityRes::SetSpriteSheets(PidCache* sheets) {
 }
 
 void EntityRes::CheckAnimation(Entity& x) {
-  if (x.sheet.empty() || x.animation.empty() || !animations_) return;
+  // Without sprite sheets nothing is read of the entity.
+  if (!animations_ || x.sheet.empty() || x.animation.empty()) return;
   if (const PidAnimation* a = animations_(x.sheet, x.animation)) {
     StepAnimationFrame(*a, x.frame, x.animationTimer, x.animationSpeed);
   }

@@ -150,9 +150,15 @@ class BasicQuadtree {
     Item* item;
     int32_t handle;
   };
-  struct Node {
+  // The fields that a removal reads of its node and of the node's ancestors, and that a query
+  // reads of a leaf, fill the node's first cache line; the rest fill the second.
+  struct alignas(64) Node {
     int32_t firstChild = -1;  // index of child 0, children 1-3 follow it; -1 for a leaf
     int32_t parent = -1;      // -1 for the root
+    // While the node has children: its own items and its children's together, and how many of
+    // its children have children. The merge test reads these instead of the four children.
+    int32_t familyItems = 0;
+    int32_t branchChildren = 0;
     std::vector<Slot> items;
     // Beside each item, its rectangle as it was inserted (it does not change while the item is
     // in the tree; keeping it here spares queries a visit to every item).
@@ -172,10 +178,6 @@ class BasicQuadtree {
     void ClearBounds() { acrossV = acrossH = QuadBox::Empty(); }
     QuadRect rect;            // as the descent from the root computes it
     int32_t depth = 0;
-    // While the node has children: its own items and its children's together, and how many of
-    // its children have children. The merge test reads these instead of the four children.
-    int32_t familyItems = 0;
-    int32_t branchChildren = 0;
     // The right and bottom edges of this node and of every ancestor meet their parent's edges
     // exactly (no rounding), so an item inside `rect` is led here by every ancestor's quadrant.
     bool exact = true;
@@ -286,14 +288,55 @@ class BasicQuadtree {
                                                            : LastRemoval{};
   }
 
-  // A hint that the item of that handle is about to be removed: fetches its slot and its node.
-  // Any handle may be given (a stale one fetches a line to no use).
-  void PrefetchTracked(int32_t handle) const {
+  // Hints for a pass that visits items by handle in a known order. They come in stages a few
+  // visits apart, each reading only what the stage before it fetched, so that none waits on
+  // memory: PrefetchLocation fetches where the handle's item is, PrefetchNode its node's first
+  // line (PrefetchNodeForQuery both lines and its parent's), and PrefetchTracked the slots that
+  // its removal reads. Any handle may be given (a stale one fetches lines to no use). They are
+  // forced inline: the compiler takes a function that only prefetches for one without effect and
+  // drops the calls to it.
+  [[gnu::always_inline]] void PrefetchLocation(int32_t handle) const {
+    if (handle >= 0 && size_t(handle) < locations_.size()) {
+      __builtin_prefetch(locations_.data() + handle);
+    }
+  }
+  [[gnu::always_inline]] void PrefetchNode(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= locations_.size()) return;
+    __builtin_prefetch(nodes_.data() + locations_[size_t(handle)].node);
+  }
+  // For a query around the item of that handle (its own hit box): the query ends in or near the
+  // item's node, so this fetches the node, its boxes and items, and its parent.
+  [[gnu::always_inline]] void PrefetchNodeForQuery(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= locations_.size()) return;
+    const Node& node = nodes_[size_t(locations_[size_t(handle)].node)];
+    __builtin_prefetch(reinterpret_cast<const char*>(&node) + 64);
+    const char* boxes = reinterpret_cast<const char*>(node.boxes.data());
+    const char* items = reinterpret_cast<const char*>(node.items.data());
+    for (size_t at = 0; at < node.boxes.size() * sizeof(QuadBox); at += 64) {
+      __builtin_prefetch(boxes + at);
+    }
+    for (size_t at = 0; at < node.items.size() * sizeof(Slot); at += 64) {
+      __builtin_prefetch(items + at);
+    }
+    if (node.parent >= 0) {
+      const char* parent = reinterpret_cast<const char*>(&nodes_[size_t(node.parent)]);
+      __builtin_prefetch(parent);
+      __builtin_prefetch(parent + 64);
+    }
+  }
+  // A hint that the item of that handle is about to be removed: fetches its slot, the node's
+  // last slot (which the removal moves into its place) and its node's parent. Any handle may be
+  // given (a stale one fetches lines to no use).
+  [[gnu::always_inline]] void PrefetchTracked(int32_t handle) const {
     if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Location at = locations_[size_t(handle)];
     const Node& node = nodes_[size_t(at.node)];
     __builtin_prefetch(node.items.data() + at.index);
     __builtin_prefetch(node.boxes.data() + at.index);
+    if (const size_t count = node.items.size(); count > 0) {
+      __builtin_prefetch(node.items.data() + (count - 1));
+      __builtin_prefetch(node.boxes.data() + (count - 1));
+    }
     if (node.parent >= 0) __builtin_prefetch(&nodes_[size_t(node.parent)]);
   }
 
@@ -548,8 +591,7 @@ class BasicQuadtree {
     return first;
   }
 
-  void QueryNode(int32_t n, const QuadRect& query, std::vector<Item*>& out) const {
-    const Node& node = nodes_[size_t(n)];
+  void QueryNode(int32_t start, const QuadRect& query, std::vector<Item*>& out) const {
     // QuadRectsOverlap(item, query) for every item, its four tests made at once: apart when
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
@@ -565,18 +607,50 @@ class BasicQuadtree {
              (b.negBottom >= -query.y);
     };
 #endif
-    // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
-    if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
-      const size_t count = node.items.size();
-      const QuadBox* boxes = node.boxes.data();
-      for (size_t i = 0; i < count; ++i) {
-        if (!apart(boxes[i])) out.push_back(node.items[i].item);
+    // Depth first without recursion: the children still to visit wait on a stack, pushed last
+    // first, so that they are met top left, top right, bottom left, bottom right. Each level
+    // below the root leaves at most three siblings waiting, and a node deeper than
+    // kQuadtreeMaxSplitDepth has no children.
+    int32_t waiting[3 * (kQuadtreeMaxSplitDepth + 2)];
+    int waitingCount = 0;
+    int32_t n = start;
+    for (;;) {
+      const Node& node = nodes_[size_t(n)];
+      // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
+      if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
+        const size_t count = node.items.size();
+        const QuadBox* boxes = node.boxes.data();
+        for (size_t i = 0; i < count; ++i) {
+          if (!apart(boxes[i])) out.push_back(node.items[i].item);
+        }
       }
-    }
-    if (node.IsLeaf()) return;
-    for (int q = 0; q < 4; ++q) {
-      const int32_t child = node.firstChild + q;
-      if (QuadRectsOverlap(query, nodes_[size_t(child)].rect)) QueryNode(child, query, out);
+      if (!node.IsLeaf()) {
+        // A child's rectangle is its quadrant of this one, computed as Split computed it (see
+        // ChildRect), so the children that the query misses are not read at all.
+        // QuadRectsOverlap of the query and child q is its test on the child's columns (left
+        // or right half) and on its rows (top or bottom half); the four children share two of
+        // each.
+        const QuadRect& r = node.rect;
+        const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+        const float midX = r.x + hw, midY = r.y + hh;
+        const unsigned leftHalf = !((query.x >= r.x + hw) | (r.x >= right));
+        const unsigned rightHalf = !((query.x >= midX + hw) | (midX >= right));
+        const unsigned topHalf = !((query.y >= r.y + hh) | (r.y >= bottom));
+        const unsigned bottomHalf = !((query.y >= midY + hh) | (midY >= bottom));
+        // Bit q: the query overlaps child q.
+        const unsigned children = (leftHalf & topHalf) | (rightHalf & topHalf) << 1 |
+                                  (leftHalf & bottomHalf) << 2 | (rightHalf & bottomHalf) << 3;
+        if (children != 0 && (children & (children - 1)) == 0) {
+          // One child (the usual case of a small query): straight down.
+          n = node.firstChild + __builtin_ctz(children);
+          continue;
+        }
+        for (int q = 3; q >= 0; --q) {
+          if ((children >> q) & 1) waiting[waitingCount++] = node.firstChild + q;
+        }
+      }
+      if (waitingCount == 0) return;
+      n = waiting[--waitingCount];
     }
   }
 

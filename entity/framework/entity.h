@@ -117,82 +117,25 @@ class Entity : public std::enable_shared_from_this<Entity> {
                           float right, float bottom, float border, uint32_t topLeft,
                           uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
 
-  // Members, in layout order (part of the boundary contract).
+  // Members. Their order in memory is this program's own (the game and every plug-in are built
+  // together): the fields that the per-step passes read of every entity come first, so that a
+  // step touches a few lines of an entity rather than one line per field.
+  //
+  // Read by the list step of every entity: the checks, the base movement, the quadtree's
+  // leave and re-enter (the collision record starts with the hit box and the tile links).
   EngineServiceTable* services = nullptr;  // the host's table; never owned
   float x = 0.0f, y = 0.0f;                // position: the hit box is measured from it
-  float drawX = 0.0f, drawY = 0.0f;        // interpolated position used for drawing
   float prevX = 0.0f, prevY = 0.0f;        // position at the start of the step
   float vx = 0.0f, vy = 0.0f;              // pixels per step
-  int direction = 0;                       // facing: 0 left, any other value right ("lr")
-  int lookDirection = 0;                   // vertical facing: -1 up, 0 level, 1 down
-  uint8_t spawned = 0;                     // set by OnAdded
-  uint8_t isProjectile = 0;  // guarding characters judge this attacker by its velocity
-  uint8_t ignoresGuard = 0;  // guarding characters do not block this attacker
-  EntityCollision collision;
-  float quadLeft = 0.0f, quadTop = 0.0f, quadRight = 0.0f, quadBottom = 0.0f;  // host quadtree box
-  std::wstring sheet;            // sprite sheet (.pid) name; empty = not drawn
-  std::wstring animation;        // animation of that sheet
-  int frame = 0;                 // current frame (advanced by the host)
-  float animationTimer = 0.0f;       // time accumulated in the current frame
-  float animationSpeed = 1.0f;   // added to the frame timer each step; 0 freezes
-  std::set<int> hiddenLayers;    // animation layers not drawn
+  int group = kGroupObject;      // EntityGroup
   uint8_t alive = 1;             // 0 = dropped by its layer at the end of the step
   uint8_t hidden = 0;            // neither stepped nor drawn
-  uint8_t drawBefore = 0;        // drawn in the first of the two passes
-  uint8_t drawLast = 0;          // deferred to the end of its pass
-  uint8_t drawLevel = 0;         // 0 with its map layer, 1 over the whole stage
-  EntityLoad load;               // the placement record
-  int group = kGroupObject;      // EntityGroup
-  uint32_t tintColor = 0xFFFFFFFFu;
-  uint32_t inputBits = 0;        // actions pressed this step
-  uint32_t heldBits = 0;         // actions that must be released before they count again
-  uint8_t aiEnabled = 0;         // driven by an AI partner instead of a player ("enableAI")
-  std::weak_ptr<Entity> aiController;  // the AI partner entity driving this character
-  std::wstring aiTypeKey;              // type key of this character's AI partner
-  float analogInput[kAnalogInputCount] = {};  // one value per input-word action, in bit order
-  int groundGraceLeft = 0;       // steps a falling entity still counts as standing
-  int groundGraceFrames = 3;     // refill value of groundGraceLeft while standing
-  uint8_t touchTest = 0;         // the host runs the touch (collecting) pass for it
-  uint8_t checkActive = 0;       // set while a character performs its check action
-  uint8_t cancelCheck = 0;       // set by the host on a map change; characters clear it
-  uint8_t jumpBlocked = 0;       // jump ignored until the jump key is released
   uint8_t firstStepPending = 1;  // the host runs ClearContacts + CollideWithMap before step 1
+  uint8_t touchTest = 0;         // the host runs the touch (collecting) pass for it
   int life = 0;
-  int maxLife = 0;
-  int exp = 0;                   // value handed out or held
-  int meter = 0;
-  int maxMeter = 0;
-  uint8_t hazardProof = 0;       // not hurt by hazard tiles
   int hazardImmunityTimer = 0;   // counted down by Update; while positive hazards do not hurt
-  int hurtTimer = 0;             // counted down by Update; subclasses shake the sprite with it
-  std::map<const Entity*, int> hitMemory;  // victims and the steps before each may be hit again
-  uint8_t attackArmed = 1;
-  int attackRearmFrames = -1;    // group 2: period after which a used attack re-arms; -1 never
-  int attackRearmCountdown = -1; // steps left of the current period; -1 = not started
-  int hitCount = 0;
-  int maxHits = 0;               // 0 = no limit
-  int hitMemoryFrames = -1;      // how long a victim stays remembered; -1 = for good
-  std::weak_ptr<Entity> owner;   // who fired or spawned this one (decides its side)
-  uint8_t hazardAttack = 0;      // the contact attack also hits its own side
-  float catchDifficulty = 0.0f;  // read by catching attacks from their target
-  uint8_t uncatchable = 0;
   int catchImmunityTimer = 0;    // counted down by Update; catchers do not catch meanwhile
-  std::vector<std::weak_ptr<Entity>> touching;  // filled by CollectTouching
-  MapLayer* mapLayer = nullptr;      // host's map layer
-  EntityLayer* entityLayer = nullptr;  // host's entity layer
-  std::vector<ColorVertex> lineVertices;
-  std::vector<ColorVertex> triangleVertices;
-  uint8_t customShader = 0;
-  std::wstring pixelShader;
-  std::wstring vertexShader;
-  std::vector<float> shaderConstants;
-  uint8_t isLight = 0;               // drawn by the light pass only
-  MapLayer* lightLayer = nullptr;    // written by stage drawing for lights
-  std::wstring globalId;
-  std::weak_ptr<Entity> weakSelf;    // set by OnAdded
-  // An AI controller that places its character itself: the character skips its own movement
-  // step while its controller has this set.
-  uint8_t followPosition = 0;
+  int hurtTimer = 0;             // counted down by Update; subclasses shake the sprite with it
   // Host bookkeeping: which layer's quadtree holds this entity and under which handle (see
   // QuadtreeMembers). Kept in the entity so that leaving the tree reads a line the step has
   // fetched anyway. Never copied: a copy is in no tree.
@@ -204,4 +147,69 @@ class Entity : public std::enable_shared_from_this<Entity> {
     QuadMembership& operator=(const QuadMembership&) { return *this; }
   };
   mutable QuadMembership quadMembership;
+  EntityLayer* entityLayer = nullptr;  // host's entity layer
+  float quadLeft = 0.0f, quadTop = 0.0f, quadRight = 0.0f, quadBottom = 0.0f;  // host quadtree box
+  EntityCollision collision;
+  // Read by the hit exchange of the attacker and its victims.
+  std::weak_ptr<Entity> weakSelf;    // set by OnAdded
+  std::weak_ptr<Entity> owner;   // who fired or spawned this one (decides its side)
+  uint8_t attackArmed = 1;
+  uint8_t hazardAttack = 0;      // the contact attack also hits its own side
+  uint8_t hazardProof = 0;       // not hurt by hazard tiles
+  uint8_t uncatchable = 0;
+  int hitCount = 0;
+  int maxHits = 0;               // 0 = no limit
+  int hitMemoryFrames = -1;      // how long a victim stays remembered; -1 = for good
+  int attackRearmFrames = -1;    // group 2: period after which a used attack re-arms; -1 never
+  int attackRearmCountdown = -1; // steps left of the current period; -1 = not started
+  std::map<const Entity*, int> hitMemory;  // victims and the steps before each may be hit again
+  // Read by the animation check and by drawing.
+  float drawX = 0.0f, drawY = 0.0f;        // interpolated position used for drawing
+  std::wstring sheet;            // sprite sheet (.pid) name; empty = not drawn
+  std::wstring animation;        // animation of that sheet
+  int frame = 0;                 // current frame (advanced by the host)
+  float animationTimer = 0.0f;       // time accumulated in the current frame
+  float animationSpeed = 1.0f;   // added to the frame timer each step; 0 freezes
+  std::set<int> hiddenLayers;    // animation layers not drawn
+  uint8_t drawBefore = 0;        // drawn in the first of the two passes
+  uint8_t drawLast = 0;          // deferred to the end of its pass
+  uint8_t drawLevel = 0;         // 0 with its map layer, 1 over the whole stage
+  uint32_t tintColor = 0xFFFFFFFFu;
+  // The rest.
+  int direction = 0;                       // facing: 0 left, any other value right ("lr")
+  int lookDirection = 0;                   // vertical facing: -1 up, 0 level, 1 down
+  uint8_t spawned = 0;                     // set by OnAdded
+  uint8_t isProjectile = 0;  // guarding characters judge this attacker by its velocity
+  uint8_t ignoresGuard = 0;  // guarding characters do not block this attacker
+  EntityLoad load;               // the placement record
+  uint32_t inputBits = 0;        // actions pressed this step
+  uint32_t heldBits = 0;         // actions that must be released before they count again
+  uint8_t aiEnabled = 0;         // driven by an AI partner instead of a player ("enableAI")
+  std::weak_ptr<Entity> aiController;  // the AI partner entity driving this character
+  std::wstring aiTypeKey;              // type key of this character's AI partner
+  float analogInput[kAnalogInputCount] = {};  // one value per input-word action, in bit order
+  int groundGraceLeft = 0;       // steps a falling entity still counts as standing
+  int groundGraceFrames = 3;     // refill value of groundGraceLeft while standing
+  uint8_t checkActive = 0;       // set while a character performs its check action
+  uint8_t cancelCheck = 0;       // set by the host on a map change; characters clear it
+  uint8_t jumpBlocked = 0;       // jump ignored until the jump key is released
+  int maxLife = 0;
+  int exp = 0;                   // value handed out or held
+  int meter = 0;
+  int maxMeter = 0;
+  float catchDifficulty = 0.0f;  // read by catching attacks from their target
+  std::vector<std::weak_ptr<Entity>> touching;  // filled by CollectTouching
+  MapLayer* mapLayer = nullptr;      // host's map layer
+  std::vector<ColorVertex> lineVertices;
+  std::vector<ColorVertex> triangleVertices;
+  uint8_t customShader = 0;
+  std::wstring pixelShader;
+  std::wstring vertexShader;
+  std::vector<float> shaderConstants;
+  uint8_t isLight = 0;               // drawn by the light pass only
+  MapLayer* lightLayer = nullptr;    // written by stage drawing for lights
+  std::wstring globalId;
+  // An AI controller that places its character itself: the character skips its own movement
+  // step while its controller has this set.
+  uint8_t followPosition = 0;
 };

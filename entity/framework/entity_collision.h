@@ -22,6 +22,24 @@ using TileCollisionCallback = void (*)(std::weak_ptr<Entity> entity, const std::
 inline constexpr int kBlockerSolidEntity = 2;
 
 struct EntityCollision {
+  // The hit box and the tile links come first: the host reads them in every step, beside the
+  // entity fields that precede the record in Entity.
+  //
+  // Hit box extents from the position, pixels: [x - boxLeft, x + boxRight] x [y - boxTop, ...].
+  float boxLeft = 8.0f;
+  float boxTop = 8.0f;
+  float boxRight = 8.0f;
+  float boxBottom = 8.0f;
+
+  // Host tile-map links (owned by the host, outlive the entity).
+  const std::vector<int>* tileGrid = nullptr;
+  ChangedTiles* changedTiles = nullptr;
+  const int* attributeTable = nullptr;
+  TileCollisionCallback tileCollision = nullptr;
+  int gridWidth = 0;
+  int tileSetWidth = 0;
+  int attributeCount = 0;  // entries of attributeTable; a tile index beyond it has attribute 0
+
   uint8_t collidesWithTiles = 0;    // the tile collision works on this entity at all
   uint8_t blockedBySolids = 0;      // pushed out of blocking tiles and solid entities
   uint8_t solidToPlayers = 0;       // blocks playable characters
@@ -29,12 +47,6 @@ struct EntityCollision {
   uint8_t waterBody = 0;            // entities touching it count as in water
   uint8_t ignoreSolidEntities = 0;  // skips the solid-entity pass
   uint8_t breaksTiles = 0;          // records the breakable tiles it touches
-
-  // Hit box extents from the position, pixels: [x - boxLeft, x + boxRight] x [y - boxTop, ...].
-  float boxLeft = 8.0f;
-  float boxTop = 8.0f;
-  float boxRight = 8.0f;
-  float boxBottom = 8.0f;
 
   // Contacts of the last pass; blockedBottom means standing.
   uint8_t blockedLeft = 0;
@@ -62,13 +74,4 @@ struct EntityCollision {
   uint8_t inHazardLiquid = 0;       // touching deadly water this pass
   int deadlyTileDamage = 127;       // damage taken from the deadly tile kind
   uint32_t layerColor = 0xFFFFFFFFu;  // colour of the entity's map layer (host)
-
-  // Host tile-map links (owned by the host, outlive the entity).
-  const std::vector<int>* tileGrid = nullptr;
-  const int* attributeTable = nullptr;
-  ChangedTiles* changedTiles = nullptr;
-  int gridWidth = 0;
-  int tileSetWidth = 0;
-  TileCollisionCallback tileCollision = nullptr;
-  int attributeCount = 0;  // entries of attributeTable; a tile index beyond it has attribute 0
 };

@@ -2,6 +2,7 @@
 // quadtree membership, tile breaks, the animation check and the script operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <vector>
@@ -513,6 +514,58 @@ TEST(EntityResTest, ViewServices) {
   EntityRes::ServiceGetViewInfo(&w.res, &width, nullptr, &scale, nullptr, nullptr);
   EXPECT_EQ(width, 1600.0f);
   EXPECT_EQ(scale, 2.5f);
+}
+
+// Entities killed while the list steps leave in the same step, by the sweep after the last
+// update. One whose death comes before its own turn raises tDeath in its turn; one killed after
+// its turn (or by itself) raises it in the sweep, which goes front to back.
+TEST(EntityResTest, KilledDuringTheStepLeaveInItsSweep) {
+  struct Case {
+    int killer;
+    std::vector<int> victims;
+    std::vector<std::wstring> events;  // tDeath events, in the order raised
+  };
+  const Case cases[] = {
+      {2, {}, {}},                    // nobody dies: the list stays whole
+      {2, {0, 4}, {L"v4", L"v0"}},    // the later victim in its turn, the earlier in the sweep
+      {5, {1, 0}, {L"v0", L"v1"}},    // the last kills two before it: the sweep's order
+      {0, {5, 3}, {L"v3", L"v5"}},    // the first kills two after it: their turns' order
+      {3, {3}, {L"v3"}},              // killed by its own update: raised by the sweep
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::vector<std::shared_ptr<Probe>> objects;
+    for (int i = 0; i < 6; ++i) objects.push_back(w.Add(L"obj", 20.0f + 20.0f * float(i), 60));
+    w.Step();  // filed
+    for (int i = 0; i < 6; ++i) {
+      objects[size_t(i)]->life = 1;
+      objects[size_t(i)]->load.event = L"v" + std::to_wstring(i);
+      objects[size_t(i)]->load.flags[kFlagTDeath] = 1;
+    }
+    std::vector<Probe*> victims;
+    for (int v : c.victims) victims.push_back(objects[size_t(v)].get());
+    objects[size_t(c.killer)]->onUpdate = [victims](Probe&) {
+      for (Probe* v : victims) {
+        v->life = 0;
+        v->Remove();
+      }
+    };
+    w.Step();
+    Events expected;
+    for (const auto& e : c.events) expected.push_back({e, L"tDeath"});
+    EXPECT_EQ(w.TakeEvents(), expected) << "killer " << c.killer;
+    std::vector<const Entity*> left;
+    for (const auto& e : w.res.GetEntityLayer(w.main).objects) left.push_back(e.get());
+    std::vector<const Entity*> expectedLeft;
+    for (int i = 0; i < 6; ++i) {
+      const Probe* e = objects[size_t(i)].get();
+      const bool killed = std::find(victims.begin(), victims.end(), e) != victims.end();
+      if (!killed) expectedLeft.push_back(e);
+      EXPECT_EQ(w.res.GetEntityLayer(w.main).members.count(e), killed ? 0u : 1u)
+          << "killer " << c.killer << ", entity " << i;
+    }
+    EXPECT_EQ(left, expectedLeft) << "killer " << c.killer;
+  }
 }
 
 }  // namespace

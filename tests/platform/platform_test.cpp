@@ -304,15 +304,21 @@ std::string MappingFlagsAt(uintptr_t address) {
   return "";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;  // g++
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);  // clang
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Blocks allocated after the reserve lie in memory marked for large pages and hold what is written.
 TEST(Heap, BlocksAfterTheLargePageReserveAreCutFromIt) {
   std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string text((std::istreambuf_iterator<char>(modes)), {});
   if (text.empty() || text.find("[never]") != std::string::npos)
     GTEST_SKIP() << "the system offers no transparent huge pages";
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's heap";
-#endif
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's heap";
   KeepHeapForReuse();
   ReserveLargePageHeap(size_t(24) << 20);
   // Blocks of the sizes a start-up makes: a 1280 x 720 texture, a shader compiler's pool.

@@ -26,12 +26,16 @@ endif()
 # Options the tests' runs get (tazzo_add_test and the trace tests add them): a stack trace
 # with every undefined-behaviour report, and the leak suppressions of the system libraries
 # (tests/sanitizer/lsan.supp). Without them the defaults still stop at the first report.
+# The leak check does not follow the dynamic thread-local blocks of loaded libraries
+# (intercept_tls_get_addr=0): with clang 14's runtime on this C library its record of them can
+# hold stale ranges, and the check then crashes scanning them at exit ("Tracer caught signal 11")
+# in whichever test happens to leave such a record (seen with the editor's tests).
 set(TAZZO_SANITIZER_ENV "")
 set(TAZZO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp)
 
 if(TAZZO_SANITIZE)
   set(TAZZO_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-                          "LSAN_OPTIONS=suppressions=${TAZZO_LSAN_SUPPRESSIONS}:print_suppressions=0")
+                          "LSAN_OPTIONS=suppressions=${TAZZO_LSAN_SUPPRESSIONS}:print_suppressions=0:intercept_tls_get_addr=0")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

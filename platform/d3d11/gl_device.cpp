@@ -264,23 +264,6 @@ namespace {
 
 std::atomic<uint64_t> g_nextShaderId{1};
 
-GLuint CompileGlShader(GLenum type, const std::string& source) {
-  GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "GLSL compile failed: %s\n", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 }  // namespace
 
 HRESULT Device::CreateGraphicsShader(const ShaderBlob& code, ShaderStage stage,
@@ -288,8 +271,8 @@ HRESULT Device::CreateGraphicsShader(const ShaderBlob& code, ShaderStage stage,
   if (!out) return kErrorPointer;
   out->reset();
   if (code.stage != stage || code.glsl.empty()) return kErrorInvalidArg;
-  GLuint shader = CompileGlShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
-                                  code.glsl);
+  GLuint shader = gl::CompileStage(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
+                                   code.glsl.c_str(), "GLSL");
   if (!shader) return kErrorFail;
   auto result = std::make_shared<Shader>();
   result->stage = stage;
@@ -312,7 +295,7 @@ HRESULT Device::CreateComputeShader(const ShaderBlob& code, std::shared_ptr<Shad
   if (!out) return kErrorPointer;
   out->reset();
   if (code.stage != ShaderStage::Compute || code.glsl.empty()) return kErrorInvalidArg;
-  GLuint shader = CompileGlShader(GL_COMPUTE_SHADER, code.glsl);
+  GLuint shader = gl::CompileStage(GL_COMPUTE_SHADER, code.glsl.c_str(), "GLSL");
   if (!shader) return kErrorFail;
   GLuint program = glCreateProgram();
   glAttachShader(program, shader);

@@ -29,25 +29,46 @@ std::map<std::pair<uint64_t, uint64_t>, GLuint>& Programs() {
 }
 }  // namespace
 
-GLuint ProgramFor(const Shader& vs, const Shader& ps) {
-  auto key = std::make_pair(vs.id, ps.id);
-  auto it = Programs().find(key);
-  if (it != Programs().end()) return it->second;
+GLuint CompileStage(GLenum type, const char* source, const char* what) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "%s compile failed: %s\n", what, log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkStages(GLuint vertex, GLuint fragment, const char* what) {
   GLuint program = glCreateProgram();
-  glAttachShader(program, vs.glShader);
-  glAttachShader(program, ps.glShader);
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
   glLinkProgram(program);
-  glDetachShader(program, vs.glShader);
-  glDetachShader(program, ps.glShader);
+  glDetachShader(program, vertex);
+  glDetachShader(program, fragment);
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    std::fprintf(stderr, "GL program link failed: %s\n", log);
+    std::fprintf(stderr, "%s link failed: %s\n", what, log);
     glDeleteProgram(program);
-    program = 0;
+    return 0;
   }
+  return program;
+}
+
+GLuint ProgramFor(const Shader& vs, const Shader& ps) {
+  auto key = std::make_pair(vs.id, ps.id);
+  auto it = Programs().find(key);
+  if (it != Programs().end()) return it->second;
+  const GLuint program = LinkStages(vs.glShader, ps.glShader, "GL program");
   Programs().emplace(key, program);
   return program;
 }

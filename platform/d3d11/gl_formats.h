@@ -20,6 +20,13 @@ struct FormatInfo {
 
 const FormatInfo& FormatInfoOf(Format format);
 
+// A compiled shader stage of GLSL `source`, or 0 when it does not compile (stderr gets
+// "<what> compile failed: <the driver's log>").
+GLuint CompileStage(GLenum type, const char* source, const char* what);
+// A program linking the two stages, or 0 when they do not link (stderr gets "<what> link failed:
+// <the driver's log>"). The stages stay the caller's and are left attached to nothing.
+GLuint LinkStages(GLuint vertex, GLuint fragment, const char* what);
+
 // The program linking a vertex and a pixel shader, made on first use and kept.
 GLuint ProgramFor(const Shader& vs, const Shader& ps);
 // Drops the programs that use the shader with this id.

@@ -4,7 +4,7 @@
 // an ordinary one, kept between starts by the driver's cache like the game's own.
 #include "platform/d3d11/gl_window_copy.h"
 
-#include <cstdio>
+#include "platform/d3d11/gl_formats.h"
 
 namespace d3d11::gl {
 namespace {
@@ -30,22 +30,6 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "window copy: shader compile failed: %s\n", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 struct CopyObjects {
   GLuint program = 0;
   GLuint vertexArray = 0;  // core GL draws only with a vertex array bound, even an empty one
@@ -57,22 +41,11 @@ CopyObjects& Objects() {
   static CopyObjects objects;
   if (objects.tried) return objects;
   objects.tried = true;
-  const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kVertexSource);
-  const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource);
+  const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kVertexSource, "window copy: shader");
+  const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource, "window copy: shader");
   if (vertex && fragment) {
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) {
-      objects.program = program;
-      glGenVertexArrays(1, &objects.vertexArray);
-    } else {
-      std::fprintf(stderr, "window copy: program link failed\n");
-      glDeleteProgram(program);
-    }
+    objects.program = LinkStages(vertex, fragment, "window copy: program");
+    if (objects.program) glGenVertexArrays(1, &objects.vertexArray);
   }
   if (vertex) glDeleteShader(vertex);
   if (fragment) glDeleteShader(fragment);

@@ -328,3 +328,57 @@ TEST(HitsTest, AttackValuesOutOfRangeAreBounded) {
     }
   }
 }
+
+// A victim standing in the main layer's quadtree that runs `onTake` when it takes a hit.
+struct Reacting : Probe {
+  std::function<void()> onTake;
+  bool TakeDamage(std::weak_ptr<Entity> attacker, int d, float angle, bool flag, int a, float b,
+                  float c, int& dealt) override {
+    const bool taken = Probe::TakeDamage(attacker, d, angle, flag, a, b, c, dealt);
+    if (onTake) onTake();
+    return taken;
+  }
+};
+
+TEST(HitsTest, AnEnemyMeetsWhatItsEarlierNeighboursLeft) {
+  // Enemy a hits v1 first, and v1's reaction changes what enemy b, next in the list, meets:
+  // b's query is made with b's box and the tree as they are after a's exchange.
+  enum Reaction { kNothing, kV2LeavesTheTree, kBMovesOntoV3 };
+  struct Case {
+    const char* what;
+    Reaction reaction;
+    int v2Takes, v3Takes;
+  } cases[] = {
+      {"no reaction: b hits its neighbour v2", kNothing, 1, 0},
+      {"v2 left the tree before b's turn", kV2LeavesTheTree, 0, 0},
+      {"b stands by v3 when its turn comes", kBMovesOntoV3, 0, 1},
+  };
+  for (const auto& c : cases) {
+    World w;
+    auto a = w.Add(L"enemy", 104, 100);  // [96, 112] x [92, 108], over v1
+    auto b = w.Add(L"enemy", 204, 100);  // over v2; at x 300 over v3
+    a->damage = b->damage = 1;
+    auto v2 = w.Add(L"obj", 200, 100);
+    auto v3 = w.Add(L"obj", 296, 100);
+    // More enemies after b, away from everyone, so that b is not the list's last.
+    for (int i = 0; i < 6; ++i) w.Add(L"enemy", 20.0f + 30.0f * float(i), 40);
+    auto v1 = std::make_shared<Reacting>();
+    v1->x = 100;
+    v1->y = 100;
+    v1->life = 10;
+    v1->entityLayer = &w.res.GetEntityLayer(w.main);
+    v1->mapLayer = &w.main;
+    v1->services = &w.table;
+    v1->collision.tileGrid = &w.main.tileGrid;
+    v1->OnAdded(v1);
+    w.res.InsertEntityIntoQuadtree(*v1);
+    v1->onTake = [&, reaction = c.reaction] {
+      if (reaction == kV2LeavesTheTree) EntityRes::RemoveEntityFromQuadtree(*v2);
+      if (reaction == kBMovesOntoV3) b->x = 300;
+    };
+    w.Step();
+    EXPECT_EQ(v1->takeCalls, 1) << c.what;
+    EXPECT_EQ(v2->takeCalls, c.v2Takes) << c.what;
+    EXPECT_EQ(v3->takeCalls, c.v3Takes) << c.what;
+  }
+}

@@ -7,6 +7,11 @@
 
 namespace {
 
+// Deaths counted by the alive flags of every entity that a list step has visited, in the process
+// (see EntityAliveFlag). Static: an entity keeps pointing here after its layer and its manager
+// are gone, and plug-in code writes through the pointer. Only ever compared within one list step.
+uint32_t deathCount = 0;
+
 // What the list step reads of an entity beyond its leading fields.
 struct StepReads {
   bool sheet = false;   // the animation check reads the sprite sheet's name
@@ -152,11 +157,18 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   reads.sheet = animations_ != nullptr;
   reads.events = services_ == nullptr || services_->QueueEvent != nullptr;
   reads.attack = layer && &list == &layer->enemies;
+  // The sweep below reads every entity of the list; it is left out when the loop shows that no
+  // entity can be dead: none was dead at its visit or at the end of it, none was killed after
+  // its visit (its flag counts that death), and the list holds just the entities visited.
+  const uint32_t deathsBefore = deathCount;
+  bool deadSeen = false;
   size_t index = 0;
   for (auto it = list.begin(); it != list.end(); ++it, ++index) {
     // The list node stays until the second pass, so the list's own pointer can be used (the
     // reference check must see no other owner).
     const std::shared_ptr<Entity>& x = *it;
+    // Before any code of the visit, so that from here on every death of the entity is counted.
+    x->alive.CountDeathsIn(&deathCount);
     if (order) {
       if (index + kEntityFetchAhead < order->size()) {
         const Entity* ahead = (*order)[index + kEntityFetchAhead];
@@ -198,7 +210,10 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       }
     }
     StepFirstPass(x);
-    if (!x->alive || x->hidden) continue;
+    if (!x->alive || x->hidden) {
+      deadSeen |= !x->alive;
+      continue;
+    }
     if (x->firstStepPending) {
       x->firstStepPending = 0;
       x->ClearContacts();
@@ -213,14 +228,16 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
     InsertEntityIntoQuadtree(*x);
     if (handles) (*handles)[index] = layer->members.HandleOf(x.get());
     CheckAnimation(*x);
-    if (move && x->group == kGroupEffect) continue;
-    if (x->touchTest) CollectTouchingItems(x);
-    if (move) ApplyBrokenTiles(*x);
+    if (!(move && x->group == kGroupEffect)) {
+      if (x->touchTest) CollectTouchingItems(x);
+      if (move) ApplyBrokenTiles(*x);
+    }
+    deadSeen |= !x->alive;
   }
   if (order && order->size() > index) order->resize(index);
   if (handles && handles->size() > index) handles->resize(index);
   if (links && links->size() > index) links->resize(index);
-  SweepDead(list, order, links);
+  if (deadSeen || deathCount != deathsBefore || list.size() != index) SweepDead(list, order, links);
 }
 
 namespace {

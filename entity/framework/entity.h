@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "entity/framework/color_vertex.h"
+#include "entity/framework/entity_alive.h"
 #include "entity/framework/entity_collision.h"
 #include "entity/framework/entity_load.h"
 
@@ -128,7 +129,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
   float prevX = 0.0f, prevY = 0.0f;        // position at the start of the step
   float vx = 0.0f, vy = 0.0f;              // pixels per step
   int group = kGroupObject;      // EntityGroup
-  uint8_t alive = 1;             // 0 = dropped by its layer at the end of the step
+  EntityAliveFlag alive{1};      // a byte: 0 = dropped by its layer at the end of the step
   uint8_t hidden = 0;            // neither stepped nor drawn
   uint8_t firstStepPending = 1;  // the host runs ClearContacts + CollideWithMap before step 1
   uint8_t touchTest = 0;         // the host runs the touch (collecting) pass for it

@@ -24,6 +24,7 @@ struct Probe : Entity {
   int takeCalls = 0, hitCalls = 0, updates = 0, collected = 0;
   bool collectable = false;
   std::function<void(Probe&)> onUpdate;
+  std::function<void(Probe&)> onTakeDamage;  // called when a hit is taken
 
   void Update() override {
     ++updates;
@@ -43,6 +44,7 @@ struct Probe : Entity {
     if (!accepts) return false;
     dealt = dealtValue >= 0 ? dealtValue : d;
     life = life > dealt ? life - dealt : 0;
+    if (onTakeDamage) onTakeDamage(*this);
     return true;
   }
   void OnHit(std::weak_ptr<Entity>) override { ++hitCalls; }

@@ -568,4 +568,204 @@ TEST(EntityResTest, KilledDuringTheStepLeaveInItsSweep) {
   }
 }
 
+// Who clears (or sets again) an alive flag, and when, against the step that drops the entity:
+// the sweep after a list's loop drops every entity of the list that is dead by then, so a death
+// during the loop of the entity's own list takes it out in that step, a death after that loop
+// (in a later list, in the hit exchange) in the next step. Every write is a plain assignment.
+TEST(EntityResTest, DeadLeaveByTheFirstSweepAfterTheirDeath) {
+  // Objects 0 to 4 in step order; the enemy, whose list steps after the objects' and whose hits
+  // are exchanged after that; an object spawned by its writer during step 1.
+  constexpr int kEnemy = 5, kSpawned = 6;
+  // Writers besides the entities: the host before step 1, and the hit exchange of step 1 (the
+  // enemy hits the target, whose TakeDamage writes).
+  constexpr int kHost = 7, kHits = 8;
+  struct Write {
+    int by;  // an entity, from its update in step 1; kHost; kHits
+    int target;
+    int value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Write> writes;  // each writer's in this order
+    std::vector<int> goneAfter1, goneAfter2;
+  };
+  const Case cases[] = {
+      {"nobody dies", {}, {}, {}},
+      {"by its own update", {{2, 2, 0}}, {2}, {2}},
+      {"before its turn, by an earlier one", {{1, 3, 0}}, {3}, {3}},
+      {"after its turn, by a later one", {{3, 1, 0}}, {1}, {1}},
+      {"the first, by the last", {{4, 0, 0}}, {0}, {0}},
+      {"an object, by the enemy", {{kEnemy, 2, 0}}, {}, {2}},
+      {"the enemy, by an object", {{0, kEnemy, 0}}, {kEnemy}, {kEnemy}},
+      {"by the host between steps", {{kHost, 2, 0}}, {2}, {2}},
+      {"by the hit exchange", {{kHits, 2, 0}}, {}, {2}},
+      {"after its turn, revived by a later one", {{2, 1, 0}, {4, 1, 1}}, {}, {}},
+      {"before its turn, revived after it", {{0, 2, 0}, {4, 2, 1}}, {}, {}},
+      {"by the host, revived before its turn", {{kHost, 3, 0}, {1, 3, 1}}, {}, {}},
+      {"spawned and killed at once: filed dead", {{1, kSpawned, 0}}, {}, {kSpawned}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::vector<std::shared_ptr<Probe>> all;
+    for (int i = 0; i < 5; ++i) all.push_back(w.Add(L"obj", 20.0f + 20.0f * float(i), 60));
+    all.push_back(w.Add(L"enemy", 300, 100));  // far from every object
+    all.push_back(nullptr);                    // spawned in step 1
+    w.Step();  // filed
+    int step = 1;
+    for (const Write& write : c.writes) {
+      if (write.by == kHost) {
+        all[size_t(write.target)]->alive = write.value;
+      } else if (write.by == kHits) {
+        Probe& enemy = *all[kEnemy];
+        const Probe& target = *all[size_t(write.target)];
+        enemy.x = enemy.prevX = target.x;
+        enemy.y = enemy.prevY = target.y;
+        enemy.damage = 1;
+        all[size_t(write.target)]->onTakeDamage = [value = write.value](Probe& self) {
+          self.alive = value;
+        };
+      } else {
+        // The writer's earlier writes run first.
+        auto before = std::move(all[size_t(write.by)]->onUpdate);
+        all[size_t(write.by)]->onUpdate = [&w, &all, &step, before, write](Probe& self) {
+          if (before) before(self);
+          if (step != 1) return;
+          if (write.target == kSpawned) {
+            auto spawned = std::static_pointer_cast<Probe>(World::Create(L"obj"));
+            spawned->x = 200;
+            spawned->y = 60;
+            w.table.SpawnEntity(self.weakSelf.lock(), spawned);
+            all[kSpawned] = spawned;
+          }
+          all[size_t(write.target)]->alive = write.value;
+        };
+      }
+    }
+    for (const auto* gone : {&c.goneAfter1, &c.goneAfter2}) {
+      w.Step();
+      // What is left: the objects in their order (the spawned one filed last), the enemy.
+      std::vector<const Entity*> expectedObjects, expectedEnemies;
+      for (int i : {0, 1, 2, 3, 4, kSpawned, kEnemy}) {
+        if (!all[size_t(i)] || std::find(gone->begin(), gone->end(), i) != gone->end()) continue;
+        (i == kEnemy ? expectedEnemies : expectedObjects).push_back(all[size_t(i)].get());
+      }
+      const EntityLayer& layer = w.res.GetEntityLayer(w.main);
+      std::vector<const Entity*> objects, enemies;
+      for (const auto& e : layer.objects) objects.push_back(e.get());
+      for (const auto& e : layer.enemies) enemies.push_back(e.get());
+      EXPECT_EQ(objects, expectedObjects) << c.what << ", after step " << step;
+      EXPECT_EQ(enemies, expectedEnemies) << c.what << ", after step " << step;
+      ++step;
+    }
+  }
+}
+
+// A list stepped on its own (no layer) drops its dead by the same rule; an entity put into the
+// list during the step where the loop has passed already is dropped too when it is dead.
+TEST(EntityResTest, ListWithoutLayerDropsItsDeadInTheSameStep) {
+  struct Case {
+    const char* what;
+    int killer, victim;  // victim -1: nobody dies
+    bool putsDeadInFront;  // the killer puts a dead entity at the front of the list
+  } cases[] = {
+      {"nobody dies", 1, -1, false},
+      {"by its own update", 1, 1, false},
+      {"before its turn", 0, 2, false},
+      {"after its turn", 2, 0, false},
+      {"put in front, dead", 1, -1, true},
+  };
+  for (const Case& c : cases) {
+    EntityRes res;
+    EntityList list;
+    std::vector<std::shared_ptr<Probe>> probes;
+    for (int i = 0; i < 3; ++i) {
+      probes.push_back(std::make_shared<Probe>());
+      list.push_back(probes.back());
+    }
+    Probe* victim = c.victim >= 0 ? probes[size_t(c.victim)].get() : nullptr;
+    probes[size_t(c.killer)]->onUpdate = [&list, victim, front = c.putsDeadInFront](Probe&) {
+      if (victim) victim->alive = 0;
+      if (front) {
+        auto dead = std::make_shared<Probe>();
+        dead->alive = 0;
+        list.push_front(dead);
+      }
+    };
+    res.UpdateEntities(list);
+    std::vector<const Entity*> left, expected;
+    for (const auto& e : list) left.push_back(e.get());
+    for (int i = 0; i < 3; ++i) {
+      if (i != c.victim) expected.push_back(probes[size_t(i)].get());
+    }
+    EXPECT_EQ(left, expected) << c.what;
+  }
+}
+
+// The alive flag reads and writes as a byte; through the counter the host gives it, it counts
+// each write that turns it from alive (non-zero) to dead (0).
+TEST(EntityAliveFlagTest, CountsDeathsThroughItsCounterOnly) {
+  EntityAliveFlag flag;
+  EXPECT_EQ(flag, 1);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(flag.DeathCounter(), nullptr);
+  flag = 0;  // no counter: counted nowhere
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(!flag);
+  uint32_t deaths = 0;
+  flag.CountDeathsIn(&deaths);
+  struct Case {
+    int written, read;
+    uint32_t deaths;  // the count after the write
+  } cases[] = {
+      {0, 0, 0},    // dead already
+      {1, 1, 0},    // revived
+      {0, 0, 1},    // killed
+      {7, 7, 1},    // any byte but 0 is alive
+      {7, 7, 1},
+      {256, 0, 2},  // kept as a byte: 256 is 0, a death
+      {-1, 255, 2},
+      {0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    flag = c.written;
+    EXPECT_EQ(int(flag), c.read) << "after " << c.written;
+    EXPECT_EQ(flag + 0, c.read) << "after " << c.written;
+    EXPECT_EQ(deaths, c.deaths) << "after " << c.written;
+  }
+  flag = true;
+  EXPECT_EQ(flag, 1);
+  flag = false;
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(deaths, 4u);
+
+  // A copy takes the value and no counter; assigning another flag writes the value into this
+  // flag's own counter.
+  flag = 1;
+  const EntityAliveFlag copy = flag;
+  EXPECT_EQ(copy, 1);
+  EXPECT_EQ(copy.DeathCounter(), nullptr);
+  EntityAliveFlag dead;
+  dead = 0;
+  flag = dead;
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(flag.DeathCounter(), &deaths);
+  EXPECT_EQ(deaths, 5u);
+  EntityAliveFlag uncounted = copy;
+  uncounted = dead;
+  EXPECT_EQ(uncounted, 0);
+  EXPECT_EQ(deaths, 5u);
+
+  // An entity's copy of another takes the alive value only.
+  uint32_t entityDeaths = 0;
+  auto from = std::make_shared<Probe>();
+  from->alive = 0;
+  from->alive.CountDeathsIn(&deaths);
+  Probe into;
+  into.alive.CountDeathsIn(&entityDeaths);
+  into.CopyFrom(from);
+  EXPECT_EQ(into.alive, 0);
+  EXPECT_EQ(into.alive.DeathCounter(), &entityDeaths);
+  EXPECT_EQ(entityDeaths, 1u);
+}
+
 }  // namespace

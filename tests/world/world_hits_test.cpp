@@ -329,17 +329,6 @@ TEST(HitsTest, AttackValuesOutOfRangeAreBounded) {
   }
 }
 
-// A victim standing in the main layer's quadtree that runs `onTake` when it takes a hit.
-struct Reacting : Probe {
-  std::function<void()> onTake;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int d, float angle, bool flag, int a, float b,
-                  float c, int& dealt) override {
-    const bool taken = Probe::TakeDamage(attacker, d, angle, flag, a, b, c, dealt);
-    if (onTake) onTake();
-    return taken;
-  }
-};
-
 TEST(HitsTest, AnEnemyMeetsWhatItsEarlierNeighboursLeft) {
   // Enemy a hits v1 first, and v1's reaction changes what enemy b, next in the list, meets:
   // b's query is made with b's box and the tree as they are after a's exchange.
@@ -362,17 +351,8 @@ TEST(HitsTest, AnEnemyMeetsWhatItsEarlierNeighboursLeft) {
     auto v3 = w.Add(L"obj", 296, 100);
     // More enemies after b, away from everyone, so that b is not the list's last.
     for (int i = 0; i < 6; ++i) w.Add(L"enemy", 20.0f + 30.0f * float(i), 40);
-    auto v1 = std::make_shared<Reacting>();
-    v1->x = 100;
-    v1->y = 100;
-    v1->life = 10;
-    v1->entityLayer = &w.res.GetEntityLayer(w.main);
-    v1->mapLayer = &w.main;
-    v1->services = &w.table;
-    v1->collision.tileGrid = &w.main.tileGrid;
-    v1->OnAdded(v1);
-    w.res.InsertEntityIntoQuadtree(*v1);
-    v1->onTake = [&, reaction = c.reaction] {
+    auto v1 = w.Add(L"obj", 100, 100);
+    v1->onTakeDamage = [&, reaction = c.reaction](Probe&) {
       if (reaction == kV2LeavesTheTree) EntityRes::RemoveEntityFromQuadtree(*v2);
       if (reaction == kBMovesOntoV3) b->x = 300;
     };

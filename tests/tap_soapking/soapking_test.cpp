@@ -11,6 +11,7 @@
 #include "entity/fights/soapking_boss.h"
 #include "entity/fights/soapking_floors.h"
 #include "entity/fights/tap_boss.h"
+#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/scene/bf_lightning_strike.h"
 #include "entity/framework/scene/bf_lightning_strike_target.h"
@@ -241,6 +242,36 @@ TEST(SoapKing, LightningCallsVolleysAtEachPlayer) {
       EXPECT_EQ(strikes[i].frame - markers[i].frame, 20) << i;
     }
     EXPECT_FALSE(r.king->flashing);
+  }
+}
+
+// A strike at a player's feet warns for 11 updates and begins to hurt with its frame 2 (its 17th
+// update): a player that takes even a hit of nothing (a shield) is not touched by the warning,
+// so the bolt strikes it once, for 10, anywhere in its column 232 px tall; beside the column
+// nobody is hit.
+TEST(SoapKing, HisLightningWarnsWithoutTouchingThenStrikesOnce) {
+  const struct {
+    float dx, dy;
+    size_t hits;
+  } cases[] = {{0.0f, 0.0f, 1}, {0.0f, -200.0f, 1}, {20.0f, 0.0f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
+    EnemyWorld w(Room());
+    auto caster = w.Place<Entity>(L"BF_boss_null", 1, 1);
+    auto target = w.AddTarget(300.0f + c.dx, 300.0f + c.dy);
+    SpawnAt(caster, BF_LightningStrike::Create(), 300.0f, 300.0f);
+    w.Step();  // filed
+    for (int update = 1; update <= 16; ++update) {
+      w.Step();
+      ASSERT_TRUE(target->hits.empty()) << update;
+    }
+    w.Step();
+    EXPECT_EQ(target->hits.size(), c.hits);
+    w.Run(20);  // the bolt is gone after its 26th update
+    ASSERT_EQ(target->hits.size(), c.hits);
+    if (c.hits > 0) {
+      EXPECT_EQ(target->hits[0].damage, 10);
+    }
   }
 }
 

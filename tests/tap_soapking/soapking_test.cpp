@@ -214,13 +214,15 @@ TEST(SoapKing, MagicBubblesTurnBothPlayersIntoFish) {
   }
 }
 
-// The lightning part: 10 volleys 30 frames apart (5 volleys 60 apart on difficulty 0), each a
-// marker at every player's x and the king's home height; each marker drops its strike 20 frames
-// later. Without player 2 only player 1's markers come.
+// The lightning part: 10 volleys with 30 frames of waiting between them (5 with 60 on difficulty
+// 0): a volley's step, its wait of 30 counted down in the next 30 updates, then the next volley's
+// step, so 31 (61) updates from one volley to the next, as every wait of the fight is counted.
+// Each volley is a marker at every player's x and the king's home height; each marker drops its
+// strike 20 frames later. Without player 2 only player 1's markers come.
 TEST(SoapKing, LightningCallsVolleysAtEachPlayer) {
   const struct {
     int difficulty, players, volleys, apart;
-  } cases[] = {{1, 2, 10, 30}, {0, 2, 5, 60}, {1, 1, 10, 30}};
+  } cases[] = {{1, 2, 10, 31}, {0, 2, 5, 61}, {1, 1, 10, 31}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.players);
     KingRoom r(c.players, c.difficulty);

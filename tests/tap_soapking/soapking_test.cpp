@@ -321,6 +321,46 @@ TEST(SoapKing, AFatalHitWhileRidingTakesTheFloorAway) {
   EXPECT_EQ(r.w.events, (std::vector<std::wstring>{L"KingDown tDeath"}));
 }
 
+// His defeat ends what he summoned: a press wall or a floor wall stops where it is and goes, and
+// every piece laid, resting or hurled, shatters and goes in the next update; nothing more is laid
+// or hurled and nobody is hurt by them afterwards.
+TEST(SoapKing, HisDefeatEndsHisBuildersAndTheirPieces) {
+  const struct {
+    bool pressWall;
+    int killedAfter;  // updates of the builder before the fatal hit
+    size_t laid;      // pieces laid by then
+    bool hurled;      // the pieces already fly
+  } cases[] = {{true, 18, 2, false}, {true, 103, 5, true}, {false, 40, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pressWall << " " << c.killedAfter);
+    KingRoom r;
+    std::shared_ptr<Entity> builder;
+    if (c.pressWall) {  // a row leftward above player 1 (x 200), hurled down at it
+      builder = SpawnPressWall(r.king, 264.0f, 200.0f, 180.0f, 5, 90.0f);
+    } else {
+      builder = SpawnMagicFloorWall(r.king, 264.0f, 312.0f);
+    }
+    ASSERT_TRUE(builder);
+    r.w.Step();  // filed
+    r.w.Run(c.killedAfter);
+    auto pieces = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor>();
+    ASSERT_EQ(pieces.size(), c.laid);
+    for (const auto& p : pieces) {
+      EXPECT_EQ(std::static_pointer_cast<BF_Boss_SoapKingMagicFloor>(p.child)->launched,
+                c.hurled);
+    }
+    const size_t hitsBefore = r.targets[0]->hits.size();
+    int dealt = 0;
+    ASSERT_TRUE(r.king->TakeDamage({}, 500, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+    r.w.Step();
+    EXPECT_FALSE(builder->alive);
+    for (const auto& p : pieces) EXPECT_FALSE(p.child->alive);
+    r.w.Run(400);
+    EXPECT_EQ(r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor>().size(), c.laid);
+    EXPECT_EQ(r.targets[0]->hits.size(), hitsBefore);
+  }
+}
+
 // His touch: 10, angle 315 for a victim facing left, 225 facing right, knock-back 1, second 2.
 TEST(SoapKing, HisTouchDealsTen) {
   KingRoom r;

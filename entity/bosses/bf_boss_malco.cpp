@@ -90,13 +90,23 @@ void BF_Boss_Malco::Crash() {
   SpawnSmokeBurst(weak_from_this().lock(), x, y, 8);
   HostQuake(*this, 30, false);
   if (win32::CrtRand() % 11 < 5) vy = kMalcoHop;
-  if (crashesLeft > 0 && --crashesLeft == 0) {
+  if (crashesLeft > 0) --crashesLeft;
+  // The last crash starts the wait; so does a crash with none left when a script's run cut a
+  // shooting short (no wait pending): the run always ends in a shooting.
+  if (crashesLeft == 0 && action == 0) {
     mode = kShoot;
     action = kShootWait;
+    shotTimer = 0;
   }
 }
 
 void BF_Boss_Malco::Run() {
+  // A wait for the shooting that a script's run interrupted still ends when it was due, and the
+  // shooting follows on the next frame as if the wait had not been interrupted.
+  if (action > 0 && --action == 0) {
+    mode = kShoot;
+    return;
+  }
   if (collision.blockedLeft) {
     direction = 1;
     Crash();

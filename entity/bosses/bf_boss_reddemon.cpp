@@ -71,6 +71,7 @@ void BF_Boss_RedDemon::Command(const std::wstring& name, int value) {
 void BF_Boss_RedDemon::SetAction(int action, int newDirection) {
   direction = newDirection;
   fightState = action;
+  step = 0;  // every state counts its steps from 0, also one a script enters
   animation = direction != 0 ? L"ls_reddemon_r" : L"ls_reddemon_l";
 }
 
@@ -158,7 +159,7 @@ void BF_Boss_RedDemon::Fire() {
 }
 
 void BF_Boss_RedDemon::Crouch() {
-  if (step++ != 21) return;
+  if (step++ < 21) return;
   step = 0;
   frame = 5;
   vy = kJumpSpeed;

@@ -5,9 +5,9 @@
 // At life 0 it falls (50), crashes on landing with 19 experience and 8 smoke puffs, and lies
 // still (51); the game raises its "tDeath" event once.
 //
-// SetAction(action, direction) writes the state directly; a state number the demon does not know
-// runs no step until a later action or "fight". One two-sided animation, "ls_reddemon_l" /
-// "ls_reddemon_r", whose frame the states choose.
+// SetAction(action, direction) writes the state directly and starts its step count at 0; a state
+// number the demon does not know runs no step until a later action or "fight". One two-sided
+// animation, "ls_reddemon_l" / "ls_reddemon_r", whose frame the states choose.
 //
 // Without a nearest player the demon fires nothing and jumps straight up. Thread: game thread only.
 #pragma once

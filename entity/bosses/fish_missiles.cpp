@@ -282,6 +282,7 @@ void BF_AmFishMissileBig::Update() {
 void BF_AmFishMissileBig::Command(const std::wstring& name, int) { SetSmogCommand(*this, name); }
 
 void BF_AmFishMissileBig::Explode() {
+  if (exploded) return;  // a shot explodes once, however often it is hit or reaches a player
   attackArmed = 1;
   collision.boxLeft = collision.boxRight = 64.0f;
   collision.boxTop = collision.boxBottom = 50.0f;

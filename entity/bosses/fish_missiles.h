@@ -82,8 +82,9 @@ class BF_AmFishMissile : public Entity {
 
 // The big missile: life 32, box 16, speed 4 (2 on difficulty 0), contact damage 10. Within
 // 16 px of the player it homes on (squared distance below 256), or when its life runs out, it
-// explodes: a 64 x 50 blast box, "BF_071_little_crash", 100 smoke puffs, no longer drawn; it is
-// removed at the end of the update that finds it exploded.
+// explodes, once: a 64 x 50 blast box, "BF_071_little_crash", 100 smoke puffs, no longer drawn;
+// it is removed at the end of the update that finds it exploded, and further killing hits or a
+// player still within reach until then do not explode it again.
 class BF_AmFishMissileBig : public Entity {
  public:
   explicit BF_AmFishMissileBig(std::shared_ptr<Entity> owner = nullptr);

@@ -218,7 +218,9 @@ void BF_Boss_Puu::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& an
   const std::shared_ptr<Entity> prey = victim.lock();
   if (prey && prey->group == kGroupPlayer && swallowTimer <= 0 && action <= 0 &&
       (fightState == kWalk || fightState == kJump)) {
-    BossContactAttack(victim, kPuuSwallowTouch, damage, angle, flag, kind, speed, second);
+    // Damage only: no knock-back (the exchange keeps its zero values), whether or not the
+    // player lets itself be swallowed.
+    damage = kPuuSwallowTouch;
     if (prey->TryCatch(weak_from_this())) {
       prey->hidden = 1;
       swallowed = prey;

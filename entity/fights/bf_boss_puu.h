@@ -6,10 +6,11 @@
 // 5 stand 30 frames; 6 back to 0; 7 defeated, for good. SetAction writes the state (and the
 // facing); a state outside 0..7 idles.
 //
-// Walking or jumping into a player it hits for 10 and swallows the player when the player's
-// TryCatch agrees: hidden 120 frames, then spat out at vx 4 ahead and vy -2.5, followed by a
-// 60-frame pause; hits on it are refused meanwhile. Any other touch hits for 5. Its speed is held
-// within 1.5 (3 on difficulty 0). Thread: game thread only.
+// Walking or jumping into a player it hits for 10, without knock-back, and swallows the player
+// when the player's TryCatch agrees: hidden 120 frames, then spat out at vx 4 ahead and vy -2.5,
+// followed by a 60-frame pause; hits on it are refused meanwhile. Any other touch hits for 5 with
+// the usual knock-back. Its speed is held within 1.5 (3 on difficulty 0). Thread: game thread
+// only.
 #pragma once
 
 #include <memory>

@@ -397,10 +397,8 @@ void BF_Boss_SoapKing::Step() {
       }
       break;
     case 59:
-      // The volleys keep the timer's spacing: the next one is called in the frame the wait ends.
-      if (!CountDown()) break;
-      state = 58;
-      [[fallthrough]];
+      if (CountDown()) state = 58;
+      break;
     case 58:
       if (strikesLeft < 1) {
         flashing = false;

@@ -8,8 +8,8 @@
 // 555 px left and back. SetAction(action, direction) sets the state directly.
 // His life reaching 0 (hits at 0 are refused) takes the floating floor and its pieces away and
 // lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once. His
-// touch deals 10 while he has life. What he summoned outlives him. Without player 2 the steps
-// for player 2 are skipped. Thread: game thread only.
+// touch deals 10 while he has life. His defeat also ends the floor builders he summoned and
+// their pieces. Without player 2 the steps for player 2 are skipped. Thread: game thread only.
 #pragma once
 
 #include <cstdint>

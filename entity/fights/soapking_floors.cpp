@@ -13,6 +13,13 @@ namespace {
 
 bool SoapLive(const std::shared_ptr<Entity>& e) { return e && e->alive; }
 
+// The king is beaten: still there, but his life is gone. His builders and pieces end then; a king
+// that is merely gone (removed) leaves them as they are.
+bool SoapKingBeaten(const std::weak_ptr<Entity>& king) {
+  const std::shared_ptr<Entity> k = king.lock();
+  return k && k->alive && k->maxLife > 0 && k->life < 1;
+}
+
 template <class T>
 std::shared_ptr<T> SoapSpawnAt(const std::shared_ptr<Entity>& owner, std::shared_ptr<T> made,
                                float x, float y) {
@@ -84,6 +91,11 @@ void BF_Boss_SoapKingMagicFloor::Launch(const std::shared_ptr<Entity>& target) {
 }
 
 void BF_Boss_SoapKingMagicFloor::Update() {
+  if (SoapKingBeaten(owner)) {
+    Shatter();
+    Remove();
+    return;
+  }
   if (!launched) {
     attackArmed = 1;  // its carrier places it
     return;
@@ -144,6 +156,10 @@ BF_Boss_SoapKingMagicFloor_FloatFloor::BF_Boss_SoapKingMagicFloor_FloatFloor(
 }
 
 void BF_Boss_SoapKingMagicFloor_FloatFloor::Update() {
+  if (SoapKingBeaten(owner)) {
+    Remove();
+    return;
+  }
   const int slot = 3 - buildLeft;
   if (MagicFloorPieceDue(buildLeft, buildTimer, buildInterval)) {
     const std::shared_ptr<Entity> king = owner.lock();
@@ -203,6 +219,10 @@ void BF_Boss_SoapKingMagicFloor_PressWall::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_SoapKingMagicFloor_PressWall::Update() {
+  if (SoapKingBeaten(owner)) {  // its pieces end on their own
+    Remove();
+    return;
+  }
   if (MagicFloorPieceDue(buildLeft, buildTimer, buildInterval)) {
     const std::shared_ptr<Entity> king = owner.lock();
     if (SoapLive(king)) {
@@ -237,6 +257,10 @@ BF_Boss_SoapKingMagicFloor_Wall::BF_Boss_SoapKingMagicFloor_Wall(
 }
 
 void BF_Boss_SoapKingMagicFloor_Wall::Update() {
+  if (SoapKingBeaten(owner)) {  // its pieces end on their own
+    Remove();
+    return;
+  }
   if (MagicFloorPieceDue(buildLeft, buildTimer, buildInterval)) {
     const std::shared_ptr<Entity> king = owner.lock();
     if (SoapLive(king)) {
@@ -260,9 +284,10 @@ void BF_Boss_SoapKingMagicFloor_Wall::Update() {
       }
     }
   }
+  // An entry whose time has come is tried again every frame until its piece can be hurled (a
+  // player exists and the king is there).
   for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (it->second <= 0) continue;
-    if (--it->second != 0) continue;
+    if (it->second > 0 && --it->second != 0) continue;
     const std::shared_ptr<Entity> king = owner.lock();
     if (!SoapLive(king)) continue;
     const std::shared_ptr<Entity> nearest = HostNearestGlobal(*this, king->x, king->y);

@@ -7,7 +7,10 @@
 //    60 frames after the last one;
 //  - the wall: a stack of pieces, each hurled after its own delay at the player nearest the king.
 // Every piece is owned by the king and spawned as his child; with the king gone the builders lay
-// no more pieces (and a wall hurls none). Pieces and builders are made by code only.
+// no more pieces (and a wall hurls none). The king beaten (there, with no life left), every
+// builder removes itself and every piece shatters and goes, resting or hurled. A wall's piece
+// whose time comes while no player exists is hurled as soon as one does. Pieces and builders are
+// made by code only.
 // Units: map pixels, pixels per frame, degrees (0 right, 90 down). Thread: game thread only.
 #pragma once
 

@@ -298,6 +298,30 @@ TEST(FishMissileBig, DestroyedItExplodesAndEndsOnItsNextUpdate) {
   EXPECT_EQ(Attack(*m, w.AddTarget(0, 0, 1)).damage, 10);
 }
 
+// It explodes once: further killing hits before its next update, and a player within 16 px on
+// that update, add no second blast (one "BF_071_little_crash", 100 smoke puffs).
+TEST(FishMissileBig, ExplodesOnceHoweverOftenItIsKilledOrReached) {
+  const struct {
+    int killingHits;
+    bool playerNear;
+  } cases[] = {{3, false}, {1, true}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.killingHits << " " << c.playerNear);
+    EnemyWorld w(Field());
+    w.difficulty = 1;
+    auto m = w.Place<BF_AmFishMissileBig>(L"BF_am_fishmissile_big", 30, 20);
+    m->direction = 4;  // heading 0, toward +x
+    if (c.playerNear) w.AddTarget(m->x + 10.0f, m->y);
+    for (int i = 0; i < c.killingHits; ++i) EXPECT_TRUE(Hit(*m, 40));
+    w.Step();
+    EXPECT_FALSE(m->alive);
+    EXPECT_EQ(w.SoundFrames(L"BF_071_little_crash").size(), 1u);
+    size_t puffs = 0;
+    for (const auto& s : w.SpawnsOf<BF_PeSmoke>()) puffs += s.parent.lock() == m ? 1 : 0;
+    EXPECT_EQ(puffs, 100u);
+  }
+}
+
 // ---- Paw core ---------------------------------------------------------------------------------
 
 // Paw cores made one after another show frames 0, 1, 2, 3, 0 of "am_pawcore".

@@ -95,6 +95,39 @@ TEST(Malco, CrashesThenFiresSixOrNinePhotonsByLife) {
   }
 }
 
+// A script's run (action 0) during the 60-frame wait lets the wait end when it was due: the
+// first photon still comes 60 + 103 frames after the crash. A run started during the shooting
+// ends at its next crash in a new wait and shooting: 60 + 103 frames after that crash.
+TEST(Malco, AScriptedRunDuringTheWaitOrTheShootingStillLeadsToAShooting) {
+  const struct {
+    int runAfter;     // frames after the crash that began the wait
+    bool sameCrash;   // the first photon counts from that crash, else from the next one
+  } cases[] = {{10, true}, {59, true}, {60 + 20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runAfter);
+    EnemyWorld w(kHall);
+    w.difficulty = 1;
+    win32::CrtSrand(3);
+    auto malco = PlaceMalco(w);
+    for (int i = 0; i < 2000 && malco->mode == BF_Boss_Malco::kRun; ++i) w.Step();
+    ASSERT_EQ(malco->mode, BF_Boss_Malco::kShoot);
+    const int crash = w.frame - 1;
+    w.Run(c.runAfter);
+    ASSERT_TRUE(w.SpawnsOf<BF_AmPhoton>().empty());
+    const size_t quakes = w.quakes.size();
+    malco->SetAction(BF_Boss_Malco::kRun, malco->direction);
+    for (int i = 0; i < 2000 && w.SpawnsOf<BF_AmPhoton>().empty(); ++i) w.Step();
+    const auto photons = w.SpawnsOf<BF_AmPhoton>();
+    ASSERT_FALSE(photons.empty()) << "it never shoots again";
+    if (c.sameCrash) {
+      EXPECT_EQ(photons[0].frame - crash, 60 + 103);
+    } else {
+      ASSERT_GT(w.quakes.size(), quakes);
+      EXPECT_EQ(photons[0].frame - w.quakes[quakes].frame, 60 + 103);
+    }
+  }
+}
+
 // A photon made inside a wall survives its first frame and ends at the next, in a photon flash;
 // one in the open ends after 151 frames; two points shoot it down.
 TEST(Malco, PhotonInAWallSurvivesItsFirstFrame) {

@@ -190,6 +190,48 @@ TEST(Puu, SwallowsAnAgreeingPlayerAndSpitsItOut) {
   EXPECT_EQ(puu->life, 250);
 }
 
+// The swallowing touch (walking or jumping) deals 10 with no knock-back: no angle, flag or
+// strength, whether the player lets itself be swallowed or not; the standing touch of 5 has it.
+TEST(Puu, SwallowingTouchHasNoKnockBack) {
+  const struct {
+    int state;
+    bool agrees;
+    int damage;
+    bool flag;
+    float strength;
+  } cases[] = {{BF_Boss_Puu::kWalk, true, 10, false, 0.0f},
+               {BF_Boss_Puu::kJump, true, 10, false, 0.0f},
+               {BF_Boss_Puu::kWalk, false, 10, false, 0.0f},
+               {BF_Boss_Puu::kJump, false, 10, false, 0.0f},
+               {BF_Boss_Puu::kStand, false, 5, true, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.agrees);
+    EnemyWorld w(kHall);
+    w.difficulty = 1;
+    auto puu = PlacePuu(w);
+    std::shared_ptr<TestTarget> player = std::make_shared<TestTarget>();
+    if (c.agrees) player = std::make_shared<CatchablePlayer>();
+    player->x = player->prevX = puu->x + 20.0f;
+    player->y = player->prevY = puu->y;
+    player->direction = 0;
+    player->services = &w.table;
+    player->OnAdded(player);
+    w.targets.push_back(player);
+    w.globals[L"player1"] = player;
+    puu->SetAction(c.state, 1);
+    puu->walkTimer = puu->windUp = puu->standTimer = 1000;
+    w.Step();
+    ASSERT_EQ(player->hits.size(), 1u);
+    const TestTarget::Hit& h = player->hits[0];
+    EXPECT_EQ(h.damage, c.damage);
+    EXPECT_EQ(h.flag, c.flag);
+    EXPECT_EQ(h.strength, c.strength);
+    EXPECT_EQ(h.angle, c.flag ? 315.0f : 0.0f);
+    EXPECT_EQ(h.sixth, c.flag ? 2.0f : 0.0f);
+    EXPECT_EQ(player->hidden, c.agrees ? 1 : 0);
+  }
+}
+
 // A jump's speed of 2 to 4 px per frame is cut to 1.5 in the same frame on normal difficulty; on
 // difficulty 0 it is 1 to 1.5 and kept (the limit there is 3).
 TEST(Puu, JumpSpeedHeldByTheLimit) {

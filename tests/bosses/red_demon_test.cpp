@@ -334,6 +334,34 @@ TEST(RedDemon, UnknownActionsRunNoStepAndFightResumes) {
   }
 }
 
+// A script's action 20 (the crouch) in the middle of any fight state crouches 21 steps from its
+// own start and then jumps, whatever step the interrupted state had reached.
+TEST(RedDemon, ScriptedCrouchCountsFromItsOwnStartAndJumps) {
+  const struct {
+    int state;  // the fight state interrupted
+    int after;  // its updates before the action
+  } cases[] = {{BF_Boss_RedDemon::kFire, 41},
+               {BF_Boss_RedDemon::kJump, 5},
+               {BF_Boss_RedDemon::kLand, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    EnemyWorld w(RedDemonRoom());
+    auto d = PlaceDemon(w);
+    w.AddTarget(d->x + 60.0f, 250.0f);
+    d->Command(L"fight", 1);
+    ASSERT_GE(RunUntil(w, [&] { return d->fightState == c.state; }, 600), 0);
+    w.Run(c.after);
+    ASSERT_EQ(d->fightState, c.state);
+    d->SetAction(BF_Boss_RedDemon::kCrouch, 1);
+    w.Run(21);
+    EXPECT_EQ(d->fightState, BF_Boss_RedDemon::kCrouch);
+    w.Step();
+    EXPECT_EQ(d->fightState, BF_Boss_RedDemon::kJump);
+    EXPECT_EQ(d->frame, 5);
+    EXPECT_EQ(d->vy, -4.5f + 0.0625f);
+  }
+}
+
 // ---- Fire shots -------------------------------------------------------------------------------
 
 // The fireball: 6 damage with the victim-facing knock-back, "BF_110" every fifth update, frames

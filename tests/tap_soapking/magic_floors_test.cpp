@@ -186,6 +186,29 @@ TEST(MagicFloor, WallStacksSixteenPiecesAndHurlsEachAtTheNearestPlayer) {
   EXPECT_FALSE(wall->alive);
 }
 
+// Pieces whose time comes while no player exists wait; once a player is there they are hurled
+// at it, one an update in laying order, and the wall goes with the last.
+TEST(MagicFloor, AWallHurlsItsDuePiecesOnceAPlayerExists) {
+  EnemyWorld w(Stage());
+  w.difficulty = 1;
+  auto king = w.Place<Entity>(L"BF_boss_null", 20, 17);
+  auto wall = SpawnMagicFloorWall(king, 200.0f, 280.0f);
+  w.Step();  // filed
+  w.Run(500);  // every piece laid (the last at update 128) and due (at 427)
+  auto pieces = Pieces(w);
+  ASSERT_EQ(pieces.size(), 16u);
+  for (const auto& p : pieces) EXPECT_FALSE(p->launched);
+  w.AddTarget(100.0f, 280.0f);
+  for (size_t i = 0; i < 16; ++i) {
+    w.Step();
+    EXPECT_TRUE(pieces[i]->launched) << i;
+    if (i + 1 < 16) {
+      EXPECT_FALSE(pieces[i + 1]->launched) << i;
+    }
+  }
+  EXPECT_FALSE(wall->alive);
+}
+
 // With its owner gone the wall lays nothing more, and entries whose hurl came then stay for good.
 TEST(MagicFloor, AWallWhoseOwnerIsGoneLaysNoMorePieces) {
   EnemyWorld w(Stage());

@@ -11,6 +11,7 @@
 #include "entity/fights/soapking_boss.h"
 #include "entity/fights/soapking_floors.h"
 #include "entity/fights/tap_boss.h"
+#include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/scene/bf_lightning_strike.h"
 #include "entity/framework/scene/bf_lightning_strike_target.h"
@@ -213,13 +214,15 @@ TEST(SoapKing, MagicBubblesTurnBothPlayersIntoFish) {
   }
 }
 
-// The lightning part: 10 volleys 30 frames apart (5 volleys 60 apart on difficulty 0), each a
-// marker at every player's x and the king's home height; each marker drops its strike 20 frames
-// later. Without player 2 only player 1's markers come.
+// The lightning part: 10 volleys with 30 frames of waiting between them (5 with 60 on difficulty
+// 0): a volley's step, its wait of 30 counted down in the next 30 updates, then the next volley's
+// step, so 31 (61) updates from one volley to the next, as every wait of the fight is counted.
+// Each volley is a marker at every player's x and the king's home height; each marker drops its
+// strike 20 frames later. Without player 2 only player 1's markers come.
 TEST(SoapKing, LightningCallsVolleysAtEachPlayer) {
   const struct {
     int difficulty, players, volleys, apart;
-  } cases[] = {{1, 2, 10, 30}, {0, 2, 5, 60}, {1, 1, 10, 30}};
+  } cases[] = {{1, 2, 10, 31}, {0, 2, 5, 61}, {1, 1, 10, 31}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.players);
     KingRoom r(c.players, c.difficulty);
@@ -241,6 +244,36 @@ TEST(SoapKing, LightningCallsVolleysAtEachPlayer) {
       EXPECT_EQ(strikes[i].frame - markers[i].frame, 20) << i;
     }
     EXPECT_FALSE(r.king->flashing);
+  }
+}
+
+// A strike at a player's feet warns for 11 updates and begins to hurt with its frame 2 (its 17th
+// update): a player that takes even a hit of nothing (a shield) is not touched by the warning,
+// so the bolt strikes it once, for 10, anywhere in its column 232 px tall; beside the column
+// nobody is hit.
+TEST(SoapKing, HisLightningWarnsWithoutTouchingThenStrikesOnce) {
+  const struct {
+    float dx, dy;
+    size_t hits;
+  } cases[] = {{0.0f, 0.0f, 1}, {0.0f, -200.0f, 1}, {20.0f, 0.0f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
+    EnemyWorld w(Room());
+    auto caster = w.Place<Entity>(L"BF_boss_null", 1, 1);
+    auto target = w.AddTarget(300.0f + c.dx, 300.0f + c.dy);
+    SpawnAt(caster, BF_LightningStrike::Create(), 300.0f, 300.0f);
+    w.Step();  // filed
+    for (int update = 1; update <= 16; ++update) {
+      w.Step();
+      ASSERT_TRUE(target->hits.empty()) << update;
+    }
+    w.Step();
+    EXPECT_EQ(target->hits.size(), c.hits);
+    w.Run(20);  // the bolt is gone after its 26th update
+    ASSERT_EQ(target->hits.size(), c.hits);
+    if (c.hits > 0) {
+      EXPECT_EQ(target->hits[0].damage, 10);
+    }
   }
 }
 
@@ -286,6 +319,46 @@ TEST(SoapKing, AFatalHitWhileRidingTakesTheFloorAway) {
   r.king->GetAttack(r.targets[0], damage, angle, flag, kind, speed, second);
   EXPECT_EQ(damage, 0);
   EXPECT_EQ(r.w.events, (std::vector<std::wstring>{L"KingDown tDeath"}));
+}
+
+// His defeat ends what he summoned: a press wall or a floor wall stops where it is and goes, and
+// every piece laid, resting or hurled, shatters and goes in the next update; nothing more is laid
+// or hurled and nobody is hurt by them afterwards.
+TEST(SoapKing, HisDefeatEndsHisBuildersAndTheirPieces) {
+  const struct {
+    bool pressWall;
+    int killedAfter;  // updates of the builder before the fatal hit
+    size_t laid;      // pieces laid by then
+    bool hurled;      // the pieces already fly
+  } cases[] = {{true, 18, 2, false}, {true, 103, 5, true}, {false, 40, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pressWall << " " << c.killedAfter);
+    KingRoom r;
+    std::shared_ptr<Entity> builder;
+    if (c.pressWall) {  // a row leftward above player 1 (x 200), hurled down at it
+      builder = SpawnPressWall(r.king, 264.0f, 200.0f, 180.0f, 5, 90.0f);
+    } else {
+      builder = SpawnMagicFloorWall(r.king, 264.0f, 312.0f);
+    }
+    ASSERT_TRUE(builder);
+    r.w.Step();  // filed
+    r.w.Run(c.killedAfter);
+    auto pieces = r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor>();
+    ASSERT_EQ(pieces.size(), c.laid);
+    for (const auto& p : pieces) {
+      EXPECT_EQ(std::static_pointer_cast<BF_Boss_SoapKingMagicFloor>(p.child)->launched,
+                c.hurled);
+    }
+    const size_t hitsBefore = r.targets[0]->hits.size();
+    int dealt = 0;
+    ASSERT_TRUE(r.king->TakeDamage({}, 500, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+    r.w.Step();
+    EXPECT_FALSE(builder->alive);
+    for (const auto& p : pieces) EXPECT_FALSE(p.child->alive);
+    r.w.Run(400);
+    EXPECT_EQ(r.w.SpawnsOf<BF_Boss_SoapKingMagicFloor>().size(), c.laid);
+    EXPECT_EQ(r.targets[0]->hits.size(), hitsBefore);
+  }
 }
 
 // His touch: 10, angle 315 for a victim facing left, 225 facing right, knock-back 1, second 2.

@@ -23,6 +23,7 @@ BF_LightningStrike::BF_LightningStrike() : Entity(kGroupEnemy) {
   sheet = L"BF_BrackenfellMod";
   animation = L"ls_lightningstrike";
   ignoresGuard = 1;
+  attackArmed = 0;  // the warning touches nobody: no victim is remembered before the bolt hurts
 }
 
 std::shared_ptr<Entity> BF_LightningStrike::Create() { return std::make_shared<BF_LightningStrike>(); }
@@ -42,7 +43,10 @@ void BF_LightningStrike::Update() {
       frameTicks = 0;
       ++frame;
     }
-    if (frame >= kHurtingFrame) damage = kStrikeDamage;
+    if (frame >= kHurtingFrame) {
+      damage = kStrikeDamage;
+      attackArmed = 1;
+    }
     if (frame > kLastFrame) {
       if (std::shared_ptr<Entity> self = weakSelf.lock()) SpawnSmokeBurst(self, x, y, kSmokePuffs);
       Remove();

@@ -1,7 +1,8 @@
 // BF_LightningStrike ("BF_lightningstrike", group 2): a bolt that warns at its point for 11
 // updates, then strikes with a column 16 px wide reaching 232 px above its point, and ends in a
 // smoke burst of 8 puffs. It never moves. Its contact damage is 0 until its animation reaches
-// frame 2, then 10; it is removed once the frame passes 4 (three updates per frame). A direction
+// frame 2, then 10; until then its attack is disarmed, so the warning neither touches nor marks
+// anyone as hit; it is removed once the frame passes 4 (three updates per frame). A direction
 // other than 0 flashes the screen for 20 frames when the strike appears (service slot 110).
 #pragma once
 

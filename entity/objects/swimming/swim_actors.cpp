@@ -705,7 +705,7 @@ void SwimActor::Update() {
   if (member.carried) RemoveCarrierVelocity();
   RefreshGunLayers();
   // Only the fish's big jump rises at 0.4; an action that ends it midway falls at full weight.
-  SwimBehaviour now;
+  SwimBehaviour now = B::kStand;
   if (!fishForm || !BehaviourOf(currentAction, now) || now != B::kBigJump) gravity.scale = 1.0f;
   if (fishForm) {
     StepFish();

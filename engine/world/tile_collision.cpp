@@ -388,6 +388,8 @@ bool TileSpan(float from, float to, int64_t limit, int64_t& first, int64_t& last
 
 }  // namespace
 
+constexpr float kPushAcrossMargin = 4.0f;
+
 float LimitPushByTiles(const CollisionBody& b, const TileGridView& v, bool horizontal,
                        float target) {
   if (!CollisionBodyIsUsable(b) || !std::isfinite(target) || v.tiles == nullptr ||
@@ -402,11 +404,14 @@ float LimitPushByTiles(const CollisionBody& b, const TileGridView& v, bool horiz
   const float lead1 = lead0 + (target - from);
   const int64_t lines = horizontal ? v.gridWidth : v.Height();
   const int64_t across = horizontal ? v.Height() : v.gridWidth;
+  // Across the push a cell counts only where the box reaches more than kPushAcrossMargin into it,
+  // as the tiles' own wall test needs the box in a cell's middle band: a body standing on the
+  // floor sits a fraction of a pixel in it (its fall of this frame, before the tile pass lifts
+  // it), and that floor must not stop a sideways push.
   int64_t k0, k1;
-  if (!TileSpan(horizontal ? b.TopEdge() : b.LeftEdge(), horizontal ? b.BottomEdge() : b.RightEdge(),
-                across, k0, k1)) {
-    return target;
-  }
+  const float across0 = (horizontal ? b.TopEdge() : b.LeftEdge()) + kPushAcrossMargin;
+  const float across1 = (horizontal ? b.BottomEdge() : b.RightEdge()) - kPushAcrossMargin;
+  if (!TileSpan(across0, across1, across, k0, k1)) return target;
   auto lineIsSolid = [&](int64_t line) {
     for (int64_t k = k0; k <= k1; ++k) {
       const int a = horizontal ? v.AttributeAt(line, k) : v.AttributeAt(k, line);

@@ -112,9 +112,10 @@ bool IsSolidBlockFor(const CollisionBody& body, int attribute);
 // Where a push by something other than the tiles (a solid entity) may take the body along one
 // axis: from its position toward `target` (x when `horizontal`, else y), stopped where the
 // box's leading edge would first enter a cell that is a solid block for the body; a box already
-// reaching into such a cell goes no deeper into it. Cells count when the box overlaps them
-// across the push (touching edges do not count). A body or target that is not finite, or an
-// empty grid, leaves the target as it is.
+// reaching into such a cell goes no deeper into it. Cells count when the box reaches more than
+// 4 px into them across the push (as the tiles' wall test needs; a body standing on the floor is
+// pushed sideways). A body or target that is not finite, or an empty grid, leaves the target as
+// it is.
 float LimitPushByTiles(const CollisionBody& body, const TileGridView& tiles, bool horizontal,
                        float target);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cwchar>
 #include <random>
@@ -18,11 +19,25 @@ namespace {
 // repeats. It draws nothing from rand(): the sequence the entities' other draws see stays as it
 // was.
 std::mt19937& ShuffleEngine() {
-  static std::mt19937 engine(kShuffleStartSeed);
+  static std::mt19937 engine(ShuffleStartSeed());
   return engine;
 }
 
 }  // namespace
+
+uint32_t ShuffleStartSeed() {
+  // The one way a tool's run seed reaches every plug-in's engine: plug-ins share no symbols with
+  // their host, but they share its environment.
+  const char* text = std::getenv(kShuffleSeedVariable);
+  if (text == nullptr || *text == '\0') return kShuffleStartSeed;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end != '\0' || errno == ERANGE || value > UINT32_MAX || *text == '-') {
+    return kShuffleStartSeed;
+  }
+  return static_cast<uint32_t>(value);
+}
 
 void SeedRandomShuffles(uint32_t seed) { ShuffleEngine().seed(seed); }
 

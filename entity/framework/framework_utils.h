@@ -13,12 +13,19 @@
 int RandomInRange(int a, int b);
 
 // The engine of the library's shuffles (std::shuffle and other standard distributions): one per
-// plug-in, starting from kShuffleStartSeed in every process, never from the system's random
+// plug-in, starting from ShuffleStartSeed() in every process, never from the system's random
 // device, and apart from rand() (a shuffle leaves rand()'s sequence as it was).
 // SeedRandomShuffles restarts it.
 inline constexpr uint32_t kShuffleStartSeed = 5489u;  // std::mt19937's default
 std::mt19937& RandomShuffleEngine();
 void SeedRandomShuffles(uint32_t seed);
+
+// The environment variable a tool sets (worldsim's --seed) before it loads the plug-ins, so that
+// every plug-in's engine starts from its seed: a decimal number 0 .. 4294967295.
+inline constexpr char kShuffleSeedVariable[] = "TAZZO_SHUFFLE_SEED";
+// The engine's start: the variable's number, or kShuffleStartSeed when it is unset, empty or not
+// such a number. Read once, at the engine's first use.
+uint32_t ShuffleStartSeed();
 
 // Reads white-space separated integers ("1 -2  30"). Each word converts as std::stoi does (a sign,
 // digits, the rest of the word ignored). False at the first word that does not start with a

@@ -56,6 +56,7 @@ BF_TrapCage::BF_TrapCage() : Entity(kGroupObject) {
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   life = maxLife = kLife;
+  uncatchable = 1;  // while lurking
 }
 
 void BF_TrapCage::OnAdded(std::weak_ptr<Entity> self) {
@@ -88,6 +89,7 @@ void BF_TrapCage::Update() {
           HostSightIsClear(*this, std::floor(x / 16.0f), std::floor(y / 16.0f),
                            std::floor(p->x / 16.0f), std::floor(p->y / 16.0f))) {
         lurking = false;
+        uncatchable = 0;
         sheet = kCaptorSheet;
         Puffs();
         break;
@@ -124,10 +126,19 @@ void BF_TrapCage::Update() {
   ClearContacts();
   Entity::Update();
   CollideWithMap();
+  // A cage that fell past the map's bottom edge (its whole box below it) never lands, and only a
+  // landed cage can be broken: it lets its captive go and is gone.
+  if (IsOutsideMap(int(collision.boxTop))) {
+    Remove();
+    return;
+  }
+  // A cage holding something is not caught itself (its captive would hang in two captors).
+  uncatchable = captive.expired() ? 0 : 1;
 }
 
 void BF_TrapCage::Capture(const std::shared_ptr<Entity>& entity) {
   captive = entity;
+  uncatchable = 1;
   entity->x = x;
   if (y > entity->y) entity->y = y;
   entity->vx = 0.0f;

@@ -20,6 +20,8 @@
 #include "entity/framework/common_states.h"
 #include "entity/framework/entity.h"
 
+// The trap cage is uncatchable while it lurks and while it holds a captive. A cage whose whole
+// box falls below the map's bottom edge frees its captive and removes itself.
 class BF_TrapCage : public Entity {
  public:
   static constexpr int kLife = 60;

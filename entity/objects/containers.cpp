@@ -79,6 +79,9 @@ BF_Cage::BF_Cage() : BF_ContainerBase(L"ls_cage", 8.0f, 16.0f, 24.0f, 8.0f) {}
 
 void BF_Cage::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
+  // The placement's SetAction (its "lr" flag as direction) came before there was anything to
+  // select: the occupants take that flag as their facing, and the scripts start with the first.
+  selectedOccupant = 0;
   const std::shared_ptr<Entity> me = self.lock();
   firstOccupant = MakeOccupant(me, load.arg, 0.0f, 0.0f);
   secondOccupant = MakeOccupant(me, load.arg2, kSecondOffset, 0.0f);

@@ -38,8 +38,10 @@ class BF_ContainerBase : public Entity {
 
 // "BF_cage" ("ls_cage"): the first occupant at the cage's position, the second 16 px right of
 // it. SetAction selects which one (its direction: 0 the first, any other the second) gets the
-// following commands; the action itself and the cage's own direction are left alone. A command
-// to a missing or dead occupant is dropped. Remove removes both live occupants and the cage.
+// following commands; the action itself and the cage's own direction are left alone. The
+// placement's own SetAction selects nothing: commands go to the first one until a script
+// selects. A command to a missing or dead occupant is dropped. Remove removes both live
+// occupants and the cage.
 class BF_Cage : public BF_ContainerBase {
  public:
   static constexpr float kSecondOffset = 16.0f;

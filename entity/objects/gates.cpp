@@ -82,17 +82,23 @@ std::shared_ptr<Entity> BF_ChaosDoor::Create() {
 
 void BF_ChaosDoor::Update() {
   if (entityLayer != nullptr) {
+    // The two event names are read before any placement record is written. Choosers are never
+    // candidates (another chooser of the group keeps its own names and runs its own choice), nor
+    // are dead objects: so every chooser of a group leaves exactly one real door, its last one.
+    const std::wstring realEvent = load.arg2;
+    const std::wstring fakeEvent = load.arg3;
     std::vector<Entity*> candidates;
     for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).objects) {
-      if (!e || e.get() == this || e->load.arg != load.arg) continue;
+      if (!e || e.get() == this || !e->alive || e->load.arg != load.arg) continue;
+      if (dynamic_cast<const BF_ChaosDoor*>(e.get()) != nullptr) continue;
       e->collision.boxTop = 8.0f;
-      e->load.event = load.arg3;
+      e->load.event = fakeEvent;
       e->load.arg2 = L"fakeDoor";
       candidates.push_back(e.get());
     }
     if (!candidates.empty()) {
       Entity* real = candidates[size_t(win32::CrtRand()) % candidates.size()];
-      real->load.event = load.arg2;
+      real->load.event = realEvent;
       real->load.arg2 = L"realDoor";
     }
   }

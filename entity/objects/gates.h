@@ -34,10 +34,11 @@ using SecondsClock = std::time_t (*)();
 void SetChaosDoorClock(SecondsClock clock);
 
 // "BF_chaosdoor": never drawn. Its creation reseeds the plug-in's rand() with the clock's
-// seconds. In its first update every other object of its layer whose arg equals its own (two
-// empty texts too) becomes a candidate (top extent 8, event := its arg3, arg2 := "fakeDoor");
-// one candidate by rand() % count gets event := its arg2 and arg2 := "realDoor"; then the
-// chooser removes itself. No candidate: nothing is chosen (no draw).
+// seconds. In its first update every other live object of its layer whose arg equals its own
+// (two empty texts too) and that is not a chooser becomes a candidate (top extent 8, event :=
+// its arg3, arg2 := "fakeDoor"); one candidate by rand() % count gets event := its arg2 and
+// arg2 := "realDoor"; then the chooser removes itself. No candidate: nothing is chosen (no
+// draw). Two choosers of one group choose in turn: the later choice stands, one real door.
 class BF_ChaosDoor : public Entity {
  public:
   BF_ChaosDoor() = default;

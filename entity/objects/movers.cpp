@@ -78,6 +78,10 @@ BF_Helicopter::BF_Helicopter() {
 void BF_Helicopter::SetAction(int action, int value) {
   direction = value;
   heliState = action;
+  // A later command of motion replaces the landing's stand countdown, which would otherwise
+  // undo it (a "leave" soon after touching down would stand still with the rotor off). Manning
+  // and unmanning only switch the riding surface and let the countdown run.
+  if (action != 2 && action != 3) standTimer = 0;
   const bool right = value == 1;
   switch (action) {
     case 0:

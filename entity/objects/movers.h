@@ -32,7 +32,8 @@ class BF_Camera : public Entity {
 // "BF_helicopter": heliState 0 stand, 1 fly, 2 manned (players stand on it), 3 unmanned,
 // 4 hover (circles the point of the command at most 0.15625 px per frame on each axis),
 // 5 landing (sinks 0.5 px per frame; 120 frames after touching down it stands with the rotor
-// off), 6 leave (flies; after 120 frames rises, up to 0.25 px per frame). The rotor ("BF_058")
+// off, unless a later command other than manning or unmanning came first), 6 leave (flies;
+// after 120 frames rises, up to 0.25 px per frame). The rotor ("BF_058")
 // loops from the first "fly" until the stand pose or the helicopter's end; "mute" keeps it silent.
 class BF_Helicopter : public Entity {
  public:

@@ -41,7 +41,18 @@ BF_SkullheadSetter::BF_SkullheadSetter() {
 }
 
 void BF_SkullheadSetter::OnAdded(std::weak_ptr<Entity> self) {
-  ApplyTileBoxArg(*this, load.arg, extents);
+  if (ApplyTileBoxArg(*this, load.arg, extents)) {
+    // An area without width or height, or one not around its centre, never holds the skull made
+    // at the centre: the setter would make one every 30 frames for ever.
+    const EntityCollision& c = collision;
+    const bool negative = c.boxLeft < 0.0f || c.boxRight < 0.0f || c.boxTop < 0.0f ||
+                          c.boxBottom < 0.0f;
+    if (negative || c.boxLeft + c.boxRight <= 0.0f || c.boxTop + c.boxBottom <= 0.0f) {
+      ReportPlacementArg(*this, "the area is empty or has a negative extent; 80 px on every side");
+      collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom =
+          kSetterArea;
+    }
+  }
   Entity::OnAdded(std::move(self));
 }
 

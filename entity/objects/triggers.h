@@ -15,7 +15,8 @@
 #include "entity/framework/entity.h"
 
 // "BF_skullhead_setter": its area is 80 px on every side, or "left right top bottom" tiles from
-// its arg. When no entity of type "BF_enemy_skullhead" touches the area and at least 30 frames
+// its arg; an area with a negative extent or without width or height is refused with one line
+// on stderr and the 80 px kept. When no entity of type "BF_enemy_skullhead" touches the area and at least 30 frames
 // have passed since it made one (at once the first time), it makes a skullhead at its centre
 // with eight puffs at random points of the area.
 class BF_SkullheadSetter : public Entity {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -73,6 +74,11 @@ void InstallTerminationHandlers() {
 }
 
 bool TerminationRequested() { return g_terminationRequested.load(); }
+
+bool SetEnvironmentText(const char* name, const std::string& value) {
+  if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr) return false;
+  return setenv(name, value.c_str(), 1) == 0;
+}
 
 }  // namespace win32
 

@@ -18,6 +18,11 @@ bool SpawnDetached(const std::wstring& program, const std::vector<std::wstring>&
 // not exit normally.
 int SpawnAndWait(const std::wstring& program, const std::vector<std::wstring>& arguments);
 
+// Sets the environment variable `name` to `value` for this process, the libraries it loads later
+// and the programs it starts; false when the name is empty or holds "=". Thread: before any
+// other thread reads the environment.
+bool SetEnvironmentText(const char* name, const std::string& value);
+
 // Installs handlers of SIGINT and SIGTERM that only note the request (idempotent).
 void InstallTerminationHandlers();
 // True once SIGINT or SIGTERM arrived after InstallTerminationHandlers.

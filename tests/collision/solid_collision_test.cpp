@@ -169,6 +169,10 @@ TEST(SolidCollision, PushesStopAtTheFirstSolidCell) {
       {"RightIsFree", 36, 40, 1, true, 60, 60},
       // Its top edge (80) only touches the floor row, whose column 0 is solid: no stop.
       {"TouchingASolidRowAcrossDoesNotCount", 40, 88, 1, true, 20, 20},
+      // Standing with its fall of the frame in the floor (bottom 64.5): pushed sideways freely;
+      // 5 px in (bottom 69) the floor's cells on the way stop it at once.
+      {"StandingInTheFloorIsPushedSideways", 40, 56.5f, 1, true, 60, 60},
+      {"FivePixelsIntoARowAcrossCounts", 40, 61, 1, true, 60, 40},
       {"GroupBlockStopsAPlayer", 72, 50, 1, false, 70, 56},
       {"GroupBlockLetsAnEnemyThrough", 72, 50, 2, false, 70, 70},
       {"NotFiniteTargetIsLeftAlone", 40, 56, 1, false, nan, nan},

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "entity/framework/framework_utils.h"
 #include "platform/win32/crt_rand.h"
+#include "platform/win32/process.h"
 
 TEST(RandomInRange, StaysInTheClosedRange) {
   win32::CrtSrand(1);
@@ -80,4 +83,30 @@ TEST(MakeRandomDirections, SameSeedSameOrder) {
   win32::CrtRandom alone(7);
   for (int i = 0; i < 60; ++i) alone.Next();
   EXPECT_EQ(win32::CrtRand(), alone.Next());
+}
+
+// The shuffle engine's start: the environment's number when it is a whole decimal number that
+// fits 32 bits, else the fixed start. Set through the host's environment setter, as worldsim does.
+TEST(ShuffleStartSeed, TakesTheEnvironmentsNumberOrTheFixedStart) {
+  struct Case {
+    const char* text;  // nullptr: unset
+    uint32_t seed;
+  };
+  const Case cases[] = {
+      {nullptr, kShuffleStartSeed}, {"", kShuffleStartSeed},     {"0", 0u},
+      {"7", 7u},                    {"4294967295", 4294967295u}, {"4294967296", kShuffleStartSeed},
+      {"-1", kShuffleStartSeed},    {"12x", kShuffleStartSeed},  {"x", kShuffleStartSeed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(unset)");
+    if (c.text != nullptr) {
+      ASSERT_TRUE(win32::SetEnvironmentText(kShuffleSeedVariable, c.text));
+    } else {
+      unsetenv(kShuffleSeedVariable);
+    }
+    EXPECT_EQ(ShuffleStartSeed(), c.seed);
+  }
+  unsetenv(kShuffleSeedVariable);
+  EXPECT_FALSE(win32::SetEnvironmentText("", "1"));
+  EXPECT_FALSE(win32::SetEnvironmentText("A=B", "1"));
 }

@@ -86,13 +86,22 @@ TEST(Cage, WithOnlyTheSecondKeyDropsCommandsWhileTheFirstIsSelected) {
   EXPECT_EQ(right->countdown, 4);
 }
 
-TEST(Cage, TurnsItsOccupantsByItsLrFlag) {
+// The "lr" flag turns the occupants; the placement's own SetAction (direction 1) selects nothing,
+// so a command goes to the first occupant.
+TEST(Cage, TurnsItsOccupantsByItsLrFlagAndCommandsTheFirstAfterPlacement) {
   GateWorld world(kWalledRoom);
-  auto cage = world.PutAs<BF_Cage>(
-      {.key = L"BF_cage", .column = 5, .row = 8, .lr = true, .arg = kOccupant});
+  auto cage = world.PutAs<BF_Cage>({.key = L"BF_cage", .column = 5, .row = 8, .lr = true,
+                                    .arg = kOccupant, .arg2 = kOccupant});
   ASSERT_TRUE(cage);
-  ASSERT_TRUE(cage->firstOccupant.lock());
-  EXPECT_EQ(cage->firstOccupant.lock()->direction, 1);
+  const auto left = AsCountdown(cage->firstOccupant);
+  const auto right = AsCountdown(cage->secondOccupant);
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->direction, 1);
+  EXPECT_EQ(right->direction, 1);
+  world.Run(2);
+  cage->Command(L"countdown", 5);
+  EXPECT_EQ(left->countdown, 5);
+  EXPECT_EQ(right->countdown, 0);
 }
 
 // An occupant moved and pushed by a script is back in its place, stopped, the next frame.

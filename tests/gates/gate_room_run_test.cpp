@@ -3,6 +3,7 @@
 // gliding right while the helicopter lands; examining the arrival spot starts the release setter;
 // three shots light the three torches, whose trigger boots the event that sets a flag and rumbles
 // the large door open; the chooser has made one of the four doors real.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -167,6 +168,13 @@ TEST_F(GateRoomRun, TheArrivalSceneTheReleaseAndTheTorchesThatOpenTheDoor) {
   EXPECT_GT(sinking, 50);
   EXPECT_EQ(u[room + 99].Running(), "") << "the scene still runs";
 
+  // The cage (tile (36, 15): x 584, y 248, placed with "lr") passes "show_sword" 1 to its first
+  // occupant, King, at its own position: his sword stands 8 px right of him and 2 px down,
+  // (592, 250); Curly, 16 px right, has none.
+  EXPECT_EQ(u[room + 99].CountAt(584, 248), 2u) << u[room + 99].line;  // the cage and King
+  EXPECT_EQ(u[room + 99].CountAt(592, 250), 1u) << u[room + 99].line;
+  EXPECT_EQ(u[room + 99].CountAt(608, 250), 0u);
+
   // The check on the arrival spot starts the release setter by "ANP": three releases at the
   // setter (tile (6, 3): x 104, y 56), 60 updates apart, the setter itself standing there.
   ASSERT_EQ(QueuedAs("StartRelease").size(), 1u);
@@ -199,6 +207,20 @@ TEST_F(GateRoomRun, TheArrivalSceneTheReleaseAndTheTorchesThatOpenTheDoor) {
   }
   const int f = int(flagged);
   EXPECT_EQ(quakes, (std::vector<int>{f + 7, f + 15, f + 23, f + 31, f + 39, f + 47}));
+}
+
+// Quote walks right from tile (20, 15) (x 328) into the invisible barrier on tile (24, 15): its
+// box of 8 px on every side starts at x 384, and Quote's box reaches 5 px right of him, so he
+// stops at x 379 and stays there while he keeps walking.
+TEST_F(GateRoomRun, TheBarrierStopsQuoteWalkingIntoIt) {
+  RunFrom("gate_room", 20, 15, "clock updates\n30 down 79\n250 up 79\n260 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 250u) << output_;
+  double farthest = 0.0;
+  for (const Update& u : updates_) farthest = std::max(farthest, u.PlayerX());
+  EXPECT_EQ(farthest, 379.0);
+  EXPECT_EQ(updates_[249].PlayerX(), 379.0);
+  EXPECT_EQ(updates_[249].PlayerY(), 248.0);
 }
 
 }  // namespace

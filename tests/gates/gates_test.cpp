@@ -137,6 +137,53 @@ TEST(ChaosDoor, OneCandidateBecomesTheRealDoorByTheSeededDraw) {
   }
 }
 
+// Two choosers of one group, then four doors and a fifth door already removed. Each chooser's
+// creation seeds the generator with the same second; the first draws the sequence's first value,
+// the second its second, and the second choice stands. Choosers and dead objects are no
+// candidates, so the draw is over the four live doors: seed 0 gives 2531011 and then
+// 2531011 * 214013 + 2531011 (mod 2^32), 7719 after the shift, 7719 % 4 = 3.
+TEST(ChaosDoor, TwoChoosersOfOneGroupLeaveExactlyOneRealDoor) {
+  struct Row {
+    std::time_t seconds;
+    size_t real;  // second draw % 4
+  };
+  const Row rows[] = {{0, 3}, {1, 3}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 1}, {7, 2}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.seconds);
+    ClockGuard clock(r.seconds);
+    GateWorld world(kGatesRoom);
+    std::vector<std::shared_ptr<Entity>> choosers;
+    for (int i = 0; i < 2; ++i) {
+      choosers.push_back(world.Put({.key = L"BF_chaosdoor", .column = 1 + i, .row = 1,
+                                    .arg = L"hall", .arg2 = L"ToRealRoom",
+                                    .arg3 = L"ToFakeRoom"}));
+    }
+    std::vector<std::shared_ptr<Entity>> doors;
+    for (int i = 0; i < 4; ++i) {
+      doors.push_back(world.Put({.key = L"BF_door", .column = 3 + 2 * i, .row = 8,
+                                 .arg = L"hall", .event = L"Own"}));
+    }
+    auto gone = world.Put({.key = L"BF_door", .column = 12, .row = 8, .arg = L"hall",
+                           .event = L"Gone"});
+    gone->Remove();
+    world.Step();
+    for (size_t i = 0; i < doors.size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool real = i == r.real;
+      EXPECT_EQ(doors[i]->load.event, real ? L"ToRealRoom" : L"ToFakeRoom");
+      EXPECT_EQ(doors[i]->load.arg2, real ? L"realDoor" : L"fakeDoor");
+    }
+    EXPECT_EQ(gone->load.event, L"Gone");
+    EXPECT_EQ(gone->load.arg2, L"");
+    for (const auto& chooser : choosers) {
+      EXPECT_FALSE(chooser->alive);
+      EXPECT_EQ(chooser->load.event, L"");
+      EXPECT_EQ(chooser->load.arg2, L"ToRealRoom");
+      EXPECT_EQ(chooser->load.arg3, L"ToFakeRoom");
+    }
+  }
+}
+
 // An empty arg takes every object whose arg is empty, whatever its kind; with no candidate at
 // all nothing is drawn from the generator and the chooser still goes.
 TEST(ChaosDoor, EmptyArgTakesEveryEmptyArgObjectAndNoCandidateChoosesNothing) {

@@ -129,6 +129,41 @@ TEST(Helicopter, LandingSinksAndStands120FramesAfterTouchdown) {
   EXPECT_EQ(heli->y, landedY);
 }
 
+// A command given within the 120 frames after touchdown ends the stand countdown: "leave" 10
+// updates after it flies on (rotor on) and rises from its 120th update; "set_manned" lets the
+// countdown run and the stand pose comes as without it.
+TEST(Helicopter, ACommandAfterTouchdownEndsTheStandCountdown) {
+  struct Row {
+    const wchar_t* command;
+    bool standsAfterTouchdown;
+  };
+  for (const Row& r : {Row{L"leave", false}, Row{L"set_manned", true}}) {
+    SCOPED_TRACE(win32::WideToUtf8(r.command));
+    GateWorld world(kWalledRoom);
+    auto heli = world.PutAs<BF_Helicopter>({.key = L"BF_helicopter", .column = 5, .row = 3});
+    heli->Command(L"fly", 1);
+    heli->Command(L"landing", 1);
+    for (int update = 1; update <= 200 && heli->heliState != 0; ++update) world.Step();
+    ASSERT_EQ(heli->heliState, 0);
+    world.Run(10);
+    const float landedY = heli->y;
+    heli->Command(r.command, 1);
+    world.Run(119);
+    EXPECT_EQ(heli->y, landedY);
+    EXPECT_EQ(heli->rotorOn != 0, !r.standsAfterTouchdown);
+    EXPECT_EQ(heli->animation, r.standsAfterTouchdown ? L"ls_helicopter_stand_r"
+                                                      : L"ls_helicopter_fly_r");
+    if (!r.standsAfterTouchdown) {
+      EXPECT_EQ(heli->heliState, 6);
+      world.Step();
+      EXPECT_EQ(heli->vy, -1.0f / 512);
+      world.Run(480);
+      EXPECT_LT(heli->y, landedY - 60.0f);
+      EXPECT_TRUE(heli->rotorOn);
+    }
+  }
+}
+
 // "hover" draws a start speed of up to 1.2 px a frame, but every frame's move is clamped to
 // 0.15625 px on each axis; it keeps circling the point where the command came.
 TEST(Helicopter, HoverNeverExceedsTheLimitOnEitherAxis) {

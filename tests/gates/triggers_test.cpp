@@ -212,6 +212,32 @@ TEST(SkullheadSetter, KeepsOneSkullheadInItsAreaByThe30FrameRule) {
   EXPECT_TRUE(second->alive);
 }
 
+// An area without width or height, or with a negative extent, never holds the skull made at its
+// centre: it is refused with one line on stderr and the 80 px kept on every side. The skull made
+// at the centre in the first update is then inside the area: 60 updates later there is still
+// one (a refused area would add one every 30 updates).
+TEST(SkullheadSetter, RefusesADegenerateAreaWithOneLineAndKeepsOneSkull) {
+  const wchar_t* const args[] = {L"0 0 0 0", L"0 0 2 2", L"2 2 0 0", L"-1 -1 -1 -1",
+                                 L"2 -1 1 1", L"1 1 -3 1"};
+  for (const wchar_t* arg : args) {
+    SCOPED_TRACE(win32::WideToUtf8(arg));
+    GateWorld world(kWalledRoom);
+    testing::internal::CaptureStderr();
+    auto setter = world.PutAs<BF_SkullheadSetter>(
+        {.key = L"BF_skullhead_setter", .column = 9, .row = 5, .arg = arg});
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(setter);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("BF_skullhead_setter"), std::string::npos) << err;
+    for (float extent : {setter->collision.boxLeft, setter->collision.boxTop,
+                         setter->collision.boxRight, setter->collision.boxBottom}) {
+      EXPECT_EQ(extent, 80.0f);
+    }
+    world.Run(60);
+    EXPECT_EQ(LiveOfKey(world, L"BF_enemy_skullhead"), 1u);
+  }
+}
+
 // Three mechanisms each hit once while out burn 180 updates; the trigger fires with "tBoot" in
 // the first update in which all three burn, once; a hit on a burning torch is refused and does
 // not extend it.

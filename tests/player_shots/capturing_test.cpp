@@ -141,6 +141,33 @@ TEST(TrapCage, LandingOnNothingItIsASolidBlock) {
   EXPECT_FALSE(s.cage->alive);
 }
 
+// Over a pit (no floor under columns 7 to 13) the cage catches the player in mid-air and falls on;
+// once its whole box is below the map's bottom edge (y 224 + 24) it lets him go with every
+// setting back and is gone.
+TEST(TrapCage, FallingOutOfTheMapItFreesItsCaptiveAndGoes) {
+  std::vector<std::string> rows = Hall();
+  rows.back().replace(7, 7, ".......");
+  CageScene s(rows, 168.0f);
+  for (int i = 0; i < 120 && s.cage->captive.expired(); ++i) s.w.Step();
+  ASSERT_EQ(s.cage->captive.lock(), s.player);
+  EXPECT_EQ(s.player->catchImmunityTimer, 2147483647);
+  bool seenBelow = false;
+  for (int i = 0; i < 300 && s.cage->alive; ++i) {
+    s.w.Step();
+    seenBelow |= s.cage->y > 224.0f;
+  }
+  EXPECT_TRUE(seenBelow);
+  EXPECT_FALSE(s.cage->alive);
+  EXPECT_GT(s.cage->y, 224.0f + 24.0f);
+  EXPECT_LT(s.cage->y, 224.0f + 24.0f + 3.0f);  // the frame it passed the edge (2.5 px a frame)
+  EXPECT_EQ(s.player->attackArmed, 1);
+  EXPECT_EQ(s.player->catchImmunityTimer, 0);
+  EXPECT_EQ(s.player->collision.ignoreSolidEntities, 0);
+  EXPECT_EQ(s.player->hitMemoryFrames, 5);
+  EXPECT_EQ(s.player->attackRearmFrames, 9);
+}
+
+// ---- Rainbow bubbles --------------------------------------------------------------------------
 // ---- Rainbow bubbles --------------------------------------------------------------------------
 
 // The blower sits 9 px above its cell; its first bubble comes after its rand() % 301 wait, then
@@ -331,6 +358,38 @@ TEST(RainbowBubble, EnemiesAtLifeZeroPlayersOnlyAlive) {
     auto bubble = ReadyBubble(w, who);
     w.Step();
     EXPECT_EQ(bubble->captive.lock() == who, r.caught);
+  }
+}
+
+// A bubble never takes a trap cage that lurks unseen, nor one holding a captive (which would
+// hang in two captors); an empty sprung cage is a thing like any other.
+TEST(RainbowBubble, NeverCatchesALurkingCageOrACageWithACaptive) {
+  {
+    CageScene s(Hall());
+    ASSERT_TRUE(s.cage->lurking);
+    auto bubble = ReadyBubble(s.w, s.cage);
+    s.w.Step();
+    EXPECT_TRUE(bubble->captive.expired());
+    EXPECT_EQ(s.cage->catchImmunityTimer, 0);
+    EXPECT_EQ(s.cage->y, 40.0f);
+  }
+  {
+    CageScene s(Hall(), 168.0f);
+    for (int i = 0; i < 120 && s.cage->captive.expired(); ++i) s.w.Step();
+    ASSERT_EQ(s.cage->captive.lock(), s.player);
+    auto bubble = ReadyBubble(s.w, s.cage);
+    s.w.Step();
+    EXPECT_TRUE(bubble->captive.expired());
+    EXPECT_EQ(s.cage->catchImmunityTimer, 0);
+  }
+  {
+    CageScene s(Hall(), 168.0f);
+    s.player->life = 0;  // nothing alive to catch: the cage lands empty
+    s.w.Run(100);
+    ASSERT_TRUE(s.cage->captive.expired());
+    auto bubble = ReadyBubble(s.w, s.cage);
+    s.w.Step();
+    EXPECT_EQ(bubble->captive.lock(), s.cage);
   }
 }
 

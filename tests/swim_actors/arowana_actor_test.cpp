@@ -152,6 +152,50 @@ TEST(ArowanaActor, BigJumpQuakesOnItsFirstLandingOnly) {
   EXPECT_EQ(world.SmogTotal(), 2);
 }
 
+// From the ground (y 72) the big jump rises: no landing, no quake on its first frames. Ended by
+// "normal" while it rises, the fish falls at full weight again.
+TEST(ArowanaActor, BigJumpFromTheGroundRisesAndAnInterruptionRestoresGravity) {
+  SwimWorld world;
+  auto fish = PlaceArowana(world);
+  world.Run(2);
+  ASSERT_EQ(fish->collision.blockedBottom, 1);
+  fish->Command(L"big_jump", 1);
+  world.Run(3);
+  EXPECT_LT(fish->y, 72.0f);
+  EXPECT_LT(fish->vy, 0.0f);
+  EXPECT_TRUE(fish->landingPending);
+  EXPECT_TRUE(world.quakes.empty());
+  EXPECT_FLOAT_EQ(fish->gravity.scale, 0.4f);
+  fish->Command(L"normal", 1);
+  world.Step();
+  EXPECT_FLOAT_EQ(fish->gravity.scale, 1.0f);
+}
+
+// "jump_to_water" with no command after it: from the land (3, 4) the leap passes over the edge
+// into the pool and the fish comes to rest on the pool's floor (top edge y 144, 8 px below it:
+// y 136), solid again, its 24 px inside the wall at x 304; it never leaves the room. Made to swim
+// at once after the leap (no solids yet) it passes the walls and stops at the room's sides.
+TEST(ArowanaActor, JumpToWaterEndsOnThePoolFloorAndTheFishStaysInTheMap) {
+  SwimWorld world;
+  auto fish = PlaceArowana(world);
+  world.Run(2);
+  fish->Command(L"jump_to_water", 1);
+  world.Run(300);
+  EXPECT_FLOAT_EQ(fish->y, 136.0f);
+  EXPECT_LE(fish->x, 304.0f - 24.0f);
+  EXPECT_EQ(fish->collision.blockedBySolids, 1);
+
+  SwimWorld other;
+  auto swimmer = PlaceArowana(other, 12, 2);
+  swimmer->Command(L"jump_to_water", 1);
+  swimmer->Command(L"swim2", 1);
+  other.Run(300);
+  EXPECT_FLOAT_EQ(swimmer->x, 320.0f - 24.0f);
+  swimmer->Command(L"swim2", 0);
+  other.Run(300);
+  EXPECT_FLOAT_EQ(swimmer->x, 24.0f);
+}
+
 TEST(ArowanaActor, JumpQuakesWhereItLandsAndNotAgain) {
   SwimWorld world;
   auto fish = PlaceArowana(world);

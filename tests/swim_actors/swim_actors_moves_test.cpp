@@ -155,6 +155,38 @@ TEST(SwimActorMoves, FishBigJumpLandsInTheLandFormWithTwoPuffs) {
   EXPECT_EQ(world.SmogTotal(), 3 + 5);
 }
 
+// Every member's fish leaps from where it rests, on land (y 76) or on the pool's floor (row 8: y
+// 140), instead of landing on the leap's first frame; a command that ends the leap while it
+// rises (gravity at 0.4) leaves gravity at its full weight.
+TEST(SwimActorMoves, FishBigJumpFromTheGroundRisesAndALaterCommandRestoresGravity) {
+  struct Place {
+    int column, row;
+    float restY;
+  };
+  for (const wchar_t* key : kSwimKeys) {
+    for (const Place& p : {Place{3, 4, 76.0f}, Place{12, 8, 140.0f}}) {
+      SCOPED_TRACE(testing::PrintToString(std::wstring(key)) + " " + std::to_string(p.column));
+      SwimWorld world;
+      auto actor = world.Place<SwimActor>(key, p.column, p.row);
+      actor->Command(L"transform_fish", 1);
+      world.Run(30);
+      ASSERT_FLOAT_EQ(actor->y, p.restY);
+      ASSERT_EQ(actor->collision.blockedBottom, 1);
+      actor->Command(L"big_jump", 1);
+      world.Step();
+      EXPECT_LT(actor->y, p.restY);
+      EXPECT_TRUE(actor->fishForm);
+      EXPECT_TRUE(actor->bigJumpActive);
+      world.Run(2);
+      EXPECT_LT(actor->vy, 0.0f);
+      EXPECT_FLOAT_EQ(actor->gravity.scale, 0.4f);
+      actor->Command(L"swim", 1);
+      world.Step();
+      EXPECT_FLOAT_EQ(actor->gravity.scale, 1.0f);
+    }
+  }
+}
+
 TEST(SwimActorMoves, LandBigJumpOnlyJumps) {
   SwimWorld world;
   auto jack = world.Place<SwimActor>(L"BF_jack_animate", 3, 4);

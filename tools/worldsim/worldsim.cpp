@@ -32,9 +32,11 @@
 #include "engine/world/nav_grid.h"
 #include "engine/world/tile_collision.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/framework_utils.h"
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/process.h"
 #include "platform/win32/text.h"
 #include "tools/data_folder.h"
 #include "tools/world_host/headless_world.h"
@@ -530,7 +532,10 @@ int main(int argc, char** argv) {
     return win32::AdaptAnswer(win32::MsgAnswer::Yes, r.buttons);
   });
 
+  // The seed reaches the host's rand() and, through the environment the plug-ins read when their
+  // shuffle engine first runs, every plug-in's shuffles.
   win32::CrtSrand(o.seed);
+  win32::SetEnvironmentText(kShuffleSeedVariable, std::to_string(o.seed));
   tool_data::CheckEntityPlugins("worldsim");
   LoadEntityPlugins();
   sim.difficulty = o.difficulty;

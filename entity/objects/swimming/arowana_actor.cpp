@@ -194,6 +194,8 @@ void BF_ArowanaAni::Command(const std::wstring& name, int value) {
       animationSpeed = 2.0f;
     }
   } else if (name == L"big_jump") {
+    // As "jump": off the ground, so that the next frame does not count as the landing.
+    collision.blockedBottom = 0;
     currentAction = 14;
     vy = -6.0f;
     vx = d * walkSpeed;
@@ -208,6 +210,9 @@ void BF_ArowanaAni::Command(const std::wstring& name, int value) {
 }
 
 void BF_ArowanaAni::Update() {
+  // Only the two jumps fall at 0.4 while rising; a command that ends one midway falls at full
+  // weight again.
+  if (currentAction != 7 && currentAction != 14) gravity.scale = 1.0f;
   switch (currentAction) {
     case 1:
       SetActorBox(*this, 8.0f, 8.0f, 8.0f, 8.0f);
@@ -254,6 +259,9 @@ void BF_ArowanaAni::Update() {
       break;
     case 7:
       gravity.scale = vy >= 0.0f ? 1.0f : 0.4f;
+      // The leap passes through tiles on its way up and over; falling, it stops at the first
+      // ground it meets (the pool's floor) instead of sinking through it.
+      if (vy >= 0.0f && collision.blockedBottom) collision.blockedBySolids = 1;
       Pose(L"jump");
       Gravity();
       Splash();
@@ -321,5 +329,28 @@ void BF_ArowanaAni::Update() {
   Entity::Update();
   CollideWithMap();
   ApplySlope();
+  KeepInMap();
   RefreshLayers();
+}
+
+void BF_ArowanaAni::KeepInMap() {
+  // Without blockedBySolids nothing else holds the fish: it stays within the map's sides and
+  // above its bottom edge (a jump may rise above the top and falls back).
+  if (collision.tileGrid == nullptr) return;
+  int columns = 0, rows = 0;
+  if (!HostMapSize(*this, columns, rows)) return;
+  const float right = 16.0f * float(columns) - collision.boxRight;
+  const float bottom = 16.0f * float(rows) - collision.boxBottom;
+  if (x < collision.boxLeft) {
+    x = collision.boxLeft;
+    vx = std::max(vx, 0.0f);
+  } else if (x > right) {
+    x = right;
+    vx = std::min(vx, 0.0f);
+  }
+  if (y > bottom) {
+    y = bottom;
+    vy = std::min(vy, 0.0f);
+    collision.blockedBottom = 1;
+  }
 }

@@ -3,7 +3,8 @@
 // jump and leap with quake landings, lie fallen, sleep, play dead, wink and teleport out. Its
 // face is chosen through animation layers; a dizzy effect floats beside it while shown and goes
 // when it goes. Every command also turns it to the command's value (0 left, else right).
-// Thread: game thread only.
+// "jump_to_water" and "big_jump" pass through tiles until they come down on ground; the fish never
+// leaves the map's sides or bottom. Thread: game thread only.
 #pragma once
 
 #include <memory>
@@ -53,4 +54,5 @@ class BF_ArowanaAni : public Entity {
   void Quake();
   void Gravity();
   void Splash();
+  void KeepInMap();
 };

@@ -537,6 +537,8 @@ void SwimActor::RunBehaviour(SwimBehaviour b) {
       vy = -6.0f - static_cast<float>(win32::CrtRand() % 513) / 512.0f;
       vx = d * 1.5f * walkSpeed;
       bigJumpActive = true;
+      // Off the ground: a leap from the pool's floor must not count as landing on its first frame.
+      collision.blockedBottom = 0;
       break;
     case B::kSwimTarget:
     case B::kCheer:
@@ -702,6 +704,9 @@ void SwimActor::StepFish() {
 void SwimActor::Update() {
   if (member.carried) RemoveCarrierVelocity();
   RefreshGunLayers();
+  // Only the fish's big jump rises at 0.4; an action that ends it midway falls at full weight.
+  SwimBehaviour now = B::kStand;
+  if (!fishForm || !BehaviourOf(currentAction, now) || now != B::kBigJump) gravity.scale = 1.0f;
   if (fishForm) {
     StepFish();
   } else {

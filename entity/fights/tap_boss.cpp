@@ -103,7 +103,15 @@ void BF_Boss_Tap::Command(const std::wstring& name, int value) {
 
 void BF_Boss_Tap::Remove() {
   if (const std::shared_ptr<Entity> rect = damageRect.lock()) rect->Remove();
+  ReleaseChainBat();
   alive = 0;
+}
+
+void BF_Boss_Tap::ReleaseChainBat() {
+  if (const std::shared_ptr<Entity> bat = chainBat.lock(); bat && bat->alive) {
+    bat->Command(L"release", 0);
+  }
+  chainBat.reset();
 }
 
 bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
@@ -132,8 +140,21 @@ bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, boo
     attackRearmFrames = -1;
     attackArmed = 0;
     if (const std::shared_ptr<Entity> rect = damageRect.lock()) rect->Remove();
+    // A beaten Tap holds nobody, and it lies on the floor even when the hit came while it
+    // passed through the map (rising, leaving, riding the press).
+    ReleaseChainBat();
+    LandOnTheMap();
   }
   return true;
+}
+
+void BF_Boss_Tap::LandOnTheMap() {
+  if (collision.collidesWithTiles && collision.blockedBySolids && !collision.ignoreSolidEntities) {
+    return;
+  }
+  collision.collidesWithTiles = collision.blockedBySolids = 1;
+  collision.ignoreSolidEntities = 0;
+  ClearContacts();
 }
 
 void BF_Boss_Tap::SetDamageRect(float left, float right, float top, float bottom) {
@@ -680,6 +701,7 @@ void BF_Boss_Tap::Step() {
       break;
     case kDefeated:
       animation = L"mc_tap_defeated";
+      LandOnTheMap();
       gravity.Step();
       vx = std::fabs(vx) < 0.001f ? 0.0f : vx / 1.05f;
       break;

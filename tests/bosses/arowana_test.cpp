@@ -406,3 +406,27 @@ TEST(Arowana, SparseTableLeavesTheColumnUnchosen) {
   EXPECT_TRUE(f.w.quakes.empty());
   EXPECT_EQ(fish->state, BF_Boss_Arowana::kSwimToColumn);
 }
+
+// Beaten beside a ledge (the shelf of columns 5 .. 7, its right end at x 128, its top at y 64),
+// level with its top as when it charges or leaps at a player standing there, the fish does not
+// rest on the ledge's corner: it sinks to the pool's floor (y 200) and lies there, dizzy.
+TEST(Arowana, BeatenBesideALedgeItSinksToTheFloor) {
+  for (const float beyond : {10.0f, 20.0f}) {
+    SCOPED_TRACE(beyond);
+    Fight f(1);
+    f.AddPlayer(10 * 16 + 8, 3 * 16 + 8);
+    auto fish = f.Place(15, 3);
+    f.w.Step();
+    fish->x = fish->prevX = 128.0f + beyond;
+    fish->y = fish->prevY = 56.0f;
+    int dealt = 0;
+    Take(*fish, 100, 1, dealt);
+    ASSERT_EQ(fish->life, 0);
+    f.w.Run(300);
+    EXPECT_EQ(fish->y, 200.0f);
+    EXPECT_TRUE(fish->defeated);
+    f.w.Run(2000);
+    EXPECT_EQ(fish->y, 200.0f);
+    EXPECT_TRUE(fish->alive);
+  }
+}

@@ -277,6 +277,9 @@ void BF_Boss_Arowana::ChooseTargetColumn() {
   }
   const float ownColumn = x / 16.0f;
   for (int n : candidateColumns) {
+    // A column beyond the script's fences is never reached: the fish would swim against the
+    // fence for good.
+    if ((leftLimit >= 0 && n < leftLimit) || (rightLimit >= 0 && n > rightLimit)) continue;
     if (std::fabs(float(n) - ownColumn) >= float(kArowanaMinColumnDistance)) targetColumn = n;
   }
 }

@@ -361,6 +361,22 @@ TEST(Arowana, FencesHoldItAndLift) {
   EXPECT_EQ(right->state, BF_Boss_Arowana::kCharge);
 }
 
+// The column it swims to lies within the script's fences: with "rside" 16 the clear columns
+// right of the player's (10 .. 19) end at 16, so it picks one of 10 .. 16 (without the fence it
+// would be 19), reaches it and leaps, instead of swimming against the fence for good.
+TEST(Arowana, SwimsOnlyToAColumnWithinTheFences) {
+  Fight f(1);
+  f.AddPlayer(10 * 16 + 8, 3 * 16 + 8);
+  auto fish = f.Place(15, 8);
+  fish->Command(L"rside", 16);
+  f.w.Step();
+  fish->state = BF_Boss_Arowana::kThrownBack;
+  ASSERT_GT(f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kSwimToColumn; }), 0);
+  EXPECT_GE(fish->targetColumn, 10);
+  EXPECT_LE(fish->targetColumn, 16);
+  EXPECT_GT(f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kLeap; }), 0);
+}
+
 // At life 0 it shows the dizzy effect and its defeated layers, sinks, stops hurting and its
 // "tDeath" event is queued once; "hide" hides both.
 TEST(Arowana, DefeatedSinksDizzyAndDiesOnce) {

@@ -564,6 +564,10 @@ void BF_Boss_Tap::Step() {
         x = Hold(x, arenaLeft, arenaRight);
         arrived = (x == arenaLeft && std::fabs(t->x - arenaLeft) <= 32.0f) ||
                   (x == arenaRight && std::fabs(t->x - arenaRight) <= 32.0f);
+        // A wall inside the arena's bounds stops it as well: a target in the corner beside the
+        // wall is reached there (else the chase would press against the wall for good).
+        const bool walled = left ? collision.blockedLeft : collision.blockedRight;
+        arrived = arrived || (walled && std::fabs(t->x - x) <= 32.0f);
       }
       if (arrived) {
         animation = L"mc_tap_rock_d";

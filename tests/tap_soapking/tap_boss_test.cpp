@@ -343,6 +343,26 @@ TEST(TapBoss, TheKillingHitEndsTheFightForGood) {
   EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"TapDown tDeath"}));
 }
 
+// The rock chase ends against a wall inside the arena's bounds too: with the player in the corner
+// at x 21 (the left wall's face at x 16, the bound at 16) the Tap is stopped at x 32 by the wall,
+// within 32 px of the player, and hovers, slams and goes on instead of pressing on for good.
+TEST(TapBoss, TheRockChaseEndsAtAWallBesideThePlayer) {
+  TapFight f(1);
+  f.w.AddTarget(21.0f, 184.0f);
+  f.tap->x = f.tap->prevX = 120.0f;
+  f.tap->SetAction(42, 0);
+  f.tap->action = 1;
+  int hover = -1;
+  for (int i = 0; i < 200 && hover < 0; ++i) {
+    f.w.Step();
+    if (f.tap->fightState == 44) hover = i;
+  }
+  ASSERT_GE(hover, 0) << "state " << f.tap->fightState << " at x " << f.tap->x;
+  for (int i = 0; i < 200 && f.tap->fightState != 46; ++i) f.w.Step();
+  EXPECT_EQ(f.tap->fightState, 46) << "slammed down";
+  EXPECT_EQ(f.tap->y, 184.0f);
+}
+
 // Beaten while its tile collision is off (rising for the scissors rain, leaving for the rock
 // rain, riding the press), the Tap falls onto the floor all the same: it lies at y 184 in
 // state 100 with its collision on, and stays there.

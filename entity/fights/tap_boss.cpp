@@ -22,6 +22,7 @@ constexpr float kTapEntryGravity = 0.0625f;
 constexpr float kTapEntryFallCap = 1535.0f / 512.0f;
 constexpr int kTapQuakeFrames = 30;
 constexpr float kTapReach = 4.0f;
+constexpr float kPressStartY = -32.0f;  // the height the press ride starts from, above the top
 
 bool TapLive(const std::shared_ptr<Entity>& e) { return e && e->alive; }
 
@@ -643,6 +644,12 @@ void BF_Boss_Tap::Step() {
       fightState = 50;
       break;
     case 50:
+      // Out of sight above the top it waits at the height the press starts from, instead of
+      // rising on for the whole rain (far outside the map).
+      if (y <= kPressStartY) {
+        y = kPressStartY;
+        vy = 0.0f;
+      }
       if (CountDown()) {
         const std::shared_ptr<Entity> bat = chainBat.lock();
         if (TapLive(bat)) {
@@ -650,7 +657,7 @@ void BF_Boss_Tap::Step() {
         } else if (const std::shared_ptr<Entity> t = NearestPlayer(*this)) {
           x = t->x;
         }
-        y = -32.0f;
+        y = kPressStartY;
         vy = 0.0f;
         animation = L"mc_tap_rock_d";
         SetDamageRect(16, 16, 40, 8);

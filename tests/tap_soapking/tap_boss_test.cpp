@@ -363,6 +363,23 @@ TEST(TapBoss, TheRockChaseEndsAtAWallBesideThePlayer) {
   EXPECT_EQ(f.tap->y, 184.0f);
 }
 
+// Leaving for the rock rain it rises above the top (y < 0), then waits there, out of sight, at
+// the press's starting height y -32 (at most one 4 px step beyond) for the rain's 480 frames,
+// instead of rising on far outside the map; then it rides the press.
+TEST(TapBoss, DuringTheRockRainItWaitsJustAboveTheTop) {
+  TapFight f(1);
+  f.w.AddTarget(300.0f, 184.0f);
+  f.tap->SetAction(47, 1);
+  float highest = f.tap->y;
+  for (int i = 0; i < 800 && f.tap->fightState != 51; ++i) {
+    f.w.Step();
+    highest = std::min(highest, f.tap->y);
+  }
+  EXPECT_EQ(f.tap->fightState, 51);
+  EXPECT_GE(highest, -32.0f - 4.0f);
+  EXPECT_LT(highest, 0.0f);
+}
+
 // Beaten while its tile collision is off (rising for the scissors rain, leaving for the rock
 // rain, riding the press), the Tap falls onto the floor all the same: it lies at y 184 in
 // state 100 with its collision on, and stays there.

@@ -19,6 +19,7 @@ constexpr int kArowanaWeakHit = 5;          // kind-0 hits below this do not hur
 constexpr int kArowanaHeavyHit = 20;        // hits from this on crash-sound and burst
 constexpr int kArowanaDryHarmlessLife = 20; // at this life or less it hurts only in water
 constexpr int kArowanaBurstPuffs = 8;
+constexpr float kArowanaDefeatedHalfWidth = 8.0f;  // the beaten fish's box, left and right
 constexpr int kArowanaHurtFrames = 30;
 constexpr int kArowanaQuakeFrames = 30;
 constexpr float kArowanaChargeStep = 0.25f;
@@ -110,7 +111,10 @@ void BF_Boss_Arowana::Update() {
     SwimAnimation();
     layerMode = 2;
     defeated = true;
-    SetArowanaBox(*this, 24.0f, 8.0f);
+    // A narrow box: the beaten fish sinks past a ledge's corner instead of resting on it with
+    // most of its body in the air (it is beaten where it leaps and charges at the player, level
+    // with the ledge the player stands on).
+    SetArowanaBox(*this, kArowanaDefeatedHalfWidth, 8.0f);
     collision.blockedBySolids = 1;
     RefreshLayers();
     if (caught) return;
@@ -273,6 +277,9 @@ void BF_Boss_Arowana::ChooseTargetColumn() {
   }
   const float ownColumn = x / 16.0f;
   for (int n : candidateColumns) {
+    // A column beyond the script's fences is never reached: the fish would swim against the
+    // fence for good.
+    if ((leftLimit >= 0 && n < leftLimit) || (rightLimit >= 0 && n > rightLimit)) continue;
     if (std::fabs(float(n) - ownColumn) >= float(kArowanaMinColumnDistance)) targetColumn = n;
   }
 }

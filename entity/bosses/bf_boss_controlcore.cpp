@@ -78,7 +78,8 @@ void BF_Boss_ControlCore::Update() {
     firstFrame = false;
     BindParts();
   }
-  if (!fightActive || !PartsAlive()) return;
+  // A beaten core stays beaten: no swap, no second phase reopens its destroyed parts.
+  if (!fightActive || life <= 0 || !PartsAlive()) return;
   if (!secondPhase) {
     if (life <= maxLife / 2) {
       if (honeycombOpen) SendTo(honeycomb, L"close", 0);
@@ -164,6 +165,8 @@ void BF_Boss_CorePart::Puffs() {
 }
 
 void BF_Boss_CorePart::Command(const std::wstring& name, int value) {
+  // A defeated part stays destroyed: it keeps its direction (which refuses hits) and its pose.
+  if (life == 0 && direction != 0) return;
   direction = value;
   if (name == L"open") {
     openState = 1;

@@ -7,8 +7,8 @@
 // "BF_boss_demonflower"); "boot" (only once both are bound and alive) starts the fight with the
 // honeycomb open. The parts swap every 600 frames, sooner by 10 frames per point of damage the
 // core takes. At half life both close; 500 frames later both reopen for good with the harder
-// second-phase tuning. At life 0 both parts get "defeated"; the game raises the core's "tDeath"
-// event once. The partner AIs read `honeycomb`, `demonFlower`, `honeycombOpen` and `flowerOpen`.
+// second-phase tuning. At life 0 both parts get "defeated" and the core stops for good (a part
+// once defeated ignores every later command); the game raises the core's "tDeath" event once. The partner AIs read `honeycomb`, `demonFlower`, `honeycombOpen` and `flowerOpen`.
 //
 // Thread: game thread only.
 #pragma once

@@ -1,7 +1,8 @@
 // BF_Boss_GroupHpBar ("BF_boss_grouphpbbar"): the invisible holder of a boss group's shared life,
 // which scripts bind to the HUD's boss bar. The group's bosses find it in the main layer's
 // objects and hand it every share of life they lose (ShareWithGroup); at 0 the game raises its
-// "tDeath" event once. Thread: game thread only.
+// "tDeath" event once and every boss of the group lies beaten. Its hit box is empty: nothing
+// hits it directly. Thread: game thread only.
 #pragma once
 
 #include <memory>

@@ -69,6 +69,7 @@ void BF_Boss_Tala::Update() {
     findGroup = false;
     groupLife = FindGroupLife(*this);
   }
+  if (life > 0 && GroupLifeGone(groupLife)) Beaten();
   RunState();
   vx = std::clamp(vx, kTalaLeftLimit, kTalaRightLimit);
   vy = std::min(vy + kTalaGravity, kTalaFallCap);
@@ -133,13 +134,17 @@ bool BF_Boss_Tala::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float 
     HostPlaySound(*this, L"BF_051_enemy_hurt");
     if (!easy) ThrowCounterBlade(attacker);
   } else {
-    HostPlaySound(*this, L"BF_071_little_crash");
-    SpawnSmokeBurst(weak_from_this().lock(), x, y, 8);
-    life = 0;
-    fightState = kDefeated;
+    Beaten();
   }
   HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
+}
+
+void BF_Boss_Tala::Beaten() {
+  HostPlaySound(*this, L"BF_071_little_crash");
+  SpawnSmokeBurst(weak_from_this().lock(), x, y, 8);
+  life = 0;
+  fightState = kDefeated;
 }
 
 void BF_Boss_Tala::ThrowCounterBlade(const std::weak_ptr<Entity>& attacker) {

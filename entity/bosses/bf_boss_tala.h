@@ -1,8 +1,8 @@
 // BF_Boss_Tala ("BF_boss_tala"): Puu's walking partner of 200 life, sharing the group life
 // (BF_Boss_GroupHpBar, found on its first update). Its loop (fightState): 0 face the nearest
 // player and choose a run of 60 to 120 frames; 1 run toward it, then leap at it; 2 in the air
-// until it lands; 3 defeated, for good. SetAction writes the state and the facing. Its speed is
-// held within 3 to the left and 2 to the right.
+// until it lands; 3 defeated, for good (also once the group's life is gone). SetAction writes
+// the state and the facing. Its speed is held within 3 to the left and 2 to the right.
 //
 // Only the strip from 48 to 32 px above its position can be hit; the attack zone
 // (BF_Boss_Tala_AtkZone) on its position touches for 1 while it lives. Every hit it survives on
@@ -48,6 +48,8 @@ class BF_Boss_Tala : public Entity {
  private:
   void RunState();
   void ThrowCounterBlade(const std::weak_ptr<Entity>& attacker);
+  // Its own life or the group's is gone: the crash, the smoke, life 0, defeated for good.
+  void Beaten();
   const wchar_t* Pose(const wchar_t* left, const wchar_t* right) const {
     return direction == 0 ? left : right;
   }

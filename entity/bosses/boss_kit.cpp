@@ -131,6 +131,11 @@ void ShareWithGroup(const std::weak_ptr<Entity>& group, std::weak_ptr<Entity> at
   g->TakeDamage(std::move(attacker), share, angle, flag, kind, speed, second, ignored);
 }
 
+bool GroupLifeGone(const std::weak_ptr<Entity>& group) {
+  const std::shared_ptr<Entity> g = group.lock();
+  return g && g->life <= 0;
+}
+
 std::shared_ptr<Entity> FaceNearestPlayer(Entity& boss) {
   std::shared_ptr<Entity> player = NearestPlayer(boss);
   if (player) boss.direction = player->x >= boss.x ? 1 : 0;

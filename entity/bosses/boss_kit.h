@@ -94,6 +94,10 @@ std::weak_ptr<Entity> FindGroupLife(const Entity& boss);
 void ShareWithGroup(const std::weak_ptr<Entity>& group, std::weak_ptr<Entity> attacker, int damage,
                     int newLife, float angle, bool flag, int kind, float speed, float second);
 
+// The group-life entity exists and its life is gone: every boss of the group is beaten with it,
+// whatever life it has left of its own.
+bool GroupLifeGone(const std::weak_ptr<Entity>& group);
+
 // Turns `boss` toward the nearest player (right when its x is not left of the boss's); nothing
 // without one. The player, or empty.
 std::shared_ptr<Entity> FaceNearestPlayer(Entity& boss);

@@ -69,6 +69,7 @@ void BF_Boss_Puu::Update() {
     findGroup = false;
     groupLife = FindGroupLife(*this);
   }
+  if (life > 0 && GroupLifeGone(groupLife)) Beaten();
   if (swallowTimer > 0) {
     --swallowTimer;
     resist.PostStep();
@@ -201,15 +202,19 @@ bool BF_Boss_Puu::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float a
   life -= damage;
   ShareWithGroup(groupLife, std::move(attacker), damage, life, angle, flag, kind, speed, second);
   if (life < 1) {
-    HostPlaySound(*this, L"BF_071_little_crash");
-    SpawnSmokeBurst(weak_from_this().lock(), x, y, 8);
-    life = 0;
-    fightState = kDefeated;
+    Beaten();
   } else {
     HostPlaySound(*this, L"BF_051_enemy_hurt");
   }
   HostDamageNumber(*this, damage, x, y - 16.0f);
   return true;
+}
+
+void BF_Boss_Puu::Beaten() {
+  HostPlaySound(*this, L"BF_071_little_crash");
+  SpawnSmokeBurst(weak_from_this().lock(), x, y, 8);
+  life = 0;
+  fightState = kDefeated;
 }
 
 void BF_Boss_Puu::GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag,

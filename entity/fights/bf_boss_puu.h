@@ -3,7 +3,7 @@
 // (fightState): 0 face the nearest player and choose a mouth time of 30 to 70 frames; 1 mouth
 // open, a bubble on every odd count (on difficulty 0 each with chance 3 in 11), then three moves;
 // 2 choose the next move: a walk (3 in 11) or a jump; 3 walk; 4 jump after a 30-frame wind-up;
-// 5 stand 30 frames; 6 back to 0; 7 defeated, for good. SetAction writes the state (and the
+// 5 stand 30 frames; 6 back to 0; 7 defeated, for good (also once the group's life is gone). SetAction writes the state (and the
 // facing); a state outside 0..7 idles.
 //
 // Walking or jumping into a player it hits for 10, without knock-back, and swallows the player
@@ -61,6 +61,8 @@ class BF_Boss_Puu : public ActionEntity {
  private:
   void RunState();
   void BlowBubble();
+  // Its own life or the group's is gone: the crash, the smoke, life 0, defeated for good.
+  void Beaten();
   const wchar_t* Pose(const wchar_t* left, const wchar_t* right) const {
     return direction == 0 ? left : right;
   }

@@ -431,6 +431,12 @@ void BF_Boss_SoapKing::Step() {
     // ---- Defeat ----
     case kFallen:
       Pose(L"defeated2");
+      // Beaten in his jump, with the tile switches still off, he falls onto the floor all the
+      // same.
+      if (!collision.collidesWithTiles || !collision.blockedBySolids) {
+        collision.collidesWithTiles = collision.blockedBySolids = 1;
+        ClearContacts();
+      }
       vy = std::min(vy + kSoapJumpGravity, kSoapFallCap);
       if (++action > 9) {
         action = 0;

@@ -22,6 +22,7 @@ constexpr float kTapEntryGravity = 0.0625f;
 constexpr float kTapEntryFallCap = 1535.0f / 512.0f;
 constexpr int kTapQuakeFrames = 30;
 constexpr float kTapReach = 4.0f;
+constexpr float kPressStartY = -32.0f;  // the height the press ride starts from, above the top
 
 bool TapLive(const std::shared_ptr<Entity>& e) { return e && e->alive; }
 
@@ -103,7 +104,15 @@ void BF_Boss_Tap::Command(const std::wstring& name, int value) {
 
 void BF_Boss_Tap::Remove() {
   if (const std::shared_ptr<Entity> rect = damageRect.lock()) rect->Remove();
+  ReleaseChainBat();
   alive = 0;
+}
+
+void BF_Boss_Tap::ReleaseChainBat() {
+  if (const std::shared_ptr<Entity> bat = chainBat.lock(); bat && bat->alive) {
+    bat->Command(L"release", 0);
+  }
+  chainBat.reset();
 }
 
 bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
@@ -132,8 +141,21 @@ bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, boo
     attackRearmFrames = -1;
     attackArmed = 0;
     if (const std::shared_ptr<Entity> rect = damageRect.lock()) rect->Remove();
+    // A beaten Tap holds nobody, and it lies on the floor even when the hit came while it
+    // passed through the map (rising, leaving, riding the press).
+    ReleaseChainBat();
+    LandOnTheMap();
   }
   return true;
+}
+
+void BF_Boss_Tap::LandOnTheMap() {
+  if (collision.collidesWithTiles && collision.blockedBySolids && !collision.ignoreSolidEntities) {
+    return;
+  }
+  collision.collidesWithTiles = collision.blockedBySolids = 1;
+  collision.ignoreSolidEntities = 0;
+  ClearContacts();
 }
 
 void BF_Boss_Tap::SetDamageRect(float left, float right, float top, float bottom) {
@@ -543,6 +565,10 @@ void BF_Boss_Tap::Step() {
         x = Hold(x, arenaLeft, arenaRight);
         arrived = (x == arenaLeft && std::fabs(t->x - arenaLeft) <= 32.0f) ||
                   (x == arenaRight && std::fabs(t->x - arenaRight) <= 32.0f);
+        // A wall inside the arena's bounds stops it as well: a target in the corner beside the
+        // wall is reached there (else the chase would press against the wall for good).
+        const bool walled = left ? collision.blockedLeft : collision.blockedRight;
+        arrived = arrived || (walled && std::fabs(t->x - x) <= 32.0f);
       }
       if (arrived) {
         animation = L"mc_tap_rock_d";
@@ -618,6 +644,12 @@ void BF_Boss_Tap::Step() {
       fightState = 50;
       break;
     case 50:
+      // Out of sight above the top it waits at the height the press starts from, instead of
+      // rising on for the whole rain (far outside the map).
+      if (y <= kPressStartY) {
+        y = kPressStartY;
+        vy = 0.0f;
+      }
       if (CountDown()) {
         const std::shared_ptr<Entity> bat = chainBat.lock();
         if (TapLive(bat)) {
@@ -625,7 +657,7 @@ void BF_Boss_Tap::Step() {
         } else if (const std::shared_ptr<Entity> t = NearestPlayer(*this)) {
           x = t->x;
         }
-        y = -32.0f;
+        y = kPressStartY;
         vy = 0.0f;
         animation = L"mc_tap_rock_d";
         SetDamageRect(16, 16, 40, 8);
@@ -680,6 +712,7 @@ void BF_Boss_Tap::Step() {
       break;
     case kDefeated:
       animation = L"mc_tap_defeated";
+      LandOnTheMap();
       gravity.Step();
       vx = std::fabs(vx) < 0.001f ? 0.0f : vx / 1.05f;
       break;

@@ -78,6 +78,10 @@ class BF_Boss_Tap : public ActionEntity {
  private:
   void Step();
   bool CountDown();
+  // Tells a live chain bat "release" and forgets it.
+  void ReleaseChainBat();
+  // Tile collision and solids back on (once): the beaten Tap falls onto the floor.
+  void LandOnTheMap();
   // x held in [lo, hi], the upper bound tried first (crossed bounds never hang).
   static float Hold(float v, float lo, float hi);
   void Debris();

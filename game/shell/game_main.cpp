@@ -219,6 +219,21 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     };
   }
 
+  // Test hook: after every update each player's life and maximum become this number, so that a
+  // scripted fight is not ended by the player's death (the hits and their knock-back still land).
+  if (const char* text = std::getenv("TAZZO_PLAYER_LIFE"); text != nullptr && *text != '\0') {
+    const int keep = std::atoi(text);
+    if (keep > 0) {
+      shell.afterUpdate = [keep, traced = std::move(shell.afterUpdate)](
+                              shell::GameShell& s, MyGame& game, const char* loop) {
+        if (traced) traced(s, game, loop);
+        for (const std::shared_ptr<Entity>& e : game.playerList) {
+          if (e) e->life = e->maxLife = keep;
+        }
+      };
+    }
+  }
+
   // Test hook: Record mode hands its words back through a block of this name instead of
   // "Lumadex_Record", so that runs side by side (parallel tests, several checkouts) never meet.
   if (const char* name = std::getenv("TAZZO_RECORD_BLOCK"); name != nullptr && *name != '\0') {

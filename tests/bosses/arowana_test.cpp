@@ -361,6 +361,22 @@ TEST(Arowana, FencesHoldItAndLift) {
   EXPECT_EQ(right->state, BF_Boss_Arowana::kCharge);
 }
 
+// The column it swims to lies within the script's fences: with "rside" 16 the clear columns
+// right of the player's (10 .. 19) end at 16, so it picks one of 10 .. 16 (without the fence it
+// would be 19), reaches it and leaps, instead of swimming against the fence for good.
+TEST(Arowana, SwimsOnlyToAColumnWithinTheFences) {
+  Fight f(1);
+  f.AddPlayer(10 * 16 + 8, 3 * 16 + 8);
+  auto fish = f.Place(15, 8);
+  fish->Command(L"rside", 16);
+  f.w.Step();
+  fish->state = BF_Boss_Arowana::kThrownBack;
+  ASSERT_GT(f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kSwimToColumn; }), 0);
+  EXPECT_GE(fish->targetColumn, 10);
+  EXPECT_LE(fish->targetColumn, 16);
+  EXPECT_GT(f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kLeap; }), 0);
+}
+
 // At life 0 it shows the dizzy effect and its defeated layers, sinks, stops hurting and its
 // "tDeath" event is queued once; "hide" hides both.
 TEST(Arowana, DefeatedSinksDizzyAndDiesOnce) {
@@ -405,4 +421,28 @@ TEST(Arowana, SparseTableLeavesTheColumnUnchosen) {
   f.w.Run(600);
   EXPECT_TRUE(f.w.quakes.empty());
   EXPECT_EQ(fish->state, BF_Boss_Arowana::kSwimToColumn);
+}
+
+// Beaten beside a ledge (the shelf of columns 5 .. 7, its right end at x 128, its top at y 64),
+// level with its top as when it charges or leaps at a player standing there, the fish does not
+// rest on the ledge's corner: it sinks to the pool's floor (y 200) and lies there, dizzy.
+TEST(Arowana, BeatenBesideALedgeItSinksToTheFloor) {
+  for (const float beyond : {10.0f, 20.0f}) {
+    SCOPED_TRACE(beyond);
+    Fight f(1);
+    f.AddPlayer(10 * 16 + 8, 3 * 16 + 8);
+    auto fish = f.Place(15, 3);
+    f.w.Step();
+    fish->x = fish->prevX = 128.0f + beyond;
+    fish->y = fish->prevY = 56.0f;
+    int dealt = 0;
+    Take(*fish, 100, 1, dealt);
+    ASSERT_EQ(fish->life, 0);
+    f.w.Run(300);
+    EXPECT_EQ(fish->y, 200.0f);
+    EXPECT_TRUE(fish->defeated);
+    f.w.Run(2000);
+    EXPECT_EQ(fish->y, 200.0f);
+    EXPECT_TRUE(fish->alive);
+  }
 }

@@ -194,7 +194,8 @@ TEST(ControlCore, HalfLifeClosesBothThenBothReopenHarder) {
 }
 
 // At life 0 both parts are "defeated": harmless objects that refuse hits, 100 frames of puffs and
-// hurt sounds (on multiples of 8) and then the destroyed pose; the core's "tDeath" comes once.
+// hurt sounds (on multiples of 8) and then the destroyed pose for good; the core's "tDeath" comes
+// once.
 TEST(ControlCore, DefeatTellsBothPartsAndDiesOnce) {
   CoreFight f;
   f.w.Step();
@@ -222,6 +223,24 @@ TEST(ControlCore, DefeatTellsBothPartsAndDiesOnce) {
       << "countdowns 96, 88, ... 8";
   EXPECT_EQ(f.w.SoundFrames(L"BF_035_explosion1", f.flower.get()).size(), 1u);
   f.w.Run(20);
+  EXPECT_EQ(f.w.events, std::vector<std::wstring>{L"CoreDown tDeath"});
+  // Beaten before its second phase, the core stays beaten: no half-life close and no reopening
+  // 500 frames later; the parts keep their destroyed pose, refuse hits and show no numbers.
+  const size_t thrusts = f.w.SoundFrames(L"BF_115_core_thrust").size();
+  const size_t numbers = f.w.numbers.size();
+  f.w.Run(2000);
+  EXPECT_EQ(f.w.SoundFrames(L"BF_115_core_thrust").size(), thrusts);
+  EXPECT_EQ(f.flower->animation, L"ls_demonflower_destroy");
+  EXPECT_EQ(f.comb->animation, L"ls_honeycomb_destroy");
+  for (BF_Boss_CorePart* part : {static_cast<BF_Boss_CorePart*>(f.flower.get()),
+                                 static_cast<BF_Boss_CorePart*>(f.comb.get())}) {
+    EXPECT_EQ(part->direction, 1);
+    bool accepted = true;
+    f.Hit(*part, 5, &accepted);
+    EXPECT_FALSE(accepted);
+  }
+  EXPECT_EQ(f.w.numbers.size(), numbers);
+  EXPECT_FALSE(f.core->secondPhase);
   EXPECT_EQ(f.w.events, std::vector<std::wstring>{L"CoreDown tDeath"});
 }
 

@@ -9,6 +9,7 @@
 
 #include "entity/bosses/bf_boss_grouphpbar.h"
 #include "entity/bosses/bf_boss_tala.h"
+#include "entity/bosses/bf_puububble_empty.h"
 #include "entity/fights/bf_boss_puu.h"
 #include "platform/win32/crt_rand.h"
 #include "tests/enemies/enemy_world.h"
@@ -185,4 +186,76 @@ TEST(Tala, GroupLifeWithPuu) {
   EXPECT_EQ(TalaCount(w.events, L"TalaDown tDeath"), 1);
   EXPECT_EQ(TalaCount(w.events, L"GroupDown tDeath"), 1);
   EXPECT_EQ(Attack(*tala).damage, -7);
+}
+
+namespace {
+
+// The group's holder at (2, 2) with its death event "GroupDown" and a total of `total`; Puu at
+// column 22 and Tala at column 8 on the hall's floor, both kept still.
+struct GroupRoom {
+  explicit GroupRoom(int total) : w(kHall) {
+    w.difficulty = 1;
+    bar = w.Place<BF_Boss_GroupHpBar>(L"BF_boss_grouphpbbar", 2, 2);
+    bar->load.event = L"GroupDown";
+    bar->load.flags[kFlagTDeath] = 1;
+    bar->SetAction(total, 1);
+    tala = PlaceTala(w, 8, kStill);
+    puu = w.Place<BF_Boss_Puu>(L"BF_boss_puu", 22, 10);
+    puu->load.event = L"PuuDown";
+    puu->load.flags[kFlagTDeath] = 1;
+    puu->SetAction(kStill, 0);
+    w.Step();
+  }
+  EnemyWorld w;
+  std::shared_ptr<BF_Boss_GroupHpBar> bar;
+  std::shared_ptr<BF_Boss_Tala> tala;
+  std::shared_ptr<BF_Boss_Puu> puu;
+};
+
+}  // namespace
+
+// The group's life falls only by the shares its bosses hand it: Puu's bubble drifting through
+// the holder, a shot of the player's side and Tala's own touch on it take nothing.
+TEST(Tala, NothingButTheBossesSharesLowersTheGroupLife) {
+  GroupRoom r(500);
+  BF_PuuBubble_Empty::Spawn(r.puu, r.bar->x, r.bar->y, 0.0f, 0.0f);
+  r.tala->x = r.tala->prevX = r.bar->x;
+  r.tala->y = r.tala->prevY = r.bar->y + 40.0f;  // its strip over the holder; then it falls
+  r.w.Run(60);
+  ASSERT_EQ(r.tala->y, 168.0f) << "on the floor";
+  auto shot = r.w.AddTarget(r.bar->x, r.bar->y);
+  shot->attack.damage = 4;
+  shot->attack.fourth = 1;
+  r.w.Run(5);
+  EXPECT_EQ(r.bar->life, 500);
+  EXPECT_EQ(r.bar->hurtTimer, 0);
+  EXPECT_EQ(r.tala->life, 200);
+  EXPECT_EQ(r.puu->life, 300);
+}
+
+// A total below the bosses' own lives: once the group's life is gone both lie beaten, whatever
+// they had left, and neither Tala (body and zone) nor Puu hurts a player standing on them; each
+// death event comes once.
+TEST(Tala, OnceTheGroupLifeIsGoneNoMemberHurtsAnyone) {
+  GroupRoom r(100);
+  int dealt = 0;
+  ASSERT_TRUE(r.tala->TakeDamage({}, 100, 0, true, 1, 0, 0, dealt));
+  EXPECT_EQ(r.tala->life, 100);
+  EXPECT_EQ(r.bar->life, 0);
+  r.w.Step();
+  EXPECT_EQ(r.tala->life, 0);
+  EXPECT_EQ(r.tala->fightState, BF_Boss_Tala::kDefeated);
+  EXPECT_EQ(r.puu->life, 0);
+  EXPECT_EQ(r.puu->fightState, BF_Boss_Puu::kDefeated);
+  auto onTala = r.w.AddTarget(r.tala->x, r.tala->y);
+  auto overTala = r.w.AddTarget(r.tala->x, r.tala->y - 40.0f);
+  auto onPuu = r.w.AddTarget(r.puu->x, r.puu->y);
+  r.w.Run(200);
+  for (const auto& victim : {onTala, overTala, onPuu}) {
+    for (const auto& h : victim->hits) EXPECT_EQ(h.damage, 0);
+  }
+  EXPECT_EQ(Attack(*r.puu).damage, -7);
+  EXPECT_EQ(TalaCount(r.w.events, L"GroupDown tDeath"), 1);
+  EXPECT_EQ(TalaCount(r.w.events, L"TalaDown tDeath"), 1);
+  EXPECT_EQ(TalaCount(r.w.events, L"PuuDown tDeath"), 1);
 }

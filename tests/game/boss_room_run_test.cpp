@@ -2,9 +2,11 @@
 // hall's door at column 14 the arowana's pool, whose arrival fences the fish in and binds the boss
 // bar to it while the fish, running once placed, charges into the wall; behind the door on the
 // pool's ledge the control core's room, whose arrival binds the bar to the core and boots it.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/room_run.h"
@@ -104,3 +106,147 @@ TEST_F(BossRoomRun, ThroughThePoolTheCoreIsBoundAndBootedOpeningTheHoneycomb) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number of the first main-layer entity of type `type` in `line` (NaN when there is none).
+double NumberOfType(const Update& u, const std::string& type, const std::string& key) {
+  const size_t at = u.line.find("\"type\": \"" + type + "\", ");
+  if (at == std::string::npos) return std::nan("");
+  return program_run::NumberAfter(u.line, "\"" + key + "\": ", at);
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A sample boss room fought by Quote with his own shots: reached through a door examined at
+// update 25 from the map test's tile, then an optional walk, then the same scripted fight.
+struct BossFight {
+  const char* name;
+  const char* map;  // the map test's start, on the door to the boss's room
+  int column, row;
+  const char* room;
+  const char* winEvent;               // the placement whose life reaching 0 wins the fight
+  std::vector<const char*> bosses;    // the types that lie beaten when it is won
+  int walkKey, walkFrom, walkFor;     // a walk after arriving (scancode, update, length)
+  size_t bound;                       // updates from the arrival to the win
+};
+
+// Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
+// box), X 27 (shoot). After the walk Quote fires every 12 updates, jumps on every 6th shot, aims
+// up on every 6th shot, and turns round on every 20th: a fight a player could play, without
+// aiming at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
+std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
+  std::vector<std::pair<size_t, std::string>> keys = {{25, "down 81"}, {28, "up 81"}};
+  if (f.walkFor > 0) {
+    keys.push_back({size_t(f.walkFrom), "down " + std::to_string(f.walkKey)});
+    keys.push_back({size_t(f.walkFrom + f.walkFor), "up " + std::to_string(f.walkKey)});
+  }
+  bool facingRight = f.walkKey != 80;
+  size_t shot = 0;
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); t + 12 < calmFrom; t += 12, ++shot) {
+    keys.push_back({t, "down 27"});
+    keys.push_back({t + 4, "up 27"});
+    if (shot % 6 == 0) {
+      keys.push_back({t + 1, "down 29"});
+      keys.push_back({t + 9, "up 29"});
+    }
+    if (shot % 6 == 3) {
+      keys.push_back({t, "down 82"});
+      keys.push_back({t + 10, "up 82"});
+    }
+    if (shot % 20 == 10) {
+      const int key = facingRight ? 80 : 79;
+      facingRight = !facingRight;
+      keys.push_back({t + 2, "down " + std::to_string(key)});
+      keys.push_back({t + 5, "up " + std::to_string(key)});
+    }
+  }
+  // Calm: Z closes a message still shown; then 40 updates left, 40 right.
+  keys.push_back({calmFrom, "down 29"});
+  keys.push_back({calmFrom + 3, "up 29"});
+  keys.push_back({end - 100, "down 80"});
+  keys.push_back({end - 60, "up 80"});
+  keys.push_back({end - 50, "down 79"});
+  keys.push_back({end - 10, "up 79"});
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script = "clock updates\n";
+  for (const auto& [t, what] : keys) script += std::to_string(t) + " " + what + "\n";
+  return script + std::to_string(end) + " quit\n";
+}
+
+}  // namespace
+
+// Quote, kept alive by the test hook (TAZZO_PLAYER_LIFE: hits and knock-back still land, the
+// trace shows his life before the hook restores it), beats each sample boss with his own shots
+// within the row's bound. The game raises the win event once and the room says so; the beaten
+// bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
+// below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
+// the shots already out are gone; then Quote walks left and right at will.
+TEST_F(BossRoomRun, QuoteBeatsEachSampleBossWithHisShotsAndItStaysBeaten) {
+  const BossFight fights[] = {
+      {"arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000},
+      {"Puu and Tala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"},
+       0, 60, 0, 4500},
+  };
+  environment_ = "TAZZO_PLAYER_LIFE=999";
+  for (const BossFight& f : fights) {
+    SCOPED_TRACE(f.name);
+    updates_.clear();
+    const size_t calmFrom = 60 + f.bound;
+    const size_t end = calmFrom + 2000 + 200;
+    RunFrom(f.map, f.column, f.row, FightKeys(f, calmFrom, end));
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), end - 10) << output_;
+    const std::vector<Update>& u = updates_;
+    const size_t arrived = FirstOn(f.room);
+    ASSERT_LT(arrived, 60u) << "the door never led to the boss's room";
+    size_t won = arrived;
+    while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
+    ASSERT_LT(won, arrived + f.bound) << u.back().line;
+    EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) +
+                                      "\", \"trigger\": \"tDeath\""),
+              1u);
+    EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) + "\", \"trigger\""),
+              1u)
+        << "no other trigger";
+    EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
+
+    // Settled 100 updates after the win: from then on still, beaten, and on the floor.
+    const size_t settled = won + 100;
+    const size_t last = settled + 2000;
+    ASSERT_LT(last, u.size());
+    for (const char* boss : f.bosses) {
+      SCOPED_TRACE(boss);
+      const double y = NumberOfType(u[settled], boss, "y");
+      ASSERT_FALSE(std::isnan(y)) << u[settled].line;
+      for (size_t t = settled; t <= last; ++t) {
+        ASSERT_EQ(NumberOfType(u[t], boss, "life"), 0.0) << u[t].line;
+        ASSERT_EQ(NumberOfType(u[t], boss, "alive"), 1.0) << u[t].line;
+        ASSERT_EQ(NumberOfType(u[t], boss, "y"), y) << u[t].line;
+      }
+      // Where the Part puts it: on the floor it started on (Puu and Tala), or sunk in the pool,
+      // deeper than the ledge Quote arrived on (the arowana).
+      if (std::string(boss) == "BF_boss_arowana") {
+        EXPECT_GT(y, u[arrived].PlayerY() + 16.0);
+      } else {
+        EXPECT_EQ(y, NumberOfType(u[arrived], boss, "y"));
+      }
+    }
+    for (size_t t = won + 600; t <= last; ++t) {
+      ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
+      ASSERT_EQ(u[t].PlayerLife(), 999.0) << "hurt after the win: " << u[t].line;
+      ASSERT_NE(u[t].Map().find(f.room), std::string::npos) << u[t].line;
+    }
+    // Nothing holds him: the walk left and the walk right each take him more than 20 px.
+    const double before = u[end - 101].PlayerX();
+    const double leftmost = u[end - 55].PlayerX();
+    const double after = u[end - 5].PlayerX();
+    EXPECT_LT(leftmost, before - 20.0) << u[end - 55].line;
+    EXPECT_GT(after, leftmost + 20.0) << u[end - 5].line;
+  }
+}

@@ -327,6 +327,71 @@ TEST(MonsterXForms, FormEndThenSecondForm) {
   EXPECT_EQ(f.body->state, 100);
 }
 
+// The second form as a player reaches it: the shot that takes half the life lands on an eye while
+// attack 1 waits for its launchers and paw cores, another attack still queued; the eyes close
+// and the body's life stays where that hit left it whatever hits it later; attack 1 waits,
+// without a timeout, until the player's shots have destroyed every launcher and core; then it
+// and the queued attack play on, "FormEnd" comes once with the queue empty, and "second_form"
+// starts attack 3 with the life left.
+TEST(MonsterXForms, ShotsClearAttack1sLaunchersAndTheSecondFormFollowsTheHalfLifeHit) {
+  Fight f(1);
+  ASSERT_TRUE(f.body);
+  f.Start(20);
+  f.body->attackQueue = {0};  // an attack still to come after this one
+  ASSERT_TRUE(f.RunToState(22, 200));
+  // A player's shots: a stand-in of the player's side with a contact attack (kind 1); cleared
+  // hit memory makes it a new shot in the next frame.
+  auto shootAt = [&f](const Entity& at, int damage) {
+    auto shot = f.w.AddTarget(at.x, at.y);
+    shot->attack.damage = damage;
+    shot->attack.fourth = 1;
+    return shot;
+  };
+  f.body->life = 503;
+  auto left = Eye(f.body->leftEye);
+  ASSERT_TRUE(left);
+  auto first = shootAt(*left, 4);
+  f.Step();
+  first->attack.damage = 0;
+  EXPECT_EQ(f.body->life, 499);
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot"}));
+  f.w.Run(400);
+  EXPECT_EQ(f.body->state, 22) << "no timeout while launchers or cores live";
+  std::vector<std::shared_ptr<Entity>> turrets;
+  for (const auto& s : f.w.SpawnsOf<BF_AmFishMissileBase>()) turrets.push_back(s.child);
+  for (const auto& s : f.w.SpawnsOf<BF_AmPawcore>()) turrets.push_back(s.child);
+  ASSERT_EQ(turrets.size(), 8u);
+  for (const auto& turret : turrets) {
+    auto shot = shootAt(*turret, 4);
+    for (int i = 0; i < 60 && turret->alive; ++i) {
+      shot->hitMemory.clear();
+      f.Step();
+    }
+    shot->attack.damage = 0;
+    ASSERT_FALSE(turret->alive) << "32 life, 4 a hit";
+  }
+  auto laterShot = shootAt(*left, 4);
+  const int cleared = f.update;
+  int formEnd = -1;
+  for (int i = 0; i < 6000 && formEnd < 0; ++i) {
+    laterShot->hitMemory.clear();
+    f.Step();
+    for (const auto& e : f.w.events) {
+      if (e == L"FormEnd tBoot") formEnd = f.update;
+    }
+  }
+  laterShot->attack.damage = 0;
+  ASSERT_GT(formEnd, cleared) << "the first form's queue never ran out";
+  EXPECT_EQ(f.body->life, 499) << "hits after the half-life hit do nothing";
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot", L"FormEnd tBoot"}));
+  EXPECT_EQ(f.body->state, 0);
+  f.body->Command(L"second_form", 0);
+  f.Step();
+  EXPECT_EQ(f.body->state, 100);
+  EXPECT_EQ(f.body->secondForm, 1);
+  EXPECT_EQ(f.body->life, 499);
+}
+
 // Attack 3: 60 frames; 11 angry dropped paws every 21 updates (31 on difficulty 0) within 64 px
 // of the player, a final pair; then 40 punch volleys: 10 at the player every 21 (31), 30 ahead
 // of it every 6 (on difficulty 0 15 every 11); 60 frames; state 1, attack 4 next.

@@ -361,6 +361,36 @@ TEST(SoapKing, HisDefeatEndsHisBuildersAndTheirPieces) {
   }
 }
 
+// Beaten rising in his jump (tile collision off) or riding his floating floor, he falls onto the
+// floor and lies there: y 312 with his collision on, for good.
+TEST(SoapKing, BeatenInTheAirHeLiesOnTheFloor) {
+  struct Case {
+    const char* what;
+    int state;
+    int frames;  // updates in that state before the killing hit
+  };
+  for (const Case& c : {Case{"rising", 26, 10}, Case{"riding", 28, 1}}) {
+    SCOPED_TRACE(c.what);
+    KingRoom r;
+    r.king->Command(L"fight", 0);
+    ASSERT_TRUE(r.RunTo(c.state, 600));
+    r.w.Run(c.frames);
+    ASSERT_LT(r.king->y, 312.0f - 32.0f);
+    if (c.state == 26) {
+      ASSERT_EQ(r.king->collision.collidesWithTiles, 0);
+    }
+    int dealt = 0;
+    ASSERT_TRUE(r.king->TakeDamage({}, 500, 0.0f, true, 0, 1.0f, 2.0f, dealt));
+    r.w.Run(600);
+    EXPECT_EQ(r.king->y, 312.0f);
+    EXPECT_EQ(r.king->collision.collidesWithTiles, 1);
+    r.w.Run(2000);
+    EXPECT_EQ(r.king->y, 312.0f);
+    EXPECT_EQ(r.king->state, BF_Boss_SoapKing::kFallen);
+    EXPECT_TRUE(r.king->alive);
+  }
+}
+
 // His touch: 10, angle 315 for a victim facing left, 225 facing right, knock-back 1, second 2.
 TEST(SoapKing, HisTouchDealsTen) {
   KingRoom r;

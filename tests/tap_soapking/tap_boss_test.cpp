@@ -343,6 +343,115 @@ TEST(TapBoss, TheKillingHitEndsTheFightForGood) {
   EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"TapDown tDeath"}));
 }
 
+// The rock chase ends against a wall inside the arena's bounds too: with the player in the corner
+// at x 21 (the left wall's face at x 16, the bound at 16) the Tap is stopped at x 32 by the wall,
+// within 32 px of the player, and hovers, slams and goes on instead of pressing on for good.
+TEST(TapBoss, TheRockChaseEndsAtAWallBesideThePlayer) {
+  TapFight f(1);
+  f.w.AddTarget(21.0f, 184.0f);
+  f.tap->x = f.tap->prevX = 120.0f;
+  f.tap->SetAction(42, 0);
+  f.tap->action = 1;
+  int hover = -1;
+  for (int i = 0; i < 200 && hover < 0; ++i) {
+    f.w.Step();
+    if (f.tap->fightState == 44) hover = i;
+  }
+  ASSERT_GE(hover, 0) << "state " << f.tap->fightState << " at x " << f.tap->x;
+  for (int i = 0; i < 200 && f.tap->fightState != 46; ++i) f.w.Step();
+  EXPECT_EQ(f.tap->fightState, 46) << "slammed down";
+  EXPECT_EQ(f.tap->y, 184.0f);
+}
+
+// Leaving for the rock rain it rises above the top (y < 0), then waits there, out of sight, at
+// the press's starting height y -32 (at most one 4 px step beyond) for the rain's 480 frames,
+// instead of rising on far outside the map; then it rides the press.
+TEST(TapBoss, DuringTheRockRainItWaitsJustAboveTheTop) {
+  TapFight f(1);
+  f.w.AddTarget(300.0f, 184.0f);
+  f.tap->SetAction(47, 1);
+  float highest = f.tap->y;
+  for (int i = 0; i < 800 && f.tap->fightState != 51; ++i) {
+    f.w.Step();
+    highest = std::min(highest, f.tap->y);
+  }
+  EXPECT_EQ(f.tap->fightState, 51);
+  EXPECT_GE(highest, -32.0f - 4.0f);
+  EXPECT_LT(highest, 0.0f);
+}
+
+// Beaten while its tile collision is off (rising for the scissors rain, leaving for the rock
+// rain, riding the press), the Tap falls onto the floor all the same: it lies at y 184 in
+// state 100 with its collision on, and stays there.
+TEST(TapBoss, BeatenWhilePassingThroughTheMapItLiesOnTheFloor) {
+  struct Case {
+    const char* what;
+    int state;
+    int frames;  // updates in that state before the killing hit
+  };
+  for (const Case& c : {Case{"rise", 22, 10}, Case{"leave", 48, 30}, Case{"ride", 50, 12}}) {
+    SCOPED_TRACE(c.what);
+    TapFight f(1);
+    f.w.AddTarget(300.0f, 184.0f);
+    f.tap->vulnerable = 1;
+    f.tap->SetAction(c.state, 1);
+    f.tap->action = 1;
+    f.w.Run(c.frames);
+    ASSERT_EQ(f.tap->collision.collidesWithTiles, 0) << f.tap->fightState;
+    ASSERT_LT(f.tap->y, 184.0f - 32.0f);
+    f.tap->life = 1;
+    int dealt = 0;
+    ASSERT_TRUE(f.rect->TakeDamage({}, 5, 0.0f, true, 1, 0.0f, 0.0f, dealt));
+    ASSERT_EQ(f.tap->fightState, BF_Boss_Tap::kDefeated);
+    f.w.Run(600);
+    EXPECT_EQ(f.tap->y, 184.0f);
+    EXPECT_EQ(f.tap->collision.collidesWithTiles, 1);
+    EXPECT_EQ(f.tap->collision.blockedBySolids, 1);
+    f.w.Run(2000);
+    EXPECT_EQ(f.tap->y, 184.0f);
+    EXPECT_TRUE(f.tap->alive);
+    EXPECT_EQ(f.tap->fightState, BF_Boss_Tap::kDefeated);
+  }
+}
+
+// The Tap's defeat and its removal end its chain bat: a bound player is free again (it goes where
+// its own steps take it), and a bat still flying at the win bursts before it binds anyone.
+TEST(TapBoss, ItsDefeatOrRemovalFreesThePlayerFromTheChainBat) {
+  struct Case {
+    const char* what;
+    bool bound;
+    bool remove;  // the Tap removed (else beaten)
+  };
+  for (const Case& c : {Case{"bound, beaten", true, false}, Case{"bound, removed", true, true},
+                        Case{"flying, beaten", false, false}}) {
+    SCOPED_TRACE(c.what);
+    TapFight f(1);
+    auto player = f.w.AddTarget(300.0f, 184.0f);
+    const float batY = c.bound ? 184.0f : 40.0f;
+    auto bat = BF_AmChainBat::Spawn(f.tap, player, 300.0f, batY);
+    ASSERT_TRUE(bat);
+    f.tap->chainBat = bat;
+    f.w.Run(c.bound ? 5 : 2);
+    ASSERT_TRUE(bat->alive);
+    ASSERT_EQ(bat->bound, c.bound);
+    if (c.remove) {
+      f.tap->Remove();
+    } else {
+      f.tap->vulnerable = 1;
+      f.tap->life = 1;
+      int dealt = 0;
+      ASSERT_TRUE(f.rect->TakeDamage({}, 5, 0.0f, true, 1, 0.0f, 0.0f, dealt));
+    }
+    EXPECT_FALSE(bat->alive);
+    EXPECT_EQ(f.w.SoundFrames(L"BF_070_expl_small").size(), 1u);
+    // The player walks away to the right, 2 px a frame, and nothing pulls it back.
+    for (int i = 1; i <= 100; ++i) player->path.push_back({300.0f + 2.0f * i, 184.0f});
+    player->step = 0;
+    f.w.Run(100);
+    EXPECT_EQ(player->x, 500.0f);
+  }
+}
+
 // The entry action 1000 + 20 passes through the map 20 frames, then lands with a quake.
 TEST(TapBoss, EntryFallLandsWithAQuake) {
   EnemyWorld w(TapBossArena());

@@ -8,10 +8,12 @@ function Arrive()
   FAI(5)
 end
 
--- The demon's life has reached 0 (raised once by the game).
+-- The demon's life has reached 0 (raised once by the game). The fight is won: the room's
+-- shooters (every one placed with the event "Shooter") leave at once, so that nothing fires at
+-- Quote any more.
 function Demon()
-  MSG("The red demon is down: the fight is won!")
-  NOD()
+  DNP("Shooter")
+  Say("The red demon is down: the fight is won!")
 end
 
 -- The spot at the left end leads back to the hall's door.

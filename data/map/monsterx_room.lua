@@ -8,11 +8,14 @@ function Arrive()
   FAI(5)
 end
 
--- MonsterX queues this once, on the hit that takes half its life: its first form is beaten.
+-- MonsterX queues this once, on the hit that takes half its life: its first form is beaten. Its
+-- eyes stay shut (no hit counts on them) until every fish-missile launcher and paw core of the
+-- room is destroyed; the box says so for four seconds and closes by itself, the keys stay free.
 function MonsterXHalfLife()
   FLP("MonsterXHalfLife")
-  MSG("MonsterX shuts its eyes: half its life is gone!")
-  NOD()
+  MSG("MonsterX shuts its eyes: half its life is gone! Destroy its missile launchers and paw cores to wake it.")
+  WAI(240)
+  CLO()
 end
 
 -- MonsterX queues this when the first form's last attack has ended: the second form starts.
@@ -22,8 +25,7 @@ end
 
 -- MonsterX's life has reached 0 (raised once by the game).
 function MonsterX()
-  MSG("MonsterX is down: the fight is won!")
-  NOD()
+  Say("MonsterX is down: the fight is won!")
 end
 
 -- The spot at the arena's left end leads back to the hall's door.

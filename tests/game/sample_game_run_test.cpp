@@ -185,8 +185,8 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
 // then "continue" on the title: the game goes on from the save, where Quote stood, with no new
 // start event. While "Saved." waits for Z the keys are held: right, pressed then, does not move
 // Quote. The play timer shows and counts in the new game and again, from 0, in the continued
-// one; the map Quote carries from the start (kept by the save) lets W (scancode 26) open the
-// overview and close it again.
+// one; the map, found in the chest at column 14, lets W (scancode 26) open the overview and
+// close it again.
 TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
   Play(
       "clock updates\n"
@@ -202,9 +202,12 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
       "640 down 29\n641 up 29\n"    // choose it (released at once: the title takes a held Z)
       "700 down 81\n705 up 81\n"    // the title: to "continue"
       "720 down 29\n725 up 29\n"    // choose it
-      "800 down 26\n803 up 26\n"    // W: the map overview
-      "840 down 26\n843 up 26\n"    // W again: closed
-      "900 quit\n");
+      "740 down 79\n806 up 79\n"    // right, to the chest at column 14
+      "820 down 81\n823 up 81\n"    // examine it: a life capsule and the map
+      "900 down 29\n903 up 29\n"    // its box typed: close
+      "950 down 26\n953 up 26\n"    // W: the map overview
+      "990 down 26\n993 up 26\n"    // W again: closed
+      "1050 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   EXPECT_NE(trace_.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\", "
                         "\"Game\"]"),
@@ -260,12 +263,13 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
   EXPECT_EQ(NumberAfter(updates_[800], "\"count\": ") - NumberAfter(updates_[750], "\"count\": "),
             50.0);
 
-  // The map: held in the continued game; W opens the overview, W again closes it.
-  EXPECT_NE(updates_[750].find(" MapSystem:1\""), std::string::npos) << updates_[750];
-  EXPECT_NE(updates_[799].find("\"overview\": false"), std::string::npos);
-  EXPECT_NE(updates_[805].find("\"overview\": true"), std::string::npos) << updates_[805];
-  EXPECT_NE(updates_[839].find("\"overview\": true"), std::string::npos);
-  EXPECT_NE(updates_[845].find("\"overview\": false"), std::string::npos) << updates_[845];
+  // The map, found in the chest; W opens the overview, W again closes it.
+  EXPECT_EQ(BoxesOpened("Found a life capsule and the map: W shows it."), 1);
+  EXPECT_NE(updates_[949].find(" MapSystem:1\""), std::string::npos) << updates_[949];
+  EXPECT_NE(updates_[949].find("\"overview\": false"), std::string::npos);
+  EXPECT_NE(updates_[955].find("\"overview\": true"), std::string::npos) << updates_[955];
+  EXPECT_NE(updates_[989].find("\"overview\": true"), std::string::npos);
+  EXPECT_NE(updates_[995].find("\"overview\": false"), std::string::npos) << updates_[995];
 }
 
 // A map test in the enemy room on its right-end door: the light switch under Quote lights the

@@ -9,10 +9,13 @@ function Arrive()
 end
 
 -- The demon's life has reached 0 (raised once by the game). The fight is won: the room's
--- shooters (every one placed with the event "Shooter") leave at once, so that nothing fires at
--- Quote any more.
+-- shooters (every one placed with the event "Shooter") leave at once and the homing shots they
+-- left behind (fish missiles, the paw cores' shots) are shot down, so that nothing hunts Quote
+-- any more; the other shots fly straight on into the walls.
 function Demon()
   DNP("Shooter")
+  KIL("BF_am_fishmissile")
+  KIL("BF_AmGaudiProjectile")
   Say("The red demon is down: the fight is won!")
 end
 

@@ -154,8 +154,10 @@ TEST_F(DemonRoomWonRun, WhenTheDemonIsDownTheShootersLeaveAndNothingHurtsQuote) 
   ASSERT_GT(life, 0.0) << u[won].line;
   bool boxShown = false, walked = false;
   for (size_t t = won; t < won + 600; ++t) {
-    EXPECT_EQ(u[t].PlayerLife(), life) << t - won << " updates after the win: " << u[t].line;
-    if (t >= won + 2) EXPECT_EQ(shooters(u[t]), 0u) << u[t].line;
+    ASSERT_EQ(u[t].PlayerLife(), life) << t - won << " updates after the win: " << u[t].line;
+    if (t >= won + 2) {
+      ASSERT_EQ(shooters(u[t]), 0u) << u[t].line;
+    }
     boxShown = boxShown ||
                u[t].line.find("\"text\": \"The red demon is down: the fight is won!\"") !=
                    std::string::npos;

@@ -193,9 +193,9 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
       "20 down 29\n25 up 29\n"      // title: new game
       "50 down 79\n104 up 79\n"     // right, to the save sign
       "120 down 81\n123 up 81\n"    // examine it
-      "200 down 29\n203 up 29\n"    // the question typed: yes
-      "240 down 79\n290 up 79\n"    // right, while "Saved." waits
-      "300 down 29\n303 up 29\n"    // "Saved." typed: close
+      "230 down 29\n233 up 29\n"    // the question typed: yes
+      "270 down 79\n320 up 79\n"    // right, while "Saved." waits
+      "340 down 29\n343 up 29\n"    // "Saved." typed: close
       "400 down 29\n403 up 29\n"
       "600 down 41\n601 up 41\n"    // Escape: the pause menu
       "620 down 81\n625 up 81\n"    // to "quit to title"
@@ -204,10 +204,11 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
       "720 down 29\n725 up 29\n"    // choose it
       "740 down 79\n806 up 79\n"    // right, to the chest at column 14
       "820 down 81\n823 up 81\n"    // examine it: a life capsule and the map
-      "900 down 29\n903 up 29\n"    // its box typed: close
-      "950 down 26\n953 up 26\n"    // W: the map overview
-      "990 down 26\n993 up 26\n"    // W again: closed
-      "1050 quit\n");
+      "900 down 29\n930 up 29\n"    // Z held: its box types faster
+      "960 down 29\n963 up 29\n"    // typed: close
+      "1000 down 26\n1003 up 26\n"  // W: the map overview
+      "1040 down 26\n1043 up 26\n"  // W again: closed
+      "1100 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   EXPECT_NE(trace_.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\", "
                         "\"Game\"]"),
@@ -232,10 +233,10 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
       << updates_[continued];
   EXPECT_EQ(Queued("Start", "Game"), 1) << "the continued game started anew";
 
-  // The keys are held while "Saved." waits: right, held from 240 to 290, leaves Quote where he
+  // The keys are held while "Saved." waits: right, held from 270 to 320, leaves Quote where he
   // stood.
-  ASSERT_LT(290u, continued);
-  for (size_t i = 240; i <= 295; ++i) {
+  ASSERT_LT(325u, continued);
+  for (size_t i = 270; i <= 325; ++i) {
     ASSERT_NE(updates_[i].find("\"box\": {\"shown\": true, \"text\": \"Saved.\""),
               std::string::npos)
         << i << " " << updates_[i];
@@ -243,9 +244,10 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
     EXPECT_EQ(NumberAfter(updates_[i], "\"BF_mychar_quote\", \"x\": "), savedX) << updates_[i];
   }
   // Closed, the keys are free again.
-  const size_t closed = First(saved, {"\"box\": {\"shown\": false"});
+  const size_t closed =
+      First(saved, {"\"box\": {\"shown\": false, \"text\": \"\", \"typed\": 0}, \"keysLocked\""});
   ASSERT_LT(closed, continued);
-  EXPECT_NE(updates_[closed + 1].find("\"keysLocked\": 0"), std::string::npos);
+  EXPECT_NE(updates_[closed].find("\"keysLocked\": 0"), std::string::npos) << updates_[closed];
 
   // The timer: shown and running in the new game, counting one a step while no event is queued.
   const size_t started = First(0, {"\"loop\": \"Game\""});
@@ -265,11 +267,11 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
 
   // The map, found in the chest; W opens the overview, W again closes it.
   EXPECT_EQ(BoxesOpened("Found a life capsule and the map: W shows it."), 1);
-  EXPECT_NE(updates_[949].find(" MapSystem:1\""), std::string::npos) << updates_[949];
-  EXPECT_NE(updates_[949].find("\"overview\": false"), std::string::npos);
-  EXPECT_NE(updates_[955].find("\"overview\": true"), std::string::npos) << updates_[955];
-  EXPECT_NE(updates_[989].find("\"overview\": true"), std::string::npos);
-  EXPECT_NE(updates_[995].find("\"overview\": false"), std::string::npos) << updates_[995];
+  EXPECT_NE(updates_[999].find(" MapSystem:1\""), std::string::npos) << updates_[999];
+  EXPECT_NE(updates_[999].find("\"overview\": false"), std::string::npos);
+  EXPECT_NE(updates_[1005].find("\"overview\": true"), std::string::npos) << updates_[1005];
+  EXPECT_NE(updates_[1039].find("\"overview\": true"), std::string::npos);
+  EXPECT_NE(updates_[1045].find("\"overview\": false"), std::string::npos) << updates_[1045];
 }
 
 // A map test in the enemy room on its right-end door: the light switch under Quote lights the

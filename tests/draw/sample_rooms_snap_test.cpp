@@ -71,7 +71,8 @@ TEST_P(SampleRoomSnap, MatchesItsPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, SampleRoomSnap,
-                         testing::Values("sample_room", "enemy_room", "party_room"));
+                         testing::Values("sample_room", "enemy_room", "party_room", "boss_room",
+                                         "core_room", "puu_room"));
 
 // A sprite sheet as its text source gives it: each animation's layers of rectangle ids, and the
 // rectangles.

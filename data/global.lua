@@ -63,7 +63,7 @@ RGI("MapSystem", "BF_item_mapsystem", "MapSystemText", "MapSystemUse", false)
 
 function LifeCapsuleText()
   TUR()
-  MSG("A life capsule: one lies in the chest, one was the sign's gift.")
+  MSG("A life capsule, from the chest or the sign.")
   W99()
 end
 

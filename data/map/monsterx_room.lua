@@ -9,12 +9,13 @@ function Arrive()
 end
 
 -- MonsterX queues this once, on the hit that takes half its life: its first form is beaten. Its
--- eyes stay shut (no hit counts on them) until every fish-missile launcher and paw core of the
--- room is destroyed; the box says so for four seconds and closes by itself, the keys stay free.
+-- eyes stay shut (no hit counts on them) and its attack runs on to its end; the attack of the
+-- missile launchers and paw cores ends only when every one of them is destroyed, so the box says
+-- what to shoot. It stays until it is read and closes by itself; the keys stay free.
 function MonsterXHalfLife()
   FLP("MonsterXHalfLife")
-  MSG("MonsterX shuts its eyes: half its life is gone! Destroy its missile launchers and paw cores to wake it.")
-  WAI(240)
+  MSG("MonsterX: half its life is gone!\nShoot its launchers and paw cores.")
+  WAI(360)
   CLO()
 end
 

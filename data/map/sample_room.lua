@@ -21,7 +21,7 @@ function TouchSign()
   FCL(2)
   CAT("down")
   FCL()
-  CAT(" at the next sign to read it.")
+  CAT(" at the next sign.")
   WAI(90)
   FAC()
 end

@@ -131,7 +131,7 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
 
   // The touch sign: queued once, one box, while Quote walked over it and on.
   EXPECT_EQ(Queued("TouchSign", "Game"), 1);
-  EXPECT_EQ(BoxesOpened("A sign. Press down at the next sign to read it."), 1);
+  EXPECT_EQ(BoxesOpened("A sign. Press down at the next sign."), 1);
   // Through the door into the enemy room.
   EXPECT_EQ(Queued("ToCritterRoom", "Game"), 1);
   const size_t entered = First(0, {"\"map\": \"enemy_room\""});

@@ -91,8 +91,7 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
       first(given, {"\"open\": true", "\"sub1\": {\"running\": \"LifeCapsuleText\", \"slot\": 0"});
   ASSERT_LT(opened, updates.size()) << changes;
   const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"A life "
-                                          "capsule: one lies in the chest, one was the "
-                                          "sign's gift.\"}}"});
+                                          "capsule, from the chest or the sign.\"}}"});
   ASSERT_LT(described, updates.size()) << changes;
   const size_t moved = first(described, {"\"open\": true", "\"cursor1\": [1, 0]"});
   ASSERT_LT(moved, updates.size()) << changes;

@@ -2,11 +2,13 @@
 -- the sample game. Events are global functions named like the events that maps and stages
 -- queue; the "tsc" commands (MSG, NOD, YNJ, FLP, ...) are globals as well.
 
--- The play timer runs whenever a game runs, shown at the top right: a new game and a continued
--- one (a load empties the flags before the room's script runs) start it at 0; a change of room
--- keeps it running. The title, the pause menu and the intro hide it again (their own scripts).
-if not FLJ("PlayTimer") then
-  FLP("PlayTimer")
+-- The play timer runs whenever a game runs, shown at the top right. A running game always holds
+-- the flag "Lit" (the new game's start sets it, a save keeps it, a map test's first light switch
+-- sets it); the flags are empty only while the first room of a new or a continued game loads (a
+-- load restores the flags after the room's script has run). So a new game and a continued one
+-- start the timer at 0, and a change of room keeps it running. The title, the pause menu and the
+-- intro hide it again (their own scripts).
+if not FLJ("Lit") then
   TIM(true, true)
 end
 

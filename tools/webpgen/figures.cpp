@@ -174,9 +174,9 @@ enum class Kind {
 };
 
 // The bosses, each its own shape (the sheet gives their cells their hit boxes' sizes and
-// colours): the red demon, the arowana, Puu, the honeycomb, the demon flower, Malco and
-// MonsterX's eyes.
-enum class Boss { RedDemon, Arowana, Puu, Honeycomb, DemonFlower, Malco, MonsterXEye };
+// colours): the red demon, the arowana, Puu, the honeycomb, the demon flower, Malco, MonsterX's
+// eyes and the Tap (standing and beaten; its hand poses keep their own cells).
+enum class Boss { RedDemon, Arowana, Puu, Honeycomb, DemonFlower, Malco, MonsterXEye, Tap };
 
 bool BossOf(const std::string& name, Boss* boss) {
   static constexpr struct {
@@ -185,7 +185,8 @@ bool BossOf(const std::string& name, Boss* boss) {
   } kBosses[] = {{Boss::RedDemon, "ls_reddemon_"},       {Boss::Arowana, "ls_arowana_"},
                  {Boss::Puu, "mc_puu_"},                  {Boss::Honeycomb, "ls_honeycomb_"},
                  {Boss::DemonFlower, "ls_demonflower_"},  {Boss::Malco, "ls_malco_"},
-                 {Boss::MonsterXEye, "ls_monsterx_eye"}};
+                 {Boss::MonsterXEye, "ls_monsterx_eye"}, {Boss::Tap, "mc_tap_stand"},
+                 {Boss::Tap, "mc_tap_defeated"}};
   for (const auto& entry : kBosses)
     if (name.rfind(entry.prefix, 0) == 0) {
       *boss = entry.boss;
@@ -692,6 +693,24 @@ void DrawBoss(Design& d, const std::string& name, int f, const Colour& c) {
       d.Fill(8 + odd, 6, 9 + odd, 6, Colour{96, 240, 160, 255});
       d.Fill(2, 13, 13, 15, outline);  // treads
       for (int x = 3 + odd; x < 13; x += 2) d.Put(x, 14, light);
+      break;
+    }
+    case Boss::Tap: {  // a water tap: a handle on top, a body with eyes, a spout that drips
+      const bool down = Has(name, {"defeated"});
+      d.Fill(4, down ? 3 : 0, 11, down ? 4 : 1, light);  // the handle's bar
+      d.Fill(7, 1, 8, 4, outline);                        // its stem
+      d.Fill(3, 4, 12, 12, outline);
+      d.Fill(4, 5, 11, 11, c);
+      d.Fill(12, 7, 15, 9, outline);  // spout
+      d.Fill(13, 10, 14, 10, Colour{96, 176, 255, 255});  // a drop
+      if (down) {
+        d.Fill(5, 7, 6, 7, kPupil);  // eyes shut
+        d.Fill(9, 7, 10, 7, kPupil);
+      } else {
+        d.Eye(5, 7);
+        d.Eye(9, 7);
+      }
+      d.Fill(5, 13, 10, 15, outline);  // the base it stands on
       break;
     }
     case Boss::MonsterXEye: {  // a big eye in its socket: shut (a closed lid), half open, open

@@ -2,6 +2,25 @@
 -- the sample game. Events are global functions named like the events that maps and stages
 -- queue; the "tsc" commands (MSG, NOD, YNJ, FLP, ...) are globals as well.
 
+-- The play timer runs whenever a game runs, shown at the top right. A running game always holds
+-- the flag "Lit" (the new game's start sets it, a save keeps it, a map test's first light switch
+-- sets it); the flags are empty only while the first room of a new or a continued game loads (a
+-- load restores the flags after the room's script has run). So a new game and a continued one
+-- start the timer at 0, and a change of room keeps it running. The title, the pause menu and the
+-- intro hide it again (their own scripts).
+if not FLJ("Lit") then
+  TIM(true, true)
+end
+
+-- A message the player reads before playing on: the keys are held while the box waits, so Quote
+-- cannot walk away from it.
+function Say(text)
+  KEY()
+  MSG(text)
+  NOD()
+  KEY(false)
+end
+
 -- A character that runs out of life queues "Died"; one that runs out of air, "Drown". The box
 -- says so for two seconds, the screen fades out and the game starts again: from the last save,
 -- or as a new game when there is none (the title's "continue" reads the same save).
@@ -41,10 +60,24 @@ end
 -- script state (the first registration stays); the descriptions run in the item-script
 -- instances, which read this script too.
 RGI("LifeCapsule", "BF_item_lifecapsule", "LifeCapsuleText", "LifeCapsuleUse", false)
+-- The map, found in the sample room's chest: while it is held, the map key opens the overview.
+RGI("MapSystem", "BF_item_mapsystem", "MapSystemText", "MapSystemUse", false)
 
 function LifeCapsuleText()
   TUR()
-  MSG("A life capsule, found at the sign.")
+  MSG("A life capsule, from the chest or the sign.")
+  W99()
+end
+
+function MapSystemText()
+  TUR()
+  MSG("The map: the map key shows the room from above.")
+  W99()
+end
+
+function MapSystemUse()
+  TUR()
+  MSG("Press the map key (W) to unfold it.")
   W99()
 end
 

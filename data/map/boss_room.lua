@@ -11,8 +11,7 @@ end
 
 -- The arowana's life has reached 0 (raised once by the game).
 function Fish()
-  MSG("The arowana is down: the fight is won!")
-  NOD()
+  Say("The arowana is down: the fight is won!")
 end
 
 -- The spot at the left end leads back to the hall's door.

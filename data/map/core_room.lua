@@ -11,14 +11,15 @@ end
 
 -- The core's life has reached 0 (raised once by the game).
 function Core()
-  MSG("The control core is down: the fight is won!")
-  NOD()
+  Say("The control core is down: the fight is won!")
 end
 
--- Malco's life has reached 0 (raised once by the game).
+-- Malco's life has reached 0 (raised once by the game). The core fights on: the box shows for
+-- two seconds and closes by itself, the keys stay free.
 function Malco()
   MSG("Malco is down!")
-  NOD()
+  WAI(120)
+  CLO()
 end
 
 -- The spot at the left end leads back to the door on the arowana's ledge.

@@ -8,10 +8,15 @@ function Arrive()
   FAI(5)
 end
 
--- The demon's life has reached 0 (raised once by the game).
+-- The demon's life has reached 0 (raised once by the game). The fight is won: the room's
+-- shooters (every one placed with the event "Shooter") leave at once and the homing shots they
+-- left behind (fish missiles, the paw cores' shots) are shot down, so that nothing hunts Quote
+-- any more; the other shots fly straight on into the walls.
 function Demon()
-  MSG("The red demon is down: the fight is won!")
-  NOD()
+  DNP("Shooter")
+  KIL("BF_am_fishmissile")
+  KIL("BF_AmGaudiProjectile")
+  Say("The red demon is down: the fight is won!")
 end
 
 -- The spot at the left end leads back to the hall's door.

@@ -2,6 +2,5 @@
 
 -- The signs among its records, read with the check key.
 function Sign()
-  MSG("A sign in the large room.")
-  NOD()
+  Say("A sign in the large room.")
 end

@@ -8,11 +8,15 @@ function Arrive()
   FAI(5)
 end
 
--- MonsterX queues this once, on the hit that takes half its life: its first form is beaten.
+-- MonsterX queues this once, on the hit that takes half its life: its first form is beaten. Its
+-- eyes stay shut (no hit counts on them) and its attack runs on to its end; the attack of the
+-- missile launchers and paw cores ends only when every one of them is destroyed, so the box says
+-- what to shoot. It stays until it is read and closes by itself; the keys stay free.
 function MonsterXHalfLife()
   FLP("MonsterXHalfLife")
-  MSG("MonsterX shuts its eyes: half its life is gone!")
-  NOD()
+  MSG("MonsterX: half its life is gone!\nShoot its launchers and paw cores.")
+  WAI(360)
+  CLO()
 end
 
 -- MonsterX queues this when the first form's last attack has ended: the second form starts.
@@ -22,8 +26,7 @@ end
 
 -- MonsterX's life has reached 0 (raised once by the game).
 function MonsterX()
-  MSG("MonsterX is down: the fight is won!")
-  NOD()
+  Say("MonsterX is down: the fight is won!")
 end
 
 -- The spot at the arena's left end leads back to the hall's door.

@@ -39,10 +39,12 @@ end
 
 -- The guests speak when examined, each with its face.
 function Talk(face, text)
+  KEY()
   FAC(face)
   MSG(text)
   NOD()
   FAC()
+  KEY(false)
 end
 
 function TalkKing()

@@ -10,8 +10,7 @@ end
 
 -- The group's shared life has reached 0 (raised once by the game).
 function Group()
-  MSG("Puu and Tala are down: the fight is won!")
-  NOD()
+  Say("Puu and Tala are down: the fight is won!")
 end
 
 -- The spot at the left end leads back to the door of the control core's room.

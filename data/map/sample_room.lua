@@ -1,9 +1,8 @@
 -- The sample room's events.
 
--- The new game's start event (the stage is lit by its setting).
+-- The new game's start event (the stage is lit by its setting; the shared script has started
+-- the play timer).
 function Start()
-  -- The play timer runs, shown at the top right, from the start of the game.
-  TIM(true, true)
   -- A new game starts lit: the light switches of the rooms only take themselves away.
   FLP("Lit")
 end
@@ -22,7 +21,7 @@ function TouchSign()
   FCL(2)
   CAT("down")
   FCL()
-  CAT(" at the next.")
+  CAT(" at the next sign.")
   WAI(90)
   FAC()
 end
@@ -37,6 +36,7 @@ end
 
 -- The save sign: examined, it offers to save; "continue" on the title comes back here.
 function SaveSign()
+  KEY()
   FAC("quote_normal")
   MSG("Save the game here?")
   YNJ()
@@ -50,6 +50,7 @@ function SaveSign()
   end
   NOD()
   FAC()
+  KEY(false)
 end
 
 -- The sign's gift: the first touch puts a life capsule into the inventory (the inventory key
@@ -64,10 +65,10 @@ end
 -- The sign read with the check key: a question, a flag, an answer.
 function CheckSign()
   if FLJ("SignMarked") then
-    MSG("Your mark is still here.")
-    NOD()
+    Say("Your mark is still here.")
     return
   end
+  KEY()
   FAC("quote_normal")
   MSG("Leave a mark on the sign?")
   YNJ()
@@ -81,26 +82,27 @@ function CheckSign()
   end
   NOD()
   FAC()
+  KEY(false)
 end
 
 -- The health refill: back to full life.
 function RefillHere()
   LIP(1000)
-  MSG("Life restored.")
-  NOD()
+  Say("Life restored.")
 end
 
--- The chest: shown open from then on; its item is given only the first time.
+-- The chest: shown open from then on; its items, a life capsule and the map (the map key then
+-- shows the overview), are given only the first time.
 function OpenChest()
   ANP("OpenChest", 0, 1)
   if FLJ("ChestOpened") then
-    MSG("The chest is empty.")
+    Say("The chest is empty.")
   else
     FLP("ChestOpened")
     ITP("LifeCapsule")
-    MSG("Found a life capsule.")
+    ITP("MapSystem")
+    Say("Found a life capsule and the map: W shows it.")
   end
-  NOD()
 end
 
 -- The door at the right end leads to the enemy room.

@@ -15,8 +15,7 @@ end
 
 -- The king's life has reached 0 (raised once by the game).
 function King()
-  MSG("The SoapKing is down: the fight is won!")
-  NOD()
+  Say("The SoapKing is down: the fight is won!")
 end
 
 -- The spot at the left end leads back to the Tap's arena's door.

@@ -12,8 +12,7 @@ end
 
 -- The Tap's life has reached 0 (raised once by the game).
 function Tap()
-  MSG("The Tap is down: the fight is won!")
-  NOD()
+  Say("The Tap is down: the fight is won!")
 end
 
 -- The spot at the left end leads back to the hall's door.

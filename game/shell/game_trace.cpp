@@ -159,7 +159,12 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
       "}, \"choice\": " + std::to_string(int(runner.choiceYes)) + ", \"flags\": [" + flags +
       "], \"box\": {\"shown\": " + (game.msgbox.visible ? "true" : "false") +
       ", \"text\": " + Quote(game.msgbox.text) +
-      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"sounds\": [" + sounds_ + "]" +
+      ", \"typed\": " + std::to_string(game.msgbox.typePos) + "}, \"keysLocked\": " +
+      std::to_string(int(runner.lockPlayerKeys)) + ", \"overview\": " +
+      (game.mapSystem.open ? "true" : "false") + ", \"timer\": {\"shown\": " +
+      (game.playTimer.visible ? "true" : "false") + ", \"stopped\": " +
+      (game.playTimer.stopped ? "true" : "false") + ", \"count\": " +
+      std::to_string(game.playTimer.count) + "}, \"sounds\": [" + sounds_ + "]" +
       (game.items.enabled ? ItemsJson(game) : std::string());
   sounds_.clear();
   const std::string record = (anyUpdate_ ? ",\n    " : "\n    ") + std::string("{\"n\": ") +

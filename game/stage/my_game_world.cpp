@@ -162,7 +162,12 @@ void MyGame::CheckPlayerTriggers() {
     auto p = players[i]->lock();
     if (!p || IsNullType(p) || p->aiEnabled) continue;
     CheckPlayerTrigger(p);
-    if (events.HasQueuedEvents()) return;
+    if (events.HasQueuedEvents()) {
+      // The press started an event: it is spent, and shows no mark while it is held on (through
+      // a door into the next room, say).
+      if (p->checkActive) checkLatch_[size_t(i)] = false;
+      return;
+    }
     if (!p->checkActive) {
       checkLatch_[size_t(i)] = true;
     } else if (checkLatch_[size_t(i)]) {

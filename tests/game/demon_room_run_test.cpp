@@ -1,8 +1,13 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: the hall
 // behind the party room's right-end door, and behind the hall's door the red demon's room, whose
 // arrival binds the boss bar to the demon and starts its fight.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,37 @@ namespace {
 using Update = program_run::TraceUpdate;
 
 class DemonRoomRun : public program_run::RoomRunFixture<> {};
+
+namespace fs = std::filesystem;
+
+// The room as the sample has it, with a shortcut to the win: the room's own script, its arrival
+// event followed by a wait of 60 updates and KIL of the demon, whose death then raises the room's
+// own "Demon" event. Everything else (the shooters, their shots, the win's event) is the sample's.
+class DemonRoomWonRun : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extra_ = fs::temp_directory_path() /
+             ("tazzo_demon_won_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    std::ifstream in(fs::path(runDir) / "data" / "map" / "demon_room.lua");
+    ASSERT_TRUE(in);
+    std::stringstream script;
+    script << in.rdbuf()
+           << "\nlocal sampleArrive = Arrive\n"
+              "function Arrive()\n  sampleArrive()\n  WAI(60)\n  KIL(\"BF_boss_reddemon\")\nend\n";
+    std::ofstream(extra_ / "map" / "demon_room.lua") << script.str();
+    extraData_ = extra_;
+    RoomRunFixture::SetUp();
+  }
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  fs::path extra_;
+};
 
 // Keys (scancodes): right 79, left 80, down 81 (examine).
 // Quote examines the hall's door at column 6: the demon's room comes, Quote on tile (2, 15)
@@ -83,6 +119,52 @@ TEST_F(DemonRoomRun, ThePartyRoomDoorLeadsToTheHallAndBack) {
   ASSERT_LT(back, u.size()) << "the spot never led back";
   EXPECT_EQ(u[back].PlayerX(), 16.0 * 38 + 8) << u[back].line;
   EXPECT_TRUE(u.back().Global("king")) << u.back().line;
+}
+
+// A won fight stays won: when the demon is down the room's shooters (the gaudis, the buyobuyo
+// base, the grenade man, the night spirit, the two paw cores and the fish-missile launcher, all
+// placed with the event "Shooter") leave at once, and in the 600 updates after the win nothing
+// hurts Quote: his life stays what it was when the win's box opened, while he reads it, closes it
+// with Z and walks right through the room.
+TEST_F(DemonRoomWonRun, WhenTheDemonIsDownTheShootersLeaveAndNothingHurtsQuote) {
+  RunFrom("hall", 6, 9,
+          "clock updates\n"
+          "25 down 81\n28 up 81\n"      // examine the door, once the light switch lit the hall
+          "300 down 29\n303 up 29\n"    // Z: the win's box closes
+          "320 down 79\n700 up 79\n"    // right, through the room
+          "900 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  const std::vector<Update>& u = updates_;
+  auto shooters = [](const Update& update) {
+    size_t n = 0;
+    for (size_t at = update.line.find("{\"event\": \"Shooter\", "); at != std::string::npos;
+         at = update.line.find("{\"event\": \"Shooter\", ", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const size_t entered = FirstOn("demon_room");
+  ASSERT_LT(entered, 60u) << "the door never led to the demon's room";
+  EXPECT_EQ(shooters(u[entered]), 9u) << u[entered].line;
+  size_t won = entered;
+  while (won < u.size() && u[won].line.find("\"running\": \"Demon\"") == std::string::npos) ++won;
+  ASSERT_LT(won, 280u) << "the demon was not beaten";
+  ASSERT_LE(won + 600, u.size());
+  const double life = u[won].PlayerLife();
+  ASSERT_GT(life, 0.0) << u[won].line;
+  bool boxShown = false, walked = false;
+  for (size_t t = won; t < won + 600; ++t) {
+    ASSERT_EQ(u[t].PlayerLife(), life) << t - won << " updates after the win: " << u[t].line;
+    if (t >= won + 2) {
+      ASSERT_EQ(shooters(u[t]), 0u) << u[t].line;
+    }
+    boxShown = boxShown ||
+               u[t].line.find("\"text\": \"The red demon is down: the fight is won!\"") !=
+                   std::string::npos;
+    walked = walked || u[t].PlayerX() > 16.0 * 20;
+  }
+  EXPECT_TRUE(boxShown);
+  EXPECT_TRUE(walked) << "Quote never walked into the room";
 }
 
 }  // namespace

@@ -75,6 +75,17 @@ TEST_F(GameFixture, CheckTriggerNeedsTheCheckActionAndTheIdleCheckShowsOneBubble
   p->checkActive = 1;
   game->Update();
   EXPECT_EQ(queued, std::vector<std::wstring>{L"tCheck"});
+  // The press that started the event is spent: held on after the event (as through a door into
+  // the next room) it shows no mark, away from the sign too; a new press does.
+  game->events.Clear();
+  p->x = p->prevX = 12 * 16 + 8;
+  game->Update();
+  EXPECT_TRUE(game->damageNumbers.marks.empty());
+  p->checkActive = 0;
+  game->Update();
+  p->checkActive = 1;
+  game->Update();
+  EXPECT_EQ(game->damageNumbers.marks.size(), 1u);
 }
 
 TEST_F(GameFixture, DeadPlayerListEntitiesLeaveTheListAndTheGlobalMap) {

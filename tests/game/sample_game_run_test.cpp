@@ -131,7 +131,7 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
 
   // The touch sign: queued once, one box, while Quote walked over it and on.
   EXPECT_EQ(Queued("TouchSign", "Game"), 1);
-  EXPECT_EQ(BoxesOpened("A sign. Press down at the next."), 1);
+  EXPECT_EQ(BoxesOpened("A sign. Press down at the next sign."), 1);
   // Through the door into the enemy room.
   EXPECT_EQ(Queued("ToCritterRoom", "Game"), 1);
   const size_t entered = First(0, {"\"map\": \"enemy_room\""});
@@ -183,22 +183,32 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
 
 // The save sign at column 8: examined, "yes" saves ("Saved."); the pause menu's "quit to title",
 // then "continue" on the title: the game goes on from the save, where Quote stood, with no new
-// start event.
+// start event. While "Saved." waits for Z the keys are held: right, pressed then, does not move
+// Quote. The play timer shows and counts in the new game and again, from 0, in the continued
+// one; the map, found in the chest at column 14, lets W (scancode 26) open the overview and
+// close it again.
 TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
   Play(
       "clock updates\n"
       "20 down 29\n25 up 29\n"      // title: new game
       "50 down 79\n104 up 79\n"     // right, to the save sign
       "120 down 81\n123 up 81\n"    // examine it
-      "200 down 29\n203 up 29\n"    // the question typed: yes
-      "300 down 29\n303 up 29\n"    // "Saved." typed: close
+      "230 down 29\n233 up 29\n"    // the question typed: yes
+      "270 down 79\n320 up 79\n"    // right, while "Saved." waits
+      "340 down 29\n343 up 29\n"    // "Saved." typed: close
       "400 down 29\n403 up 29\n"
       "600 down 41\n601 up 41\n"    // Escape: the pause menu
       "620 down 81\n625 up 81\n"    // to "quit to title"
       "640 down 29\n641 up 29\n"    // choose it (released at once: the title takes a held Z)
       "700 down 81\n705 up 81\n"    // the title: to "continue"
       "720 down 29\n725 up 29\n"    // choose it
-      "900 quit\n");
+      "740 down 79\n806 up 79\n"    // right, to the chest at column 14
+      "820 down 81\n823 up 81\n"    // examine it: a life capsule and the map
+      "900 down 29\n930 up 29\n"    // Z held: its box types faster
+      "960 down 29\n963 up 29\n"    // typed: close
+      "1000 down 26\n1003 up 26\n"  // W: the map overview
+      "1040 down 26\n1043 up 26\n"  // W again: closed
+      "1100 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   EXPECT_NE(trace_.find("\"loops\": [\"Intro\", \"Title\", \"Game\", \"PauseMenu\", \"Title\", "
                         "\"Game\"]"),
@@ -222,6 +232,46 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
   EXPECT_EQ(NumberAfter(updates_[continued], "\"BF_mychar_quote\", \"x\": "), savedX)
       << updates_[continued];
   EXPECT_EQ(Queued("Start", "Game"), 1) << "the continued game started anew";
+
+  // The keys are held while "Saved." waits: right, held from 270 to 320, leaves Quote where he
+  // stood.
+  ASSERT_LT(325u, continued);
+  for (size_t i = 270; i <= 325; ++i) {
+    ASSERT_NE(updates_[i].find("\"box\": {\"shown\": true, \"text\": \"Saved.\""),
+              std::string::npos)
+        << i << " " << updates_[i];
+    EXPECT_NE(updates_[i].find("\"keysLocked\": 1"), std::string::npos) << updates_[i];
+    EXPECT_EQ(NumberAfter(updates_[i], "\"BF_mychar_quote\", \"x\": "), savedX) << updates_[i];
+  }
+  // Closed, the keys are free again.
+  const size_t closed =
+      First(saved, {"\"box\": {\"shown\": false, \"text\": \"\", \"typed\": 0}, \"keysLocked\""});
+  ASSERT_LT(closed, continued);
+  EXPECT_NE(updates_[closed].find("\"keysLocked\": 0"), std::string::npos) << updates_[closed];
+
+  // The timer: shown and running in the new game, counting one a step while no event is queued.
+  const size_t started = First(0, {"\"loop\": \"Game\""});
+  const std::string& early = updates_[started + 10];
+  EXPECT_NE(early.find("\"timer\": {\"shown\": true, \"stopped\": false"), std::string::npos)
+      << early;
+  // In the continued game it starts again from 0 and counts 50 in the 50 updates from 750 to 800
+  // (no event is queued there).
+  for (size_t i : {continued, size_t(750), size_t(800)}) {
+    EXPECT_NE(updates_[i].find("\"timer\": {\"shown\": true, \"stopped\": false"),
+              std::string::npos)
+        << updates_[i];
+  }
+  EXPECT_LE(NumberAfter(updates_[continued], "\"count\": "), 1.0) << updates_[continued];
+  EXPECT_EQ(NumberAfter(updates_[800], "\"count\": ") - NumberAfter(updates_[750], "\"count\": "),
+            50.0);
+
+  // The map, found in the chest; W opens the overview, W again closes it.
+  EXPECT_EQ(BoxesOpened("Found a life capsule and the map: W shows it."), 1);
+  EXPECT_NE(updates_[999].find(" MapSystem:1\""), std::string::npos) << updates_[999];
+  EXPECT_NE(updates_[999].find("\"overview\": false"), std::string::npos);
+  EXPECT_NE(updates_[1005].find("\"overview\": true"), std::string::npos) << updates_[1005];
+  EXPECT_NE(updates_[1039].find("\"overview\": true"), std::string::npos);
+  EXPECT_NE(updates_[1045].find("\"overview\": false"), std::string::npos) << updates_[1045];
 }
 
 // A map test in the enemy room on its right-end door: the light switch under Quote lights the

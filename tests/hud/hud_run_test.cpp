@@ -91,16 +91,18 @@ TEST_F(HudRun, QuotesPanelIsDrawnInTheSampleRoom) {
   };
   // Scale 1, X = 0, Y = 12: the frame spans (0, 22) to (272, 39), the item-row frame (28, 12)
   // to (74, 21), and the prompt of skill key 1 ("A") lies under slot 0 at (124, 39) .. (140, 48).
-  // The sample pictures: the panel plate 141c34 right of the skill slots, the item-row frame's
-  // inside 1c2440, the key cap d8dce8 with the letter in 182030 (the "A"'s right leg at cap
-  // column 8, row 6).
+  // The sample pictures: the panel plate 141c34 between the life and meter troughs, which ends
+  // with the sixth skill slot (the frame's rest and player 1's item-row frame are clear, so the
+  // room's black shows there), the key cap d8dce8 with the letter in 182030 (the "A"'s right leg
+  // at cap column 8, row 6).
   struct Probe {
     int x, y;
     uint32_t colour;
     const char* what;
   } probes[] = {
-      {250, 25, 0x141c34, "panel frame right of the last slot"},
-      {60, 14, 0x1c2440, "item-row frame"},
+      {80, 30, 0x141c34, "panel plate between the bars"},
+      {250, 25, 0x000000, "nothing right of the last slot"},
+      {60, 14, 0x000000, "nothing in the clear item-row frame"},
       {127, 45, 0xd8dce8, "key cap of \"A\""},
       {132, 45, 0x182030, "the letter \"A\" on its cap"},
   };

@@ -91,7 +91,7 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
       first(given, {"\"open\": true", "\"sub1\": {\"running\": \"LifeCapsuleText\", \"slot\": 0"});
   ASSERT_LT(opened, updates.size()) << changes;
   const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"A life "
-                                          "capsule, found at the sign.\"}}"});
+                                          "capsule, from the chest or the sign.\"}}"});
   ASSERT_LT(described, updates.size()) << changes;
   const size_t moved = first(described, {"\"open\": true", "\"cursor1\": [1, 0]"});
   ASSERT_LT(moved, updates.size()) << changes;

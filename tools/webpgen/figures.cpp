@@ -169,13 +169,37 @@ Colour CharacterColour(const std::string& name, const Colour& fallback) {
   return fallback;
 }
 
-enum class Kind { Character, Hopper, Flier, Swimmer, Skull, Block, Crawler, Shot, Icon, Spark, Prop };
+enum class Kind {
+  Character, Hopper, Flier, Swimmer, Skull, Block, Crawler, Shot, Icon, Spark, Prop, Boss
+};
+
+// The bosses, each its own shape (the sheet gives their cells their hit boxes' sizes and
+// colours): the red demon, the arowana, Puu, the honeycomb, the demon flower, Malco, MonsterX's
+// eyes and the Tap (standing and beaten; its hand poses keep their own cells).
+enum class Boss { RedDemon, Arowana, Puu, Honeycomb, DemonFlower, Malco, MonsterXEye, Tap };
+
+bool BossOf(const std::string& name, Boss* boss) {
+  static constexpr struct {
+    Boss boss;
+    const char* prefix;
+  } kBosses[] = {{Boss::RedDemon, "ls_reddemon_"},       {Boss::Arowana, "ls_arowana_"},
+                 {Boss::Puu, "mc_puu_"},                  {Boss::Honeycomb, "ls_honeycomb_"},
+                 {Boss::DemonFlower, "ls_demonflower_"},  {Boss::Malco, "ls_malco_"},
+                 {Boss::MonsterXEye, "ls_monsterx_eye"}, {Boss::Tap, "mc_tap_stand"},
+                 {Boss::Tap, "mc_tap_defeated"}};
+  for (const auto& entry : kBosses)
+    if (name.rfind(entry.prefix, 0) == 0) {
+      *boss = entry.boss;
+      return true;
+    }
+  return false;
+}
 
 // The level's objects (doors, signs, machines, blocks, furniture): drawn as what they are, with
 // no eyes, so that no room shows its fittings as creatures.
 enum class Prop {
   Door, Sign, Save, Refill, Chest, Teleporter, Screen, Plate, Bars, Fan, Spike, Rock, Drop,
-  Water, Wave, Light, Lock, Card, Slippers, Table, Pot
+  Water, Wave, Light, Lock, Card, Slippers, Table, Pot, Note
 };
 
 bool Starts(const std::string& name, std::initializer_list<const char*> words) {
@@ -199,7 +223,8 @@ bool PropOf(const std::string& name, Prop* prop) {
       {Prop::Screen, {"computer", "terminal", "tala_computer", "monsterx_screen", "powerroom",
                       "blackboard"}},
       {Prop::Plate, {"movingplatform", "liftblock", "shutter", "fallblock", "fortblock", "press",
-                     "bubblewall", "forcefield"}},
+                     "bubblewall", "forcefield", "magic_floor"}},
+      {Prop::Note, {"bill"}},
       {Prop::Bars, {"prisonbars", "bar_open", "bar_close", "dryingrack", "trapcage"}},
       {Prop::Fan, {"fan_", "sprinkler"}},
       {Prop::Spike, {"fallingspike", "deathtrap", "kingsword"}},
@@ -223,6 +248,7 @@ bool PropOf(const std::string& name, Prop* prop) {
 }
 
 Kind KindOf(const std::string& name) {
+  if (Boss boss; BossOf(name, &boss)) return Kind::Boss;
   if (name.rfind("mc_", 0) == 0) return Kind::Character;
   if (name.rfind("am_", 0) == 0) return Kind::Shot;
   if (name.rfind("item_", 0) == 0 || name.rfind("mission_", 0) == 0) return Kind::Icon;
@@ -539,6 +565,15 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
       d.Fill(13, 9, 14, 15, dark);
       d.Fill(3 + 2 * (f % 6), 5, 4 + 2 * (f % 6), 5, light);  // a thing on the top
       break;
+    case Prop::Note: {  // a banknote fluttering: a green note with a round seal, tilted by frame
+      const int lift = f % 2;
+      d.Fill(1, 4 + lift, 14, 11 - lift, outline);
+      d.Fill(2, 5 + lift, 13, 10 - lift, Colour{120, 200, 120, 255});
+      d.Fill(3, 6 + lift, 12, 6 + lift, Colour{60, 140, 70, 255});
+      d.Fill(3, 9 - lift, 12, 9 - lift, Colour{60, 140, 70, 255});
+      d.Disc(8.0f, 8.0f, 1.6f, Colour{40, 110, 50, 255});
+      break;
+    }
     case Prop::Pot:  // a pot or a tank with a rim; a plant pot shows its plant
       d.Fill(3, 8, 12, 15, outline);
       d.Fill(4, 9, 11, 14, c);
@@ -550,6 +585,156 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
         d.Fill(7, 1, 8, 2, light);
       }
       break;
+  }
+}
+
+// A boss's design on the 16 x 16 grid, stretched to its cell (the cell has the hit box's size).
+// The animation's words choose a pose: open or closed, hurt, defeated, the frame's place.
+void DrawBoss(Design& d, const std::string& name, int f, const Colour& c) {
+  Boss boss = Boss::RedDemon;
+  BossOf(name, &boss);
+  const Colour dark = Shade(c, 0.45f), light = Lighten(c), outline = Shade(c, 0.25f);
+  const int odd = f % 2;
+  switch (boss) {
+    case Boss::RedDemon: {  // horns, bat wings that beat, a broad body, glaring eyes, claws
+      const int wing = f % 3;
+      d.Fill(0, 3 + wing, 2, 8 + wing, dark);  // wings behind the body
+      d.Fill(13, 3 + wing, 15, 8 + wing, dark);
+      d.Fill(3, 1, 4, 3, light);  // horns
+      d.Fill(11, 1, 12, 3, light);
+      d.Fill(3, 3, 12, 13, outline);
+      d.Fill(4, 4, 11, 12, c);
+      d.Fill(5, 9, 10, 11, light);  // belly
+      d.Fill(7, 5, 8, 5, kWhite);   // eyes
+      d.Fill(10, 5, 11, 5, kWhite);
+      d.Put(8, 5, kPupil);
+      d.Put(11, 5, kPupil);
+      d.Fill(8, 7, 11, 7, outline);  // mouth
+      d.Fill(4, 14, 6, 15, outline);  // feet
+      d.Fill(9, 14, 11, 15, outline);
+      d.Fill(12, 8 + odd, 14, 9 + odd, light);  // claw raised or lowered
+      break;
+    }
+    case Boss::Arowana: {  // a long fish: tail, back fin, scales, a big eye and whiskers
+      const bool down = Has(name, {"fallen", "playdead"});
+      d.Fill(0, 4 + odd * 2, 2, 11 - (1 - odd) * 2, dark);  // the tail swings
+      d.Fill(3, 5, 13, 11, outline);
+      d.Fill(3, 6, 13, 10, c);
+      d.Fill(5, 3, 10, 4, dark);  // back fin
+      d.Fill(4, 9, 12, 10, light);  // belly
+      for (int x = 5; x <= 11; x += 2) d.Put(x, 7 + (x / 2) % 2, light);  // scales
+      if (down) {
+        d.Fill(12, 7, 13, 7, kPupil);  // a dizzy, shut eye
+      } else {
+        d.Eye(12, 7);
+      }
+      d.Fill(14, 8, 15, 9, outline);  // whiskers
+      break;
+    }
+    case Boss::Puu: {  // a round soap blob with a wide mouth, shut while it floats
+      const bool open = Has(name, {"openmouth", "caught"});
+      const bool down = Has(name, {"defeated"});
+      d.Disc(8.0f, 8.5f, 7.5f, outline);
+      d.Disc(8.0f, 8.5f, 6.5f, c);
+      d.Disc(6.0f, 5.0f, 2.0f, light);  // a gleam
+      d.Eye(8, 6 - odd);
+      d.Eye(11, 6 - odd);
+      if (down) d.Fill(4, 3 + odd, 4, 5 + odd, Colour{160, 208, 255, 255});  // a drop of sweat
+      if (open) {
+        d.Fill(7, 9, 13, 12, kPupil);
+        d.Fill(8, 12, 12, 12, Colour{224, 80, 96, 255});
+      } else {
+        d.Fill(8, 10, 12, 10, outline);
+      }
+      break;
+    }
+    case Boss::Honeycomb: {  // rows of wax cells; open ones show the bees' dark holes
+      const bool open = Has(name, {"open"});
+      const bool down = Has(name, {"destroy"});
+      d.Fill(0, 0, 15, 15, outline);
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+          const int x = col * 4 + (row % 2) * 2, y = row * 4;
+          d.Fill(x, y + 1, x + 2, y + 3, down ? dark : c);
+          if (open && (row + col + f) % 2 == 0) d.Put(x + 1, y + 2, kPupil);
+          else d.Put(x + 1, y + 1, light);
+        }
+      break;
+    }
+    case Boss::DemonFlower: {  // a stem with leaves under a bloom; open, the petals spread wide
+      const bool open = Has(name, {"open", "hurt"});
+      const bool down = Has(name, {"destroy"});
+      const Colour green{48, 150, 64, 255};
+      d.Fill(7, 8, 8, 15, Shade(green, 0.7f));  // stem
+      d.Fill(3, 11 + odd, 6, 12 + odd, green);  // leaves
+      d.Fill(9, 12 - odd, 12, 13 - odd, green);
+      if (down) {
+        d.Fill(4, 7, 11, 9, dark);  // wilted
+        break;
+      }
+      if (open) {
+        d.Disc(8.0f, 5.0f, 5.5f, outline);
+        d.Disc(8.0f, 5.0f, 4.5f, c);
+        d.Disc(8.0f, 5.0f, 2.0f, Colour{240, 208, 64, 255});  // the heart that spits seeds
+        d.Fill(7, 4, 8, 5, kPupil);
+      } else {
+        d.Fill(5, 1, 10, 8, outline);  // a closed bud
+        d.Fill(6, 2, 9, 7, c);
+        d.Fill(7, 2, 7, 6, light);
+      }
+      break;
+    }
+    case Boss::Malco: {  // a robot: a screen face on a box body, an antenna, treads
+      d.Fill(7, 0, 7, 2, outline);
+      d.Put(7, 0, Colour{240, 64, 64, 255});
+      d.Fill(3, 3, 12, 12, outline);
+      d.Fill(4, 4, 11, 11, c);
+      d.Fill(6, 5, 11, 8, Colour{40, 60, 80, 255});  // screen
+      d.Fill(8 + odd, 6, 9 + odd, 6, Colour{96, 240, 160, 255});
+      d.Fill(2, 13, 13, 15, outline);  // treads
+      for (int x = 3 + odd; x < 13; x += 2) d.Put(x, 14, light);
+      break;
+    }
+    case Boss::Tap: {  // a water tap: a handle on top, a body with eyes, a spout that drips
+      const bool down = Has(name, {"defeated"});
+      d.Fill(4, down ? 3 : 0, 11, down ? 4 : 1, light);  // the handle's bar
+      d.Fill(7, 1, 8, 4, outline);                        // its stem
+      d.Fill(3, 4, 12, 12, outline);
+      d.Fill(4, 5, 11, 11, c);
+      d.Fill(12, 7, 15, 9, outline);  // spout
+      d.Fill(13, 10, 14, 10, Colour{96, 176, 255, 255});  // a drop
+      if (down) {
+        d.Fill(5, 7, 6, 7, kPupil);  // eyes shut
+        d.Fill(9, 7, 10, 7, kPupil);
+      } else {
+        d.Eye(5, 7);
+        d.Eye(9, 7);
+      }
+      d.Fill(5, 13, 10, 15, outline);  // the base it stands on
+      break;
+    }
+    case Boss::MonsterXEye: {  // a big eye in its socket: shut (a closed lid), half open, open
+      const bool flash = Has(name, {"eyeflash"});
+      d.Disc(8.0f, 8.0f, 7.5f, outline);
+      d.Disc(8.0f, 8.0f, 6.5f, dark);
+      const int frame = flash ? 2 + f : f;
+      if (frame == 0) {
+        // Shut: the lid covers the eye; a seam with lashes across its middle.
+        d.Disc(8.0f, 8.0f, 6.0f, c);
+        d.Fill(2, 8, 13, 8, kPupil);
+        for (int x = 3; x <= 12; x += 3) d.Put(x, 9, kPupil);
+        break;
+      }
+      const bool half = frame == 1;
+      d.Disc(8.0f, 8.0f, 6.0f, kWhite);
+      if (half) d.Fill(1, 1, 14, 6, c);  // the lid half down
+      // Frames 6 and 7 charge the laser (a red iris); the open frames look about.
+      const Colour iris = frame >= 6 ? Colour{240, 64, 48, 255} : Colour{64, 96, 200, 255};
+      const float look = 7.0f + float(frame % 3);
+      d.Disc(look, half ? 9.5f : 8.0f, 3.0f, iris);
+      d.Disc(look, half ? 9.5f : 8.0f, 1.5f, flash ? kWhite : kPupil);
+      break;
+    }
   }
 }
 
@@ -623,6 +808,9 @@ void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int la
       break;
     case Kind::Prop:
       DrawProp(d, name, f, c);
+      break;
+    case Kind::Boss:
+      DrawBoss(d, name, f, c);
       break;
     case Kind::Spark: {  // a cross that grows and shrinks with the frame
       const int r = 2 + f % 4;

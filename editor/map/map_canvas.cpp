@@ -680,7 +680,12 @@ void CMapEditorDraw::ResetPreview() {
   }
   resetPending_ = false;
   entityRes.Clear();
-  missingTypes.clear();  // the next placement names them again (in the caption)
+  // The errors belong to the instances that raised them: the next placement raises them again
+  // while their cause lasts (in the caption).
+  const bool hadError = !CaptionError().empty();
+  missingTypes.clear();
+  entityError.clear();
+  if (hadError && owner && owner->GetSafeHwnd()) owner->UpdateTitle();
   if (!drawList || !drawListMutex) return;
   std::lock_guard<std::mutex> lock(*drawListMutex);
   for (MyMapLayer* layer : *drawList) layer->preStepsLeft = layer->JumpFrame;

@@ -523,6 +523,14 @@ UINT CWnd::GetDpi() const {
   return screen ? UINT(screen->logicalDotsPerInch() + 0.5) : 96u;
 }
 
+CRect CWnd::GetWorkArea() const {
+  QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
+  QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return CRect{};
+  const QRect area = screen->availableGeometry();
+  return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return WindowProc(message, wParam, lParam);
 }

@@ -161,6 +161,8 @@ class CMapEditorDraw : public CDialog {
   std::shared_ptr<image::Font> editorFont;
   GlyphCache editorGlyphs;
 
+  // The boxes of the entity labels the last frame drew (window pixels), in drawing order.
+  std::vector<DrawRect> entityLabelBoxes;
   int drawnFrames = 0;      // frames drawn (steps included)
   int lightComposites = 0;  // light composites of the last drawn frame
   int refusedFrames = 0;    // frames asked for while a frame was being drawn

@@ -468,4 +468,46 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
   }
 }
 
+// Labels of neighbouring entities do not cover each other: row by row, a label that would cover
+// one drawn before it moves down below that one; the others stay at their cells.
+TEST_F(MapEditorInputTest, NeighbouringEntityLabelsDoNotCoverEachOther) {
+  MakeRoomWithTwoLayers(*editor);
+  ClickLayer(L"0.main");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  struct Placed {
+    int32_t x, y;
+    const wchar_t* name;
+  };
+  const Placed placed[] = {{2, 1, L"BF_long_name_b"}, {6, 6, L"alone"}, {1, 1, L"BF_long_name_a"}, {1, 2, L"c"}};
+  for (int32_t key = 0; key < 4; ++key) {
+    EntityLoad& e = layer->Entities()[key];
+    e.name = placed[key].name;
+    e.x = placed[key].x;
+    e.y = placed[key].y;
+  }
+  editor->canvas.view.scrollX = editor->canvas.view.scrollY = 0;
+  CWnd& labels = Control(CMapEditor::kEntityLabels);
+  ASSERT_TRUE(editor->Checked(CMapEditor::kEntityLabels));
+  mfc::input::ClickCenter(labels);
+  editor->canvas.Redraw(false);
+  EXPECT_TRUE(editor->canvas.entityLabelBoxes.empty());
+  mfc::input::ClickCenter(labels);
+  editor->canvas.Redraw(false);
+  const std::vector<DrawRect>& boxes = editor->canvas.entityLabelBoxes;
+  ASSERT_EQ(boxes.size(), 4u);  // drawn in the order a, b, c, alone
+  const float s = editor->canvas.view.scale;
+  EXPECT_EQ(boxes[0].left, (16.0f + 1.0f) * s);
+  EXPECT_EQ(boxes[0].top, 16.0f * s);
+  ASSERT_GT(boxes[0].right, (32.0f + 1.0f) * s);  // a's name reaches into b's cell
+  EXPECT_EQ(boxes[1].left, (32.0f + 1.0f) * s);
+  EXPECT_EQ(boxes[1].top, boxes[0].bottom);  // b below a
+  EXPECT_EQ(boxes[2].left, (16.0f + 1.0f) * s);
+  EXPECT_EQ(boxes[3].top, 96.0f * s);
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].left < boxes[j].right && boxes[j].left < boxes[i].right &&
+                   boxes[i].top < boxes[j].bottom && boxes[j].top < boxes[i].bottom)
+          << i << " " << j;
+}
+
 }  // namespace

@@ -246,6 +246,7 @@ TEST_F(MapPreviewTest, TheCaptionsErrorGoesWithItsCause) {
       {"cut the entity", [&] { keyOverCanvas('X'); }, false},
       {"close the map",
        [&] {
+         editor->editedMap.MapName = L"changed";
          boxes.QueueAnswer(win32::MsgAnswer::No);  // the save question
          keyOverCanvas('W');
        },

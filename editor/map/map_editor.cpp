@@ -1132,7 +1132,6 @@ constexpr BandPlace kBand[] = {
     {E::kArg3Edit, 785, 127, 160, 22},
 };
 
-
 // The blocks of the band, by their x range in the table above; each keeps its inner layout.
 struct BandBlock {
   int start, end;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/resource/packed_data.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
@@ -32,9 +33,12 @@ std::wstring TextAttr(const tinyxml2::XMLElement* e, const char* name) {
   return text ? win32::Utf8ToWide(text) : std::wstring();
 }
 
-void ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) {
+bool ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) {
   const std::string utf8 = win32::WideToUtf8(text);
-  if (doc.Parse(utf8.c_str(), utf8.size()) != tinyxml2::XML_SUCCESS) doc.Clear();
+  const tinyxml2::XMLError result = doc.Parse(utf8.c_str(), utf8.size());
+  if (result == tinyxml2::XML_SUCCESS) return true;
+  doc.Clear();
+  return result == tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
 }
 
 std::wstring PrintWide(const tinyxml2::XMLDocument& doc) {
@@ -44,12 +48,28 @@ std::wstring PrintWide(const tinyxml2::XMLDocument& doc) {
 }
 
 bool ReadDocumentText(const std::wstring& path, std::wstring& text) {
+  return ReadDocumentTextChecked(path, text) != DocumentRead::kNotFound;
+}
+
+DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& text) {
   text.clear();
   switch (PackedXmlFile::Read(path, text)) {
-    case PackedStatus::Ok: return true;
-    case PackedStatus::NotFound: return false;
-    default: text.clear(); return true;
+    case PackedStatus::Ok: return DocumentRead::kText;
+    case PackedStatus::NotFound: return DocumentRead::kNotFound;
+    default: break;
   }
+  text.clear();
+  // Which damage: the header's length, when the file has one.
+  uint8_t header[kPackedHeaderSize] = {};
+  size_t got = 0;
+  if (FILE* file = win32::OpenFile(path, "rb")) {
+    got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+  }
+  uint64_t length = 0;
+  for (size_t i = 0; i < sizeof header; ++i) length |= uint64_t(header[i]) << (8 * i);
+  return got == sizeof header && length > kPackedPayloadCap ? DocumentRead::kTooLarge
+                                                            : DocumentRead::kCannotUnpack;
 }
 
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text) {
@@ -64,9 +84,13 @@ bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t 
   return false;
 }
 
+void ShowLoadError(const std::wstring& path, const std::wstring& what) {
+  win32::ShowMessageBox(L"文件" + path + what, L"文件载入错误", win32::MsgButtons::Ok,
+                        win32::MsgIcon::Warning);
+}
+
 void ShowMissingElement(const std::wstring& path, const wchar_t* element) {
-  win32::ShowMessageBox(win32::FormatWide(L"文件%ls找不到%ls元素", path.c_str(), element),
-                        L"文件载入错误", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  ShowLoadError(path, win32::FormatWide(L"找不到%ls元素", element));
 }
 
 std::wstring SiblingFilePath(const std::wstring& picturePath, const wchar_t* extension) {

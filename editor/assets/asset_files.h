@@ -21,8 +21,9 @@ float FloatAttr(const tinyxml2::XMLElement* e, const char* name, float absent);
 std::wstring TextAttr(const tinyxml2::XMLElement* e, const char* name);
 
 // Parses a wide text (as UTF-8; entities processed, whitespace preserved). A text that is not
-// well-formed leaves the document without elements.
-void ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text);
+// well-formed leaves the document without elements, and the result is false; an empty text (or
+// only whitespace) is well-formed and holds nothing.
+bool ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text);
 // Prints with tinyxml2's default (indented) printer and returns the text as a wide string.
 std::wstring PrintWide(const tinyxml2::XMLDocument& doc);
 
@@ -30,6 +31,10 @@ std::wstring PrintWide(const tinyxml2::XMLDocument& doc);
 // damaged container (short, lying count, broken stream) reads as true with an empty text, so the
 // caller's missing-element box reports it.
 bool ReadDocumentText(const std::wstring& path, std::wstring& text);
+// The same, telling the damage apart: a header whose length is above kPackedPayloadCap (random
+// bytes, a lying count) is too large; any other damaged container cannot be unpacked.
+enum class DocumentRead { kText, kNotFound, kCannotUnpack, kTooLarge };
+DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& text);
 // Writes a packed document file atomically; on failure shows "写入%s失败\n文件可能正在被占用"
 // (caption "文件写入失败", information icon), leaves the old file untouched and returns false.
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text);
@@ -37,7 +42,9 @@ bool WriteDocumentText(const std::wstring& path, const std::wstring& text);
 // NUL unit.
 bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size);
 
-// "文件%s找不到<element>元素" with caption "文件载入错误" and the warning icon.
+// "文件%s<what>" with caption "文件载入错误" and the warning icon.
+void ShowLoadError(const std::wstring& path, const std::wstring& what);
+// "文件%s找不到<element>元素", the load error of a file without its top element.
 void ShowMissingElement(const std::wstring& path, const wchar_t* element);
 
 // The sheet or terrain file beside a picture: the picture path with the extension of its file

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <tuple>
 
 #include "editor/assets/terrain_document.h"
 #include "editor/map/canvas_services.h"
@@ -422,14 +423,41 @@ void CMapEditorDraw::DrawEntityMarks(MyMapLayer& layer) {
 }
 
 void CMapEditorDraw::DrawEntityLabels(MyMapLayer& layer) {
+  entityLabelBoxes.clear();
   if (!editorFont) return;
   const CanvasView v = ParallaxView(layer);
-  const float s = v.scale, fx = v.FloorX(), fy = v.FloorY();
-  for (const auto& [key, entity] : layer.Entities()) {
-    float x = (float(entity.x) * 16.0f + 1.0f) * s - fx;
-    float y = float(entity.y) * 16.0f * s - fy;
-    renderer.DrawText(editorGlyphs, *editorFont, entity.name, x, x, y, 0xFFFFFFFFu, s * 0.25f,
-                      false);
+  const float s = v.scale, fx = v.FloorX(), fy = v.FloorY(), textScale = s * 0.25f;
+  // Row by row, then column by column: a label that would cover one placed before it moves
+  // down below that one, so the names of neighbouring entities stay readable.
+  std::vector<std::pair<int32_t, const EntityLoad*>> entities;
+  for (const auto& [key, entity] : layer.Entities()) entities.emplace_back(key, &entity);
+  std::sort(entities.begin(), entities.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.second->y, a.second->x, a.first) < std::tie(b.second->y, b.second->x, b.first);
+  });
+  for (const auto& [key, entity] : entities) {
+    DrawRect size;
+    renderer.MeasureText(size, editorGlyphs, *editorFont, entity->name);
+    const float width = (size.right - size.left) * textScale;
+    const float height = (size.bottom - size.top) * textScale;
+    DrawRect box{(float(entity->x) * 16.0f + 1.0f) * s - fx, 0, float(entity->y) * 16.0f * s - fy, 0,
+                 1.0f};
+    box.right = box.left + width;
+    box.bottom = box.top + height;
+    if (width > 0 && height > 0) {
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const DrawRect& placed : entityLabelBoxes)
+          if (box.left < placed.right && placed.left < box.right && box.top < placed.bottom &&
+              placed.top < box.bottom) {
+            box.top = placed.bottom;  // always lower: the walk ends
+            box.bottom = box.top + height;
+            moved = true;
+          }
+      }
+      entityLabelBoxes.push_back(box);
+    }
+    float x = box.left, y = box.top;
+    renderer.DrawText(editorGlyphs, *editorFont, entity->name, x, x, y, 0xFFFFFFFFu, textScale, false);
   }
 }
 
@@ -680,7 +708,12 @@ void CMapEditorDraw::ResetPreview() {
   }
   resetPending_ = false;
   entityRes.Clear();
-  missingTypes.clear();  // the next placement names them again (in the caption)
+  // The errors belong to the instances that raised them: the next placement raises them again
+  // while their cause lasts (in the caption).
+  const bool hadError = !CaptionError().empty();
+  missingTypes.clear();
+  entityError.clear();
+  if (hadError && owner && owner->GetSafeHwnd()) owner->UpdateTitle();
   if (!drawList || !drawListMutex) return;
   std::lock_guard<std::mutex> lock(*drawListMutex);
   for (MyMapLayer* layer : *drawList) layer->preStepsLeft = layer->JumpFrame;

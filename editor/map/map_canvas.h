@@ -144,7 +144,8 @@ class CMapEditorDraw : public CDialog {
   PidCache spriteSheets;
   std::unique_ptr<EntityDrawer> entityDrawer;  // once the renderer has started
   EngineServiceTable services{};
-  // The manager's error text: empty at first and never emptied.
+  // The manager's error text (a missing animation): emptied with the instances by ResetPreview,
+  // so an edit, a removal, a close or a load of the map forgets a mended fault.
   std::wstring entityError;
   // The entity types of the current preview that no plug-in knows (placed as "null"), each once,
   // gathered after every placement and frame and emptied by ResetPreview. The first placement
@@ -160,6 +161,8 @@ class CMapEditorDraw : public CDialog {
   std::shared_ptr<image::Font> editorFont;
   GlyphCache editorGlyphs;
 
+  // The boxes of the entity labels the last frame drew (window pixels), in drawing order.
+  std::vector<DrawRect> entityLabelBoxes;
   int drawnFrames = 0;      // frames drawn (steps included)
   int lightComposites = 0;  // light composites of the last drawn frame
   int refusedFrames = 0;    // frames asked for while a frame was being drawn

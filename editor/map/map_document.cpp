@@ -78,7 +78,10 @@ int32_t MapDocument::ColumnsOf(const std::wstring& pxaName,
 
 void MapDocument::ParseMapXml(const std::wstring& text) {
   tinyxml2::XMLDocument doc;
-  ParseWide(doc, text);
+  if (!ParseWide(doc, text)) {
+    ShowLoadError(loadedPath, L"不是有效的XML文本");
+    return;
+  }
   const tinyxml2::XMLElement* pxm = doc.FirstChildElement("Pxm");
   if (!pxm) {
     ShowMissingElement(loadedPath, L"Pxm");
@@ -120,8 +123,12 @@ bool MapDocument::OpenMap(const std::wstring& path) {
   editedMap.layers.clear();
   savedMap.layers.clear();
   std::wstring text;
-  if (!ReadDocumentText(loadedPath, text)) return false;
-  ParseMapXml(text);
+  switch (ReadDocumentTextChecked(loadedPath, text)) {
+    case DocumentRead::kNotFound: return false;
+    case DocumentRead::kCannotUnpack: ShowLoadError(loadedPath, L"无法解压"); break;
+    case DocumentRead::kTooLarge: ShowLoadError(loadedPath, L"内容过大，无法载入"); break;
+    case DocumentRead::kText: ParseMapXml(text); break;
+  }
   savedMap = editedMap;
   return true;
 }

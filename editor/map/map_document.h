@@ -10,7 +10,9 @@
 //
 // Saving writes the edited map atomically; only a written file makes savedMap a copy of it (a
 // failed write shows "写入%s失败\n文件可能正在被占用" and leaves the map unsaved). A damaged file
-// reads as no text: the box "文件%s找不到Pxm元素" and the documents as they were.
+// gives one box that says what is wrong, "文件%s" followed by "无法解压" (a container that does not
+// unpack), "内容过大，无法载入" (a header claiming more than the packed-data cap), "不是有效的XML文本"
+// or "找不到Pxm元素" (caption "文件载入错误"), and leaves the documents as they were.
 // Thread: the user-interface thread.
 #pragma once
 
@@ -33,7 +35,8 @@ class MapDocument {
   static std::wstring BuildMapXml(const MyMap& map);
   // The text of savedMap.
   std::wstring BuildMapXml() const { return BuildMapXml(savedMap); }
-  // Fills editedMap from a text; no "Pxm" gives the box and leaves editedMap as it was.
+  // Fills editedMap from a text; a text that is not XML or has no "Pxm" gives its box and leaves
+  // editedMap as it was.
   void ParseMapXml(const std::wstring& text);
 
   // Opens `path`: empties both documents' layers (names and sizes stay), reads the file into

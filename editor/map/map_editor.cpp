@@ -1,5 +1,6 @@
 #include "editor/map/map_editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -121,6 +122,10 @@ CMapEditor::CMapEditor()
     MapControlNotify(UINT(id), BN_CLICKED, [this] { OnListSwitch(); });
   for (int i = 0; i < 6; ++i) MapControlNotify(UINT(kToolIds[i]), BN_CLICKED, [this, i] { OnToolChange(i); });
   MapControlNotify(kBrushButton, BN_CLICKED, [this] { OnBrushButton(); });
+  MapMessage(kFitToWorkAreaMessage, [this](WPARAM, LPARAM) {
+    FitToWorkArea();
+    return LRESULT(0);
+  });
   MapMessage(WM_PICBUTTON_RELEASED, [this](WPARAM w, LPARAM) {
     OnPreviewButton(reinterpret_cast<CWnd*>(w));
     return LRESULT(0);
@@ -218,8 +223,9 @@ BOOL CMapEditor::OnInitDialog() {
   bound_ = true;
   bandScale_ = BandScale();
   {
-    // The default size shows every control: the lists, the band above the canvas and the kind
-    // tree side by side.
+    // The default size shows the lists, the band above the canvas in one row and the kind tree
+    // side by side, as far as the screen's available area allows; the window lies inside that
+    // area (a narrower window wraps the band, OnSize).
     const int d = int(win32::PrimaryDisplayDpi());
     const int wanted = d * 10 / 100 + d * 210 / 100 + int(d * 955 * bandScale_ / 100) + d * 220 / 100;
     CRect frame, client;
@@ -227,6 +233,7 @@ BOOL CMapEditor::OnInitDialog() {
     GetClientRect(&client);
     const int extra = frame.Width() - client.Width();
     if (client.Width() < wanted) MoveWindow(frame.left, frame.top, wanted + extra, frame.Height());
+    FitToWorkArea();
   }
   CRect client;
   GetClientRect(&client);
@@ -260,6 +267,25 @@ void CMapEditor::OnCancel() {
 void CMapEditor::OnShowWindow(BOOL show, UINT status) {
   CEditorWindow::OnShowWindow(show, status);
   if (!show) brushWindow.ShowWindow(SW_HIDE);
+  // The window opens inside its screen's available area; its frame's decorations are known
+  // once the first show has been laid out.
+  if (show && !opened_) {
+    opened_ = true;
+    PostMessage(kFitToWorkAreaMessage);
+  }
+}
+
+void CMapEditor::FitToWorkArea() {
+  const CRect area = GetWorkArea();
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  CRect frame;
+  GetWindowRect(&frame);
+  const int width = std::min(frame.Width(), area.Width());
+  const int height = std::min(frame.Height(), area.Height());
+  const int left = std::clamp(int(frame.left), int(area.left), int(area.right) - width);
+  const int top = std::clamp(int(frame.top), int(area.top), int(area.bottom) - height);
+  if (width != frame.Width() || height != frame.Height() || left != frame.left || top != frame.top)
+    MoveWindow(left, top, width, height);
 }
 
 void CMapEditor::Inform(const std::wstring& text, const std::wstring& caption) {
@@ -348,8 +374,6 @@ void CMapEditor::CloseMap() {
   brushPreview.ReleaseImages();
   canvas.ForgetMissingTypes();
   // No entity is selected any more: its fields and the group's caption forget it.
-  for (int id : kEntityTextEditIds) SetDlgItemText(id, L"");
-  SetDlgItemText(kInfoGroup, L"信息");
   EnableEntityFields(false);
   UpdateEditMenu();
   UpdateTitle();
@@ -410,21 +434,29 @@ void CMapEditor::RefreshLayerList(const std::wstring& name) {
       drawList.insert(drawList.begin(), item.layer);
     }
   }
-  const std::wstring& wanted = selectedText.empty() ? name : selected;
-  const auto found = wanted.empty() ? texts.end() : texts.find(wanted);
-  if (found != texts.end()) {
-    layerList.SetCurSel(layerList.FindStringExact(-1, found->second));
-  } else {
+  // The selected layer stays selected; a layer that left under its old name (a rename) hands
+  // the selection to `name`, and with none selected before `name` becomes the selection.
+  auto found = selected.empty() ? texts.end() : texts.find(selected);
+  if (found == texts.end() && !name.empty()) found = texts.find(name);
+  if (found == texts.end()) {
     layerList.SetCurSel(-1);
     EnableEditControls(false);
+    return;
   }
+  layerList.SetCurSel(layerList.FindStringExact(-1, found->second));
+  // A layer that becomes selected here (the first layer of a map, a renamed one) takes the
+  // selection's whole state: brush tile set, tool captions and the enabled edit controls.
+  if (found->first != selected) OnLayerSelChange();
 }
 
 void CMapEditor::RefreshMapList() {
+  // The selection follows its name, not its row: files that came or went must not move the
+  // highlight (and the item commands) onto another map.
   const int selected = mapList.GetCurSel();
+  const std::wstring name = selected >= 0 ? mapList.GetTextAt(selected) : L"";
   mapList.ResetContent();
-  for (const std::wstring& name : mapfiles::ListMapNames()) mapList.AddString(name);
-  if (selected >= 0) mapList.SetCurSel(selected < mapList.GetCount() ? selected : -1);
+  for (const std::wstring& file : mapfiles::ListMapNames()) mapList.AddString(file);
+  if (!name.empty()) SelectMapItem(name);
 }
 
 void CMapEditor::RebuildTileGrids() {
@@ -455,6 +487,12 @@ void CMapEditor::EnableEditControls(bool enable) {
 void CMapEditor::EnableEntityFields(bool enable) {
   for (int id : kEntityFieldIds) GetDlgItem(id)->EnableWindow(enable);
   GetDlgItem(kFlagsButton)->EnableWindow(enable);
+  if (enable) return;
+  // Greyed fields show no entity: the last one's texts would read as the selection's.
+  fillingFields_ = true;
+  for (int id : kEntityTextEditIds) SetDlgItemText(id, L"");
+  fillingFields_ = false;
+  SetDlgItemText(kInfoGroup, L"信息");
 }
 
 void CMapEditor::ShowToolControls(bool show) {
@@ -514,10 +552,11 @@ void CMapEditor::ShowEntityInfo() {
   EntityLoad* entity = SelectedEntity();
   if (!entity) return;
   EnableEntityFields(true);
-  // The texts equal the fields, so the edits' change notifications store nothing.
   const EntityLoad shown = *entity;
+  fillingFields_ = true;
   for (int field = 0; field < 6; ++field)
     SetDlgItemText(kEntityTextEditIds[field], EntityText(shown, field));
+  fillingFields_ = false;
   SetDlgItemText(kInfoGroup, L"信息 - 编辑器id：" + std::to_wstring(layer->selectedEntity));
   layer->dataSet.stepOpen = false;
   UpdateEditMenu();
@@ -528,7 +567,6 @@ void CMapEditor::ClearEntitySelection() {
   MyMapLayer* layer = GetSelectedLayer();
   if (!layer || layer->selectedEntity < 0) return;
   EnableEntityFields(false);
-  SetDlgItemText(kInfoGroup, L"信息");
   layer->selectedEntity = -1;
   layer->dataSet.stepOpen = false;
   UpdateEditMenu();
@@ -606,6 +644,7 @@ void CMapEditor::OnEntityOptions() {
 }
 
 void CMapEditor::OnEntityFieldChange(int field) {
+  if (fillingFields_) return;  // the window's own filling, not the user's typing
   if (SelectedEntity()) StoreEntityText(field, GetDlgItemText(kEntityTextEditIds[field]));
 }
 
@@ -649,6 +688,11 @@ void CMapEditor::OnLayerSelChange() {
   }
   UpdateToolCaptions(layer);
   EnableEditControls(true);
+  // The fields show this layer's selected entity (every layer keeps its own), or none.
+  if (SelectedEntity())
+    ShowEntityInfo();
+  else
+    EnableEntityFields(false);
   UpdateEditMenu();
   UpdateTitle();
   RedrawCanvasAndBrush();
@@ -822,7 +866,11 @@ void CMapEditor::SelectMapItem(const std::wstring& name) {
 }
 
 void CMapEditor::OnEditMap() {
-  if (AskSave()) return;
+  if (AskSave()) {
+    // The loaded map stays: so does its highlight.
+    SelectMapItem(loadedName);
+    return;
+  }
   const int selected = mapList.GetCurSel();
   if (selected < 0) return;
   loadedName = mapList.GetTextAt(selected);
@@ -883,6 +931,9 @@ void CMapEditor::OnAddMap() {
   editedMap.MapH = dialog.height;
   loadedPath = mapfiles::MapPath(loadedName);
   SaveMap();
+  // A map is its file and its script: the game runs the script when the map starts, so a new
+  // map gets an empty one with its file (a failure has its box and leaves the map as made).
+  if (mapfiles::OpensForReading(loadedPath)) mapfiles::EnsureScript(loadedName);
   SelectMapItem(loadedName);
   OnEditMap();
 }
@@ -1081,6 +1132,20 @@ constexpr BandPlace kBand[] = {
     {E::kArg3Edit, 785, 127, 160, 22},
 };
 
+// The blocks of the band, by their x range in the table above; each keeps its inner layout.
+struct BandBlock {
+  int start, end;
+};
+constexpr BandBlock kBlocks[] = {{0, 100}, {105, 185}, {190, 520}, {525, 955}};
+constexpr int kBlockRowPitch = 120, kBrushPreviewX = 865;
+
+size_t BlockOf(int x) {
+  size_t block = 0;
+  for (size_t b = 0; b < std::size(kBlocks); ++b)
+    if (x >= kBlocks[b].start) block = b;
+  return block;
+}
+
 }  // namespace
 
 double CMapEditor::BandScale() {
@@ -1132,8 +1197,26 @@ void CMapEditor::OnSize(UINT type, int cx, int cy) {
   if (treeShown) place(kKindGroup, kKindTree, cx - margin - listW, top, height);
 
   const bool leftShown = mapShown || layerShown;
-  const int canvasX = margin + (leftShown ? at(210) : 0), canvasY = at(180);
+  const int bandX = margin + (leftShown ? at(210) : 0);
+  const int canvasX = bandX;
   const int canvasRight = treeShown ? cx - at(220) : cx - margin;
+
+  // The band's four blocks (lists, global, display, info with the brush preview) stand in one
+  // row above the canvas; when the room between the side lists is too narrow, the blocks that
+  // do not fit wrap to further rows and the canvas starts below them, so no control is covered
+  // or out of reach.
+  const int room = std::max(canvasRight - bandX, 0);
+  int rowStart = 0, rowY = 0;
+  int blockLeft[std::size(kBlocks)] = {}, blockTop[std::size(kBlocks)] = {};
+  for (size_t b = 0; b < std::size(kBlocks); ++b) {
+    if (b > 0 && band(kBlocks[b].end) - band(rowStart) > room) {
+      rowStart = kBlocks[b].start;
+      rowY += at(kBlockRowPitch);
+    }
+    blockLeft[b] = -band(rowStart);
+    blockTop[b] = rowY;
+  }
+  const int canvasY = at(180) + rowY;
   canvas.MoveWindow(canvasX, canvasY, std::max(canvasRight - canvasX, 0),
                     std::max(cy - margin - canvasY, 0));
 
@@ -1143,10 +1226,14 @@ void CMapEditor::OnSize(UINT type, int cx, int cy) {
   stopButton.MoveWindow(at(414), buttonY, buttonW, buttonH);
   restartButton.MoveWindow(at(478), buttonY, buttonW, buttonH);
 
-  const int bandX = margin + (leftShown ? at(210) : 0);
-  for (const BandPlace& p : kBand)
-    GetDlgItem(p.id)->MoveWindow(bandX + band(p.x), at(p.y), band(p.w), at(p.h));
-  brushPreview.MoveWindow(bandX + band(865), at(72), band(85), at(95));
+  for (const BandPlace& p : kBand) {
+    const size_t b = BlockOf(p.x);
+    GetDlgItem(p.id)->MoveWindow(bandX + blockLeft[b] + band(p.x), at(p.y) + blockTop[b], band(p.w),
+                                 at(p.h));
+  }
+  const size_t info = BlockOf(kBrushPreviewX);
+  brushPreview.MoveWindow(bandX + blockLeft[info] + band(kBrushPreviewX), at(72) + blockTop[info],
+                          band(85), at(95));
   DockBrushWindow();
   Invalidate(TRUE);
 }

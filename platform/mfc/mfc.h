@@ -89,6 +89,9 @@ class CWnd : public win32::WindowSurface {
   void DestroyWindow();
   // Dots per inch of the screen the window is on (the screen's logical DPI).
   UINT GetDpi() const;
+  // The available area (screen coordinates, without task bars and docks) of the screen the
+  // window is on, or of the primary screen.
+  CRect GetWorkArea() const;
 
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Queued: delivered by the event loop (dropped when the window is destroyed first).

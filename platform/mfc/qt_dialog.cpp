@@ -134,21 +134,31 @@ QWidget* MakeControlWidget(const ControlTemplate& c, QWidget* parent) {
       tree->setHeaderHidden(true);
       tree->setColumnCount(1);
       tree->setSelectionMode(QAbstractItemView::SingleSelection);
+      // The selected item is the current item while it is selected (GetSelectedItem): Qt can make
+      // an item current without selecting it (the view taking the focus) and select the current
+      // item later (a click on it). The notice follows that item, whichever signal moved it.
+      const auto selectionMoved = [tree](QTreeWidgetItem* before) {
+        QTreeWidgetItem* current = tree->currentItem();
+        QTreeWidgetItem* now = current && current->isSelected() ? current : nullptr;
+        const quintptr last = tree->property("mfcSelectedItem").value<quintptr>();
+        tree->setProperty("mfcSelectedItem", QVariant::fromValue(quintptr(now)));
+        CWnd* owner = OwnerOf(tree);
+        WindowPrivate* d = WindowPrivate::Of(owner);
+        if (!d || d->codeChange > 0 || last == quintptr(now)) return;
+        NMTREEVIEW notice;
+        notice.hdr.code = TVN_SELCHANGED;
+        notice.itemOld.hItem = reinterpret_cast<HTREEITEM>(before);
+        notice.itemNew.hItem = reinterpret_cast<HTREEITEM>(now);
+        if (before) notice.itemOld.lParam = LPARAM(before->data(0, Qt::UserRole).toULongLong());
+        if (now) notice.itemNew.lParam = LPARAM(now->data(0, Qt::UserRole).toULongLong());
+        WindowPrivate::NotifyParent(owner, &notice.hdr);
+      };
       QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                       [tree](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-                         CWnd* owner = OwnerOf(tree);
-                         WindowPrivate* d = WindowPrivate::Of(owner);
-                         if (!d || d->codeChange > 0) return;
-                         NMTREEVIEW notice;
-                         notice.hdr.code = TVN_SELCHANGED;
-                         notice.itemOld.hItem = reinterpret_cast<HTREEITEM>(before);
-                         notice.itemNew.hItem = reinterpret_cast<HTREEITEM>(now);
-                         if (before)
-                           notice.itemOld.lParam = LPARAM(before->data(0, Qt::UserRole).toULongLong());
-                         if (now)
-                           notice.itemNew.lParam = LPARAM(now->data(0, Qt::UserRole).toULongLong());
-                         WindowPrivate::NotifyParent(owner, &notice.hdr);
+                       [selectionMoved](QTreeWidgetItem*, QTreeWidgetItem* before) {
+                         selectionMoved(before);
                        });
+      QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree,
+                       [selectionMoved] { selectionMoved(nullptr); });
       return tree;
     }
     case ControlKind::Slider: {

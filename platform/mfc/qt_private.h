@@ -64,6 +64,10 @@ struct WindowPrivate {
   QPointer<QScrollBar> vertBar, horzBar;
   QImage frameImage;
   bool painting = false;
+  // The client size the window was last told of by a size message; a window whose client a
+  // renderer draws (it asked the client size) hears of a newer size before it paints.
+  QSize reportedSize{-1, -1};
+  bool drawnByRenderer = false;
   bool shownOnce = false;
   // The control's own handling of the message being dispatched (see CWnd::Default).
   std::function<void()> defaultAction;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +159,21 @@ bool TypeTextAtFocus(CWnd& window, const std::wstring& text) {
   Activate(focus);
   QTest::keyClicks(focus, detail::ToQ(text));
   return true;
+}
+
+PaintedPicture PaintClient(CWnd& window) {
+  PaintedPicture out;
+  QWidget* widget = window.GetWidget();
+  if (!widget) return out;
+  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+  out.width = image.width();
+  out.height = image.height();
+  out.rgba.reserve(size_t(out.width) * size_t(out.height) * 4);
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* row = image.constScanLine(y);
+    out.rgba.insert(out.rgba.end(), row, row + size_t(out.width) * 4);
+  }
+  return out;
 }
 
 std::vector<ControlGeometry> DescribeControls(CWnd& dialog) {

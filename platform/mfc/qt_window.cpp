@@ -282,6 +282,15 @@ void WindowPrivate::SyncScrollBar(CWnd* wnd, int bar) {
 void ClientWidget::paintEvent(QPaintEvent*) {
   CWnd* owner = OwnerOf(this);
   WindowPrivate* d = WindowPrivate::Of(owner);
+  if (d && d->drawnByRenderer && !window()->isMinimized()) {
+    // The size message of a resize is posted; a paint that comes first (the window shown, resized
+    // or uncovered by the window system) would draw a frame of the old size and leave the rest
+    // of the client unpainted. The window hears of its size first, as the size message is sent
+    // before any paint on Windows.
+    const QSize size = WindowPrivate::ClientSize(owner);
+    if (size != d->reportedSize)
+      owner->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(size.width()), WORD(size.height())));
+  }
   if (d) {
     d->painting = true;
     owner->SendMessage(WM_PAINT);
@@ -523,6 +532,14 @@ UINT CWnd::GetDpi() const {
   return screen ? UINT(screen->logicalDotsPerInch() + 0.5) : 96u;
 }
 
+CRect CWnd::GetWorkArea() const {
+  QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
+  QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return CRect{};
+  const QRect area = screen->availableGeometry();
+  return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return WindowProc(message, wParam, lParam);
 }
@@ -628,6 +645,7 @@ BOOL CWnd::SetIcon(UINT id) {
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 void CWnd::GetClientSize(uint32_t* width, uint32_t* height) const {
+  d_->drawnByRenderer = true;  // asked by the renderer that binds to the window
   const QSize size = WindowPrivate::ClientSize(this);
   if (width) *width = uint32_t(std::max(0, size.width()));
   if (height) *height = uint32_t(std::max(0, size.height()));
@@ -661,6 +679,8 @@ void CWnd::MapNotify(UINT id, UINT code, std::function<void(NMHDR*, LRESULT*)> h
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE && wParam != SIZE_MINIMIZED)
+    d_->reportedSize = QSize(LOWORD(lParam), HIWORD(lParam));
   auto mapped = map_->messages.find(message);
   if (mapped != map_->messages.end()) return mapped->second(wParam, lParam);
   const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

@@ -42,6 +42,14 @@ CWnd* FocusedControl(CWnd& window);
 bool TypeKeyAtFocus(CWnd& window, UINT virtualKey, BYTE mods = 0);
 bool TypeTextAtFocus(CWnd& window, const std::wstring& text);
 
+// The client area of a window as Qt paints it on a paint event of its own (as when the window is
+// shown, resized or uncovered): width x height pixels, RGBA rows, at the client's size.
+struct PaintedPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+PaintedPicture PaintClient(CWnd& window);
+
 // A control of a dialog as drawn: its rectangle in the dialog's client coordinates, whether it is
 // shown, and for controls that show a caption (labels, check and radio boxes, buttons, group
 // boxes) the width its caption needs and the width it has for it (both 0 for other controls).

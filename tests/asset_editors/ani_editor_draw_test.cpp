@@ -2,6 +2,7 @@
 // background settings, and the timeline's header numbers and scroll ranges.
 #include <array>
 
+#include "platform/mfc/user_input.h"
 #include "tests/asset_editors/ani_editor_fixture.h"
 
 namespace asset_test {
@@ -281,6 +282,42 @@ TEST_F(AniPreviewTest, TheTimelineNumbersItsHeadersAndScrollsBesideThem) {
   EXPECT_FALSE(whiteIn(0, 0));
   EXPECT_FALSE(whiteIn(160, 0));  // no frame 4
   EXPECT_FALSE(whiteIn(0, 96));   // no layer 2
+}
+
+// A paint event that Qt sends a renderer-drawn view (shown, resized, uncovered) paints its whole
+// client: the view draws at the size it has then, not at the size its last size message told.
+TEST_F(AniPreviewTest, EveryRendererViewPaintsItsWholeClientOnAPaintEvent) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  Select(L"walk");
+  if (!pid.brushWindow.IsWindowVisible()) pid.SendMessage(WM_COMMAND, kCmdBrushWindow);
+  mfc::ProcessEvents();
+  struct View {
+    const char* name;
+    CWnd& window;
+    MyDX11Renderer& renderer;
+  };
+  const View views[] = {{"texture-id brush window", pid.brushWindow, pid.brushWindow.renderer},
+                        {"animation preview", Ani().preview, Ani().preview.renderer},
+                        {"animation timeline", Ani().timeLine, Ani().timeLine.renderer}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    ASSERT_TRUE(v.window.IsWindowVisible());
+    CRect rect;
+    v.window.GetWindowRect(&rect);
+    CPoint topLeft(rect.left, rect.top);
+    if (&v.window != &pid.brushWindow) v.window.GetParent()->ScreenToClient(&topLeft);
+    // The window grows; its size message is still queued when Qt paints it.
+    v.window.MoveWindow(topLeft.x, topLeft.y, rect.Width() + 37, rect.Height() + 23);
+    const mfc::input::PaintedPicture painted = mfc::input::PaintClient(v.window);
+    CRect client;
+    v.window.GetClientRect(&client);
+    ASSERT_GE(painted.width, client.Width());  // with its scroll bars
+    ASSERT_GE(painted.height, client.Height());
+    EXPECT_EQ(v.renderer.targetWidth, uint32_t(client.Width()));
+    EXPECT_EQ(v.renderer.targetHeight, uint32_t(client.Height()));
+    mfc::ProcessEvents();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/world/pid_data.h"
 
+#include "platform/mfc/user_input.h"
 #include "tests/asset_editors/ani_editor_fixture.h"
 
 namespace asset_test {
@@ -60,6 +61,41 @@ TEST_F(AniEditorTest, TheTreeShowsTheDocumentAndTheSelectionSizesTheTimeline) {
     EXPECT_EQ(ani.GetWindowText(), L"动画编辑窗口 - 编辑动画：" + std::wstring(c.name) +
                                        L" - 已载入文件：" + kSheet + L"(已保存)");
     EXPECT_EQ(ani.lastSelectedName, c.name);
+  }
+}
+
+// After the sheet is opened again no animation is selected, and a click on one selects it: its
+// caption and its timeline (no highlight without a selection).
+TEST_F(AniEditorTest, AfterReopeningTheSheetAClickedAnimationIsTheSelectedOne) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  ASSERT_TRUE(pid.SaveFile());
+  CAniEditor& ani = Ani();
+  mfc::ProcessEvents();
+  auto click = [&ani](const std::wstring& name) {
+    CRect label;
+    ASSERT_TRUE(ani.tree.GetItemRect(ani.FindItem(name), &label, TRUE));
+    mfc::input::Click(ani.tree, CPoint((label.left + label.right) / 2, (label.top + label.bottom) / 2));
+  };
+  click(L"walk");
+  ASSERT_EQ(ani.SelectedName(), L"walk");
+  for (int reopen = 0; reopen < 2; ++reopen) {
+    CRect row;
+    ASSERT_EQ(pid.list.GetItemRect(ListIndex(pid.list, L"sheet.webp"), &row), 0);
+    mfc::input::DoubleClick(pid.list, CPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+    mfc::ProcessEvents();
+    EXPECT_EQ(ani.tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(ani.GetWindowText(),
+              L"动画编辑窗口 - 未选中任何动画 - 已载入文件：" + std::wstring(kSheet) + L"(已保存)");
+    for (const wchar_t* name : {L"walk", L"run"}) {
+      click(name);
+      EXPECT_EQ(ani.SelectedName(), name);
+      EXPECT_EQ(ani.GetWindowText(), L"动画编辑窗口 - 编辑动画：" + std::wstring(name) +
+                                         L" - 已载入文件：" + kSheet + L"(已保存)");
+    }
+    EXPECT_EQ(ani.timeLine.view.columns, 0);
+    click(L"walk");
+    EXPECT_EQ(ani.timeLine.view.columns, 4);
   }
 }
 

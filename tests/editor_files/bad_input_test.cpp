@@ -21,37 +21,56 @@ void SetCount(std::vector<uint8_t>& file, uint64_t count) {
 struct Damage {
   const char* name;
   std::function<std::vector<uint8_t>(const std::wstring& goodXml)> bytes;
+  const wchar_t* mapFault;  // what the map's box says after "文件<path>"
 };
+
+constexpr const wchar_t* kCannotUnpack = L"无法解压";
+constexpr const wchar_t* kTooLarge = L"内容过大，无法载入";
 
 const std::vector<Damage>& Damages() {
   static const std::vector<Damage> damages = {
-      {"empty file", [](const std::wstring&) { return std::vector<uint8_t>(); }},
-      {"5 bytes", [](const std::wstring&) { return std::vector<uint8_t>{1, 2, 3, 4, 5}; }},
+      {"empty file", [](const std::wstring&) { return std::vector<uint8_t>(); }, kCannotUnpack},
+      {"5 bytes", [](const std::wstring&) { return std::vector<uint8_t>{1, 2, 3, 4, 5}; },
+       kCannotUnpack},
       {"truncated stream",
        [](const std::wstring& xml) {
          std::vector<uint8_t> file = Packed(xml);
          file.resize(8 + (file.size() - 8) / 2);
          return file;
-       }},
+       },
+       kCannotUnpack},
       {"count 2^63",
        [](const std::wstring& xml) {
          std::vector<uint8_t> file = Packed(xml);
          SetCount(file, uint64_t{1} << 63);
          return file;
-       }},
+       },
+       kTooLarge},
+      {"count 2^40",
+       [](const std::wstring& xml) {
+         std::vector<uint8_t> file = Packed(xml);
+         SetCount(file, uint64_t{1} << 40);
+         return file;
+       },
+       kTooLarge},
       {"count too small",
        [](const std::wstring& xml) {
          std::vector<uint8_t> file = Packed(xml);
          SetCount(file, 6);
          return file;
-       }},
+       },
+       kCannotUnpack},
       {"garbage stream",
        [](const std::wstring&) {
          std::vector<uint8_t> file(40, 0xA7);
          SetCount(file, 100);
          return file;
-       }},
-      {"text that is not XML", [](const std::wstring&) { return Packed(L"not <xml <<"); }},
+       },
+       kCannotUnpack},
+      {"text that is not XML", [](const std::wstring&) { return Packed(L"not <xml <<"); },
+       L"不是有效的XML文本"},
+      {"XML without the top element", [](const std::wstring&) { return Packed(L"<Other a=\"1\"/>"); },
+       L"找不到Pxm元素"},
   };
   return damages;
 }
@@ -67,7 +86,8 @@ void ExpectOneBox(const win32::MessageBoxCapture& capture, const std::wstring& t
 
 class BadInputTest : public FilesTest {};
 
-TEST_F(BadInputTest, DamagedFilesGiveTheMissingElementBox) {
+// A map says what is wrong; a sprite sheet and a tile set report their missing element.
+TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
   for (const Damage& d : Damages()) {
     {
       const std::wstring path = L"./data/map/bad.pxm";
@@ -77,7 +97,7 @@ TEST_F(BadInputTest, DamagedFilesGiveTheMissingElementBox) {
       MapDocument doc;
       doc.editedMap.MapName = L"before";
       EXPECT_TRUE(doc.OpenMap(path)) << d.name;
-      ExpectOneBox(capture, L"文件./data/map/bad.pxm找不到Pxm元素", d.name);
+      ExpectOneBox(capture, std::wstring(L"文件./data/map/bad.pxm") + d.mapFault, d.name);
       EXPECT_EQ(doc.editedMap.MapName, L"before") << d.name;
       EXPECT_TRUE(doc.editedMap.layers.empty()) << d.name;
       EXPECT_EQ(FileBytes(path), bytes) << d.name;

@@ -67,15 +67,58 @@ TEST_F(DialogLayoutTest, EveryTemplatesControlsFitAndDoNotOverlap) {
   }
 }
 
-TEST_F(DialogLayoutTest, TheMapEditorsDefaultLayoutShowsEveryControlWhole) {
+// The map editor's problems: those of its controls, and any shown control out of the client
+// area or under the canvas or the brush preview.
+std::string MapEditorLayoutProblems(CMapEditor& editor) {
+  std::ostringstream out;
+  out << LayoutProblems(editor);
+  CRect client;
+  editor.GetClientRect(&client);
+  auto inClient = [&editor](CWnd& window) {
+    CRect rect;
+    window.GetWindowRect(&rect);
+    CPoint topLeft(rect.left, rect.top);
+    editor.ScreenToClient(&topLeft);
+    return CRect(topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height());
+  };
+  const CRect canvas = inClient(editor.canvas), preview = inClient(editor.brushPreview);
+  for (const mfc::input::ControlGeometry& c : mfc::input::DescribeControls(editor)) {
+    if (!c.visible) continue;
+    if (!Inside(c.rect, client)) out << "outside: " << c.id << "\n";
+    const bool isCanvas = c.rect.left == canvas.left && c.rect.top == canvas.top &&
+                          c.rect.right == canvas.right && c.rect.bottom == canvas.bottom;
+    if (!isCanvas && Overlap(c.rect, canvas)) out << "under the canvas: " << c.id << "\n";
+    const bool framesPreview = c.kind == ControlKind::GroupBox && Inside(preview, c.rect);
+    if (editor.brushPreview.IsWindowVisible() && !framesPreview && Overlap(c.rect, preview))
+      out << "under the brush preview: " << c.id << "\n";
+  }
+  return out.str();
+}
+
+// The window opens inside the screen's available area; from 1024 x 700 up, in both modes, every
+// control is whole, inside the window and free of the others (the band above the canvas wraps).
+TEST_F(DialogLayoutTest, TheMapEditorOpensOnTheScreenAndShowsEveryControlWholeFrom1024x700) {
   auto editor = std::make_unique<CMapEditor>();
   ASSERT_TRUE(editor->Create(kMapEditorDialogId, nullptr));
   editor->ShowWindow(SW_SHOW);
   mfc::ProcessEvents();
-  EXPECT_EQ(LayoutProblems(*editor), "") << "entity mode";
-  mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kMapMode));
-  mfc::ProcessEvents();
-  EXPECT_EQ(LayoutProblems(*editor), "") << "map mode";
+  CRect frame;
+  editor->GetWindowRect(&frame);
+  const CRect area = editor->GetWorkArea();
+  ASSERT_GT(area.Width(), 0);
+  EXPECT_TRUE(Inside(frame, area)) << frame.left << "," << frame.top << " " << frame.Width() << "x"
+                                   << frame.Height() << " in " << area.Width() << "x" << area.Height();
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1024, 700}, Size{1280, 720}, Size{1366, 768}, Size{1920, 1080}}) {
+    editor->MoveWindow(0, 0, size.width, size.height);
+    for (int mode : {CMapEditor::kEntityMode, CMapEditor::kMapMode}) {
+      mfc::ClickButton(*editor->GetDlgItem(mode));
+      mfc::ProcessEvents();
+      EXPECT_EQ(MapEditorLayoutProblems(*editor), "") << size.width << "x" << size.height << " mode " << mode;
+    }
+  }
 }
 
 }  // namespace

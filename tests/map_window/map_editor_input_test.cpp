@@ -1,6 +1,9 @@
 // The map editor window under the user's own mouse and keys (Qt's event path): choosing a layer,
-// opening the kind tree, typing light values and type names, the boxes for unknown types, and
-// the views that must follow an undo, a close and an open.
+// opening the kind tree, typing light values and type names, the boxes for unknown types, the
+// views that must follow an undo, a close and an open, a renamed or first layer, the window's
+// sizes, the map list's highlight, the greyed entity fields and damaged map files.
+#include "editor/map/entity_flag_dialog.h"
+#include "engine/resource/packed_data.h"
 #include "engine/world/entity_layer.h"
 #include "platform/mfc/user_input.h"
 #include "tests/map_window/editor_fixture.h"
@@ -40,6 +43,62 @@ class MapEditorInputTest : public MapEditorTest {
     mfc::input::TypeText(edit, text);
   }
   std::wstring Caption() { return editor->GetWindowText(); }
+  // Types `text` over the whole of an edit field of a dialog.
+  static void TypeInto(CEdit& edit, const std::wstring& text) {
+    mfc::input::ClickCenter(edit);
+    mfc::input::TypeKey(edit, 'A', FCONTROL);
+    mfc::input::TypeText(edit, text);
+  }
+  // A right click on a list: on an item's row, or (empty text) below the last row; the popup
+  // answers `command`.
+  void RightClickList(CListBox& list, const std::wstring& item, UINT command) {
+    CPoint point;
+    if (item.empty()) {
+      CRect client;
+      list.GetClientRect(&client);
+      point = CPoint(client.left + 5, client.bottom - 5);
+    } else {
+      CRect row;
+      ASSERT_EQ(list.GetItemRect(list.FindStringExact(-1, item), &row), 0);
+      point = Middle(row);
+    }
+    CPoint screen = point;
+    list.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    responder.ScriptPopupMenu(command);
+    const size_t before = responder.popups.size();
+    mfc::input::Click(list, point, mfc::input::Button::kRight);
+    ASSERT_EQ(responder.popups.size(), before + 1);
+  }
+  void DoubleClickItem(CListBox& list, const std::wstring& item) {
+    CRect row;
+    ASSERT_EQ(list.GetItemRect(list.FindStringExact(-1, item), &row), 0);
+    mfc::input::DoubleClick(list, Middle(row));
+  }
+  // The layer dialog, typed into: a name and, unless empty, an Order; then OK.
+  void ScriptTypedLayer(const std::wstring& name, const std::wstring& order,
+                        const std::wstring& tileSet = L"") {
+    responder.ScriptDialog(kNewLayerDialogId, [=](CDialog& d) {
+      auto& layer = static_cast<CNewLayer&>(d);
+      TypeInto(layer.Edit(CNewLayer::kNameEdit), name);
+      if (!order.empty()) TypeInto(layer.Edit(CNewLayer::kOrderEdit), order);
+      if (!tileSet.empty()) ChooseTileSet(layer, tileSet);
+      mfc::input::ClickCenter(*layer.GetDlgItem(IDOK));
+      EXPECT_FALSE(layer.IsModalRunning());
+    });
+  }
+  void ExpectEditControls(bool enabled, const char* when) {
+    for (int id : {CMapEditor::kMapMode, CMapEditor::kEntityMode, CMapEditor::kFrontTiles,
+                   CMapEditor::kBackground, CMapEditor::kGrid, CMapEditor::kEntityLabels})
+      EXPECT_EQ(Control(id).IsWindowEnabled() != FALSE, enabled) << when << " " << id;
+  }
+  CRect InClient(CWnd& window) {
+    CRect rect;
+    window.GetWindowRect(&rect);
+    CPoint topLeft(rect.left, rect.top);
+    editor->ScreenToClient(&topLeft);
+    return CRect(topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height());
+  }
 
   std::unique_ptr<CMapEditor> editor;
 };
@@ -204,6 +263,251 @@ TEST_F(MapEditorInputTest, UndoCloseAndOpenLeaveNoStaleView) {
   EXPECT_EQ(editor->GetSelectedLayerText(), L"0.main");
   EXPECT_NE(Caption().find(L"当前选中图层：main"), std::wstring::npos) << Caption();
   EXPECT_TRUE(Control(CMapEditor::kEntityMode).IsWindowEnabled());
+}
+
+// A renamed layer, with or without a new Order, stays the selected layer with its controls.
+TEST_F(MapEditorInputTest, ARenamedLayerStaysSelectedWithItsControls) {
+  struct Case {
+    const wchar_t* item;
+    const wchar_t* name;
+    const wchar_t* order;
+    const wchar_t* renamed;  // the item afterwards
+  };
+  const Case cases[] = {{L"1.bg", L"far", L"", L"1.far"},
+                        {L"0.main", L"ground", L"300", L"1.ground"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win32::WideToUtf8(c.name));
+    if (!editor->loadedName.empty()) editor->SaveMap();
+    editor->SendMessage(WM_COMMAND, kCmdMapClose);
+    fs::remove_all("data/map");
+    fs::create_directories("data/map");
+    editor->RefreshMapList();
+    MakeRoomWithTwoLayers(*editor);
+    ClickLayer(c.item);
+    ExpectEditControls(true, "before");
+    ScriptTypedLayer(c.name, c.order);
+    DoubleClickItem(editor->layerList, c.item);
+    EXPECT_EQ(editor->GetSelectedLayerText(), c.renamed);
+    EXPECT_EQ(editor->GetSelectedLayer(), &editor->editedMap.layers.at(c.name));
+    EXPECT_NE(Caption().find(std::wstring(L"当前选中图层：") + c.name), std::wstring::npos);
+    ExpectEditControls(true, "after");
+    // The next click goes to the renamed layer's controls at once.
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+    EXPECT_TRUE(editor->Checked(CMapEditor::kMapMode));
+    EXPECT_TRUE(Control(CMapEditor::kPaintTool).IsWindowVisible());
+    mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A map made from the map list's menu gets its empty script with its file; its first layer,
+// added from the layer list's menu, is selected with every mode and display control enabled.
+TEST_F(MapEditorInputTest, ANewMapsFirstLayerIsSelectedWithItsControlsAndTheMapHasItsScript) {
+  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+    auto& m = static_cast<CNewMap&>(d);
+    TypeInto(m.fileEdit, L"h_kinds");
+    TypeInto(m.widthEdit, L"40");
+    TypeInto(m.heightEdit, L"23");
+    mfc::input::ClickCenter(*m.GetDlgItem(IDOK));
+  });
+  RightClickList(editor->mapList, L"", kCmdAddMap);
+  ASSERT_EQ(editor->loadedName, L"h_kinds");
+  ASSERT_TRUE(fs::exists("data/map/h_kinds.lua"));
+  EXPECT_EQ(fs::file_size("data/map/h_kinds.lua"), 0u);
+  ExpectEditControls(false, "no layer");
+  ScriptTypedLayer(L"main", L"", L"cave");
+  RightClickList(editor->layerList, L"", kCmdAddLayer);
+  EXPECT_EQ(editor->GetSelectedLayerText(), L"0.main");
+  EXPECT_NE(Caption().find(L"当前选中图层：main"), std::wstring::npos) << win32::WideToUtf8(Caption());
+  ExpectEditControls(true, "first layer");
+  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  EXPECT_TRUE(editor->Checked(CMapEditor::kMapMode));
+  EXPECT_TRUE(Control(CMapEditor::kPaintTool).IsWindowVisible());
+  EXPECT_TRUE(Control(CMapEditor::kPaintTool).IsWindowEnabled());
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// From 1024 x 700 up, the options button and the argument fields lie inside the window, clear
+// of the kind tree and the canvas, and a click on the button opens the flags dialog.
+TEST_F(MapEditorInputTest, AtEverySizeFrom1024x700TheOptionsButtonIsReachable) {
+  MakeRoomWithTwoLayers(*editor);
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  layer->Entities()[0].name = L"null";
+  layer->Entities()[0].x = layer->Entities()[0].y = 1;
+  layer->nextEntityKey = 1;
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1024, 700}, Size{1280, 720}, Size{1366, 768}, Size{1920, 1080}}) {
+    SCOPED_TRACE(size.width);
+    editor->MoveWindow(0, 0, size.width, size.height);
+    mfc::ProcessEvents();
+    editor->canvas.view.scrollX = editor->canvas.view.scrollY = 0;
+    mfc::input::Click(editor->canvas, Cell(1, 1));  // selects the entity
+    ASSERT_TRUE(Control(CMapEditor::kFlagsButton).IsWindowEnabled());
+    CRect client;
+    editor->GetClientRect(&client);
+    for (int id : {CMapEditor::kFlagsButton, CMapEditor::kArgEdit, CMapEditor::kArg3Edit}) {
+      const CRect rect = InClient(Control(id));
+      EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right &&
+                  rect.bottom <= client.bottom) << id;
+      for (CWnd* other : {static_cast<CWnd*>(&editor->kindTree), static_cast<CWnd*>(&editor->canvas)}) {
+        const CRect o = InClient(*other);
+        EXPECT_FALSE(std::max(rect.left, o.left) < std::min(rect.right, o.right) &&
+                     std::max(rect.top, o.top) < std::min(rect.bottom, o.bottom)) << id;
+      }
+    }
+    int opened = 0;
+    responder.ScriptDialog(kEntityFlagDialogId, [&opened](CDialog& d) {
+      ++opened;
+      mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    });
+    mfc::input::ClickCenter(Control(CMapEditor::kFlagsButton));
+    EXPECT_EQ(opened, 1);
+  }
+}
+
+// The map list's highlight stays on the loaded map: after a switch cancelled at the save
+// question and after the list's refresh with a new file before it.
+TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
+  for (const wchar_t* name : {L"b", L"c"}) {
+    ScriptNewMap(name);
+    editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  }
+  ASSERT_EQ(editor->loadedName, L"c");
+  editor->editedMap.MapName = L"changed";
+  boxes.QueueAnswer(win32::MsgAnswer::Cancel);
+  DoubleClickItem(editor->mapList, L"b");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(editor->loadedName, L"c");
+  EXPECT_EQ(editor->mapList.GetCurSel(), editor->mapList.FindStringExact(-1, L"c"));
+  WriteText(L"./data/map/a.pxm", "");
+  RightClickList(editor->mapList, L"", kCmdRefreshMapList);
+  ASSERT_EQ(editor->mapList.GetCount(), 3);
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"c");
+}
+
+// Greyed entity fields show nothing; the fields follow the selected layer's own selection.
+TEST_F(MapEditorInputTest, GreyedEntityFieldsAreEmptyAndFollowTheSelectedLayer) {
+  MakeRoomWithTwoLayers(*editor);
+  for (const wchar_t* name : {L"main", L"bg"}) {
+    MyMapLayer& layer = editor->editedMap.layers.at(name);
+    layer.Entities()[0].name = name == std::wstring(L"main") ? L"null" : L"BF_far";
+    layer.Entities()[0].eid = name;
+    layer.Entities()[0].x = layer.Entities()[0].y = 1;
+    layer.nextEntityKey = 1;
+    layer.OffX = layer.OffY = 0;
+  }
+  editor->editedMap.layers.at(L"bg").selectedEntity = 0;
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+  editor->canvas.view.scrollX = editor->canvas.view.scrollY = 0;
+  mfc::input::Click(editor->canvas, Cell(1, 1));
+  ASSERT_EQ(editor->GetDlgItemText(CMapEditor::kIdEdit), L"main");
+  // Cut: nothing selected, the fields greyed and empty.
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'X', FCONTROL);
+  ASSERT_TRUE(editor->GetSelectedLayer()->Entities().empty());
+  for (int id : CMapEditor::kEntityTextEditIds) {
+    EXPECT_EQ(editor->GetDlgItemText(id), L"") << id;
+    EXPECT_FALSE(Control(id).IsWindowEnabled()) << id;
+  }
+  EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kInfoGroup), L"信息");
+  // The other layer shows its own selected entity, and back again nothing.
+  ClickLayer(L"1.bg");
+  EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kIdEdit), L"bg");
+  EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kTypeEdit), L"BF_far");
+  EXPECT_TRUE(Control(CMapEditor::kIdEdit).IsWindowEnabled());
+  ClickLayer(L"0.main");
+  EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kIdEdit), L"");
+  EXPECT_FALSE(Control(CMapEditor::kIdEdit).IsWindowEnabled());
+  // Neither layer's entity took the other's texts.
+  EXPECT_EQ(editor->editedMap.layers.at(L"bg").Entities().at(0).eid, L"bg");
+}
+
+// A damaged map file opened from the list: one box that says what is wrong, the map open with no
+// layers, the file as it was.
+TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
+  auto packed = [](const std::wstring& text, uint64_t count) {
+    const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
+    std::vector<uint8_t> file;
+    EXPECT_TRUE(PackPayload(payload.data(), payload.size(), file));
+    if (count)
+      for (int i = 0; i < 8; ++i) file[size_t(i)] = uint8_t(count >> (8 * i));
+    return file;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const wchar_t* fault;
+  };
+  const Case cases[] = {
+      {"empty", {}, L"无法解压"},
+      {"cut short", {0x20, 0, 0, 0, 0, 0, 0, 0, 0x78}, L"无法解压"},
+      {"2^40 bytes claimed", packed(L"<Pxm/>", uint64_t{1} << 40), L"内容过大，无法载入"},
+      {"not XML", packed(L"<Pxm MapW=\"3\"><Layer", 0), L"不是有效的XML文本"},
+      {"no Pxm", packed(L"<Map MapW=\"3\"/>", 0), L"找不到Pxm元素"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream("data/map/bad.pxm", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    editor->RefreshMapList();
+    boxes.Clear();
+    DoubleClickItem(editor->mapList, L"bad");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, std::wstring(L"文件./data/map/bad.pxm") + c.fault);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"文件载入错误");
+    EXPECT_EQ(editor->loadedName, L"bad");
+    EXPECT_EQ(editor->layerList.GetCount(), 0);
+    std::ifstream in("data/map/bad.pxm", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), c.bytes);
+    editor->SendMessage(WM_COMMAND, kCmdMapClose);
+  }
+}
+
+// Labels of neighbouring entities do not cover each other: row by row, a label that would cover
+// one drawn before it moves down below that one; the others stay at their cells.
+TEST_F(MapEditorInputTest, NeighbouringEntityLabelsDoNotCoverEachOther) {
+  MakeRoomWithTwoLayers(*editor);
+  ClickLayer(L"0.main");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  struct Placed {
+    int32_t x, y;
+    const wchar_t* name;
+  };
+  const Placed placed[] = {{2, 1, L"BF_long_name_b"}, {6, 6, L"alone"}, {1, 1, L"BF_long_name_a"}, {1, 2, L"c"}};
+  for (int32_t key = 0; key < 4; ++key) {
+    EntityLoad& e = layer->Entities()[key];
+    e.name = placed[key].name;
+    e.x = placed[key].x;
+    e.y = placed[key].y;
+  }
+  editor->canvas.view.scrollX = editor->canvas.view.scrollY = 0;
+  CWnd& labels = Control(CMapEditor::kEntityLabels);
+  ASSERT_TRUE(editor->Checked(CMapEditor::kEntityLabels));
+  mfc::input::ClickCenter(labels);
+  editor->canvas.Redraw(false);
+  EXPECT_TRUE(editor->canvas.entityLabelBoxes.empty());
+  mfc::input::ClickCenter(labels);
+  editor->canvas.Redraw(false);
+  const std::vector<DrawRect>& boxes = editor->canvas.entityLabelBoxes;
+  ASSERT_EQ(boxes.size(), 4u);  // drawn in the order a, b, c, alone
+  const float s = editor->canvas.view.scale;
+  EXPECT_EQ(boxes[0].left, (16.0f + 1.0f) * s);
+  EXPECT_EQ(boxes[0].top, 16.0f * s);
+  ASSERT_GT(boxes[0].right, (32.0f + 1.0f) * s);  // a's name reaches into b's cell
+  EXPECT_EQ(boxes[1].left, (32.0f + 1.0f) * s);
+  EXPECT_EQ(boxes[1].top, boxes[0].bottom);  // b below a
+  EXPECT_EQ(boxes[2].left, (16.0f + 1.0f) * s);
+  EXPECT_EQ(boxes[3].top, 96.0f * s);
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].left < boxes[j].right && boxes[j].left < boxes[i].right &&
+                   boxes[i].top < boxes[j].bottom && boxes[j].top < boxes[i].bottom)
+          << i << " " << j;
 }
 
 }  // namespace

@@ -159,15 +159,15 @@ TEST_F(MapEditorTest, LayerCommands) {
   EXPECT_EQ(editor->editedMap.layers.at(L"main").LayerType, 1);
   EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kLayerGroup), L"图层列表（主图层：bg）");
 
-  // Renaming the selected layer leaves nothing selected and the edit controls disabled.
+  // Renaming the selected layer keeps it selected under its new name, its controls enabled.
   SelectLayer(*editor, L"3.bg");
   EXPECT_TRUE(editor->GetDlgItem(CMapEditor::kMapMode)->IsWindowEnabled());
   ScriptLayer([](CNewLayer& d) { mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"ground"); });
   editor->SendMessage(WM_COMMAND, kCmdEditLayer);
   EXPECT_EQ(editor->editedMap.layers.count(L"bg"), 0u);
   EXPECT_EQ(editor->editedMap.layers.at(L"ground").LayerType, 0);
-  EXPECT_EQ(editor->GetSelectedLayerText(), L"");
-  EXPECT_FALSE(editor->GetDlgItem(CMapEditor::kMapMode)->IsWindowEnabled());
+  EXPECT_EQ(editor->GetSelectedLayerText(), L"3.ground");
+  EXPECT_TRUE(editor->GetDlgItem(CMapEditor::kMapMode)->IsWindowEnabled());
   for (MyMapLayer* layer : editor->drawList) EXPECT_EQ(editor->editedMap.layers.count(layer->Name), 1u);
 
   // Deleting the selected layer: nothing selected, undo has no layer to act on.
@@ -282,8 +282,8 @@ TEST_F(MapEditorTest, MapFileCommands) {
   EXPECT_FALSE(Exists(L"./data/map/b.pxm"));
   EXPECT_EQ(editor->loadedName, L"");
   EXPECT_FALSE(editor->layerList.IsWindowEnabled());
-  ASSERT_EQ(boxes.Boxes().size(), 1u);  // only the missing script's
-  EXPECT_EQ(boxes.Boxes()[0].text, L"删除文件./data/map/b.lua失败");
+  EXPECT_FALSE(Exists(L"./data/map/b.lua"));  // made with the map, deleted with it
+  EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"hall way", L"room0", L"room00"}));
 }
 
@@ -529,6 +529,8 @@ TEST_F(MapEditorTest, LayoutOfTheCanvas) {
   auto editor = Make();
   editor->ShowWindow(SW_SHOW);
   mfc::ProcessEvents();
+  editor->MoveWindow(0, 0, 1920, 1080);  // the band above the canvas in one row
+  mfc::ProcessEvents();
   const int d = int(win32::PrimaryDisplayDpi());
   CRect client;
   editor->GetClientRect(&client);
@@ -698,7 +700,7 @@ TEST_F(MapEditorTest, AFailedScriptRenameLeavesTheEditorOnTheOldName) {
   EXPECT_EQ(boxes.Boxes()[0].caption, L"文件重命名失败");
 }
 
-TEST_F(MapEditorTest, RefreshingTheMapListKeepsTheSelectedIndex) {
+TEST_F(MapEditorTest, RefreshingTheMapListKeepsTheSelectedMap) {
   auto editor = Make();
   for (const wchar_t* name : {L"b", L"c"}) {
     ScriptNewMap(name);
@@ -708,7 +710,7 @@ TEST_F(MapEditorTest, RefreshingTheMapListKeepsTheSelectedIndex) {
   WriteText(L"./data/map/a.pxm", "");
   editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
   EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"b", L"c"}));
-  EXPECT_EQ(editor->mapList.GetCurSel(), 1);  // by index: now "b"
+  EXPECT_EQ(editor->mapList.GetCurSel(), 2);  // "c", by name
 }
 
 TEST_F(MapEditorTest, PickMenuCommandsSelectByKeyUpTo999) {

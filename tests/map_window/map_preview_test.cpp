@@ -11,6 +11,7 @@
 
 #include "editor/map/canvas_services.h"
 #include "editor/map/map_tools_snapshot.h"
+#include "platform/mfc/user_input.h"
 #include "platform/win32/text.h"
 #include "engine/world/entity_layer.h"
 #include "tests/map_window/editor_fixture.h"
@@ -214,6 +215,58 @@ TEST_F(MapPreviewTest, AMissingAnimationIsTheCanvasErrorInTheCaptionWithoutABox)
   const std::wstring caption = editor->GetWindowText();
   EXPECT_NE(caption.find(L" 错误消息：canvas_probe没有动画missing"), std::wstring::npos) << caption;
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The caption's error lasts as long as its cause: a save keeps it; typing another type into the
+// entity, cutting the entity or closing the map clears it.
+TEST_F(MapPreviewTest, TheCaptionsErrorGoesWithItsCause) {
+  editor->ShowWindow(SW_SHOW);
+  mfc::ProcessEvents();
+  mfc::input::ClickCenter(*editor->GetDlgItem(CMapEditor::kEntityMode));
+  Press(editor->playButton);
+  struct Case {
+    const char* action;
+    std::function<void()> act;
+    bool errorStays;
+  };
+  const auto keyOverCanvas = [this](UINT key) {
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, key, FCONTROL);
+  };
+  const Case cases[] = {
+      {"save", [&] { keyOverCanvas('S'); }, true},
+      {"type another type",
+       [&] {
+         CWnd& field = *editor->GetDlgItem(CMapEditor::kTypeEdit);
+         mfc::input::ClickCenter(field);
+         mfc::input::TypeKey(field, 'A', FCONTROL);
+         mfc::input::TypeText(field, L"probe_walker");
+       },
+       false},
+      {"cut the entity", [&] { keyOverCanvas('X'); }, false},
+      {"close the map",
+       [&] {
+         editor->editedMap.MapName = L"changed";
+         boxes.QueueAnswer(win32::MsgAnswer::No);  // the save question
+         keyOverCanvas('W');
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    Place(*main, 0, L"probe_lost", 1, 1);
+    main->selectedEntity = 0;
+    editor->ShowEntityInfo();
+    Ticks(1);
+    ASSERT_NE(editor->GetWindowText().find(L" 错误消息：canvas_probe没有动画missing"), std::wstring::npos);
+    c.act();
+    Ticks(2);
+    EXPECT_EQ(editor->GetWindowText().find(L"错误消息") != std::wstring::npos, c.errorStays)
+        << win32::WideToUtf8(editor->GetWindowText());
+  }
+  EXPECT_EQ(editor->loadedName, L"");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
 }
 
 TEST_F(MapPreviewTest, ABoxInsideAFrameNeitherHangsNorDrawsANestedFrame) {

@@ -306,6 +306,8 @@ void MyGame::BuildMapForEvent() {
 void MyGame::AfterMapLoad() {
   mapWidth = map.MapW();
   mapHeight = map.MapH();
+  // The first box of the run then opens without making its font, page and sound in its frame.
+  msgbox.Prepare();
 }
 
 void MyGame::Update() {

@@ -7,10 +7,19 @@
 // that window. Time: wall time of the measured window per update (manual time).
 // TAZZO_ALLOC_STACKS=N prints the N most frequent call stacks of the window's allocations to
 // standard error (once, from the first run).
+//
+// BM_FirstMsgboxFrameCpu: the first message box of a process, as "MapTest sample_room
+// BF_mychar_quote 8 9" with Quote walking right from update 240 onto the touch sign, whose event
+// opens a box. Counters: the main thread's CPU (ms) of the costliest frame from two frames before
+// the box opens to 60 after, the median frame of that stretch, the costliest of the 60 frames
+// before it (the same walk without a box: the frames' own spread), and the RSS growth (MB) over
+// the box's stretch. Time: the costliest frame of the box's stretch (manual time).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +27,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/common/allocation_counter.h"
 #include "bench/common/child_figures.h"
@@ -25,6 +35,7 @@
 #include "game/shell/game_main.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
+#include "game/stage/my_game.h"
 
 namespace {
 
@@ -115,5 +126,116 @@ BENCHMARK(BM_EnemyRoomHeapPerUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3);
+
+// --- the first message box ------------------------------------------------------------------
+
+constexpr uint64_t kBoxWalkFrom = 240;    // Quote starts walking right
+constexpr uint64_t kBoxGiveUp = 1200;     // no box by then: the run fails
+constexpr uint64_t kBoxAfter = 60;        // frames watched after the box opens
+
+struct BoxFigures {
+  double worstMs = 0.0, medianMs = 0.0, worstBeforeMs = 0.0, rssMb = 0.0;
+};
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double ResidentMb() {
+  std::ifstream statm("/proc/self/statm");
+  unsigned long long size = 0, resident = 0;
+  statm >> size >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+[[noreturn]] void RunBoxChild(int out) {
+  InstallTscLibrary();
+  ShellRequests requests;
+  requests.saveGame = shell::services::SaveMainGame;
+  requests.restart = shell::services::RequestRestart;
+  requests.backToTitle = shell::services::RequestBackToTitle;
+  SetShellRequests(std::move(requests));
+  // Each frame's CPU, from one pump to the next; the box's frames are the stretch from two
+  // frames before the pump that first sees it open to kBoxAfter after it.
+  std::vector<double> frames;
+  frames.reserve(kBoxGiveUp + 8);
+  double last = ThreadCpuMs();
+  uint64_t opened = 0;
+  double rssBefore = 0.0;
+  const char* argv[] = {"tazzo", "MapTest", "sample_room", "BF_mychar_quote", "8", "9", nullptr};
+  shell::GameMain(6, const_cast<char**>(argv), [&](shell::GameShell& s) {
+    const double now = ThreadCpuMs();
+    frames.push_back(now - last);
+    last = now;
+    const uint64_t updates = s.counters.updates;
+    if (opened == 0 && updates >= kBoxWalkFrom) {
+      if (s.mainGame.msgbox.visible) {
+        opened = frames.size();
+      } else {
+        rssBefore = ResidentMb();
+      }
+    }
+    if (opened != 0 && frames.size() == opened + kBoxAfter) {
+      std::vector<double> stretch(frames.begin() + ptrdiff_t(opened - 3), frames.end());
+      BoxFigures f;
+      f.worstMs = *std::max_element(stretch.begin(), stretch.end());
+      std::nth_element(stretch.begin(), stretch.begin() + ptrdiff_t(stretch.size() / 2), stretch.end());
+      f.medianMs = stretch[stretch.size() / 2];
+      f.rssMb = ResidentMb() - rssBefore;
+      const size_t stretchStart = opened - 3;
+      const size_t beforeStart = stretchStart > kBoxAfter ? stretchStart - kBoxAfter : 0;
+      f.worstBeforeMs = *std::max_element(frames.begin() + ptrdiff_t(beforeStart),
+                                          frames.begin() + ptrdiff_t(stretchStart));
+      if (write(out, &f, sizeof f) != sizeof f) _exit(3);
+      _exit(0);
+    }
+    if (updates >= kBoxGiveUp) _exit(5);
+  });
+  _exit(4);
+}
+
+void BM_FirstMsgboxFrameCpu(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("tazzo_box_bench_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_directory_symlink(fs::path(TAZZO_BENCH_RUN_DIR) / "data", dir / "data");
+  {
+    std::ofstream script(dir / "input.txt");
+    script << "clock updates\n" << kBoxWalkFrom << " down 79\n" << kBoxGiveUp + 60 << " quit\n";
+  }
+  BoxFigures total;
+  double worst = 0.0;
+  for (auto _ : state) {
+    BoxFigures f;
+    const bool got = bench::ReadChildFigures(&f, sizeof f, [&](int fd) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("TAZZO_MSGBOX", "ok", 1);
+      setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
+      RunBoxChild(fd);
+    });
+    if (!got) {
+      state.SkipWithError("no message box opened");
+      break;
+    }
+    state.SetIterationTime(f.worstMs * 1e-3);
+    total.worstMs += f.worstMs;
+    total.medianMs += f.medianMs;
+    total.rssMb += f.rssMb;
+    total.worstBeforeMs += f.worstBeforeMs;
+    worst = std::max(worst, f.worstMs);
+  }
+  fs::remove_all(dir);
+  const double runs = state.iterations() ? double(state.iterations()) : 1.0;
+  state.counters["worst_frame_ms"] = total.worstMs / runs;
+  state.counters["worst_of_runs_ms"] = worst;
+  state.counters["median_frame_ms"] = total.medianMs / runs;
+  state.counters["worst_before_ms"] = total.worstBeforeMs / runs;
+  state.counters["rss_step_mb"] = total.rssMb / runs;
+}
+BENCHMARK(BM_FirstMsgboxFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

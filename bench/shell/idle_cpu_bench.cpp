@@ -3,15 +3,22 @@
 // folder's data, left alone for three seconds (its start), then watched for three. The offscreen
 // driver's swap does not wait for any display, as a driver without vsync does not: `range(0)` is
 // the setting TAZZO_PRESENT_PACING (0: presents unpaced, the loop draws as fast as it can; 1:
-// paced to the display rate). Counters: the whole process's CPU (every thread: llvmpipe's and
-// SDL's too) and the main thread's, in percent of one core. Time: the watched wall time.
+// paced to the display rate). `range(1)` 1 makes every swap a slow copy (6 ms of busy main
+// thread, as a software driver on a virtual display spends: the preloaded slow_swap_preload,
+// which also counts the swaps of every run).
+// Counters: the whole process's CPU (every thread: llvmpipe's and SDL's too) and the main
+// thread's, in percent of one core, and presents a second. Time: the watched wall time.
 // TAZZO_IDLE_PROGRAM names another game program to start (to compare builds).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +50,16 @@ void BM_IdleRoomCpu(benchmark::State& state) {
   fs::create_directories(dir);
   fs::create_directory_symlink(fs::path(TAZZO_BENCH_RUN_DIR) / "data", dir / "data");
   const std::string pacing = std::to_string(state.range(0));
-  double processPercent = 0.0, mainPercent = 0.0;
+  const bool slowSwap = state.range(1) != 0;
+  // The swap counter of the preloaded swap, shared with the child through a mapped file.
+  const fs::path countFile = dir / "swaps";
+  std::ofstream(countFile, std::ios::binary).write("\0\0\0\0\0\0\0\0", 8);
+  const int countFd = open(countFile.c_str(), O_RDWR);
+  void* mapped = countFd >= 0 ? mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, countFd, 0)
+                              : MAP_FAILED;
+  if (countFd >= 0) close(countFd);
+  const auto* swaps = mapped != MAP_FAILED ? static_cast<const std::atomic<uint64_t>*>(mapped) : nullptr;
+  double processPercent = 0.0, mainPercent = 0.0, presents = 0.0;
   for (auto _ : state) {
     const pid_t child = fork();
     if (child == 0) {
@@ -52,6 +68,10 @@ void BM_IdleRoomCpu(benchmark::State& state) {
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("TAZZO_MSGBOX", "ok", 1);
       setenv("TAZZO_PRESENT_PACING", pacing.c_str(), 1);
+      setenv("TAZZO_SWAP_COUNT_FILE", countFile.c_str(), 1);
+      // Every run counts its swaps through the preloaded swap; only a slow one copies slowly.
+      setenv("TAZZO_SLOW_SWAP_MS", slowSwap ? "6" : "0", 1);
+      setenv("LD_PRELOAD", TAZZO_SLOW_SWAP_LIBRARY, 1);
       const char* other = std::getenv("TAZZO_IDLE_PROGRAM");
       const std::string program =
           other != nullptr && *other != '\0' ? other : std::string(TAZZO_BENCH_RUN_DIR) + "/tazzo";
@@ -63,9 +83,11 @@ void BM_IdleRoomCpu(benchmark::State& state) {
     const std::string proc = "/proc/" + std::to_string(child);
     const std::string mainTask = proc + "/task/" + std::to_string(child) + "/stat";
     const double process0 = CpuSeconds(proc + "/stat"), main0 = CpuSeconds(mainTask);
+    const uint64_t swaps0 = swaps ? swaps->load() : 0;
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double process1 = CpuSeconds(proc + "/stat"), main1 = CpuSeconds(mainTask);
+    const uint64_t swaps1 = swaps ? swaps->load() : 0;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     kill(child, SIGTERM);
@@ -78,12 +100,22 @@ void BM_IdleRoomCpu(benchmark::State& state) {
     state.SetIterationTime(wall);
     processPercent += 100.0 * (process1 - process0) / wall;
     mainPercent += 100.0 * (main1 - main0) / wall;
+    presents += double(swaps1 - swaps0) / wall;
   }
+  if (mapped != MAP_FAILED) munmap(mapped, 8);
   fs::remove_all(dir);
   const double n = state.iterations() ? double(state.iterations()) : 1.0;
   state.counters["process_cpu_pct"] = processPercent / n;
   state.counters["main_thread_cpu_pct"] = mainPercent / n;
+  state.counters["presents_per_s"] = presents / n;
 }
-BENCHMARK(BM_IdleRoomCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+// Unpaced, paced, and paced behind a slow swap.
+BENCHMARK(BM_IdleRoomCpu)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -177,6 +177,11 @@ int32_t PlayTrackedSound(const std::wstring& soundName) {
   return channel;
 }
 
+bool PrepareSound(const std::wstring& soundName) {
+  const std::wstring* file = FindSoundFile(soundName);
+  return file != nullptr && GetSoundChunk(*file) != nullptr;
+}
+
 bool TrackedSoundPlaying() {
   const SoundEffectState& e = Effects();
   if (e.trackedChannel < 0 || e.trackedEndedEarly) return false;

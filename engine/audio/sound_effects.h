@@ -51,6 +51,9 @@ void StopSoundChannel(int32_t channel);
 // against the channel-finished hook (installed once by InstallChannelFinishedHook).
 // Returns the channel, or -1 when nothing started.
 int32_t PlayTrackedSound(const std::wstring& soundName);
+// Loads the chunk of a sound name into the cache without playing it (a sound wanted later
+// without a pause in that frame); false when the name is not in the table or nothing loads.
+bool PrepareSound(const std::wstring& soundName);
 bool TrackedSoundPlaying();
 void InstallChannelFinishedHook();
 

@@ -241,6 +241,21 @@ class EntityRes {
   // `order`, when given, is the list's step order (EntityLayer::stepOrder): read ahead as a hint
   // and rewritten with this step's order.
   // `links`, when given, the list elements of those entities (EntityLayer::stepLinks), also hints.
+  // ExchangeHit in two halves. ScreenHit makes its tests that run no entity code, in its order
+  // (counting the attempt as it does): kRefused, kStop (the attacker has made its hits) or kMeet.
+  // MeetHit is the rest: the attack, the hit and its triggers.
+  enum class HitScreen { kRefused, kStop, kMeet };
+  static constexpr int kSideUnknown = -1000;
+  // What ScreenHit has worked out of the sides so far; right until entity code runs.
+  struct SideMemo {
+    int attacker = kSideUnknown;
+    // The owner field of the last enemy victim whose side was worked out, and that side: an
+    // enemy victim whose owner shares that owner's control block is on the same side.
+    const std::weak_ptr<Entity>* victimOwner = nullptr;
+    int victimSide = 0;
+  };
+  HitScreen ScreenHit(const Entity& attacker, const Entity& victim, SideMemo& sides);
+  void MeetHit(const std::shared_ptr<Entity>& attacker, const std::shared_ptr<Entity>& victim);
   void SweepDead(EntityList& list, const std::vector<const Entity*>* order,
                  const std::vector<const void*>* links);
   void EntityListStep(EntityList& list, bool move, EntityLayer* layer,
@@ -276,6 +291,9 @@ class EntityRes {
   Entity* stepping_ = nullptr;
   NavGridSet navGrids_;
   std::vector<Entity*> solidQuery_;  // candidates of CollideWithSolids, reused
+  // List elements of swept entities (their pointers empty), kept for the entities that are
+  // filed next: a steady crowd that spawns as many as die allocates no list element.
+  EntityList spareLinks_;
   std::unordered_set<std::wstring> reportedAttacks_;  // "type/value" reported by BoundAttack
   // Entities a replacement removed, by address; an entry counts only while its entity lives
   // (an expired one may share the address of a newer entity).

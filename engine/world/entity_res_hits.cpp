@@ -34,6 +34,11 @@ int VictimSide(const Entity& v) {
   return v.group;
 }
 
+// True when both fields name the same owner (one control block, or both none).
+bool SameOwner(const std::weak_ptr<Entity>& a, const std::weak_ptr<Entity>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
 // Fetches the lines of the enemy at `ahead` that its hit exchange reads before it meets anyone.
 [[gnu::always_inline]] inline void FetchExchangeLines(const Entity& live, const Entity* ahead) {
   FetchField(live, live.y, ahead);
@@ -107,7 +112,7 @@ void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
     for (auto& [victim, frames] : a->hitMemory) {
       if (frames > 0) --frames;
     }
-    std::erase_if(a->hitMemory, [](const auto& entry) { return entry.second == 0; });
+    a->hitMemory.EraseIf([](const auto& entry) { return entry.second == 0; });
     ExchangeHitsOf(a);
   }
 }
@@ -126,14 +131,23 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
   bool stopped = false;
   Entity* const outer = stepping_;
   stepping_ = a.get();  // requests made during the exchange are the attacker's
+  // In a crowd most of the entities found are refused by tests that run no entity code (the
+  // same side, a victim remembered): those are made on the entities as found, and an owner of
+  // the victim is taken only for the exchanges that go on. The entities found stay alive while
+  // the loop reads them, as their owners do.
+  SideMemo sides;
   for (Entity* raw : found) {
     if (raw == a.get()) continue;  // ExchangeHit refuses the attacker itself first thing
-    std::shared_ptr<Entity> c = raw->weakSelf.lock();
-    if (!c || c->hidden || c->group == kGroupEffect) continue;
-    if (ExchangeHit(a, c)) {
+    if (raw->hidden || raw->group == kGroupEffect || raw->weakSelf.expired()) continue;
+    const HitScreen screen = ScreenHit(*a, *raw, sides);
+    if (screen == HitScreen::kRefused) continue;
+    if (screen == HitScreen::kStop) {
       stopped = true;
       break;
     }
+    const std::shared_ptr<Entity> c = raw->weakSelf.lock();
+    sides = SideMemo{};  // entity code may change owners and groups
+    MeetHit(a, c);
   }
   stepping_ = outer;
   found.swap(hitQuery_);
@@ -141,17 +155,46 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
 }
 
 bool EntityRes::ExchangeHit(const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& v) {
-  if (v == a || !a->attackArmed) return false;
-  if (a->maxHits != 0 && a->hitCount >= a->maxHits) return true;
-  ++counters_.hitAttempts;
-  const bool skipSideTest = a->hazardAttack && !v->hazardAttack && !v->hazardProof &&
-                            v->hazardImmunityTimer == 0;
-  if (!skipSideTest) {
-    if (AttackerSide(*a) == VictimSide(*v)) return false;
-    if (v->owner.lock() == a) return false;
+  SideMemo sides;
+  switch (ScreenHit(*a, *v, sides)) {
+    case HitScreen::kRefused:
+      return false;
+    case HitScreen::kStop:
+      return true;
+    case HitScreen::kMeet:
+      break;
   }
-  if (a->hitMemory.count(v.get())) return false;
+  MeetHit(a, v);
+  return false;
+}
 
+EntityRes::HitScreen EntityRes::ScreenHit(const Entity& a, const Entity& v, SideMemo& sides) {
+  if (&v == &a || !a.attackArmed) return HitScreen::kRefused;
+  if (a.maxHits != 0 && a.hitCount >= a.maxHits) return HitScreen::kStop;
+  ++counters_.hitAttempts;
+  const bool skipSideTest = a.hazardAttack && !v.hazardAttack && !v.hazardProof &&
+                            v.hazardImmunityTimer == 0;
+  if (!skipSideTest) {
+    if (sides.attacker == kSideUnknown) sides.attacker = AttackerSide(a);
+    int victimSide = v.group;
+    if (v.group == kGroupEnemy) {
+      // A swarm's members mostly share one owner: its side is worked out once.
+      if (sides.victimOwner != nullptr && SameOwner(v.owner, *sides.victimOwner)) {
+        victimSide = sides.victimSide;
+      } else {
+        victimSide = VictimSide(v);
+        sides.victimOwner = &v.owner;
+        sides.victimSide = victimSide;
+      }
+    }
+    if (sides.attacker == victimSide) return HitScreen::kRefused;
+    if (v.owner.lock().get() == &a) return HitScreen::kRefused;
+  }
+  if (a.hitMemory.count(&v)) return HitScreen::kRefused;
+  return HitScreen::kMeet;
+}
+
+void EntityRes::MeetHit(const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& v) {
   bool hit = false;
   int dealt = 0;
   for (;;) {
@@ -169,7 +212,7 @@ bool EntityRes::ExchangeHit(const std::shared_ptr<Entity>& a, const std::shared_
       break;
     }
     if (hit) break;
-    return false;
+    return;
   }
 
   a->RememberHit(v.get());
@@ -195,7 +238,6 @@ bool EntityRes::ExchangeHit(const std::shared_ptr<Entity>& a, const std::shared_
       if (eventPlayer_) *eventPlayer_ = v == p1 ? 0 : 1;
     }
   }
-  return false;
 }
 
 void EntityRes::CollectTouchingItems(const std::shared_ptr<Entity>& x) {

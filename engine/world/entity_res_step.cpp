@@ -101,7 +101,14 @@ void EntityRes::FilePending(EntityLayer& layer) {
   // Entities spawned while filing join this pass (the index rereads the size).
   for (size_t i = 0; i < layer.pending.size(); ++i) {
     std::shared_ptr<Entity> entity = layer.pending[i];
-    if (EntityList* list = layer.ListForGroup(entity->group)) list->push_back(entity);
+    if (EntityList* list = layer.ListForGroup(entity->group)) {
+      if (spareLinks_.empty()) {
+        list->push_back(entity);
+      } else {
+        spareLinks_.front() = entity;
+        list->splice(list->end(), spareLinks_, spareLinks_.begin());
+      }
+    }
     if (!templates_.empty() && !entity->load.name.empty()) {
       auto it = templates_.find(entity->load.name);
       if (it != templates_.end()) {
@@ -289,7 +296,9 @@ void EntityRes::SweepDead(EntityList& list, const std::vector<const Entity*>* or
     }
     it = next;
   }
-  // `removed` releases the entities here.
+  // The entities are released here, in list order; their elements are kept for reuse.
+  for (std::shared_ptr<Entity>& entity : removed) entity.reset();
+  spareLinks_.splice(spareLinks_.end(), removed);
 }
 
 void EntityRes::ApplyBrokenTiles(Entity& x) {

@@ -28,6 +28,7 @@
 #include "entity/framework/entity_alive.h"
 #include "entity/framework/entity_collision.h"
 #include "entity/framework/entity_load.h"
+#include "entity/framework/hit_memory.h"
 
 struct EngineServiceTable;
 struct MapLayer;
@@ -163,7 +164,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
   int hitMemoryFrames = -1;      // how long a victim stays remembered; -1 = for good
   int attackRearmFrames = -1;    // group 2: period after which a used attack re-arms; -1 never
   int attackRearmCountdown = -1; // steps left of the current period; -1 = not started
-  std::map<const Entity*, int> hitMemory;  // victims and the steps before each may be hit again
+  HitMemory hitMemory;           // victims and the steps before each may be hit again
   // Read by the animation check and by drawing.
   float drawX = 0.0f, drawY = 0.0f;        // interpolated position used for drawing
   std::wstring sheet;            // sprite sheet (.pid) name; empty = not drawn

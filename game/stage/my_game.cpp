@@ -306,6 +306,15 @@ void MyGame::BuildMapForEvent() {
 void MyGame::AfterMapLoad() {
   mapWidth = map.MapW();
   mapHeight = map.MapH();
+  PrepareBoxForPlay();
+}
+
+void MyGame::PrepareBoxForPlay() {
+  // Where a character plays, boxes open: the first of the run then opens without making its
+  // font, page and sound in its frame. The title and the menus (a "null" player) skip it, so
+  // start-up stays as quick as it was.
+  const std::shared_ptr<Entity> p1 = player1.lock();
+  if (p1 && p1->load.name != L"null") msgbox.Prepare();
 }
 
 void MyGame::Update() {

@@ -231,6 +231,9 @@ class MyGame {
   // Reads the current map again (a language change of an item screen): the entity layers of the
   // old layers are dropped, and the new layers' entities are placed as they are first stepped.
   void ReloadMap();
+  // Prepares the message box (GameMsgbox::Prepare) when player 1 is a character, not the "null"
+  // stand-in of the title and the menus: after a map load and once a stage's players stand.
+  void PrepareBoxForPlay();
 
   // An entity of the type through the creation service (an unknown type gives the "null"
   // stand-in); its type name is set when the plug-in left it empty.

@@ -44,6 +44,7 @@ void MyGame::StartStage(std::wstring_view name) {
   fade.shown = s.fadeLight;
 
   SetUpStagePlayers(s);
+  PrepareBoxForPlay();
   StepWorld();
 }
 
@@ -104,6 +105,7 @@ void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int
   Reset();
   LoadMap(std::wstring(mapName));
   SetUpMapTestPlayers(type, x, y);
+  PrepareBoxForPlay();
   if (!recordMode) {
     StepWorld();
     return;

@@ -377,20 +377,7 @@ const GameMsgbox::Glyph* GameMsgbox::GlyphFor(wchar_t ch, int size) {
   const int32_t w = image.width, h = image.height;
   InkBox(image, cached);
   if (atlas_.Fits(w + 2, h + 2)) {
-    if (!atlasTexture_) {
-      // Sampled only, never drawn into: the page starts out transparent.
-      d3d11::Texture2DDesc desc;
-      desc.width = desc.height = uint32_t(atlas_.Size());
-      desc.format = d3d11::Format::R8G8B8A8_UNORM;
-      desc.bindFlags = d3d11::kBindShaderResource;
-      if (!renderer_->device ||
-          d3d11::Failed(renderer_->device->CreateTexture2D(desc, nullptr, &atlasTexture_)) ||
-          d3d11::Failed(renderer_->CreateTextureView(atlasTexture_, &atlasView_))) {
-        atlasTexture_.reset();
-        atlasView_.reset();
-        return nullptr;
-      }
-    }
+    if (!MakeAtlasPage()) return nullptr;
     // A cell with a transparent border of one texel: a sample that strays past the picture's
     // edge reads transparent, as the picture's own texture had there.
     MsgboxGlyphAtlas::Cell cell;
@@ -417,6 +404,31 @@ const GameMsgbox::Glyph* GameMsgbox::GlyphFor(wchar_t ch, int size) {
     return &cached;
   }
   return nullptr;
+}
+
+bool GameMsgbox::MakeAtlasPage() {
+  if (atlasTexture_) return true;
+  // Sampled only, never drawn into: the page starts out transparent.
+  d3d11::Texture2DDesc desc;
+  desc.width = desc.height = uint32_t(atlas_.Size());
+  desc.format = d3d11::Format::R8G8B8A8_UNORM;
+  desc.bindFlags = d3d11::kBindShaderResource;
+  if (!renderer_->device ||
+      d3d11::Failed(renderer_->device->CreateTexture2D(desc, nullptr, &atlasTexture_)) ||
+      d3d11::Failed(renderer_->CreateTextureView(atlasTexture_, &atlasView_))) {
+    atlasTexture_.reset();
+    atlasView_.reset();
+    return false;
+  }
+  return true;
+}
+
+void GameMsgbox::Prepare() {
+  if (renderer_ == nullptr || view_ == nullptr || !renderer_->context) return;
+  GetMsgboxImage(*renderer_, skinName.empty() ? std::wstring(L"default") : skinName);
+  if (cacheFonts) FontFor(int(float(fontSize) * Scale()), currentFont);
+  MakeAtlasPage();
+  PrepareSound(soundName);
 }
 
 bool GameMsgbox::UploadIntoAtlas(Glyph& glyph, const MsgboxGlyphAtlas::Cell& cell,

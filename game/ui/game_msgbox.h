@@ -78,6 +78,11 @@ class GameMsgbox {
   // Remakes both targets at the current scale and types the text so far again, silently.
   void RebuildTextures();
   void Hide() { visible = false; }
+  // Makes ready what a box would otherwise make in the frame that first opens it: the skin's
+  // picture, the font at the box's size, the glyph page and the typing sound (each kept for the
+  // run, as their first use keeps them). Nothing is shown, typed or played; what fails is left
+  // to that first use. Without a renderer, nothing.
+  void Prepare();
 
   // Appends the text, after blanks that right-align (mode 1) or centre (mode 2) it.
   void AddText(const std::wstring& added, int mode);
@@ -191,6 +196,8 @@ class GameMsgbox {
   const Glyph* GlyphFor(wchar_t ch, int size);
   // Empties the glyph cache and the atlas page (after drawing the glyphs still queued).
   void ForgetGlyphs();
+  // Makes the atlas page's texture unless it exists; false when it cannot be made.
+  bool MakeAtlasPage();
   // Copies the picture into the atlas page at `cell` and points `glyph` there.
   bool UploadIntoAtlas(Glyph& glyph, const MsgboxGlyphAtlas::Cell& cell,
                        const image::DecodedImage& image);

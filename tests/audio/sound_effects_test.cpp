@@ -116,6 +116,29 @@ TEST_F(SoundEffectsTest, TrackedSoundEndsWithItsChannel) {
   EXPECT_FALSE(TrackedSoundPlaying());
 }
 
+TEST_F(SoundEffectsTest, APreparedSoundIsLoadedButNotPlayed) {
+  EXPECT_FALSE(PrepareSound(L"NoSuchSound"));
+  const uint64_t played = Played();
+  // Sounds of earlier tests may still be playing: no channel free before starts playing.
+  bool freeBefore[8];
+  for (int channel = 0; channel < 8; ++channel) {
+    freeBefore[channel] = !audio_backend::ChannelPlaying(channel);
+  }
+  ASSERT_TRUE(PrepareSound(L"Confirm"));
+  EXPECT_EQ(Played(), played);
+  EXPECT_FALSE(TrackedSoundPlaying());
+  for (int channel = 0; channel < 8; ++channel) {
+    if (freeBefore[channel]) {
+      EXPECT_FALSE(audio_backend::ChannelPlaying(channel)) << channel;
+    }
+  }
+  // The file's chunk is the cached one a play then uses.
+  audio_backend::Chunk* chunk = GetSoundChunk(L"MenuOk");
+  ASSERT_TRUE(PrepareSound(L"MenuOk"));
+  EXPECT_EQ(GetSoundChunk(L"MenuOk"), chunk);
+  EXPECT_EQ(Frame({L"Confirm"}), 1u);
+}
+
 TEST_F(SoundEffectsTest, PxtComesBeforeWavAndMissingSoundsAreRemembered) {
   ScratchDataFolder folder("effects");
   folder.CopyFromRunData("wav/MenuOk.pxt");  // 4410 samples at 22050: 0.2 s

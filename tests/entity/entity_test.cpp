@@ -161,3 +161,34 @@ TEST(Entity, RememberHitKeepsTheFirstCount) {
   attacker.RememberHit(&victim);
   EXPECT_EQ(attacker.hitMemory[&victim], 5);
 }
+
+TEST(Entity, HitMemoryKeepsEachVictimOnceBeyondItsFirstRoomAndThroughCopies) {
+  // Seven victims (more than the three the memory holds in place), remembered out of address
+  // order, some twice; then the even ones forgotten, as the hit exchange forgets those at 0.
+  Entity attacker;
+  Entity victims[7];
+  const int order[] = {4, 0, 6, 2, 5, 1, 3, 4, 0};
+  for (int i : order) {
+    attacker.hitMemoryFrames = i + 1;
+    attacker.RememberHit(&victims[i]);
+  }
+  ASSERT_EQ(attacker.hitMemory.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(attacker.hitMemory[&victims[i]], i + 1) << i;
+  const Entity* previous = nullptr;
+  for (const auto& [victim, frames] : attacker.hitMemory) {
+    EXPECT_LT(previous, victim);  // each once, in address order
+    previous = victim;
+  }
+  const HitMemory copy = attacker.hitMemory;
+  EXPECT_EQ(attacker.hitMemory.EraseIf([](const auto& entry) { return entry.second % 2 == 1; }), 4u);
+  EXPECT_EQ(attacker.hitMemory.size(), 3u);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(attacker.hitMemory.count(&victims[i]), i % 2 == 1 ? 1u : 0u) << i;
+    EXPECT_EQ(copy.count(&victims[i]), 1u) << i;
+  }
+  EXPECT_EQ(attacker.hitMemory.erase(&victims[3]), 1u);
+  EXPECT_EQ(attacker.hitMemory.erase(&victims[3]), 0u);
+  attacker.hitMemory.clear();
+  EXPECT_TRUE(attacker.hitMemory.empty());
+  EXPECT_EQ(copy.size(), 7u);
+}

@@ -32,12 +32,38 @@ TEST(PresentPacer, QuickSwapsArePacedToTheDisplayRateAfterEightInARow) {
   PresentPacer pacer;
   pacer.SetPeriod(kPeriod);
   double clock = 0.0;
-  // 1 ms of work a frame, the swap returns at once: the first eight swaps run free.
+  // 1 ms of work a frame, the swap returns at once: the first nine swaps run free.
   const std::vector<double> starts = RunFrames(pacer, 12, 0.001, 0.0, 1, &clock);
   EXPECT_TRUE(pacer.Pacing());
-  for (int i = 1; i < 8; ++i) EXPECT_NEAR(starts[i] - starts[i - 1], 0.001, 1e-9) << i;
-  // The eighth swap (index 7) is the first counted one; every later one comes a period after it.
-  for (int i = 8; i < 12; ++i) EXPECT_NEAR(starts[i] - starts[i - 1], kPeriod, 1e-9) << i;
+  for (int i = 1; i < 9; ++i) EXPECT_NEAR(starts[i] - starts[i - 1], 0.001, 1e-9) << i;
+  // The ninth swap (index 8) ends the eighth short spacing in a row and is the first counted
+  // one; every later one comes a period after it.
+  for (int i = 9; i < 12; ++i) EXPECT_NEAR(starts[i] - starts[i - 1], kPeriod, 1e-9) << i;
+}
+
+TEST(PresentPacer, SlowSwapsThatDoNotWaitForTheDisplayArePacedToo) {
+  // A software driver copying to a virtual display: every swap takes 6 or 12 ms (more than a
+  // quarter period) and 1 ms of work comes between them, so presents would end 7 and 13 ms
+  // apart, more often than the 20 ms display shows them.
+  PresentPacer pacer;
+  pacer.SetPeriod(kPeriod);
+  double clock = 0.0;
+  std::vector<double> ends;
+  for (int i = 0; i < 40; ++i) {
+    clock += 0.001;
+    clock += pacer.WaitBeforeSwap(clock, 1);
+    const double swap = i % 2 ? 0.012 : 0.006;
+    pacer.SwapDone(clock, clock + swap, 1);
+    clock += swap;
+    ends.push_back(clock);
+  }
+  EXPECT_TRUE(pacer.Pacing());
+  // Paced, the swaps start a period apart, so from the second paced swap on presents end 14, 26,
+  // 14, ... ms apart (20 ms on average); none sooner than the swaps' difference allows.
+  for (int i = 12; i < 40; ++i) {
+    EXPECT_NEAR(ends[i] - ends[i - 1], i % 2 ? 0.026 : 0.014, 1e-9) << i;
+  }
+  EXPECT_NEAR(ends[39] - ends[11], 28 * kPeriod, 1e-9);
 }
 
 TEST(PresentPacer, SyncIntervalsSpaceSwapsByWholePeriods) {
@@ -69,10 +95,17 @@ TEST(PresentPacer, ADriverThatWaitsIsNeverPacedAndEndsPacing) {
     clock += 0.016;
   }
   EXPECT_FALSE(pacer.Pacing());
-  // Paced after quick swaps, then one swap waits a quarter period: pacing ends at once.
+  // Paced after quick swaps; then frames of 21 ms whose swap blocks 8 ms come after they are
+  // due, without a wait of the pacer's: the eighth such swap in a row ends pacing.
   RunFrames(pacer, 10, 0.001, 0.0, 1, &clock);
   ASSERT_TRUE(pacer.Pacing());
-  pacer.SwapDone(clock, clock + kPeriod / 4, 1);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(pacer.Pacing()) << i;
+    clock += 0.021;
+    EXPECT_EQ(pacer.WaitBeforeSwap(clock, 1), 0.0) << i;
+    pacer.SwapDone(clock, clock + 0.008, 1);
+    clock += 0.008;
+  }
   EXPECT_FALSE(pacer.Pacing());
   EXPECT_EQ(pacer.WaitBeforeSwap(clock + 0.001, 1), 0.0);
 }

@@ -147,11 +147,6 @@ struct BossFight {
   std::vector<const char*> bossShots;
 };
 
-// Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
-// box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
-// every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
-// fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
-// aims at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
 // `end` - 260, then left from `end` - 190, then right from `end` - 60.
 struct WalkCheck {
@@ -159,6 +154,11 @@ struct WalkCheck {
 };
 WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end - 5}; }
 
+// Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
+// box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
+// every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
+// fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
+// aims at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   std::vector<std::pair<size_t, std::string>> keys = {{25, "down 81"}, {28, "up 81"}};
   if (f.walkFor > 0) {

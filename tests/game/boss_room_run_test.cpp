@@ -2,6 +2,7 @@
 // hall's door at column 14 the arowana's pool, whose arrival fences the fish in and binds the boss
 // bar to it while the fish, running once placed, charges into the wall; behind the door on the
 // pool's ledge the control core's room, whose arrival binds the bar to the core and boots it.
+// Then every sample boss fought to its end by Quote with his own shots and scripted keys.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -123,9 +124,9 @@ size_t Occurrences(const std::string& text, const std::string& what) {
 }
 
 // A sample boss room fought by Quote with his own shots: reached through a door examined at
-// update 25 from the map test's tile, then an optional walk, then the same scripted fight.
+// update 25 from the map test's tile, then an optional walk, then a scripted fight.
 struct BossFight {
-  const char* name;
+  const char* name;                   // the case's name
   const char* map;  // the map test's start, on the door to the boss's room
   int column, row;
   const char* room;
@@ -133,12 +134,31 @@ struct BossFight {
   std::vector<const char*> bosses;    // the types that lie beaten when it is won
   int walkKey, walkFrom, walkFor;     // a walk after arriving (scancode, update, length)
   size_t bound;                       // updates from the arrival to the win
+  // The fast fight (period > 0): every `period` updates Quote turns round and fires, aims up on
+  // every `upEvery`th shot and jumps on every `jumpEvery`th (0: never); the jump also closes a
+  // message box that a side fight's end shows. Period 0: the calm fight below.
+  int period, upEvery, jumpEvery;
+  // Where the beaten bosses rest: NaN for where they stood on arrival, else this y.
+  double restY;
+  const char* reopenSound;            // a sound no beaten part makes again ("" for none)
+  // With other foes in the room, still fighting after the win: the boss's own shots and brood,
+  // none of which is left 600 updates after it (empty: the room has no other foes, and nothing
+  // hurts Quote then).
+  std::vector<const char*> bossShots;
 };
 
+// The closing walk, after the fight which may leave Quote by either wall: a step right from
+// `end` - 260, then left from `end` - 190, then right from `end` - 60.
+struct WalkCheck {
+  size_t start, first, turn, last;
+};
+WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end - 5}; }
+
 // Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
-// box), X 27 (shoot). After the walk Quote fires every 12 updates, jumps on every 6th shot, aims
-// up on every 6th shot, and turns round on every 20th: a fight a player could play, without
-// aiming at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
+// box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
+// every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
+// fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
+// aims at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   std::vector<std::pair<size_t, std::string>> keys = {{25, "down 81"}, {28, "up 81"}};
   if (f.walkFor > 0) {
@@ -147,7 +167,25 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   }
   bool facingRight = f.walkKey != 80;
   size_t shot = 0;
-  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); t + 12 < calmFrom; t += 12, ++shot) {
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); f.period > 0 && t + 12 < calmFrom;
+       t += size_t(f.period), ++shot) {
+    const int key = facingRight ? 80 : 79;
+    facingRight = !facingRight;
+    keys.push_back({t, "down " + std::to_string(key)});
+    keys.push_back({t + 1, "up " + std::to_string(key)});
+    if (f.upEvery > 0 && shot % size_t(f.upEvery) == 1) {
+      keys.push_back({t + 1, "down 82"});
+      keys.push_back({t + 4, "up 82"});
+    }
+    if (f.jumpEvery > 0 && shot % size_t(f.jumpEvery) == 0) {
+      keys.push_back({t + 1, "down 29"});
+      keys.push_back({t + 8, "up 29"});
+    }
+    keys.push_back({t + 2, "down 27"});
+    keys.push_back({t + 4, "up 27"});
+  }
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); f.period == 0 && t + 12 < calmFrom;
+       t += 12, ++shot) {
     keys.push_back({t, "down 27"});
     keys.push_back({t + 4, "up 27"});
     if (shot % 6 == 0) {
@@ -165,19 +203,25 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
       keys.push_back({t + 5, "up " + std::to_string(key)});
     }
   }
-  // Calm: Z closes a message still shown; then 40 updates left, 40 right.
+  // Calm: Z closes a message still shown; then 60 updates right, 120 left, 45 right.
   keys.push_back({calmFrom, "down 29"});
   keys.push_back({calmFrom + 3, "up 29"});
-  keys.push_back({end - 100, "down 80"});
-  keys.push_back({end - 60, "up 80"});
-  keys.push_back({end - 50, "down 79"});
-  keys.push_back({end - 10, "up 79"});
+  const WalkCheck w = WalkCheckOf(end);
+  keys.push_back({w.start, "down 79"});
+  keys.push_back({w.start + 60, "up 79"});
+  keys.push_back({w.first, "down 80"});
+  keys.push_back({w.turn - 10, "up 80"});
+  keys.push_back({w.turn, "down 79"});
+  keys.push_back({w.last - 5, "up 79"});
   std::stable_sort(keys.begin(), keys.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string script = "clock updates\n";
   for (const auto& [t, what] : keys) script += std::to_string(t) + " " + what + "\n";
   return script + std::to_string(end) + " quit\n";
 }
+
+class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
+                                public ::testing::WithParamInterface<BossFight> {};
 
 }  // namespace
 
@@ -187,66 +231,102 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
 // the shots already out are gone; then Quote walks left and right at will.
-TEST_F(BossRoomRun, QuoteBeatsEachSampleBossWithHisShotsAndItStaysBeaten) {
-  const BossFight fights[] = {
-      {"arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000},
-      {"Puu and Tala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"},
-       0, 60, 0, 4500},
-  };
+TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
+  const BossFight& f = GetParam();
   environment_ = "TAZZO_PLAYER_LIFE=999";
-  for (const BossFight& f : fights) {
-    SCOPED_TRACE(f.name);
-    updates_.clear();
-    const size_t calmFrom = 60 + f.bound;
-    const size_t end = calmFrom + 2000 + 200;
-    RunFrom(f.map, f.column, f.row, FightKeys(f, calmFrom, end));
-    ASSERT_EQ(exitCode_, 0) << output_;
-    ASSERT_GT(updates_.size(), end - 10) << output_;
-    const std::vector<Update>& u = updates_;
-    const size_t arrived = FirstOn(f.room);
-    ASSERT_LT(arrived, 60u) << "the door never led to the boss's room";
-    size_t won = arrived;
-    while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
-    ASSERT_LT(won, arrived + f.bound) << u.back().line;
-    EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) +
-                                      "\", \"trigger\": \"tDeath\""),
-              1u);
-    EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) + "\", \"trigger\""),
-              1u)
-        << "no other trigger";
-    EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
+  const size_t calmFrom = 60 + f.bound;
+  const size_t end = calmFrom + 2000 + 200;
+  RunFrom(f.map, f.column, f.row, FightKeys(f, calmFrom, end));
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), end - 10) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t arrived = FirstOn(f.room);
+  ASSERT_LT(arrived, 60u) << "the door never led to the boss's room";
+  size_t won = arrived;
+  while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
+  ASSERT_LT(won, arrived + f.bound) << u.back().line;
+  EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) +
+                                    "\", \"trigger\": \"tDeath\""),
+            1u);
+  EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) + "\", \"trigger\""),
+            1u)
+      << "no other trigger";
+  EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
 
-    // Settled 100 updates after the win: from then on still, beaten, and on the floor.
-    const size_t settled = won + 100;
-    const size_t last = settled + 2000;
-    ASSERT_LT(last, u.size());
-    for (const char* boss : f.bosses) {
-      SCOPED_TRACE(boss);
-      const double y = NumberOfType(u[settled], boss, "y");
-      ASSERT_FALSE(std::isnan(y)) << u[settled].line;
-      for (size_t t = settled; t <= last; ++t) {
-        ASSERT_EQ(NumberOfType(u[t], boss, "life"), 0.0) << u[t].line;
-        ASSERT_EQ(NumberOfType(u[t], boss, "alive"), 1.0) << u[t].line;
-        ASSERT_EQ(NumberOfType(u[t], boss, "y"), y) << u[t].line;
-      }
-      // Where the Part puts it: on the floor it started on (Puu and Tala), or sunk in the pool,
-      // deeper than the ledge Quote arrived on (the arowana).
-      if (std::string(boss) == "BF_boss_arowana") {
-        EXPECT_GT(y, u[arrived].PlayerY() + 16.0);
-      } else {
-        EXPECT_EQ(y, NumberOfType(u[arrived], boss, "y"));
-      }
+  // Settled 100 updates after the win: from then on still, beaten, and on the floor.
+  const size_t settled = won + 100;
+  const size_t last = settled + 2000;
+  ASSERT_LT(last, u.size());
+  for (const char* boss : f.bosses) {
+    SCOPED_TRACE(boss);
+    const double y = NumberOfType(u[settled], boss, "y");
+    ASSERT_FALSE(std::isnan(y)) << u[settled].line;
+    for (size_t t = settled; t <= last; ++t) {
+      ASSERT_EQ(NumberOfType(u[t], boss, "life"), 0.0) << u[t].line;
+      ASSERT_EQ(NumberOfType(u[t], boss, "alive"), 1.0) << u[t].line;
+      ASSERT_EQ(NumberOfType(u[t], boss, "y"), y) << u[t].line;
     }
-    for (size_t t = won + 600; t <= last; ++t) {
-      ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
-      ASSERT_EQ(u[t].PlayerLife(), 999.0) << "hurt after the win: " << u[t].line;
-      ASSERT_NE(u[t].Map().find(f.room), std::string::npos) << u[t].line;
+    // Where its fight puts it: sunk in the pool, deeper than the ledge Quote arrived on (the
+    // arowana), on the row's floor, or where it stood on arrival.
+    if (std::string(boss) == "BF_boss_arowana") {
+      EXPECT_GT(y, u[arrived].PlayerY() + 16.0);
+    } else if (!std::isnan(f.restY)) {
+      EXPECT_EQ(y, f.restY);
+    } else {
+      EXPECT_EQ(y, NumberOfType(u[arrived], boss, "y"));
     }
-    // Nothing holds him: the walk left and the walk right each take him more than 20 px.
-    const double before = u[end - 101].PlayerX();
-    const double leftmost = u[end - 55].PlayerX();
-    const double after = u[end - 5].PlayerX();
-    EXPECT_LT(leftmost, before - 20.0) << u[end - 55].line;
-    EXPECT_GT(after, leftmost + 20.0) << u[end - 5].line;
   }
+  for (size_t t = settled; t <= last && *f.reopenSound != '\0'; ++t) {
+    ASSERT_FALSE(u[t].Sounded(f.reopenSound)) << "a beaten part reopens: " << u[t].line;
+  }
+  for (size_t t = won + 600; t <= last; ++t) {
+    ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
+    if (f.bossShots.empty()) {
+      ASSERT_EQ(u[t].PlayerLife(), 999.0) << "hurt after the win: " << u[t].line;
+    }
+    for (const char* shot : f.bossShots) ASSERT_EQ(u[t].Count(shot), 0u) << shot << u[t].line;
+    ASSERT_NE(u[t].Map().find(f.room), std::string::npos) << u[t].line;
+  }
+  // Nothing holds him: the walk left and the walk right each take him more than 20 px.
+  const WalkCheck w = WalkCheckOf(end);
+  const double before = u[w.first - 1].PlayerX();
+  const double leftmost = u[w.turn - 5].PlayerX();
+  const double after = u[w.last].PlayerX();
+  EXPECT_LT(leftmost, before - 20.0) << u[w.turn - 5].line;
+  EXPECT_GT(after, leftmost + 20.0) << u[w.last].line;
 }
+
+namespace {
+
+// The bosses' life against Quote's 4 a shot: the arowana 100, Puu and Tala 500 together, the red
+// demon 500, the control core 400 (hit through its open part: the demon flower on the floor by
+// the door, the honeycomb under the ceiling), the Tap 400. The fast fights' bounds leave about
+// half as much again as the fight takes.
+const BossFight kSampleBossFights[] = {
+    {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000, 0, 0,
+     0, std::nan(""), "", {}},
+    {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 0,
+     60, 0, 4500, 0, 0, 0, std::nan(""), "", {}},
+    // The demon stands, leaps at Quote and lands beside him: shots both ways and up find it. The
+    // room's gaudis, launcher and paw cores fight on; the demon's fireballs end.
+    {"RedDemon", "hall", 6, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 0, 65, 0, 3500, 3, 3,
+     0, std::nan(""), "", {"BF_AmRedDemon"}},
+    // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's
+    // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
+    // no seed is left; Malco, a fight of his own, runs on.
+    {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
+     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 2000, 3, 3,
+     4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}},
+    // Beaten, the Tap lies on the arena's floor: its top at y 256 (row 16), the Tap's box 8 px
+    // below its centre.
+    {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 3, 3, 0,
+     256.0 - 8.0, "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,
+                         ::testing::ValuesIn(kSampleBossFights),
+                         [](const ::testing::TestParamInfo<BossFight>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

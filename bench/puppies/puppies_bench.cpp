@@ -2,8 +2,9 @@
 // walled room 200 x 40 tiles with a floor under row 37.
 //
 // CarriedSearch: 100 carried puppies looking for a holder that is not there, every frame: each
-// walks the two players of the global map and then a layer of 2,000 objects, testing every
-// animation name for its argument's text. One layer step (the objects' own steps too).
+// walks the two players of the global map; the layer of 2,000 objects, read whole by each one's
+// first search, is read again only when something there may have changed (nothing does here).
+// The frame after the first: one layer step (the objects' own steps too).
 // LevelPuppies: 100 level puppies (25 of each kind) on the floor beside two players, within
 // reach of their barking, wagging and fleeing. One layer step.
 // Both report the heap allocations per step.

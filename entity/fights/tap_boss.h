@@ -5,10 +5,10 @@
 // scissors, rock, then pairs drawn with rand() % 3.
 //  - Paper: four slaps sending giant wind shields, a dash to the wall, a turn and a tornado.
 //  - Scissors: a rise off the map, a rain of scissors from the placed rain markers, a drop onto
-//    one of them and two slashes across the arena.
-//  - Rock: two slams after a chase above the nearest player (each sending two wind shields), a
-//    rise (sending the chain bat when it is still low enough after 60 frames), a rain of rocks,
-//    and a ride down on the giant press.
+//    one of them and three slashes across the arena.
+//  - Rock: three slams, each after a chase above the nearest player and each sending two wind
+//    shields, a rise (sending the chain bat when it is still low enough after 60 frames), a rain
+//    of rocks, and a ride down on the giant press.
 // Placement: arg "LEFT RIGHT", the arena's columns (16 px); anything but two numbers leaves both
 // bounds at 0. SetAction(1000 + n) drops it in, passing through the map for n frames; other
 // actions set the state (2 starts the fight); "fight" is SetAction(2, value); "normal_look",

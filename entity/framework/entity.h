@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/framework/animation_name.h"
 #include "entity/framework/color_vertex.h"
 #include "entity/framework/entity_alive.h"
 #include "entity/framework/entity_collision.h"
@@ -168,7 +169,7 @@ class Entity : public std::enable_shared_from_this<Entity> {
   // Read by the animation check and by drawing.
   float drawX = 0.0f, drawY = 0.0f;        // interpolated position used for drawing
   std::wstring sheet;            // sprite sheet (.pid) name; empty = not drawn
-  std::wstring animation;        // animation of that sheet
+  AnimationName animation;       // animation of that sheet (a std::wstring)
   int frame = 0;                 // current frame (advanced by the host)
   float animationTimer = 0.0f;       // time accumulated in the current frame
   float animationSpeed = 1.0f;   // added to the frame timer each step; 0 freezes

@@ -2,8 +2,6 @@
 
 #include "entity/framework/entity.h"
 
-class PlaceholderEntity final : public Entity {};
-
 EntityRegistry::EntityRegistry(const EntityCreatorEntry* table, size_t count)
     : table_(table), count_(count) {}
 
@@ -30,10 +28,4 @@ void EntityRegistry::Create(const wchar_t* key, std::shared_ptr<Entity>& out) {
 size_t EntityRegistry::DistinctKeys() {
   Fill();
   return map_.size();
-}
-
-std::shared_ptr<Entity> CreatePlaceholderEntity() { return std::make_shared<PlaceholderEntity>(); }
-
-bool IsPlaceholderEntity(const Entity* entity) {
-  return dynamic_cast<const PlaceholderEntity*>(entity) != nullptr;
 }

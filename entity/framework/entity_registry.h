@@ -35,9 +35,3 @@ class EntityRegistry {
   size_t count_;
   std::unordered_map<std::wstring, EntityCreator> map_;
 };
-
-// Keys whose classes are not built yet create this: an entity that does nothing but stays in its
-// layer, so that maps naming it load and play. Tests and the probe tell it from an unknown key.
-class PlaceholderEntity;
-std::shared_ptr<Entity> CreatePlaceholderEntity();
-bool IsPlaceholderEntity(const Entity* entity);

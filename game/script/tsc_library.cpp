@@ -196,8 +196,6 @@ const std::vector<const char*>& TscEntryNames() {
   return names;
 }
 
-bool IsPlaceholderCommand(TscCommand command) { return command == tsc::Placeholder; }
-
 EventRunner* CallingRunner(lua_State* L, ScriptContext* c) {
   ScriptContext* own = OwnScriptContext(L);
   if (own != nullptr && own->runner != nullptr) return own->runner;
@@ -222,8 +220,3 @@ int OpenTscLibrary(lua_State* L) {
 }
 
 void InstallTscLibrary() { SetEventScriptLibrary(OpenTscLibrary, &TscEntryNames()); }
-
-namespace tsc {
-// The commands of later work: the count is checked, nothing else happens yet.
-int Placeholder(lua_State*, ScriptContext*) { return 0; }
-}  // namespace tsc

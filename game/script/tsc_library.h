@@ -12,9 +12,6 @@
 // there (an undefined variable, a typo) is a script error of the calling event, raised before
 // the command acts: read as the empty text it would name every unnamed entity. Texts shown to
 // the player keep the rule that anything else is the empty text.
-//
-// Commands that later work builds are placeholders: they check their count and do nothing
-// (IsPlaceholderCommand tells them apart).
 // Thread: the game thread, inside EventRunner::Step.
 #pragma once
 
@@ -55,7 +52,6 @@ inline constexpr int kTscEntryCount = 114;
 const std::vector<TscEntry>& TscEntries();
 // The entry names in table order, for the chunk that publishes them as globals.
 const std::vector<const char*>& TscEntryNames();
-bool IsPlaceholderCommand(TscCommand command);
 
 // The native function of an entry, as called from a script: checks the count, takes the context,
 // runs the body and yields for the suspending ones. A C++ exception thrown by the body becomes a
@@ -210,6 +206,4 @@ int CRE(lua_State*, ScriptContext*);
 int SAV(lua_State*, ScriptContext*);
 int INI(lua_State*, ScriptContext*);
 int ESC(lua_State*, ScriptContext*);
-// Commands of later work.
-int Placeholder(lua_State*, ScriptContext*);
 }  // namespace tsc

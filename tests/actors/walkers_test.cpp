@@ -178,6 +178,29 @@ TEST(WalkingActors, KingSitsElevenLeftAndSixUpEveryTime) {
   EXPECT_EQ(king->walk.currentAction, 4);
 }
 
+// Sitting on the bed holds the King where he sat, 6 px above the floor, for as long as he sits:
+// no gravity, no speed; "normal" lets him fall back onto the floor.
+TEST(WalkingActors, KingSittingOnTheBedStaysWhereHeSat) {
+  ActorWorld world;
+  auto king = world.PlaceAs<BF_KingAni>(At(L"BF_king_animate", 9, 8));  // (152, 136)
+  ASSERT_TRUE(king);
+  world.Run(3);
+  ASSERT_EQ(king->y, 136.0f);
+  king->Command(L"sit_on_bed", 1);
+  for (int i = 0; i < 60; ++i) {
+    world.Step();
+    ASSERT_EQ(king->x, 141.0f) << i;
+    ASSERT_EQ(king->y, 130.0f) << i;
+    ASSERT_EQ(king->vy, 0.0f) << i;
+  }
+  EXPECT_EQ(king->animation, L"mc_king_sit_r");
+  king->Command(L"normal", 1);
+  world.Run(20);
+  EXPECT_EQ(king->y, 136.0f);
+  EXPECT_EQ(king->x, 141.0f);
+  EXPECT_EQ(king->animation, L"mc_king_stand_r");
+}
+
 // "walk" with value 0 moves left at 1 px a frame from the second frame on; value 5 moves right.
 TEST(WalkingActors, WalkSkipsTheFirstMoveThenKeepsTheSpeed) {
   for (int value : {0, 5}) {

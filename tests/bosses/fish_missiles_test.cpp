@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entity/bosses/enemy_projectiles.h"
@@ -239,6 +240,40 @@ TEST(FishMissileBig, FliesFourPixelsPerFrameTwoOnTheEasySetting) {
     EXPECT_NEAR(m->x - x0, 5 * speed * Cos(135), 1e-4);
     EXPECT_NEAR(m->y - y0, 5 * speed * Sin(135), 1e-4);
     EXPECT_EQ(m->life, 32);
+  }
+}
+
+// The big missile's booster puff also comes every third frame, still and drawn with the
+// missile's pass, but 16 px behind it along its heading.
+TEST(FishMissileBig, LeavesABoosterPuffSixteenPixelsBehindEveryThirdFrame) {
+  const struct {
+    int code;
+    double heading;
+  } cases[] = {{3, 135.0}, {4, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EnemyWorld w(Field());
+    w.difficulty = 1;
+    auto m = w.Place<BF_AmFishMissileBig>(L"BF_am_fishmissile_big", 30, 20);
+    m->direction = c.code;
+    std::vector<std::pair<double, double>> at;  // the missile after each update
+    for (int i = 0; i < 9; ++i) {
+      w.Step();
+      at.emplace_back(m->x, m->y);
+    }
+    const auto puffs = w.SpawnsOf<BF_PeBooster>();
+    ASSERT_EQ(puffs.size(), 3u);
+    const int frames[] = {2, 5, 8};
+    for (size_t i = 0; i < puffs.size(); ++i) {
+      EXPECT_EQ(puffs[i].frame, frames[i]);
+      EXPECT_EQ(puffs[i].parent.lock(), m);
+      EXPECT_EQ(puffs[i].vx, 0.0f);
+      EXPECT_EQ(puffs[i].vy, 0.0f);
+      EXPECT_EQ(puffs[i].child->drawBefore, 0);
+      const auto& [x, y] = at[size_t(frames[i])];
+      EXPECT_NEAR(puffs[i].x, x - 16.0 * Cos(c.heading), 1e-3);
+      EXPECT_NEAR(puffs[i].y, y - 16.0 * Sin(c.heading), 1e-3);
+    }
   }
 }
 

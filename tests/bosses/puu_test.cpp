@@ -1,6 +1,7 @@
 // Puu and the group life it shares, and the bubbles it blows, on a small hall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -262,6 +263,47 @@ TEST(Puu, JumpSpeedHeldByTheLimit) {
       }
       EXPECT_EQ(puu->fightState, BF_Boss_Puu::kStand) << "landed";
       EXPECT_GT(airborne, 50) << "a jump at vy -2 under 0.0625 a frame lasts about 64 frames";
+    }
+  }
+}
+
+// The walk (state 3) from x 248 for a walk timer of 40: 0.0625 px a frame faster each frame
+// toward the facing, held at 1.5 (3 on the easy setting, not reached in 40 frames), in the move
+// pose; then it stands still for 30 frames in the stand pose and chooses again.
+TEST(Puu, WalksFasterEachFrameThenStandsThirtyFrames) {
+  const struct {
+    int difficulty, facing;
+    float endX;  // 248 plus or minus 0.0625 * (1 + ... + 24) + 16 * 1.5, or 0.0625 * (1 + ... + 40)
+  } cases[] = {
+      {1, 1, 290.75f}, {1, 0, 205.25f}, {0, 1, 299.25f}, {0, 0, 196.75f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.facing);
+    EnemyWorld w(kHall);
+    w.difficulty = c.difficulty;
+    auto puu = PlacePuu(w);
+    w.Step();
+    puu->vx = 0.0f;
+    puu->walkTimer = 40;
+    puu->SetAction(BF_Boss_Puu::kWalk, c.facing);
+    const float sign = c.facing ? 1.0f : -1.0f;
+    float x = 248.0f, vx = 0.0f;
+    for (int i = 1; i <= 40; ++i) {
+      w.Step();
+      vx = std::min(vx + 0.0625f, c.difficulty == 0 ? 3.0f : 1.5f);
+      x += sign * vx;
+      ASSERT_EQ(puu->vx, sign * vx) << i;
+      ASSERT_EQ(puu->x, x) << i;
+      ASSERT_EQ(puu->y, 168.0f) << i;
+      ASSERT_EQ(puu->animation, c.facing ? L"mc_puu_move_r" : L"mc_puu_move_l") << i;
+    }
+    EXPECT_EQ(puu->x, c.endX);
+    EXPECT_EQ(puu->fightState, BF_Boss_Puu::kStand);
+    for (int i = 1; i <= 30; ++i) {
+      w.Step();
+      ASSERT_EQ(puu->x, c.endX) << i;
+      ASSERT_EQ(puu->vx, 0.0f) << i;
+      ASSERT_EQ(puu->fightState, i < 30 ? BF_Boss_Puu::kStand : BF_Boss_Puu::kChoose) << i;
+      ASSERT_EQ(puu->animation, c.facing ? L"mc_puu_stand_r" : L"mc_puu_stand_l") << i;
     }
   }
 }

@@ -154,7 +154,6 @@ TEST(FightAi, RegistryRowsMakeTheAisWithTheirNamesZonesAndPeriods) {
     EXPECT_EQ(c->aiTypeKey, r.key);
     auto ai = host.AttachAi<BF_FightAi>(c, r.key);
     ASSERT_TRUE(ai);
-    EXPECT_FALSE(IsPlaceholderEntity(ai.get()));
     EXPECT_EQ(ai->load.name, r.key);
     EXPECT_EQ(ai->firePeriod, r.period);
     EXPECT_EQ(ai->fireTimer, 0);

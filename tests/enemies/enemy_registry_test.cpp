@@ -140,7 +140,7 @@ std::shared_ptr<Entity> Create(const wchar_t* key) {
   return e;
 }
 
-// The built keys of group 0 (checked in ObjectKeysAndSpecialTiles).
+// The built keys of group 0 (checked in ObjectKeysAndSpecialTiles and BuiltKeysCreateTheirClasses).
 const wchar_t* const kBuiltObjectKeys[] = {L"BF_misery_bat", L"BF_testbat", L"BF_orangebell",
                                            L"BF_enemy_firefly", L"BF_enemy_sunstonewall",
                                            L"BF_enemy_rollrockbase"};
@@ -356,8 +356,8 @@ TEST(EnemyRegistry, TheEightyKeysInOrderAndTheListingUnchanged) {
     EXPECT_EQ(std::wstring(EntityNameList[header + 1 + i]), kEnemyKeys[6 + i]);
 }
 
-// Every built key makes its class with its defaults and shows its facing animations; the keys
-// not built yet still make the placeholder.
+// Every built key makes its class with its defaults and shows its facing animations; every key
+// of the enemy list is one of them or a built object key.
 TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
   std::set<std::wstring> built;
   for (const BuiltKey& k : BuiltKeys()) {
@@ -366,7 +366,6 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     const std::shared_ptr<Entity> e = Create(k.key);
     ASSERT_TRUE(e);
     EXPECT_TRUE(k.is(e));
-    EXPECT_FALSE(IsPlaceholderEntity(e.get()));
     EXPECT_EQ(e->weak_from_this().lock(), e);  // made in shared ownership
     EXPECT_EQ(e->group,
               std::wstring(k.key) == L"BF_enemy_seacucumber" ? kGroupObject : kGroupEnemy);
@@ -402,12 +401,7 @@ TEST(EnemyRegistry, BuiltKeysCreateTheirClasses) {
     EXPECT_EQ(e->animation, k.right);
   }
   for (const wchar_t* key : kBuiltObjectKeys) built.insert(key);
-  for (const wchar_t* key : kEnemyKeys) {
-    if (built.count(key)) continue;
-    const std::shared_ptr<Entity> e = Create(key);
-    ASSERT_TRUE(e) << win32::WideToUtf8(key);
-    EXPECT_TRUE(IsPlaceholderEntity(e.get())) << win32::WideToUtf8(key);
-  }
+  for (const wchar_t* key : kEnemyKeys) EXPECT_EQ(built.count(key), 1u) << win32::WideToUtf8(key);
 }
 
 // A map placement with "lr" faces right, with its right-facing animation, before it has a table.

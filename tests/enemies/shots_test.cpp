@@ -547,6 +547,51 @@ TEST(HoppingShots, MissileSteersFortyNineUpdates) {
   EXPECT_EQ(missile->tick, 50);
 }
 
+// Shot down by players: each hit below its life sounds hurt; the hit that takes the rest sounds
+// its death and leaves its smoke puffs, the buyobuyo shots 4, the missile 16. Damage 0 is refused.
+TEST(HoppingShots, ShotDownWithTheirSoundsAndPuffs) {
+  struct Case {
+    const char* name;
+    void (*spawn)(const std::shared_ptr<Entity>&);
+    int life;
+    const wchar_t* hurt;
+    const wchar_t* death;
+    int puffs;
+  } cases[] = {
+      {"buyobuyo", [](const std::shared_ptr<Entity>& o) { BF_AmBuyoBuyo::Spawn(o, 300, 100, 0, 0); },
+       3, L"BF_053_enemy_hurt_small", L"BF_070_expl_small", 4},
+      {"hopper",
+       [](const std::shared_ptr<Entity>& o) { BF_AmBuyoBuyoBounce::Spawn(o, 300, 100, 0, 0); },
+       6, L"BF_053_enemy_hurt_small", L"BF_070_expl_small", 4},
+      {"missile", [](const std::shared_ptr<Entity>& o) { BF_AmMissile::Spawn(o, 300, 100, 0, 0); },
+       10, L"BF_051_enemy_hurt", L"BF_071_little_crash", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnemyWorld w(kRoom);
+    auto owner = AddOwner(w, 40, 100);
+    c.spawn(owner);
+    ASSERT_EQ(w.spawns.size(), 1u);
+    const std::shared_ptr<Entity> shot = w.spawns[0].child;
+    EXPECT_EQ(shot->life, c.life);
+    int dealt = -1;
+    EXPECT_FALSE(shot->TakeDamage({}, 0, 0.0f, false, 1, 0.0f, 0.0f, dealt));
+    ASSERT_TRUE(shot->TakeDamage({}, 1, 0.0f, false, 1, 0.0f, 0.0f, dealt));
+    EXPECT_EQ(dealt, 1);
+    EXPECT_EQ(shot->life, c.life - 1);
+    EXPECT_TRUE(shot->alive);
+    EXPECT_EQ(w.SoundFrames(c.hurt).size(), 1u);
+    EXPECT_EQ(ChildrenOf<BF_PeSmoke>(w, shot.get()), 0);
+    ASSERT_TRUE(shot->TakeDamage({}, c.life - 1, 0.0f, false, 1, 0.0f, 0.0f, dealt));
+    EXPECT_EQ(dealt, c.life - 1);
+    EXPECT_FALSE(shot->alive);
+    EXPECT_EQ(shot->life, 0);
+    EXPECT_EQ(w.SoundFrames(c.hurt).size(), 1u);
+    EXPECT_EQ(w.SoundFrames(c.death).size(), 1u);
+    EXPECT_EQ(ChildrenOf<BF_PeSmoke>(w, shot.get()), c.puffs);
+  }
+}
+
 // ---- Bouncing shots -----------------------------------------------------------------------------
 
 // A player's shot hitting the armoured shot ends; the armoured shot flies on with its life.
@@ -697,6 +742,38 @@ TEST(BouncingShots, BoneBouncesOnceAndBreaks) {
   EXPECT_FALSE(shot->alive);
   EXPECT_EQ(w.SoundFrames(L"BF_070_expl_small").size(), 1u);
   EXPECT_EQ(ChildrenOf<BF_PeSmoke>(w, shot.get()), 4);
+}
+
+// Facing right (a script's direction 1) the bone starts falling at once, from its second update
+// 0.125 px a frame faster, spins backward, takes its first landing as its one contact and breaks
+// on the next.
+TEST(BouncingShots, BoneFacingRightFallsAtOnceAndSpinsBackward) {
+  EnemyWorld w(kRoom);
+  auto owner = AddOwner(w, 40, 100);
+  BF_AmSkeletonProjectile::Spawn(owner, 300, 60, 2.0f, 0.0f);
+  auto bone = OnlySpawn<BF_AmSkeletonProjectile>(w);
+  ASSERT_TRUE(bone);
+  bone->direction = 1;
+  w.Step();  // filed
+  std::vector<int> frames;
+  for (int n = 1; n <= 8; ++n) {
+    w.Step();
+    EXPECT_EQ(bone->state, 2) << n;
+    EXPECT_EQ(bone->vy, 0.125f * float(n - 1)) << n;
+    EXPECT_EQ(bone->y, 60.0f + 0.125f * float(n * (n - 1) / 2)) << n;
+    EXPECT_EQ(bone->x, 300.0f + 2.0f * float(n)) << n;
+    frames.push_back(bone->frame);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{0, 3, 3, 2, 2, 1, 1, 0}));
+  EXPECT_EQ(bone->bounces, 0);
+  for (int i = 0; i < 200 && bone->bounces == 0; ++i) w.Step();
+  ASSERT_EQ(bone->bounces, 1);
+  EXPECT_TRUE(bone->alive);
+  EXPECT_EQ(bone->y, 172.0f);  // its 4 px box on the floor
+  w.Step();
+  EXPECT_EQ(bone->bounces, 2);
+  EXPECT_FALSE(bone->alive);
+  EXPECT_EQ(ChildrenOf<BF_PePhoton>(w, bone.get()), 1);
 }
 
 // The bone spins every second update, forward facing left.

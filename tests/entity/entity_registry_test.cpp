@@ -8,6 +8,7 @@
 
 #include "entity/framework/entity.h"
 #include "entity/plugin/bf_entity_tables.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -82,22 +83,21 @@ TEST(EntityRegistry, CreatesNewObjectsAndReleasesTheReplacedOne) {
   EXPECT_EQ(out, nullptr);
 }
 
-TEST(EntityRegistry, BossNullIsAPlainEntityAndNoKeyMakesAPlaceholder) {
+TEST(EntityRegistry, BossNullIsAPlainEntityAndEveryOtherKeyHasItsClass) {
   const auto boss = Create(L"BF_boss_null");
   ASSERT_TRUE(boss);
   EXPECT_EQ(typeid(*boss), typeid(Entity));
   EXPECT_EQ(boss->life, 100);
   EXPECT_EQ(boss->maxLife, 100);
-  EXPECT_FALSE(IsPlaceholderEntity(boss.get()));
   const auto cage = Create(L"BF_cage");
   ASSERT_TRUE(cage);
   EXPECT_EQ(cage->services, nullptr);  // created unplaced
   EXPECT_TRUE(cage->load.name.empty());
-  EXPECT_FALSE(IsPlaceholderEntity(Create(L"BF_door").get()));
-  // Every key of the table has its own class.
+  // Every other key of the table makes a class of its own.
   for (const EntityCreatorEntry& entry : EntityCreatorTable) {
     const auto e = Create(entry.key);
     ASSERT_TRUE(e) << entry.key;
-    EXPECT_FALSE(IsPlaceholderEntity(e.get())) << entry.key;
+    if (std::wstring(entry.key) == L"BF_boss_null") continue;
+    EXPECT_NE(typeid(*e), typeid(Entity)) << win32::WideToUtf8(entry.key);
   }
 }

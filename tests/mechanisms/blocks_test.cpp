@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/objects/blocks.h"
 #include "tests/props/props_world.h"
@@ -106,6 +107,55 @@ TEST(FortBlock, LifeByDifficultyAndCracksByTheShareLost) {
   }
 }
 
+// What a broken block left: the experience of its crystals, or its one heart (large from 7).
+struct BlockDrop {
+  int exp = 0;
+  int hearts = 0;
+  bool largeHeart = false;
+};
+
+BlockDrop DropOf(const PropsWorld& world) {
+  BlockDrop drop;
+  for (const auto& s : world.SpawnsOf<BF_Exp>()) drop.exp += s.child->exp;
+  for (const auto& s : world.SpawnsOf<BF_Heart>()) {
+    ++drop.hearts;
+    drop.largeHeart = static_cast<const BF_Heart&>(*s.child).large != 0;
+  }
+  return drop;
+}
+
+// Either crystals worth exactly `amount` or one heart (large from 7), never both, at the block.
+void ExpectDropOf(const PropsWorld& world, int amount, float x, float y) {
+  const BlockDrop drop = DropOf(world);
+  if (drop.hearts == 0) {
+    EXPECT_EQ(drop.exp, amount);
+  } else {
+    EXPECT_EQ(drop.hearts, 1);
+    EXPECT_EQ(drop.exp, 0);
+    EXPECT_EQ(drop.largeHeart, amount >= 7);
+  }
+  for (const auto& s : world.SpawnsOf<BF_Exp>()) {
+    EXPECT_EQ(s.x, x);
+    EXPECT_EQ(s.y, y);
+  }
+}
+
+// Shot apart, a fort block bursts into 16 puffs and drops its 20 experience where it stood,
+// whatever the draws make of it.
+TEST(FortBlock, BreakingDropsItsExperience) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(seed);
+    win32::CrtSrand(seed);
+    PropsWorld world(kRoom);
+    auto b = world.PlaceRecord(At(L"BF_fortblock_small", 5, 5));
+    int dealt = 0;
+    ASSERT_TRUE(b->TakeDamage({}, 600, 0, false, 0, 0, 0, dealt));
+    EXPECT_FALSE(b->alive);
+    EXPECT_EQ(world.SpawnsOf<BF_PeSmoke>().size(), 16u);
+    ExpectDropOf(world, 20, 88.0f, 88.0f);
+  }
+}
+
 // A small block at (5, 7): y 120, bottom edge 128, 16 px above the floor: "press" slides it down
 // 0.25 px per frame, its rumble on the 8th, 16th ... sliding frame (steps 7, 15, ..., 63), and it
 // lands 64 frames later on the floor, with four puffs, and rumbles no more.
@@ -169,6 +219,59 @@ TEST(Press, HurtsOnlyWhatIsBelowItWhileFalling) {
   world.Run(30);
   EXPECT_FALSE(under->hits.empty());  // touched every frame ...
   EXPECT_EQ(Hurts(*under), 0);          // ... and never hurt
+}
+
+// Hit while resting on the floor (88, 136): a hurt press shakes 30 frames and, with a knock-back
+// speed, is thrown at cos / sin of the angle times the speed, 1 px a frame more upward; at life 0
+// it bursts into 16 puffs and drops its 5 experience. Each hit shows its number 16 px up.
+TEST(Press, TakingDamageKnocksItBackOrBreaksIt) {
+  struct Case {
+    int damage;
+    float angle, speed;
+    int life;
+    float vx, vy;
+    const wchar_t* sound;
+  } cases[] = {
+      {10, 0.0f, 2.0f, 22, 2.0f, -1.0f, L"BF_052_enemy_hurt_big"},
+      {10, 180.0f, 1.5f, 22, -1.5f, -1.0f, L"BF_052_enemy_hurt_big"},
+      {31, 90.0f, 3.0f, 1, 0.0f, 2.0f, L"BF_052_enemy_hurt_big"},
+      {10, 45.0f, 0.0f, 22, 0.0f, 0.0f, L"BF_052_enemy_hurt_big"},  // no speed: not moved
+      {32, 0.0f, 2.0f, 0, 2.0f, -1.0f, L"BF_072_big_crash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.damage) + " at " + std::to_string(c.angle));
+    win32::CrtSrand(1);
+    PropsWorld world(kRoom);
+    auto p = std::dynamic_pointer_cast<BF_Press>(world.PlaceRecord(At(L"BF_press", 5, 8)));
+    world.Run(3);
+    ASSERT_EQ(p->y, 136.0f);
+    ASSERT_EQ(p->vy, 0.0f);
+    int dealt = 0;
+    ASSERT_TRUE(p->TakeDamage({}, c.damage, c.angle, true, 0, c.speed, 2.0f, dealt));
+    EXPECT_EQ(dealt, c.damage);
+    EXPECT_EQ(p->life, c.life);
+    EXPECT_NEAR(p->vx, c.vx, 1e-5f);
+    EXPECT_NEAR(p->vy, c.vy, 1e-5f);
+    EXPECT_EQ(world.SoundFrames(c.sound).size(), 1u);
+    ASSERT_EQ(world.numbers.size(), 1u);
+    EXPECT_EQ(world.numbers[0].amount, c.damage);
+    EXPECT_EQ(world.numbers[0].y, 120.0f);
+    if (c.life > 0) {
+      EXPECT_TRUE(p->alive);
+      EXPECT_EQ(p->hurtTimer, 30);
+      EXPECT_TRUE(world.SpawnsOf<BF_PeSmoke>().empty());
+      EXPECT_TRUE(world.SpawnsOf<BF_Exp>().empty() && world.SpawnsOf<BF_Heart>().empty());
+    } else {
+      EXPECT_FALSE(p->alive);
+      EXPECT_EQ(world.SpawnsOf<BF_PeSmoke>().size(), 16u);
+      ExpectDropOf(world, 5, 88.0f, 136.0f);
+    }
+  }
+  PropsWorld world(kRoom);
+  auto p = world.PlaceRecord(At(L"BF_press", 5, 8));
+  int dealt = 7;
+  EXPECT_FALSE(p->TakeDamage({}, 0, 0.0f, true, 0, 2.0f, 2.0f, dealt));
+  EXPECT_EQ(p->life, 32);
 }
 
 // Resting 0.05 / 0.1 / 0.3 px above the floor: the fall ends after 1, 2 or 3 frames (moves of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -583,21 +584,34 @@ TEST(MonsterXBadInput, UnknownStepsIdleAndFightResumes) {
 }
 
 // With the sparse table of the editor's preview (no nearest-entity search, no events, no
-// numbers, no difficulty) the body is placed and steps every attack without a crash.
+// numbers, no difficulty) the body is placed and steps every attack: it stays within the map,
+// takes each hit in full with its sound, and shows no number and raises no event.
 TEST(MonsterXBadInput, SparseTable) {
   Fight f(1);
   f.w.UsePreviewTable();
   f.body.reset();
   f.body = PlaceBoss(f.w);
   ASSERT_TRUE(f.body);
+  const int life = f.body->life;
+  int hits = 0;
   for (int attack : {10, 20, 30, 100, 110}) {
+    SCOPED_TRACE(attack);
     f.body->Command(L"fight", 0);
     f.body->SetAction(attack, 0);
     for (int i = 0; i < 250; ++i) f.w.Step();
+    EXPECT_TRUE(f.body->alive);
+    EXPECT_TRUE(std::isfinite(f.body->x) && std::isfinite(f.body->y));
+    EXPECT_GE(f.body->x, 0.0f);
+    EXPECT_LE(f.body->x, float(f.w.width * 16));
     int dealt = 0;
-    f.body->TakeDamage({}, 5, 0, true, 0, 1, 2, dealt);
+    EXPECT_TRUE(f.body->TakeDamage({}, 5, 0, true, 0, 1, 2, dealt));
+    EXPECT_EQ(dealt, 5);
+    ++hits;
+    EXPECT_EQ(f.body->life, life - 5 * hits);
   }
-  SUCCEED();
+  EXPECT_EQ(f.w.SoundFrames(L"BF_054_enemy_hurt_cool").size(), 5u);
+  EXPECT_TRUE(f.w.numbers.empty());
+  EXPECT_TRUE(f.w.events.empty());
 }
 
 // The spread: never more columns than the range holds, neighbours apart when asked, bounded.

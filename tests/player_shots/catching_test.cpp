@@ -3,9 +3,12 @@
 // bubble's 300 frames, a captive that is removed, the map's edge and enemy shots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "entity/bosses/jack_shots.h"
+#include "entity/framework/effects/one_shot_effects.h"
+#include "entity/framework/effects/small_effects.h"
 #include "tests/characters/test_fish.h"
 #include "tests/player_shots/shots_world.h"
 
@@ -203,6 +206,67 @@ TEST(JackCatcher, ACaptiveRemovedWhileHeldPopsTheBubbleNextFrame) {
     if (s.child->load.name == L"pe_spray") {
       EXPECT_EQ(s.parent.lock(), bubble);
     }
+  }
+}
+
+// Fired level to the right from x 107: the weak shot (kind 0) loses a 1.05th of its speed each
+// update, 3 / 1.05^n px a frame after n updates, so it never passes 107 + 60, and bursts into a
+// bubble burst on its 100th update; the strong one keeps its 5 px a frame.
+TEST(JackCatcher, TheWeakShotSlowsDownAndTheStrongOneKeepsItsSpeed) {
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    EnemyWorld w(ClosedStage(30, 14));
+    auto player = AddPlayer(w, 100.0f, 100.0f, 1);
+    auto shot = Shot(w, player, kind);
+    ASSERT_EQ(shot->x, 107.0f);
+    double x = 107.0;
+    for (int n = 1; n <= 99; ++n) {
+      w.Step();
+      const double vx = kind == 0 ? 3.0 / std::pow(1.05, n) : 5.0;
+      x += vx;
+      ASSERT_NEAR(shot->vx, vx, 1e-4) << n;
+      ASSERT_NEAR(shot->x, x, 1e-3) << n;
+      ASSERT_TRUE(shot->alive) << n;
+      if (kind == 1 && n == 40) break;
+    }
+    if (kind == 0) {
+      EXPECT_LT(shot->x, 167.0f);
+      EXPECT_TRUE(w.SpawnsOf<BF_PeBubbleBrust>().empty());
+      w.Step();
+      EXPECT_FALSE(shot->alive);
+      ASSERT_EQ(w.SpawnsOf<BF_PeBubbleBrust>().size(), 1u);
+      EXPECT_NEAR(w.SpawnsOf<BF_PeBubbleBrust>()[0].x, shot->x, 1e-4);
+    }
+  }
+}
+
+// Fired at the right wall (its face at x 464) from x 437, a shot ends in the update that takes
+// its 3 px map box into the wall (past x 461; after its first update a shot is not pushed out):
+// the strong one at 5 px a frame on its 5th update at x 462, with "BF_028_shot_hit" and a
+// gun-shot hit; the slowing weak one on its 11th at 437 + 60 * (1 - 1.05^-11), in a photon spark.
+TEST(JackCatcher, AShotEndsAtTheWallWithItsOwnSpark) {
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    const float endX = kind == 0 ? float(437.0 + 60.0 * (1.0 - std::pow(1.05, -11))) : 462.0f;
+    const int updates = kind == 0 ? 11 : 5;
+    EnemyWorld w(ClosedStage(30, 14));
+    auto player = AddPlayer(w, 430.0f, 100.0f, 1);
+    auto shot = Shot(w, player, kind);
+    ASSERT_EQ(shot->x, 437.0f);
+    w.Run(updates - 1);
+    EXPECT_TRUE(shot->alive);
+    w.Step();
+    EXPECT_FALSE(shot->alive);
+    EXPECT_NEAR(shot->x, endX, 1e-3f);
+    const auto photons = w.SpawnsOf<BF_PePhoton>();
+    const auto hits = w.SpawnsOf<BF_PeGunShotHit>();
+    ASSERT_EQ(photons.size(), kind == 0 ? 1u : 0u);
+    ASSERT_EQ(hits.size(), kind == 0 ? 0u : 1u);
+    const auto& spark = kind == 0 ? photons[0] : hits[0];
+    EXPECT_NEAR(spark.x, endX, 1e-3f);
+    EXPECT_FLOAT_EQ(spark.y, 100.0f);
+    EXPECT_EQ(w.SoundFrames(L"BF_028_shot_hit").size(), kind == 0 ? 0u : 1u);
+    EXPECT_TRUE(w.SpawnsOf<BF_JackCatcherBubble>().empty());
   }
 }
 

@@ -32,7 +32,6 @@ TEST(SpriteProps, EveryRowMakesItsOwnClassFromItsKey) {
     SCOPED_TRACE(win32::WideToUtf8(row.key));
     std::shared_ptr<Entity> e = Create(row.key);
     ASSERT_TRUE(e);
-    EXPECT_FALSE(IsPlaceholderEntity(e.get()));
     auto prop = std::dynamic_pointer_cast<BF_SpriteProp>(e);
     ASSERT_TRUE(prop);
     EXPECT_EQ(&prop->row(), &row);

@@ -99,6 +99,61 @@ TEST(CarriedPuppy, DropsAHiddenOrRemovedHolderAndSearchesAgain) {
   EXPECT_FLOAT_EQ(puppy->x, x);
 }
 
+// Putting it down is the holder leaving its carrying pictures: the puppy goes to the next one
+// that shows them, or draws nothing, and the holder's return to them takes it up again.
+TEST(CarriedPuppy, HolderLeavingItsCarryingPicturesPutsItDown) {
+  PropsWorld world(kRoom);
+  world.UseGlobalMap();
+  auto king = AddHolder(world, 100.0f, 50.0f, 0, L"mc_king_carry_l");
+  auto puppy = PlaceCarried(world, L"mc_king_carry");
+  world.Step();
+  ASSERT_EQ(puppy->holder.lock(), king);
+  king->animation = L"mc_king_walk_l";
+  world.Step();
+  EXPECT_EQ(puppy->holder.lock(), nullptr);
+  EXPECT_EQ(puppy->animation, L"");
+  auto second = AddHolder(world, 200.0f, 50.0f, 1, L"mc_king_carry_r");
+  world.Step();
+  EXPECT_EQ(puppy->holder.lock(), second);
+  EXPECT_FLOAT_EQ(puppy->x, 200.0f - 4.0f + 3.0f);
+  king->animation = L"mc_king_carry_l";
+  second->animation = L"mc_king_stand_r";
+  world.Step();
+  EXPECT_EQ(puppy->holder.lock(), king);
+  EXPECT_FLOAT_EQ(puppy->x, 100.0f + 4.0f + 3.0f);
+}
+
+// After a search that found nothing, every way a holder can come among the layer's objects is
+// seen in the very frame it comes: a name taken by assignment or by appending, a new entity in
+// the list, a hidden one that shows itself.
+TEST(CarriedPuppy, FindsAHolderInTheFrameItComesAfterAnEmptySearch) {
+  enum How { kAssigned, kAppended, kAdded, kShown };
+  for (const How how : {kAssigned, kAppended, kAdded, kShown}) {
+    SCOPED_TRACE(int(how));
+    PropsWorld world(kRoom);
+    world.UseGlobalMap();
+    AddHolder(world, 50.0f, 50.0f, 0, L"mc_quote_walk_l");
+    auto puppy = PlaceCarried(world, L"mc_king_");
+    auto king = std::make_shared<Entity>();
+    king->x = king->prevX = 150.0f;
+    king->y = king->prevY = 40.0f;
+    king->animation = how == kShown || how == kAdded ? L"mc_king_stand_l" : L"mc_";
+    king->hidden = how == kShown ? 1 : 0;
+    if (how != kAdded) world.Layer().objects.push_back(king);
+    world.Run(3);
+    ASSERT_EQ(puppy->holder.lock(), nullptr);
+    switch (how) {
+      case kAssigned: king->animation = L"mc_king_stand_l"; break;
+      case kAppended: king->animation += L"king_stand_l"; break;
+      case kAdded: world.Layer().objects.push_back(king); break;
+      case kShown: king->hidden = 0; break;
+    }
+    world.Step();
+    EXPECT_EQ(puppy->holder.lock(), king);
+    EXPECT_FLOAT_EQ(puppy->x, 154.0f);
+  }
+}
+
 TEST(CarriedPuppy, FallsBackToItsLayersObjectsButNeverItself) {
   PropsWorld world(kRoom);
   world.UseGlobalMap();

@@ -28,7 +28,6 @@ TEST(SceneRegistry, EveryIconKeyMakesItsOwnClassWithItsAnimation) {
     SCOPED_TRACE(std::string(icon.key, icon.key + std::wcslen(icon.key)));
     std::shared_ptr<Entity> e = Create(icon.key);
     ASSERT_TRUE(e);
-    EXPECT_FALSE(IsPlaceholderEntity(e.get()));
     EXPECT_EQ(e->sheet, L"BF_BrackenfellMod");
     EXPECT_EQ(e->animation, icon.animation);
     EXPECT_EQ(e->group, kGroupObject);
@@ -44,7 +43,7 @@ TEST(SceneRegistry, EveryIconKeyMakesItsOwnClassWithItsAnimation) {
   EXPECT_EQ(Create(L"BF_mission_curly")->animation, L"mission_curly");
 }
 
-TEST(SceneRegistry, SceneKeysAreNoLongerPlaceholders) {
+TEST(SceneRegistry, SceneKeysMakeClassesOfTheirOwn) {
   const wchar_t* keys[] = {L"BF_giantmagicball", L"BF_magicthunder",  L"BF_lightningstrike_target",
                            L"BF_lightningstrike", L"BF_pe_fireworks", L"BF_fireworks_sound",
                            L"BF_speechbubble",   L"BF_exclamation",   L"BF_quake",
@@ -53,13 +52,15 @@ TEST(SceneRegistry, SceneKeysAreNoLongerPlaceholders) {
   for (const wchar_t* key : keys) {
     std::shared_ptr<Entity> e = Create(key);
     ASSERT_TRUE(e);
-    EXPECT_FALSE(IsPlaceholderEntity(e.get())) << std::wstring(key).size();
+    EXPECT_NE(std::type_index(typeid(*e)), std::type_index(typeid(Entity)))
+        << win32::WideToUtf8(key);
   }
   int sparkRows = 0;
   for (const EntityCreatorEntry& entry : EntityCreatorTable) {
     if (std::wstring(entry.key) == L"BF_sparkitem") {
       ++sparkRows;
-      EXPECT_FALSE(IsPlaceholderEntity(entry.create().get()));
+      const std::shared_ptr<Entity> made = entry.create();
+      EXPECT_NE(std::type_index(typeid(*made)), std::type_index(typeid(Entity)));
     }
   }
   EXPECT_EQ(sparkRows, 2);

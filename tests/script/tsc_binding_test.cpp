@@ -50,19 +50,6 @@ constexpr int kMaxTriedCount = 7;
 
 const std::set<std::string> kSuspending = {"WAI", "WAS", "MSG", "MS2", "MS3", "MS4",
                                            "NOD", "CAT", "FAI", "FAO", "YNJ"};
-// The commands this work builds; every other one is still a placeholder.
-const std::set<std::string> kBuilt = {
-    "TRA", "DBG", "WAI", "WAS", "STY", "MSG", "MS2", "MS3", "MS4", "MSS", "TUR", "NOD",
-    "CAT", "CLR", "CLO", "FCL", "FNT", "FSZ", "FAC", "PRI", "KEY", "FAI", "FAO", "FLP",
-    "FLS", "FLJ", "YNJ", "YES", "W99", "DNP", "RGI", "ITP", "ITS", "ITJ", "ITC", "RGM",
-    "MSA", "MSD", "MSR", "MSJ", "SUB", "LOC", "GIT", "IMM", "SKP", "SKS", "SKJ",
-    "TIM", "STC", "LTC",
-    "MM0", "MV0", "MOV", "SLR", "GLR", "MYB", "HMC", "SMC", "TMC", "AMC", "MLP", "LIP",
-    "MIP", "MCN", "MCI", "ANP", "ATP", "TNP", "MNP", "ECJ", "BSL", "EID", "WET", "TGR",
-    "SNP", "CNP", "ELT", "SGP", "CGP", "DGP", "AGP", "SPL", "SWC", "SWP", "P2A", "POS",
-    "CMU", "PMU", "RMU", "SOU", "CMU2", "PMU2", "RMU2", "FON", "FOM", "MNA", "LAY", "CMP",
-    "PLY", "GOP", "DIF", "QUA", "FLA", "KIL", "STA", "ZAM", "RST", "KEN", "MAP", "CRE",
-    "SAV", "INI", "ESC"};
 
 // The arguments that name an entity, an event, a map, a layer or a stage: nil, a boolean or a
 // table there is a script error. Each command's positions (from 1); 0 stands for "the last
@@ -105,19 +92,22 @@ std::string CallWithNils(const char* name, int count) {
 
 bool ExitedNonZero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
 
-TEST(TscTable, EntriesInOrderWithTheirSuspendMarksAndPlaceholders) {
+TEST(TscTable, EntriesInOrderWithTheirSuspendMarks) {
   const std::vector<TscEntry>& entries = TscEntries();
   ASSERT_EQ(entries.size(), std::size(kTable));
   ASSERT_EQ(entries.size(), 114u);
   std::set<std::string> distinct;
+  std::set<TscCommand> commands;
   for (size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(kTable[i].name);
     EXPECT_STREQ(entries[i].name, kTable[i].name);
     EXPECT_EQ(entries[i].suspends, kSuspending.count(entries[i].name) != 0);
-    EXPECT_EQ(IsPlaceholderCommand(entries[i].command), kBuilt.count(entries[i].name) == 0);
+    EXPECT_NE(entries[i].command, nullptr);
     distinct.insert(entries[i].name);
+    commands.insert(entries[i].command);
   }
   EXPECT_EQ(distinct.size(), 113u);
+  EXPECT_EQ(commands.size(), 113u) << "every name its own function";
   EXPECT_EQ(entries[1].command, entries[90].command);  // "DBG" twice, one function
 }
 

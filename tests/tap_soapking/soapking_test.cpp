@@ -73,15 +73,74 @@ struct KingRoom {
 
 }  // namespace
 
-TEST(SoapKing, PlacedIdleWithoutAnimation) {
+// Placed without "lr", the placement's SetAction(0, 0) stands him facing left; he then idles in
+// state 0 where he stands, summoning nothing.
+TEST(SoapKing, PlacedIdleInTheStandPose) {
   KingRoom r;
   ASSERT_TRUE(r.king);
   EXPECT_EQ(r.king->group, kGroupEnemy);
   EXPECT_EQ(r.king->life, 500);
-  EXPECT_EQ(r.king->state, 0);
-  EXPECT_EQ(r.king->y, 312.0f);
   EXPECT_EQ(r.king->collision.boxTop, 35.0f);
   EXPECT_EQ(r.king->groundGraceFrames, 0);
+  EXPECT_EQ(r.king->sheet, L"BF_BrackenfellMod");
+  const float x = r.king->x;
+  for (int i = 0; i < 120; ++i) {
+    r.w.Step();
+    ASSERT_EQ(r.king->state, 0) << i;
+    ASSERT_EQ(r.king->animation, L"mc_soapking_stand_l") << i;
+    ASSERT_EQ(r.king->x, x) << i;
+    ASSERT_EQ(r.king->y, 312.0f) << i;
+  }
+  EXPECT_TRUE(r.w.spawns.empty());
+}
+
+// The single spells on player 1 (at 200, 312), facing either way: the spell pose; 30 frames later
+// the bubble at the bubble place (40 px left, 2 px less facing right; 64 up) or the strike at
+// player 1, each his own child, the strike with 30 frames of flashing; then 30 frames in the
+// spell pose and the stand pose, idle again.
+TEST(SoapKing, SingleSpellsOnPlayerOne) {
+  const struct {
+    const wchar_t* command;
+    int value;
+    bool bubble;
+    float dx, y;  // the spell's place: from the king's x, or player 1's x for the strike
+  } cases[] = {
+      {L"magicbubble_player1", 0, true, -40.0f, 248.0f},
+      {L"magicbubble_player1", 1, true, -38.0f, 248.0f},
+      {L"lightningstrike_player1", 0, false, 0.0f, 312.0f},
+      {L"lightningstrike_player1", 1, false, 0.0f, 312.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::WideToUtf8(c.command) + " " + std::to_string(c.value));
+    KingRoom r;
+    const float x = r.king->x;
+    r.king->Command(c.command, c.value);
+    EXPECT_EQ(r.king->state, c.bubble ? 2 : 4);
+    EXPECT_EQ(r.king->animation, c.value ? L"mc_soapking_spell_r" : L"mc_soapking_spell_l");
+    const auto made = [&] {
+      return c.bubble ? r.w.SpawnsOf<BF_MagicBubble>() : r.w.SpawnsOf<BF_LightningStrike>();
+    };
+    r.w.Run(29);
+    EXPECT_TRUE(made().empty());
+    r.w.Step();
+    const auto spells = made();
+    ASSERT_EQ(spells.size(), 1u);
+    EXPECT_EQ(spells[0].parent.lock(), r.king);
+    EXPECT_EQ(spells[0].x, c.bubble ? x + c.dx : r.targets[0]->x);
+    EXPECT_EQ(spells[0].y, c.y);
+    EXPECT_EQ(r.king->flashing, !c.bubble);
+    const int spellFrames = c.bubble ? 30 : 60;
+    r.w.Run(spellFrames - 1);
+    EXPECT_NE(r.king->state, 0);
+    EXPECT_EQ(r.king->animation, c.value ? L"mc_soapking_spell_r" : L"mc_soapking_spell_l");
+    r.w.Step();
+    EXPECT_EQ(r.king->state, 0);
+    EXPECT_EQ(r.king->animation, c.value ? L"mc_soapking_stand_r" : L"mc_soapking_stand_l");
+    EXPECT_FALSE(r.king->flashing);
+    r.w.Run(60);
+    EXPECT_EQ(made().size(), 1u);
+    EXPECT_EQ(r.king->x, x);
+  }
 }
 
 // "walk" 0: the first frame he does not move, then 1 px a frame to the left; "walk" 1 to the
@@ -446,5 +505,10 @@ TEST(TapSoapKing, BothBossesRunUnderTheSparseTable) {
     w.Run(600);
     EXPECT_TRUE(tap->alive);
     EXPECT_TRUE(king->alive);
+    // Both still in their fights, neither defeated.
+    EXPECT_GE(tap->fightState, 2);
+    EXPECT_LT(tap->fightState, 100);
+    EXPECT_GE(king->state, 20);
+    EXPECT_LT(king->state, 100);
   }
 }

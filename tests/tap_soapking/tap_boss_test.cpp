@@ -13,6 +13,8 @@
 #include "entity/fights/tap_chain_bat.h"
 #include "entity/fights/tap_objects.h"
 #include "entity/framework/framework_utils.h"
+#include "entity/framework/pe_light_tail.h"
+#include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
 #include "tests/enemies/enemy_world.h"
 
@@ -449,6 +451,75 @@ TEST(TapBoss, ItsDefeatOrRemovalFreesThePlayerFromTheChainBat) {
     player->step = 0;
     f.w.Run(100);
     EXPECT_EQ(player->x, 500.0f);
+  }
+}
+
+// The paper dash (state 7) from x 328: 6 px a frame toward the facing (3 on the easy setting),
+// "BF_107_block_move" and a smoke puff blown backward each time the dash has passed another
+// 32 px, until the wall ahead stops it with its 16 px box against the wall (x 672 or 32).
+TEST(TapBoss, TheDashPuffsEveryThirtyTwoPixelsUntilTheWallAhead) {
+  const struct {
+    int difficulty, facing;
+    std::vector<int> firstSounds;  // updates of the dash, from 1
+    float endX;
+  } cases[] = {
+      {1, 1, {6, 11, 17, 22, 27, 33}, 672.0f},
+      {1, 0, {6, 11, 17, 22, 27, 33}, 32.0f},
+      {0, 1, {11, 22, 33, 43, 54, 65}, 672.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.facing);
+    TapFight f(c.difficulty);
+    ASSERT_EQ(f.tap->x, 328.0f);
+    f.tap->SetAction(7, c.facing);
+    const int start = f.w.frame;
+    const float speed = c.difficulty == 0 ? 3.0f : 6.0f;
+    f.w.Step();
+    EXPECT_EQ(f.tap->x, 328.0f + (c.facing ? speed : -speed));
+    for (int i = 0; i < 300 && f.tap->fightState == 7; ++i) f.w.Step();
+    EXPECT_EQ(f.tap->fightState, 8);
+    EXPECT_EQ(f.tap->x, c.endX);
+    std::vector<int> sounds;
+    for (const int frame : f.w.SoundFrames(L"BF_107_block_move")) sounds.push_back(frame - start + 1);
+    ASSERT_GE(sounds.size(), c.firstSounds.size());
+    EXPECT_EQ(std::vector<int>(sounds.begin(), sounds.begin() + std::ptrdiff_t(c.firstSounds.size())),
+              c.firstSounds);
+    const auto puffs = f.w.SpawnsOf<PeSmog>();
+    EXPECT_EQ(puffs.size(), sounds.size());
+    for (const auto& p : puffs) {
+      EXPECT_EQ(p.parent.lock(), f.tap);
+      EXPECT_EQ(p.y, 184.0f);
+      EXPECT_TRUE(c.facing ? p.vx < 0.0f : p.vx > 0.0f) << p.vx;
+    }
+  }
+}
+
+// The scissors drop (state 24 then 25): from y -16 with a light tail, 6 px a frame (3 on the easy
+// setting) down onto the floor (y 184), where the tail is let go, 8 smoke puffs rise,
+// "BF_012_block_destroy" sounds and the scissors pose takes its box (16, 16, 64, 8).
+TEST(TapBoss, TheScissorsDropFallsWithItsTailAndLandsWithSmoke) {
+  for (const int difficulty : {1, 0}) {
+    SCOPED_TRACE(difficulty);
+    TapFight f(difficulty);
+    f.tap->SetAction(24, 0);
+    f.w.Step();
+    EXPECT_EQ(f.tap->fightState, 25);
+    EXPECT_EQ(f.tap->x, 328.0f);
+    EXPECT_EQ(f.tap->animation, L"mc_tap_scissors_d");
+    const auto tail = std::dynamic_pointer_cast<PeLightTail>(f.tap->lightTail.lock());
+    ASSERT_TRUE(tail);
+    const float speed = difficulty == 0 ? 3.0f : 6.0f;
+    f.w.Run(10);
+    EXPECT_EQ(f.tap->y, -16.0f + 10.0f * speed);
+    EXPECT_TRUE(f.w.SoundFrames(L"BF_012_block_destroy").empty());
+    for (int i = 0; i < 200 && f.tap->fightState == 25; ++i) f.w.Step();
+    EXPECT_EQ(f.tap->fightState, 26);
+    EXPECT_EQ(f.tap->y, 184.0f);
+    EXPECT_EQ(f.tap->lightTail.lock(), nullptr);
+    EXPECT_EQ(f.w.SoundFrames(L"BF_012_block_destroy").size(), 1u);
+    EXPECT_EQ(f.w.SpawnsOf<PeSmog>().size(), 8u);
+    EXPECT_EQ(f.tap->animation, L"mc_tap_scissors");
+    EXPECT_EQ(f.RectBox(), (std::vector<float>{16, 16, 64, 8}));
   }
 }
 

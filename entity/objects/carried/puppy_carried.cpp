@@ -35,7 +35,10 @@ BF_PuppyCarried::BF_PuppyCarried() {
   drawBefore = 1;
 }
 
-BF_PuppyCarried::~BF_PuppyCarried() { SetIconOffset(partnerIcon, 0); }
+BF_PuppyCarried::~BF_PuppyCarried() {
+  SetIconOffset(partnerIcon, 0);
+  if (!watchedText_.empty()) AnimationWatch::Stop(watchedText_);
+}
 
 void BF_PuppyCarried::Update() {
   CollectTouching(nullptr);
@@ -44,7 +47,8 @@ void BF_PuppyCarried::Update() {
   const EngineServiceTable* s = services;
   if (s == nullptr || s->GetGlobalEntityMap == nullptr || load.arg.empty()) return;
   std::shared_ptr<Entity> carrier = LiveEntity(holder);
-  if (carrier && carrier->hidden) {
+  // Putting the puppy down is the holder leaving its carrying pictures (or hiding).
+  if (carrier && !Shows(*carrier, load.arg)) {
     holder.reset();
     carrier.reset();
   }
@@ -92,18 +96,50 @@ void BF_PuppyCarried::StepBarkAndBlink() {
   }
 }
 
-std::shared_ptr<Entity> BF_PuppyCarried::FindHolder() const {
+std::shared_ptr<Entity> BF_PuppyCarried::FindHolder() {
   for (const auto& [id, ref] : HostGlobalEntities(*this)) {
     const std::shared_ptr<Entity> e = LiveEntity(ref);
     if (e && e.get() != this && Shows(*e, load.arg)) return e;
   }
-  if (entityLayer != nullptr) {
-    // Its own picture may contain a short argument's text: it never carries itself.
-    for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).objects) {
-      if (e && e.get() != this && Shows(*e, load.arg)) return e;
+  if (entityLayer == nullptr) return nullptr;
+  const EntityList& objects = ViewOf(*entityLayer).objects;
+  if (NothingNewAmong(objects)) return nullptr;
+  // Its own picture may contain a short argument's text: it never carries itself.
+  std::vector<std::weak_ptr<Entity>> hidden;
+  for (const std::shared_ptr<Entity>& e : objects) {
+    if (!e || e.get() == this || e->animation.find(load.arg) == std::wstring::npos) continue;
+    if (!e->hidden) {
+      lastSearch_.layer = nullptr;
+      return e;
     }
+    hidden.push_back(e);
   }
+  lastSearch_.layer = entityLayer;
+  lastSearch_.size = objects.size();
+  lastSearch_.writes = AnimationWatch::Writes(watchedText_);
+  lastSearch_.hidden = std::move(hidden);
   return nullptr;
+}
+
+bool BF_PuppyCarried::NothingNewAmong(const EntityList& objects) {
+  if (watchedText_ != load.arg) {
+    if (!watchedText_.empty()) AnimationWatch::Stop(watchedText_);
+    watchedText_ = load.arg;
+    AnimationWatch::Start(watchedText_);
+    lastSearch_.layer = nullptr;
+  }
+  // The last search found no holder. Nothing has come since when the list holds as many
+  // entities, no name containing the text has been written, and the hidden ones that showed
+  // it are still hidden.
+  if (lastSearch_.layer != entityLayer || lastSearch_.size != objects.size() ||
+      lastSearch_.writes != AnimationWatch::Writes(watchedText_)) {
+    return false;
+  }
+  for (const std::weak_ptr<Entity>& ref : lastSearch_.hidden) {
+    const std::shared_ptr<Entity> e = ref.lock();
+    if (!e || !e->hidden) return false;
+  }
+  return true;
 }
 
 void BF_PuppyCarried::RideOn(Entity& carrier) {

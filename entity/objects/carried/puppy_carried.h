@@ -6,10 +6,14 @@
 // and sits on it: at the holder's position plus its carry offset, 4 px toward the holder's back
 // and 10 px up, facing its way, the previous position set likewise so that the drawn puppy does
 // not trail a frame behind. Taking it up and putting it down are the holder switching to and from
-// such animations. With no holder it draws nothing. A holder that hides is dropped at once. While
+// such animations: a holder that hides or whose animation no longer contains the text is
+// dropped at once, and the search looks again. With no holder it draws nothing. While
 // a partner AI (BF_MyCharAi) drives the holder, that AI's icon is lifted 10 px; it goes back when
 // the puppy has no holder or is destroyed. The search runs only with the global-entity map
-// service and a non-empty argument. It barks (pictures 2..4, "BF_105_puppy_bark") while it
+// service and a non-empty argument; after a search that found nothing, the layer's objects are
+// read again only when their count, a hidden candidate or a newly written name containing the
+// text (AnimationWatch) may have brought a holder, so a puppy left without one costs a look at
+// the few global entities a frame. It barks (pictures 2..4, "BF_105_puppy_bark") while it
 // touches a bark mark or an entity whose placement's second argument is "realDoor", and blinks.
 //
 // "BF_puppybarkmark": nothing but a hit box. Its placement argument, four white-space separated
@@ -18,10 +22,13 @@
 // Thread: game thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "entity/framework/entity.h"
+#include "entity/framework/layer_view.h"
 
 class BF_PuppyCarried : public Entity {
  public:
@@ -36,9 +43,23 @@ class BF_PuppyCarried : public Entity {
   std::weak_ptr<Entity> partnerIcon;
 
  private:
+  // What the last search of the layer's objects that found nothing saw: the list's length, the
+  // count of written names containing the text, and the hidden entities that showed it.
+  struct EmptySearch {
+    const EntityLayer* layer = nullptr;  // none: search again
+    size_t size = 0;
+    uint64_t writes = 0;
+    std::vector<std::weak_ptr<Entity>> hidden;
+  };
+
   void StepBarkAndBlink();
-  std::shared_ptr<Entity> FindHolder() const;
+  std::shared_ptr<Entity> FindHolder();
+  // True when the layer's objects cannot hold a new holder since the last empty search.
+  bool NothingNewAmong(const EntityList& objects);
   void RideOn(Entity& carrier);
+
+  std::wstring watchedText_;  // the argument, watched in AnimationWatch
+  EmptySearch lastSearch_;
 };
 
 class BF_PuppyBarkMark : public Entity {

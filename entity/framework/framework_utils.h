@@ -20,6 +20,11 @@ inline constexpr uint32_t kShuffleStartSeed = 5489u;  // std::mt19937's default
 std::mt19937& RandomShuffleEngine();
 void SeedRandomShuffles(uint32_t seed);
 
+// The tile column or row of a pixel coordinate, int(pixels / 16) (truncated); a coordinate beyond
+// the int range of tiles, or not a number, gives INT_MIN (outside every map) instead of a
+// conversion that is undefined.
+int TileIndexOf(float pixels);
+
 // Reads white-space separated integers ("1 -2  30"). Each word converts as std::stoi does (a sign,
 // digits, the rest of the word ignored). False at the first word that does not start with a
 // number or does not fit an int; `out` then holds the values before it.

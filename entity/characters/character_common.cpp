@@ -64,8 +64,9 @@ void SetLookJumpAnimation(MyCharEntity& character, const wchar_t* const (&jump)[
 }
 
 void StepStatesAndCountDown(MyCharEntity& character) {
-  // Fallen more than a screen below the map: nothing brings the character back, so it dies as a
-  // character whose life runs out does (the game then starts again).
+  // More than a screen below the map, or at a y that is not a number (which the clamp to the map
+  // keeps): nothing brings the character back, so it dies as a character whose life runs out
+  // does (the game then starts again).
   const EngineServiceTable* table = character.services;
   int width = 0, height = 0;
   if (character.life > 0 && character.collision.tileGrid != nullptr && table != nullptr &&

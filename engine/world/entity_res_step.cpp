@@ -34,28 +34,6 @@ struct StepReads {
   if (reads.attack) FetchField(live, live.attackRearmCountdown, ahead);
 }
 
-// Where an entity of a layer may end its update: the map and one screen (640 x 360 px) around
-// it. Anything beyond (or at a position that is not finite) has left for good: nothing brings it
-// back, and it would be stepped for ever. Without a map every position holds.
-struct MapReach {
-  bool active = false;
-  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-  static MapReach Of(int32_t widthTiles, int32_t heightTiles) {
-    MapReach r;
-    if (widthTiles <= 0 || heightTiles <= 0) return r;
-    r.active = true;
-    r.left = -640.0f;
-    r.top = -360.0f;
-    r.right = 16.0f * static_cast<float>(widthTiles) + 640.0f;
-    r.bottom = 16.0f * static_cast<float>(heightTiles) + 360.0f;
-    return r;
-  }
-  // False for NaN too.
-  bool Holds(const Entity& e) const {
-    return !active || (e.x >= left && e.x <= right && e.y >= top && e.y <= bottom);
-  }
-};
-
 }  // namespace
 
 void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& tiles) {
@@ -182,7 +160,6 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   // The sweep below reads every entity of the list; it is left out when the loop shows that no
   // entity can be dead: none was dead at its visit or at the end of it, none was killed after
   // its visit (its flag counts that death), and the list holds just the entities visited.
-  const MapReach reach = MapReach::Of(MapWidthTiles(), MapHeightTiles());
   const uint32_t deathsBefore = deathCount;
   bool deadSeen = false;
   size_t index = 0;
@@ -247,11 +224,6 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       x->Update();
       stepping_ = nullptr;
       ++counters_.stepped;
-      if (layer && !reach.Holds(*x) && !x->staysOutsideMap) {
-        x->Remove();
-        deadSeen = true;
-        continue;
-      }
     }
     InsertEntityIntoQuadtree(*x);
     if (handles) (*handles)[index] = layer->members.HandleOf(x.get());

@@ -182,10 +182,6 @@ class Entity : public std::enable_shared_from_this<Entity> {
   uint8_t spawned = 0;                     // set by OnAdded
   uint8_t isProjectile = 0;  // guarding characters judge this attacker by its velocity
   uint8_t ignoresGuard = 0;  // guarding characters do not block this attacker
-  // The layer step removes an entity that ends its update more than one screen (640 x 360 px)
-  // outside the map or at a position that is not finite; set by the kinds whose behaviour takes
-  // them that far and keeps them (a scene's actor that leaves upward and stays addressable).
-  uint8_t staysOutsideMap = 0;
   EntityLoad load;               // the placement record
   uint32_t inputBits = 0;        // actions pressed this step
   uint32_t heldBits = 0;         // actions that must be released before they count again

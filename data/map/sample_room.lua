@@ -42,9 +42,13 @@ function SaveSign()
   YNJ()
   CLR()
   if YES() then
-    SAV()
-    FAC("quote_smile")
-    MSG("Saved.")
+    if SAV() then
+      FAC("quote_smile")
+      MSG("Saved.")
+    else
+      FAC("quote_hurt")
+      MSG("The game could not be saved.")
+    end
   else
     MSG("Not saved.")
   end

@@ -1,6 +1,8 @@
 #include "engine/world/nav_grid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/world/entity_res.h"
@@ -233,7 +235,9 @@ bool NavGrid::IsLineBlocked(float x0, float y0, float x1, float y1) const {
     if ((c == startColumn && r == startRow) || (c == endColumn && r == endRow)) return false;
     return BlocksLine(c, r, dx, dy);
   };
-  for (int64_t i = 1; static_cast<float>(i) < n; ++i) {
+  int64_t first = 1, last = 0;
+  if (!StepsInsideGrid(xMajor, x0, y0, s, m, n, &first, &last)) return false;
+  for (int64_t i = first; i <= last; ++i) {
     const float f = static_cast<float>(i) * s;
     const float g = f * m;
     const bool half = std::fabs(g - std::floor(g)) == 0.5f;
@@ -247,6 +251,66 @@ bool NavGrid::IsLineBlocked(float x0, float y0, float x1, float y1) const {
     }
   }
   return false;
+}
+
+bool NavGrid::StepsInsideGrid(bool xMajor, float x0, float y0, float s, float m, float n,
+                              int64_t* first, int64_t* last) const {
+  // Half step i tests cells whose major offset lies between floor(f) and ceil(f) and whose minor
+  // offset lies between floor(g) and ceil(g) (f = i * s, g = f * m), summed with the start in
+  // float as the test sums them. Each of these sums is a monotone function of i (float rounding
+  // keeps order), so each of the four bounds of the grid holds on a prefix or a suffix of the
+  // steps, and the steps that may test a cell inside the grid are one run: found by bisection,
+  // the walk costs the cells of the grid on the line, wherever the ends lie.
+  const float major0 = xMajor ? x0 : y0;
+  const float minor0 = xMajor ? y0 : x0;
+  const float majorSize = static_cast<float>(xMajor ? width_ : height_);
+  const float minorSize = static_cast<float>(xMajor ? height_ : width_);
+  auto f = [s](int64_t i) { return static_cast<float>(i) * s; };
+  // A cell coordinate v (a whole number) is inside when v > -1 and v < size.
+  auto majorHigh = [&](int64_t i) { return major0 + std::ceil(f(i)) > -1.0f; };
+  auto majorLow = [&](int64_t i) { return major0 + std::floor(f(i)) < majorSize; };
+  auto minorHigh = [&](int64_t i) { return minor0 + std::ceil(f(i) * m) > -1.0f; };
+  auto minorLow = [&](int64_t i) { return minor0 + std::floor(f(i) * m) < minorSize; };
+  // The last step: the largest i with float(i) < n (a run of i from 1), bounded for lines whose
+  // length is beyond every map.
+  constexpr int64_t kLimit = int64_t(1) << 62;
+  auto beforeEnd = [n](int64_t i) { return static_cast<float>(i) < n; };
+  if (!beforeEnd(1)) return false;
+  int64_t lo = 1, hi = kLimit;
+  if (!beforeEnd(hi)) {
+    // beforeEnd(lo) holds, beforeEnd(hi) does not.
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      (beforeEnd(mid) ? lo : hi) = mid;
+    }
+    hi = lo;
+  }
+  lo = 1;
+  for (const auto& holds : {std::function<bool(int64_t)>(majorHigh),
+                            std::function<bool(int64_t)>(majorLow),
+                            std::function<bool(int64_t)>(minorHigh),
+                            std::function<bool(int64_t)>(minorLow)}) {
+    const bool atLo = holds(lo), atHi = holds(hi);
+    if (atLo && atHi) continue;
+    if (!atLo && !atHi) return false;
+    int64_t a = lo, b = hi;  // holds(a) == atLo, holds(b) == atHi
+    while (b - a > 1) {
+      const int64_t mid = a + (b - a) / 2;
+      (holds(mid) == atLo ? a : b) = mid;
+    }
+    if (atLo) {
+      hi = a;
+    } else {
+      lo = b;
+    }
+    if (lo > hi) return false;
+  }
+  // Beyond 2^24 half steps floats repeat the same offsets for runs of steps; such a line (its
+  // ends some 8 million cells apart) is walked for no more steps than a line across the grid.
+  const int64_t budget = 2 * (int64_t(width_) + int64_t(height_)) + 8;
+  *first = lo;
+  *last = std::min(hi, lo + budget);
+  return true;
 }
 
 const NavCell* NavGrid::FindCell(float tc, float tr, float qc, float qr) {

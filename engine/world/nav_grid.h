@@ -91,6 +91,11 @@ class NavGrid {
   uint8_t CellAttribute(int32_t column, int32_t row) const;
 
  private:
+  // The run of half steps [first, last] of a line (see IsLineBlocked) that may test a cell inside
+  // the grid; false when there is none.
+  bool StepsInsideGrid(bool xMajor, float x0, float y0, float s, float m, float n, int64_t* first,
+                       int64_t* last) const;
+
   int32_t width_;
   int32_t height_;
   float cellCount_;

@@ -8,6 +8,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_light_tail.h"
 #include "platform/win32/crt_rand.h"
@@ -200,7 +201,7 @@ void BF_Boss_Arowana::ThrownBack() {
 }
 
 void BF_Boss_Arowana::SwimToColumn() {
-  const int column = int(x / 16.0f);
+  const int column = TileIndexOf(x);
   collision.blockedBySolids = 0;
   SetArowanaBox(*this, 24.0f, 8.0f);
   vy = 0.0f;

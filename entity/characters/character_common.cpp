@@ -64,6 +64,19 @@ void SetLookJumpAnimation(MyCharEntity& character, const wchar_t* const (&jump)[
 }
 
 void StepStatesAndCountDown(MyCharEntity& character) {
+  // More than a screen below the map, or at a y that is not a number (which the clamp to the map
+  // keeps): nothing brings the character back, so it dies as a character whose life runs out
+  // does (the game then starts again).
+  const EngineServiceTable* table = character.services;
+  int width = 0, height = 0;
+  if (character.life > 0 && character.collision.tileGrid != nullptr && table != nullptr &&
+      table->GetMapSize != nullptr) {
+    table->GetMapSize(table->MapSizeContext, &width, &height);
+  }
+  if (height > 0 && !(character.y <= 16.0f * static_cast<float>(height) + kFallDeathDepth)) {
+    DieAndQueueEvent(character, L"Died", L"tDeath");
+    return;
+  }
   for (EntityState* state : character.states) {
     state->PostStep();
     if (state->IsEnabled()) state->Step();

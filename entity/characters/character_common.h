@@ -39,8 +39,13 @@ void MoveAndCollide(MyCharEntity& character, uint8_t& skipMoveOnce);
 // right, up left, down right, down left; empty outside -1..1), then the image index.
 void SetLookJumpAnimation(MyCharEntity& character, const wchar_t* const (&jump)[6], int image);
 
+// How far below the map's bottom edge a character may fall before it dies: one screen, px.
+inline constexpr float kFallDeathDepth = 360.0f;
+
 // A player-controlled step: every state's PostStep, then its Step while enabled, in list order;
-// then the action timer counts down (`actionValue` first, then `action`).
+// then the action timer counts down (`actionValue` first, then `action`). A character more than
+// kFallDeathDepth below the map (or at a y that is not a number) dies instead
+// (DieAndQueueEvent with "Died" and "tDeath").
 void StepStatesAndCountDown(MyCharEntity& character);
 
 // Decides a hit before it counts: none while an event runs; then the character's states and its

@@ -9,6 +9,7 @@
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
 #include "platform/win32/crt_rand.h"
@@ -268,7 +269,7 @@ void BF_Enemy_Redfish::ConsiderThreat(const std::shared_ptr<Entity>& threat, flo
   // An all-zero record means the threat cannot be reached, unless it shares the fish's cell.
   if (cell->dirX == 0.0f && cell->dirY == 0.0f && cell->distance == 0.0f) {
     const bool sameCell =
-        int(threat->x / 16.0f) == int(x / 16.0f) && int(threat->y / 16.0f) == int(y / 16.0f);
+        TileIndexOf(threat->x) == TileIndexOf(x) && TileIndexOf(threat->y) == TileIndexOf(y);
     if (!sameCell) return;
   }
   if (cell->distance <= range) threats.emplace(cell->distance, threat);

@@ -71,3 +71,9 @@ void MakeRandomDirections(std::vector<DirectionSlot>& out) {
   // The plug-in's own shuffle engine, not the system's random device: a run repeats.
   std::shuffle(out.begin(), out.end(), ShuffleEngine());
 }
+
+int TileIndexOf(float pixels) {
+  const float tiles = pixels / 16.0f;
+  if (!(tiles > -2147483648.0f && tiles < 2147483648.0f)) return INT_MIN;
+  return static_cast<int>(tiles);
+}

@@ -27,6 +27,11 @@ inline constexpr char kShuffleSeedVariable[] = "TAZZO_SHUFFLE_SEED";
 // such a number. Read once, at the engine's first use.
 uint32_t ShuffleStartSeed();
 
+// The tile column or row of a pixel coordinate, int(pixels / 16) (truncated); a coordinate beyond
+// the int range of tiles, or not a number, gives INT_MIN (outside every map) instead of a
+// conversion that is undefined.
+int TileIndexOf(float pixels);
+
 // Reads white-space separated integers ("1 -2  30"). Each word converts as std::stoi does (a sign,
 // digits, the rest of the word ignored). False at the first word that does not start with a
 // number or does not fit an int; `out` then holds the values before it.

@@ -5,6 +5,7 @@
 #include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/objects/mechanism_kit.h"
@@ -238,7 +239,7 @@ BF_BubbleWall::BF_BubbleWall() {
 }
 
 void BF_BubbleWall::Update() {
-  const int attribute = GetTileAttribute(int(x / 16.0f), int(y / 16.0f));
+  const int attribute = GetTileAttribute(TileIndexOf(x), TileIndexOf(y));
   if (!IsOpenWaterAttribute(attribute)) {
     int dealt = 0;
     TakeDamage(std::weak_ptr<Entity>(), 127, 0.0f, false, 0, 0.0f, 0.0f, dealt);

@@ -1,6 +1,7 @@
 #include "entity/objects/hazards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <vector>
 
@@ -163,7 +164,12 @@ void BF_LavaDropBase::SetAction(int action, int newDirection) {
   if (!ParseIntList(load.arg, numbers) || numbers.empty()) {
     ReportPlacementArg(*this, "the interval is not a number; 50 frames kept");
   }
-  if (!numbers.empty()) interval = numbers[0];
+  if (!numbers.empty() && numbers[0] < 0) {
+    // Counted down to 0 it would pass through every int first (and overflow at the bottom).
+    ReportPlacementArg(*this, "the interval is negative; 50 frames kept");
+  } else if (!numbers.empty()) {
+    interval = numbers[0];
+  }
   load.arg.clear();
 }
 
@@ -337,7 +343,8 @@ bool ReadDropOffset(const std::wstring& text, float& offset) {
   if (text.empty()) return true;
   wchar_t* end = nullptr;
   const float read = std::wcstof(text.c_str(), &end);
-  if (end == text.c_str()) return false;
+  // "nan", "inf" and numbers beyond a float would put the rocks nowhere.
+  if (end == text.c_str() || !std::isfinite(read) || std::fabs(read) > 1.0e6f) return false;
   offset = read;
   return true;
 }

@@ -30,6 +30,23 @@ bool ReadSlotText(std::wstring_view slot, std::wstring_view folder, std::string&
   return ReadSaveSlot(slot, text, nullptr, folder) == SaveReadStatus::Ok;
 }
 
+// Removes the temporaries "<slot>.sav.tmp-XXXXXX" a save left when the program was killed while
+// writing it (win32::WriteFileReplacing names them so); nothing else of the folder is touched.
+void RemoveStaleSlotTemporaries(std::wstring_view slot, std::wstring_view folder) {
+  namespace fs = std::filesystem;
+  const std::string prefix = win32::WideToUtf8(slot) + ".sav.tmp-";
+  constexpr size_t kUniqueLength = 6;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(win32::NativePath(folder)), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + kUniqueLength && name.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+  }
+}
+
 }  // namespace
 
 std::string SaveSlotNameProblem(std::wstring_view slot) {
@@ -66,6 +83,7 @@ bool WriteSaveSlot(std::wstring_view slot, std::string_view utf8Xml, std::wstrin
     return false;
   }
   win32::CreateDirectories(folder);
+  RemoveStaleSlotTemporaries(slot, folder);
   std::string error;
   if (PackedSaveFile::Write(*path, utf8Xml, &error) == PackedStatus::Ok) return true;
   std::fprintf(stderr, "%s\n", error.c_str());

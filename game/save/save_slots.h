@@ -30,7 +30,8 @@ std::optional<std::wstring> SaveSlotPath(std::wstring_view slot,
 
 // Writes a save's XML text into the slot (creating the folder), replacing the old file only once
 // the new one is complete. On failure, or for a refused name, shows "保存游戏到本地目录%s失败"
-// (caption "文件写入失败") and returns false; play goes on.
+// (caption "文件写入失败") and returns false; play goes on. Temporary files of the slot that an
+// earlier save left behind (killed while writing) are removed first.
 bool WriteSaveSlot(std::wstring_view slot, std::string_view utf8Xml,
                    std::wstring_view folder = kSaveFolder);
 

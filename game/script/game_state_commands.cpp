@@ -46,7 +46,7 @@ namespace tsc {
 // SAV: the save shows every global entity at the character of the player whose check or touch
 // started the event; afterwards each stands where it stood, also when the save failed (the
 // shell reports that).
-int SAV(lua_State*, ScriptContext* c) {
+int SAV(lua_State* L, ScriptContext* c) {
   std::vector<SavedPlace> places;
   if (c->globalEntityMap != nullptr) {
     for (const auto& [id, ref] : *c->globalEntityMap) {
@@ -64,7 +64,8 @@ int SAV(lua_State*, ScriptContext* c) {
       }
     }
   }
-  if (Requests().saveGame) Requests().saveGame();
+  // The script learns whether the slot was written (a failure has shown its box already).
+  const bool saved = Requests().saveGame ? Requests().saveGame() : false;
   if (!places.empty()) {
     for (const auto& [id, ref] : *c->globalEntityMap) {
       auto e = ref.lock();
@@ -79,7 +80,8 @@ int SAV(lua_State*, ScriptContext* c) {
       }
     }
   }
-  return 0;
+  lua_pushboolean(L, saved ? 1 : 0);
+  return 1;
 }
 
 int INI(lua_State*, ScriptContext*) {

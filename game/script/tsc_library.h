@@ -71,7 +71,8 @@ EventRunner* CallingRunner(lua_State* L, ScriptContext* c);
 
 // What SAV, INI and ESC ask of the program's shell: the running game holds no shell, so the
 // program's start-up sets these. Unset ones do nothing (SAV then saves nothing but still moves
-// the global entities and puts them back).
+// the global entities and puts them back). SAV returns to the script whether the slot was
+// written: saveGame's answer, false without it.
 struct ShellRequests {
   std::function<bool()> saveGame;     // writes the main game into the selected slot
   std::function<void()> restart;      // the game loop starts the game again

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,32 +193,53 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     };
   }
 
-  // Test hook: a JSON trace of the run, finished when the game shuts down.
+  // Test hook: a JSON trace of the run, finished when the game shuts down. `traceLock` lets the
+  // stop watch below finish it while the game thread is stuck in an update.
   GameTrace trace;
+  std::mutex traceLock;
+  std::wstring tracePath;
   if (const char* path = std::getenv("TAZZO_TRACE"); path != nullptr && *path != '\0') {
-    const std::wstring tracePath = win32::Utf8ToWide(path);
+    tracePath = win32::Utf8ToWide(path);
     // On disk as it goes: a long run's trace costs disk, not memory.
     std::string traceError;
     if (!trace.Stream(tracePath, &traceError)) {
       std::fprintf(stderr, "tazzo: the trace stays in memory: %s\n", traceError.c_str());
     }
-    shell.afterUpdate = [&trace](shell::GameShell&, MyGame& game, const char* loop) {
+    shell.afterUpdate = [&trace, &traceLock](shell::GameShell&, MyGame& game, const char* loop) {
+      const std::lock_guard<std::mutex> hold(traceLock);
       trace.RecordUpdate(game, loop);
     };
     for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
-      game->events.onEventQueued = [&trace, &shell, game](const QueuedEvent& event) {
+      game->events.onEventQueued = [&trace, &traceLock, &shell, game](const QueuedEvent& event) {
+        const std::lock_guard<std::mutex> hold(traceLock);
         trace.RecordQueued(*game, event, shell.currentLoop);
       };
     }
-    SetSoundRequestObserver([&trace](const std::wstring& name) { trace.RecordSound(name); });
-    shell.onShutdown = [&trace, tracePath] {
+    SetSoundRequestObserver([&trace, &traceLock](const std::wstring& name) {
+      const std::lock_guard<std::mutex> hold(traceLock);
+      trace.RecordSound(name);
+    });
+    shell.onShutdown = [&trace, &traceLock, &tracePath] {
       SetSoundRequestObserver(nullptr);
+      const std::lock_guard<std::mutex> hold(traceLock);
       std::string traceError;
       if (!trace.Write(tracePath, &traceError)) {
         std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());
       }
     };
   }
+  // SIGINT and SIGTERM end the game within two seconds however long one update runs: when the
+  // loops have not taken the stop after 1.5 s, the trace of the updates so far is written from
+  // here and the process ends with code 0. The lock stays held: nothing records after that.
+  win32::EndStalledStop(1.5, [&trace, &traceLock, &tracePath] {
+    std::fprintf(stderr, "tazzo: an update ran on after the stop request: ended\n");
+    traceLock.lock();
+    if (tracePath.empty()) return;
+    std::string traceError;
+    if (!trace.Write(tracePath, &traceError)) {
+      std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());
+    }
+  });
 
   // Test hook: after every update each player's life and maximum become this number, so that a
   // scripted fight is not ended by the player's death (the hits and their knock-back still land).
@@ -262,6 +284,8 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     if (!quit) quit = shell.RunTitleLoop();
   }
   shell.ShutdownGame();
+  // The stop watch must not reach for the trace once it is gone.
+  win32::NoteStopTaken();
   return 0;
 }
 

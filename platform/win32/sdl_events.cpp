@@ -67,6 +67,7 @@ bool PollEvent(Event* event) {
     // A stop signal ends the program as a closed window does; once, so a loop that keeps
     // polling still drains the queue.
     m.stopDelivered = true;
+    NoteStopTaken();
     event->kind = EventKind::Quit;
     found = true;
   } else if (!m.injectedEvents.empty()) {

@@ -1,13 +1,32 @@
 #include "platform/win32/stop_signals.h"
 
+#include <semaphore.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 namespace win32 {
 namespace {
 
 volatile sig_atomic_t g_stop = 0;
+std::atomic<bool> g_stopTaken{false};
+// Posted by every stop request (sem_post may be called from a signal handler); waited on by the
+// thread of EndStalledStop.
+sem_t g_stopPosted;
+bool g_semaphoreMade = false;
 
-void NoteStop(int) { g_stop = 1; }
+void PostStop() {
+  if (g_semaphoreMade) sem_post(&g_stopPosted);
+}
+
+void NoteStop(int) {
+  g_stop = 1;
+  PostStop();
+}
 
 }  // namespace
 
@@ -27,6 +46,30 @@ void CatchStopSignals() {
 
 bool StopRequested() { return g_stop != 0; }
 
-void RequestStop(bool pending) { g_stop = pending ? 1 : 0; }
+void RequestStop(bool pending) {
+  g_stop = pending ? 1 : 0;
+  if (pending) PostStop();
+}
+
+void NoteStopTaken() { g_stopTaken = true; }
+
+void EndStalledStop(double seconds, std::function<void()> finish) {
+  if (g_semaphoreMade) return;
+  if (sem_init(&g_stopPosted, 0, 0) != 0) return;
+  g_semaphoreMade = true;
+  if (g_stop != 0) PostStop();
+  std::thread([seconds, finish = std::move(finish)] {
+    while (sem_wait(&g_stopPosted) != 0) {
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (g_stopTaken) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (g_stopTaken) return;
+    if (finish) finish();
+    _exit(0);
+  }).detach();
+}
 
 }  // namespace win32

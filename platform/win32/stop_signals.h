@@ -10,6 +10,8 @@
 // Thread: the flag may be read from any thread; CatchStopSignals on the main thread.
 #pragma once
 
+#include <functional>
+
 namespace win32 {
 
 // Installs the handlers (again: no effect). Call after the event layer has started.
@@ -18,5 +20,14 @@ void CatchStopSignals();
 bool StopRequested();
 // Test hook: a stop request as a signal makes it; `pending` false withdraws it.
 void RequestStop(bool pending = true);
+
+// From now on, a stop request that the event layer has not handed out (PollEvent's Quit) within
+// `seconds` ends the process: `finish` runs on a thread of its own (the game thread is still
+// busy, e.g. in one long update of an entity), then the process exits with code 0. The main
+// loops pump events between updates, so this acts only when a single update runs that long.
+// Call once, after CatchStopSignals; `finish` must not need the game thread.
+void EndStalledStop(double seconds, std::function<void()> finish);
+// Called by the event layer when it hands the stop request out.
+void NoteStopTaken();
 
 }  // namespace win32

@@ -2,6 +2,7 @@
 // the save round trip, the air-tank bubble and crushing.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,42 @@ TEST(QuoteDamage, HitToExactlyZeroKillsOnceAndStillKnocksBack) {
   // Eight smoke puffs (and the burst's flash) were spawned.
   EXPECT_GE(host.spawned.size(), 8u);
   EXPECT_TRUE(q->alive);
+}
+
+// A map of 20 x 12 tiles: Quote's own clamp holds him 8 px inside it (y at most 184), so only a
+// position that is not a number is left below it; he then dies as when his life runs out.
+TEST(QuoteDamage, AtAPositionThatIsNotANumberHeDies) {
+  struct Case {
+    const char* name;
+    float y;
+    bool dies;
+  } cases[] = {
+      {"inside", 100.0f, false},
+      {"far below: clamped to the bottom edge", 5000.0f, false},
+      {"y not a number", std::numeric_limits<float>::quiet_NaN(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuoteTestHost host;
+    host.table.GetMapSize = [](void*, int* w, int* h) {
+      *w = 20;
+      *h = 12;
+    };
+    const std::vector<int32_t> grid(20 * 12, 0);
+    auto q = host.MakeQuote(100.0f, c.y);
+    q->collision.tileGrid = &grid;
+    q->collision.gridWidth = 20;
+    q->Update();
+    EXPECT_EQ(q->life == 0, c.dies);
+    EXPECT_EQ(bool(q->hidden), c.dies);
+    ASSERT_EQ(host.events.size(), c.dies ? 1u : 0u);
+    if (c.dies) {
+      EXPECT_EQ(host.events[0].first, L"Died");
+      EXPECT_EQ(host.events[0].second, L"tDeath");
+    } else {
+      EXPECT_LE(q->y, 184.0f + 8.0f);
+    }
+  }
 }
 
 TEST(QuoteDamage, DeathWithoutEventServiceIsSilent) {

@@ -180,6 +180,17 @@ TEST(NavGrid, SightLines) {
       // A diagonal passes between the corner cells at its half steps.
       {"DiagonalPassesBetweenCorners", {"..", "#."}, 2, 0, 0, 1, 1, false},
       {"DiagonalThroughCorners", {".#.", "#..", "..."}, 2, 0, 0, 2, 2, false},
+      // Ends far outside the grid: only the part of the line over the grid is walked.
+      {"FarStartWallBetween", {"..#.."}, 2, 8388608, 0, 0, 0, true},
+      {"FarStartBelowWallBetween", {".", ".", "#", ".", "."}, 2, 0, 8388608, 0, 0, true},
+      {"FarDiagonalThroughSlope", {".....", ".....", "..#..", ".....", "....."}, 3, -4194304,
+       -4194304, 4, 4, true},
+      {"FarEndsAcrossAnOpenRow", {"....."}, 2, -1e9f, 0, 1e9f, 0, false},
+      {"FarEndsAcrossTheWall", {"..#.."}, 2, 4194304, 0, -4194304, 0, true},
+      {"FarEndsPassingBesideTheGrid", {"#####"}, 2, -1e9f, 3, 1e9f, 3, false},
+      {"FarEndsCrossingTheGridSteeply", {"..#..", "..#..", "..#.."}, 2, -2097150, -4194304,
+       2097154, 4194304, true},
+      {"EndsBeyondTheFloatRange", {"....."}, 2, -3.0e38f, 0, 3.0e38f, 0, false},
   };
   for (const Row& row : rows) {
     TileFixture t = TileFixture::FromRows(row.map);

@@ -41,6 +41,11 @@ class HostileScriptRun : public program_run::ProgramRunFixture {
     std::ofstream(extraData_ / "map" / "sys_blank.lua")
         << text.str() << "\nfunction Bounce() TRA('sys_blank', 'Bounce', 1, 1) end\n";
     WriteRoomScript("");
+    // The kind whose update runs for minutes, for the test that stops the program in it.
+    if (const char* plugin = std::getenv("LONG_UPDATE_PLUGIN"); plugin != nullptr) {
+      fs::create_directories(extraData_ / "entity");
+      fs::create_symlink(plugin, extraData_ / "entity" / "long_update.so");
+    }
     ProgramRunFixture::SetUp();
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   }
@@ -179,6 +184,70 @@ TEST_F(HostileScriptRun, AStopSignalDuringAnEndlessLoopEndsTheGameThroughItsShut
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     // Stopped, not failed: no script error box.
     EXPECT_EQ(output.find("脚本发生错误"), std::string::npos) << output;
+    // The shutdown wrote the whole trace, and its side file is gone.
+    const std::string trace = ReadFile("trace.json");
+    EXPECT_EQ(trace.rfind("{\n  \"loops\": [\"MapTest\"]", 0), 0u) << trace.substr(0, 200);
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_EQ(trace.substr(trace.size() - 4), "]\n}\n");
+    EXPECT_FALSE(UpdateLines(trace).empty());
+    EXPECT_FALSE(fs::exists(dir_ / "trace.json.updates"));
+  }
+}
+
+// The same with an entity whose update runs for ten minutes (the sign's event places it): the
+// game thread never comes back to its loop, and the program still ends within seconds, exit code
+// 0, with the trace of the updates before it written.
+TEST_F(HostileScriptRun, AStopSignalDuringALongUpdateEndsTheGame) {
+  ASSERT_NE(std::getenv("LONG_UPDATE_PLUGIN"), nullptr);
+  WriteRoomScript(SignEvent("SNP('test_long_update', 20, 5, 0)"));
+  std::ofstream(dir_ / "input.txt") << "clock updates\n3 down 79\n100000 quit\n";
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    for (const char* file : {"inupdate", "trace.json", "out.txt"}) fs::remove(dir_ / file);
+    const std::string command = "cd '" + dir_.string() +
+                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json "
+                                "TAZZO_SCRIPT_TIME_LIMIT=600 exec '" +
+                                program_ + "' MapTest sample_room sys_walker 18 9 >out.txt 2>&1";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
+      const auto end = Clock::now() + limit;
+      while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return true;
+    };
+    int status = 0;
+    bool exited = false;
+    const bool inLoop = waitUntil(
+        [&] {
+          exited = waitpid(pid, &status, WNOHANG) == pid;
+          return exited || fs::exists(dir_ / "inupdate");
+        },
+        std::chrono::seconds(60));
+    if (!exited) {
+      kill(pid, sig);
+      exited = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                         std::chrono::seconds(30));
+    }
+    if (!exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    const std::string output = ReadFile("out.txt");
+    ASSERT_TRUE(inLoop) << output;
+    EXPECT_NE(output.find("tazzo: an update ran on after the stop request: ended"),
+              std::string::npos)
+        << output;
+    ASSERT_TRUE(exited) << "the game did not end on the signal\n" << output;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     // The shutdown wrote the whole trace, and its side file is gone.
     const std::string trace = ReadFile("trace.json");
     EXPECT_EQ(trace.rfind("{\n  \"loops\": [\"MapTest\"]", 0), 0u) << trace.substr(0, 200);

@@ -274,6 +274,28 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
   EXPECT_NE(updates_[1045].find("\"overview\": false"), std::string::npos) << updates_[1045];
 }
 
+// A save that cannot be written ("save" is a file, not a folder: the save fails for any user):
+// the failure box, and the sign says the game was not saved instead of "Saved.".
+TEST_F(SampleGameRun, TheSaveSignSaysWhenTheSaveFailed) {
+  fs::remove_all(extra_ / "save");
+  std::ofstream(extra_ / "save") << "not a folder";
+  Play(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"      // title: new game
+      "50 down 79\n104 up 79\n"     // right, to the save sign
+      "120 down 81\n123 up 81\n"    // examine it
+      "200 down 29\n203 up 29\n"    // the question typed: yes
+      "300 down 29\n303 up 29\n"    // the answer typed: close
+      "400 down 29\n403 up 29\n"
+      "500 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_NE(output_.find("保存游戏到本地目录"), std::string::npos) << output_;
+  EXPECT_EQ(BoxesOpened("Save the game here?"), 1);
+  EXPECT_EQ(BoxesOpened("The game could not be saved."), 1);
+  EXPECT_EQ(BoxesOpened("Saved."), 0);
+  EXPECT_EQ(ReadFile((extra_ / "save").string()), "not a folder");
+}
+
 // A map test in the enemy room on its right-end door: the light switch under Quote lights the
 // room (the floor's row is drawn by the time of the screenshot).
 TEST_F(SampleGameRun, AMapTestInTheEnemyRoomIsLit) {

@@ -101,8 +101,10 @@ TEST(LavaDrip, IntervalArguments) {
     int interval;
     bool reported;
   };
+  // A negative interval would count down through every int (and overflow at the bottom): the
+  // default with a line, as for a word.
   for (const Row& r : {Row{L"", 50, false}, Row{L"12", 12, false}, Row{L"hot", 50, true},
-                       Row{L"-5", -5, false}}) {
+                       Row{L"-5", 50, true}, Row{L"-2147483648", 50, true}}) {
     SCOPED_TRACE(win32::WideToUtf8(r.arg));
     PropsWorld world(kHazardsRoom);
     testing::internal::CaptureStderr();
@@ -114,7 +116,7 @@ TEST(LavaDrip, IntervalArguments) {
     EXPECT_EQ(err.find("BF_lavadrop_base \"Drip\" at cell 5,2") != std::string::npos, r.reported)
         << err;
     world.Run(600);
-    EXPECT_EQ(world.SpawnsOf<BF_LavaDrop>().empty(), r.interval < 0);
+    EXPECT_FALSE(world.SpawnsOf<BF_LavaDrop>().empty());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/resource/packed_data.h"
 #include "entity/framework/entity.h"
@@ -64,6 +65,30 @@ TEST_F(SaveSlotsTest, RefusedNamesShowTheFailureBoxAndTouchNoFile) {
   EXPECT_NE(boxes.Boxes()[0].text.find(L"保存游戏到本地目录"), std::wstring::npos);
   EXPECT_FALSE(fs::exists(root_ / "outside.sav"));
   EXPECT_FALSE(fs::exists(root_ / "save"));
+}
+
+// A save killed while writing leaves "<slot>.sav.tmp-XXXXXX" beside the slot: the next save of
+// that slot removes it, and only it.
+TEST_F(SaveSlotsTest, ASaveRemovesTheStaleTemporariesOfItsSlot) {
+  WriteSave(L"save1", SlotXml("a", "b"));
+  const fs::path save = root_ / "save";
+  struct Case {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"save1.sav.tmp-Ab12yZ", true},  {"save1.sav.tmp-000000", true},
+      {"save1.sav.tmp-Ab12y", false},  {"save1.sav.tmp-Ab12yZ7", false},
+      {"save2.sav.tmp-Ab12yZ", false}, {"xsave1.sav.tmp-Ab12yZ", false},
+      {"save1.sav.bak", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(save / c.name) << "half a save";
+  }
+  WriteSave(L"save1", SlotXml("c", "d"));
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(save / c.name), !c.removed) << c.name;
+  std::string text;
+  ASSERT_EQ(ReadSaveSlot(L"save1", text, nullptr, folder_), SaveReadStatus::Ok);
+  EXPECT_NE(text.find("Slot_png=\"c\""), std::string::npos);
 }
 
 TEST_F(SaveSlotsTest, DifficultyAndRoomOfEachKindOfSlot) {

@@ -386,7 +386,8 @@ TEST_F(GameStateCommandsTest, CreditsInstanceMadeReplacedAndRemoved) {
 
 // SAV: while the shell writes the save, every global entity stands at the character of the
 // player who started the event (position only); afterwards each is back where it stood, previous
-// position included, also when the save failed or no shell took it.
+// position included, also when the save failed or no shell took it. It returns whether the save
+// was written.
 TEST_F(GameStateCommandsTest, SaveShowsTheGlobalEntitiesAtTheSavingPlayer) {
   auto p1 = game->player1.lock();
   auto p2 = game_test::MakePlain(L"pal");
@@ -436,8 +437,13 @@ TEST_F(GameStateCommandsTest, SaveShowsTheGlobalEntitiesAtTheSavingPlayer) {
       };
     }
     SetShellRequests(std::move(requests));
-    Run("SAV('ignored')");
+    Run("savedResult = SAV('ignored')");
     SetShellRequests({});
+    // The script learns whether the slot was written: no shell writes nothing.
+    lua_getglobal(State(), "savedResult");
+    EXPECT_TRUE(lua_isboolean(State(), -1));
+    EXPECT_EQ(lua_toboolean(State(), -1) != 0, c.hook && c.saved);
+    lua_settop(State(), 0);
     if (c.hook) {
       ASSERT_EQ(saves, 1);
       ASSERT_EQ(seen.size(), 2u);

@@ -57,6 +57,53 @@ class HostileScriptRun : public program_run::ProgramRunFixture {
   void WriteRoomScript(const std::string& script) {
     std::ofstream(extraData_ / "map" / "sample_room.lua") << script;
   }
+  // What a run in the background showed when the test sent it `sig` once the file `mark`
+  // appeared in its folder (the script or the entity is then in its endless work).
+  struct SignalledRun {
+    bool reachedMark = false;  // the mark appeared (or the program ended) within 60 s
+    bool exited = false;       // the program ended within 30 s of the signal
+    int status = 0;            // its wait status
+    std::string output;        // its stdout and stderr
+  };
+  SignalledRun RunAndSignal(int sig, const char* mark) {
+    SignalledRun run;
+    const std::string command = "cd '" + dir_.string() +
+                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json "
+                                "TAZZO_SCRIPT_TIME_LIMIT=600 exec '" +
+                                program_ + "' MapTest sample_room sys_walker 18 9 >out.txt 2>&1";
+    const pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
+      const auto end = Clock::now() + limit;
+      while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return true;
+    };
+    run.reachedMark = waitUntil(
+        [&] {
+          run.exited = waitpid(pid, &run.status, WNOHANG) == pid;
+          return run.exited || fs::exists(dir_ / mark);
+        },
+        std::chrono::seconds(60));
+    if (!run.exited) {
+      kill(pid, sig);
+      run.exited = waitUntil([&] { return waitpid(pid, &run.status, WNOHANG) == pid; },
+                             std::chrono::seconds(30));
+    }
+    if (!run.exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &run.status, 0);
+    }
+    run.output = ReadFile("out.txt");
+    return run;
+  }
   // The sign's event runs `body` the first time and sets "again" every later time.
   static std::string SignEvent(const std::string& body) {
     return "function TouchSign()\n  if FLJ('ran') then FLP('again') return end\n  FLP('ran')\n  " +
@@ -141,43 +188,11 @@ TEST_F(HostileScriptRun, AStopSignalDuringAnEndlessLoopEndsTheGameThroughItsShut
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     for (const char* file : {"inloop", "trace.json", "out.txt"}) fs::remove(dir_ / file);
-    const std::string command = "cd '" + dir_.string() +
-                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json "
-                                "TAZZO_SCRIPT_TIME_LIMIT=600 exec '" +
-                                program_ + "' MapTest sample_room sys_walker 18 9 >out.txt 2>&1";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
-      const auto end = Clock::now() + limit;
-      while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      return true;
-    };
-    int status = 0;
-    bool exited = false;
-    const bool inLoop = waitUntil(
-        [&] {
-          exited = waitpid(pid, &status, WNOHANG) == pid;
-          return exited || fs::exists(dir_ / "inloop");
-        },
-        std::chrono::seconds(60));
-    if (!exited) {
-      kill(pid, sig);
-      exited = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                         std::chrono::seconds(30));
-    }
-    if (!exited) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    const std::string output = ReadFile("out.txt");
+    const SignalledRun run = RunAndSignal(sig, "inloop");
+    const std::string& output = run.output;
+    const bool inLoop = run.reachedMark;
+    const bool exited = run.exited;
+    const int status = run.status;
     ASSERT_TRUE(inLoop) << output;
     ASSERT_TRUE(exited) << "the game did not end on the signal\n" << output;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
@@ -204,43 +219,11 @@ TEST_F(HostileScriptRun, AStopSignalDuringALongUpdateEndsTheGame) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     for (const char* file : {"inupdate", "trace.json", "out.txt"}) fs::remove(dir_ / file);
-    const std::string command = "cd '" + dir_.string() +
-                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json "
-                                "TAZZO_SCRIPT_TIME_LIMIT=600 exec '" +
-                                program_ + "' MapTest sample_room sys_walker 18 9 >out.txt 2>&1";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
-      const auto end = Clock::now() + limit;
-      while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      return true;
-    };
-    int status = 0;
-    bool exited = false;
-    const bool inLoop = waitUntil(
-        [&] {
-          exited = waitpid(pid, &status, WNOHANG) == pid;
-          return exited || fs::exists(dir_ / "inupdate");
-        },
-        std::chrono::seconds(60));
-    if (!exited) {
-      kill(pid, sig);
-      exited = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                         std::chrono::seconds(30));
-    }
-    if (!exited) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    const std::string output = ReadFile("out.txt");
+    const SignalledRun run = RunAndSignal(sig, "inupdate");
+    const std::string& output = run.output;
+    const bool inLoop = run.reachedMark;
+    const bool exited = run.exited;
+    const int status = run.status;
     ASSERT_TRUE(inLoop) << output;
     EXPECT_NE(output.find("tazzo: an update ran on after the stop request: ended"),
               std::string::npos)

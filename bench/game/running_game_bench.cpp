@@ -50,6 +50,16 @@ struct Window {
   double seconds = 0.0;
 };
 
+// In a benchmark's child process: work in `dir` (its scratch folder, holding "input.txt"), headless,
+// every box answered, keys from the input script.
+void EnterHeadlessRun(const fs::path& dir) {
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("TAZZO_MSGBOX", "ok", 1);
+  setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
+}
+
 [[noreturn]] void RunChild(int out, int tileX, size_t stacks) {
   InstallTscLibrary();
   ShellRequests requests;
@@ -98,11 +108,7 @@ void BM_EnemyRoomHeapPerUpdate(benchmark::State& state) {
   for (auto _ : state) {
     Window w;
     const bool got = bench::ReadChildFigures(&w, sizeof w, [&](int fd) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("TAZZO_MSGBOX", "ok", 1);
-      setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
+      EnterHeadlessRun(dir);
       RunChild(fd, int(state.range(0)), stacks);
     });
     if (!got) {
@@ -210,11 +216,7 @@ void BM_FirstMsgboxFrameCpu(benchmark::State& state) {
   for (auto _ : state) {
     BoxFigures f;
     const bool got = bench::ReadChildFigures(&f, sizeof f, [&](int fd) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("TAZZO_MSGBOX", "ok", 1);
-      setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
+      EnterHeadlessRun(dir);
       RunBoxChild(fd);
     });
     if (!got) {

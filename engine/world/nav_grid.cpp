@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "engine/world/entity_res.h"
@@ -286,12 +285,11 @@ bool NavGrid::StepsInsideGrid(bool xMajor, float x0, float y0, float s, float m,
     hi = lo;
   }
   lo = 1;
-  for (const auto& holds : {std::function<bool(int64_t)>(majorHigh),
-                            std::function<bool(int64_t)>(majorLow),
-                            std::function<bool(int64_t)>(minorHigh),
-                            std::function<bool(int64_t)>(minorLow)}) {
+  // Narrows [lo, hi] to the steps where `holds` is true (it holds on a prefix or a suffix); false
+  // when no step is left. Generic, so that no bound is wrapped in a type-erased (allocating) call.
+  auto narrow = [&](const auto& holds) {
     const bool atLo = holds(lo), atHi = holds(hi);
-    if (atLo && atHi) continue;
+    if (atLo && atHi) return true;
     if (!atLo && !atHi) return false;
     int64_t a = lo, b = hi;  // holds(a) == atLo, holds(b) == atHi
     while (b - a > 1) {
@@ -303,7 +301,10 @@ bool NavGrid::StepsInsideGrid(bool xMajor, float x0, float y0, float s, float m,
     } else {
       lo = b;
     }
-    if (lo > hi) return false;
+    return lo <= hi;
+  };
+  if (!narrow(majorHigh) || !narrow(majorLow) || !narrow(minorHigh) || !narrow(minorLow)) {
+    return false;
   }
   // Beyond 2^24 half steps floats repeat the same offsets for runs of steps; such a line (its
   // ends some 8 million cells apart) is walked for no more steps than a line across the grid.

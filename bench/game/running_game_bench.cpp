@@ -60,13 +60,18 @@ void EnterHeadlessRun(const fs::path& dir) {
   setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
 }
 
-[[noreturn]] void RunChild(int out, int tileX, size_t stacks) {
+// The script commands and the shell's requests, wired as the game program's main() wires them.
+void WireGameAsMainDoes() {
   InstallTscLibrary();
   ShellRequests requests;
   requests.saveGame = shell::services::SaveMainGame;
   requests.restart = shell::services::RequestRestart;
   requests.backToTitle = shell::services::RequestBackToTitle;
   SetShellRequests(std::move(requests));
+}
+
+[[noreturn]] void RunChild(int out, int tileX, size_t stacks) {
+  WireGameAsMainDoes();
   uint64_t startCount = 0, startBytes = 0;
   std::chrono::steady_clock::time_point start;
   const std::string x = std::to_string(tileX);
@@ -157,12 +162,7 @@ double ResidentMb() {
 }
 
 [[noreturn]] void RunBoxChild(int out) {
-  InstallTscLibrary();
-  ShellRequests requests;
-  requests.saveGame = shell::services::SaveMainGame;
-  requests.restart = shell::services::RequestRestart;
-  requests.backToTitle = shell::services::RequestBackToTitle;
-  SetShellRequests(std::move(requests));
+  WireGameAsMainDoes();
   // Each frame's CPU, from one pump to the next; the box's frames are the stretch from two
   // frames before the pump that first sees it open to kBoxAfter after it.
   std::vector<double> frames;

@@ -329,8 +329,14 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
     }
   }
   // The SoapKing's builders end with his defeat and every piece they laid shatters then: none is
-  // left from the update after the win on (nor may one hurt Quote, below).
+  // left from the update after the win on (nor may one hurt Quote, below); just before it at
+  // least the four of the floating floor he rode were there.
   if (std::string(f.name) == "SoapKing") {
+    size_t before = 0;
+    for (size_t t = won - 5; t < won; ++t) {
+      before = std::max(before, u[t].Count("BF_boss_soapking_magicfloor"));
+    }
+    EXPECT_GE(before, 4u) << u[won - 1].line;
     for (size_t t = won + 2; t <= last; ++t) {
       ASSERT_EQ(u[t].Count("BF_boss_soapking_magicfloor"), 0u) << u[t].line;
     }

@@ -136,7 +136,8 @@ struct BossFight {
   size_t bound;                       // updates from the arrival to the win
   // The fast fight (period > 0): every `period` updates Quote turns round and fires, aims up on
   // every `upEvery`th shot and jumps on every `jumpEvery`th (0: never); the jump also closes a
-  // message box that a side fight's end shows. Period 0: the calm fight below.
+  // message box that a side fight's end shows. Period 0: the calm fight below. Period -1: a fight
+  // aimed at the boss by keys of its own (AddAimedFightKeys).
   int period, upEvery, jumpEvery;
   // Where the beaten bosses rest: NaN for where they stood on arrival, else this y.
   double restY;
@@ -154,13 +155,63 @@ struct WalkCheck {
 };
 WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end - 5}; }
 
+using FightKeyList = std::vector<std::pair<size_t, std::string>>;
+
+// `key` (a scancode) held from update `from` for `length` updates.
+void HoldKey(FightKeyList& keys, size_t from, int key, size_t length) {
+  keys.push_back({from, "down " + std::to_string(key)});
+  keys.push_back({from + length, "up " + std::to_string(key)});
+}
+
+// The SoapKing's hall (Quote arrives on tile (2, 19): x 40 on the floor at y 312, whose top is row
+// 20's y 320). The king walks in from x 744 to 654 and fights: at x 654 - 96 = 558 he raises a wall
+// of 16 floor pieces, bottom first, 8 updates apart, each hurled at Quote 300 updates after it came
+// (so from about update 520 the wall opens from below); he jumps onto his floating floor, which
+// carries him 0.75 px an update for 30 updates (x 676.5), bobs about its target height
+// 312 - 160 = 152 at 1/64 px an update squared up to 1 px an update (so 32 px either side: the
+// floor at y 120..184, the king 16 px above it at 104..168, his box 35 above and 8 below his y),
+// and stays there while he drops his 14 rows of pieces far to his left, 40 updates apart, until
+// about update 1190, when it carries him to the left wall. From the floor Quote's shots (128 px)
+// never reach him; Quote's booster (50 updates at 3 px an update) lifts him above the floating
+// floor's four pieces (x 644.5..708.5, tops 8 px above its y), where he stands and fires point-blank.
+//
+// Keys (scancodes): right 79, left 80, Z 29 (jump; a second press in the air starts the booster),
+// X 27 (shoot). After the row's walk to the wall (updates 62..440), Quote walks right under the
+// wall once it opens and stops at x ~729, right of the floating floor. At update 740 (the floor
+// just past its highest, so that it is sinking under him when he comes down) he jumps, boosts
+// straight up to y ~115, drifts left (held left, then right as long) onto its right-hand pieces and
+// turns to face the king. From landing on he fires every other update; he walks into the king's
+// box (the king's touch, then, knocks him back onto the floor and keeps him invincible through the
+// floor's turns, whose pieces would knock him off) and keeps edging left, 6 updates in every 20.
+// The drift and the walk each land him anywhere in a band of a few pixels; the climb allows
+// starting a few updates either side of 740.
+void AddSoapKingFightKeys(FightKeyList& keys) {
+  HoldKey(keys, 520, 79, 130);  // under the opened wall, on to x ~729
+  const size_t climb = 740;
+  HoldKey(keys, climb, 29, 20);
+  HoldKey(keys, climb + 24, 29, 52);  // the booster, until its fuel is out
+  const size_t drift = 22;
+  HoldKey(keys, climb + 72, 80, drift);
+  HoldKey(keys, climb + 72 + drift, 79, drift);
+  HoldKey(keys, climb + 72 + 2 * drift + 1, 80, 1);  // face the king
+  for (size_t t = climb + 105; t < climb + 705; t += 2) HoldKey(keys, t, 27, 1);
+  HoldKey(keys, climb + 140, 80, 16);  // into his box
+  for (size_t t = climb + 176; t < 1190; t += 20) HoldKey(keys, t, 80, 6);
+}
+
+// The keys of a fight aimed at its boss (period -1), by the row's name.
+void AddAimedFightKeys(const BossFight& f, FightKeyList& keys) {
+  if (std::string(f.name) == "SoapKing") AddSoapKingFightKeys(keys);
+}
+
 // Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
 // box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
 // every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
 // fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
-// aims at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
+// aims at the boss; an aimed fight's keys do. Then, from `calmFrom` on, he walks left and right
+// (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
-  std::vector<std::pair<size_t, std::string>> keys = {{25, "down 81"}, {28, "up 81"}};
+  FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
   if (f.walkFor > 0) {
     keys.push_back({size_t(f.walkFrom), "down " + std::to_string(f.walkKey)});
     keys.push_back({size_t(f.walkFrom + f.walkFor), "up " + std::to_string(f.walkKey)});
@@ -203,6 +254,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
       keys.push_back({t + 5, "up " + std::to_string(key)});
     }
   }
+  AddAimedFightKeys(f, keys);
   // Calm: Z closes a message still shown; then 60 updates right, 120 left, 45 right.
   keys.push_back({calmFrom, "down 29"});
   keys.push_back({calmFrom + 3, "up 29"});
@@ -276,6 +328,19 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
       EXPECT_EQ(y, NumberOfType(u[arrived], boss, "y"));
     }
   }
+  // The SoapKing's builders end with his defeat and every piece they laid shatters then: none is
+  // left from the update after the win on (nor may one hurt Quote, below); just before it at
+  // least the four of the floating floor he rode were there.
+  if (std::string(f.name) == "SoapKing") {
+    size_t before = 0;
+    for (size_t t = won - 5; t < won; ++t) {
+      before = std::max(before, u[t].Count("BF_boss_soapking_magicfloor"));
+    }
+    EXPECT_GE(before, 4u) << u[won - 1].line;
+    for (size_t t = won + 2; t <= last; ++t) {
+      ASSERT_EQ(u[t].Count("BF_boss_soapking_magicfloor"), 0u) << u[t].line;
+    }
+  }
   for (size_t t = settled; t <= last && *f.reopenSound != '\0'; ++t) {
     ASSERT_FALSE(u[t].Sounded(f.reopenSound)) << "a beaten part reopens: " << u[t].line;
   }
@@ -300,8 +365,8 @@ namespace {
 
 // The bosses' life against Quote's 4 a shot: the arowana 100, Puu and Tala 500 together, the red
 // demon 500, the control core 400 (hit through its open part: the demon flower on the floor by
-// the door, the honeycomb under the ceiling), the Tap 400. The fast fights' bounds leave about
-// half as much again as the fight takes.
+// the door, the honeycomb under the ceiling), the Tap 400, the SoapKing 500. The fast and the aimed
+// fights' bounds leave about half as much again as the fight takes.
 const BossFight kSampleBossFights[] = {
     {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000, 0, 0,
      0, std::nan(""), "", {}},
@@ -321,6 +386,11 @@ const BossFight kSampleBossFights[] = {
     // below its centre.
     {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 3, 3, 0,
      256.0 - 8.0, "", {}},
+    // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
+    // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
+    // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
+    {"SoapKing", "tap_room", 43, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
+     1600, -1, 0, 0, 320.0 - 8.0, "", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

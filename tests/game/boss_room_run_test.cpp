@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,11 @@ struct BossFight {
   // none of which is left 600 updates after it (empty: the room has no other foes, and nothing
   // hurts Quote then).
   std::vector<const char*> bossShots;
+  // An aimed fight instead of the blind ones (empty: none): steps from update `walkFrom` on, each
+  // a letter and a count of updates or shots, see AimedFightKeys. The room's events that must
+  // each come once before the win, with the trigger "tBoot" (a form's end).
+  const char* aimedSteps = "";
+  std::vector<const char*> stageEvents = {};
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -153,6 +159,50 @@ struct WalkCheck {
   size_t start, first, turn, last;
 };
 WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end - 5}; }
+
+// Keys (scancodes): right 79, left 80, up 82, X 27 (shoot). The aimed fight's steps, from update
+// `from` on: "R n" / "L n" walk right / left for n updates; "F n" n charged shots straight up,
+// one every 30 updates (up held; X held for 24: the Spur charges 2 a frame and, released past
+// 40, fires its laser, which flies 30 updates at 8 px, 240 px up, where the plain shot flies only
+// 16); "W n" waits n updates. The steps after a "*" are repeated as long as a whole round of them
+// ends before `until`. Returns the update after the last step.
+size_t AimedFightKeys(const char* steps, size_t from, size_t until,
+                      std::vector<std::pair<size_t, std::string>>& keys) {
+  std::vector<std::pair<char, size_t>> list;
+  size_t repeatFrom = std::string::npos;
+  std::istringstream in(steps);
+  for (std::string word; in >> word;) {
+    if (word == "*") {
+      repeatFrom = list.size();
+    } else {
+      list.push_back({word[0], size_t(std::stoul(word.substr(1)))});
+    }
+  }
+  auto length = [](char kind, size_t n) {
+    return kind == 'F' ? 30 * n : kind == 'W' ? n : n + 1;
+  };
+  size_t round = 0;
+  for (size_t i = repeatFrom; i < list.size(); ++i) round += length(list[i].first, list[i].second);
+  size_t t = from;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto [kind, n] = list[i];
+    if (kind == 'R' || kind == 'L') {
+      const std::string key = kind == 'R' ? "79" : "80";
+      keys.push_back({t, "down " + key});
+      keys.push_back({t + n, "up " + key});
+    } else if (kind == 'F') {
+      keys.push_back({t, "down 82"});
+      for (size_t shot = 0; shot < n; ++shot) {
+        keys.push_back({t + 30 * shot, "down 27"});
+        keys.push_back({t + 30 * shot + 24, "up 27"});
+      }
+      keys.push_back({t + 30 * n - 1, "up 82"});
+    }
+    t += length(kind, n);
+    if (i + 1 == list.size() && round > 0 && t + round < until) i = repeatFrom - 1;
+  }
+  return t;
+}
 
 // Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
 // box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
@@ -167,7 +217,11 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   }
   bool facingRight = f.walkKey != 80;
   size_t shot = 0;
-  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); f.period > 0 && t + 12 < calmFrom;
+  if (*f.aimedSteps != '\0') {
+    const size_t stepsEnd = AimedFightKeys(f.aimedSteps, size_t(f.walkFrom), calmFrom - 12, keys);
+    EXPECT_LT(stepsEnd, calmFrom);
+  }
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
        t += size_t(f.period), ++shot) {
     const int key = facingRight ? 80 : 79;
     facingRight = !facingRight;
@@ -184,7 +238,8 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
     keys.push_back({t + 2, "down 27"});
     keys.push_back({t + 4, "up 27"});
   }
-  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); f.period == 0 && t + 12 < calmFrom;
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
+       *f.aimedSteps == '\0' && f.period == 0 && t + 12 < calmFrom;
        t += 12, ++shot) {
     keys.push_back({t, "down 27"});
     keys.push_back({t + 4, "up 27"});
@@ -252,6 +307,12 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
             1u)
       << "no other trigger";
   EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
+  for (const char* stage : f.stageEvents) {
+    EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(stage) +
+                                      "\", \"trigger\": \"tBoot\""),
+              1u)
+        << stage;
+  }
 
   // Settled 100 updates after the win: from then on still, beaten, and on the floor.
   const size_t settled = won + 100;
@@ -321,6 +382,26 @@ const BossFight kSampleBossFights[] = {
     // below its centre.
     {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 3, 3, 0,
      256.0 - 8.0, "", {}},
+    // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
+    // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
+    // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the
+    // floor (y 320) passes them and ends 240 px up, at the launchers' row 5 (y 80). Every aim
+    // starts from a wall that stops him (x 165 by the left wall's face at 160, x 491 by the right
+    // one's at 496): 110 updates right from the left wall bring him under both eyes (about x 325).
+    // The paws (on the sample game's difficulty: 3 from the sides 180 updates apart, 6 dropped
+    // 60 apart, then a 120-update wait) end at update 1084; then attack 1 puts its launchers at
+    // columns 19 and 28 of row 5 (x 304, 448) and its paw cores at x 192 (y 144) and 416 (y 128):
+    // the spread is random, fixed by the game's seed and the play before it. Each target gets
+    // shots from a span of places around it: a launcher's box, 32 px wide, 24 px on the side of
+    // the arena's centre; a core's 16 px. With them destroyed, the cycles under the eyes bring
+    // MonsterX to its half life, then, after its second form has come, to 0.
+    {"MonsterX", "hall", 26, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
+     10000, 0, 0, 0, std::nan(""), "", {},
+     "L170 R110 F8 L170 R110 F8 "                // under the eyes during the paws
+     "L170 R102 F6 R170 L36 F6 "                  // the launchers
+     "R60 L52 F6 L200 R24 F6 "                    // the paw cores
+     "* L170 R110 F8",                            // under the eyes
+     {"MonsterXHalfLife", "MonsterXFormEnd"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

@@ -385,21 +385,23 @@ const BossFight kSampleBossFights[] = {
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
     // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
     // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the
-    // floor (y 320) passes them and ends 240 px up, at the launchers' row 5 (y 80). Every aim
-    // starts from a wall that stops him (x 165 by the left wall's face at 160, x 491 by the right
-    // one's at 496): 110 updates right from the left wall bring him under both eyes (about x 325).
-    // The paws (on the sample game's difficulty: 3 from the sides 180 updates apart, 6 dropped
-    // 60 apart, then a 120-update wait) end at update 1084; then attack 1 puts its launchers at
-    // columns 19 and 28 of row 5 (x 304, 448) and its paw cores at x 192 (y 144) and 416 (y 128):
-    // the spread is random, fixed by the game's seed and the play before it. Each target gets
-    // shots from a span of places around it: a launcher's box, 32 px wide, 24 px on the side of
-    // the arena's centre; a core's 16 px. With them destroyed, the cycles under the eyes bring
-    // MonsterX to its half life, then, after its second form has come, to 0.
+    // floor (y 320) passes them and ends 240 px up, in the launchers' row 5 (y 80 to 104). Every
+    // aim starts from a wall that stops him, whatever the hits did to him on the way (x 165 by
+    // the left wall's face at 160, x 491 by the right one's at 496); 110 updates right from the
+    // left wall bring him under both eyes (about x 325). The paws (on the sample game's
+    // difficulty 3 from the sides 180 updates apart, 6 dropped 60 apart, a 120-update wait) end
+    // about update 1080; then attack 1 puts its launchers at x 304 and 448 of row 5 and its paw
+    // cores at x 192 (y 144) and 416 (y 128): the columns are random, fixed by the game's seed
+    // and the play before them. A launcher's box is 32 px wide, 24 px of it on the side of the
+    // arena's centre (aims x 312 and 440); a core's is 16 px, so each core gets two rounds, the
+    // paw cores' shots and missiles knocking Quote about. With them destroyed, the rounds under
+    // the eyes take MonsterX to its half life, then, once its second form has come, to 0. The
+    // fight takes about 7,500 updates.
     {"MonsterX", "hall", 26, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
-     10000, 0, 0, 0, std::nan(""), "", {},
-     "L170 R110 F8 L170 R110 F8 "                // under the eyes during the paws
+     11000, 0, 0, 0, std::nan(""), "", {},
+     "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws
      "L170 R102 F6 R170 L36 F6 "                  // the launchers
-     "R60 L52 F6 L200 R24 F6 "                    // the paw cores
+     "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
      "* L170 R110 F8",                            // under the eyes
      {"MonsterXHalfLife", "MonsterXFormEnd"}},
 };

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -148,7 +148,7 @@ struct BossFight {
   std::vector<const char*> bossShots;
   // An aimed fight instead of the blind ones (empty: none): steps from update `walkFrom` on, each
   // a letter and a count of updates or shots, see AimedFightKeys. The room's events that must
-  // each come once before the win, with the trigger "tBoot" (a form's end).
+  // each come once, with the trigger "tBoot" (a form's end).
   const char* aimedSteps = "";
   std::vector<const char*> stageEvents = {};
 };
@@ -184,7 +184,7 @@ size_t AimedFightKeys(const char* steps, size_t from, size_t until,
   size_t round = 0;
   for (size_t i = repeatFrom; i < list.size(); ++i) round += length(list[i].first, list[i].second);
   size_t t = from;
-  for (size_t i = 0; i < list.size(); ++i) {
+  for (size_t i = 0; i < list.size();) {
     const auto [kind, n] = list[i];
     if (kind == 'R' || kind == 'L') {
       const std::string key = kind == 'R' ? "79" : "80";
@@ -199,7 +199,7 @@ size_t AimedFightKeys(const char* steps, size_t from, size_t until,
       keys.push_back({t + 30 * n - 1, "up 82"});
     }
     t += length(kind, n);
-    if (i + 1 == list.size() && round > 0 && t + round < until) i = repeatFrom - 1;
+    i = i + 1 == list.size() && round > 0 && t + round < until ? repeatFrom : i + 1;
   }
   return t;
 }
@@ -208,7 +208,8 @@ size_t AimedFightKeys(const char* steps, size_t from, size_t until,
 // box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
 // every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
 // fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
-// aims at the boss. Then, from `calmFrom` on, he walks left and right (nothing holds him).
+// aims at the boss; a row's aimed steps replace both. Then, from `calmFrom` on, he walks left
+// and right (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   std::vector<std::pair<size_t, std::string>> keys = {{25, "down 81"}, {28, "up 81"}};
   if (f.walkFor > 0) {
@@ -221,7 +222,8 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
     const size_t stepsEnd = AimedFightKeys(f.aimedSteps, size_t(f.walkFrom), calmFrom - 12, keys);
     EXPECT_LT(stepsEnd, calmFrom);
   }
-  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
+       *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
        t += size_t(f.period), ++shot) {
     const int key = facingRight ? 80 : 79;
     facingRight = !facingRight;

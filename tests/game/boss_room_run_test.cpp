@@ -394,11 +394,12 @@ const BossFight kSampleBossFights[] = {
     // difficulty 3 from the sides 180 updates apart, 6 dropped 60 apart, a 120-update wait) end
     // about update 1080; then attack 1 puts its launchers at x 304 and 448 of row 5 and its paw
     // cores at x 192 (y 144) and 416 (y 128): the columns are random, fixed by the game's seed
-    // and the play before them. A launcher's box is 32 px wide, 24 px of it on the side of the
-    // arena's centre (aims x 312 and 440); a core's is 16 px, so each core gets two rounds, the
-    // paw cores' shots and missiles knocking Quote about. With them destroyed, the rounds under
-    // the eyes take MonsterX to its half life, then, once its second form has come, to 0. The
-    // fight takes about 7,500 updates.
+    // and the play before them (another play moves them: the trace shows the new ones, types
+    // "bf_am_fishmissilebase" and "bf_am_pawcore"). A launcher's box is 32 px wide, 24 px of it
+    // on the side of the arena's centre (aims x 312 and 440); a core's is 16 px, so each core
+    // gets two rounds, the paw cores' shots and missiles knocking Quote about. With them
+    // destroyed, the rounds under the eyes take MonsterX to its half life, then, once its second
+    // form has come, to 0. The fight takes about 7,500 updates.
     {"MonsterX", "hall", 26, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
      11000, 0, 0, 0, std::nan(""), "", {},
      "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,11 @@ struct BossFight {
   // none of which is left 600 updates after it (empty: the room has no other foes, and nothing
   // hurts Quote then).
   std::vector<const char*> bossShots;
+  // An aimed fight instead of the blind ones (empty: none): steps from update `walkFrom` on, each
+  // a letter and a count of updates or shots, see AimedFightKeys. The room's events that must
+  // each come once, with the trigger "tBoot" (a form's end).
+  const char* aimedSteps = "";
+  std::vector<const char*> stageEvents = {};
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -204,12 +210,53 @@ void AddAimedFightKeys(const BossFight& f, FightKeyList& keys) {
   if (std::string(f.name) == "SoapKing") AddSoapKingFightKeys(keys);
 }
 
+// Keys (scancodes): right 79, left 80, up 82, X 27 (shoot). The aimed fight's steps, from update
+// `from` on: "R n" / "L n" walk right / left for n updates; "F n" n charged shots straight up,
+// one every 30 updates (up held; X held for 24: the Spur charges 2 a frame and, released past
+// 40, fires its laser, which flies 30 updates at 8 px, 240 px up, where the plain shot flies only
+// 16); "W n" waits n updates. The steps after a "*" are repeated as long as a whole round of them
+// ends before `until`. Returns the update after the last step.
+size_t AimedFightKeys(const char* steps, size_t from, size_t until, FightKeyList& keys) {
+  std::vector<std::pair<char, size_t>> list;
+  size_t repeatFrom = std::string::npos;
+  std::istringstream in(steps);
+  for (std::string word; in >> word;) {
+    if (word == "*") {
+      repeatFrom = list.size();
+    } else {
+      list.push_back({word[0], size_t(std::stoul(word.substr(1)))});
+    }
+  }
+  auto length = [](char kind, size_t n) {
+    return kind == 'F' ? 30 * n : kind == 'W' ? n : n + 1;
+  };
+  size_t round = 0;
+  for (size_t i = repeatFrom; i < list.size(); ++i) round += length(list[i].first, list[i].second);
+  size_t t = from;
+  for (size_t i = 0; i < list.size();) {
+    const auto [kind, n] = list[i];
+    if (kind == 'R' || kind == 'L') {
+      HoldKey(keys, t, kind == 'R' ? 79 : 80, n);
+    } else if (kind == 'F') {
+      keys.push_back({t, "down 82"});
+      for (size_t shot = 0; shot < n; ++shot) {
+        keys.push_back({t + 30 * shot, "down 27"});
+        keys.push_back({t + 30 * shot + 24, "up 27"});
+      }
+      keys.push_back({t + 30 * n - 1, "up 82"});
+    }
+    t += length(kind, n);
+    i = i + 1 == list.size() && round > 0 && t + round < until ? repeatFrom : i + 1;
+  }
+  return t;
+}
+
 // Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
 // box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
 // every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
 // fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
-// aims at the boss; an aimed fight's keys do. Then, from `calmFrom` on, he walks left and right
-// (nothing holds him).
+// aims at the boss; an aimed fight's keys (a row's steps, or a function of its own) do.
+// Then, from `calmFrom` on, he walks left and right (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
   if (f.walkFor > 0) {
@@ -218,7 +265,12 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   }
   bool facingRight = f.walkKey != 80;
   size_t shot = 0;
-  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); f.period > 0 && t + 12 < calmFrom;
+  if (*f.aimedSteps != '\0') {
+    const size_t stepsEnd = AimedFightKeys(f.aimedSteps, size_t(f.walkFrom), calmFrom - 12, keys);
+    EXPECT_LT(stepsEnd, calmFrom);
+  }
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
+       *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
        t += size_t(f.period), ++shot) {
     const int key = facingRight ? 80 : 79;
     facingRight = !facingRight;
@@ -235,7 +287,8 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
     keys.push_back({t + 2, "down 27"});
     keys.push_back({t + 4, "up 27"});
   }
-  for (size_t t = size_t(f.walkFrom + f.walkFor + 5); f.period == 0 && t + 12 < calmFrom;
+  for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
+       *f.aimedSteps == '\0' && f.period == 0 && t + 12 < calmFrom;
        t += 12, ++shot) {
     keys.push_back({t, "down 27"});
     keys.push_back({t + 4, "up 27"});
@@ -304,6 +357,12 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
             1u)
       << "no other trigger";
   EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
+  for (const char* stage : f.stageEvents) {
+    EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(stage) +
+                                      "\", \"trigger\": \"tBoot\""),
+              1u)
+        << stage;
+  }
 
   // Settled 100 updates after the win: from then on still, beaten, and on the floor.
   const size_t settled = won + 100;
@@ -391,6 +450,29 @@ const BossFight kSampleBossFights[] = {
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
     {"SoapKing", "tap_room", 43, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
      1600, -1, 0, 0, 320.0 - 8.0, "", {}},
+    // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
+    // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
+    // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the
+    // floor (y 320) passes them and ends 240 px up, in the launchers' row 5 (y 80 to 104). Every
+    // aim starts from a wall that stops him, whatever the hits did to him on the way (x 165 by
+    // the left wall's face at 160, x 491 by the right one's at 496); 110 updates right from the
+    // left wall bring him under both eyes (about x 325). The paws (on the sample game's
+    // difficulty 3 from the sides 180 updates apart, 6 dropped 60 apart, a 120-update wait) end
+    // about update 1080; then attack 1 puts its launchers at x 304 and 448 of row 5 and its paw
+    // cores at x 192 (y 144) and 416 (y 128): the columns are random, fixed by the game's seed
+    // and the play before them (another play moves them: the trace shows the new ones, types
+    // "bf_am_fishmissilebase" and "bf_am_pawcore"). A launcher's box is 32 px wide, 24 px of it
+    // on the side of the arena's centre (aims x 312 and 440); a core's is 16 px, so each core
+    // gets two rounds, the paw cores' shots and missiles knocking Quote about. With them
+    // destroyed, the rounds under the eyes take MonsterX to its half life, then, once its second
+    // form has come, to 0. The fight takes about 7,500 updates.
+    {"MonsterX", "hall", 26, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
+     11000, 0, 0, 0, std::nan(""), "", {},
+     "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws
+     "L170 R102 F6 R170 L36 F6 "                  // the launchers
+     "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
+     "* L170 R110 F8",                            // under the eyes
+     {"MonsterXHalfLife", "MonsterXFormEnd"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

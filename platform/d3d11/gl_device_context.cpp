@@ -266,12 +266,20 @@ void DeviceContext::Unmap(Buffer& buffer, uint32_t bytesWritten) {
   const uint32_t size = buffer.desc_.byteWidth;
   const uint32_t written = bytesWritten < size ? bytesWritten : size;
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.name_);
-  // A fresh store each time: the draw that still reads the old contents never waits, and a
-  // small batch in a large buffer uploads only what it wrote.
-  if (written == size) {
-    glBufferData(GL_COPY_WRITE_BUFFER, size, buffer.shadow_.data(), GL_STREAM_DRAW);
+  // A fresh store each time: the draw that still reads the old contents never waits. A vertex
+  // buffer's draws read only what was written, so a small batch in a buffer grown large by one
+  // big batch gets a small store (rounded up to whole pages, so that batches of about the same
+  // size reuse the driver's allocations) instead of a copy of the whole buffer. Constant buffers
+  // keep their full size: a shader's block may read past what was written.
+  uint32_t store = size;
+  if (!(buffer.desc_.bindFlags & kBindConstantBuffer) && written < size) {
+    constexpr uint32_t kPage = 4096;
+    store = uint32_t(std::min<uint64_t>(size, (uint64_t(written) + kPage - 1) / kPage * kPage));
+  }
+  if (written == store) {
+    glBufferData(GL_COPY_WRITE_BUFFER, store, buffer.shadow_.data(), GL_STREAM_DRAW);
   } else {
-    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_COPY_WRITE_BUFFER, store, nullptr, GL_STREAM_DRAW);
     if (written > 0) glBufferSubData(GL_COPY_WRITE_BUFFER, 0, written, buffer.shadow_.data());
   }
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);

@@ -246,7 +246,8 @@ class EntityRes {
   // MeetHit is the rest: the attack, the hit and its triggers.
   enum class HitScreen { kRefused, kStop, kMeet };
   static constexpr int kSideUnknown = -1000;
-  // What ScreenHit has worked out of the sides so far; right until entity code runs.
+  // What ScreenHit has worked out of the sides so far; right until entity code runs (the victim
+  // part also for the next attackers, the attacker's side for its own exchange only).
   struct SideMemo {
     int attacker = kSideUnknown;
     // The owner field of the last enemy victim whose side was worked out, and that side: an
@@ -255,6 +256,9 @@ class EntityRes {
     int victimSide = 0;
   };
   HitScreen ScreenHit(const Entity& attacker, const Entity& victim, SideMemo& sides);
+  // ExchangeHitsOf with what earlier exchanges worked out of the sides: `sides` comes in as the
+  // last exchange left it (or empty) and goes out empty when entity code ran during this one.
+  bool ExchangeHitsOf(const std::shared_ptr<Entity>& attacker, SideMemo& sides);
   void MeetHit(const std::shared_ptr<Entity>& attacker, const std::shared_ptr<Entity>& victim);
   void SweepDead(EntityList& list, const std::vector<const Entity*>* order,
                  const std::vector<const void*>* links);

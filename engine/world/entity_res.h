@@ -67,6 +67,7 @@ struct EntityStepCounters {
   uint64_t hitsTaken = 0;       // accepted TakeDamage calls
   uint64_t eventsQueued = 0;    // triggers raised by the manager
   uint64_t tilesBroken = 0;
+  uint64_t filed = 0;           // entities filed into a layer's lists (spawned or placed)
 };
 
 class EntityRes {

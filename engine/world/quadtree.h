@@ -630,18 +630,28 @@ class BasicQuadtree {
         const QuadBox* boxes = node.boxes.data();
         size_t i = 0;
 #if defined(__SSE2__)
-        // Four boxes at a time: their sixteen edge tests packed into one mask, four bits a box
-        // in the items' order; a box none of whose bits is set overlaps the query.
-        for (; i + 4 <= count; i += 4) {
-          const __m128i first = _mm_packs_epi32(apartLanes(boxes[i]), apartLanes(boxes[i + 1]));
-          const __m128i second =
-              _mm_packs_epi32(apartLanes(boxes[i + 2]), apartLanes(boxes[i + 3]));
-          unsigned tests = unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
-          tests |= tests >> 1;
-          tests |= tests >> 2;
-          for (unsigned meeting = ~tests & 0x1111u; meeting != 0; meeting &= meeting - 1) {
-            out.push_back(node.items[i + size_t(__builtin_ctz(meeting) >> 2)].item);
+        // Four boxes at a time: their sixteen edge tests packed into bytes, four a box in the
+        // items' order; a box whose four bytes are all zero overlaps the query. Bit j of the
+        // result: box at + j overlaps.
+        const auto meetingOfFour = [&apartLanes](const QuadBox* at) {
+          const __m128i first = _mm_packs_epi32(apartLanes(at[0]), apartLanes(at[1]));
+          const __m128i second = _mm_packs_epi32(apartLanes(at[2]), apartLanes(at[3]));
+          const __m128i tests = _mm_packs_epi16(first, second);
+          return unsigned(
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(tests, _mm_setzero_si128()))));
+        };
+        // Eight at a time in the crowded nodes, then four.
+        for (; i + 8 <= count; i += 8) {
+          for (unsigned meeting = meetingOfFour(boxes + i) | meetingOfFour(boxes + i + 4) << 4;
+               meeting != 0; meeting &= meeting - 1) {
+            out.push_back(node.items[i + size_t(__builtin_ctz(meeting))].item);
           }
+        }
+        if (i + 4 <= count) {
+          for (unsigned meeting = meetingOfFour(boxes + i); meeting != 0; meeting &= meeting - 1) {
+            out.push_back(node.items[i + size_t(__builtin_ctz(meeting))].item);
+          }
+          i += 4;
         }
 #endif
         for (; i < count; ++i) {

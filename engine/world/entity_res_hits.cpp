@@ -84,7 +84,9 @@ void EntityRes::BoundAttack(const Entity& attacker, int& damage, float& angle, f
 }
 
 // Inlined into the exchange loop, where it runs once for every entity found in a crowd.
-[[gnu::always_inline]] inline EntityRes::HitScreen EntityRes::ScreenHit(const Entity& a, const Entity& v, SideMemo& sides) {
+[[gnu::always_inline]] inline EntityRes::HitScreen EntityRes::ScreenHit(const Entity& a,
+                                                                         const Entity& v,
+                                                                         SideMemo& sides) {
   if (&v == &a || !a.attackArmed) return HitScreen::kRefused;
   if (a.maxHits != 0 && a.hitCount >= a.maxHits) return HitScreen::kStop;
   ++counters_.hitAttempts;

@@ -4,7 +4,10 @@
 // After `kWarmUpdates` updates (the room entered, the first frames drawn, the caches filled) the
 // allocation counter is read, and again `kMeasuredUpdates` updates later. Each run is a child
 // process (a map test ends the process). Counters: operator new calls and bytes per update in
-// that window. Time: wall time of the measured window per update (manual time).
+// that window; `outside_spawns/update`, the calls made in the window's updates that filed no new
+// entity (the others' count as spawns: a new entity's constructor and filing), over all the
+// window's updates; `spawn_updates`, how many of its updates filed one. Time: wall time of the
+// measured window per update (manual time).
 // TAZZO_ALLOC_STACKS=N prints the N most frequent call stacks of the window's allocations to
 // standard error (once, from the first run).
 //
@@ -48,6 +51,10 @@ struct Window {
   uint64_t allocations = 0;
   uint64_t bytes = 0;
   double seconds = 0.0;
+  // Allocations of the updates that filed no new entity into the world, and how many updates
+  // did file one (their allocations are a spawn's: its constructor's, its filing's).
+  uint64_t outsideSpawns = 0;
+  uint64_t spawnUpdates = 0;
 };
 
 // In a benchmark's child process: work in `dir` (its scratch folder, holding "input.txt"), headless,
@@ -74,17 +81,33 @@ void WireGameAsMainDoes() {
   WireGameAsMainDoes();
   uint64_t startCount = 0, startBytes = 0;
   std::chrono::steady_clock::time_point start;
+  // At the last update seen: its number, the allocation count and the entities filed so far.
+  uint64_t lastUpdate = 0, lastCount = 0, lastFiled = 0;
+  Window w;
   const std::string x = std::to_string(tileX);
   const char* argv[] = {"tazzo", "MapTest", "enemy_room", "BF_mychar_quote", x.c_str(), "9", nullptr};
   shell::GameMain(6, const_cast<char**>(argv), [&](shell::GameShell& s) {
     const uint64_t updates = s.counters.updates;
+    const uint64_t count = bench::AllocationCount();
+    const uint64_t filed = s.mainGame.entities.Counters().filed;
+    if (updates > kWarmUpdates && updates != lastUpdate) {
+      if (filed == lastFiled) {
+        w.outsideSpawns += count - lastCount;
+      } else {
+        ++w.spawnUpdates;
+      }
+    }
+    if (updates != lastUpdate) {
+      lastUpdate = updates;
+      lastCount = count;
+      lastFiled = filed;
+    }
     if (updates == kWarmUpdates) {
       if (stacks > 0) bench::StartRecordingStacks(200000);
       start = std::chrono::steady_clock::now();
       startCount = bench::AllocationCount();
       startBytes = bench::AllocatedBytes();
     } else if (updates == kWarmUpdates + kMeasuredUpdates) {
-      Window w;
       w.allocations = bench::AllocationCount() - startCount;
       w.bytes = bench::AllocatedBytes() - startBytes;
       w.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -124,11 +147,16 @@ void BM_EnemyRoomHeapPerUpdate(benchmark::State& state) {
     state.SetIterationTime(w.seconds / double(kMeasuredUpdates));
     total.allocations += w.allocations;
     total.bytes += w.bytes;
+    total.outsideSpawns += w.outsideSpawns;
+    total.spawnUpdates += w.spawnUpdates;
   }
   fs::remove_all(dir);
   const double runs = state.iterations() ? double(state.iterations()) : 1.0;
   state.counters["allocs/update"] = double(total.allocations) / runs / double(kMeasuredUpdates);
   state.counters["bytes/update"] = double(total.bytes) / runs / double(kMeasuredUpdates);
+  state.counters["outside_spawns/update"] =
+      double(total.outsideSpawns) / runs / double(kMeasuredUpdates);
+  state.counters["spawn_updates"] = double(total.spawnUpdates) / runs;
 }
 // Quote at the room's left end (among the critters) and on its right door (among the enemies).
 BENCHMARK(BM_EnemyRoomHeapPerUpdate)

@@ -67,6 +67,7 @@ struct EntityStepCounters {
   uint64_t hitsTaken = 0;       // accepted TakeDamage calls
   uint64_t eventsQueued = 0;    // triggers raised by the manager
   uint64_t tilesBroken = 0;
+  uint64_t filed = 0;           // entities filed into a layer's lists (spawned or placed)
 };
 
 class EntityRes {
@@ -246,7 +247,8 @@ class EntityRes {
   // MeetHit is the rest: the attack, the hit and its triggers.
   enum class HitScreen { kRefused, kStop, kMeet };
   static constexpr int kSideUnknown = -1000;
-  // What ScreenHit has worked out of the sides so far; right until entity code runs.
+  // What ScreenHit has worked out of the sides so far; right until entity code runs (the victim
+  // part also for the next attackers, the attacker's side for its own exchange only).
   struct SideMemo {
     int attacker = kSideUnknown;
     // The owner field of the last enemy victim whose side was worked out, and that side: an
@@ -255,6 +257,9 @@ class EntityRes {
     int victimSide = 0;
   };
   HitScreen ScreenHit(const Entity& attacker, const Entity& victim, SideMemo& sides);
+  // ExchangeHitsOf with what earlier exchanges worked out of the sides: `sides` comes in as the
+  // last exchange left it (or empty) and goes out empty when entity code ran during this one.
+  bool ExchangeHitsOf(const std::shared_ptr<Entity>& attacker, SideMemo& sides);
   void MeetHit(const std::shared_ptr<Entity>& attacker, const std::shared_ptr<Entity>& victim);
   void SweepDead(EntityList& list, const std::vector<const Entity*>* order,
                  const std::vector<const void*>* links);

@@ -83,6 +83,41 @@ void EntityRes::BoundAttack(const Entity& attacker, int& damage, float& angle, f
   }
 }
 
+// Inlined into the exchange loop, where it runs once for every entity found in a crowd.
+[[gnu::always_inline]] inline EntityRes::HitScreen EntityRes::ScreenHit(const Entity& a,
+                                                                         const Entity& v,
+                                                                         SideMemo& sides) {
+  if (&v == &a || !a.attackArmed) return HitScreen::kRefused;
+  if (a.maxHits != 0 && a.hitCount >= a.maxHits) return HitScreen::kStop;
+  ++counters_.hitAttempts;
+  const bool skipSideTest = a.hazardAttack && !v.hazardAttack && !v.hazardProof &&
+                            v.hazardImmunityTimer == 0;
+  if (!skipSideTest) {
+    if (sides.attacker == kSideUnknown) {
+      // An enemy attacker's side is worked out as an enemy victim's: the memo may hold it.
+      sides.attacker = a.group == kGroupEnemy && sides.victimOwner != nullptr &&
+                               SameOwner(a.owner, *sides.victimOwner)
+                           ? sides.victimSide
+                           : AttackerSide(a);
+    }
+    int victimSide = v.group;
+    if (v.group == kGroupEnemy) {
+      // A swarm's members mostly share one owner: its side is worked out once.
+      if (sides.victimOwner != nullptr && SameOwner(v.owner, *sides.victimOwner)) {
+        victimSide = sides.victimSide;
+      } else {
+        victimSide = VictimSide(v);
+        sides.victimOwner = &v.owner;
+        sides.victimSide = victimSide;
+      }
+    }
+    if (sides.attacker == victimSide) return HitScreen::kRefused;
+    if (v.owner.lock().get() == &a) return HitScreen::kRefused;
+  }
+  if (a.hitMemory.count(&v)) return HitScreen::kRefused;
+  return HitScreen::kMeet;
+}
+
 void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
   // The enemy list step has just met the enemies in this order (the dead ones since dropped, so
   // the hint may be a few places off).
@@ -91,6 +126,9 @@ void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
   const std::vector<int32_t>& handles = layer.stepHandles[1];
   const std::vector<const void*>& links = layer.stepLinks[1];
   const Quadtree* tree = layer.quadtree.get();
+  // The victims' sides carry over from one attacker to the next while no entity code runs: a
+  // swarm's members are met by one another again and again.
+  SideMemo sides;
   size_t index = 0;
   for (auto it = layer.enemies.begin(); it != layer.enemies.end(); ++it, ++index) {
     if (index + kEntityFetchAhead < order.size()) {
@@ -113,11 +151,17 @@ void EntityRes::UpdateEnemyHits(EntityLayer& layer) {
       if (frames > 0) --frames;
     }
     a->hitMemory.EraseIf([](const auto& entry) { return entry.second == 0; });
-    ExchangeHitsOf(a);
+    ExchangeHitsOf(a, sides);
   }
 }
 
 bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
+  SideMemo sides;
+  return ExchangeHitsOf(a, sides);
+}
+
+bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a, SideMemo& sides) {
+  sides.attacker = kSideUnknown;
   if (!a->entityLayer || !a->entityLayer->quadtree) return false;
   QuadRect query;
   if (!IntersectQuadRects(Grown(HitBoxOf(*a), 0.01f), MapRect(), query)) return false;
@@ -135,7 +179,7 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
   // same side, a victim remembered): those are made on the entities as found, and an owner of
   // the victim is taken only for the exchanges that go on. The entities found stay alive while
   // the loop reads them, as their owners do.
-  SideMemo sides;
+  bool met = false;
   for (Entity* raw : found) {
     if (raw == a.get()) continue;  // ExchangeHit refuses the attacker itself first thing
     if (raw->hidden || raw->group == kGroupEffect || raw->weakSelf.expired()) continue;
@@ -147,8 +191,11 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a) {
     }
     const std::shared_ptr<Entity> c = raw->weakSelf.lock();
     sides = SideMemo{};  // entity code may change owners and groups
+    met = true;
     MeetHit(a, c);
   }
+  // Entity code may also have freed the entities whose fields the memo points at.
+  if (met) sides = SideMemo{};
   stepping_ = outer;
   found.swap(hitQuery_);
   return stopped;
@@ -166,32 +213,6 @@ bool EntityRes::ExchangeHit(const std::shared_ptr<Entity>& a, const std::shared_
   }
   MeetHit(a, v);
   return false;
-}
-
-EntityRes::HitScreen EntityRes::ScreenHit(const Entity& a, const Entity& v, SideMemo& sides) {
-  if (&v == &a || !a.attackArmed) return HitScreen::kRefused;
-  if (a.maxHits != 0 && a.hitCount >= a.maxHits) return HitScreen::kStop;
-  ++counters_.hitAttempts;
-  const bool skipSideTest = a.hazardAttack && !v.hazardAttack && !v.hazardProof &&
-                            v.hazardImmunityTimer == 0;
-  if (!skipSideTest) {
-    if (sides.attacker == kSideUnknown) sides.attacker = AttackerSide(a);
-    int victimSide = v.group;
-    if (v.group == kGroupEnemy) {
-      // A swarm's members mostly share one owner: its side is worked out once.
-      if (sides.victimOwner != nullptr && SameOwner(v.owner, *sides.victimOwner)) {
-        victimSide = sides.victimSide;
-      } else {
-        victimSide = VictimSide(v);
-        sides.victimOwner = &v.owner;
-        sides.victimSide = victimSide;
-      }
-    }
-    if (sides.attacker == victimSide) return HitScreen::kRefused;
-    if (v.owner.lock().get() == &a) return HitScreen::kRefused;
-  }
-  if (a.hitMemory.count(&v)) return HitScreen::kRefused;
-  return HitScreen::kMeet;
 }
 
 void EntityRes::MeetHit(const std::shared_ptr<Entity>& a, const std::shared_ptr<Entity>& v) {

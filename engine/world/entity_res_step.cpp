@@ -101,6 +101,7 @@ void EntityRes::FilePending(EntityLayer& layer) {
   // Entities spawned while filing join this pass (the index rereads the size).
   for (size_t i = 0; i < layer.pending.size(); ++i) {
     std::shared_ptr<Entity> entity = layer.pending[i];
+    ++counters_.filed;
     if (EntityList* list = layer.ListForGroup(entity->group)) {
       if (spareLinks_.empty()) {
         list->push_back(entity);

@@ -32,8 +32,8 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 struct QuadRect {
@@ -596,11 +596,19 @@ class BasicQuadtree {
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
     const float right = query.x + query.w, bottom = query.y + query.h;
-#if defined(__SSE__)
+#if defined(__SSE2__)
     const __m128 limits = _mm_set_ps(-query.y, -query.x, bottom, right);
-    const auto apart = [&limits](const QuadBox& box) {
-      return _mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(&box.left), limits)) != 0;
+    // Per edge test, all ones where it puts the box apart from the query.
+    const auto apartLanes = [&limits](const QuadBox& box) {
+      return _mm_castps_si128(_mm_cmpge_ps(_mm_load_ps(&box.left), limits));
     };
+    const auto apart = [&apartLanes](const QuadBox& box) {
+      return _mm_movemask_epi8(apartLanes(box)) != 0;
+    };
+    // The query's (left, top, left, top) and (right, bottom, right, bottom), for the children.
+    const __m128 queryXYWH = _mm_loadu_ps(&query.x);
+    const __m128 queryLow = _mm_movelh_ps(queryXYWH, queryXYWH);
+    const __m128 queryHigh = _mm_add_ps(queryLow, _mm_movehl_ps(queryXYWH, queryXYWH));
 #else
     const auto apart = [right, bottom, &query](const QuadBox& b) {
       return (b.left >= right) | (b.top >= bottom) | (b.negRight >= -query.x) |
@@ -620,7 +628,33 @@ class BasicQuadtree {
       if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
         const size_t count = node.items.size();
         const QuadBox* boxes = node.boxes.data();
-        for (size_t i = 0; i < count; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Four boxes at a time: their sixteen edge tests packed into bytes, four a box in the
+        // items' order; a box whose four bytes are all zero overlaps the query. Bit j of the
+        // result: box at + j overlaps.
+        const auto meetingOfFour = [&apartLanes](const QuadBox* at) {
+          const __m128i first = _mm_packs_epi32(apartLanes(at[0]), apartLanes(at[1]));
+          const __m128i second = _mm_packs_epi32(apartLanes(at[2]), apartLanes(at[3]));
+          const __m128i tests = _mm_packs_epi16(first, second);
+          return unsigned(
+              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(tests, _mm_setzero_si128()))));
+        };
+        // Eight at a time in the crowded nodes, then four.
+        for (; i + 8 <= count; i += 8) {
+          for (unsigned meeting = meetingOfFour(boxes + i) | meetingOfFour(boxes + i + 4) << 4;
+               meeting != 0; meeting &= meeting - 1) {
+            out.push_back(node.items[i + size_t(__builtin_ctz(meeting))].item);
+          }
+        }
+        if (i + 4 <= count) {
+          for (unsigned meeting = meetingOfFour(boxes + i); meeting != 0; meeting &= meeting - 1) {
+            out.push_back(node.items[i + size_t(__builtin_ctz(meeting))].item);
+          }
+          i += 4;
+        }
+#endif
+        for (; i < count; ++i) {
           if (!apart(boxes[i])) out.push_back(node.items[i].item);
         }
       }
@@ -631,6 +665,23 @@ class BasicQuadtree {
         // or right half) and on its rows (top or bottom half); the four children share two of
         // each.
         const QuadRect& r = node.rect;
+#if defined(__SSE2__)
+        // The halves' near edges (x, y, x + w/2, y + h/2) and far edges (those plus w/2, h/2),
+        // each sum as ChildRect makes it; bit 0, 1, 2, 3 of `missed`: the query misses the left,
+        // top, right, bottom half.
+        const __m128 rect = _mm_loadu_ps(&r.x);
+        const __m128 halves = _mm_mul_ps(rect, _mm_set1_ps(0.5f));
+        const __m128 halfWH = _mm_movehl_ps(halves, halves);
+        const __m128 nearEdges =
+            _mm_add_ps(_mm_movelh_ps(rect, rect), _mm_movelh_ps(_mm_setzero_ps(), halfWH));
+        const __m128 farEdges = _mm_add_ps(nearEdges, _mm_movelh_ps(halfWH, halfWH));
+        const unsigned missed = unsigned(_mm_movemask_ps(
+            _mm_or_ps(_mm_cmpge_ps(queryLow, farEdges), _mm_cmpge_ps(nearEdges, queryHigh))));
+        // Bit q: the query overlaps child q (a child lies in one column half and one row half).
+        static constexpr uint8_t kChildrenMet[16] = {15, 10, 12, 8, 5, 0, 4, 0,
+                                                     3,  2,  0, 0, 1, 0, 0, 0};
+        const unsigned children = kChildrenMet[missed];
+#else
         const float hw = r.w * 0.5f, hh = r.h * 0.5f;
         const float midX = r.x + hw, midY = r.y + hh;
         const unsigned leftHalf = !((query.x >= r.x + hw) | (r.x >= right));
@@ -640,6 +691,7 @@ class BasicQuadtree {
         // Bit q: the query overlaps child q.
         const unsigned children = (leftHalf & topHalf) | (rightHalf & topHalf) << 1 |
                                   (leftHalf & bottomHalf) << 2 | (rightHalf & bottomHalf) << 3;
+#endif
         if (children != 0 && (children & (children - 1)) == 0) {
           // One child (the usual case of a small query): straight down.
           n = node.firstChild + __builtin_ctz(children);

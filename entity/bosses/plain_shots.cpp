@@ -1,6 +1,7 @@
 #include "entity/bosses/plain_shots.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
@@ -115,6 +116,8 @@ BF_AmFireWhirrr::BF_AmFireWhirrr(std::shared_ptr<Entity> owner, bool verticalFli
   InitPlainShot(*this, owner, 4.0f, 50);
   collision.boxTop = collision.boxBottom = 12.0f;
   load.name = L"BF_AmFireWhirrr";
+  // Room for the names Update gives it (all of one length), made with the shot.
+  animation.reserve(std::size(L"am_firewhirrr_u") - 1);
 }
 
 void BF_AmFireWhirrr::Spawn(const std::shared_ptr<Entity>& owner, float x, float y, float vx,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "engine/render/my_dx11_renderer.h"
@@ -38,14 +39,24 @@ void DamageNumbers::Add(int amount, float x, float y, int kind, std::weak_ptr<En
   n.amount = amount;
   n.kind = kind;
   n.target = std::move(target);
-  list->push_back(std::move(n));
+  if (spareNumbers_.empty()) {
+    list->push_back(std::move(n));
+  } else {
+    list->splice(list->end(), spareNumbers_, spareNumbers_.begin());
+    list->back() = std::move(n);
+  }
 }
 
 void DamageNumbers::AddMark(float x, float y) {
   DamageMark m;
   m.x = m.prevX = x;
   m.y = m.prevY = y;
-  marks.push_back(m);
+  if (spareMarks_.empty()) {
+    marks.push_back(m);
+  } else {
+    marks.splice(marks.end(), spareMarks_, spareMarks_.begin());
+    marks.back() = m;
+  }
 }
 
 void DamageNumbers::Update() {
@@ -63,7 +74,14 @@ void DamageNumbers::Update() {
         --n.fade;
       }
     }
-    list->remove_if([](const DamageNumber& n) { return n.fade <= 0; });
+    for (auto it = list->begin(); it != list->end();) {
+      const auto next = std::next(it);
+      if (it->fade <= 0) {
+        it->target.reset();
+        spareNumbers_.splice(spareNumbers_.end(), *list, it);
+      }
+      it = next;
+    }
   }
   for (DamageMark& m : marks) {
     if (m.timer < 1) continue;
@@ -72,7 +90,11 @@ void DamageNumbers::Update() {
     --m.timer;
     if (m.timer < m.riseStart) m.y -= 0.2f;
   }
-  marks.remove_if([](const DamageMark& m) { return m.timer < 1; });
+  for (auto it = marks.begin(); it != marks.end();) {
+    const auto next = std::next(it);
+    if (it->timer < 1) spareMarks_.splice(spareMarks_.end(), marks, it);
+    it = next;
+  }
 }
 
 void DamageNumbers::Quads(float alpha, std::vector<DamageQuad>& out) const {
@@ -126,10 +148,11 @@ void DamageNumbers::Draw(float alpha) {
 }
 
 void DamageNumbers::Clear() {
-  first.clear();
-  second.clear();
-  third.clear();
-  marks.clear();
+  for (std::list<DamageNumber>* list : {&first, &second, &third}) {
+    for (DamageNumber& n : *list) n.target.reset();
+    spareNumbers_.splice(spareNumbers_.end(), *list);
+  }
+  spareMarks_.splice(spareMarks_.end(), marks);
 }
 
 void DamageNumbers::ServiceAdd(void* numbers, int amount, float x, float y, int kind,

@@ -80,6 +80,10 @@ class DamageNumbers {
 
  private:
   std::list<DamageNumber>* ListOfKind(int kind);
+  // Nodes of ended entries (their targets let go), reused by the next ones: a fight's numbers
+  // come and go without allocating once as many have been shown at a time.
+  std::list<DamageNumber> spareNumbers_;
+  std::list<DamageMark> spareMarks_;
   MyDX11Renderer* renderer_ = nullptr;
   const EntityView* view_ = nullptr;
   PictureCache sheet_;

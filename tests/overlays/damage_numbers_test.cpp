@@ -53,6 +53,41 @@ TEST(DamageNumbers, ANumberOfAGoneEntityStaysPutFadesAfter180AndEndsAfter240) {
   EXPECT_TRUE(numbers.first.empty());
 }
 
+// Entries that ended give their places to the next ones: a new entry starts with its own time,
+// amount, place and target, whatever the entry before it in that place was.
+TEST(DamageNumbers, ANumberAfterEndedOnesStartsAfresh) {
+  DamageNumbers numbers;
+  auto first = std::make_shared<Entity>();
+  numbers.Add(5, 10.0f, 20.0f, 2, first);
+  numbers.AddMark(10.0f, 2.0f);
+  Steps(numbers, 240);
+  ASSERT_TRUE(numbers.second.empty());
+  ASSERT_TRUE(numbers.marks.empty());
+
+  auto next = std::make_shared<Entity>();
+  numbers.Add(7, 50.0f, 60.0f, 0, next);
+  numbers.AddMark(30.0f, 4.0f);
+  ASSERT_EQ(numbers.first.size(), 1u);
+  const DamageNumber& n = numbers.first.front();
+  EXPECT_EQ(n.amount, 7);
+  EXPECT_EQ(n.kind, 0);
+  EXPECT_EQ(n.show, 180);
+  EXPECT_EQ(n.fade, 60);
+  EXPECT_EQ(n.x, 50.0f);
+  EXPECT_EQ(n.prevY, 60.0f);
+  EXPECT_EQ(n.target.lock(), next);
+  ASSERT_EQ(numbers.marks.size(), 1u);
+  EXPECT_EQ(numbers.marks.front().timer, 160);
+  EXPECT_EQ(numbers.marks.front().y, 4.0f);
+  // Cleared entries are reused the same way.
+  numbers.Clear();
+  numbers.Add(2, 1.0f, 1.0f, 3, next);
+  ASSERT_EQ(numbers.third.size(), 1u);
+  EXPECT_EQ(numbers.third.front().amount, 2);
+  EXPECT_EQ(numbers.third.front().show, 180);
+  EXPECT_TRUE(numbers.first.empty());
+}
+
 TEST(DamageNumbers, KindsPickTheirListAndBadAmountsOrKindsChangeNothing) {
   auto enemy = std::make_shared<Entity>();
   struct Add {

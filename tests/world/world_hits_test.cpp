@@ -362,3 +362,35 @@ TEST(HitsTest, AnEnemyMeetsWhatItsEarlierNeighboursLeft) {
     EXPECT_EQ(v3->takeCalls, c.v3Takes) << c.what;
   }
 }
+
+TEST(HitsTest, ASideChangedByAHitCountsForTheNextAttackers) {
+  // Enemy a first meets c, a minion of the boss (its side worked out and refused), then hits v,
+  // whose reaction may move the boss to the players' side. Minion b, next in the list, then
+  // attacks as the boss's side is now: it hits the lone enemy e beside it only after the move.
+  struct Case {
+    const char* what;
+    bool bossChangesSides;
+    int eTakes;
+  } cases[] = {
+      {"the boss stays an enemy: b spares e", false, 0},
+      {"the boss joins the players: b hits e", true, 1},
+  };
+  for (const auto& c : cases) {
+    World w;
+    auto boss = std::make_shared<Probe>(kGroupEnemy);
+    auto a = w.Add(L"enemy", 104, 100);
+    auto b = w.Add(L"enemy", 244, 100);
+    b->owner = boss;
+    auto minion = w.Add(L"enemy", 90, 100);  // boxes: a [96, 112], the minion [82, 98]
+    minion->owner = boss;
+    auto e = w.Add(L"enemy", 240, 100);
+    auto v = w.Add(L"obj", 116, 100);  // [108, 124]: a's only
+    a->damage = b->damage = 1;
+    v->onTakeDamage = [&boss, change = c.bossChangesSides](Probe&) {
+      if (change) boss->group = kGroupPlayer;
+    };
+    w.Step();
+    EXPECT_EQ(v->takeCalls, 1) << c.what;
+    EXPECT_EQ(e->takeCalls, c.eTakes) << c.what;
+  }
+}

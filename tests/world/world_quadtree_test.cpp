@@ -339,6 +339,17 @@ TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
       ASSERT_EQ(got, expected) << "step " << step << " query " << k;
     }
   }
+  // A coordinate that is not a number rules nothing out on its side: comparisons with it are
+  // false, in the nodes' choice of children as in the items' tests.
+  const float nan = std::nanf("");
+  for (const QuadRect& q : {QuadRect{nan, 200, 40, 40}, QuadRect{500, nan, 30, 30},
+                            QuadRect{490, 240, nan, 20}, QuadRect{100, 250, 30, nan}}) {
+    std::vector<Box*> got, expected;
+    tree.Query(q, got);
+    ReferenceQuery(tree, tree.Root(), tree.RootRect(), q, expected);
+    EXPECT_EQ(got, expected) << q.x << " " << q.y << " " << q.w << " " << q.h;
+    EXPECT_FALSE(got.empty());
+  }
 }
 
 // The rules written out plainly: nodes owning their children, rectangles computed on the way

@@ -1,5 +1,6 @@
 // The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
 // entities, quadtree membership and the animation check.
+#include <cmath>
 #include <cstdint>
 
 #include "engine/world/entity_fetch.h"
@@ -33,6 +34,31 @@ struct StepReads {
   if (reads.events) FetchField(live, live.load.flags, ahead);
   if (reads.attack) FetchField(live, live.attackRearmCountdown, ahead);
 }
+
+// Where an entity of a layer may end its update: the map and one screen (640 x 360 px) around
+// it. Anything beyond has left for good: nothing brings it back, and it would be stepped for
+// ever. A position that is not finite never holds, for the kinds that may stay outside too.
+// Without a map every position holds.
+struct MapReach {
+  bool active = false;
+  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+  static MapReach Of(int32_t widthTiles, int32_t heightTiles) {
+    MapReach r;
+    if (widthTiles <= 0 || heightTiles <= 0) return r;
+    r.active = true;
+    r.left = -640.0f;
+    r.top = -360.0f;
+    r.right = 16.0f * static_cast<float>(widthTiles) + 640.0f;
+    r.bottom = 16.0f * static_cast<float>(heightTiles) + 360.0f;
+    return r;
+  }
+  // False for NaN too.
+  bool Holds(const Entity& e) const {
+    if (!active) return true;
+    if (e.x >= left && e.x <= right && e.y >= top && e.y <= bottom) return true;
+    return e.staysOutsideMap && std::isfinite(e.x) && std::isfinite(e.y);
+  }
+};
 
 }  // namespace
 
@@ -168,6 +194,7 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   // The sweep below reads every entity of the list; it is left out when the loop shows that no
   // entity can be dead: none was dead at its visit or at the end of it, none was killed after
   // its visit (its flag counts that death), and the list holds just the entities visited.
+  const MapReach reach = MapReach::Of(MapWidthTiles(), MapHeightTiles());
   const uint32_t deathsBefore = deathCount;
   bool deadSeen = false;
   size_t index = 0;
@@ -232,6 +259,11 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       x->Update();
       stepping_ = nullptr;
       ++counters_.stepped;
+      if (layer && !reach.Holds(*x)) {
+        x->Remove();
+        deadSeen = true;
+        continue;
+      }
     }
     InsertEntityIntoQuadtree(*x);
     if (handles) (*handles)[index] = layer->members.HandleOf(x.get());

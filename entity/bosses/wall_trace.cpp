@@ -27,6 +27,8 @@ BF_Enemy_LaserTrapSight::BF_Enemy_LaserTrapSight() {
   // A marker never stands: with the usual grace after a downward trace that ended on a floor,
   // the next downward trace would count as blocked below after its first move.
   groundGraceFrames = 0;
+  // Its owner puts it where its trace ends, up to 8000 px away, and back at every update.
+  staysOutsideMap = 1;
 }
 
 void BF_Enemy_LaserTrapSight::Create(std::shared_ptr<Entity>& out) {

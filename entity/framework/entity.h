@@ -184,6 +184,12 @@ class Entity : public std::enable_shared_from_this<Entity> {
   uint8_t spawned = 0;                     // set by OnAdded
   uint8_t isProjectile = 0;  // guarding characters judge this attacker by its velocity
   uint8_t ignoresGuard = 0;  // guarding characters do not block this attacker
+  // The layer step removes an entity that ends its update more than one screen (640 x 360 px)
+  // outside the map or at a position that is not finite. Set by the kinds that may be that far
+  // and still belong to the game (a finite position only): a scene's actor that leaves upward
+  // and stays addressable, a mechanism that only script commands move, a marker or light that
+  // its owner places every frame, a particle that flies in to the map from beyond it.
+  uint8_t staysOutsideMap = 0;
   EntityLoad load;               // the placement record
   uint32_t inputBits = 0;        // actions pressed this step
   uint32_t heldBits = 0;         // actions that must be released before they count again

@@ -29,6 +29,8 @@ BF_MonsterXAni::BF_MonsterXAni() {
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   drawBefore = 1;
+  // Once it has left, it keeps rising and stays for the scene's later commands (a new drop).
+  staysOutsideMap = 1;
 }
 
 std::shared_ptr<Entity> BF_MonsterXAni::Create() { return std::make_shared<BF_MonsterXAni>(); }

@@ -273,6 +273,8 @@ BF_BalrogAni::BF_BalrogAni() {
   SetActorBox(*this, 14.0f, 15.0f, 14.0f, 8.0f);
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
+  // Its leap leaves upward for good, renewing the quake every frame above the map.
+  staysOutsideMap = 1;
 }
 
 std::shared_ptr<Entity> BF_BalrogAni::Create() { return std::make_shared<BF_BalrogAni>(); }

@@ -25,6 +25,9 @@ BF_DiscoBallLight::BF_DiscoBallLight() : Entity(kGroupEffect) {
   isLight = 1;
   sheet = kLightSheet;
   animation = L"r2x2";
+  // The ball places it on its ring every frame, however wide the ring, and removes it with
+  // itself: a spot that swings beyond the map comes back on the same ring.
+  staysOutsideMap = 1;
 }
 
 void BF_DiscoBallLight::Update() {}

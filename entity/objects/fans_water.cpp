@@ -89,6 +89,9 @@ BF_WaterLevel::BF_WaterLevel() {
   sheet = kPropSheet;
   animation = L"ls_waterlevel";
   collision.waterBody = 1;
+  // Only script commands raise or lower it, without end until "stop"; the next command may
+  // bring it back.
+  staysOutsideMap = 1;
 }
 
 void BF_WaterLevel::OnAdded(std::weak_ptr<Entity> self) {

@@ -128,6 +128,9 @@ BF_LiftBlock::BF_LiftBlock() {
   animation = L"ls_liftblock";
   drawBefore = 1;
   MakeSolidBody(*this);
+  // Only script commands move it, through tiles and for as long as they say; the next command
+  // may bring it back from anywhere.
+  staysOutsideMap = 1;
 }
 
 void BF_LiftBlock::Command(const std::wstring& name, int value) {
@@ -148,6 +151,8 @@ BF_ShutterBig::BF_ShutterBig() {
   animation = L"ls_shutter_big";
   collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = kPlatformHalf;
   MakeSolidBody(*this);
+  // Only script commands move it; "reset_pos" brings it home from wherever they took it.
+  staysOutsideMap = 1;
 }
 
 void BF_ShutterBig::OnAdded(std::weak_ptr<Entity> self) {

@@ -84,6 +84,17 @@ TEST(MachineActors, MonsterXLeavesUpwardAndQuakesAboveTheMap) {
     world.Step();
     EXPECT_EQ(mx->animation, c.animation);
   }
+  // Rising on at up to 3 px an update it ends more than a screen above the map and stays there,
+  // and the drop brings it back: it lands on the room's solid top row, its box's bottom (8 px
+  // below y) on the map's top edge.
+  world.Run(300);
+  EXPECT_LT(mx->y, -360.0f);
+  EXPECT_TRUE(mx->alive);
+  mx->SetAction(1, 0);
+  world.Run(600);
+  EXPECT_TRUE(mx->alive);
+  EXPECT_EQ(mx->y, -8.0f);
+  EXPECT_EQ(mx->currentAction, 2);
 }
 
 // Action 10: 101 frames beeping, 51 still, 51 shaking, 151 broken free, 101 stepping: action 20

@@ -150,6 +150,12 @@ TEST(SequenceActors, BalrogLeapsOffThroughTheCeilingQuaking) {
   EXPECT_FALSE(world.quakes.front().strong);
   EXPECT_EQ(world.SoundFrames(L"BF_026_quake").size(), 26u);
   EXPECT_TRUE(balrog->alive);
+  // The leap never ends: 100 updates on, 400 px higher and more than a screen above the map, it
+  // is still there and still quaking every update.
+  world.Run(100);
+  EXPECT_EQ(balrog->y, 132.0f - 640.0f);
+  EXPECT_EQ(world.quakes.size(), 126u);
+  EXPECT_TRUE(balrog->alive);
 }
 
 TEST(SequenceActors, BalrogPlacedInTheCounterStandsHigherInTheBackPass) {

@@ -55,10 +55,13 @@ TEST(MissilesDemonBadInput, SixHundredFramesUnderTheSparseTable) {
   EXPECT_EQ(w.targets[0]->direction, 300) << "the base Command keeps the value";
   EXPECT_TRUE(demon->alive);
   EXPECT_EQ(demon->fighting, 1);
-  for (auto* e : {static_cast<Entity*>(base.get()), static_cast<Entity*>(core.get()),
-                  static_cast<Entity*>(small.get()), static_cast<Entity*>(big.get())}) {
+  for (auto* e : {static_cast<Entity*>(base.get()), static_cast<Entity*>(core.get())}) {
     EXPECT_TRUE(e->alive);
   }
+  // The two missiles flew on along their headings and, a screen past the map's edge, were
+  // removed by the layer step.
+  EXPECT_FALSE(small->alive);
+  EXPECT_FALSE(big->alive);
   // Hits still work without the damage-number service.
   int dealt = 0;
   EXPECT_TRUE(demon->TakeDamage({}, 5, 0.0f, true, 0, 0.0f, 2.0f, dealt));

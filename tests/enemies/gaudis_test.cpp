@@ -110,7 +110,7 @@ TEST(Gaudi, DyingSequenceWaitsFiftyOneFramesOnTheGround) {
   EXPECT_EQ(g->animation, L"ls_gaudi_l");
 }
 
-TEST(Gaudi, ADeadGaudiThatNeverLandsNeverLeaves) {
+TEST(Gaudi, ADeadGaudiThatNeverLandsIsRemovedBelowTheShaft) {
   for (const wchar_t* key :
        {L"BF_enemy_gaudi", L"BF_enemy_gaudi_fly", L"BF_enemy_gaudi_armoured"}) {
     SCOPED_TRACE(win32::WideToUtf8(key));
@@ -119,7 +119,10 @@ TEST(Gaudi, ADeadGaudiThatNeverLandsNeverLeaves) {
     w.Step();
     ASSERT_TRUE(Hit(*g, 15));
     w.Run(400);
-    EXPECT_TRUE(g->alive);
+    // It never landed (no crash smoke): fallen a screen below the shaft, the layer step removed
+    // it.
+    EXPECT_FALSE(g->alive);
+    EXPECT_GT(g->y, 16.0f * float(kShaft.size()) + 360.0f);
     EXPECT_EQ(g->life, 0);
     EXPECT_TRUE(w.SpawnsOf<BF_PeSmoke>().empty());
   }

@@ -327,6 +327,17 @@ TEST(ShutterBig, RumblesWhileSlidingAndReturnsHome) {
   s->Command(L"reset_pos", 0);
   EXPECT_EQ(s->x, homeX);
   EXPECT_EQ(s->y, homeY);
+
+  // Sent 30 tiles up, 480 px, more than a screen above the map, it waits there for the command
+  // that brings it home.
+  for (int i = 0; i < 15; ++i) s->Command(L"up_immed", 0);
+  world.Run(2);
+  EXPECT_TRUE(s->alive);
+  EXPECT_EQ(s->y, homeY - 480.0f);
+  s->Command(L"reset_pos", 0);
+  world.Step();
+  EXPECT_EQ(s->y, homeY);
+  EXPECT_EQ(world.Layer().objects.size(), 1u);
 }
 
 TEST(MechanismClasses, StepOnTheEditorsTables) {

@@ -455,7 +455,8 @@ TEST(MonsterXSoundWave, BoxSinkingHurtingAndFading) {
   } cases[] = {{1, 4.0f}, {0, 2.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.difficulty);
-    std::vector<std::string> rows(10, std::string(20, '.'));
+    // Tall enough that the wave, 876 px down at the end, stays within a screen of the stage.
+    std::vector<std::string> rows(40, std::string(20, '.'));
     EnemyWorld w(rows);
     w.difficulty = c.difficulty;
     auto wave = PlaceAs<BF_AmSoundWave>(w, L"BF_am_soundwave", 10, 1);

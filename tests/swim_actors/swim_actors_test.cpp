@@ -237,7 +237,7 @@ TEST(SwimActorCommands, ExtremeValuesLeaveEveryMemberFiniteAndStepping) {
       L"normal", L"walk", L"wander", L"sleep", L"lie", L"sit_on_chair", L"back", L"run",
       L"jump_to_water", L"float", L"swim", L"swim_target", L"float_around", L"big_jump",
       L"cheer_target", L"be_hit", L"be_push", L"ignoreMovePlatform", L"no_gravity",
-      L"transform_fish", L"transform_back", L"show_gun", L"hide_gun", L"dx", L"ud", L"topdraw",
+      L"transform_fish", L"transform_back", L"show_gun", L"hide_gun", L"ud", L"topdraw",
       L"glowstick", L"angry", L"sleep_on_bed", L"hurt_down", L"run_max_speed", L"jump",
       L"push", L"look_up", L"drawBefore", L"set_target"};
   for (const int value : {INT_MIN, INT_MAX}) {
@@ -255,6 +255,14 @@ TEST(SwimActorCommands, ExtremeValuesLeaveEveryMemberFiniteAndStepping) {
       world.Run(30);
       EXPECT_TRUE(FiniteActor(*actor));
       EXPECT_TRUE(actor->alive);
+      // The last "set_target" took the next command as a name: "normal" is that name. Then "dx"
+      // moves it by the value, some 2^31 px, far more than a screen beyond the pool, where the
+      // layer step removes it at the end of its next update.
+      actor->Command(L"normal", 0);
+      actor->Command(L"dx", value);
+      EXPECT_TRUE(std::isfinite(actor->x));
+      world.Run(1);
+      EXPECT_FALSE(actor->alive);
     }
   }
 }

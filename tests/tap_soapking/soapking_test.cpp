@@ -237,6 +237,8 @@ TEST(SoapKing, TheFloatingFloorTravelsLeftAndBackRight) {
   r.w.Step();
   auto floor = r.king->floatFloor.lock();
   ASSERT_TRUE(floor);
+  // As the cycle reaches state 40: riding the floor, out of the way of the pieces he hurls.
+  r.king->ridingFloor = true;
   r.king->SetAction(40, 0);
   std::vector<std::pair<int, float>> seen;
   int last = r.king->state;

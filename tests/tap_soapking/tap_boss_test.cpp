@@ -536,15 +536,18 @@ TEST(TapBoss, EntryFallLandsWithAQuake) {
 
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
+// Held at x 0, on the arena's left edge, the fight takes the Tap past the wall, where no tile
+// stops its fall: a screen below the 224-px arena the layer step removes it.
 TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
   const struct {
     const wchar_t* arg;
     float targetX, hoverX;
-  } cases[] = {{L"", 20.0f, 0.0f},
-               {L"12", 20.0f, 0.0f},
-               {L"a b", 20.0f, 0.0f},
-               {L"40 10", 100.0f, 640.0f},
-               {L"40 10", 300.0f, 160.0f}};
+    bool fallsOut;
+  } cases[] = {{L"", 20.0f, 0.0f, true},
+               {L"12", 20.0f, 0.0f, true},
+               {L"a b", 20.0f, 0.0f, true},
+               {L"40 10", 100.0f, 640.0f, false},
+               {L"40 10", 300.0f, 160.0f, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "'" << std::string(c.arg, c.arg + wcslen(c.arg)) << "'");
     TapFight f(1, c.arg);
@@ -557,7 +560,11 @@ TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
     // And the whole fight runs on.
     f.tap->Command(L"fight", 1);
     f.w.Run(3000);
-    EXPECT_TRUE(f.tap->alive);
+    EXPECT_EQ(bool(f.tap->alive), !c.fallsOut);
+    if (c.fallsOut) {
+      EXPECT_LT(f.tap->x, 0.0f);
+      EXPECT_GT(f.tap->y, 224.0f + 360.0f);
+    }
   }
 }
 

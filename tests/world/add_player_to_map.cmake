@@ -1,5 +1,6 @@
-# Copies a map source with one more placement, the player type TYPE on tile (X, Y), put first in
-# the map's first layer.  -DIN=<map.pxm.xml> -DOUT=<map.pxm.xml> -DTYPE=<type> -DX=<x> -DY=<y>
+# Copies a map source with one more placement, the type TYPE on tile (X, Y) with the map
+# attributes ATTRS (optional, e.g. arg="1:fight"), put first in the map's first layer.
+# -DIN=<map.pxm.xml> -DOUT=<map.pxm.xml> -DTYPE=<type> -DX=<x> -DY=<y> [-DATTRS=<attributes>]
 file(READ ${IN} text)
 string(FIND "${text}" "<ENT " at)
 if(at LESS 0)
@@ -7,4 +8,8 @@ if(at LESS 0)
 endif()
 string(SUBSTRING "${text}" 0 ${at} head)
 string(SUBSTRING "${text}" ${at} -1 tail)
-file(WRITE ${OUT} "${head}<ENT name=\"${TYPE}\" x=\"${X}\" y=\"${Y}\"/>\n    ${tail}")
+set(extra "")
+if(DEFINED ATTRS AND NOT ATTRS STREQUAL "")
+  set(extra " ${ATTRS}")
+endif()
+file(WRITE ${OUT} "${head}<ENT name=\"${TYPE}\" x=\"${X}\" y=\"${Y}\"${extra}/>\n    ${tail}")

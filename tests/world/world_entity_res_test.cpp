@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <new>
 #include <vector>
@@ -699,6 +701,58 @@ TEST(EntityResTest, ListWithoutLayerDropsItsDeadInTheSameStep) {
     }
     EXPECT_EQ(left, expected) << c.what;
   }
+}
+
+// The map is 320 x 160 px: an entity may end its update anywhere from 640 px left of it to 640 px
+// right of it and from 360 px above it to 360 px below it.
+TEST(EntityResTest, EntitiesBeyondOneScreenOutsideTheMapAreRemoved) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    const wchar_t* type;
+    float x, y;
+    float toY;  // where its update puts it (NaN: it stays)
+    bool stays;  // staysOutsideMap
+    bool kept;
+  } cases[] = {
+      {"inside", L"obj", 160, 80, kNaN, false, true},
+      {"on the left edge of the reach", L"obj", -640, 80, kNaN, false, true},
+      {"past the left edge", L"obj", -641, 80, kNaN, false, false},
+      {"on the right edge", L"enemy", 960, 80, kNaN, false, true},
+      {"past the right edge", L"enemy", 961, 80, kNaN, false, false},
+      {"on the top edge", L"obj", 160, -360, kNaN, false, true},
+      {"past the top edge", L"obj", 160, -361, kNaN, false, false},
+      {"on the bottom edge", L"fx", 160, 520, kNaN, false, true},
+      {"past the bottom edge", L"fx", 160, 521, kNaN, false, false},
+      {"falling past it in its update", L"enemy", 160, 80, 521, false, false},
+      {"coming back in its update", L"obj", 160, 9000, 80, false, true},
+      {"at x NaN", L"obj", kNaN, 80, kNaN, false, false},
+      {"at y infinite", L"enemy", 160, kInf, kNaN, false, false},
+      {"a kind that stays there", L"obj", 160, -5000, kNaN, true, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::shared_ptr<Probe> p = w.Add(c.type, c.x, c.y);
+    ASSERT_TRUE(p) << c.what;
+    p->staysOutsideMap = c.stays;
+    if (!std::isnan(c.toY)) p->onUpdate = [to = c.toY](Probe& self) { self.y = to; };
+    w.Step();
+    EXPECT_EQ(p->updates, 1) << c.what;
+    EXPECT_EQ(bool(p->alive), c.kept) << c.what;
+    const EntityLayer& layer = w.res.GetEntityLayer(w.main);
+    size_t listed = 0;
+    for (const EntityList* list : {&layer.objects, &layer.enemies, &layer.effects}) {
+      listed += size_t(std::count(list->begin(), list->end(), p));
+    }
+    EXPECT_EQ(listed, c.kept ? 1u : 0u) << c.what;
+  }
+  // A list stepped without a layer (the HUD's) has no map to leave.
+  EntityRes res;
+  EntityList list{std::make_shared<Probe>()};
+  list.front()->x = -5000;
+  res.UpdateEntities(list);
+  EXPECT_EQ(list.size(), 1u);
 }
 
 // The alive flag reads and writes as a byte; through the counter the host gives it, it counts

@@ -30,6 +30,9 @@ BF_PeEnergyCharge::BF_PeEnergyCharge(const std::shared_ptr<Entity>& ball, float 
   vx = static_cast<float>(-c);
   vy = static_cast<float>(-e);
   radius = static_cast<float>(win32::CrtRand() % 7 + 2);
+  // It starts up to 800 px from the ball, beyond the map when the ball is near its edge, and
+  // flies in to the ball.
+  staysOutsideMap = 1;
 }
 
 void BF_PeEnergyCharge::Update() {

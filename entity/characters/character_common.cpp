@@ -77,6 +77,15 @@ void StepStatesAndCountDown(MyCharEntity& character) {
     DieAndQueueEvent(character, L"Died", L"tDeath");
     return;
   }
+  // Fallen through an open bottom row: the clamp holds the character on the map's bottom edge,
+  // where nothing is under it and no jump starts, so it could only walk along it for good. A
+  // floor in the bottom row, or water, keeps it above that line.
+  const EntityCollision& c = character.collision;
+  if (height > 0 && character.y >= 16.0f * static_cast<float>(height) - 8.0f &&
+      character.vy > 0.0f && !c.blockedBottom && !c.inWater) {
+    DieAndQueueEvent(character, L"Died", L"tDeath");
+    return;
+  }
   for (EntityState* state : character.states) {
     state->PostStep();
     if (state->IsEnabled()) state->Step();

@@ -264,32 +264,32 @@ TEST_F(QuoteRun, RemovedWhileChargingAndFlyingLeavesNothingBehind) {
   EXPECT_EQ(last[0].type, "test_dummy");
 }
 
-// Keys (scancodes): right 79.
-// Quote starts in the air over a pit with no bottom (16 x 13 tiles, 208 px high). He falls and is
-// not lost: every update keeps him at least 8 px inside the map before he moves, so from the
-// bottom he falls at most one step of his top fall speed (2.34375 px) past y 200 and is back
-// there at the next update, alive in the player list; held right walks him along the bottom.
-TEST_F(QuoteRun, DroppedThroughAnOpenBottomHeStaysInTheMapAndMoves) {
-  RunTrace(
-      "clock updates\n"
-      "100 down 79\n130 up 79\n"
-      "200 quit\n",
-      "quote_pit");
+// Quote starts in the air over a pit with no bottom (16 x 13 tiles, 208 px high). Every update
+// keeps him at least 8 px inside the map before he moves, so the bottom edge would hold him at
+// y 200 for good, standing on nothing and unable to jump: there, falling, he is lost and dies by
+// the usual death, once. He never falls more than one step of his top fall speed (2.34375 px)
+// past y 200; the update after the one that took him to y 200 or below is the one he dies in.
+TEST_F(QuoteRun, DroppedThroughAnOpenBottomHeDies) {
+  RunTrace("clock updates\n200 quit\n", "quote_pit");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 190u) << output_;
   const std::vector<Update>& u = updates_;
   constexpr double kLowest = 200.0 + 2.34375;  // the trace writes three decimals
-  for (size_t i = 1; i < u.size(); ++i) {
-    ASSERT_FALSE(std::isnan(u[i].Y())) << "Quote left the player list: " << u[i].line;
-    EXPECT_LE(u[i].Y(), kLowest + 0.001) << u[i].line;
+  size_t bottom = 0;
+  while (bottom < u.size() && !(u[bottom].Y() >= 200.0)) ++bottom;
+  ASSERT_LT(bottom + 1, u.size());
+  for (size_t i = 0; i < u.size(); ++i) {
+    if (!std::isnan(u[i].Y())) {
+      EXPECT_LE(u[i].Y(), kLowest + 0.001) << u[i].line;
+    }
   }
-  // Long at the bottom before the key: clamped, then one top-speed fall step.
-  EXPECT_NEAR(u[90].Y(), kLowest, 0.001) << u[90].line;
-  EXPECT_EQ(u[90].X(), kStartX) << u[90].line;
-  const size_t right = Find(0, [](const Update& x) { return (x.Int("input") & kRightBit) != 0; });
-  ASSERT_LT(right + 40, u.size());
-  EXPECT_GT(u[right + 40].X(), kStartX + 16.0) << u[right + 40].line;
-  EXPECT_NEAR(u[right + 40].Y(), kLowest, 0.001) << u[right + 40].line;
+  const std::string died = "\"event\": \"Died\", \"trigger\": \"tDeath\"";
+  const size_t at = trace_.find(died);
+  ASSERT_NE(at, std::string::npos) << u.back().line;
+  EXPECT_EQ(trace_.find(died, at + 1), std::string::npos) << "one death";
+  const size_t record = trace_.rfind("{\"n\": ", at);
+  EXPECT_EQ(std::strtol(trace_.c_str() + record + 6, nullptr, 10), u[bottom + 1].Int("n"))
+      << u[bottom + 1].line;
 }
 
 }  // namespace

@@ -164,13 +164,12 @@ TEST(FishMissile, ShowsTheDirectionFrameOfItsHeading) {
   }
 }
 
-// A booster puff every third frame, left where the missile stands after its move, still, drawn
-// with the missile's pass.
-TEST(FishMissile, LeavesABoosterPuffEveryThirdFrame) {
-  EnemyWorld w(Field());
-  auto m = PlaceMissile(w, 30, 20, 3);
-  w.Run(9);
-  auto puffs = w.SpawnsOf<BF_PeBooster>();
+namespace {
+
+// Three booster puffs, made on frames 2, 5 and 8 by `missile`, standing still and drawn with its
+// pass.
+template <class Puffs, class Missile>
+void ExpectStillBoosterPuffsOnFrames258(const Puffs& puffs, const Missile& m) {
   ASSERT_EQ(puffs.size(), 3u);
   const int frames[] = {2, 5, 8};
   for (size_t i = 0; i < puffs.size(); ++i) {
@@ -180,6 +179,19 @@ TEST(FishMissile, LeavesABoosterPuffEveryThirdFrame) {
     EXPECT_EQ(puffs[i].vy, 0.0f);
     EXPECT_EQ(puffs[i].child->drawBefore, 0);
   }
+}
+
+}  // namespace
+
+// A booster puff every third frame, left where the missile stands after its move, still, drawn
+// with the missile's pass.
+TEST(FishMissile, LeavesABoosterPuffEveryThirdFrame) {
+  EnemyWorld w(Field());
+  auto m = PlaceMissile(w, 30, 20, 3);
+  w.Run(9);
+  const auto puffs = w.SpawnsOf<BF_PeBooster>();
+  ExpectStillBoosterPuffsOnFrames258(puffs, m);
+  ASSERT_EQ(puffs.size(), 3u);
   EXPECT_NEAR(puffs[2].x, m->x, 1e-4);
   EXPECT_NEAR(puffs[2].y, m->y, 1e-4);
 }
@@ -262,14 +274,9 @@ TEST(FishMissileBig, LeavesABoosterPuffSixteenPixelsBehindEveryThirdFrame) {
       at.emplace_back(m->x, m->y);
     }
     const auto puffs = w.SpawnsOf<BF_PeBooster>();
-    ASSERT_EQ(puffs.size(), 3u);
+    ExpectStillBoosterPuffsOnFrames258(puffs, m);
     const int frames[] = {2, 5, 8};
     for (size_t i = 0; i < puffs.size(); ++i) {
-      EXPECT_EQ(puffs[i].frame, frames[i]);
-      EXPECT_EQ(puffs[i].parent.lock(), m);
-      EXPECT_EQ(puffs[i].vx, 0.0f);
-      EXPECT_EQ(puffs[i].vy, 0.0f);
-      EXPECT_EQ(puffs[i].child->drawBefore, 0);
       const auto& [x, y] = at[size_t(frames[i])];
       EXPECT_NEAR(puffs[i].x, x - 16.0 * Cos(c.heading), 1e-3);
       EXPECT_NEAR(puffs[i].y, y - 16.0 * Sin(c.heading), 1e-3);

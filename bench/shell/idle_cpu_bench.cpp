@@ -109,10 +109,11 @@ void BM_IdleRoomCpu(benchmark::State& state) {
   state.counters["main_thread_cpu_pct"] = mainPercent / n;
   state.counters["presents_per_s"] = presents / n;
 }
-// Unpaced, paced, and paced behind a slow swap.
+// Unpaced and paced, each with a quick and with a slow swap.
 BENCHMARK(BM_IdleRoomCpu)
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({0, 1})
     ->Args({1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)

@@ -1,7 +1,10 @@
 // A draw of our own instead of glBlitFramebuffer: a reversed-y blit makes the driver build its
 // internal blit shaders, which Mesa's shader cache does not keep, so a software rasteriser
 // compiled them again in the first frame of every start (tens of milliseconds). This program is
-// an ordinary one, kept between starts by the driver's cache like the game's own.
+// an ordinary one, kept between starts by the driver's cache like the game's own. It samples
+// the frame with an interpolated coordinate and the texture's nearest filter, which a software
+// rasteriser runs in about two thirds of the time of a fetch at a coordinate worked out per pixel
+// (a whole-window copy is most of an idle frame's work there).
 #include "platform/d3d11/gl_window_copy.h"
 
 #include "platform/d3d11/gl_formats.h"
@@ -9,24 +12,27 @@
 namespace d3d11::gl {
 namespace {
 
-// One triangle that covers the viewport: (-1,-1), (3,-1), (-1,3).
+// One triangle that covers the viewport: (-1,-1), (3,-1), (-1,3). The frame's coordinate runs
+// from its top left (0, 0) at the window's top left; the nudge, a thousandth of a texel, keeps a
+// pixel centre that falls exactly on a texel edge (an uneven scale) on the edge's far texel, as
+// the floor of the exact position would, where interpolation might land a hair short of it.
 constexpr char kVertexSource[] = R"(#version 430 core
+layout(location = 0) uniform vec2 frameSize;
+const float kNudge = 1.0 / 1024.0;
+out vec2 uv;
 void main() {
-  gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0,
-                     0.0, 1.0);
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  uv = vec2(corner.x * 0.5 + 0.5, 0.5 - corner.y * 0.5) + kNudge / frameSize;
+  gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
 
-// gl_FragCoord holds the pixel's centre, counted from the window's bottom.
 constexpr char kFragmentSource[] = R"(#version 430 core
 layout(binding = 0) uniform sampler2D frame;
-layout(location = 0) uniform vec2 frameSize;
-layout(location = 1) uniform vec2 drawableSize;
+in vec2 uv;
 out vec4 color;
 void main() {
-  vec2 at = vec2(gl_FragCoord.x, drawableSize.y - gl_FragCoord.y) * frameSize / drawableSize;
-  ivec2 texel = clamp(ivec2(floor(at)), ivec2(0), ivec2(frameSize) - 1);
-  color = texelFetch(frame, texel, 0);
+  color = texture(frame, uv);
 }
 )";
 
@@ -67,9 +73,9 @@ bool CopyFrameToWindow(GLuint texture, int width, int height, int drawableWidth,
   glViewportIndexedf(0, 0.0f, 0.0f, float(drawableWidth), float(drawableHeight));
   glUseProgram(objects.program);
   glUniform2f(0, float(width), float(height));
-  glUniform2f(1, float(drawableWidth), float(drawableHeight));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
+  glBindSampler(0, 0);  // the texture's own nearest filter
   glBindVertexArray(objects.vertexArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -96,7 +98,8 @@ namespace {
 
 // What a file gives: a built chunk (null when the sound is missing or damaged), or, off the game
 // thread, "declined" for a ".wav" that is no RIFF image (SDL_mixer decodes those with its music
-// decoders, which are left to the game thread).
+// decoders, which are left to the game thread) or that does not read whole.
+constexpr uint64_t kLargestPreparedWav = uint64_t(64) << 20;
 struct LoadedSound {
   audio_backend::ChunkPtr chunk;
   bool declined = false;
@@ -116,9 +119,10 @@ LoadedSound LoadSoundFile(const std::wstring& file, bool gameThread) {
     result.chunk = audio_backend::LoadChunkFromFile(win32::WideToUtf8(wav));
     return result;
   }
+  if (!win32::FileExists(wav)) return result;  // missing
   std::vector<uint8_t> bytes;
-  if (!win32::ReadWholeFile(wav, bytes, nullptr, uint64_t(1) << 30)) return result;  // missing
-  if (bytes.size() < 4 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "RIFF") {
+  const bool read = win32::ReadWholeFile(wav, bytes, nullptr, kLargestPreparedWav);
+  if (!read || bytes.size() < 4 || std::memcmp(bytes.data(), "RIFF", 4) != 0) {
     result.declined = true;
     return result;
   }
@@ -222,7 +226,11 @@ void StartSoundPreparation() {
   if (p.jobs.empty()) return;
   WarmUpConversion();
   p.stop.store(false, std::memory_order_relaxed);
-  p.thread = std::thread(RunPreparation, std::ref(p));
+  try {
+    p.thread = std::thread(RunPreparation, std::ref(p));
+  } catch (const std::system_error&) {
+    // No thread to be had: each sound is built on its first use, as without a preparation.
+  }
 }
 
 void StopSoundPreparation() { StopPreparation(Effects().preparation); }

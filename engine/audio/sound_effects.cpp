@@ -48,9 +48,11 @@ struct Preparation {
 };
 
 void StopPreparation(Preparation& p) {
-  if (!p.thread.joinable()) return;
-  p.stop.store(true, std::memory_order_relaxed);
-  p.thread.join();
+  if (p.thread.joinable()) {
+    p.stop.store(true, std::memory_order_relaxed);
+    p.thread.join();
+  }
+  p.jobs.clear();
 }
 
 // The requests and cool-downs live in slots that are kept when emptied: a frame's requests copy
@@ -238,6 +240,7 @@ void StopSoundPreparation() { StopPreparation(Effects().preparation); }
 void FinishSoundPreparation() {
   Preparation& p = Effects().preparation;
   if (p.thread.joinable()) p.thread.join();
+  p.jobs.clear();
 }
 
 namespace {

@@ -27,13 +27,13 @@ struct CoolingFile {
   int32_t flushes = 0;
 };
 
-// A cached file: its chunk (null for a missing sound) once `state` is kReady. Whoever moves
-// `state` from kPending to kBuilding (the game thread or the preparation's thread) builds the
-// chunk, stores it, then publishes kReady; nobody else touches `chunk` before that.
-enum SlotState : int { kPending, kBuilding, kReady };
+// A cached file: its chunk (null for a missing sound) once `state` is kSlotReady. Whoever moves
+// `state` from kSlotPending to kSlotBuilding (the game thread or the preparation's thread) builds
+// the chunk, stores it, then publishes kSlotReady; nobody else touches `chunk` before that.
+enum SlotState : int { kSlotPending, kSlotBuilding, kSlotReady };
 struct SoundSlot {
   audio_backend::ChunkPtr chunk;
-  std::atomic<int> state{kReady};
+  std::atomic<int> state{kSlotReady};
 };
 using SoundCache = std::unordered_map<std::wstring, SoundSlot>;
 using CacheEntry = SoundCache::value_type;
@@ -147,15 +147,15 @@ void RunPreparation(Preparation& p) {
   for (CacheEntry* entry : p.jobs) {
     if (p.stop.load(std::memory_order_relaxed)) return;
     SoundSlot& slot = entry->second;
-    int expected = kPending;
-    if (!slot.state.compare_exchange_strong(expected, kBuilding, std::memory_order_acq_rel))
+    int expected = kSlotPending;
+    if (!slot.state.compare_exchange_strong(expected, kSlotBuilding, std::memory_order_acq_rel))
       continue;  // the game thread has built it
     LoadedSound loaded = LoadSoundFile(entry->first, false);
     if (loaded.declined) {
-      slot.state.store(kPending, std::memory_order_release);
+      slot.state.store(kSlotPending, std::memory_order_release);
     } else {
       slot.chunk = std::move(loaded.chunk);
-      slot.state.store(kReady, std::memory_order_release);
+      slot.state.store(kSlotReady, std::memory_order_release);
       p.prepared.fetch_add(1, std::memory_order_relaxed);
     }
     slot.state.notify_all();
@@ -171,24 +171,24 @@ audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
     // Without a mixer nothing can load; that is no reason to remember the sound as missing.
     if (!audio_backend::SoundMixerOpen()) return nullptr;
     it = e.cache.try_emplace(file).first;
-    it->second.state.store(kPending, std::memory_order_relaxed);
+    it->second.state.store(kSlotPending, std::memory_order_relaxed);
   }
   SoundSlot& slot = it->second;
   for (;;) {
     int state = slot.state.load(std::memory_order_acquire);
-    if (state == kReady) return slot.chunk.get();
+    if (state == kSlotReady) return slot.chunk.get();
     if (!audio_backend::SoundMixerOpen()) return nullptr;
-    if (state == kPending) {
-      if (!slot.state.compare_exchange_strong(state, kBuilding, std::memory_order_acq_rel))
+    if (state == kSlotPending) {
+      if (!slot.state.compare_exchange_strong(state, kSlotBuilding, std::memory_order_acq_rel))
         continue;
       slot.chunk = LoadSoundFile(it->first, true).chunk;
-      slot.state.store(kReady, std::memory_order_release);
+      slot.state.store(kSlotReady, std::memory_order_release);
       ++e.counters.built;
       return slot.chunk.get();
     }
     // The preparation's thread is building it: the chunk is ready, or the file handed back.
     ++e.counters.waits;
-    slot.state.wait(kBuilding, std::memory_order_acquire);
+    slot.state.wait(kSlotBuilding, std::memory_order_acquire);
   }
 }
 
@@ -222,8 +222,8 @@ void StartSoundPreparation() {
   p.jobs.reserve(files.size());
   for (const std::wstring* file : files) {
     const auto [it, added] = e.cache.try_emplace(*file);
-    if (added) it->second.state.store(kPending, std::memory_order_relaxed);
-    if (it->second.state.load(std::memory_order_relaxed) == kPending) p.jobs.push_back(&*it);
+    if (added) it->second.state.store(kSlotPending, std::memory_order_relaxed);
+    if (it->second.state.load(std::memory_order_relaxed) == kSlotPending) p.jobs.push_back(&*it);
   }
   if (p.jobs.empty()) return;
   WarmUpConversion();

@@ -163,7 +163,8 @@ struct PreparationFiles {
   explicit PreparationFiles(const std::string& name) : folder(name) {
     folder.CopyFromRunData("wav/MenuOk.pxt");       // 4410 samples at 22050: 0.2 s
     folder.CopyFromRunData("wav/BF_023_thud.pxt");
-    folder.Write("wav/OnlyWav.wav", MakeWaveImage(1, 1, 22050, 8, std::vector<uint8_t>(22050, 128)));
+    const std::vector<uint8_t> second(22050, 128);  // 1 s at 22050
+    folder.Write("wav/OnlyWav.wav", MakeWaveImage(1, 1, 22050, 8, second));
     folder.WriteText("wav/Damaged.pxt", "use  :banana\n");  // parses to no used channel
     folder.WriteText("wav/NotRiff.wav", "OggS and then nothing a decoder takes");
     SoundTable().clear();

@@ -18,6 +18,7 @@ constexpr int kStackDepth = 14;
 
 std::atomic<uint64_t> g_allocations{0};
 std::atomic<uint64_t> g_bytes{0};
+thread_local uint64_t t_allocations = 0;
 
 // The stack buffer is malloc'ed, so recording never reaches operator new itself; `t_inside`
 // keeps backtrace's own first-call set-up from recording into itself.
@@ -64,6 +65,7 @@ namespace bench {
 
 uint64_t AllocationCount() { return g_allocations.load(); }
 uint64_t AllocatedBytes() { return g_bytes.load(); }
+uint64_t ThreadAllocationCount() { return t_allocations; }
 
 void StartRecordingStacks(size_t capacity) {
   std::free(g_stacks);
@@ -101,6 +103,7 @@ std::string RecordedStacksReport(size_t top) {
 // Not inlined: the compiler would otherwise pair malloc and free with new and delete and warn.
 [[gnu::noinline]] void* operator new(size_t size) {
   ++g_allocations;
+  ++t_allocations;
   g_bytes += size;
   if (g_recording.load(std::memory_order_relaxed)) Record();
   if (void* p = std::malloc(size ? size : 1)) return p;

@@ -13,6 +13,9 @@ namespace bench {
 // Calls of operator new since the program started, and the bytes they asked for.
 uint64_t AllocationCount();
 uint64_t AllocatedBytes();
+// Calls of operator new made by the calling thread since it started: one thread's own work, apart
+// from what other threads (a background loader) allocate meanwhile.
+uint64_t ThreadAllocationCount();
 
 // Keeps the call stacks of the allocations made while recording is on, up to `capacity` of them
 // (the recording itself allocates nothing). Meant for finding where a figure comes from.

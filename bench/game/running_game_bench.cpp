@@ -4,9 +4,11 @@
 // After `kWarmUpdates` updates (the room entered, the first frames drawn, the caches filled) the
 // allocation counter is read, and again `kMeasuredUpdates` updates later. Each run is a child
 // process (a map test ends the process). Counters: operator new calls and bytes per update in
-// that window; `outside_spawns/update`, the calls made in the window's updates that filed no new
-// entity (the others' count as spawns: a new entity's constructor and filing), over all the
-// window's updates; `spawn_updates`, how many of its updates filed one. Time: wall time of the
+// that window, of every thread; `outside_spawns/update`, the calls the game thread made in the
+// window's updates that filed no new entity (the others' count as spawns: a new entity's
+// constructor and filing), over all the window's updates (the sound preparation's thread, should
+// it still run, is left out: its work is not the game's frames'); `spawn_updates`, how many of
+// its updates filed one. Time: wall time of the
 // measured window per update (manual time).
 // TAZZO_ALLOC_STACKS=N prints the N most frequent call stacks of the window's allocations to
 // standard error (once, from the first run).
@@ -88,7 +90,7 @@ void WireGameAsMainDoes() {
   const char* argv[] = {"tazzo", "MapTest", "enemy_room", "BF_mychar_quote", x.c_str(), "9", nullptr};
   shell::GameMain(6, const_cast<char**>(argv), [&](shell::GameShell& s) {
     const uint64_t updates = s.counters.updates;
-    const uint64_t count = bench::AllocationCount();
+    const uint64_t count = bench::ThreadAllocationCount();  // the game thread's own
     const uint64_t filed = s.mainGame.entities.Counters().filed;
     if (updates > kWarmUpdates && updates != lastUpdate) {
       if (filed == lastFiled) {

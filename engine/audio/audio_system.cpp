@@ -31,6 +31,7 @@ bool OpenSoundSystem() {
 bool OpenTrackerMusic() { return OpenAudioDevice() && LoadOrganyaWaveTable(); }
 
 void ShutdownSoundSystem() {
+  StopSoundPreparation();
   ReleaseOrganya();
   ReleaseDrumSamples();
   CloseAudioDevice();

@@ -11,7 +11,8 @@ class MusicPlayer;
 bool OpenSoundSystem();
 // The own device and the tracker's wave table. False when either fails (no tracker music).
 bool OpenTrackerMusic();
-// Releases the tracker, the drum samples, the chunks and the music, then closes both outputs.
+// Stops the sound preparation; releases the tracker, the drum samples, the chunks and the music;
+// then closes both outputs.
 void ShutdownSoundSystem();
 
 // The process's music player (null before OpenSoundSystem).

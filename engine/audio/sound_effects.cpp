@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/sound_tables.h"
+#include "engine/audio/wave_image.h"
+#include "platform/win32/files.h"
+#include "platform/win32/process.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -20,10 +27,41 @@ struct CoolingFile {
   int32_t flushes = 0;
 };
 
+// A cached file: its chunk (null for a missing sound) once `state` is kSlotReady. Whoever moves
+// `state` from kSlotPending to kSlotBuilding (the game thread or the preparation's thread) builds
+// the chunk, stores it, then publishes kSlotReady; nobody else touches `chunk` before that.
+enum SlotState : int { kSlotPending, kSlotBuilding, kSlotReady };
+struct SoundSlot {
+  audio_backend::ChunkPtr chunk;
+  std::atomic<int> state{kSlotReady};
+};
+using SoundCache = std::unordered_map<std::wstring, SoundSlot>;
+using CacheEntry = SoundCache::value_type;
+
+// The preparation's thread works through `jobs` (entries of the cache: a node's key and value
+// keep their place while the map grows) until done or told to stop.
+struct Preparation {
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  std::vector<CacheEntry*> jobs;
+  std::atomic<uint64_t> prepared{0};
+};
+
+void StopPreparation(Preparation& p) {
+  if (p.thread.joinable()) {
+    p.stop.store(true, std::memory_order_relaxed);
+    p.thread.join();
+  }
+  p.jobs.clear();
+}
+
 // The requests and cool-downs live in slots that are kept when emptied: a frame's requests copy
 // their names into strings that already hold room for them, so steady play allocates nothing.
 struct SoundEffectState {
-  std::unordered_map<std::wstring, audio_backend::ChunkPtr> cache;
+  // The preparation's thread holds pointers into `cache`: it is joined before the cache goes.
+  ~SoundEffectState() { StopPreparation(preparation); }
+  SoundCache cache;
+  Preparation preparation;
   std::vector<std::wstring> requests;  // the first `requestCount` are this frame's, all distinct
   size_t requestCount = 0;
   std::vector<CoolingFile> cooldown;   // the first `coolingCount` are in their cool-down
@@ -58,24 +96,152 @@ audio_backend::ChunkPtr BuildPxtChunk(const PxtChannel channels[4], int usedCoun
   return audio_backend::LoadChunkFromMemory(image.data(), image.size());
 }
 
-audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
-  auto& cache = Effects().cache;
-  if (const auto it = cache.find(file); it != cache.end()) return it->second.get();
-  // Without a mixer nothing can load; that is no reason to remember the sound as missing.
-  if (!audio_backend::SoundMixerOpen()) return nullptr;
+namespace {
+
+// What a file gives: a built chunk (null when the sound is missing or damaged), or, off the game
+// thread, "declined" for a ".wav" that is no RIFF image (SDL_mixer decodes those with its music
+// decoders, which are left to the game thread) or that does not read whole.
+constexpr uint64_t kLargestPreparedWav = uint64_t(64) << 20;
+struct LoadedSound {
   audio_backend::ChunkPtr chunk;
+  bool declined = false;
+};
+
+// Safe on any thread while the mixer is open: the synthesis reads only tables made at start-up,
+// and a RIFF image goes through SDL's WAVE reader and converter, which keep no state of their own
+// once the game thread has converted a first sound (see WarmUpConversion).
+LoadedSound LoadSoundFile(const std::wstring& file, bool gameThread) {
+  LoadedSound result;
   PxtChannel channels[4];
   if (ParsePxtFile(win32::FormatWide(L"./data/wav/%ls.pxt", file.c_str()), channels))
-    chunk = BuildPxtChunk(channels, CountUsedPxtChannels(channels));
-  if (!chunk)
-    chunk = audio_backend::LoadChunkFromFile(
-        win32::WideToUtf8(win32::FormatWide(L"./data/wav/%ls.wav", file.c_str())));
-  audio_backend::Chunk* result = chunk.get();
-  cache.emplace(file, std::move(chunk));
+    result.chunk = BuildPxtChunk(channels, CountUsedPxtChannels(channels));
+  if (result.chunk) return result;
+  const std::wstring wav = win32::FormatWide(L"./data/wav/%ls.wav", file.c_str());
+  if (gameThread) {
+    result.chunk = audio_backend::LoadChunkFromFile(win32::WideToUtf8(wav));
+    return result;
+  }
+  if (!win32::FileExists(wav)) return result;  // missing
+  std::vector<uint8_t> bytes;
+  const bool read = win32::ReadWholeFile(wav, bytes, nullptr, kLargestPreparedWav);
+  if (!read || bytes.size() < 4 || std::memcmp(bytes.data(), "RIFF", 4) != 0) {
+    result.declined = true;
+    return result;
+  }
+  result.chunk = audio_backend::LoadChunkFromMemory(bytes.data(), bytes.size());
   return result;
 }
 
-void ReleaseSoundChunks() { Effects().cache.clear(); }
+// SDL picks its sample converters on the first conversion, without a lock: the game thread makes
+// one (8-bit mono at 22050 Hz, as every synthesised sound is) before another thread can.
+void WarmUpConversion() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::vector<uint8_t> image = MakeWaveImage(1, 1, kPxtSampleRate, 8, {128, 128});
+  audio_backend::LoadChunkFromMemory(image.data(), image.size());
+}
+
+void RunPreparation(Preparation& p) {
+  win32::LowerThisThreadPriority();
+  for (CacheEntry* entry : p.jobs) {
+    if (p.stop.load(std::memory_order_relaxed)) return;
+    SoundSlot& slot = entry->second;
+    int expected = kSlotPending;
+    if (!slot.state.compare_exchange_strong(expected, kSlotBuilding, std::memory_order_acq_rel))
+      continue;  // the game thread has built it
+    LoadedSound loaded = LoadSoundFile(entry->first, false);
+    if (loaded.declined) {
+      slot.state.store(kSlotPending, std::memory_order_release);
+    } else {
+      slot.chunk = std::move(loaded.chunk);
+      slot.state.store(kSlotReady, std::memory_order_release);
+      p.prepared.fetch_add(1, std::memory_order_relaxed);
+    }
+    slot.state.notify_all();
+  }
+}
+
+}  // namespace
+
+audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
+  SoundEffectState& e = Effects();
+  auto it = e.cache.find(file);
+  if (it == e.cache.end()) {
+    // Without a mixer nothing can load; that is no reason to remember the sound as missing.
+    if (!audio_backend::SoundMixerOpen()) return nullptr;
+    it = e.cache.try_emplace(file).first;
+    it->second.state.store(kSlotPending, std::memory_order_relaxed);
+  }
+  SoundSlot& slot = it->second;
+  for (;;) {
+    int state = slot.state.load(std::memory_order_acquire);
+    if (state == kSlotReady) return slot.chunk.get();
+    if (!audio_backend::SoundMixerOpen()) return nullptr;
+    if (state == kSlotPending) {
+      if (!slot.state.compare_exchange_strong(state, kSlotBuilding, std::memory_order_acq_rel))
+        continue;
+      slot.chunk = LoadSoundFile(it->first, true).chunk;
+      slot.state.store(kSlotReady, std::memory_order_release);
+      ++e.counters.built;
+      return slot.chunk.get();
+    }
+    // The preparation's thread is building it: the chunk is ready, or the file handed back.
+    ++e.counters.waits;
+    slot.state.wait(kSlotBuilding, std::memory_order_acquire);
+  }
+}
+
+void ReleaseSoundChunks() {
+  StopSoundPreparation();
+  Effects().cache.clear();
+}
+
+void StartSoundPreparation() {
+  StopSoundPreparation();
+  if (!audio_backend::SoundMixerOpen()) return;
+  SoundEffectState& e = Effects();
+  std::vector<const std::wstring*> files;
+  files.reserve(SoundTable().size());
+  for (const auto& [name, file] : SoundTable()) files.push_back(&file);
+  std::sort(files.begin(), files.end(),
+            [](const std::wstring* a, const std::wstring* b) { return *a < *b; });
+  files.erase(std::unique(files.begin(), files.end(),
+                          [](const std::wstring* a, const std::wstring* b) { return *a == *b; }),
+              files.end());
+  // Every file can be requested, and be cooling, at once: the slots never grow while playing.
+  size_t longest = 0;
+  for (const std::wstring* file : files) longest = std::max(longest, file->size());
+  if (e.requests.size() < files.size()) e.requests.resize(files.size());
+  for (std::wstring& slot : e.requests) slot.reserve(longest);
+  if (e.cooldown.size() < files.size()) e.cooldown.resize(files.size());
+  for (CoolingFile& slot : e.cooldown) slot.file.reserve(longest);
+
+  Preparation& p = e.preparation;
+  p.jobs.clear();
+  p.jobs.reserve(files.size());
+  for (const std::wstring* file : files) {
+    const auto [it, added] = e.cache.try_emplace(*file);
+    if (added) it->second.state.store(kSlotPending, std::memory_order_relaxed);
+    if (it->second.state.load(std::memory_order_relaxed) == kSlotPending) p.jobs.push_back(&*it);
+  }
+  if (p.jobs.empty()) return;
+  WarmUpConversion();
+  p.stop.store(false, std::memory_order_relaxed);
+  try {
+    p.thread = std::thread(RunPreparation, std::ref(p));
+  } catch (const std::system_error&) {
+    // No thread to be had: each sound is built on its first use, as without a preparation.
+  }
+}
+
+void StopSoundPreparation() { StopPreparation(Effects().preparation); }
+
+void FinishSoundPreparation() {
+  Preparation& p = Effects().preparation;
+  if (p.thread.joinable()) p.thread.join();
+  p.jobs.clear();
+}
 
 namespace {
 std::function<void(const std::wstring&)>& RequestObserver() {
@@ -190,4 +356,8 @@ bool TrackedSoundPlaying() {
 
 void InstallChannelFinishedHook() { audio_backend::SetChannelFinishedHook(OnChannelFinished); }
 
-SoundEffectCounters GetSoundEffectCounters() { return Effects().counters; }
+SoundEffectCounters GetSoundEffectCounters() {
+  SoundEffectCounters counters = Effects().counters;
+  counters.prepared = Effects().preparation.prepared.load(std::memory_order_relaxed);
+  return counters;
+}

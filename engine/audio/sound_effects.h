@@ -2,11 +2,16 @@
 // then ".wav"), the once-per-frame request queue with its cool-down, looped sounds, and the
 // message box's tracked sound.
 //
+// Preparation: StartSoundPreparation makes the cache's entries for every file of the sound table
+// and builds their chunks on one background thread at low priority. A file the game thread needs
+// before the thread reached it is built on the game thread; one the thread is building is waited
+// for. Either way each file is built once and every play of it gets the same chunk.
+//
 // Requests: PlaySoundByName collects file names during a frame; FlushSoundQueue (once per event
 // pump) plays each once. A file played at one flush is refused by the requests made before each
 // of the next four flushes and accepted again before the fifth.
 // Thread: game thread, except the channel-finished hook (SDL's audio thread), which only writes
-// atomics.
+// atomics, and the preparation's thread, which only builds the chunks of the entries it claimed.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +29,19 @@ audio_backend::ChunkPtr BuildPxtChunk(const PxtChannel channels[4], int usedCoun
 // The chunk of a sound file name: cached; else "./data/wav/%s.pxt", else "./data/wav/%s.wav";
 // the result is entered, null included, so a missing sound is looked for once.
 audio_backend::Chunk* GetSoundChunk(const std::wstring& file);
-// Frees every cached chunk (shutdown; the mixer must still be open).
+// Stops the preparation, then frees every cached chunk (shutdown; the mixer must still be open).
 void ReleaseSoundChunks();
+
+// Starts the preparation of every distinct file of the sound table (call once the table is
+// filled). The entries are made on the calling thread, so the cache does not grow while the
+// table's sounds play; the request and cool-down slots get room for every file as well. A
+// preparation still running is stopped first. Nothing happens while the mixer is closed.
+void StartSoundPreparation();
+// Stops the preparation and joins its thread; a chunk being built is finished first, the files
+// not reached are built on their first use. Nothing happens when none runs.
+void StopSoundPreparation();
+// Waits until the preparation has gone through every file, then joins its thread.
+void FinishSoundPreparation();
 
 // Queues a request (ignored while the silence flag is set, for names the sound table lacks, and
 // for files in their cool-down).
@@ -61,5 +77,8 @@ struct SoundEffectCounters {
   uint64_t played = 0;    // chunks started by flushes
   uint64_t requests = 0;  // requests accepted into a flush
   uint64_t refused = 0;   // requests refused by the cool-down
+  uint64_t prepared = 0;  // chunks built by the preparation's thread (missing ones included)
+  uint64_t built = 0;     // chunks built on the game thread (missing ones included)
+  uint64_t waits = 0;     // chunk look-ups that waited for the preparation's thread
 };
 SoundEffectCounters GetSoundEffectCounters();

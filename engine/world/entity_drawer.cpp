@@ -10,6 +10,8 @@ using d3d11::Shader;
 
 namespace {
 
+constexpr size_t kBatchRoom = 64;  // sprites
+
 // The renderer's projection for a target of w x h pixels (rows of a row-vector matrix).
 void SetProjectionFor(MyDX11Renderer& r, float w, float h) {
   const float rows[16] = {2.0f / w, 0, 0, 0,  0, -2.0f / h, 0, 0,
@@ -52,6 +54,9 @@ std::vector<EntityDrawer::SpriteQuad>& EntityDrawer::BatchOf(const std::wstring&
   if (it == batchIndex_.end()) {
     it = batchIndex_.emplace(sheet, batches_.size()).first;
     batches_.push_back(SheetBatch{sheet, {}});
+    // Room for a crowd of one sheet from its first sprite on, so that the first larger crowd on
+    // screen does not grow the batch in its frame.
+    batches_.back().quads.reserve(kBatchRoom);
   }
   return batches_[it->second].quads;
 }

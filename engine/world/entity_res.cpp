@@ -4,7 +4,13 @@
 
 #include <cmath>
 
-EntityRes::EntityRes() = default;
+// The query results start with room for a crowded spot, so that the first crowd an entity meets
+// is not where they grow.
+EntityRes::EntityRes() {
+  constexpr size_t kQueryRoom = 64;
+  for (std::vector<Entity*>* query : {&hitQuery_, &touchQuery_, &touchingQuery_, &solidQuery_})
+    query->reserve(kQueryRoom);
+}
 
 EntityRes::~EntityRes() { Clear(); }
 

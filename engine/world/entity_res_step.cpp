@@ -1,5 +1,6 @@
 // The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
 // entities, quadtree membership and the animation check.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -59,6 +60,24 @@ struct MapReach {
     return e.staysOutsideMap && std::isfinite(e.x) && std::isfinite(e.y);
   }
 };
+
+// Room in a step vector for a list of `n` entities, grown at least twofold.
+template <typename T>
+void MakeStepRoom(std::vector<T>& v, size_t n) {
+  if (v.capacity() < n) v.reserve(std::max(n, 2 * v.capacity()));
+}
+
+// A list that filing made longer than ever before has its step's vectors grown here, with the
+// filing, rather than in the next step's walk.
+void MakeStepRoom(EntityLayer& layer) {
+  const EntityList* lists[3] = {&layer.objects, &layer.enemies, &layer.effects};
+  for (size_t k = 0; k < 3; ++k) {
+    const size_t n = lists[k]->size();
+    MakeStepRoom(layer.stepOrder[k], n);
+    MakeStepRoom(layer.stepHandles[k], n);
+    MakeStepRoom(layer.stepLinks[k], n);
+  }
+}
 
 }  // namespace
 
@@ -152,6 +171,7 @@ void EntityRes::FilePending(EntityLayer& layer) {
     if (services_) entity->services = services_;
     if (!entity->spawned) entity->OnAdded(entity);
   }
+  if (!layer.pending.empty()) MakeStepRoom(layer);
   layer.pending.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "entity/framework/common_states.h"
 
 #include <array>
+#include <string_view>
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
@@ -180,6 +181,10 @@ bool EntityStateInvincible::FilterCatch(std::weak_ptr<Entity> catcher,
   return true;
 }
 
+namespace {
+constexpr std::wstring_view kFlashShader = L"flash";
+}  // namespace
+
 EntityStateFlashEffect::EntityStateFlashEffect() : EntityState(StateKind::kNone) {}
 
 void EntityStateFlashEffect::PostStep() {
@@ -188,9 +193,14 @@ void EntityStateFlashEffect::PostStep() {
   if (counter >= 1) {
     --counter;
     self->customShader = 1;
-    self->pixelShader = L"flash";
-    self->vertexShader = L"flash";
+    self->pixelShader = kFlashShader;
+    self->vertexShader = kFlashShader;
   } else {
     self->customShader = 0;
+    // Room for the shader names from the owner's first step on: its first hit allocates nothing.
+    if (self->pixelShader.capacity() < kFlashShader.size()) {
+      self->pixelShader.reserve(kFlashShader.size());
+      self->vertexShader.reserve(kFlashShader.size());
+    }
   }
 }

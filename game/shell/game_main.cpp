@@ -165,6 +165,8 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     shell.SaveConfig();
   }
   RunSoundTableScript();
+  // The sounds are built in the background from here on, not in the frame that first plays one.
+  StartSoundPreparation();
   if (!GetConfigTables().hqFont.empty()) shell.overlayFontName = GetConfigTables().hqFont;
   shell.RefreshViewSize();
 

@@ -10,6 +10,20 @@
 #include "engine/world/entity_res.h"
 #include "entity/framework/entity.h"
 
+namespace {
+constexpr size_t kNumbersAhead = 16;  // entries shown at a time without allocating
+constexpr size_t kMarksAhead = 4;
+constexpr size_t kDigitsAhead = 4;    // cells of a number: the sign cell and up to 3 digits
+}  // namespace
+
+void DamageNumbers::Init(MyDX11Renderer* renderer, const EntityView* view) {
+  renderer_ = renderer;
+  view_ = view;
+  if (spareNumbers_.size() < kNumbersAhead) spareNumbers_.resize(kNumbersAhead);
+  if (spareMarks_.size() < kMarksAhead) spareMarks_.resize(kMarksAhead);
+  quads_.reserve(kNumbersAhead * kDigitsAhead + kMarksAhead);
+}
+
 std::list<DamageNumber>* DamageNumbers::ListOfKind(int kind) {
   switch (kind) {
     case 0: case 1: return &first;

@@ -50,10 +50,8 @@ struct DamageQuad {
 
 class DamageNumbers {
  public:
-  void Init(MyDX11Renderer* renderer, const EntityView* view) {
-    renderer_ = renderer;
-    view_ = view;
-  }
+  // Also makes room for a fight's worth of numbers and marks, so the first ones allocate nothing.
+  void Init(MyDX11Renderer* renderer, const EntityView* view);
   // Nothing for an amount of 0 or less or a kind outside 0..3. With a live target, the first
   // entry of the kind's list with that target takes the amount and restarts its opaque time;
   // otherwise a new entry at (x, y) is appended.

@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ int WaitFor(pid_t pid) {
 }
 
 }  // namespace
+
+void LowerThisThreadPriority() {
+  // On Linux the nice value belongs to the thread named by its id.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
 
 bool SpawnDetached(const std::wstring& program, const std::vector<std::wstring>& arguments) {
   const pid_t pid = Spawn(program, arguments);

@@ -23,6 +23,10 @@ int SpawnAndWait(const std::wstring& program, const std::vector<std::wstring>& a
 // other thread reads the environment.
 bool SetEnvironmentText(const char* name, const std::string& value);
 
+// The calling thread yields to every other thread of ordinary priority (background work that must
+// not slow the game's own threads); the other threads keep theirs.
+void LowerThisThreadPriority();
+
 // Installs handlers of SIGINT and SIGTERM that only note the request (idempotent).
 void InstallTerminationHandlers();
 // True once SIGINT or SIGTERM arrived after InstallTerminationHandlers.

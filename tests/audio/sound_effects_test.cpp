@@ -155,3 +155,118 @@ TEST_F(SoundEffectsTest, PxtComesBeforeWavAndMissingSoundsAreRemembered) {
   EXPECT_EQ(GetSoundChunk(L"Later"), nullptr) << "a failure is looked up once";
   ReleaseSoundChunks();
 }
+
+namespace {
+
+// A data folder with one file of each kind the preparation meets, and a table naming them.
+struct PreparationFiles {
+  explicit PreparationFiles(const std::string& name) : folder(name) {
+    folder.CopyFromRunData("wav/MenuOk.pxt");       // 4410 samples at 22050: 0.2 s
+    folder.CopyFromRunData("wav/BF_023_thud.pxt");
+    const std::vector<uint8_t> second(22050, 128);  // 1 s at 22050
+    folder.Write("wav/OnlyWav.wav", MakeWaveImage(1, 1, 22050, 8, second));
+    folder.WriteText("wav/Damaged.pxt", "use  :banana\n");  // parses to no used channel
+    folder.WriteText("wav/NotRiff.wav", "OggS and then nothing a decoder takes");
+    SoundTable().clear();
+    AddSoundTableEntry(L"Ok", L"MenuOk");
+    AddSoundTableEntry(L"Confirm", L"MenuOk");
+    AddSoundTableEntry(L"Thud", L"BF_023_thud");
+    AddSoundTableEntry(L"Wav", L"OnlyWav");
+    AddSoundTableEntry(L"Gone", L"Missing");
+    AddSoundTableEntry(L"Bad", L"Damaged");
+    AddSoundTableEntry(L"Odd", L"NotRiff");
+    ReleaseSoundChunks();
+  }
+  ~PreparationFiles() { StopSoundPreparation(); }
+  ScratchDataFolder folder;
+};
+
+struct PreparedFile {
+  const wchar_t* file;
+  bool loads;
+};
+// The table's six distinct files in the preparation's (name) order.
+constexpr PreparedFile kPreparedFiles[] = {
+    {L"BF_023_thud", true}, {L"Damaged", false}, {L"MenuOk", true},
+    {L"Missing", false},    {L"NotRiff", false}, {L"OnlyWav", true},
+};
+
+}  // namespace
+
+// Every distinct file of the table is built once, in the background; a ".wav" that is no RIFF
+// image is handed back and built by the first play. Missing and damaged sounds stay missing.
+TEST_F(SoundEffectsTest, ThePreparationBuildsEveryTableFileOnce) {
+  PreparationFiles files("prepared");
+  const SoundEffectCounters before = GetSoundEffectCounters();
+  StartSoundPreparation();
+  FinishSoundPreparation();
+  SoundEffectCounters after = GetSoundEffectCounters();
+  EXPECT_EQ(after.prepared - before.prepared, 5u) << "all but the one handed back";
+  EXPECT_EQ(after.built - before.built, 0u);
+  for (const PreparedFile& f : kPreparedFiles) {
+    EXPECT_EQ(GetSoundChunk(f.file) != nullptr, f.loads) << f.file;
+  }
+  after = GetSoundEffectCounters();
+  EXPECT_EQ(after.built - before.built, 1u) << "NotRiff, on its first use";
+  EXPECT_EQ(after.waits - before.waits, 0u);
+  // A missing sound is still looked for once: a file written later is not seen.
+  files.folder.Write("wav/Missing.wav", MakeWaveImage(1, 1, 22050, 8, {128, 128}));
+  EXPECT_EQ(GetSoundChunk(L"Missing"), nullptr);
+  EXPECT_EQ(Frame({L"Confirm", L"Thud", L"Gone"}), 2u);
+  // The prepared chunk is the one the game thread builds: 0.2 s at 44100 frames of 4 bytes.
+  const size_t prepared = audio_backend::ChunkByteLength(GetSoundChunk(L"MenuOk"));
+  EXPECT_NEAR(static_cast<double>(prepared), 0.2 * 44100 * 4, 16.0);
+  ReleaseSoundChunks();
+  EXPECT_EQ(audio_backend::ChunkByteLength(GetSoundChunk(L"MenuOk")), prepared);
+}
+
+// Plays that come before the background thread reaches a file build it themselves, or wait for
+// the one it is building: each file is still built once, and later plays get the same chunk.
+TEST_F(SoundEffectsTest, SoundsPlayedWhileThePreparationRunsKeepTheirChunks) {
+  for (int round = 0; round < 4; ++round) {
+    PreparationFiles files("racing");
+    const SoundEffectCounters before = GetSoundEffectCounters();
+    StartSoundPreparation();
+    std::vector<audio_backend::Chunk*> first;
+    // From the end of the preparation's order, so that both sides build some files.
+    for (auto f = std::rbegin(kPreparedFiles); f != std::rend(kPreparedFiles); ++f) {
+      first.push_back(GetSoundChunk(f->file));
+      EXPECT_EQ(first.back() != nullptr, f->loads) << f->file;
+    }
+    FinishSoundPreparation();
+    size_t k = 0;
+    for (auto f = std::rbegin(kPreparedFiles); f != std::rend(kPreparedFiles); ++f, ++k) {
+      EXPECT_EQ(GetSoundChunk(f->file), first[k]) << f->file;
+    }
+    const SoundEffectCounters after = GetSoundEffectCounters();
+    EXPECT_EQ((after.prepared - before.prepared) + (after.built - before.built), 6u)
+        << "round " << round;
+  }
+}
+
+// Whatever ends the sound while the background thread runs stops and joins it first; the files
+// it did not reach are built on their first use.
+TEST_F(SoundEffectsTest, StoppingWhileThePreparationRunsIsSafe) {
+  const struct {
+    const char* name;
+    void (*stop)();
+  } cases[] = {
+      {"stop", [] { StopSoundPreparation(); }},
+      {"release", [] { ReleaseSoundChunks(); }},
+      {"restart", [] { StartSoundPreparation(); }},
+      {"shutdown", [] {
+         ShutdownSoundSystem();
+         ASSERT_TRUE(OpenSoundSystem());
+       }},
+  };
+  for (const auto& c : cases) {
+    PreparationFiles files(c.name);
+    StartSoundPreparation();
+    c.stop();
+    for (const PreparedFile& f : kPreparedFiles) {
+      EXPECT_EQ(GetSoundChunk(f.file) != nullptr, f.loads) << c.name << " " << f.file;
+    }
+    EXPECT_EQ(Frame({L"Ok", L"Thud"}), 2u) << c.name;
+    ClearSoundRequests();
+  }
+}

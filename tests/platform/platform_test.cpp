@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "platform/win32/heap.h"
 #include "platform/win32/events.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/process.h"
 #include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
@@ -335,4 +338,17 @@ TEST(Heap, BlocksAfterTheLargePageReserveAreCutFromIt) {
     EXPECT_EQ(block[size - 1], 0x5A);
     std::free(block);
   }
+}
+
+// Background work runs at the lowest ordinary priority (nice 19); the thread that started it keeps
+// its own.
+TEST(Process, ALoweredThreadLeavesTheOthersTheirPriority) {
+  const int mine = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  int lowered = 0;
+  std::thread([&lowered] {
+    LowerThisThreadPriority();
+    lowered = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  }).join();
+  EXPECT_EQ(lowered, 19);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), mine);
 }

@@ -30,10 +30,15 @@ struct CoolingFile {
 // A cached file: its chunk (null for a missing sound) once `state` is kSlotReady. Whoever moves
 // `state` from kSlotPending to kSlotBuilding (the game thread or the preparation's thread) builds
 // the chunk, stores it, then publishes kSlotReady; nobody else touches `chunk` before that.
+// `own` is the game thread's alone: the chunk it built for a file it found the preparation's
+// thread building. The game thread never waits for that low-priority thread, which a busy machine
+// can hold back for a long time; every later play of the file takes `own` too.
 enum SlotState : int { kSlotPending, kSlotBuilding, kSlotReady };
 struct SoundSlot {
   audio_backend::ChunkPtr chunk;
   std::atomic<int> state{kSlotReady};
+  audio_backend::ChunkPtr own;
+  bool ownBuilt = false;  // `own` holds what the game thread built (a missing sound: null)
 };
 using SoundCache = std::unordered_map<std::wstring, SoundSlot>;
 using CacheEntry = SoundCache::value_type;
@@ -158,7 +163,6 @@ void RunPreparation(Preparation& p) {
       slot.state.store(kSlotReady, std::memory_order_release);
       p.prepared.fetch_add(1, std::memory_order_relaxed);
     }
-    slot.state.notify_all();
   }
 }
 
@@ -174,22 +178,22 @@ audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
     it->second.state.store(kSlotPending, std::memory_order_relaxed);
   }
   SoundSlot& slot = it->second;
-  for (;;) {
-    int state = slot.state.load(std::memory_order_acquire);
-    if (state == kSlotReady) return slot.chunk.get();
-    if (!audio_backend::SoundMixerOpen()) return nullptr;
-    if (state == kSlotPending) {
-      if (!slot.state.compare_exchange_strong(state, kSlotBuilding, std::memory_order_acq_rel))
-        continue;
-      slot.chunk = LoadSoundFile(it->first, true).chunk;
-      slot.state.store(kSlotReady, std::memory_order_release);
-      ++e.counters.built;
-      return slot.chunk.get();
-    }
-    // The preparation's thread is building it: the chunk is ready, or the file handed back.
-    ++e.counters.waits;
-    slot.state.wait(kSlotBuilding, std::memory_order_acquire);
+  if (slot.ownBuilt) return slot.own.get();
+  int state = slot.state.load(std::memory_order_acquire);
+  if (state == kSlotReady) return slot.chunk.get();
+  if (!audio_backend::SoundMixerOpen()) return nullptr;
+  ++e.counters.built;
+  if (state == kSlotPending &&
+      slot.state.compare_exchange_strong(state, kSlotBuilding, std::memory_order_acq_rel)) {
+    slot.chunk = LoadSoundFile(it->first, true).chunk;
+    slot.state.store(kSlotReady, std::memory_order_release);
+    return slot.chunk.get();
   }
+  // The preparation's thread is building it: build the game thread's own instead of waiting.
+  ++e.counters.builtTwice;
+  slot.own = LoadSoundFile(it->first, true).chunk;
+  slot.ownBuilt = true;
+  return slot.own.get();
 }
 
 void ReleaseSoundChunks() {

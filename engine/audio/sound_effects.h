@@ -4,8 +4,9 @@
 //
 // Preparation: StartSoundPreparation makes the cache's entries for every file of the sound table
 // and builds their chunks on one background thread at low priority. A file the game thread needs
-// before the thread reached it is built on the game thread; one the thread is building is waited
-// for. Either way each file is built once and every play of it gets the same chunk.
+// before the thread reached it is built on the game thread; so is one the thread is building at
+// that moment (the game thread never waits for it, and that file is built twice). Every play of
+// a file gets the same chunk.
 //
 // Requests: PlaySoundByName collects file names during a frame; FlushSoundQueue (once per event
 // pump) plays each once. A file played at one flush is refused by the requests made before each
@@ -74,11 +75,11 @@ bool TrackedSoundPlaying();
 void InstallChannelFinishedHook();
 
 struct SoundEffectCounters {
-  uint64_t played = 0;    // chunks started by flushes
-  uint64_t requests = 0;  // requests accepted into a flush
-  uint64_t refused = 0;   // requests refused by the cool-down
-  uint64_t prepared = 0;  // chunks built by the preparation's thread (missing ones included)
-  uint64_t built = 0;     // chunks built on the game thread (missing ones included)
-  uint64_t waits = 0;     // chunk look-ups that waited for the preparation's thread
+  uint64_t played = 0;      // chunks started by flushes
+  uint64_t requests = 0;    // requests accepted into a flush
+  uint64_t refused = 0;     // requests refused by the cool-down
+  uint64_t prepared = 0;    // chunks built by the preparation's thread (missing ones included)
+  uint64_t built = 0;       // chunks built on the game thread (missing ones included)
+  uint64_t builtTwice = 0;  // of `built`, files the preparation's thread was building as well
 };
 SoundEffectCounters GetSoundEffectCounters();

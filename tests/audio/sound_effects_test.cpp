@@ -208,7 +208,7 @@ TEST_F(SoundEffectsTest, ThePreparationBuildsEveryTableFileOnce) {
   }
   after = GetSoundEffectCounters();
   EXPECT_EQ(after.built - before.built, 1u) << "NotRiff, on its first use";
-  EXPECT_EQ(after.waits - before.waits, 0u);
+  EXPECT_EQ(after.builtTwice - before.builtTwice, 0u);
   // A missing sound is still looked for once: a file written later is not seen.
   files.folder.Write("wav/Missing.wav", MakeWaveImage(1, 1, 22050, 8, {128, 128}));
   EXPECT_EQ(GetSoundChunk(L"Missing"), nullptr);
@@ -220,8 +220,9 @@ TEST_F(SoundEffectsTest, ThePreparationBuildsEveryTableFileOnce) {
   EXPECT_EQ(audio_backend::ChunkByteLength(GetSoundChunk(L"MenuOk")), prepared);
 }
 
-// Plays that come before the background thread reaches a file build it themselves, or wait for
-// the one it is building: each file is still built once, and later plays get the same chunk.
+// Plays that come before the background thread reaches a file build it themselves, and so do
+// plays of the one it is building (never waiting for it): a file is built twice at most, only in
+// that case, and later plays get the chunk of the first play.
 TEST_F(SoundEffectsTest, SoundsPlayedWhileThePreparationRunsKeepTheirChunks) {
   for (int round = 0; round < 4; ++round) {
     PreparationFiles files("racing");
@@ -239,8 +240,13 @@ TEST_F(SoundEffectsTest, SoundsPlayedWhileThePreparationRunsKeepTheirChunks) {
       EXPECT_EQ(GetSoundChunk(f->file), first[k]) << f->file;
     }
     const SoundEffectCounters after = GetSoundEffectCounters();
-    EXPECT_EQ((after.prepared - before.prepared) + (after.built - before.built), 6u)
-        << "round " << round;
+    // Each of the 6 files is built by one side; a second build only where the sides meet (the
+    // background thread's build of a file it then hands back to the game thread is not counted).
+    const uint64_t builds = (after.prepared - before.prepared) + (after.built - before.built);
+    const uint64_t twice = after.builtTwice - before.builtTwice;
+    EXPECT_LE(twice, 1u) << "round " << round;
+    EXPECT_GE(builds, 6u) << "round " << round;
+    EXPECT_LE(builds, 6u + twice) << "round " << round;
   }
 }
 

@@ -172,7 +172,7 @@ class BasicQuadtree {
       std::swap(room_, other.room_);
       return *this;
     }
-    ~ItemRow() { Free(block_, room_); }
+    ~ItemRow() { Free(block_); }
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -218,12 +218,12 @@ class BasicQuadtree {
         block[i] = i < count_ ? block_[i] : QuadBox::Empty();
         slots[i] = i < count_ ? Slots()[i] : Slot{nullptr, kNoHandle};
       }
-      Free(block_, room_);
+      Free(block_);
       block_ = block;
       room_ = uint32_t(room);
     }
-    static void Free(QuadBox* block, size_t room) {
-      if (block) ::operator delete(block, room * kPlace, std::align_val_t{alignof(QuadBox)});
+    static void Free(QuadBox* block) {
+      if (block) ::operator delete(block, std::align_val_t{alignof(QuadBox)});
     }
 
     QuadBox* block_ = nullptr;
@@ -730,8 +730,9 @@ class BasicQuadtree {
       // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
       // The tests are combined without branching: which way they go depends on the crowd, not
       // on a pattern a predictor could learn, and the count of boxes to test is 0 or all.
-      const bool testItems = node.IsLeaf() | !apart(node.acrossV) | !apart(node.acrossH);
-      const size_t count = node.items.size() * size_t(testItems);
+      const unsigned testItems =
+          unsigned(node.IsLeaf()) | unsigned(!apart(node.acrossV)) | unsigned(!apart(node.acrossH));
+      const size_t count = node.items.size() * testItems;
       const QuadBox* boxes = node.items.Boxes();
       const Slot* slots = node.items.Slots();
 #if defined(__SSE2__)

@@ -189,7 +189,7 @@ class BasicQuadtree {
       block_[i] = box;
     }
     void Push(const Slot& slot, const QuadBox& box) {
-      if (count_ == room_) Grow(room_ + kGroup);
+      if (count_ == room_) Grow(room_ == 0 ? kGroup : 2 * size_t(room_));
       Set(count_++, slot, box);
     }
     void Pop() {
@@ -389,14 +389,15 @@ class BasicQuadtree {
     if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Node& node = nodes_[size_t(locations_[size_t(handle)].node)];
     __builtin_prefetch(reinterpret_cast<const char*>(&node) + 64);
-    // A leaf's first two groups: a fixed count of lines, past the end of a short row too (a
+    // The boxes of a leaf's two groups and the slots of its first (slots are read only for a
+    // group that meets the query): a fixed count of lines, past the end of a short row too (a
     // fetch never faults), so that no branch waits on the count.
     const char* boxes = reinterpret_cast<const char*>(node.items.Boxes());
     const char* slots = reinterpret_cast<const char*>(node.items.Slots());
     for (size_t at = 0; at < 2 * ItemRow::kGroup * sizeof(QuadBox); at += 64) {
       __builtin_prefetch(boxes + at);
     }
-    for (size_t at = 0; at < 2 * ItemRow::kGroup * sizeof(Slot); at += 64) {
+    for (size_t at = 0; at < ItemRow::kGroup * sizeof(Slot); at += 64) {
       __builtin_prefetch(slots + at);
     }
     if (node.parent >= 0) {

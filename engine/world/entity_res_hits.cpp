@@ -171,7 +171,7 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a, SideMemo& sides
   std::vector<Entity*> found;
   found.swap(hitQuery_);
   found.clear();
-  a->entityLayer->quadtree->Query(query, found);
+  a->entityLayer->quadtree->Query(query, found, a.get());  // the attacker never meets itself
   bool stopped = false;
   Entity* const outer = stepping_;
   stepping_ = a.get();  // requests made during the exchange are the attacker's
@@ -181,7 +181,6 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a, SideMemo& sides
   // the loop reads them, as their owners do.
   bool met = false;
   for (Entity* raw : found) {
-    if (raw == a.get()) continue;  // ExchangeHit refuses the attacker itself first thing
     if (raw->hidden || raw->group == kGroupEffect || raw->weakSelf.expired()) continue;
     const HitScreen screen = ScreenHit(*a, *raw, sides);
     if (screen == HitScreen::kRefused) continue;
@@ -268,10 +267,10 @@ void EntityRes::CollectTouchingItems(const std::shared_ptr<Entity>& x) {
   std::vector<Entity*> found;
   found.swap(touchQuery_);
   found.clear();
-  x->entityLayer->quadtree->Query(query, found);
+  x->entityLayer->quadtree->Query(query, found, x.get());
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
-    if (!c || c == x) continue;
+    if (!c) continue;
     if (x->IsCollectableBy(c)) c->OnCollect(x);
   }
   found.swap(touchQuery_);
@@ -287,10 +286,10 @@ void EntityRes::QueryTouching(const std::shared_ptr<Entity>& x, EntityLayer* lay
   std::vector<Entity*> found;
   found.swap(touchingQuery_);
   found.clear();
-  target->quadtree->Query(query, found);
+  target->quadtree->Query(query, found, x.get());
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
-    if (!c || c == x) continue;
+    if (!c) continue;
     x->AddTouching(c);
   }
   found.swap(touchingQuery_);

@@ -30,6 +30,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -150,8 +152,88 @@ class BasicQuadtree {
     Item* item;
     int32_t handle;
   };
+  // A node's items and, beside each, its rectangle as it was inserted (it does not change while
+  // the item is in the tree; keeping it here spares queries a visit to every item). One block
+  // holds both, the boxes first. Its room is a multiple of kGroup, and every place past the last
+  // item holds an empty box (apart from every query) and no item: a query tests and gathers a
+  // group of boxes at a time, the last group included, without a pass of its own for the rest.
+  class ItemRow {
+   public:
+    static constexpr size_t kGroup = 8;
+
+    ItemRow() = default;
+    ItemRow(ItemRow&& other) noexcept
+        : block_(std::exchange(other.block_, nullptr)),
+          count_(std::exchange(other.count_, 0)),
+          room_(std::exchange(other.room_, 0)) {}
+    ItemRow& operator=(ItemRow&& other) noexcept {
+      std::swap(block_, other.block_);
+      std::swap(count_, other.count_);
+      std::swap(room_, other.room_);
+      return *this;
+    }
+    ~ItemRow() { Free(block_); }
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Slot& operator[](size_t i) const { return Slots()[i]; }
+    const Slot& back() const { return Slots()[count_ - 1]; }
+    const Slot* begin() const { return Slots(); }
+    const Slot* end() const { return Slots() + count_; }
+    // The slots and the boxes, each readable up to the end of the group of the last item.
+    const Slot* Slots() const { return reinterpret_cast<const Slot*>(block_ + room_); }
+    const QuadBox* Boxes() const { return block_; }
+
+    void Set(size_t i, const Slot& slot, const QuadBox& box) {
+      MutableSlots()[i] = slot;
+      block_[i] = box;
+    }
+    void Push(const Slot& slot, const QuadBox& box) {
+      if (count_ == room_) Grow(room_ == 0 ? kGroup : 2 * size_t(room_));
+      Set(count_++, slot, box);
+    }
+    void Pop() {
+      --count_;
+      Set(count_, Slot{nullptr, kNoHandle}, QuadBox::Empty());
+    }
+    // Drops the items from n on.
+    void Truncate(size_t n) {
+      while (count_ > n) Pop();
+    }
+    void Clear() { Truncate(0); }
+    void Reserve(size_t n) {
+      if (n > room_) Grow((n + kGroup - 1) / kGroup * kGroup);
+    }
+
+   private:
+    static constexpr size_t kPlace = sizeof(QuadBox) + sizeof(Slot);
+    static_assert(sizeof(QuadBox) % alignof(Slot) == 0);
+
+    Slot* MutableSlots() { return reinterpret_cast<Slot*>(block_ + room_); }
+    void Grow(size_t room) {
+      auto* block = static_cast<QuadBox*>(
+          ::operator new(room * kPlace, std::align_val_t{alignof(QuadBox)}));
+      auto* slots = reinterpret_cast<Slot*>(block + room);
+      for (size_t i = 0; i < room; ++i) {
+        block[i] = i < count_ ? block_[i] : QuadBox::Empty();
+        slots[i] = i < count_ ? Slots()[i] : Slot{nullptr, kNoHandle};
+      }
+      Free(block_);
+      block_ = block;
+      room_ = uint32_t(room);
+    }
+    static void Free(QuadBox* block) {
+      if (block) ::operator delete(block, std::align_val_t{alignof(QuadBox)});
+    }
+
+    QuadBox* block_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t room_ = 0;
+  };
+
   // The fields that a removal reads of its node and of the node's ancestors, and that a query
-  // reads of a leaf, fill the node's first cache line; the rest fill the second.
+  // reads of every node it visits but its rectangle, fill the node's first cache line; the rest
+  // fill the second.
   struct alignas(64) Node {
     int32_t firstChild = -1;  // index of child 0, children 1-3 follow it; -1 for a leaf
     int32_t parent = -1;      // -1 for the root
@@ -159,10 +241,7 @@ class BasicQuadtree {
     // its children have children. The merge test reads these instead of the four children.
     int32_t familyItems = 0;
     int32_t branchChildren = 0;
-    std::vector<Slot> items;
-    // Beside each item, its rectangle as it was inserted (it does not change while the item is
-    // in the tree; keeping it here spares queries a visit to every item).
-    std::vector<QuadBox> boxes;
+    ItemRow items;
     // Two boxes holding every item of the node: the items that cross its vertical middle line
     // and the others. A node with children keeps only items crossing a middle line, so both
     // are thin strips along those lines, and a query lying apart from both skips the node's
@@ -310,13 +389,16 @@ class BasicQuadtree {
     if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Node& node = nodes_[size_t(locations_[size_t(handle)].node)];
     __builtin_prefetch(reinterpret_cast<const char*>(&node) + 64);
-    const char* boxes = reinterpret_cast<const char*>(node.boxes.data());
-    const char* items = reinterpret_cast<const char*>(node.items.data());
-    for (size_t at = 0; at < node.boxes.size() * sizeof(QuadBox); at += 64) {
+    // The boxes of a leaf's two groups and the slots of its first (slots are read only for a
+    // group that meets the query): a fixed count of lines, past the end of a short row too (a
+    // fetch never faults), so that no branch waits on the count.
+    const char* boxes = reinterpret_cast<const char*>(node.items.Boxes());
+    const char* slots = reinterpret_cast<const char*>(node.items.Slots());
+    for (size_t at = 0; at < 2 * ItemRow::kGroup * sizeof(QuadBox); at += 64) {
       __builtin_prefetch(boxes + at);
     }
-    for (size_t at = 0; at < node.items.size() * sizeof(Slot); at += 64) {
-      __builtin_prefetch(items + at);
+    for (size_t at = 0; at < ItemRow::kGroup * sizeof(Slot); at += 64) {
+      __builtin_prefetch(slots + at);
     }
     if (node.parent >= 0) {
       const char* parent = reinterpret_cast<const char*>(&nodes_[size_t(node.parent)]);
@@ -331,21 +413,21 @@ class BasicQuadtree {
     if (handle < 0 || size_t(handle) >= locations_.size()) return;
     const Location at = locations_[size_t(handle)];
     const Node& node = nodes_[size_t(at.node)];
-    __builtin_prefetch(node.items.data() + at.index);
-    __builtin_prefetch(node.boxes.data() + at.index);
+    __builtin_prefetch(node.items.Slots() + at.index);
+    __builtin_prefetch(node.items.Boxes() + at.index);
     if (const size_t count = node.items.size(); count > 0) {
-      __builtin_prefetch(node.items.data() + (count - 1));
-      __builtin_prefetch(node.boxes.data() + (count - 1));
+      __builtin_prefetch(node.items.Slots() + (count - 1));
+      __builtin_prefetch(node.items.Boxes() + (count - 1));
     }
     if (node.parent >= 0) __builtin_prefetch(&nodes_[size_t(node.parent)]);
   }
 
   // Appends the items overlapping `query`: a node's own items before its children's, children in
-  // the order top left, top right, bottom left, bottom right, depth first. The caller empties
-  // `out` first.
-  void Query(const QuadRect& query, std::vector<Item*>& out) const {
+  // the order top left, top right, bottom left, bottom right, depth first; all but `except` (an
+  // item asking for its own neighbours). The caller empties `out` first.
+  void Query(const QuadRect& query, std::vector<Item*>& out, const Item* except = nullptr) const {
     Settle();
-    QueryNode(0, query, out);
+    QueryNode(0, query, out, except);
   }
 
   // Debug view: appends the rectangles of every node below `node`.
@@ -440,8 +522,7 @@ class BasicQuadtree {
   void Append(int32_t n, const Slot& slot, const QuadBox& box) {
     Node& node = nodes_[size_t(n)];
     if (slot.handle != kNoHandle) locations_[size_t(slot.handle)] = Location{n, int32_t(node.items.size())};
-    node.items.push_back(slot);
-    node.boxes.push_back(box);
+    node.items.Push(slot, box);
     if (!node.IsLeaf()) {
       node.AddToBounds(box);  // a leaf's items are always tested
       ++node.familyItems;
@@ -491,17 +572,15 @@ class BasicQuadtree {
     const int32_t parentOfSplit = nodes_[size_t(n)].parent;
     if (parentOfSplit >= 0) ++nodes_[size_t(parentOfSplit)].branchChildren;
     ++generation_;
-    std::vector<Slot>& items = nodes_[size_t(n)].items;
-    std::vector<QuadBox>& boxes = nodes_[size_t(n)].boxes;
+    ItemRow& items = nodes_[size_t(n)].items;
     size_t staying = 0;
     for (size_t i = 0; i < items.size(); ++i) {
       const Slot item = items[i];
-      const QuadBox box = boxes[i];
+      const QuadBox box = items.Boxes()[i];
       const int q = QuadrantOfBox(rect, box);
       if (q < 0) {
         if (item.handle != kNoHandle) locations_[size_t(item.handle)] = Location{n, int32_t(staying)};
-        items[staying] = item;
-        boxes[staying++] = box;
+        items.Set(staying++, item, box);
       } else {
         Append(first + q, item, box);
       }
@@ -510,11 +589,10 @@ class BasicQuadtree {
     const int32_t moved = int32_t(items.size() - staying);
     nodes_[size_t(n)].familyItems -= moved;
     if (parentOfSplit >= 0) nodes_[size_t(parentOfSplit)].familyItems -= moved;
-    items.resize(staying);
-    boxes.resize(staying);
+    items.Truncate(staying);
     Node& split = nodes_[size_t(n)];
     split.ClearBounds();
-    for (const QuadBox& box : boxes) split.AddToBounds(box);
+    for (size_t i = 0; i < staying; ++i) split.AddToBounds(items.Boxes()[i]);
   }
 
   // Folds the four children of node n back into it when they are leaves holding, with n's own
@@ -524,14 +602,14 @@ class BasicQuadtree {
     if (node.branchChildren != 0 || size_t(node.familyItems) > kQuadtreeLeafCapacity) return false;
     const int32_t first = node.firstChild;
     const size_t total = size_t(node.familyItems);
-    nodes_[size_t(n)].items.reserve(total);
-    nodes_[size_t(n)].boxes.reserve(total);
+    nodes_[size_t(n)].items.Reserve(total);
     for (int q = 0; q < 4; ++q) {
       Node& child = nodes_[size_t(first + q)];
-      for (size_t i = 0; i < child.items.size(); ++i) Append(n, child.items[i], child.boxes[i]);
+      for (size_t i = 0; i < child.items.size(); ++i) {
+        Append(n, child.items[i], child.items.Boxes()[i]);
+      }
       // (Each append counts the item in n's parent too: there n's own items count.)
-      child.items.clear();
-      child.boxes.clear();
+      child.items.Clear();
       child.ClearBounds();
     }
     nodes_[size_t(n)].firstChild = -1;
@@ -549,21 +627,20 @@ class BasicQuadtree {
   // Overwrites item `index` of node n with the node's last item and drops the last.
   void RemoveAt(int32_t n, int32_t index) {
     Node& node = nodes_[size_t(n)];
-    const Slot& last = node.items.back();
-    if (size_t(index) + 1 != node.items.size()) {
+    const size_t lastIndex = node.items.size() - 1;
+    if (size_t(index) != lastIndex) {
+      const Slot last = node.items[lastIndex];
       if (last.handle != kNoHandle) locations_[size_t(last.handle)] = Location{n, index};
-      node.items[size_t(index)] = last;
-      node.boxes[size_t(index)] = node.boxes.back();
+      node.items.Set(size_t(index), last, node.items.Boxes()[lastIndex]);
     }
-    node.items.pop_back();
-    node.boxes.pop_back();
+    node.items.Pop();
     if (node.items.empty()) node.ClearBounds();
     if (!node.IsLeaf()) --node.familyItems;
     if (node.parent >= 0) --nodes_[size_t(node.parent)].familyItems;
   }
 
   bool EraseItem(int32_t n, const Item* item) {
-    const std::vector<Slot>& items = nodes_[size_t(n)].items;
+    const ItemRow& items = nodes_[size_t(n)].items;
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i].item == item) {
         if (items[i].handle != kNoHandle) freeHandles_.push_back(items[i].handle);
@@ -585,13 +662,39 @@ class BasicQuadtree {
     nodes_.resize(nodes_.size() + 4);
     // A leaf holds up to 16 items before it splits (the 17th arrives just before the split).
     for (int q = 0; q < 4; ++q) {
-      nodes_[size_t(first + q)].items.reserve(kQuadtreeLeafCapacity + 1);
-      nodes_[size_t(first + q)].boxes.reserve(kQuadtreeLeafCapacity + 1);
+      nodes_[size_t(first + q)].items.Reserve(kQuadtreeLeafCapacity + 1);
     }
     return first;
   }
 
-  void QueryNode(int32_t start, const QuadRect& query, std::vector<Item*>& out) const {
+  // The items a query has found and not yet appended to its result: appending a few at a time
+  // spares every group that meets the query a growth check of the caller's vector.
+  struct Found {
+    static constexpr size_t kRoom = 64;
+    Item* items[kRoom];
+    size_t count = 0;
+    void AppendTo(std::vector<Item*>& out) {
+      out.insert(out.end(), items, items + count);
+      count = 0;
+    }
+    // Keeps the items of the group at `slots` whose bits are set in `meeting`, except `except`.
+    // Every place is written and the count moves on by the bit: how many meet, and which, is
+    // the crowd's, and a branch per item would be mispredicted about as often as taken.
+    void Gather(const Slot* slots, unsigned meeting, const Item* except, std::vector<Item*>& out) {
+      Item** to = items + count;
+      size_t n = 0;
+#pragma GCC unroll 8
+      for (size_t j = 0; j < ItemRow::kGroup; ++j) {
+        to[n] = slots[j].item;
+        n += ((meeting >> j) & 1u) & unsigned(slots[j].item != except);
+      }
+      count += n;
+      if (count > kRoom - ItemRow::kGroup) AppendTo(out);
+    }
+  };
+
+  void QueryNode(int32_t start, const QuadRect& query, std::vector<Item*>& out,
+                 const Item* except) const {
     // QuadRectsOverlap(item, query) for every item, its four tests made at once: apart when
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
@@ -621,43 +724,40 @@ class BasicQuadtree {
     // kQuadtreeMaxSplitDepth has no children.
     int32_t waiting[3 * (kQuadtreeMaxSplitDepth + 2)];
     int waitingCount = 0;
+    Found found;
     int32_t n = start;
     for (;;) {
       const Node& node = nodes_[size_t(n)];
       // An item overlapping the query lies in one of the two bounds, which then overlaps it too.
-      if (node.IsLeaf() || !apart(node.acrossV) || !apart(node.acrossH)) {
-        const size_t count = node.items.size();
-        const QuadBox* boxes = node.boxes.data();
-        size_t i = 0;
+      // The tests are combined without branching: which way they go depends on the crowd, not
+      // on a pattern a predictor could learn, and the count of boxes to test is 0 or all.
+      const unsigned testItems =
+          unsigned(node.IsLeaf()) | unsigned(!apart(node.acrossV)) | unsigned(!apart(node.acrossH));
+      const size_t count = node.items.size() * testItems;
+      const QuadBox* boxes = node.items.Boxes();
+      const Slot* slots = node.items.Slots();
 #if defined(__SSE2__)
-        // Four boxes at a time: their sixteen edge tests packed into bytes, four a box in the
-        // items' order; a box whose four bytes are all zero overlaps the query. Bit j of the
-        // result: box at + j overlaps.
-        const auto meetingOfFour = [&apartLanes](const QuadBox* at) {
-          const __m128i first = _mm_packs_epi32(apartLanes(at[0]), apartLanes(at[1]));
-          const __m128i second = _mm_packs_epi32(apartLanes(at[2]), apartLanes(at[3]));
-          const __m128i tests = _mm_packs_epi16(first, second);
-          return unsigned(
-              _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(tests, _mm_setzero_si128()))));
-        };
-        // Eight at a time in the crowded nodes, then four.
-        for (; i + 8 <= count; i += 8) {
-          for (unsigned meeting = meetingOfFour(boxes + i) | meetingOfFour(boxes + i + 4) << 4;
-               meeting != 0; meeting &= meeting - 1) {
-            out.push_back(node.items[i + size_t(__builtin_ctz(meeting))].item);
-          }
-        }
-        if (i + 4 <= count) {
-          for (unsigned meeting = meetingOfFour(boxes + i); meeting != 0; meeting &= meeting - 1) {
-            out.push_back(node.items[i + size_t(__builtin_ctz(meeting))].item);
-          }
-          i += 4;
-        }
-#endif
-        for (; i < count; ++i) {
-          if (!apart(boxes[i])) out.push_back(node.items[i].item);
-        }
+      // Four boxes at a time: their sixteen edge tests packed into bytes, four a box in the
+      // items' order; a box whose four bytes are all zero overlaps the query. Bit j of the
+      // result: box at + j overlaps.
+      const auto meetingOfFour = [&apartLanes](const QuadBox* at) {
+        const __m128i first = _mm_packs_epi32(apartLanes(at[0]), apartLanes(at[1]));
+        const __m128i second = _mm_packs_epi32(apartLanes(at[2]), apartLanes(at[3]));
+        const __m128i tests = _mm_packs_epi16(first, second);
+        return unsigned(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(tests, _mm_setzero_si128()))));
+      };
+      // A group at a time; the places past the last item hold empty boxes, which meet nothing.
+      static_assert(ItemRow::kGroup == 8);
+      for (size_t i = 0; i < count; i += ItemRow::kGroup) {
+        const unsigned meeting = meetingOfFour(boxes + i) | meetingOfFour(boxes + i + 4) << 4;
+        if (meeting != 0) found.Gather(slots + i, meeting, except, out);
       }
+#else
+      for (size_t i = 0; i < count; ++i) {
+        if (!apart(boxes[i]) && slots[i].item != except) out.push_back(slots[i].item);
+      }
+#endif
       if (!node.IsLeaf()) {
         // A child's rectangle is its quadrant of this one, computed as Split computed it (see
         // ChildRect), so the children that the query misses are not read at all.
@@ -701,9 +801,10 @@ class BasicQuadtree {
           if ((children >> q) & 1) waiting[waitingCount++] = node.firstChild + q;
         }
       }
-      if (waitingCount == 0) return;
+      if (waitingCount == 0) break;
       n = waiting[--waitingCount];
     }
+    found.AppendTo(out);
   }
 
   void CountBelow(int32_t n, int depth, Counts& c) const {

@@ -305,7 +305,7 @@ void ReferenceQuery(const Tree& tree, const Tree::Node& node, const QuadRect& re
 
 // Queries skip the items of nodes they lie apart from; what they list stays what testing every
 // item gives, in the same order, through crowds that split, merge and cross the middle lines,
-// and for queries of every size, on and beside those lines.
+// and for queries of every size (up to a hundred items found), on and beside those lines.
 TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
   Tree tree({0, 0, 1024, 512});
   std::vector<Box> boxes;
@@ -337,6 +337,13 @@ TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
       tree.Query(q, got);
       ReferenceQuery(tree, tree.Root(), tree.RootRect(), q, expected);
       ASSERT_EQ(got, expected) << "step " << step << " query " << k;
+      // An item asking for its neighbours is left out, wherever it is in the list.
+      if (expected.empty()) continue;
+      Box* const asking = expected[size_t(k) % expected.size()];
+      expected.erase(expected.begin() + ptrdiff_t(size_t(k) % expected.size()));
+      got.clear();
+      tree.Query(q, got, asking);
+      ASSERT_EQ(got, expected) << "step " << step << " query " << k << " leaving one out";
     }
   }
   // A coordinate that is not a number rules nothing out on its side: comparisons with it are

@@ -28,6 +28,7 @@
 // Thread: game thread only. Ownership: the tree owns its nodes, never its items.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -673,7 +674,13 @@ class BasicQuadtree {
     static constexpr size_t kRoom = 64;
     Item* items[kRoom];
     size_t count = 0;
+    // A result vector's first growth makes room for a whole batch, and later ones double it: a
+    // caller that keeps its vector from query to query reaches its largest size early and then
+    // allocates nothing.
     void AppendTo(std::vector<Item*>& out) {
+      if (out.capacity() - out.size() < count) {
+        out.reserve(std::max({out.size() + count, 2 * out.capacity(), kRoom}));
+      }
       out.insert(out.end(), items, items + count);
       count = 0;
     }

@@ -171,7 +171,9 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a, SideMemo& sides
   std::vector<Entity*> found;
   found.swap(hitQuery_);
   found.clear();
-  a->entityLayer->quadtree->Query(query, found, a.get());  // the attacker never meets itself
+  // The attacker never meets itself; its query starts around its own place in the tree.
+  EntityLayer& layer = *a->entityLayer;
+  layer.quadtree->QueryAround(layer.members.HandleOf(a.get()), query, found, a.get());
   bool stopped = false;
   Entity* const outer = stepping_;
   stepping_ = a.get();  // requests made during the exchange are the attacker's

@@ -258,11 +258,15 @@ class BasicQuadtree {
     void ClearBounds() { acrossV = acrossH = QuadBox::Empty(); }
     QuadRect rect;            // as the descent from the root computes it
     int32_t depth = 0;
+    // The node's ancestors, from the root: path[d] is the one of depth d, for d < depth. A query
+    // given a node reads from it where its descent is likely to go before it gets there.
+    int32_t path[kQuadtreeMaxSplitDepth + 1] = {};
     // The right and bottom edges of this node and of every ancestor meet their parent's edges
     // exactly (no rounding), so an item inside `rect` is led here by every ancestor's quadrant.
     bool exact = true;
     bool IsLeaf() const { return firstChild < 0; }
   };
+  static_assert(sizeof(Node) == 128, "a node fills two cache lines");
 
   explicit BasicQuadtree(const QuadRect& root) : rootRect_(root) {
     nodes_.emplace_back();
@@ -428,7 +432,17 @@ class BasicQuadtree {
   // item asking for its own neighbours). The caller empties `out` first.
   void Query(const QuadRect& query, std::vector<Item*>& out, const Item* except = nullptr) const {
     Settle();
-    QueryNode(0, query, out, except);
+    QueryNode(0, query, out, except, -1);
+  }
+  // Query for an item's neighbours: `query` is about the item of `handle` (its own box, grown a
+  // little), whose node the descent is likely to pass through. The result is Query's; the
+  // handle only lets the descent fetch the nodes on the way ahead of it. Any handle may be given.
+  void QueryAround(int32_t handle, const QuadRect& query, std::vector<Item*>& out,
+                   const Item* except = nullptr) const {
+    Settle();
+    const int32_t hint =
+        handle >= 0 && size_t(handle) < locations_.size() ? locations_[size_t(handle)].node : -1;
+    QueryNode(0, query, out, except, hint);
   }
 
   // Debug view: appends the rectangles of every node below `node`.
@@ -561,6 +575,8 @@ class BasicQuadtree {
       child.parent = n;
       child.rect = ChildRect(rect, q);
       child.depth = parent.depth + 1;
+      std::copy(parent.path, parent.path + parent.depth, child.path);
+      child.path[parent.depth] = n;
       const float right = (q & 1) ? rect.x + rect.w : rect.x + rect.w * 0.5f;
       const float bottom = (q & 2) ? rect.y + rect.h : rect.y + rect.h * 0.5f;
       child.exact = parent.exact && child.rect.x + child.rect.w == right &&
@@ -700,8 +716,9 @@ class BasicQuadtree {
     }
   };
 
+  // `hint` (-1: none) is a node whose path from the root the descent tries first (see Query).
   void QueryNode(int32_t start, const QuadRect& query, std::vector<Item*>& out,
-                 const Item* except) const {
+                 const Item* except, int32_t hint) const {
     // QuadRectsOverlap(item, query) for every item, its four tests made at once: apart when
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
@@ -731,6 +748,21 @@ class BasicQuadtree {
     // kQuadtreeMaxSplitDepth has no children.
     int32_t waiting[3 * (kQuadtreeMaxSplitDepth + 2)];
     int waitingCount = 0;
+    // The hint's path: while the query meets one child of each node on it, and that child is the
+    // path's next node, the next node's index is known before this one's rectangle is read, and
+    // the descent's reads of the levels overlap instead of waiting on one another. Every step is
+    // checked against the children the query meets, so a hint that leads elsewhere costs only
+    // the check.
+    int32_t path[kQuadtreeMaxSplitDepth + 2];
+    int pathLength = 0;
+    int level = 0;  // n is path[level] while level < pathLength
+    if (hint >= 0 && start == 0) {
+      const Node& last = nodes_[size_t(hint)];
+      const int depth = std::min(last.depth, kQuadtreeMaxSplitDepth + 1);
+      std::copy(last.path, last.path + depth, path);
+      path[depth] = hint;
+      pathLength = depth + 1;
+    }
     Found found;
     int32_t n = start;
     for (;;) {
@@ -799,6 +831,14 @@ class BasicQuadtree {
         const unsigned children = (leftHalf & topHalf) | (rightHalf & topHalf) << 1 |
                                   (leftHalf & bottomHalf) << 2 | (rightHalf & bottomHalf) << 3;
 #endif
+        if (++level < pathLength) {
+          const unsigned along = unsigned(path[level] - node.firstChild);
+          if (along < 4 && children == 1u << along) {
+            n = path[level];
+            continue;
+          }
+          pathLength = 0;
+        }
         if (children != 0 && (children & (children - 1)) == 0) {
           // One child (the usual case of a small query): straight down.
           n = node.firstChild + __builtin_ctz(children);

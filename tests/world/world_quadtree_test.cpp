@@ -344,6 +344,28 @@ TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
       got.clear();
       tree.Query(q, got, asking);
       ASSERT_EQ(got, expected) << "step " << step << " query " << k << " leaving one out";
+      // Started around an item's place in the tree, the asking one's or any other's, or around
+      // no place at all: the same list.
+      const int32_t around[] = {handles[size_t(asking - boxes.data())],
+                                handles[size_t(k) * 7 % handles.size()], Tree::kNoHandle,
+                                int32_t(handles.size()) + 5};
+      for (const int32_t handle : around) {
+        got.clear();
+        tree.QueryAround(handle, q, got, asking);
+        ASSERT_EQ(got, expected) << "step " << step << " query " << k << " around " << handle;
+      }
+    }
+    // Each item asking for its neighbours around its own place, as the hit exchange does: the
+    // descent mostly follows the item's own path, and leaves it where the grown box reaches
+    // over a middle line.
+    for (size_t i = 0; i < boxes.size(); i += 5) {
+      const QuadRect& r = boxes[i].r;
+      const QuadRect q{r.x - 0.01f, r.y - 0.01f, r.w + 0.02f, r.h + 0.02f};
+      std::vector<Box*> got, expected;
+      ReferenceQuery(tree, tree.Root(), tree.RootRect(), q, expected);
+      std::erase(expected, &boxes[i]);
+      tree.QueryAround(handles[i], q, got, &boxes[i]);
+      ASSERT_EQ(got, expected) << "step " << step << " item " << i;
     }
   }
   // A coordinate that is not a number rules nothing out on its side: comparisons with it are

@@ -269,7 +269,8 @@ void EntityRes::CollectTouchingItems(const std::shared_ptr<Entity>& x) {
   std::vector<Entity*> found;
   found.swap(touchQuery_);
   found.clear();
-  x->entityLayer->quadtree->Query(query, found, x.get());
+  EntityLayer& layer = *x->entityLayer;
+  layer.quadtree->QueryAround(layer.members.HandleOf(x.get()), query, found, x.get());
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
     if (!c) continue;
@@ -288,7 +289,7 @@ void EntityRes::QueryTouching(const std::shared_ptr<Entity>& x, EntityLayer* lay
   std::vector<Entity*> found;
   found.swap(touchingQuery_);
   found.clear();
-  target->quadtree->Query(query, found, x.get());
+  target->quadtree->QueryAround(target->members.HandleOf(x.get()), query, found, x.get());
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
     if (!c) continue;

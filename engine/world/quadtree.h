@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -575,7 +576,7 @@ class BasicQuadtree {
       child.parent = n;
       child.rect = ChildRect(rect, q);
       child.depth = parent.depth + 1;
-      std::copy(parent.path, parent.path + parent.depth, child.path);
+      std::copy(std::begin(parent.path), std::end(parent.path), child.path);
       child.path[parent.depth] = n;
       const float right = (q & 1) ? rect.x + rect.w : rect.x + rect.w * 0.5f;
       const float bottom = (q & 2) ? rect.y + rect.h : rect.y + rect.h * 0.5f;
@@ -759,7 +760,7 @@ class BasicQuadtree {
     if (hint >= 0 && start == 0) {
       const Node& last = nodes_[size_t(hint)];
       const int depth = std::min(last.depth, kQuadtreeMaxSplitDepth + 1);
-      std::copy(last.path, last.path + depth, path);
+      std::copy(std::begin(last.path), std::end(last.path), path);  // a fixed size: no call
       path[depth] = hint;
       pathLength = depth + 1;
     }

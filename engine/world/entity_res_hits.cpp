@@ -6,6 +6,7 @@
 // hits, is hit, touches nor is indexed.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/world/entity_fetch.h"
 #include "engine/world/entity_res.h"
@@ -37,6 +38,13 @@ int VictimSide(const Entity& v) {
 // True when both fields name the same owner (one control block, or both none).
 bool SameOwner(const std::weak_ptr<Entity>& a, const std::weak_ptr<Entity>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// The entities of `layer` whose boxes overlap `query`, all but `asking`: the descent starts
+// around the place of `asking` in that layer's tree when it is a member there.
+void QueryAroundMember(const EntityLayer& layer, const Entity& asking, const QuadRect& query,
+                       std::vector<Entity*>& found) {
+  layer.quadtree->QueryAround(layer.members.HandleOf(&asking), query, found, &asking);
 }
 
 // Fetches the lines of the enemy at `ahead` that its hit exchange reads before it meets anyone.
@@ -171,9 +179,7 @@ bool EntityRes::ExchangeHitsOf(const std::shared_ptr<Entity>& a, SideMemo& sides
   std::vector<Entity*> found;
   found.swap(hitQuery_);
   found.clear();
-  // The attacker never meets itself; its query starts around its own place in the tree.
-  EntityLayer& layer = *a->entityLayer;
-  layer.quadtree->QueryAround(layer.members.HandleOf(a.get()), query, found, a.get());
+  QueryAroundMember(*a->entityLayer, *a, query, found);  // the attacker never meets itself
   bool stopped = false;
   Entity* const outer = stepping_;
   stepping_ = a.get();  // requests made during the exchange are the attacker's
@@ -269,8 +275,7 @@ void EntityRes::CollectTouchingItems(const std::shared_ptr<Entity>& x) {
   std::vector<Entity*> found;
   found.swap(touchQuery_);
   found.clear();
-  EntityLayer& layer = *x->entityLayer;
-  layer.quadtree->QueryAround(layer.members.HandleOf(x.get()), query, found, x.get());
+  QueryAroundMember(*x->entityLayer, *x, query, found);
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
     if (!c) continue;
@@ -289,7 +294,7 @@ void EntityRes::QueryTouching(const std::shared_ptr<Entity>& x, EntityLayer* lay
   std::vector<Entity*> found;
   found.swap(touchingQuery_);
   found.clear();
-  target->quadtree->QueryAround(target->members.HandleOf(x.get()), query, found, x.get());
+  QueryAroundMember(*target, *x, query, found);
   for (Entity* raw : found) {
     std::shared_ptr<Entity> c = raw->weakSelf.lock();
     if (!c) continue;

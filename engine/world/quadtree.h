@@ -433,7 +433,7 @@ class BasicQuadtree {
   // item asking for its own neighbours). The caller empties `out` first.
   void Query(const QuadRect& query, std::vector<Item*>& out, const Item* except = nullptr) const {
     Settle();
-    QueryNode(0, query, out, except, -1);
+    QueryNode(query, out, except, -1);
   }
   // Query for an item's neighbours: `query` is about the item of `handle` (its own box, grown a
   // little), whose node the descent is likely to pass through. The result is Query's; the
@@ -443,7 +443,7 @@ class BasicQuadtree {
     Settle();
     const int32_t hint =
         handle >= 0 && size_t(handle) < locations_.size() ? locations_[size_t(handle)].node : -1;
-    QueryNode(0, query, out, except, hint);
+    QueryNode(query, out, except, hint);
   }
 
   // Debug view: appends the rectangles of every node below `node`.
@@ -717,9 +717,10 @@ class BasicQuadtree {
     }
   };
 
-  // `hint` (-1: none) is a node whose path from the root the descent tries first (see Query).
-  void QueryNode(int32_t start, const QuadRect& query, std::vector<Item*>& out,
-                 const Item* except, int32_t hint) const {
+  // Query from the root; `hint` (-1: none) is a node whose path the descent tries first (see
+  // QueryAround).
+  void QueryNode(const QuadRect& query, std::vector<Item*>& out, const Item* except,
+                 int32_t hint) const {
     // QuadRectsOverlap(item, query) for every item, its four tests made at once: apart when
     // left >= query right, top >= query bottom, query left >= right or query top >= bottom.
     // Comparisons with NaN are false, as in QuadRectsOverlap.
@@ -757,7 +758,7 @@ class BasicQuadtree {
     int32_t path[kQuadtreeMaxSplitDepth + 2];
     int pathLength = 0;
     int level = 0;  // n is path[level] while level < pathLength
-    if (hint >= 0 && start == 0) {
+    if (hint >= 0) {
       const Node& last = nodes_[size_t(hint)];
       const int depth = std::min(last.depth, kQuadtreeMaxSplitDepth + 1);
       std::copy(std::begin(last.path), std::end(last.path), path);  // a fixed size: no call
@@ -765,7 +766,7 @@ class BasicQuadtree {
       pathLength = depth + 1;
     }
     Found found;
-    int32_t n = start;
+    int32_t n = 0;
     for (;;) {
       const Node& node = nodes_[size_t(n)];
       // An item overlapping the query lies in one of the two bounds, which then overlaps it too.

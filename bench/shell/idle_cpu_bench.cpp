@@ -1,6 +1,8 @@
 // The idle game's processor use: the game program started headless (offscreen video, dummy
-// audio) as "MapTest sample_room BF_mychar_quote 8 9" in a scratch folder that links the runnable
-// folder's data, left alone for three seconds (its start), then watched for three. The offscreen
+// audio) in a scratch folder that links the runnable folder's data, left alone for three seconds
+// (its start), then watched for three. BM_IdleRoomCpu runs "MapTest sample_room BF_mychar_quote
+// 8 9" (a room whose animations change every few frames), BM_IdleTitleCpu the title screen (no
+// arguments; its frames do not change while nobody presses a key). The offscreen
 // driver's swap does not wait for any display, as a driver without vsync does not: `range(0)` is
 // the setting TAZZO_PRESENT_PACING (0: presents unpaced, the loop draws as fast as it can; 1:
 // paced to the display rate). `range(1)` 1 makes every swap a slow copy (6 ms of busy main
@@ -25,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,7 @@ double CpuSeconds(const std::string& statPath) {
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-void BM_IdleRoomCpu(benchmark::State& state) {
+void RunIdleGame(benchmark::State& state, const std::vector<const char*>& arguments) {
   const fs::path dir = fs::temp_directory_path() / ("tazzo_idle_bench_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -75,8 +78,10 @@ void BM_IdleRoomCpu(benchmark::State& state) {
       const char* other = std::getenv("TAZZO_IDLE_PROGRAM");
       const std::string program =
           other != nullptr && *other != '\0' ? other : std::string(TAZZO_BENCH_RUN_DIR) + "/tazzo";
-      execl(program.c_str(), program.c_str(), "MapTest", "sample_room", "BF_mychar_quote", "8",
-            "9", static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -109,8 +114,21 @@ void BM_IdleRoomCpu(benchmark::State& state) {
   state.counters["main_thread_cpu_pct"] = mainPercent / n;
   state.counters["presents_per_s"] = presents / n;
 }
+void BM_IdleRoomCpu(benchmark::State& state) {
+  RunIdleGame(state, {"MapTest", "sample_room", "BF_mychar_quote", "8", "9"});
+}
+void BM_IdleTitleCpu(benchmark::State& state) { RunIdleGame(state, {}); }
+
 // Unpaced and paced, each with a quick and with a slow swap.
 BENCHMARK(BM_IdleRoomCpu)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3);
+BENCHMARK(BM_IdleTitleCpu)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({0, 1})

@@ -6,7 +6,8 @@
 //  - clip-space depth is [0, w]; clockwise triangles are front faces;
 //  - colour bytes of R8G8B8A8_UNORM are R, G, B, A in memory.
 // Everything is drawn into framebuffer objects; a swap chain on a window presents with one
-// flipping blit. Headless swap chains keep their frame in a texture that callers read back.
+// flipping copy (left out while paced for a frame the window already shows). Headless swap
+// chains keep their frame in a texture that callers read back.
 //
 // Context: every Device of the process shares one GL context (EGL surfaceless for headless use,
 // or the context made on the first SDL window), so every object is valid with every device.
@@ -141,12 +142,16 @@ class Texture2D {
   uint32_t GlName() const { return name_; }
   // Staging textures keep their texels in memory (rows of width x bytes-per-texel).
   std::vector<uint8_t>& StagingBytes() { return staging_; }
+  // A digest of how the texels were made (content_stamp.h): every write sets it.
+  uint64_t ContentStamp() const { return stamp_; }
+  void SetContentStamp(uint64_t stamp) { stamp_ = stamp; }
 
  private:
   friend class Device;
   Texture2DDesc desc_;
   uint32_t name_ = 0;
   std::vector<uint8_t> staging_;
+  uint64_t stamp_ = 0;
 };
 
 class ShaderResourceView {
@@ -175,6 +180,7 @@ class Buffer {
   ~Buffer();
   const BufferDesc& Desc() const { return desc_; }
   uint32_t GlName() const { return name_; }
+  uint64_t ContentStamp() const { return stamp_; }
 
  private:
   friend class Device;
@@ -182,6 +188,7 @@ class Buffer {
   BufferDesc desc_;
   uint32_t name_ = 0;
   std::vector<uint8_t> shadow_;  // what Map hands out; Unmap uploads it
+  uint64_t stamp_ = 0;           // a hash of the bytes last uploaded (content_stamp.h)
 };
 
 class InputLayout {
@@ -189,6 +196,7 @@ class InputLayout {
   ~InputLayout();
   uint32_t vertexArray = 0;
   uint32_t slotMask = 0;  // input slots the layout reads
+  uint64_t serial = 0;    // process-unique
 };
 
 class Shader {
@@ -329,6 +337,8 @@ class DeviceContext {
  private:
   void ApplyGraphicsState();
   void BindTarget();
+  // The content stamp of what a draw of these vertices with the current state reads.
+  uint64_t DrawStamp(uint32_t vertexCount, uint32_t startVertex) const;
 
   std::shared_ptr<InputLayout> layout_;
   std::array<std::shared_ptr<Buffer>, kSlots> vertexBuffers_{};
@@ -358,6 +368,11 @@ class SwapChain {
   HRESULT Present(int syncInterval);
   // Whether presents are being paced by the layer now (the driver was seen not to wait).
   bool PacingPresents() const { return pacer_.Pacing(); }
+  // Frames copied onto the window so far. While presents are paced, a frame made the same way
+  // as the one the window shows (the same content stamp) is not copied or swapped again, only
+  // waited for; it is shown again at least every kReshowSeconds, for a window uncovered since.
+  uint64_t WindowCopies() const { return windowCopies_; }
+  static constexpr double kReshowSeconds = 0.5;
   // Re-makes the back buffer at the new size (the old one is released).
   HRESULT ResizeBuffers(uint32_t width, uint32_t height);
   SDL_Window* Window() const { return window_; }
@@ -373,6 +388,12 @@ class SwapChain {
   int lastInterval_ = -1;
   PresentPacer pacer_;
   bool pacingAllowed_ = false;
+  uint64_t windowCopies_ = 0;
+  // What the window shows: the frame's stamp, the drawable's size, and when it was swapped in.
+  bool showing_ = false;
+  uint64_t shownStamp_ = 0;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  double shownAt_ = 0.0;
 };
 
 // Makes a device, its immediate context and a swap chain with an R8G8B8A8_UNORM back buffer.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/d3d11/content_stamp.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/gl_context.h"
 #include "platform/d3d11/gl_formats.h"
@@ -95,6 +96,7 @@ HRESULT Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData
   if (desc.usage == Usage::Immutable && (!initial || !initial->data)) return kErrorInvalidArg;
   auto texture = std::make_shared<Texture2D>();
   texture->desc_ = desc;
+  texture->stamp_ = stamp::Fresh();
   if (desc.usage == Usage::Staging) {
     texture->staging_.assign(size_t(desc.width) * desc.height * f.bytes, 0);
     if (initial && initial->data) {
@@ -201,6 +203,7 @@ HRESULT Device::CreateBuffer(const BufferDesc& desc, const void* initial,
   buffer->desc_ = desc;
   buffer->shadow_.assign(desc.byteWidth, 0);
   if (initial) std::memcpy(buffer->shadow_.data(), initial, desc.byteWidth);
+  buffer->stamp_ = stamp::HashBytes(buffer->shadow_.data(), buffer->shadow_.size());
   glGenBuffers(1, &buffer->name_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->name_);
   glBufferData(GL_COPY_WRITE_BUFFER, desc.byteWidth, buffer->shadow_.data(),
@@ -216,6 +219,7 @@ HRESULT Device::CreateInputLayout(const std::vector<InputElement>& elements,
   out->reset();
   if (vsCode.stage != ShaderStage::Vertex) return kErrorInvalidArg;
   auto layout = std::make_shared<InputLayout>();
+  layout->serial = stamp::Fresh();
   glGenVertexArrays(1, &layout->vertexArray);
   glBindVertexArray(layout->vertexArray);
   for (const InputElement& e : elements) {
@@ -397,7 +401,29 @@ HRESULT SwapChain::Present(int syncInterval) {
   }
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
+  const uint64_t frame = buffer_->ContentStamp();
+  if (pacingAllowed_ && pacer_.Pacing() && syncInterval > 0 && showing_ && frame == shownStamp_ &&
+      dw == shownWidth_ && dh == shownHeight_ &&
+      seconds(Clock::now()) - shownAt_ < kReshowSeconds) {
+    // The window shows this frame already. Where the swap is a slow copy (a software driver),
+    // that copy is most of an unchanging screen's cost; the present only keeps the pace.
+    glFlush();
+    const double wait = pacer_.WaitBeforeSwap(seconds(Clock::now()), syncInterval);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    const double now = seconds(Clock::now());
+    pacer_.SwapDone(now, now, syncInterval);
+    return kOk;
+  }
   GLint w = static_cast<GLint>(buffer_->Desc().width), h = static_cast<GLint>(buffer_->Desc().height);
+  ++windowCopies_;
+  showing_ = true;
+  shownStamp_ = frame;
+  shownWidth_ = dw;
+  shownHeight_ = dh;
   // Our frames keep row 0 at the top; the window's row 0 is at the bottom.
   if (!gl::CopyFrameToWindow(buffer_->GlName(), w, h, dw, dh)) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, view_->framebuffer);
@@ -409,16 +435,14 @@ HRESULT SwapChain::Present(int syncInterval) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!pacingAllowed_) {
     SDL_GL_SwapWindow(window_);
+    shownAt_ = seconds(Clock::now());
     return kOk;
   }
-  using Clock = std::chrono::steady_clock;
-  auto seconds = [](Clock::time_point t) {
-    return std::chrono::duration<double>(t.time_since_epoch()).count();
-  };
   const double wait = pacer_.WaitBeforeSwap(seconds(Clock::now()), syncInterval);
   if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   const Clock::time_point start = Clock::now();
   SDL_GL_SwapWindow(window_);
+  shownAt_ = seconds(start);
   pacer_.SwapDone(seconds(start), seconds(Clock::now()), syncInterval);
   return kOk;
 }

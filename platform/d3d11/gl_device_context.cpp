@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3d11/content_stamp.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/gl_formats.h"
 
@@ -72,6 +73,23 @@ void BindTextures(const std::vector<SamplerBinding>& bindings,
   glActiveTexture(GL_TEXTURE0);
 }
 
+// Tags that keep stamps of different operations apart.
+constexpr uint64_t kClearTag = 0xC1EA7ull, kClearViewTag = 0xC1EA7F1Eull, kDepthClearTag = 0xDC1EA7ull,
+                   kDrawTag = 0xD7A3ull, kDepthWriteTag = 0xDE97Bull, kDispatchTag = 0xD15Aull;
+
+uint64_t BufferStamp(const std::shared_ptr<Buffer>& buffer) {
+  return buffer ? buffer->ContentStamp() : 0;
+}
+
+uint64_t ViewStamp(const ShaderResourceView* view) {
+  return view && view->texture ? view->texture->ContentStamp() : 0;
+}
+
+uint64_t MixColor(uint64_t h, const std::array<float, 4>& rgba) {
+  for (float c : rgba) h = stamp::MixFloat(h, c);
+  return h;
+}
+
 }  // namespace
 
 void DeviceContext::IASetInputLayout(std::shared_ptr<InputLayout> layout) { layout_ = std::move(layout); }
@@ -132,6 +150,7 @@ void DeviceContext::ClearRenderTargetView(const RenderTargetView& target,
   glDisable(GL_SCISSOR_TEST);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearBufferfv(GL_COLOR, 0, rgba.data());
+  if (target.texture) target.texture->SetContentStamp(MixColor(kClearTag, rgba));
 }
 
 void DeviceContext::ClearView(const RenderTargetView& target, const std::array<float, 4>& rgba,
@@ -142,13 +161,17 @@ void DeviceContext::ClearView(const RenderTargetView& target, const std::array<f
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glEnable(GL_SCISSOR_TEST);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  uint64_t cleared = MixColor(stamp::Mix(target.texture->ContentStamp(), kClearViewTag), rgba);
   for (uint32_t i = 0; i < count; ++i) {
     const int32_t left = std::max(rects[i].left, 0), top = std::max(rects[i].top, 0);
     const int32_t right = std::min(rects[i].right, w), bottom = std::min(rects[i].bottom, h);
     if (left >= right || top >= bottom) continue;
     glScissor(left, top, right - left, bottom - top);
     glClearBufferfv(GL_COLOR, 0, rgba.data());
+    cleared = stamp::Mix(stamp::Mix(cleared, uint64_t(uint32_t(left)) << 32 | uint32_t(top)),
+                         uint64_t(uint32_t(right)) << 32 | uint32_t(bottom));
   }
+  target.texture->SetContentStamp(cleared);
   glDisable(GL_SCISSOR_TEST);  // the next draw sets its own scissor state
 }
 
@@ -158,6 +181,7 @@ void DeviceContext::ClearDepthStencilView(const DepthStencilView& depth, float v
   glDepthMask(GL_TRUE);
   glClearBufferfv(GL_DEPTH, 0, &value);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (depth.texture) depth.texture->SetContentStamp(stamp::MixFloat(kDepthClearTag, value));
 }
 
 void DeviceContext::BindTarget() {
@@ -224,10 +248,70 @@ void DeviceContext::ApplyGraphicsState() {
   glDepthRangef(viewport_.minDepth, viewport_.maxDepth);
 }
 
+uint64_t DeviceContext::DrawStamp(uint32_t vertexCount, uint32_t startVertex) const {
+  uint64_t h = stamp::Mix(stamp::Mix(kDrawTag, vs_->id), ps_->id);
+  h = stamp::Mix(stamp::Mix(h, layout_->serial), uint64_t(topology_));
+  h = stamp::Mix(h, uint64_t(vertexCount) << 32 | startVertex);
+  for (uint32_t slot = 0; slot < kSlots; ++slot) {
+    if (!(layout_->slotMask & (1u << slot))) continue;
+    h = stamp::Mix(h, BufferStamp(vertexBuffers_[slot]));
+    h = stamp::Mix(h, uint64_t(strides_[slot]) << 32 | offsets_[slot]);
+  }
+  for (uint32_t slot = 0; slot < kSlots; ++slot) {
+    h = stamp::Mix(stamp::Mix(h, BufferStamp(vsCb_[slot])), BufferStamp(psCb_[slot]));
+  }
+  for (const SamplerBinding& b : ps_->samplers) {
+    const bool texture = b.texture >= 0 && b.texture < kSlots;
+    h = stamp::Mix(h, texture ? ViewStamp(psSrv_[size_t(b.texture)].get()) : 0);
+    const SamplerState* sampler =
+        b.sampler >= 0 && b.sampler < kSlots ? psSamplers_[size_t(b.sampler)].get() : nullptr;
+    if (!sampler) {
+      h = stamp::Mix(h, 0);
+      continue;
+    }
+    const SamplerDesc& d = sampler->desc;
+    h = stamp::Mix(h, uint64_t(d.filter) | uint64_t(d.addressU) << 8 | uint64_t(d.addressV) << 16 |
+                          uint64_t(d.addressW) << 24 | uint64_t(1) << 32);
+    h = stamp::MixFloat(stamp::MixFloat(stamp::MixFloat(h, d.mipLodBias), d.minLod), d.maxLod);
+  }
+  const RenderTargetBlendDesc blend = blend_ ? blend_->desc.target0 : RenderTargetBlendDesc{};
+  h = stamp::Mix(h, uint64_t(blend.enable) | uint64_t(blend.src) << 8 | uint64_t(blend.dest) << 16 |
+                        uint64_t(blend.op) << 24 | uint64_t(blend.srcAlpha) << 32 |
+                        uint64_t(blend.destAlpha) << 40 | uint64_t(blend.opAlpha) << 48 |
+                        uint64_t(blend.writeMask) << 56);
+  const RasterizerDesc raster = rasterizer_ ? rasterizer_->desc : RasterizerDesc{};
+  h = stamp::Mix(h, uint64_t(raster.cull) | uint64_t(raster.frontCounterClockwise) << 8 |
+                        uint64_t(raster.depthClip) << 16 | uint64_t(raster.scissor) << 24);
+  if (raster.scissor) {
+    h = stamp::Mix(h, uint64_t(uint32_t(scissor_.left)) << 32 | uint32_t(scissor_.top));
+    h = stamp::Mix(h, uint64_t(uint32_t(scissor_.right)) << 32 | uint32_t(scissor_.bottom));
+  }
+  const DepthStencilDesc depth = depthState_ ? depthState_->desc : DepthStencilDesc{};
+  if (depth_ && depth.depthEnable) {
+    h = stamp::Mix(h, uint64_t(depth.func) | uint64_t(depth.depthWrite) << 8);
+    h = stamp::Mix(h, depth_->texture ? depth_->texture->ContentStamp() : 0);
+  }
+  for (float v : {viewport_.x, viewport_.y, viewport_.width, viewport_.height, viewport_.minDepth,
+                  viewport_.maxDepth}) {
+    h = stamp::MixFloat(h, v);
+  }
+  return h;
+}
+
 void DeviceContext::Draw(uint32_t vertexCount, uint32_t startVertex) {
   // Direct3D draws nothing without a complete pipeline; so do we.
   if (vertexCount == 0 || !target_ || !vs_ || !ps_ || !layout_) return;
   if (!gl::ProgramFor(*vs_, *ps_)) return;
+  // What the target (and a depth buffer written to) holds afterwards: what it held, drawn over.
+  const uint64_t drawn = DrawStamp(vertexCount, startVertex);
+  if (target_->texture) {
+    target_->texture->SetContentStamp(stamp::Mix(target_->texture->ContentStamp(), drawn));
+  }
+  const DepthStencilDesc depth = depthState_ ? depthState_->desc : DepthStencilDesc{};
+  if (depth_ && depth_->texture && depth.depthEnable && depth.depthWrite) {
+    depth_->texture->SetContentStamp(
+        stamp::Mix(depth_->texture->ContentStamp(), stamp::Mix(drawn, kDepthWriteTag)));
+  }
   ApplyGraphicsState();
   glDrawArrays(PrimitiveMode(topology_), static_cast<GLint>(startVertex),
                static_cast<GLsizei>(vertexCount));
@@ -248,6 +332,20 @@ void DeviceContext::Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groups
     glBindImageTexture(slot, view->texture->GlName(), 0, GL_FALSE, 0, GL_WRITE_ONLY,
                        gl::FormatInfoOf(view->texture->Desc().format).imageFormat);
   }
+  uint64_t dispatched = stamp::Mix(stamp::Mix(kDispatchTag, cs_->id),
+                                   uint64_t(groupsX) << 40 ^ uint64_t(groupsY) << 20 ^ groupsZ);
+  for (uint32_t slot = 0; slot < kSlots; ++slot) dispatched = stamp::Mix(dispatched, BufferStamp(csCb_[slot]));
+  for (const SamplerBinding& b : cs_->samplers) {
+    dispatched = stamp::Mix(dispatched, b.texture >= 0 && b.texture < kSlots
+                                            ? ViewStamp(csSrv_[size_t(b.texture)].get())
+                                            : 0);
+  }
+  for (uint32_t slot = 0; slot < kSlots; ++slot) {
+    const UnorderedAccessView* view = csUav_[slot].get();
+    if (!view || !view->texture) continue;
+    view->texture->SetContentStamp(
+        stamp::Mix(stamp::Mix(view->texture->ContentStamp(), dispatched), slot));
+  }
   glDispatchCompute(groupsX, groupsY, groupsZ);
   // Direct3D orders a dispatch before later reads of its output by itself.
   glMemoryBarrier(GL_ALL_BARRIER_BITS);
@@ -265,6 +363,7 @@ HRESULT DeviceContext::Map(Buffer& buffer, MappedSubresource* out) {
 void DeviceContext::Unmap(Buffer& buffer, uint32_t bytesWritten) {
   const uint32_t size = buffer.desc_.byteWidth;
   const uint32_t written = bytesWritten < size ? bytesWritten : size;
+  buffer.stamp_ = stamp::HashBytes(buffer.shadow_.data(), written);
   glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.name_);
   // A fresh store each time: the draw that still reads the old contents never waits. A vertex
   // buffer's draws read only what was written, so a small batch in a buffer grown large by one
@@ -297,6 +396,7 @@ void DeviceContext::CopyResource(Texture2D& destination, const Texture2D& source
   const Texture2DDesc& d = destination.Desc();
   const Texture2DDesc& s = source.Desc();
   if (d.width != s.width || d.height != s.height || !source.GlName()) return;
+  destination.SetContentStamp(source.ContentStamp());
   if (d.usage == Usage::Staging) {
     const gl::FormatInfo& f = gl::FormatInfoOf(d.format);
     glBindTexture(GL_TEXTURE_2D, source.GlName());
@@ -315,6 +415,7 @@ void DeviceContext::UpdateSubresource(Texture2D& texture, const void* data, uint
   const Texture2DDesc& d = texture.Desc();
   const gl::FormatInfo& f = gl::FormatInfoOf(d.format);
   if (!data || f.bytes == 0) return;
+  texture.SetContentStamp(stamp::Fresh());
   if (d.usage == Usage::Staging) {
     for (uint32_t y = 0; y < d.height; ++y)
       std::memcpy(texture.StagingBytes().data() + size_t(y) * d.width * f.bytes,

@@ -1,5 +1,6 @@
 #include <epoxy/gl.h>
 
+#include "platform/d3d11/content_stamp.h"
 #include "platform/d3d11/gl_formats.h"
 #include "platform/d3d11/texture_region.h"
 
@@ -14,6 +15,7 @@ bool UpdateTextureRegion(Texture2D& texture, const Rect& region, const void* dat
       region.top >= region.bottom || uint32_t(region.right) > d.width ||
       uint32_t(region.bottom) > d.height)
     return false;
+  texture.SetContentStamp(stamp::Fresh());
   glBindTexture(GL_TEXTURE_2D, texture.GlName());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / f.bytes));

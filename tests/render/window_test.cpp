@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/d3d11/gl_window_copy.h"
@@ -104,5 +108,110 @@ TEST(WindowRenderer, PresentCopyPutsTheFrameUprightWithNearestTexels) {
         }
     }
   }
+  EXPECT_EQ(d3d11::GlErrorCount(), 0u);
+}
+
+// While presents are paced, a frame made exactly as the one the window shows is neither copied
+// nor swapped again; any change of what the frame is made from is. Each case changes one input
+// of an otherwise unchanged frame.
+TEST(WindowRenderer, PacedPresentsCopyOnlyFramesTheWindowDoesNotShow) {
+  SDL_Window* window = TestWindow();
+  ASSERT_TRUE(window) << SDL_GetError();
+  SDL_SetWindowSize(window, 64, 36);
+  setenv("TAZZO_PRESENT_PACING", "1", 1);  // paced under the offscreen driver too
+  MyDX11Renderer game;
+  game.Init(window);
+  unsetenv("TAZZO_PRESENT_PACING");
+  ASSERT_TRUE(game.Started());
+  game.syncInterval = 1;
+
+  const uint8_t texels[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  std::shared_ptr<d3d11::Texture2D> picture;
+  ASSERT_TRUE(game.CreateTextureFromPixels(&picture, 2, 2, texels));
+  std::shared_ptr<d3d11::ShaderResourceView> pictureView;
+  ASSERT_TRUE(d3d11::Succeeded(game.CreateTextureView(picture, &pictureView)));
+  RenderTarget layer;
+  game.CreateRenderTarget(16, 16, layer, L"layer");
+  ASSERT_TRUE(layer.rtv);
+
+  // The frame: pixel-stage constants set, a layer target cleared and drawn into, then the back
+  // buffer cleared, a pen rectangle, the picture and the layer drawn over it.
+  struct Inputs {
+    std::array<float, 4> clear{0, 0, 1, 1};
+    uint32_t penColor = 0xFF0000FFu;
+    uint32_t layerColor = 0xFF00FF00u;
+    int32_t scissorRight = 64;
+    uint8_t lastTexel = 9;  // the blue of the picture's last texel
+    float constant = 0.25f;  // in the pixel stage's constants
+  };
+  uint8_t uploaded = 9;
+  auto present = [&](const Inputs& in) {
+    if (in.lastTexel != uploaded) {
+      uint8_t other[4 * 4];
+      std::copy(std::begin(texels), std::end(texels), other);
+      other[14] = uploaded = in.lastTexel;
+      game.context->UpdateSubresource(*picture, other, 8);
+    }
+    const float constants[4] = {in.constant, 0, 0, 0};
+    game.SetPixelShaderConstants(constants, sizeof constants);
+    game.currentTarget = layer.rtv;
+    game.Clear({0, 0, 0, 0});
+    game.BeginPenBatch();
+    game.AddPenFilledRect({2, 6, 2, 6, 1.0f}, in.layerColor);
+    game.FlushPenTriangles();
+    game.currentTarget = nullptr;
+    game.Clear(in.clear);
+    game.SetScissor(0, 0, in.scissorRight, 36);
+    game.BeginPenBatch();
+    game.AddPenFilledRect({0, 10, 0, 10, 1.0f}, in.penColor);
+    game.FlushPenTriangles();
+    const DrawRect pictureAt{20, 28, 4, 12, 1.0f}, layerAt{40, 56, 4, 20, 1.0f};
+    game.BeginTexturedBatch(pictureView);
+    game.AddTexturedQuad(nullptr, &pictureAt, 0xFFFFFFFFu);
+    game.FlushTexturedBatch();
+    game.BeginTexturedBatch(layer.srv);
+    game.AddTexturedQuad(nullptr, &layerAt, 0xFFFFFFFFu);
+    game.FlushTexturedBatch();
+    game.ResetScissor();
+    game.Present();
+  };
+  const Inputs base;
+  // Presents that end quickly (the offscreen driver's) switch pacing on.
+  for (int i = 0; i < 40 && !game.swapChain->PacingPresents(); ++i) present(base);
+  ASSERT_TRUE(game.swapChain->PacingPresents());
+  present(base);
+  const uint64_t shown = game.swapChain->WindowCopies();
+  present(base);
+  present(base);
+  EXPECT_EQ(game.swapChain->WindowCopies(), shown) << "an unchanged frame was copied";
+
+  struct Case {
+    const char* what;
+    std::function<void(Inputs&)> change;
+  } cases[] = {
+      {"clear colour", [](Inputs& in) { in.clear = {0, 0.5f, 1, 1}; }},
+      {"vertex colour", [](Inputs& in) { in.penColor = 0xFF0000FEu; }},
+      {"scissor", [](Inputs& in) { in.scissorRight = 63; }},
+      {"a drawn layer", [](Inputs& in) { in.layerColor = 0xFF00FE00u; }},
+      {"texels", [](Inputs& in) { in.lastTexel = 8; }},
+      {"constants", [](Inputs& in) { in.constant = 0.5f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Inputs changed = base;
+    c.change(changed);
+    const uint64_t before = game.swapChain->WindowCopies();
+    present(changed);
+    EXPECT_EQ(game.swapChain->WindowCopies(), before + 1);
+    present(changed);
+    EXPECT_EQ(game.swapChain->WindowCopies(), before + 1);
+    present(base);  // back to the base frame: a change too
+    EXPECT_EQ(game.swapChain->WindowCopies(), before + 2);
+  }
+  // An unchanged frame is shown again after a while, for a window uncovered meanwhile.
+  const uint64_t before = game.swapChain->WindowCopies();
+  SDL_Delay(Uint32(d3d11::SwapChain::kReshowSeconds * 1000) + 20);
+  present(base);
+  EXPECT_EQ(game.swapChain->WindowCopies(), before + 1);
   EXPECT_EQ(d3d11::GlErrorCount(), 0u);
 }

@@ -120,21 +120,11 @@ void BM_IdleRoomCpu(benchmark::State& state) {
 void BM_IdleTitleCpu(benchmark::State& state) { RunIdleGame(state, {}); }
 
 // Unpaced and paced, each with a quick and with a slow swap.
-BENCHMARK(BM_IdleRoomCpu)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(3);
-BENCHMARK(BM_IdleTitleCpu)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(3);
+void IdleRuns(benchmark::internal::Benchmark* b) {
+  b->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+  b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+}
+BENCHMARK(BM_IdleRoomCpu)->Apply(IdleRuns);
+BENCHMARK(BM_IdleTitleCpu)->Apply(IdleRuns);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/d3d11/shader_blob.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace d3d11 {
 
@@ -362,6 +364,10 @@ class DeviceContext {
 // The presentation side: one back-buffer texture; Present blits it to the window (if any).
 class SwapChain {
  public:
+  SwapChain() = default;
+  SwapChain(const SwapChain&) = delete;
+  SwapChain& operator=(const SwapChain&) = delete;
+  ~SwapChain();
   std::shared_ptr<Texture2D> GetBuffer() const { return buffer_; }
   // Presents (window) and waits for `syncInterval` vertical blanks (0: none). Where the driver's
   // swap does not wait, presents are paced to the display's rate instead (PresentPacer).
@@ -370,7 +376,8 @@ class SwapChain {
   bool PacingPresents() const { return pacer_.Pacing(); }
   // Frames copied onto the window so far. While presents are paced, a frame made the same way
   // as the one the window shows (the same content stamp) is not copied or swapped again, only
-  // waited for; it is shown again at least every kReshowSeconds, for a window uncovered since.
+  // waited for; it is shown again at the next present after the window is exposed, and at
+  // least every kReshowSeconds.
   uint64_t WindowCopies() const { return windowCopies_; }
   static constexpr double kReshowSeconds = 0.5;
   // Re-makes the back buffer at the new size (the old one is released).
@@ -388,7 +395,10 @@ class SwapChain {
   int lastInterval_ = -1;
   PresentPacer pacer_;
   bool pacingAllowed_ = false;
+  // Notes an expose of the window as SDL queues it (an event watch; any thread).
+  static int WatchEvent(void* chain, SDL_Event* event);
   uint64_t windowCopies_ = 0;
+  std::atomic<bool> exposed_{false};
   // What the window shows: the frame's stamp, the drawable's size, and when it was swapped in.
   bool showing_ = false;
   uint64_t shownStamp_ = 0;

@@ -389,6 +389,19 @@ HRESULT SwapChain::ResizeBuffers(uint32_t width, uint32_t height) {
   return kOk;
 }
 
+SwapChain::~SwapChain() {
+  if (window_) SDL_DelEventWatch(&SwapChain::WatchEvent, this);
+}
+
+int SwapChain::WatchEvent(void* chain, SDL_Event* event) {
+  auto* self = static_cast<SwapChain*>(chain);
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
+      event->window.windowID == SDL_GetWindowID(self->window_)) {
+    self->exposed_ = true;
+  }
+  return 1;
+}
+
 HRESULT SwapChain::Present(int syncInterval) {
   if (!window_) {
     glFlush();
@@ -406,8 +419,9 @@ HRESULT SwapChain::Present(int syncInterval) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
   };
   const uint64_t frame = buffer_->ContentStamp();
+  const bool exposed = exposed_.exchange(false);
   if (pacingAllowed_ && pacer_.Pacing() && syncInterval > 0 && showing_ && frame == shownStamp_ &&
-      dw == shownWidth_ && dh == shownHeight_ &&
+      !exposed && dw == shownWidth_ && dh == shownHeight_ &&
       seconds(Clock::now()) - shownAt_ < kReshowSeconds) {
     // The window shows this frame already. Where the swap is a slow copy (a software driver),
     // that copy is most of an unchanging screen's cost; the present only keeps the pace.
@@ -469,6 +483,7 @@ HRESULT CreateDeviceAndSwapChain(SDL_Window* window, uint32_t width, uint32_t he
   chain->device_ = d;
   chain->window_ = window;
   if (window) {
+    SDL_AddEventWatch(&SwapChain::WatchEvent, chain.get());
     chain->pacingAllowed_ = PresentPacingAllowed(SDL_GetCurrentVideoDriver());
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window);

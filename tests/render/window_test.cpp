@@ -208,8 +208,19 @@ TEST(WindowRenderer, PacedPresentsCopyOnlyFramesTheWindowDoesNotShow) {
     present(base);  // back to the base frame: a change too
     EXPECT_EQ(game.swapChain->WindowCopies(), before + 2);
   }
-  // An unchanged frame is shown again after a while, for a window uncovered meanwhile.
-  const uint64_t before = game.swapChain->WindowCopies();
+  // An unchanged frame is shown again once the window is exposed, and after a while anyway.
+  uint64_t before = game.swapChain->WindowCopies();
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&exposed);
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  present(base);
+  EXPECT_EQ(game.swapChain->WindowCopies(), before + 1);
+  present(base);
+  EXPECT_EQ(game.swapChain->WindowCopies(), before + 1);
+  before = game.swapChain->WindowCopies();
   SDL_Delay(Uint32(d3d11::SwapChain::kReshowSeconds * 1000) + 20);
   present(base);
   EXPECT_EQ(game.swapChain->WindowCopies(), before + 1);

@@ -74,8 +74,9 @@ void BindTextures(const std::vector<SamplerBinding>& bindings,
 }
 
 // Tags that keep stamps of different operations apart.
-constexpr uint64_t kClearTag = 0xC1EA7ull, kClearViewTag = 0xC1EA7F1Eull, kDepthClearTag = 0xDC1EA7ull,
-                   kDrawTag = 0xD7A3ull, kDepthWriteTag = 0xDE97Bull, kDispatchTag = 0xD15Aull;
+constexpr uint64_t kClearTag = 0xC1EA7ull, kClearViewTag = 0xC1EA7F1Eull;
+constexpr uint64_t kDepthClearTag = 0xDC1EA7ull, kDepthWriteTag = 0xDE97Bull;
+constexpr uint64_t kDrawTag = 0xD7A3ull, kDispatchTag = 0xD15Aull;
 
 uint64_t BufferStamp(const std::shared_ptr<Buffer>& buffer) {
   return buffer ? buffer->ContentStamp() : 0;
@@ -334,7 +335,9 @@ void DeviceContext::Dispatch(uint32_t groupsX, uint32_t groupsY, uint32_t groups
   }
   uint64_t dispatched = stamp::Mix(stamp::Mix(kDispatchTag, cs_->id),
                                    uint64_t(groupsX) << 40 ^ uint64_t(groupsY) << 20 ^ groupsZ);
-  for (uint32_t slot = 0; slot < kSlots; ++slot) dispatched = stamp::Mix(dispatched, BufferStamp(csCb_[slot]));
+  for (uint32_t slot = 0; slot < kSlots; ++slot) {
+    dispatched = stamp::Mix(dispatched, BufferStamp(csCb_[slot]));
+  }
   for (const SamplerBinding& b : cs_->samplers) {
     dispatched = stamp::Mix(dispatched, b.texture >= 0 && b.texture < kSlots
                                             ? ViewStamp(csSrv_[size_t(b.texture)].get())

@@ -181,6 +181,30 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
       << updates_[again];
 }
 
+// The door examined with down held for 10 updates (about 150 ms): the press ran the door's
+// event, so held on through the change of room it shows no check mark in the enemy room; a new
+// press there, on the floor by the arrival spot with nothing to examine, shows one.
+TEST_F(SampleGameRun, TheDoorEnteredWithDownHeldShowsNoMarkInTheNextRoom) {
+  Play(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"       // title: new game
+      "50 down 79\n"                 // right
+      "270 down 29\n290 up 29\n"     // over the step
+      "460 up 79\n"                  // at the door
+      "470 down 81\n480 up 81\n"     // through it, down held 10 updates
+      "540 down 81\n543 up 81\n"     // a new press in the enemy room
+      "600 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 590u) << output_;
+  EXPECT_EQ(Queued("ToCritterRoom", "Game"), 1);
+  const size_t entered = First(0, {"\"map\": \"enemy_room\""});
+  ASSERT_LT(entered, 480u) << "the door never led to the enemy room";
+  for (size_t i = 460; i < 540; ++i) {
+    EXPECT_NE(updates_[i].find("\"marks\": 0"), std::string::npos) << "a mark at update " << i;
+  }
+  EXPECT_LT(First(540, {"\"marks\": 1"}), 560u);
+}
+
 // The save sign at column 8: examined, "yes" saves ("Saved."); the pause menu's "quit to title",
 // then "continue" on the title: the game goes on from the save, where Quote stood, with no new
 // start event. While "Saved." waits for Z the keys are held: right, pressed then, does not move

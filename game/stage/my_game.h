@@ -146,6 +146,9 @@ class MyGame {
   // Held world: frozen by a script, or the overview or an item screen open.
   bool WorldHeld() const;
   bool EventQueued() const { return events.HasQueuedEvents(); }
+  // The play timer stands in the middle of the top (player 2's character is present), not at
+  // the right.
+  bool TimerCentred() const;
   // The four player entities in the order the loops consult them (player 1's character and
   // keyboard entity, then player 2's); null when absent.
   std::array<Entity*, 4> PlayerEntities();

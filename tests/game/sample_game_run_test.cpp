@@ -1,6 +1,7 @@
 // The sample game as a newcomer plays it, in the real program with scripted keys counted in
-// updates: title, new game, the touch sign, the enemy room, death and the new start; saving at
-// the save sign and continuing from the title; a map test started in the enemy room.
+// updates: title, new game, the touch sign, the enemy room, death and the new start; the door
+// examined with down held on; saving at the save sign and continuing from the title, also with
+// the chest opened; a map test started in the enemy room.
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,17 +88,10 @@ class SampleGameRun : public program_run::ProgramRunFixture {
     if (at == std::string::npos) return -1.0;
     return std::strtod(line.c_str() + at + key.size(), nullptr);
   }
+  // The last screenshot of the run (an empty picture when there is none).
   image::DecodedImage Screenshot() const {
-    image::DecodedImage shot;
-    for (const auto& entry : fs::directory_iterator(dir_ / "shots")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-      std::string error;
-      EXPECT_TRUE(image::DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       bytes.size(), &shot, &error))
-          << error;
-    }
-    return shot;
+    std::vector<image::DecodedImage> shots = Screenshots();
+    return shots.empty() ? image::DecodedImage{} : std::move(shots.back());
   }
   // Every screenshot of the run, in the order taken (their names are their times).
   std::vector<image::DecodedImage> Screenshots() const {
@@ -125,7 +119,7 @@ class SampleGameRun : public program_run::ProgramRunFixture {
   std::vector<std::string> updates_;
 };
 
-// Keys (scancodes): right 79, down 81, Z 29 (ok and jump), Escape 41, F2 59.
+// Keys (scancodes): right 79, left 80, down 81, Z 29 (ok and jump), Escape 41, F2 59.
 // New game; right past the touch sign at column 20 (one box, however long Quote stays on it),
 // a jump over the step at columns 24 to 26, down at the door at column 38; in the enemy room a
 // screenshot, then right into the enemies and standing among them until Quote's life runs out.

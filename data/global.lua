@@ -45,6 +45,30 @@ function GameOver()
   INI()
 end
 
+-- Objects whose look a flag decides (a chest once opened, a door once open): a room names each
+-- at its top level with FlagLook (the flag, the object's event name, and what ANP gives it:
+-- the action and the direction, or a command and its value). ShowFlagLooks shows every named
+-- object of the room as the flags say: the game runs "Continue" when a save is loaded (the
+-- room's script runs before the flags are back), and a room's arrival events call it after a
+-- door.
+FlagLooks = {}
+
+function FlagLook(flag, name, action, value)
+  FlagLooks[#FlagLooks + 1] = {flag, name, action, value}
+end
+
+function ShowFlagLooks()
+  for _, look in ipairs(FlagLooks) do
+    if FLJ(look[1]) then
+      ANP(look[2], look[3], look[4])
+    end
+  end
+end
+
+function Continue()
+  ShowFlagLooks()
+end
+
 -- The light switch of the sample rooms: a map test or a recording starts in the dark; the first
 -- touch of a switch tile fades the room in (a started game is lit already), and every switch
 -- tile goes, so it does not run again in the room.

@@ -5,6 +5,7 @@
 -- cage shows his sword; the countdown is wound up for the bell. Then the camera and the keys go
 -- back to Quote.
 function Arrive()
+  ShowFlagLooks()
   KEY()
   FAI(5)
   ANP("Bell", "countdown", 90)
@@ -33,7 +34,10 @@ function Bell()
   FLP("BellRang")
 end
 
--- All three torches burn at once: remembered, and the large door rumbles open.
+-- All three torches burn at once: remembered, and the large door rumbles open; it stands open
+-- from then on.
+FlagLook("GateTorches", "BigDoor", "open", 0)
+
 function TorchesLit()
   FLP("GateTorches")
   ANP("BigDoor", "opening", 0)

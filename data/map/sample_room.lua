@@ -95,8 +95,10 @@ function RefillHere()
   Say("Life restored.")
 end
 
--- The chest: shown open from then on; its items, a life capsule and the map (the map key then
--- shows the overview), are given only the first time.
+-- The chest: shown open from then on (also after a door or a saved game); its items, a life
+-- capsule and the map (the map key then shows the overview), are given only the first time.
+FlagLook("ChestOpened", "OpenChest", 0, 1)
+
 function OpenChest()
   ANP("OpenChest", 0, 1)
   if FLJ("ChestOpened") then
@@ -116,4 +118,5 @@ end
 
 -- Back from the enemy room.
 function FromEnemyRoom()
+  ShowFlagLooks()
 end

@@ -48,6 +48,20 @@ int MakeEventThread(lua_State* L) {
   return 0;
 }
 
+// Whether the globals hold a function named `name`, read raw: no metamethod runs.
+struct EventLookup {
+  std::string name;
+  bool defined = false;
+};
+
+int LookUpEvent(lua_State* L) {
+  auto* job = static_cast<EventLookup*>(lua_touserdata(L, 1));
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushlstring(L, job->name.data(), job->name.size());
+  job->defined = lua_rawget(L, -2) == LUA_TFUNCTION;
+  return 0;
+}
+
 int UnrefThread(lua_State* L) {
   luaL_unref(L, LUA_REGISTRYINDEX, int(lua_tointeger(L, 1)));
   return 0;
@@ -178,6 +192,18 @@ void EventRunner::Step() {
     EndEvent();
     return;
   }
+}
+
+bool EventRunner::DefinesEvent(const std::wstring& name) {
+  uint64_t serial = 0;
+  lua_State* L = CurrentState(&serial);
+  if (L == nullptr) return false;
+  EventLookup job{win32::WideToUtf8(name)};
+  if (!Protected(L, LookUpEvent, &job)) {
+    lua_pop(L, 1);  // the error value (out of memory)
+    return false;
+  }
+  return job.defined;
 }
 
 lua_State* EventRunner::CurrentState(uint64_t* serial) {

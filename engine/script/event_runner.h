@@ -85,6 +85,9 @@ class EventRunner {
   // the message box.
   void Clear();
   bool HasQueuedEvents() const { return !queue.empty(); }
+  // Whether the current script state holds a function of that name (looked up without the
+  // globals' metamethods, so the look-up runs no script). False without a state.
+  bool DefinesEvent(const std::wstring& name);
 
   // For the commands: TRA, YNJ and W99.
   // With a running event, its entry takes `eventName`; the change is carried out once the event

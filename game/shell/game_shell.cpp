@@ -1,5 +1,6 @@
 #include "game/shell/game_shell.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 
@@ -420,18 +421,30 @@ void GameShell::HandleHotKeys() {
 void GameShell::ChangeScale(int direction) {
   const float s = flags.pixelView ? flags.rememberedScale : mainView.scale;
   if (direction < 0 && !(s > 1.0f)) return;
+  if (!ResizeWindowByStep(direction, s)) return;
   if (flags.pixelView) flags.rememberedScale += static_cast<float>(direction);
-  ResizeWindowByStep(direction, s);
   SaveConfig();
 }
 
-void GameShell::ResizeWindowByStep(int direction, float scale) {
+bool GameShell::ResizeWindowByStep(int direction, float scale) {
   const int n = static_cast<int>(scale + static_cast<float>(direction));
-  window_.SetClientSize(n * kLogicalWidth, n * kLogicalHeight);
+  const int w = n * kLogicalWidth, h = n * kLogicalHeight;
   int x = 0, y = 0;
   window_.Position(&x, &y);
-  window_.SetPosition(x - direction * kLogicalWidth / 2, y - direction * kLogicalHeight / 2);
+  x -= direction * kLogicalWidth / 2;
+  y -= direction * kLogicalHeight / 2;
+  // A window larger than the display's usable area would put its title bar out of reach: the
+  // step stops at the largest one that fits, and the window is kept on that area.
+  win32::WindowRect area;
+  if (window_.UsableClientArea(&area)) {
+    if (direction > 0 && (w > area.width || h > area.height)) return false;
+    x = std::max(area.x, std::min(x, area.x + area.width - w));
+    y = std::max(area.y, std::min(y, area.y + area.height - h));
+  }
+  window_.SetClientSize(w, h);
+  window_.SetPosition(x, y);
   RefreshViewSize();
+  return true;
 }
 
 void GameShell::SetFullscreen(bool on) {
@@ -497,7 +510,11 @@ void GameShell::DrawDebugOverlay(ShellGame& game) {
       win32::FormatWide(L"Display:%dx%d\n", static_cast<int>(mainView.width),
                         static_cast<int>(mainView.height)),
   };
+  // The column shares the top right corner with the play timer: it starts below the timer's
+  // cells.
   float top = 0.0f;
+  game.playTimer.Quads(game.TimerCentred(), overlayTimerCells_);
+  for (const TimerQuad& cell : overlayTimerCells_) top = std::max(top, cell.destination.bottom);
   for (const std::wstring& line : right) {
     DrawRect size;
     renderer_.MeasureText(size, overlayGlyphs_, *overlayFont_, line);

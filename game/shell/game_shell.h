@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/glyph_cache.h"
 #include "engine/render/my_dx11_renderer.h"
@@ -117,8 +118,10 @@ class GameShell {
   // Desktop fullscreen or windowed; stored in the settings; the view follows.
   void SetFullscreen(bool on);
   // The window one scale step larger (+1) or smaller (-1) than `scale`, moved to grow or shrink
-  // around its centre, and the view refreshed. No lower-bound check: callers make it.
-  void ResizeWindowByStep(int direction, float scale);
+  // around its centre, and the view refreshed. A larger window that would not fit the display's
+  // usable area is not made (false); where that area is known the window is kept on it. No
+  // lower-bound check: callers make it.
+  bool ResizeWindowByStep(int direction, float scale);
 
   ShellAudio& Audio() { return audio_; }
   GameConfig& Config() { return config_; }
@@ -178,6 +181,7 @@ class GameShell {
   // the overlay is next drawn).
   std::shared_ptr<image::Font> overlayFont_;
   GlyphCache overlayGlyphs_;
+  std::vector<TimerQuad> overlayTimerCells_;  // the play timer's cells the overlay keeps clear of
   bool overlayFontWanted_ = false;
   win32::WindowRect dragRect_;
   uint64_t dragTimerMark_ = 0;

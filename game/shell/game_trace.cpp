@@ -164,7 +164,8 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
       (game.mapSystem.open ? "true" : "false") + ", \"timer\": {\"shown\": " +
       (game.playTimer.visible ? "true" : "false") + ", \"stopped\": " +
       (game.playTimer.stopped ? "true" : "false") + ", \"count\": " +
-      std::to_string(game.playTimer.count) + "}, \"sounds\": [" + sounds_ + "]" +
+      std::to_string(game.playTimer.count) + "}, \"marks\": " +
+      std::to_string(game.damageNumbers.marks.size()) + ", \"sounds\": [" + sounds_ + "]" +
       (game.items.enabled ? ItemsJson(game) : std::string());
   sounds_.clear();
   const std::string record = (anyUpdate_ ? ",\n    " : "\n    ") + std::string("{\"n\": ") +

@@ -2,8 +2,8 @@
 // After every update of a game instance it notes the loop, the stage, the player list (type,
 // position; each one's input word and tint colour apart, in list order), player 1's and player 2's types, the global entities, the queued events, the map's
 // file name, player 1's input word, the running event, the event's waits (frames, key, yes/no, standing, fade), the choice, the flags,
-// the message box's visibility and text, the sounds requested since the previous update, the two
-// player slots, every global entity (with its AI switch and whom it follows), player 2's AI
+// the message box's visibility and text, the check marks shown, the sounds requested since the
+// previous update, the two player slots, every global entity (with its AI switch and whom it follows), player 2's AI
 // permission, the boss bar's target and line size, the entities of the main layers (event
 // name, type, position, previous position, facing, draw level, life, maximum life, alive and
 // hidden), and, while the item system is enabled, the item screens' state; the events as they

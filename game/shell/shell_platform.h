@@ -18,6 +18,9 @@ class ShellWindow {
   virtual void SetClientSize(int width, int height) = 0;
   virtual void Position(int* x, int* y) = 0;
   virtual void SetPosition(int x, int y) = 0;
+  // The rectangle the client area may take with the whole window on the display's usable area;
+  // false when it is not known (no bound then).
+  virtual bool UsableClientArea(win32::WindowRect* area) = 0;
   virtual void SetFullscreen(bool desktopFullscreen) = 0;
   virtual void SetTitle(std::string_view utf8Title) = 0;
 };
@@ -39,6 +42,7 @@ class PlatformWindow final : public ShellWindow {
   void SetClientSize(int w, int h) override { window_.SetClientSize(w, h); }
   void Position(int* x, int* y) override { window_.Position(x, y); }
   void SetPosition(int x, int y) override { window_.SetPosition(x, y); }
+  bool UsableClientArea(win32::WindowRect* a) override { return window_.UsableClientArea(a); }
   void SetFullscreen(bool on) override { window_.SetFullscreen(on); }
   void SetTitle(std::string_view t) override { window_.SetTitle(t); }
 

@@ -275,6 +275,11 @@ void MyGame::StartCredits(const std::wstring& stage) {
   credits->StartStage(stage);
 }
 
+bool MyGame::TimerCentred() const {
+  const auto p2 = player2.lock();
+  return p2 != nullptr && p2->load.name != L"null";
+}
+
 bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 bool MyGame::LoadMap(const std::wstring& name) {
@@ -447,8 +452,7 @@ void MyGame::Draw(float f) {
     DrawRoomNameBanner();
   }
   Note("PlayTimer::Draw");
-  auto p2 = player2.lock();
-  playTimer.Draw(p2 != nullptr && p2->load.name != L"null");
+  playTimer.Draw(TimerCentred());
   if ((mapSystem.open || items.open) && renderer != nullptr && renderer->Started()) {
     Note("Dim");
     renderer->BeginPenBatch();

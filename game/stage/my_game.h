@@ -92,8 +92,11 @@ class MyGame {
   // the game is then unchanged.
   virtual bool SaveState(std::string& utf8Xml, std::string* error);
   // Rebuilds the game from a save's text. False with `error` set, the game untouched, when the
-  // text is not a readable save.
+  // text is not a readable save. A loaded game queues the event `kContinueEvent` ("tBoot") when
+  // the map's script defines it: the room's script runs before the flags are back, so that
+  // event is where it shows its objects as the saved flags say (a chest opened, a door open).
   virtual bool LoadState(std::string_view utf8Xml, std::string* error);
+  static constexpr wchar_t kContinueEvent[] = L"Continue";
 
   // Wiring, once per instance: shared pointers, the instance's copy of `table` with its own
   // context words, the members' links, and the two item-script sub-instances.
@@ -143,6 +146,9 @@ class MyGame {
   // Held world: frozen by a script, or the overview or an item screen open.
   bool WorldHeld() const;
   bool EventQueued() const { return events.HasQueuedEvents(); }
+  // The play timer stands in the middle of the top (player 2's character is present), not at
+  // the right.
+  bool TimerCentred() const;
   // The four player entities in the order the loops consult them (player 1's character and
   // keyboard entity, then player 2's); null when absent.
   std::array<Entity*, 4> PlayerEntities();

@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr uint32_t kGameDownBit = shell::ActionMask(shell::kActionDown);
 constexpr uint32_t kGameOkBit = 0x10u;
 constexpr uint32_t kGameJumpBit = 0x40u;
 constexpr uint32_t kSwitchBit = 0x2000u;
@@ -163,9 +164,13 @@ void MyGame::CheckPlayerTriggers() {
     if (!p || IsNullType(p) || p->aiEnabled) continue;
     CheckPlayerTrigger(p);
     if (events.HasQueuedEvents()) {
-      // The press started an event: it is spent, and shows no mark while it is held on (through
-      // a door into the next room, say).
-      if (p->checkActive) checkLatch_[size_t(i)] = false;
+      // The press started an event: it is spent, and shows no mark while it is held on. Its
+      // down key (the characters' examine key) is held until released: a change of room clears
+      // the input words, and the key still down would then count as a new press there.
+      if (p->checkActive) {
+        checkLatch_[size_t(i)] = false;
+        p->heldBits |= p->inputBits & kGameDownBit;
+      }
       return;
     }
     if (!p->checkActive) {

@@ -237,5 +237,6 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   }
   fade.shown = true;
   camera.Snap();
+  if (events.DefinesEvent(kContinueEvent)) events.QueueEvent(kContinueEvent, L"tBoot");
   return true;
 }

@@ -72,6 +72,22 @@ WindowRect GameWindow::Rect() const {
   return r;
 }
 
+bool GameWindow::UsableClientArea(WindowRect* area) const {
+  const int display = SDL_GetWindowDisplayIndex(Sdl(window_));
+  SDL_Rect usable;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return false;
+  // Without a window manager's answer the frame counts as none.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(Sdl(window_), &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  area->x = usable.x + left;
+  area->y = usable.y + top;
+  area->width = usable.w - left - right;
+  area->height = usable.h - top - bottom;
+  return area->width > 0 && area->height > 0;
+}
+
 void GameWindow::SetFullscreen(bool desktopFullscreen) {
   SDL_SetWindowFullscreen(Sdl(window_), desktopFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

@@ -41,6 +41,10 @@ class GameWindow {
   void Position(int* x, int* y) const;
   void SetPosition(int x, int y);
   WindowRect Rect() const;
+  // Where the client area may stand so that the whole window, its title bar and borders
+  // included, lies inside the usable area of the display the window is on (the display without
+  // its panels and docks). False when the platform cannot tell.
+  bool UsableClientArea(WindowRect* area) const;
   // Desktop fullscreen or windowed.
   void SetFullscreen(bool desktopFullscreen);
   void SetTitle(std::string_view utf8Title);

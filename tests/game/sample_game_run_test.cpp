@@ -1,8 +1,10 @@
 // The sample game as a newcomer plays it, in the real program with scripted keys counted in
-// updates: title, new game, the touch sign, the enemy room, death and the new start; saving at
-// the save sign and continuing from the title; a map test started in the enemy room.
+// updates: title, new game, the touch sign, the enemy room, death and the new start; the door
+// examined with down held on; saving at the save sign and continuing from the title, also with
+// the chest opened; a map test started in the enemy room.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,17 +88,26 @@ class SampleGameRun : public program_run::ProgramRunFixture {
     if (at == std::string::npos) return -1.0;
     return std::strtod(line.c_str() + at + key.size(), nullptr);
   }
+  // The last screenshot of the run (an empty picture when there is none).
   image::DecodedImage Screenshot() const {
-    image::DecodedImage shot;
-    for (const auto& entry : fs::directory_iterator(dir_ / "shots")) {
-      std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<image::DecodedImage> shots = Screenshots();
+    return shots.empty() ? image::DecodedImage{} : std::move(shots.back());
+  }
+  // Every screenshot of the run, in the order taken (their names are their times).
+  std::vector<image::DecodedImage> Screenshots() const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir_ / "shots")) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<image::DecodedImage> shots(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::ifstream in(files[i], std::ios::binary);
       const std::string bytes((std::istreambuf_iterator<char>(in)), {});
       std::string error;
       EXPECT_TRUE(image::DecodePicture(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       bytes.size(), &shot, &error))
+                                       bytes.size(), &shots[i], &error))
           << error;
     }
-    return shot;
+    return shots;
   }
   static const uint8_t* Pixel(const image::DecodedImage& p, int x, int y) {
     return &p.pixels[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
@@ -108,7 +119,7 @@ class SampleGameRun : public program_run::ProgramRunFixture {
   std::vector<std::string> updates_;
 };
 
-// Keys (scancodes): right 79, down 81, Z 29 (ok and jump), Escape 41, F2 59.
+// Keys (scancodes): right 79, left 80, down 81, Z 29 (ok and jump), Escape 41, F2 59.
 // New game; right past the touch sign at column 20 (one box, however long Quote stays on it),
 // a jump over the step at columns 24 to 26, down at the door at column 38; in the enemy room a
 // screenshot, then right into the enemies and standing among them until Quote's life runs out.
@@ -179,6 +190,86 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
   ASSERT_LT(again, updates_.size()) << "the game did not start again";
   EXPECT_EQ(NumberAfter(updates_[again], "\"life\": ", updates_[again].find("\"slots\"")), 55.0)
       << updates_[again];
+}
+
+// The door examined with down held for 10 updates (about 150 ms): the press ran the door's
+// event, so held on through the change of room it shows no check mark in the enemy room; a new
+// press there, on the floor by the arrival spot with nothing to examine, shows one.
+TEST_F(SampleGameRun, TheDoorEnteredWithDownHeldShowsNoMarkInTheNextRoom) {
+  Play(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"       // title: new game
+      "50 down 79\n"                 // right
+      "270 down 29\n290 up 29\n"     // over the step
+      "460 up 79\n"                  // at the door
+      "470 down 81\n480 up 81\n"     // through it, down held 10 updates
+      "540 down 81\n543 up 81\n"     // a new press in the enemy room
+      "600 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 590u) << output_;
+  EXPECT_EQ(Queued("ToCritterRoom", "Game"), 1);
+  const size_t entered = First(0, {"\"map\": \"enemy_room\""});
+  ASSERT_LT(entered, 480u) << "the door never led to the enemy room";
+  for (size_t i = 460; i < 540; ++i) {
+    EXPECT_NE(updates_[i].find("\"marks\": 0"), std::string::npos) << "a mark at update " << i;
+  }
+  EXPECT_LT(First(540, {"\"marks\": 1"}), 560u);
+}
+
+// The chest opened at column 14, the game saved at the save sign, then "quit to title" and
+// "continue": the continued game shows the chest open from its first update (its facing is the
+// open one, and its picture is the one the screen showed before the save), without examining it.
+TEST_F(SampleGameRun, TheChestOpenedBeforeTheSaveIsOpenInTheContinuedGame) {
+  Play(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"       // title: new game
+      "50 down 79\n104 up 79\n"      // right, to the save sign
+      "120 down 79\n186 up 79\n"     // on to the chest
+      "200 down 81\n203 up 81\n"     // examine it: a life capsule and the map
+      "280 down 29\n310 up 29\n"     // typed faster
+      "340 down 29\n343 up 29\n"     // closed
+      "380 down 80\n446 up 80\n"     // left, back to the save sign
+      "460 down 81\n463 up 81\n"     // examine it
+      "570 down 29\n573 up 29\n"     // yes
+      "680 down 29\n683 up 29\n"     // "Saved." closed
+      "740 down 29\n743 up 29\n"
+      "900 down 59\n901 up 59\n"     // a screenshot of the room saved
+      "940 down 41\n941 up 41\n"     // the pause menu
+      "960 down 81\n965 up 81\n"     // to "quit to title"
+      "980 down 29\n981 up 29\n"
+      "1040 down 81\n1045 up 81\n"   // the title: to "continue"
+      "1060 down 29\n1065 up 29\n"
+      "1120 down 59\n1121 up 59\n"   // a screenshot of the continued room
+      "1150 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_EQ(BoxesOpened("Found a life capsule and the map: W shows it."), 1);
+  EXPECT_EQ(BoxesOpened("Saved."), 1);
+  const size_t saved = First(0, {"\"box\": {\"shown\": true, \"text\": \"Saved.\""});
+  size_t continued = First(saved, {"\"loop\": \"Title\""});
+  continued = First(continued, {"\"loop\": \"Game\""});
+  ASSERT_LT(continued, 1120u) << "continue did not start the game";
+  const std::string chestOpen = "\"event\": \"OpenChest\", \"type\": \"BF_chest\"";
+  for (size_t i : {size_t(899), continued, size_t(1119)}) {
+    const size_t at = updates_[i].find(chestOpen);
+    ASSERT_NE(at, std::string::npos) << updates_[i];
+    EXPECT_EQ(NumberAfter(updates_[i], "\"lr\": ", at), 1.0) << i;
+  }
+  EXPECT_EQ(BoxesOpened("The chest is empty."), 0);
+  // The chest's cell (column 14, row 9; the room stands 84 rows down the window) as it was
+  // before the save.
+  const std::vector<image::DecodedImage> shots = Screenshots();
+  ASSERT_EQ(shots.size(), 2u) << output_;
+  ASSERT_EQ(shots[0].width, 640);
+  ASSERT_EQ(shots[1].width, 640);
+  int differing = 0;
+  for (int y = 84 + 9 * 16 - 8; y < 84 + 10 * 16; ++y) {
+    for (int x = 14 * 16 - 8; x < 15 * 16 + 8; ++x) {
+      const uint8_t* a = Pixel(shots[0], x, y);
+      const uint8_t* b = Pixel(shots[1], x, y);
+      differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // The save sign at column 8: examined, "yes" saves ("Saved."); the pause menu's "quit to title",

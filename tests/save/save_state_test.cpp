@@ -202,6 +202,25 @@ TEST_F(SaveStateTest, SaveLoadSaveGivesTheSameSave) {
   EXPECT_EQ(Save(*fresh), second);
 }
 
+// A loaded game queues the room's "Continue" (trigger "tBoot"), where the room's script shows
+// its objects as the saved flags say; only where the room's script defines it as a function.
+TEST_F(SaveStateTest, ALoadQueuesContinueWhereTheRoomsScriptDefinesIt) {
+  auto played = PlayedGame();
+  const std::string text = Save(*played);
+  for (const char* script : {"", "Continue = 1\n", "function Continue() end\n"}) {
+    std::ofstream(dir_ / "data" / "map" / "save_room.lua") << script;
+    auto fresh = NewGame();
+    std::string error;
+    ASSERT_TRUE(fresh->LoadState(text, &error)) << error;
+    std::vector<std::wstring> queued;
+    for (const QueuedEvent& e : fresh->events.queue) queued.push_back(e.name + L"/" + e.trigger);
+    const bool defined = std::string(script).find("function") != std::string::npos;
+    EXPECT_EQ(queued, defined ? std::vector<std::wstring>{L"Continue/tBoot"}
+                              : std::vector<std::wstring>{})
+        << script;
+  }
+}
+
 TEST_F(SaveStateTest, ItemsBeyondTheGridStopTheReadingAndNoOrganyaStartsNone) {
   std::string text = "<Room name=\"save_room\"/><Music name=\"theme\" playing=\"false\"/><Item>";
   for (int k = 0; k < 30; ++k) text += "<BF_Item_key num=\"" + std::to_string(k + 1) + "\"/>";

@@ -50,9 +50,14 @@ class FakeWindow final : public ShellWindow {
     x = px;
     y = py;
   }
+  bool UsableClientArea(win32::WindowRect* a) override {
+    *a = usable;
+    return usable.width > 0;
+  }
   void SetFullscreen(bool on) override { fullscreenCalls.push_back(on); }
   void SetTitle(std::string_view t) override { title = std::string(t); }
   int width = 1920, height = 1080, x = 1000, y = 500;
+  win32::WindowRect usable;  // empty: not known
   std::vector<bool> fullscreenCalls;
   std::string title;
 };
@@ -257,6 +262,21 @@ TEST_F(DrawingShellFixture, DebugViewWritesEventNamesInTheOverlayFont) {
   EXPECT_GT(BrightPixels(frame(), 300, 176, 340, 191), 0);
 }
 
+// The overlay's right column ("Renderer:", "Scale:", "Display:") and the play timer share the
+// top right corner: no overlay pixel falls on the timer's cells (at scale 1 the row 16 to 24 from
+// the clock at x 544 to the tenths ending at 610), and the column is still written beside them.
+TEST_F(DrawingShellFixture, TheOverlayKeepsClearOfThePlayTimer) {
+  config.showdebug = 1;
+  shell->mainGame.playTimer.visible = true;
+  renderer.Clear({0.0f, 0.0f, 0.0f, 1.0f});
+  shell->DrawDebugOverlay(shell->mainGame);
+  const std::vector<uint8_t> frame = renderer.ReadFramePixels();
+  ASSERT_EQ(frame.size(), size_t(640) * 360 * 4);
+  EXPECT_EQ(BrightPixels(frame, 544, 16, 610, 24), 0);
+  EXPECT_GT(BrightPixels(frame, 560, 24, 640, 60), 0);
+  EXPECT_GT(BrightPixels(frame, 0, 0, 100, 10), 0);  // "FPS:" stays at the top left
+}
+
 // A tile set drawn with area averaging is shrunk for the view's scale and kept by name; a view
 // change must shrink it again. The main game draws the sample's such set at scale 1, the view
 // grows to scale 2, and its next frame must be the frame of the pause game, which never drew at
@@ -349,6 +369,62 @@ TEST_F(ShellFixture, ShrinkStopsAtScaleOneAndBlocksEnlargeInItsFrame) {
   EXPECT_FALSE(fs::exists(dir_ / "config.xml"));
   shell->HandleHotKeys();  // '-' still latched, '=' now acts
   EXPECT_EQ(window.width, 1280);
+}
+
+// On a 1600 x 1000 display whose panel takes 40 rows and whose windows have a 30-row title bar,
+// the client area may take 1600 x 930 from (0, 70): scale 2 (1280 x 720) is the largest window
+// that fits, so '=' stops there (in the pixel view too, whose remembered scale stays), and a
+// step keeps the window on the area.
+TEST_F(ShellFixture, TheScaleKeysNeverMakeAWindowLargerThanTheUsableArea) {
+  window.usable = {0, 70, 1600, 930};
+  window.width = 1280;
+  window.height = 720;
+  window.x = 160;
+  window.y = 140;
+  shell->RefreshViewSize();
+  struct Step {
+    int key;
+    bool pixelView;
+    int width, x, y;
+  };
+  const Step steps[] = {
+      {kKeyEquals, false, 1280, 160, 140},  // 1920 x 1080 would not fit
+      {kKeyMinus, false, 640, 480, 320},    // shrinks around its centre
+      {kKeyEquals, false, 1280, 160, 140},
+      {kKeyF1, true, 1280, 160, 140},
+      {kKeyEquals, true, 1280, 160, 140},
+  };
+  for (const Step& step : steps) {
+    Press(step.key);
+    shell->HandleHotKeys();
+    Release(step.key);
+    shell->HandleHotKeys();
+    EXPECT_EQ(shell->flags.pixelView, step.pixelView);
+    EXPECT_EQ(window.width, step.width) << step.key;
+    EXPECT_EQ(window.height, step.width / 16 * 9);
+    EXPECT_EQ(window.x, step.x);
+    EXPECT_EQ(window.y, step.y);
+  }
+  EXPECT_EQ(shell->flags.rememberedScale, 2.0f);
+  EXPECT_NE(ConfigText().find("scale=\"2\""), std::string::npos);
+  // Near the area's top-left corner a step up keeps the title bar on the display.
+  Press(kKeyF1);
+  shell->HandleHotKeys();
+  Release(kKeyF1);
+  Press(kKeyMinus);
+  shell->HandleHotKeys();
+  Release(kKeyMinus);
+  shell->HandleHotKeys();
+  window.x = 100;
+  window.y = 100;
+  Press(kKeyEquals);
+  shell->HandleHotKeys();
+  EXPECT_EQ(window.width, 1280);
+  EXPECT_EQ(window.x, 0);
+  EXPECT_EQ(window.y, 70);
+  // Whatever the size and place, the window ends inside the usable area.
+  EXPECT_LE(window.x + window.width, 1600);
+  EXPECT_LE(window.y + window.height, 1000);
 }
 
 TEST_F(ShellFixture, PixelViewKeepsTheViewAndCountsTheRememberedScale) {

@@ -13,24 +13,29 @@ class ProgramRun : public program_run::ProgramRunFixture {
   std::string ConfigText() { return ReadFile("config.xml"); }
 };
 
+// The offscreen display is 1024 x 768: a window of scale 2 (1280 x 720, as config.xml asks) is
+// larger than it; '-' makes scale 1, and '=' then stops there, the largest window that fits.
 TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"2\"/>";
   const RunResult r = Run(
       "3 trace\n"
-      "4 down 46\n5 up 46\n8 trace\n"        // '=': one scale step up, saved
-      "10 down 58\n11 up 58\n14 trace\n"     // F1: the 640 x 360 view
-      "16 down 58\n17 up 58\n20 trace\n"     // F1 again: back to the window's view
-      "22 quit\n");
+      "4 down 58\n5 up 58\n8 trace\n"        // F1: the 640 x 360 view
+      "10 down 58\n11 up 58\n14 trace\n"     // F1 again: back to the window's view
+      "16 down 45\n17 up 45\n20 trace\n"     // '-': one scale step down, saved
+      "22 down 46\n23 up 46\n26 trace\n"     // '=': scale 2 does not fit the display
+      "28 quit\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("frame 3 view 1280x720 scale 2 window 1280x720 pixelview 0"),
             std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 8 view 1920x1080 scale 3 window 1920x1080 pixelview 0"),
+  EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 1280x720 pixelview 1"),
             std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 14 view 640x360 scale 1 window 1920x1080 pixelview 1"),
+  EXPECT_NE(r.output.find("frame 14 view 1280x720 scale 2 window 1280x720 pixelview 0"),
             std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 20 view 1920x1080 scale 3 window 1920x1080 pixelview 0"),
+  EXPECT_NE(r.output.find("frame 20 view 640x360 scale 1 window 640x360 pixelview 0"),
             std::string::npos) << r.output;
-  EXPECT_NE(ConfigText().find("<Display fullscreen=\"false\" scale=\"3\""), std::string::npos)
+  EXPECT_NE(r.output.find("frame 26 view 640x360 scale 1 window 640x360 pixelview 0"),
+            std::string::npos) << r.output;
+  EXPECT_NE(ConfigText().find("<Display fullscreen=\"false\" scale=\"1\""), std::string::npos)
       << ConfigText();
 }
 

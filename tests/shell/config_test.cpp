@@ -243,7 +243,8 @@ TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
       {"cut", "<Player1_Keyboard up=\"1\"/>\n<Display showdebug=\"true\"/>\n<Audio music",
        L"line 3: XML_ERROR_"},
       {"zeroed", std::string(600, '\0'), L"XML_ERROR_EMPTY_DOCUMENT"},
-      {"garbled", "<Display showdebug=\"true\">\n\x01\x02\xff garbage</Audio>", L"line 2: XML_ERROR_"},
+      {"garbled", "<Display showdebug=\"true\">\n\x01\x02\xff garbage</Audio>",
+       L"line 1: XML_ERROR_MISMATCHED_ELEMENT"},  // the element left open
       {"empty", "", L"XML_ERROR_EMPTY_DOCUMENT"},
   };
   for (const Case& c : cases) {
@@ -257,7 +258,7 @@ TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
     start.showdebug = 0;
     const GameConfig r = Load(start);
     ASSERT_EQ(boxes.Count(), 1u);
-    const std::wstring& text = boxes.Boxes()[0].text;
+    const std::wstring text = boxes.Boxes()[0].text;
     EXPECT_EQ(text.rfind(L"文件" + Path() + L"无法读取：", 0), 0u);
     EXPECT_NE(text.find(c.reason), std::wstring::npos);
     EXPECT_NE(text.find(L"\n本次运行使用默认按键，不会改写该文件"), std::wstring::npos);

@@ -97,7 +97,7 @@ TEST_F(SpriteSheetTest, DamagedSheetBoxesOnceWithItsReasonAndKeepsDefaults) {
       {"zeroed", std::vector<uint8_t>(good.size(), 0), L"", L"no zlib stream follows"},
       {"cut", std::vector<uint8_t>(good.begin(), good.end() - 20), L"", L"does not inflate"},
       {"broken XML", {}, L"<TileSet TileW=\"32\"/>\n<Pid><Rect id=\"1\"/>\n</Ani>",
-       L"line 3: XML_ERROR_"},
+       L"line 2: XML_ERROR_MISMATCHED_ELEMENT"},  // the element left open
       {"empty text", {}, L"", L"XML_ERROR_EMPTY_DOCUMENT"},
   };
   for (const Case& c : cases) {

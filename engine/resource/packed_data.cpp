@@ -47,6 +47,13 @@ bool CheckedLength(const uint8_t* packed, size_t size, uint64_t& length, std::st
   return true;
 }
 
+void SetInflateError(std::string* error, int rc, uint64_t produced, uint64_t length) {
+  SetError(error, rc != Z_OK ? std::string("packed data does not inflate (zlib error ") +
+                                   std::to_string(rc) + ")"
+                             : "packed data inflates to " + std::to_string(produced) +
+                                   " bytes instead of " + std::to_string(length));
+}
+
 // A length of 0 is honest only when what follows is nothing or a whole stream of no bytes.
 bool EmptyPayloadIsHonest(const uint8_t* packed, size_t size, std::string* error) {
   if (size == kPackedHeaderSize) return true;
@@ -55,17 +62,11 @@ bool EmptyPayloadIsHonest(const uint8_t* packed, size_t size, std::string* error
   const int rc = uncompress(&spare, &produced, packed + kPackedHeaderSize,
                             static_cast<uLong>(size - kPackedHeaderSize));
   if (rc == Z_OK && produced == 0) return true;
-  SetError(error, rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0)
-                      ? std::string("packed data of length 0 is followed by a stream of data")
-                      : "packed data does not inflate (zlib error " + std::to_string(rc) + ")");
+  if (rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0))
+    SetError(error, "packed data of length 0 is followed by a stream of data");
+  else
+    SetInflateError(error, rc, produced, 0);
   return false;
-}
-
-void SetInflateError(std::string* error, int rc, uint64_t produced, uint64_t length) {
-  SetError(error, rc != Z_OK ? std::string("packed data does not inflate (zlib error ") +
-                                   std::to_string(rc) + ")"
-                             : "packed data inflates to " + std::to_string(produced) +
-                                   " bytes instead of " + std::to_string(length));
 }
 
 // The Adler-32 checksum of a zlib stream, as zlib's adler32() computes it, sixteen bytes a step

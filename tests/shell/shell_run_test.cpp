@@ -1,7 +1,9 @@
 // The real program, headless: starts on the sample data, opens its 640 × 360 view scaled into
 // the window, runs scripted frames, and closes cleanly on a quit event; damaged files are named.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,14 +61,16 @@ TEST_F(ProgramRun, WithoutSoundPlayGoesOnWithoutABoxAndKeepsTheVolumes) {
       << ConfigText();
 }
 
-// The sample data with setting.xml and the sprite sheet "BF_BrackenfellMod" (the level objects')
-// taken from a folder of this test, which each case damages.
+// The sample data with setting.xml and the level objects' sprite sheet "BF_BrackenfellMod" taken
+// from a folder of this test, which each case damages.
 class DamagedFilesRun : public ProgramRun {
  protected:
   static constexpr char kSheet[] = "BF_BrackenfellMod.pid";
   void SetUp() override {
     namespace fs = std::filesystem;
-    const fs::path data = fs::path(std::getenv("TAZZO_RUN_DIR")) / "data";
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    const fs::path data = fs::path(runDir) / "data";
     extra_ = fs::temp_directory_path() / ("tazzo_damaged_" + std::to_string(::getpid()));
     fs::remove_all(extra_);
     fs::create_directories(extra_ / "pid");
@@ -101,7 +105,8 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
                              payload),
             PackedStatus::Ok);
   const std::wstring text = PackedXmlFile::TextOfPayload(payload);
-  const std::vector<uint8_t> cutText = PackedXmlFile::PayloadOfText(text.substr(0, text.size() / 2));
+  const std::vector<uint8_t> cutText =
+      PackedXmlFile::PayloadOfText(text.substr(0, text.size() / 2));
   std::vector<uint8_t> brokenSheet;
   ASSERT_TRUE(PackPayload(cutText.data(), cutText.size(), brokenSheet));
   const std::string config = "<Player1_Keyboard up=\"82\"/>\n<Display scale=\"1\"/>\n";
@@ -124,7 +129,8 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
   const std::string configBox = "[按键读取失败] 文件config.xml无法读取：";
   const std::string settingBox = "[载入配置文件失败] 无法读取setting.xml文件：";
   const Case cases[] = {
-      {"zeroed sheet", sheetFile, std::string(sheet.size(), '\0'), sheetBox.c_str(), "no zlib stream", false},
+      {"zeroed sheet", sheetFile, std::string(sheet.size(), '\0'), sheetBox.c_str(),
+       "no zlib stream", false},
       {"sheet of broken XML", sheetFile, std::string(brokenSheet.begin(), brokenSheet.end()),
        sheetBox.c_str(), "line ", false},
       {"cut config.xml", dir_ / "config.xml", config.substr(0, 40), configBox.c_str(),

@@ -1,10 +1,8 @@
 #include "editor/assets/asset_files.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/resource/packed_data.h"
-#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
@@ -59,17 +57,8 @@ DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& tex
     default: break;
   }
   text.clear();
-  // Which damage: the header's length, when the file has one.
-  uint8_t header[kPackedHeaderSize] = {};
-  size_t got = 0;
-  if (FILE* file = win32::OpenFile(path, "rb")) {
-    got = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
-  }
-  uint64_t length = 0;
-  for (size_t i = 0; i < sizeof header; ++i) length |= uint64_t(header[i]) << (8 * i);
-  return got == sizeof header && length > kPackedPayloadCap ? DocumentRead::kTooLarge
-                                                            : DocumentRead::kCannotUnpack;
+  return ProbePackedFile(path) == PackedHeader::TooLarge ? DocumentRead::kTooLarge
+                                                          : DocumentRead::kCannotUnpack;
 }
 
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text) {

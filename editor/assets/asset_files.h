@@ -31,8 +31,9 @@ std::wstring PrintWide(const tinyxml2::XMLDocument& doc);
 // damaged container (short, lying count, broken stream) reads as true with an empty text, so the
 // caller's missing-element box reports it.
 bool ReadDocumentText(const std::wstring& path, std::wstring& text);
-// The same, telling the damage apart: a header whose length is above kPackedPayloadCap (random
-// bytes, a lying count) is too large; any other damaged container cannot be unpacked.
+// The same, telling the damage apart: a plausible container whose length is above
+// kPackedPayloadCap is too large; any other damaged one (random bytes, a lying count, a broken
+// stream) cannot be unpacked. A file is read whole only when its header is plausible.
 enum class DocumentRead { kText, kNotFound, kCannotUnpack, kTooLarge };
 DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& text);
 // Writes a packed document file atomically; on failure shows "写入%s失败\n文件可能正在被占用"

@@ -11,8 +11,8 @@
 // Saving writes the edited map atomically; only a written file makes savedMap a copy of it (a
 // failed write shows "写入%s失败\n文件可能正在被占用" and leaves the map unsaved). A damaged file
 // gives one box that says what is wrong, "文件%s" followed by "无法解压" (a container that does not
-// unpack), "内容过大，无法载入" (a header claiming more than the packed-data cap), "不是有效的XML文本"
-// or "找不到Pxm元素" (caption "文件载入错误"), and leaves the documents as they were.
+// unpack), "内容过大，无法载入" (a plausible header claiming more than the packed-data cap),
+// "不是有效的XML文本" or "找不到Pxm元素" (caption "文件载入错误"), and leaves the documents as they were.
 // Thread: the user-interface thread.
 #pragma once
 

@@ -27,18 +27,23 @@ void WriteLength(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// The header's length, when it is possible for a container of `size` bytes.
+// RFC 1950's two header bytes as zlib writes them: deflate with a window of at most 32 KB, no
+// preset dictionary (the readers have none), check bits that make the pair a multiple of 31.
+bool IsZlibHeader(uint8_t cmf, uint8_t flg) {
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 &&
+         ((uint32_t(cmf) << 8) | flg) % 31 == 0;
+}
+
+// The longest deflate stream of `length` bytes (compressBound, which the packer's buffer is),
+// saturated where zlib's sum would wrap.
+uint64_t LongestStream(uint64_t length) {
+  return length > (uint64_t{1} << 62) ? ~uint64_t{0} : uint64_t(compressBound(uLong(length)));
+}
+
+// The header's length, when the container of `size` bytes is plausible.
 bool CheckedLength(const uint8_t* packed, size_t size, uint64_t& length, std::string* error) {
-  if (size < kPackedHeaderSize) {
-    SetError(error, "packed data shorter than its 8-byte header");
-    return false;
-  }
+  if (ClassifyPackedHeader(packed, size, error) != PackedHeader::Plausible) return false;
   length = ReadLength(packed);
-  const uint64_t compressed = size - kPackedHeaderSize;
-  if (length > kPackedPayloadCap || length > compressed * kMaxInflateRatio) {
-    SetError(error, "packed data claims an impossible length of " + std::to_string(length));
-    return false;
-  }
   return true;
 }
 
@@ -47,6 +52,21 @@ void SetInflateError(std::string* error, int rc, uint64_t produced, uint64_t len
                                    std::to_string(rc) + ")"
                              : "packed data inflates to " + std::to_string(produced) +
                                    " bytes instead of " + std::to_string(length));
+}
+
+// A length of 0 is honest only when what follows is nothing or a whole stream of no bytes.
+bool EmptyPayloadIsHonest(const uint8_t* packed, size_t size, std::string* error) {
+  if (size == kPackedHeaderSize) return true;
+  uint8_t spare = 0;
+  uLongf produced = 1;
+  const int rc = uncompress(&spare, &produced, packed + kPackedHeaderSize,
+                            static_cast<uLong>(size - kPackedHeaderSize));
+  if (rc == Z_OK && produced == 0) return true;
+  if (rc == Z_OK || (rc == Z_BUF_ERROR && produced > 0))
+    SetError(error, "packed data of length 0 is followed by a stream of data");
+  else
+    SetInflateError(error, rc, produced, 0);
+  return false;
 }
 
 // The Adler-32 checksum of a zlib stream, as zlib's adler32() computes it, sixteen bytes a step
@@ -93,13 +113,65 @@ uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
 
 }  // namespace
 
+PackedHeader ClassifyPackedHeader(const uint8_t* head, uint64_t size, std::string* error) {
+  if (size < kPackedHeaderSize) {
+    SetError(error, "packed data shorter than its 8-byte header");
+    return PackedHeader::Damaged;
+  }
+  const uint64_t length = ReadLength(head);
+  const uint64_t stream = size - kPackedHeaderSize;
+  if (length == 0 && stream == 0) return PackedHeader::Plausible;
+  if (stream < 2 || !IsZlibHeader(head[kPackedHeaderSize], head[kPackedHeaderSize + 1])) {
+    SetError(error, "no zlib stream follows the 8-byte header");
+    return PackedHeader::Damaged;
+  }
+  // length > stream x ratio, without the product's overflow.
+  if (length > 0 && (length - 1) / kMaxInflateRatio >= stream) {
+    SetError(error, "packed data claims " + std::to_string(length) + " bytes, more than " +
+                        std::to_string(stream) + " bytes of stream inflate to");
+    return PackedHeader::Damaged;
+  }
+  if (stream > LongestStream(length)) {
+    SetError(error, "packed data claims " + std::to_string(length) + " bytes, fewer than " +
+                        std::to_string(stream) + " bytes of stream hold");
+    return PackedHeader::Damaged;
+  }
+  if (length > kPackedPayloadCap) {
+    SetError(error, "packed data of " + std::to_string(length) + " bytes, more than the " +
+                        std::to_string(kPackedPayloadCap) + " a reader takes");
+    return PackedHeader::TooLarge;
+  }
+  return PackedHeader::Plausible;
+}
+
+PackedHeader ProbePackedFile(std::wstring_view path, bool* found, std::string* error) {
+  if (found != nullptr) *found = false;
+  FILE* file = win32::OpenFile(path, "rb");
+  if (file == nullptr) {
+    SetError(error, "cannot open");
+    return PackedHeader::Damaged;
+  }
+  if (found != nullptr) *found = true;
+  uint8_t head[kPackedProbeSize] = {};
+  (void)std::fread(head, 1, sizeof head, file);
+  long size = -1;
+  if (std::ferror(file) == 0 && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::fclose(file);
+  if (size < 0) {
+    SetError(error, "cannot be read");
+    return PackedHeader::Damaged;
+  }
+  return ClassifyPackedHeader(head, uint64_t(size), error);
+}
+
 PackedStatus UnpackPackedData(const uint8_t* packed, size_t size, std::vector<uint8_t>& payload,
                               std::string* error) {
   payload.clear();
   uint64_t length = 0;
   if (!CheckedLength(packed, size, length, error)) return PackedStatus::Damaged;
   const uint64_t compressed = size - kPackedHeaderSize;
-  if (length == 0) return PackedStatus::Ok;
+  if (length == 0)
+    return EmptyPayloadIsHonest(packed, size, error) ? PackedStatus::Ok : PackedStatus::Damaged;
   payload.resize(static_cast<size_t>(length));
   uLongf produced = static_cast<uLongf>(length);
   const int rc = uncompress(payload.data(), &produced, packed + kPackedHeaderSize,
@@ -116,7 +188,8 @@ PackedStatus UnpackPackedDataInPieces(const uint8_t* packed, size_t size,
                                       const PackedPieceSink& sink, std::string* error) {
   uint64_t length = 0;
   if (!CheckedLength(packed, size, length, error)) return PackedStatus::Damaged;
-  if (length == 0) return PackedStatus::Ok;
+  if (length == 0)
+    return EmptyPayloadIsHonest(packed, size, error) ? PackedStatus::Ok : PackedStatus::Damaged;
   z_stream stream{};
   stream.next_in = const_cast<Bytef*>(packed + kPackedHeaderSize);
   uint64_t inputLeft = size - kPackedHeaderSize;
@@ -288,18 +361,18 @@ bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
 
 namespace {
 
-// Reads the whole container at `path` and hands its bytes to `unpack`; a file that cannot be
-// opened is NotFound, one that cannot be read Damaged, and unpacking errors name the file.
+// Reads the whole container at `path` and hands its bytes to `unpack`, once its header has shown
+// it worth reading: a file that cannot be opened is NotFound, one that cannot be read or cannot
+// be a container Damaged, and every error names the file.
 template <class Unpack>
 PackedStatus ReadContainer(std::wstring_view path, std::string* error, const Unpack& unpack) {
-  FILE* probe = win32::OpenFile(path, "rb");
-  if (probe == nullptr) {
-    SetError(error, win32::NativePath(path) + ": cannot open");
-    return PackedStatus::NotFound;
-  }
-  std::fclose(probe);
-  std::vector<uint8_t> bytes;
+  bool found = false;
   std::string why;
+  if (ProbePackedFile(path, &found, &why) != PackedHeader::Plausible) {
+    SetError(error, win32::NativePath(path) + ": " + why);
+    return found ? PackedStatus::Damaged : PackedStatus::NotFound;
+  }
+  std::vector<uint8_t> bytes;
   if (!win32::ReadWholeFile(path, bytes, &why)) {
     SetError(error, why);
     return PackedStatus::Damaged;

@@ -1,11 +1,13 @@
 // The packed container of saves, maps, tile sets and sprite sheets: an unsigned 64-bit
 // little-endian length of the uncompressed payload, then the payload as one zlib stream made by
-// compress2 at level 9. The length counts the payload's terminating NUL.
+// compress2 at level 9. The length counts the payload's terminating NUL. An empty payload is the
+// length 0 followed by the empty stream (or by nothing).
 //
-// Readers never trust the header: a length above kPackedPayloadCap or above
-// kMaxInflateRatio x the compressed size, a stream that does not inflate to Z_OK, or one that
-// inflates to another length is reported as damaged. Writers never truncate the old file
-// (win32::WriteFileReplacing). Thread: any (the compressor keeps its working memory per thread).
+// Readers never trust the header, and look at it before anything else: the first ten bytes and
+// the size tell a file that cannot be a container (ClassifyPackedHeader) without reading the
+// rest. Then a stream that does not inflate to Z_OK, or one that inflates to another length, is
+// reported as damaged. Writers never truncate the old file (win32::WriteFileReplacing).
+// Thread: any (the compressor keeps its working memory per thread).
 #pragma once
 
 #include <cstdint>
@@ -19,10 +21,27 @@ inline constexpr uint64_t kPackedPayloadCap = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxInflateRatio = 1032;
 inline constexpr size_t kPackedHeaderSize = 8;
 
+// What a container's first bytes and its whole size say before its stream is read:
+//  - Damaged: it cannot be a container: shorter than the header; no zlib stream header after it
+//    (the two bytes RFC 1950 fixes: deflate, a window of at most 32 KB, no preset dictionary, the
+//    check bits); a length larger than its stream could ever inflate to (kMaxInflateRatio); or a
+//    stream longer than any deflate stream of that length (compressBound).
+//  - TooLarge: a plausible container whose length is above kPackedPayloadCap.
+//  - Plausible: worth inflating (which may still find it damaged).
+// `head` holds the container's first min(size, kPackedProbeSize) bytes; `error` (optional) gets
+// the reason for the first two.
+inline constexpr size_t kPackedProbeSize = kPackedHeaderSize + 2;
+enum class PackedHeader { Plausible, Damaged, TooLarge };
+PackedHeader ClassifyPackedHeader(const uint8_t* head, uint64_t size, std::string* error = nullptr);
+// The same for a file, reading only its first kPackedProbeSize bytes; Damaged also when it cannot
+// be read. `found` (optional) is false when the file does not open (the result is then Damaged).
+PackedHeader ProbePackedFile(std::wstring_view path, bool* found = nullptr,
+                             std::string* error = nullptr);
+
 enum class PackedStatus {
   Ok,
   NotFound,  // the file does not open
-  Damaged,   // header, stream or length wrong; the message says which
+  Damaged,   // header, stream or length wrong, or a length above the cap; the message says which
   WriteFailed,
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/resource/packed_data.h"
 #include "engine/resource/resource_errors.h"
+#include "engine/resource/xml_error.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/numbers.h"
@@ -34,9 +35,12 @@ float FloatAttribute(const tinyxml2::XMLElement* e, const char* name) {
 
 }  // namespace
 
-void PidData::ParseXml(const std::wstring& text) {
+bool PidData::ParseXml(const std::wstring& text, std::string* error) {
   tinyxml2::XMLDocument doc;
-  doc.Parse(win32::WideToUtf8(text).c_str());
+  if (doc.Parse(win32::WideToUtf8(text).c_str()) != tinyxml2::XML_SUCCESS) {
+    if (error != nullptr) *error = XmlErrorText(doc.ErrorLineNum(), doc.ErrorName());
+    return false;
+  }
   if (const tinyxml2::XMLElement* tileSet = doc.FirstChildElement("TileSet")) {
     TileW = tileSet->IntAttribute("TileW", 0);
     TileH = tileSet->IntAttribute("TileH", 0);
@@ -58,6 +62,7 @@ void PidData::ParseXml(const std::wstring& text) {
   }
   if (const tinyxml2::XMLElement* ani = doc.FirstChildElement("Ani"))
     ParseAnimations(animations, ani->FirstChildElement());
+  return true;
 }
 
 void PidData::ParseAnimations(std::unordered_map<std::wstring, PidAnimation>& animations,
@@ -96,18 +101,18 @@ void PidCache::ReadFile(PidData& data, const std::wstring& name) const {
   std::string error;
   switch (PackedXmlFile::Read(path, xml, &error)) {
     case PackedStatus::Ok:
-      data.ParseXml(xml);
-      return;
+      if (data.ParseXml(xml, &error)) return;
+      break;
     case PackedStatus::NotFound:
       win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls无法载入或丢失", path.c_str()),
                             kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return;
     default:
-      win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls已损坏：%ls", path.c_str(),
-                                              win32::Utf8ToWide(error).c_str()),
-                            kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
-      return;
+      break;
   }
+  win32::ShowMessageBox(
+      win32::FormatWide(L"pid文件%ls已损坏：%ls", path.c_str(), win32::Utf8ToWide(error).c_str()),
+      kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
 }
 
 PidData& PidCache::Get(const std::wstring& name) {

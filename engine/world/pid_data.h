@@ -40,7 +40,9 @@ struct PidData {
   std::unordered_map<int32_t, MyRect> rects;
   std::unordered_map<std::wstring, PidAnimation> animations;
 
-  void ParseXml(const std::wstring& text);
+  // False, with the parser's line and error in `error`, for a text that is not XML; the sheet then
+  // stays as it was.
+  bool ParseXml(const std::wstring& text, std::string* error = nullptr);
   // Reads `first` and its following siblings; nested Animation elements become animations of
   // the sheet under their own names (the first of a name in document order wins).
   static void ParseAnimations(std::unordered_map<std::wstring, PidAnimation>& animations,
@@ -52,7 +54,9 @@ class PidCache {
   // The sheet of the name, read on first use; valid until the cache is emptied.
   PidData& Get(const std::wstring& name);
   // Reads the language copy when a language is set and it exists, else "./data/pid/<name>.pid";
-  // when neither opens, the box "pid文件%s无法载入或丢失" / "载入资源错误" and the defaults stay.
+  // when neither opens, the box "pid文件%s无法载入或丢失" / "载入资源错误" and the defaults stay;
+  // a file that does not unpack or whose text is not XML gives "pid文件%s已损坏：<why>" (same
+  // caption) and the defaults stay.
   void ReadFile(PidData& data, const std::wstring& name) const;
   // Sets the language folder name (empty: none) and empties the cache.
   void SetLanguage(const std::wstring& language);

@@ -13,8 +13,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/resource/xml_error.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/numbers.h"
@@ -136,17 +139,43 @@ int VolumeStep(const tinyxml2::XMLElement* audio, const char* name) {
   return value;
 }
 
-// Parses the file; false when it does not open. A text that does not parse leaves `doc` without
-// elements, which every later lookup treats as absent.
-bool ReadDocument(std::wstring_view path, tinyxml2::XMLDocument& doc) {
+enum class ConfigFile { Missing, Unreadable, Read };
+
+// Reads and parses the file. Missing: no file (a first start); Unreadable: a file that cannot be
+// read or is not XML (cut, zeroed, garbled), with the reason in `why` and, when it was read, a
+// hash of its bytes in `content`.
+ConfigFile ReadDocument(std::wstring_view path, tinyxml2::XMLDocument& doc, std::string* why,
+                        size_t* content = nullptr) {
   std::vector<uint8_t> bytes;
-  if (!win32::ReadWholeFile(path, bytes)) return false;
-  bytes.push_back(0);
-  if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1) !=
-      tinyxml2::XML_SUCCESS) {
-    doc.Clear();
+  if (!win32::ReadWholeFile(path, bytes, why)) {
+    return win32::FileExists(path) ? ConfigFile::Unreadable : ConfigFile::Missing;
   }
-  return true;
+  bytes.push_back(0);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1);
+  if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+    *why = XmlErrorText(doc.ErrorLineNum(), doc.ErrorName());
+    if (content != nullptr) *content = std::hash<std::string_view>()(text);
+    doc.Clear();
+    return ConfigFile::Unreadable;
+  }
+  return ConfigFile::Read;
+}
+
+// The box of a file that cannot be read: once per process and content of the file, as the file is
+// read again at every reset.
+void ReportUnreadable(std::wstring_view path, const std::string& why, size_t content) {
+  static std::mutex mutex;
+  static std::set<std::pair<std::wstring, size_t>> reported;
+  const std::wstring text =
+      win32::FormatWide(L"文件%ls无法读取：%ls\n本次运行使用默认按键，不会改写该文件",
+                        std::wstring(path).c_str(), win32::Utf8ToWide(why).c_str());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.emplace(text, content).second) return;
+  }
+  std::fprintf(stderr, "config.xml: %s: %s: the default keys for this run\n",
+               win32::NativePath(path).c_str(), why.c_str());
+  win32::ShowMessageBox(text, L"按键读取失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }
 
 void ReadKeyboard(const tinyxml2::XMLElement* element, KeyboardBindings& keys) {
@@ -213,7 +242,11 @@ void LoadConfig(GameConfig& config, const ConfigHooks& hooks, std::wstring_view 
                 std::wstring_view dataRoot) {
   config.language = SystemLocaleName();
   tinyxml2::XMLDocument doc;
-  if (!ReadDocument(path, doc)) {
+  std::string why;
+  size_t content = 0;
+  const ConfigFile file = ReadDocument(path, doc, &why, &content);
+  if (file == ConfigFile::Unreadable) ReportUnreadable(path, why, content);
+  if (file != ConfigFile::Read) {
     ResetPlayer1KeyboardBindings(config);
     ResetPlayer2KeyboardBindings(config);
     ResetPlayer1ControllerBindings(config);
@@ -304,7 +337,12 @@ std::string FormatConfig(const GameConfig& config, const ConfigHooks& hooks) {
 bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks, std::wstring_view path) {
   const std::string text = FormatConfig(config, hooks);
   std::string error;
-  if (win32::WriteFileReplacing(path, text.data(), text.size(), &error)) return true;
+  tinyxml2::XMLDocument old;
+  if (ReadDocument(path, old, &error) == ConfigFile::Unreadable) {
+    error = win32::NativePath(path) + ": not written over, it cannot be read: " + error;
+  } else if (win32::WriteFileReplacing(path, text.data(), text.size(), &error)) {
+    return true;
+  }
   std::fprintf(stderr, "config.xml: %s\n", error.c_str());
   win32::ShowMessageBox(L"文件config.xml无法写入", L"按键保存失败", win32::MsgButtons::Ok,
                         win32::MsgIcon::Warning);
@@ -314,7 +352,8 @@ bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks, std::wstring
 StartupDisplay ReadStartupDisplay(std::wstring_view path, float scaleDefault) {
   StartupDisplay out;
   tinyxml2::XMLDocument doc;
-  if (!ReadDocument(path, doc)) return out;
+  std::string why;
+  if (ReadDocument(path, doc, &why) != ConfigFile::Read) return out;
   if (const tinyxml2::XMLElement* display = doc.FirstChildElement("Display")) {
     out.found = true;
     out.fullscreen = CheckedBool(display, "fullscreen", false);

@@ -27,6 +27,7 @@
 #include "game/shell/startup_marks.h"
 #include "game/stage/save_state.h"
 #include "game/stage/service_table.h"
+#include "game/stage/stage_settings.h"
 #include "platform/win32/events.h"
 #include "platform/win32/files.h"
 #include "platform/win32/game_controller.h"
@@ -95,6 +96,14 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   audio.OpenTracker();
   // Before the window: the plug-ins' boxes have no owner.
   LoadEntityPlugins();
+  // Every screen is a stage of setting.xml, read again at each start: without it the game would
+  // only show its window, so a file that cannot be read ends the game here, with its reason.
+  std::string settingError;
+  if (const StageReadResult setting = CheckStageSettingsFile(kSettingFileName, &settingError);
+      setting != StageReadResult::Ok) {
+    const StageFailureBox box = DescribeStageFailure(setting, L"", settingError);
+    win32::FatalExit(box.text, box.caption);
+  }
   shell::ShellFlags startFlags;
   int scale = 1;
   std::unique_ptr<win32::GameWindow> window = CreateGameWindow(startFlags, config, &scale);

@@ -24,18 +24,12 @@ void ConsumeOk(Entity& e) {
 
 void MyGame::StartStage(std::wstring_view name) {
   StageSettings s;
-  switch (ReadStageSettings(kSettingFileName, name, &s)) {
-    case StageReadResult::FileUnreadable:
-      win32::ShowMessageBox(L"无法读取setting.xml文件", L"载入配置文件失败",
-                            win32::MsgButtons::Ok, win32::MsgIcon::Error);
-      return;
-    case StageReadResult::StageMissing:
-      win32::ShowMessageBox(
-          win32::FormatWide(L"配置文件找不到%ls元素", std::wstring(name).c_str()),
-          L"读取配置文件设置失败", win32::MsgButtons::Ok, win32::MsgIcon::Error);
-      return;
-    case StageReadResult::Ok:
-      break;
+  std::string error;
+  const StageReadResult read = ReadStageSettings(kSettingFileName, name, &s, &error);
+  if (read != StageReadResult::Ok) {
+    const StageFailureBox box = DescribeStageFailure(read, name, error);
+    win32::ShowMessageBox(box.text, box.caption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return;
   }
   stageName = std::wstring(name);
   Reset();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/resource/xml_error.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
@@ -22,14 +23,22 @@ int IntAttribute(const tinyxml2::XMLElement& e, const std::string& name) {
   return e.IntAttribute(name.c_str(), 0);
 }
 
+bool ParseDocument(std::string_view text, tinyxml2::XMLDocument& doc, std::string* error) {
+  if (doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) return true;
+  if (error != nullptr) *error = XmlErrorText(doc.ErrorLineNum(), doc.ErrorName());
+  return false;
+}
+
+std::string_view TextOf(const std::vector<uint8_t>& bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 }  // namespace
 
 StageReadResult ParseStageSettings(std::string_view text, std::wstring_view stage,
-                                   StageSettings* out) {
+                                   StageSettings* out, std::string* error) {
   tinyxml2::XMLDocument doc;
-  if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-    return StageReadResult::StageMissing;
-  }
+  if (!ParseDocument(text, doc, error)) return StageReadResult::FileDamaged;
   const std::string name = win32::WideToUtf8(std::wstring(stage));
   const tinyxml2::XMLElement* e = doc.FirstChildElement();
   while (e != nullptr && name != e->Name()) e = e->NextSiblingElement();
@@ -55,9 +64,31 @@ StageReadResult ParseStageSettings(std::string_view text, std::wstring_view stag
 }
 
 StageReadResult ReadStageSettings(std::wstring_view path, std::wstring_view stage,
-                                  StageSettings* out) {
+                                  StageSettings* out, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!win32::ReadWholeFile(path, bytes)) return StageReadResult::FileUnreadable;
-  return ParseStageSettings(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), stage, out);
+  if (!win32::ReadWholeFile(path, bytes, error)) return StageReadResult::FileUnreadable;
+  return ParseStageSettings(TextOf(bytes), stage, out, error);
+}
+
+StageReadResult CheckStageSettingsFile(std::wstring_view path, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!win32::ReadWholeFile(path, bytes, error)) return StageReadResult::FileUnreadable;
+  tinyxml2::XMLDocument doc;
+  return ParseDocument(TextOf(bytes), doc, error) ? StageReadResult::Ok
+                                                   : StageReadResult::FileDamaged;
+}
+
+StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
+                                     const std::string& error) {
+  switch (result) {
+    case StageReadResult::FileDamaged:
+      return {L"无法读取setting.xml文件：" + win32::Utf8ToWide(error), L"载入配置文件失败"};
+    case StageReadResult::StageMissing:
+      return {win32::FormatWide(L"配置文件找不到%ls元素", std::wstring(stage).c_str()),
+              L"读取配置文件设置失败"};
+    case StageReadResult::FileUnreadable:
+    case StageReadResult::Ok:
+      break;
+  }
+  return {L"无法读取setting.xml文件", L"载入配置文件失败"};
 }

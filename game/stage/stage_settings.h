@@ -26,12 +26,24 @@ struct StageSettings {
   StagePlayerSettings players[2];
 };
 
-enum class StageReadResult { Ok, FileUnreadable, StageMissing };
+// FileUnreadable: the file does not open or cannot be read; FileDamaged: it is not XML.
+enum class StageReadResult { Ok, FileUnreadable, FileDamaged, StageMissing };
 
 // Finds the first top-level element named `stage` (exact UTF-8 comparison) in the XML `text`.
-// A text that does not parse has no stages (StageMissing).
+// A text that does not parse is FileDamaged, with the parser's line and error in `error`.
 StageReadResult ParseStageSettings(std::string_view text, std::wstring_view stage,
-                                   StageSettings* out);
+                                   StageSettings* out, std::string* error = nullptr);
 // Reads `path` whole and parses it.
 StageReadResult ReadStageSettings(std::wstring_view path, std::wstring_view stage,
-                                  StageSettings* out);
+                                  StageSettings* out, std::string* error = nullptr);
+// Ok when `path` can be read and is XML; otherwise as ReadStageSettings says.
+StageReadResult CheckStageSettingsFile(std::wstring_view path, std::string* error = nullptr);
+
+// The box of a failed read of `stage`: "无法读取setting.xml文件" (with ": <error>" when the file
+// is not XML), caption "载入配置文件失败"; "配置文件找不到%s元素", caption "读取配置文件设置失败".
+struct StageFailureBox {
+  std::wstring text;
+  std::wstring caption;
+};
+StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
+                                     const std::string& error);

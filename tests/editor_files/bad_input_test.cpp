@@ -39,17 +39,28 @@ const std::vector<Damage>& Damages() {
          return file;
        },
        kCannotUnpack},
+      // Counts no stream of the file's size inflates to: damage, however large.
       {"count 2^63",
        [](const std::wstring& xml) {
          std::vector<uint8_t> file = Packed(xml);
          SetCount(file, uint64_t{1} << 63);
          return file;
        },
-       kTooLarge},
+       kCannotUnpack},
       {"count 2^40",
        [](const std::wstring& xml) {
          std::vector<uint8_t> file = Packed(xml);
          SetCount(file, uint64_t{1} << 40);
+         return file;
+       },
+       kCannotUnpack},
+      // A zlib stream header and enough bytes after it for the count: a plausible container.
+      {"count 300 MB over 310 KB",
+       [](const std::wstring&) {
+         std::vector<uint8_t> file(8 + 310 * 1024, 0);
+         SetCount(file, uint64_t{300} << 20);
+         file[8] = 0x78;
+         file[9] = 0xDA;
          return file;
        },
        kTooLarge},

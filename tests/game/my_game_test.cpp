@@ -2,6 +2,7 @@
 // the sub-instances' service words.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,13 @@ TEST_F(GameFixture, StageFailuresKeepTheWorldAndSaySo) {
   ASSERT_EQ(boxes.Count(), 2u);
   EXPECT_EQ(boxes.Boxes()[1].text, L"无法读取setting.xml文件");
   EXPECT_EQ(boxes.Boxes()[1].caption, L"载入配置文件失败");
-  // Neither failure reset the instance.
+  // A file that is not XML: its reason, not a missing stage.
+  std::ofstream("data/setting.xml") << "<Plain map=\"room\"/>\n<Title map=\"";
+  game->StartStage(L"Plain");
+  ASSERT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(boxes.Boxes()[2].text.rfind(L"无法读取setting.xml文件：line 2: XML_ERROR_", 0), 0u);
+  EXPECT_EQ(boxes.Boxes()[2].caption, L"载入配置文件失败");
+  // No failure reset the instance.
   EXPECT_EQ(game->player1.lock(), p1);
   EXPECT_EQ(p1->alive, 1);
   EXPECT_EQ(game->stageName, L"Plain");
@@ -228,9 +235,17 @@ TEST(StageSettings, AttributesAndDefaults) {
   EXPECT_EQ(ParseStageSettings("<A map=\"one\"/><A map=\"two\"/>", L"A", &s),
             StageReadResult::Ok);
   EXPECT_EQ(s.map, L"one");
-  EXPECT_EQ(ParseStageSettings("<A map=\"one\"", L"A", &s), StageReadResult::StageMissing);
+  // Text that is not XML (cut, zeroed) is damage, with the parser's line and error.
+  std::string error;
+  EXPECT_EQ(ParseStageSettings("<A map=\"one\"/>\n<B map=\"", L"A", &s, &error),
+            StageReadResult::FileDamaged);
+  EXPECT_EQ(error.rfind("line 2: XML_ERROR_", 0), 0u) << error;
+  EXPECT_EQ(ParseStageSettings(std::string(64, '\0'), L"A", &s, &error),
+            StageReadResult::FileDamaged);
+  EXPECT_EQ(error, "XML_ERROR_EMPTY_DOCUMENT");
   EXPECT_EQ(ReadStageSettings(L"/nonexistent/setting.xml", L"A", &s),
             StageReadResult::FileUnreadable);
+  EXPECT_EQ(CheckStageSettingsFile(L"/nonexistent/setting.xml"), StageReadResult::FileUnreadable);
 }
 
 TEST_F(GameFixture, MapTestPlacesPlayerOneAndANullPlayerTwo) {

@@ -2,6 +2,9 @@
 // opening the kind tree, typing light values and type names, the boxes for unknown types, the
 // views that must follow an undo, a close and an open, a renamed or first layer, the window's
 // sizes, the map list's highlight, the greyed entity fields and damaged map files.
+#include <filesystem>
+#include <fstream>
+
 #include "editor/map/entity_flag_dialog.h"
 #include "engine/resource/packed_data.h"
 #include "engine/world/entity_layer.h"
@@ -427,8 +430,19 @@ TEST_F(MapEditorInputTest, GreyedEntityFieldsAreEmptyAndFollowTheSelectedLayer) 
   EXPECT_EQ(editor->editedMap.layers.at(L"bg").Entities().at(0).eid, L"bg");
 }
 
+// The bytes this process has read from files so far (the kernel's count), or 0 where it keeps none.
+uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 // A damaged map file opened from the list: one box that says what is wrong, the map open with no
-// layers, the file as it was.
+// layers, the file as it was. A header that cannot be a packed file is damage ("无法解压"); only a
+// plausible one with a huge length is too large. A large file is judged by its header alone.
 TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
   auto packed = [](const std::wstring& text, uint64_t count) {
     const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
@@ -438,15 +452,29 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
       for (int i = 0; i < 8; ++i) file[size_t(i)] = uint8_t(count >> (8 * i));
     return file;
   };
+  // A header claiming `count` bytes and the start of a zlib stream.
+  auto header = [](uint64_t count) {
+    std::vector<uint8_t> bytes{0x78, 0xDA};
+    for (int i = 7; i >= 0; --i) bytes.insert(bytes.begin(), uint8_t(count >> (8 * i)));
+    return bytes;
+  };
+  std::vector<uint8_t> random(1200);
+  for (size_t i = 0; i < random.size(); ++i) random[i] = uint8_t((i * 167 + 13) ^ (i >> 2) * 29);
+  constexpr uint64_t kMB = uint64_t{1} << 20;
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     const wchar_t* fault;
+    uint64_t size = 0;  // when set, the file is made this long by a hole after the bytes
   };
   const Case cases[] = {
       {"empty", {}, L"无法解压"},
       {"cut short", {0x20, 0, 0, 0, 0, 0, 0, 0, 0x78}, L"无法解压"},
-      {"2^40 bytes claimed", packed(L"<Pxm/>", uint64_t{1} << 40), L"内容过大，无法载入"},
+      {"2^40 bytes claimed by 20", packed(L"<Pxm/>", uint64_t{1} << 40), L"无法解压"},
+      {"1,200 random bytes", random, L"无法解压"},
+      {"zeroed", std::vector<uint8_t>(4096, 0), L"无法解压"},
+      {"400 MB for 100 bytes", header(100), L"无法解压", 400 * kMB},
+      {"400 MB for 512 MB", header(512 * kMB), L"内容过大，无法载入", 400 * kMB},
       {"not XML", packed(L"<Pxm MapW=\"3\"><Layer", 0), L"不是有效的XML文本"},
       {"no Pxm", packed(L"<Map MapW=\"3\"/>", 0), L"找不到Pxm元素"},
   };
@@ -454,18 +482,26 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
     SCOPED_TRACE(c.name);
     std::ofstream("data/map/bad.pxm", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    if (c.size) std::filesystem::resize_file("data/map/bad.pxm", c.size);
+    const uint64_t size = std::filesystem::file_size("data/map/bad.pxm");
     editor->RefreshMapList();
     boxes.Clear();
+    const uint64_t readBefore = BytesReadSoFar();
     DoubleClickItem(editor->mapList, L"bad");
+    EXPECT_LT(BytesReadSoFar() - readBefore, 64 * kMB);  // not the 400 MB
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, std::wstring(L"文件./data/map/bad.pxm") + c.fault);
     EXPECT_EQ(boxes.Boxes()[0].caption, L"文件载入错误");
     EXPECT_EQ(editor->loadedName, L"bad");
     EXPECT_EQ(editor->layerList.GetCount(), 0);
-    std::ifstream in("data/map/bad.pxm", std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), c.bytes);
+    EXPECT_EQ(std::filesystem::file_size("data/map/bad.pxm"), size);
+    std::vector<uint8_t> start(c.bytes.size());
+    std::ifstream("data/map/bad.pxm", std::ios::binary)
+        .read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size()));
+    EXPECT_EQ(start, c.bytes);
     editor->SendMessage(WM_COMMAND, kCmdMapClose);
   }
+  std::filesystem::remove("data/map/bad.pxm");
 }
 
 // Labels of neighbouring entities do not cover each other: row by row, a label that would cover

@@ -64,6 +64,10 @@ TEST(PackedData, LengthCountsThePayloadWithItsNul) {
 TEST(PackedData, ZeroLengthGivesAnEmptyPayload) {
   std::vector<uint8_t> packed;
   ASSERT_TRUE(PackPayload("", 0, packed));
+  // The length 0, then zlib's empty stream at level 9: its header, an empty final block and the
+  // checksum 1.
+  EXPECT_EQ(packed, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0x78, 0xDA, 0x03, 0x00, 0, 0, 0,
+                                          1}));
   std::vector<uint8_t> payload{1, 2, 3};
   EXPECT_EQ(UnpackPackedData(packed.data(), packed.size(), payload), PackedStatus::Ok);
   EXPECT_TRUE(payload.empty());
@@ -97,8 +101,19 @@ TEST(PackedData, DamagedContainersAreRefused) {
     const char* name;
     std::vector<uint8_t> bytes;
   };
+  std::vector<uint8_t> random(1200);
+  for (size_t i = 0; i < random.size(); ++i) random[i] = uint8_t((i * 167 + 13) ^ (i >> 2) * 29);
+  std::vector<uint8_t> empty;
+  ASSERT_TRUE(PackPayload("", 0, empty));
+  std::vector<uint8_t> oneByte;
+  ASSERT_TRUE(PackPayload("x", 1, oneByte));
   const Case cases[] = {
       {"shorter than the header", {1, 2, 3}},
+      {"zeroed", std::vector<uint8_t>(4096, 0)},
+      {"length 0 before a stream of data", WithLength(oneByte, 0)},
+      {"length 0 before a broken empty stream",
+       std::vector<uint8_t>(empty.begin(), empty.end() - 1)},
+      {"1,200 random bytes", random},
       {"truncated stream", std::vector<uint8_t>(good.begin(), good.end() - 4)},
       {"checksum cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"wrong checksum (its first byte)", wrongSumHigh},
@@ -124,6 +139,50 @@ TEST(PackedData, DamagedContainersAreRefused) {
               PackedStatus::Damaged)
         << c.name << " (in pieces)";
     EXPECT_FALSE(error.empty()) << c.name << " (in pieces)";
+  }
+}
+
+// The first ten bytes and the size alone: what cannot be a container is damaged, and only a
+// plausible container with a huge length is too large.
+TEST(PackedData, HeaderAndSizeTellDamageFromTooLarge) {
+  auto head = [](uint64_t length, uint8_t cmf = 0x78, uint8_t flg = 0xDA) {
+    std::vector<uint8_t> h(kPackedProbeSize);
+    for (int i = 0; i < 8; ++i) h[size_t(i)] = uint8_t(length >> (8 * i));
+    h[8] = cmf;
+    h[9] = flg;
+    return h;
+  };
+  constexpr uint64_t kMB = uint64_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> head;
+    uint64_t size;
+    PackedHeader expected;
+  };
+  const Case cases[] = {
+      {"an empty payload with nothing after it", head(0, 0, 0), 8, PackedHeader::Plausible},
+      {"an empty payload's stream", head(0), 16, PackedHeader::Plausible},
+      {"a map's header", head(40000), 2000, PackedHeader::Plausible},
+      {"the cap itself", head(kPackedPayloadCap), 2 * kMB, PackedHeader::Plausible},
+      {"shorter than the header", head(0), 7, PackedHeader::Damaged},
+      {"one byte of stream", head(16), 9, PackedHeader::Damaged},
+      {"no deflate method", head(40000, 0x77, 0x09), 2000, PackedHeader::Damaged},
+      {"a window above 32 KB", head(40000, 0x88, 0x1C), 2000, PackedHeader::Damaged},
+      {"check bits wrong", head(40000, 0x78, 0xDB), 2000, PackedHeader::Damaged},
+      {"a preset dictionary", head(40000, 0x78, 0xBB), 2000, PackedHeader::Damaged},
+      {"zeros", head(0, 0, 0), 4096, PackedHeader::Damaged},
+      {"2^40 bytes from 20 bytes of stream", head(uint64_t{1} << 40), 28, PackedHeader::Damaged},
+      {"the most 100 bytes inflate to, and one more", head(100 * kMaxInflateRatio + 1), 108,
+       PackedHeader::Damaged},
+      {"400 MB of stream for 100 bytes", head(100), 400 * kMB, PackedHeader::Damaged},
+      {"a header of all ones", head(~uint64_t{0}, 0x78, 0xDA), 400 * kMB, PackedHeader::Damaged},
+      {"512 MB in 400 MB", head(512 * kMB), 400 * kMB, PackedHeader::TooLarge},
+      {"300 MB in 1 MB", head(300 * kMB), kMB, PackedHeader::TooLarge},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(ClassifyPackedHeader(c.head.data(), c.size, &error), c.expected) << c.name;
+    EXPECT_EQ(error.empty(), c.expected == PackedHeader::Plausible) << c.name << ": " << error;
   }
 }
 

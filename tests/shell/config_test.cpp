@@ -231,20 +231,51 @@ TEST_F(ConfigFiles, ControllerChildrenWithoutAttributesUnbind) {
   EXPECT_EQ(r.player2Controller.bindings[kActionJump].kind, kBindButton);
 }
 
-TEST_F(ConfigFiles, DamagedFilesChangeNothingButTheLanguage) {
-  const char* damaged[] = {"<Player1_Keyboard up=\"1\"", "\x01\x02\xff garbage", "",
-                           "<Display showdebug=\"true\"></Audio>"};
-  for (const char* text : damaged) {
-    Write(text);
+// A config.xml that is not XML (cut, zeroed, garbled): one box naming the file and the parser's
+// line and error, the default keys for the run as without a file, and the file never written over.
+TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const wchar_t* reason;
+  };
+  const Case cases[] = {
+      {"cut", "<Player1_Keyboard up=\"1\"/>\n<Display showdebug=\"true\"/>\n<Audio music",
+       L"line 3: XML_ERROR_"},
+      {"zeroed", std::string(600, '\0'), L"XML_ERROR_EMPTY_DOCUMENT"},
+      {"garbled", "<Display showdebug=\"true\">\n\x01\x02\xff garbage</Audio>",
+       L"line 1: XML_ERROR_MISMATCHED_ELEMENT"},  // the element left open
+      {"empty", "", L"XML_ERROR_EMPTY_DOCUMENT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "config.xml", std::ios::binary | std::ios::trunc) << c.text;
+    win32::MessageBoxCapture boxes;
     GameConfig start;
     start.player1Keys.keys[0] = 9;
+    start.player2Keys = Player1DefaultKeys();
+    start.player1Controller.bindings[3] = {0, 0, 0};
     start.showdebug = 0;
     const GameConfig r = Load(start);
-    EXPECT_EQ(r.player1Keys.keys[0], 9) << text;
-    EXPECT_EQ(r.showdebug, 0) << text;
-    // The folder test still runs: the system's language stays only where its folder exists.
-    const std::wstring system = SystemLocaleName();
-    EXPECT_EQ(r.language, system == L"zh-cn" ? system : L"en-us") << text;
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::wstring text = boxes.Boxes()[0].text;
+    EXPECT_EQ(text.rfind(L"文件" + Path() + L"无法读取：", 0), 0u);
+    EXPECT_NE(text.find(c.reason), std::wstring::npos);
+    EXPECT_NE(text.find(L"\n本次运行使用默认按键，不会改写该文件"), std::wstring::npos);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"按键读取失败");
+    EXPECT_EQ(r.player1Keys.keys[0], 82);
+    EXPECT_EQ(r.player2Keys.keys[kActionOk], 14);  // player 2's own defaults
+    EXPECT_EQ(r.player1Controller.bindings[3].kind, kBindAxis);
+    EXPECT_EQ(r.showdebug, 0);
+    EXPECT_EQ(r.language, SystemLocaleName());  // as without a file
+    // Read again at the next reset: no second box.
+    Load(start);
+    EXPECT_EQ(boxes.Count(), 1u);
+    // A save (a scale hot key, the settings service) leaves the file as it was, and says so.
+    EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, L"文件config.xml无法写入");
+    EXPECT_EQ(Read(), c.text);
   }
 }
 

@@ -1,7 +1,13 @@
 // The real program, headless: starts on the sample data, opens its 640 × 360 view scaled into
-// the window, runs scripted frames, and closes cleanly on a quit event.
+// the window, runs scripted frames, and closes cleanly on a quit event; damaged files are named.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "engine/resource/packed_data.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -58,6 +64,110 @@ TEST_F(ProgramRun, WithoutSoundPlayGoesOnWithoutABoxAndKeepsTheVolumes) {
   EXPECT_NE(r.output.find("audio: no tracker music:"), std::string::npos) << r.output;
   EXPECT_NE(ConfigText().find("musicvolume=\"3\" soundvolume=\"4\""), std::string::npos)
       << ConfigText();
+}
+
+// The sample data with setting.xml and the level objects' sprite sheet "BF_BrackenfellMod" taken
+// from a folder of this test, which each case damages.
+class DamagedFilesRun : public ProgramRun {
+ protected:
+  static constexpr char kSheet[] = "BF_BrackenfellMod.pid";
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    const fs::path data = fs::path(runDir) / "data";
+    extra_ = fs::temp_directory_path() / ("tazzo_damaged_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "pid");
+    fs::copy_file(data / "setting.xml", extra_ / "setting.xml");
+    fs::copy_file(data / "pid" / kSheet, extra_ / "pid" / kSheet);
+    extraData_ = extra_;
+    ProgramRun::SetUp();
+  }
+  void TearDown() override {
+    ProgramRun::TearDown();
+    std::filesystem::remove_all(extra_);
+  }
+  static std::string Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Put(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::filesystem::path extra_;
+};
+
+// Each damaged file gets one message that names it and says why; a setting.xml that cannot be
+// read ends the game with its box, the others let it play on; none is written over, also not
+// by the scale hot key's save of the settings.
+TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
+  const std::string setting = Bytes(extra_ / "setting.xml");
+  const std::string sheet = Bytes(extra_ / "pid" / kSheet);
+  // The sheet's own text cut in the middle of an element, packed again: an intact container.
+  std::vector<uint8_t> payload;
+  ASSERT_EQ(UnpackPackedData(reinterpret_cast<const uint8_t*>(sheet.data()), sheet.size(),
+                             payload),
+            PackedStatus::Ok);
+  const std::wstring text = PackedXmlFile::TextOfPayload(payload);
+  const std::vector<uint8_t> cutText =
+      PackedXmlFile::PayloadOfText(text.substr(0, text.size() / 2));
+  std::vector<uint8_t> brokenSheet;
+  ASSERT_TRUE(PackPayload(cutText.data(), cutText.size(), brokenSheet));
+  const std::string config = "<Player1_Keyboard up=\"82\"/>\n<Display scale=\"1\"/>\n";
+  std::string garbledConfig = config;
+  garbledConfig[30] = '\x01';
+  garbledConfig[31] = '<';
+  std::string garbledSetting = setting;
+  garbledSetting.replace(setting.size() / 2, 4, "\xff<\x01>");
+
+  struct Case {
+    const char* name;
+    std::filesystem::path file;  // the file damaged
+    std::string bytes;           // its damaged bytes
+    const char* message;         // the start of the one box
+    const char* reason;          // in it
+    bool ends;                   // the game ends with a non-zero exit
+  };
+  const std::filesystem::path sheetFile = extra_ / "pid" / kSheet;
+  const std::string sheetBox = "[载入资源错误] pid文件./data/pid/BF_BrackenfellMod.pid已损坏：";
+  const std::string configBox = "[按键读取失败] 文件config.xml无法读取：";
+  const std::string settingBox = "[载入配置文件失败] 无法读取setting.xml文件：";
+  const Case cases[] = {
+      {"zeroed sheet", sheetFile, std::string(sheet.size(), '\0'), sheetBox.c_str(),
+       "no zlib stream", false},
+      {"sheet of broken XML", sheetFile, std::string(brokenSheet.begin(), brokenSheet.end()),
+       sheetBox.c_str(), "line ", false},
+      {"cut config.xml", dir_ / "config.xml", config.substr(0, 40), configBox.c_str(),
+       "line 2: XML_ERROR_", false},
+      {"zeroed config.xml", dir_ / "config.xml", std::string(config.size(), '\0'),
+       configBox.c_str(), "XML_ERROR_EMPTY_DOCUMENT", false},
+      {"garbled config.xml", dir_ / "config.xml", garbledConfig, configBox.c_str(),
+       "line 2: XML_ERROR_", false},
+      {"cut setting.xml", extra_ / "setting.xml", setting.substr(0, setting.size() / 2),
+       settingBox.c_str(), "line ", true},
+      {"zeroed setting.xml", extra_ / "setting.xml", std::string(setting.size(), '\0'),
+       settingBox.c_str(), "XML_ERROR_EMPTY_DOCUMENT", true},
+      {"garbled setting.xml", extra_ / "setting.xml", garbledSetting, settingBox.c_str(), "line ",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(extra_ / "setting.xml", setting);
+    Put(sheetFile, sheet);
+    Put(dir_ / "config.xml", config);
+    Put(c.file, c.bytes);
+    // A room of the sheet's level objects, and '=' for a save of the settings.
+    const RunResult r =
+        Run("4 down 46\n5 up 46\n12 quit\n", "MapTest sample_room BF_mychar_quote 3 9");
+    EXPECT_EQ(r.exitCode != 0, c.ends) << r.exitCode << "\n" << r.output;
+    const size_t at = r.output.find(c.message);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(c.message, at + 1), std::string::npos) << "said twice\n" << r.output;
+    const std::string box = r.output.substr(at, r.output.find('\n', at) - at);
+    EXPECT_NE(box.find(c.reason), std::string::npos) << box;
+    EXPECT_EQ(Bytes(c.file), c.bytes);
+  }
 }
 
 TEST_F(ProgramRun, BadModeWordsFailWithAMessage) {

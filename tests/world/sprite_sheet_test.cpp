@@ -1,6 +1,10 @@
 #include "engine/world/pid_data.h"
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
 #include "world_fixture.h"
 
 class SpriteSheetTest : public ::testing::Test {
@@ -75,6 +79,50 @@ TEST_F(SpriteSheetTest, MissingSheetBoxesOnceAndKeepsDefaults) {
   EXPECT_EQ(capture.Boxes()[0].caption, L"载入资源错误");
   EXPECT_EQ(d.TileW, 16);
   EXPECT_TRUE(d.animations.empty());
+}
+
+// A sheet that is zeroed, cut or whose text is not XML inside an intact container: one box that
+// names the file and the reason, once per name, and the sheet keeps its defaults.
+TEST_F(SpriteSheetTest, DamagedSheetBoxesOnceWithItsReasonAndKeepsDefaults) {
+  std::vector<uint8_t> good;
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(kSheet);
+  ASSERT_TRUE(PackPayload(payload.data(), payload.size(), good));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;  // empty: written as packed XML below
+    std::wstring xml;
+    const wchar_t* reason;
+  };
+  const Case cases[] = {
+      {"zeroed", std::vector<uint8_t>(good.size(), 0), L"", L"no zlib stream follows"},
+      {"cut", std::vector<uint8_t>(good.begin(), good.end() - 20), L"", L"does not inflate"},
+      {"broken XML", {}, L"<TileSet TileW=\"32\"/>\n<Pid><Rect id=\"1\"/>\n</Ani>",
+       L"line 2: XML_ERROR_MISMATCHED_ELEMENT"},  // the element left open
+      {"empty text", {}, L"", L"XML_ERROR_EMPTY_DOCUMENT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring name = win32::Utf8ToWide(std::string("damaged_") + c.name);
+    const std::wstring path = L"./data/pid/" + name + L".pid";
+    if (c.bytes.empty()) {
+      WritePacked(path, c.xml);
+    } else {
+      std::ofstream(win32::NativePath(path), std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    }
+    win32::MessageBoxCapture capture;
+    PidCache cache;
+    const PidData& d = cache.Get(name);
+    cache.Get(name);
+    ASSERT_EQ(capture.Count(), 1u);
+    const std::wstring text = capture.Boxes()[0].text;
+    EXPECT_EQ(text.rfind(L"pid文件" + path + L"已损坏：", 0), 0u) << win32::WideToUtf8(text);
+    EXPECT_NE(text.find(c.reason), std::wstring::npos) << win32::WideToUtf8(text);
+    EXPECT_EQ(capture.Boxes()[0].caption, L"载入资源错误");
+    EXPECT_EQ(d.TileW, 16);
+    EXPECT_TRUE(d.rects.empty());
+    EXPECT_TRUE(d.animations.empty());
+  }
 }
 
 TEST(AnimationStep, LoopingWrapsAndOneShotHolds) {

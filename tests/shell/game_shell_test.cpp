@@ -479,7 +479,8 @@ TEST_F(ShellFixture, AKeyTappedBetweenTwoReadsIsOnePress) {
   constexpr int kZ = 29;  // player 1's jump
   const uint32_t jump = ActionMask(kActionJump);
   const auto tap = [](int key) {
-    return std::deque<Event>{Event{EventKind::KeyDown, key, false}, Event{EventKind::KeyUp, key, false}};
+    return std::deque<Event>{Event{EventKind::KeyDown, key, false},
+                             Event{EventKind::KeyUp, key, false}};
   };
   int rises = 0, jumps = 0;
   bool wasSet = false;
@@ -518,7 +519,8 @@ TEST_F(ShellFixture, AKeyTappedBetweenTwoReadsIsOnePress) {
   events.batches.resize(2);
   events.batches.push_back({Event{EventKind::KeyDown, kZ, false}});
   events.batches.resize(8);
-  events.batches.push_back({Event{EventKind::KeyUp, kZ, false}, Event{EventKind::KeyDown, kZ, false}});
+  events.batches.push_back(
+      {Event{EventKind::KeyUp, kZ, false}, Event{EventKind::KeyDown, kZ, false}});
   events.batches.resize(14);
   ASSERT_EQ(RunMapTestUntilQuit(20), 0);
   EXPECT_EQ(jumps, 2);

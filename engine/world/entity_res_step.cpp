@@ -36,16 +36,21 @@ struct StepReads {
   if (reads.attack) FetchField(live, live.attackRearmCountdown, ahead);
 }
 
-// Where an entity of a layer may end its update: the map and one screen (640 x 360 px) around
-// it. Anything beyond has left for good: nothing brings it back, and it would be stepped for
-// ever. A position that is not finite never holds, for the kinds that may stay outside too.
-// Without a map every position holds.
+// Where an entity of a layer may end its update: the map, or the layer where it is larger than
+// the map (each axis on its own), and one screen (640 x 360 px) around that. Anything beyond has
+// left for good: nothing brings it back, and it would be stepped for ever. A position that is
+// not finite never holds, for the kinds that may stay outside too. Without a map every position
+// holds.
 struct MapReach {
   bool active = false;
   float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-  static MapReach Of(int32_t widthTiles, int32_t heightTiles) {
+  static MapReach Of(int32_t widthTiles, int32_t heightTiles, const MapLayer* layer) {
     MapReach r;
     if (widthTiles <= 0 || heightTiles <= 0) return r;
+    if (layer != nullptr) {
+      widthTiles = std::max(widthTiles, layer->gridWidth);
+      heightTiles = std::max(heightTiles, layer->gridHeight);
+    }
     r.active = true;
     r.left = -640.0f;
     r.top = -360.0f;
@@ -214,7 +219,8 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
   // The sweep below reads every entity of the list; it is left out when the loop shows that no
   // entity can be dead: none was dead at its visit or at the end of it, none was killed after
   // its visit (its flag counts that death), and the list holds just the entities visited.
-  const MapReach reach = MapReach::Of(MapWidthTiles(), MapHeightTiles());
+  const MapReach reach =
+      MapReach::Of(MapWidthTiles(), MapHeightTiles(), layer ? layer->mapLayer : nullptr);
   const uint32_t deathsBefore = deathCount;
   bool deadSeen = false;
   size_t index = 0;

@@ -102,7 +102,8 @@ inline int32_t QuadrantOf(const QuadRect& node, const QuadRect& item) {
 struct alignas(16) QuadBox {
   float left, top, negRight, negBottom;
   static QuadBox Of(const QuadRect& r) { return QuadBox{r.x, r.y, -(r.x + r.w), -(r.y + r.h)}; }
-  // The box that holds nothing: apart from every query, and the start of a union.
+  // The box that holds nothing: apart from every query whose left or top is a number, and the
+  // start of a union.
   static QuadBox Empty() {
     constexpr float kFar = 3.0e38f;
     return QuadBox{kFar, kFar, kFar, kFar};
@@ -157,8 +158,9 @@ class BasicQuadtree {
   // A node's items and, beside each, its rectangle as it was inserted (it does not change while
   // the item is in the tree; keeping it here spares queries a visit to every item). One block
   // holds both, the boxes first. Its room is a multiple of kGroup, and every place past the last
-  // item holds an empty box (apart from every query) and no item: a query tests and gathers a
-  // group of boxes at a time, the last group included, without a pass of its own for the rest.
+  // item holds an empty box and no item: a query tests and gathers a group of boxes at a time,
+  // the last group included, without a pass of its own for the rest, and keeps only the bits of
+  // the items (an empty box meets a query whose left and top are NaN).
   class ItemRow {
    public:
     static constexpr size_t kGroup = 8;
@@ -788,10 +790,14 @@ class BasicQuadtree {
         return unsigned(
             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(tests, _mm_setzero_si128()))));
       };
-      // A group at a time; the places past the last item hold empty boxes, which meet nothing.
+      // A group at a time. The places past the last item hold empty boxes, apart from every
+      // query but one whose left and top are both NaN (every comparison with it is false): the
+      // last group's bits are cut to its items.
       static_assert(ItemRow::kGroup == 8);
       for (size_t i = 0; i < count; i += ItemRow::kGroup) {
-        const unsigned meeting = meetingOfFour(boxes + i) | meetingOfFour(boxes + i + 4) << 4;
+        const unsigned items = count - i >= ItemRow::kGroup ? 0xFFu : (1u << (count - i)) - 1u;
+        const unsigned meeting =
+            (meetingOfFour(boxes + i) | meetingOfFour(boxes + i + 4) << 4) & items;
         if (meeting != 0) found.Gather(slots + i, meeting, except, out);
       }
 #else

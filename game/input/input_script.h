@@ -1,7 +1,7 @@
 // Scripted input for headless runs: a text file of per-frame actions that the event pump feeds
 // in as if they came from the keyboard or the window. One action a line:
 //   <frame> down <scancode>    key pressed before the pump of that drawn frame
-//   <frame> up <scancode>      key released
+//   <frame> up <scancode>      key released (at the frame of its press: a tap, one press)
 //   <frame> quit               the window is closed
 //   <frame> trace              one line of view state and the running loop on standard output
 // Blank lines and lines starting with '#' are ignored. Frames count drawn frames from 0.

@@ -65,12 +65,15 @@ bool AxisActionPressed(int action, float value) {
   }
 }
 
-void KeyboardActionStep(InputWords words, int action, bool keyPressed) {
+void KeyboardActionStep(InputWords words, int action, bool keyPressed, bool pressedAnew) {
   const uint32_t mask = ActionMask(action);
   if ((*words.held & mask) != 0) {
-    *words.input &= ~mask;
-    if (!keyPressed) *words.held &= ~mask;
-    return;
+    if (!pressedAnew) {
+      *words.input &= ~mask;
+      if (!keyPressed) *words.held &= ~mask;
+      return;
+    }
+    *words.held &= ~mask;
   }
   SetBit(*words.input, action, keyPressed);
 }

@@ -60,8 +60,10 @@ struct InputWords {
   float* analog = nullptr;
 };
 
-// One action from a key: a held action stays off and loses its held bit once the key is up.
-void KeyboardActionStep(InputWords words, int action, bool keyPressed);
+// One action from a key: a held action stays off and loses its held bit once the key is up. A
+// press anew (the key went down again since the reads before: it was released in between) ends
+// the held bit and counts as pressed.
+void KeyboardActionStep(InputWords words, int action, bool keyPressed, bool pressedAnew = false);
 
 // One action from an already-read controller input: `axisBinding` selects the axis threshold
 // (using `analogValue`) over the raw state for both pressing and releasing.

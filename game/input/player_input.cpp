@@ -23,7 +23,8 @@ void KeyboardPass(const PlayerEntityInput& entity, KeyboardState& keyboard,
                   const KeyboardBindings& keys, bool onlySwitch) {
   for (int i = 0; i < kActionCount; ++i) {
     if (onlySwitch && i != kActionSwitchCharacter) continue;
-    KeyboardActionStep(entity.words, i, keyboard.IsPressed(keys.keys[i]));
+    const KeyReading key = keyboard.Read(keys.keys[i]);
+    KeyboardActionStep(entity.words, i, key.pressed, key.anew);
   }
 }
 
@@ -76,6 +77,7 @@ void ReadKeyboardInput(const PlayerInputTargets& t, KeyboardState& keyboard,
     KeyboardPass(t.player2, keyboard, config.player2Keys, AiSet(t.player2));
   }
   if (t.player2Keyboard.Exists()) KeyboardPass(t.player2Keyboard, keyboard, config.player2Keys, false);
+  keyboard.PressesRead();
 }
 
 void ReadControllerInput(const PlayerInputTargets& t, const GameConfig& config,

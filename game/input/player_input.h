@@ -44,7 +44,9 @@ ControllerDevice& PlatformControllerDevice();
 
 // Keyboard pass: player 1's character (unless it uses a controller; its AI flag is cleared every
 // frame), player 1's keyboard entity, player 2's character (unless it uses a controller; only
-// switch-character while its AI flag is set), player 2's keyboard entity.
+// switch-character while its AI flag is set), player 2's keyboard entity. A key that went down
+// since the world last had a press of it counts as pressed even when it is up again (the press
+// marks of KeyboardState); the pass marks the presses it saw as read.
 void ReadKeyboardInput(const PlayerInputTargets& targets, KeyboardState& keyboard,
                        const GameConfig& config);
 

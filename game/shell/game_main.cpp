@@ -70,6 +70,23 @@ std::unique_ptr<win32::GameWindow> CreateGameWindow(shell::ShellFlags& flags,
   return window;
 }
 
+// The run's trace (TAZZO_TRACE; an empty path: none) and the lock its writers share.
+struct TraceSink {
+  GameTrace trace;
+  std::mutex lock;
+  std::wstring path;
+  bool written = false;
+  // Finishes the file; called with `lock` held. A second call finds it written and does nothing.
+  void Write() {
+    if (path.empty() || written) return;
+    written = true;
+    std::string error;
+    if (!trace.Write(path, &error)) {
+      std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", error.c_str());
+    }
+  }
+};
+
 }  // namespace
 
 namespace shell {
@@ -204,52 +221,46 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     };
   }
 
-  // Test hook: a JSON trace of the run, finished when the game shuts down. `traceLock` lets the
-  // stop watch below finish it while the game thread is stuck in an update.
-  GameTrace trace;
-  std::mutex traceLock;
-  std::wstring tracePath;
+  // Test hook: a JSON trace of the run, finished when the game shuts down. The trace is shared
+  // with the stop watch below, which may finish it from its own thread while the game thread is
+  // stuck in an update or in the shutdown, and which can outlive this function.
+  auto sink = std::make_shared<TraceSink>();
   if (const char* path = std::getenv("TAZZO_TRACE"); path != nullptr && *path != '\0') {
-    tracePath = win32::Utf8ToWide(path);
+    sink->path = win32::Utf8ToWide(path);
     // On disk as it goes: a long run's trace costs disk, not memory.
     std::string traceError;
-    if (!trace.Stream(tracePath, &traceError)) {
+    if (!sink->trace.Stream(sink->path, &traceError)) {
       std::fprintf(stderr, "tazzo: the trace stays in memory: %s\n", traceError.c_str());
     }
-    shell.afterUpdate = [&trace, &traceLock](shell::GameShell&, MyGame& game, const char* loop) {
-      const std::lock_guard<std::mutex> hold(traceLock);
-      trace.RecordUpdate(game, loop);
+    shell.afterUpdate = [sink](shell::GameShell&, MyGame& game, const char* loop) {
+      const std::lock_guard<std::mutex> hold(sink->lock);
+      sink->trace.RecordUpdate(game, loop);
     };
     for (MyGame* game : {&shell.mainGame, &shell.pauseGame}) {
-      game->events.onEventQueued = [&trace, &traceLock, &shell, game](const QueuedEvent& event) {
-        const std::lock_guard<std::mutex> hold(traceLock);
-        trace.RecordQueued(*game, event, shell.currentLoop);
+      game->events.onEventQueued = [sink, &shell, game](const QueuedEvent& event) {
+        const std::lock_guard<std::mutex> hold(sink->lock);
+        sink->trace.RecordQueued(*game, event, shell.currentLoop);
       };
     }
-    SetSoundRequestObserver([&trace, &traceLock](const std::wstring& name) {
-      const std::lock_guard<std::mutex> hold(traceLock);
-      trace.RecordSound(name);
+    SetSoundRequestObserver([sink](const std::wstring& name) {
+      const std::lock_guard<std::mutex> hold(sink->lock);
+      sink->trace.RecordSound(name);
     });
-    shell.onShutdown = [&trace, &traceLock, &tracePath] {
+    shell.onShutdown = [sink] {
       SetSoundRequestObserver(nullptr);
-      const std::lock_guard<std::mutex> hold(traceLock);
-      std::string traceError;
-      if (!trace.Write(tracePath, &traceError)) {
-        std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());
-      }
+      const std::lock_guard<std::mutex> hold(sink->lock);
+      sink->Write();
     };
   }
-  // SIGINT and SIGTERM end the game within two seconds however long one update runs: when the
-  // loops have not taken the stop after 1.5 s, the trace of the updates so far is written from
-  // here and the process ends with code 0. The lock stays held: nothing records after that.
-  win32::EndStalledStop(1.5, [&trace, &traceLock, &tracePath] {
-    std::fprintf(stderr, "tazzo: an update ran on after the stop request: ended\n");
-    traceLock.lock();
-    if (tracePath.empty()) return;
-    std::string traceError;
-    if (!trace.Write(tracePath, &traceError)) {
-      std::fprintf(stderr, "tazzo: cannot write the trace: %s\n", traceError.c_str());
-    }
+  // SIGINT and SIGTERM end the game within two seconds however long one update or the shutdown
+  // runs: when the process still runs 1.5 s after the signal, the trace of the updates so far is
+  // written from here (unless the shutdown wrote it) and the process ends with code 0. The lock
+  // stays held: nothing records after that.
+  win32::EndStalledStop(1.5, [sink](bool taken) {
+    std::fprintf(stderr, taken ? "tazzo: the shutdown ran on after the stop request: ended\n"
+                               : "tazzo: an update ran on after the stop request: ended\n");
+    sink->lock.lock();
+    sink->Write();
   });
 
   // Test hook: after every update each player's life and maximum become this number, so that a
@@ -295,8 +306,6 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     if (!quit) quit = shell.RunTitleLoop();
   }
   shell.ShutdownGame();
-  // The stop watch must not reach for the trace once it is gone.
-  win32::NoteStopTaken();
   return 0;
 }
 

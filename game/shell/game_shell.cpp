@@ -19,6 +19,7 @@ class GameShell::TurnClient final : public FrameClient {
   bool FastForward() override { return shell_.flags.fastForward; }
   void Update() override {
     game_.Update();
+    shell_.keyboard.StepTaken();
     if (shell_.afterUpdate) shell_.afterUpdate(shell_, game_, shell_.currentLoop);
   }
   void Clear() override { shell_.ClearFrame(); }
@@ -300,6 +301,8 @@ void GameShell::HandleEvent(const win32::Event& event) {
       StartDragPause();
       break;
     case win32::EventKind::KeyDown:
+      // Kept for the next read: a key released again before it would not be seen down there.
+      if (!event.repeat) keyboard.NoteKeyDown(event.scancode);
       if (keyboard.IsDown(kKeyReturn) && keyboard.IsDown(kKeyRightAlt)) {
         SetFullscreen(!flags.fullscreen);
       }

@@ -20,6 +20,7 @@ void GameShell::RunRecord(std::wstring_view mapName, std::wstring_view typeName,
     } else {
       // One update per frame: the recorded words are one per update, so no fast-forward.
       mainGame.Update();
+      keyboard.StepTaken();
       ++counters.updates;
       if (afterUpdate) afterUpdate(*this, mainGame, currentLoop);
       const std::shared_ptr<Entity> player1 = mainGame.player1.lock();

@@ -98,7 +98,10 @@ void GetControllerName(std::wstring* out, void* controller) {
   if (out != nullptr && controller != nullptr) *out = shell::GetControllerName(controller);
 }
 
-void ResetKeyboardState() { win32::ResetKeyStates(); }
+void ResetKeyboardState() {
+  win32::ResetKeyStates();
+  if (GameShell* s = g_serviceShell) s->keyboard.ForgetPresses();
+}
 
 bool GetPressedKey(int* scancode) {
   SHELL_OR(false);

@@ -1,7 +1,10 @@
 // The window's event queue and the keyboard state it keeps.
-// The key-state array holds one byte per SDL scancode (kScancodeCount of them, non-zero = down);
-// it is refreshed by PollEvent. Keys injected with InjectKeyEvent (the scripted-input test hook)
-// are merged into it and their events delivered before the system's.
+// The key-state array holds one byte per SDL scancode (kScancodeCount of them, non-zero = down).
+// It follows the key events in the order PollEvent hands them out, so that the code handling an
+// event sees the keys as they were at that event (a key pressed and released again within one
+// pump is down at its key-down), and once the queue is empty it is the system's state. Keys
+// injected with InjectKeyEvent (the scripted-input test hook) are merged into it when their
+// events are handed out, before the system's.
 // Thread: main thread only.
 #pragma once
 

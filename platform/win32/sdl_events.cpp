@@ -83,7 +83,16 @@ bool PollEvent(Event* event) {
       }
     }
   }
-  RefreshKeyStates();
+  if (!found) {
+    // Everything is handed out: the system's state is the events' state.
+    RefreshKeyStates();
+  } else if ((event->kind == EventKind::KeyDown || event->kind == EventKind::KeyUp) &&
+             event->scancode >= 0 && event->scancode < kScancodeCount) {
+    // The system's array already holds every event it has queued, later ones too: a key tapped
+    // within one pump would read as up at its own key-down. The array follows the events handed
+    // out instead.
+    m.merged[event->scancode] = event->kind == EventKind::KeyDown ? 1 : 0;
+  }
   return found;
 }
 
@@ -105,7 +114,6 @@ void InjectKeyEvent(int scancode, bool down) {
   e.scancode = scancode;
   e.repeat = repeat;
   m.injectedEvents.push_back(e);
-  RefreshKeyStates();
 }
 
 void InjectQuitEvent() { Mirror().injectedEvents.push_back(Event{EventKind::Quit, 0, false}); }

@@ -53,7 +53,7 @@ void RequestStop(bool pending) {
 
 void NoteStopTaken() { g_stopTaken = true; }
 
-void EndStalledStop(double seconds, std::function<void()> finish) {
+void EndStalledStop(double seconds, std::function<void(bool)> finish) {
   if (g_semaphoreMade) return;
   if (sem_init(&g_stopPosted, 0, 0) != 0) return;
   g_semaphoreMade = true;
@@ -61,13 +61,10 @@ void EndStalledStop(double seconds, std::function<void()> finish) {
   std::thread([seconds, finish = std::move(finish)] {
     while (sem_wait(&g_stopPosted) != 0) {
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (g_stopTaken) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (g_stopTaken) return;
-    if (finish) finish();
+    // The bound runs from the request to the end of the process, shutdown included: a request
+    // handed out does not stand the watch down, since the shutdown it starts may run long too.
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (finish) finish(g_stopTaken);
     _exit(0);
   }).detach();
 }

@@ -21,12 +21,14 @@ bool StopRequested();
 // Test hook: a stop request as a signal makes it; `pending` false withdraws it.
 void RequestStop(bool pending = true);
 
-// From now on, a stop request that the event layer has not handed out (PollEvent's Quit) within
-// `seconds` ends the process: `finish` runs on a thread of its own (the game thread is still
-// busy, e.g. in one long update of an entity), then the process exits with code 0. The main
-// loops pump events between updates, so this acts only when a single update runs that long.
-// Call once, after CatchStopSignals; `finish` must not need the game thread.
-void EndStalledStop(double seconds, std::function<void()> finish);
+// From now on, a process still running `seconds` after a stop request ends then: `finish` runs
+// on a thread of its own, then the process exits with code 0. The main loops pump events
+// between updates and end through their shutdown, so this acts only when a single update runs
+// that long (the game thread is busy in it) or the shutdown does. `finish` learns whether the
+// event layer had handed the request out (PollEvent's Quit: the shutdown had begun).
+// Call once, after CatchStopSignals. `finish` must not need the game thread, and whatever it
+// uses must outlive the caller: it may run while the main thread unwinds or the process exits.
+void EndStalledStop(double seconds, std::function<void(bool taken)> finish);
 // Called by the event layer when it hands the stop request out.
 void NoteStopTaken();
 

@@ -1,7 +1,8 @@
 // Hostile event scripts in the real program (a map test of the sample room whose script the test
 // replaces, the walker walking right onto the sign at column 20, which runs "TouchSign"): each
 // script gives its box or its stderr line and the game goes on to its last update; SIGTERM and
-// SIGINT during an endless loop end the program through its shutdown, trace written.
+// SIGINT during an endless loop end the program through its shutdown within two seconds, trace
+// written.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +62,8 @@ class HostileScriptRun : public program_run::ProgramRunFixture {
   // appeared in its folder (the script or the entity is then in its endless work).
   struct SignalledRun {
     bool reachedMark = false;  // the mark appeared (or the program ended) within 60 s
-    bool exited = false;       // the program ended within 30 s of the signal
+    bool exited = false;       // the program ended (the test gives up 30 s after the signal)
+    double secondsToEnd = 0;   // from the signal to the program's end
     int status = 0;            // its wait status
     std::string output;        // its stdout and stderr
   };
@@ -82,7 +84,7 @@ class HostileScriptRun : public program_run::ProgramRunFixture {
       const auto end = Clock::now() + limit;
       while (!done()) {
         if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       return true;
     };
@@ -93,9 +95,11 @@ class HostileScriptRun : public program_run::ProgramRunFixture {
         },
         std::chrono::seconds(60));
     if (!run.exited) {
+      const auto signalled = Clock::now();
       kill(pid, sig);
       run.exited = waitUntil([&] { return waitpid(pid, &run.status, WNOHANG) == pid; },
                              std::chrono::seconds(30));
+      run.secondsToEnd = std::chrono::duration<double>(Clock::now() - signalled).count();
     }
     if (!run.exited) {
       kill(pid, SIGKILL);
@@ -181,63 +185,54 @@ TEST_F(HostileScriptRun, EachScriptGivesItsBoxOrLineAndTheGameGoesOn) {
   }
 }
 
-// A run in the background that the test stops with a signal once its script is in its loop.
-TEST_F(HostileScriptRun, AStopSignalDuringAnEndlessLoopEndsTheGameThroughItsShutdown) {
-  WriteRoomScript(SignEvent("io.open('inloop', 'w'):close() while true do end"));
-  std::ofstream(dir_ / "input.txt") << "clock updates\n3 down 79\n100000 quit\n";
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(sig);
-    for (const char* file : {"inloop", "trace.json", "out.txt"}) fs::remove(dir_ / file);
-    const SignalledRun run = RunAndSignal(sig, "inloop");
-    const std::string& output = run.output;
-    const bool inLoop = run.reachedMark;
-    const bool exited = run.exited;
-    const int status = run.status;
-    ASSERT_TRUE(inLoop) << output;
-    ASSERT_TRUE(exited) << "the game did not end on the signal\n" << output;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    // Stopped, not failed: no script error box.
-    EXPECT_EQ(output.find("脚本发生错误"), std::string::npos) << output;
-    // The shutdown wrote the whole trace, and its side file is gone.
-    const std::string trace = ReadFile("trace.json");
-    EXPECT_EQ(trace.rfind("{\n  \"loops\": [\"MapTest\"]", 0), 0u) << trace.substr(0, 200);
-    ASSERT_GE(trace.size(), 4u);
-    EXPECT_EQ(trace.substr(trace.size() - 4), "]\n}\n");
-    EXPECT_FALSE(UpdateLines(trace).empty());
-    EXPECT_FALSE(fs::exists(dir_ / "trace.json.updates"));
-  }
-}
-
-// The same with an entity whose update runs for ten minutes (the sign's event places it): the
-// game thread never comes back to its loop, and the program still ends within seconds, exit code
-// 0, with the trace of the updates before it written.
-TEST_F(HostileScriptRun, AStopSignalDuringALongUpdateEndsTheGame) {
+// Runs in the background that the test stops with a signal once the program is in its long
+// work: an event script's endless loop (the loops take the stop and end through the shutdown), an
+// entity's update that runs for ten minutes (the game thread never comes back to its loop), and a
+// shutdown that runs for ten minutes (an entity whose destruction takes that long; the sign's
+// event places these entities). Each time the program ends within two seconds of the signal,
+// exit code 0, with the whole trace of the updates before it written.
+TEST_F(HostileScriptRun, AStopSignalEndsTheGameWithinTwoSeconds) {
   ASSERT_NE(std::getenv("LONG_UPDATE_PLUGIN"), nullptr);
-  WriteRoomScript(SignEvent("SNP('test_long_update', 20, 5, 0)"));
+  struct Case {
+    const char* what;
+    const char* event;  // the sign's
+    const char* mark;   // written once the program is in its long work
+    const char* line;   // on stderr ("": none asked for)
+  } cases[] = {
+      {"an endless loop", "io.open('inloop', 'w'):close() while true do end", "inloop", ""},
+      {"a long update", "SNP('test_long_update', 20, 5, 0)", "inupdate",
+       "tazzo: an update ran on after the stop request: ended\n"},
+      {"a long shutdown", "SNP('test_long_shutdown', 20, 5, 0)", "placed",
+       "tazzo: the shutdown ran on after the stop request: ended\n"},
+  };
   std::ofstream(dir_ / "input.txt") << "clock updates\n3 down 79\n100000 quit\n";
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(sig);
-    for (const char* file : {"inupdate", "trace.json", "out.txt"}) fs::remove(dir_ / file);
-    const SignalledRun run = RunAndSignal(sig, "inupdate");
-    const std::string& output = run.output;
-    const bool inLoop = run.reachedMark;
-    const bool exited = run.exited;
-    const int status = run.status;
-    ASSERT_TRUE(inLoop) << output;
-    EXPECT_NE(output.find("tazzo: an update ran on after the stop request: ended"),
-              std::string::npos)
-        << output;
-    ASSERT_TRUE(exited) << "the game did not end on the signal\n" << output;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    // The shutdown wrote the whole trace, and its side file is gone.
-    const std::string trace = ReadFile("trace.json");
-    EXPECT_EQ(trace.rfind("{\n  \"loops\": [\"MapTest\"]", 0), 0u) << trace.substr(0, 200);
-    ASSERT_GE(trace.size(), 4u);
-    EXPECT_EQ(trace.substr(trace.size() - 4), "]\n}\n");
-    EXPECT_FALSE(UpdateLines(trace).empty());
-    EXPECT_FALSE(fs::exists(dir_ / "trace.json.updates"));
+  for (const Case& c : cases) {
+    WriteRoomScript(SignEvent(c.event));
+    for (int sig : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig));
+      for (const char* file : {c.mark, "trace.json", "out.txt"}) fs::remove(dir_ / file);
+      const SignalledRun run = RunAndSignal(sig, c.mark);
+      const std::string& output = run.output;
+      ASSERT_TRUE(run.reachedMark) << output;
+      ASSERT_TRUE(run.exited) << "the game did not end on the signal\n" << output;
+      // The program's promise: ended within two seconds of the signal.
+      EXPECT_LE(run.secondsToEnd, 2.0) << output;
+      ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n"
+                                         << output;
+      EXPECT_EQ(WEXITSTATUS(run.status), 0) << output;
+      if (*c.line != '\0') {
+        EXPECT_NE(output.find(c.line), std::string::npos) << output;
+      }
+      // Stopped, not failed: no script error box.
+      EXPECT_EQ(output.find("脚本发生错误"), std::string::npos) << output;
+      // The whole trace, and its side file is gone.
+      const std::string trace = ReadFile("trace.json");
+      EXPECT_EQ(trace.rfind("{\n  \"loops\": [\"MapTest\"]", 0), 0u) << trace.substr(0, 200);
+      ASSERT_GE(trace.size(), 4u);
+      EXPECT_EQ(trace.substr(trace.size() - 4), "]\n}\n");
+      EXPECT_FALSE(UpdateLines(trace).empty());
+      EXPECT_FALSE(fs::exists(dir_ / "trace.json.updates"));
+    }
   }
 }
 

@@ -1,6 +1,8 @@
-// long_update: a test plug-in for the real program. Its one kind, "test_long_update", spends ten
-// minutes in its first update (a busy wait that pumps no events), after writing the file
-// "inupdate" in the working folder, so that a test can stop the program in the middle of it.
+// long_update: a test plug-in for the real program, whose kinds hold the program up for ten
+// minutes (a busy wait that pumps no events) so that a test can stop it in the middle:
+// "test_long_update" in its first update, after writing the file "inupdate" in the working
+// folder; "test_long_shutdown" when it is destroyed (in the program's shutdown), after writing
+// "placed" in its first update.
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -11,25 +13,46 @@
 
 namespace {
 
+void WaitTenMinutes() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  while (std::chrono::steady_clock::now() < end) {
+  }
+}
+
 class LongUpdate : public Entity {
  public:
   void Update() override {
     std::ofstream("inupdate") << "in the update\n";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    WaitTenMinutes();
   }
 };
 
-constexpr const wchar_t* kKey = L"test_long_update";
+class LongShutdown : public Entity {
+ public:
+  ~LongShutdown() override { WaitTenMinutes(); }
+  void Update() override {
+    if (placed_) return;
+    placed_ = true;
+    std::ofstream("placed") << "placed\n";
+  }
+
+ private:
+  bool placed_ = false;
+};
+
+constexpr const wchar_t* kKeys[] = {L"test_long_update", L"test_long_shutdown"};
 
 }  // namespace
 
 TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_ptr<Entity>& out) {
-  out = typeKey != nullptr && std::wstring(typeKey) == kKey ? std::make_shared<LongUpdate>()
-                                                            : nullptr;
+  out = nullptr;
+  if (typeKey == nullptr) return;
+  if (std::wstring(typeKey) == kKeys[0]) out = std::make_shared<LongUpdate>();
+  if (std::wstring(typeKey) == kKeys[1]) out = std::make_shared<LongShutdown>();
 }
 
-TAZZO_ENTITY_EXPORT int GetEntityCount() { return 1; }
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return 2; }
 
-TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) { return index == 0 ? kKey : nullptr; }
+TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
+  return index >= 0 && index < 2 ? kKeys[index] : nullptr;
+}

@@ -213,6 +213,35 @@ TEST(StopSignalsDeathTest, AStopSignalBecomesOneQuitEventAndShowsNoBox) {
   }
 }
 
+// The key-state array follows the key events as they are handed out: Return pressed and released
+// while right Alt is down, all before one pump, is down at its own key-down (where the chord is
+// judged) and up from its key-up on; once the queue is empty, the array holds no key down.
+TEST(Events, KeyStatesFollowTheEventsHandedOut) {
+  constexpr int kAlt = 230, kReturn = 40;
+  for (const auto& [key, down] : {std::pair{kAlt, true}, {kReturn, true}, {kReturn, false},
+                                  {kAlt, false}}) {
+    InjectKeyEvent(key, down);
+  }
+  const struct {
+    EventKind kind;
+    int scancode;
+    uint8_t alt, ret;
+  } expected[] = {{EventKind::KeyDown, kAlt, 1, 0}, {EventKind::KeyDown, kReturn, 1, 1},
+                  {EventKind::KeyUp, kReturn, 1, 0}, {EventKind::KeyUp, kAlt, 0, 0}};
+  const uint8_t* keys = KeyStateArray();
+  for (const auto& e : expected) {
+    Event event;
+    ASSERT_TRUE(PollEvent(&event));
+    EXPECT_EQ(event.kind, e.kind);
+    EXPECT_EQ(event.scancode, e.scancode);
+    EXPECT_EQ(keys[kAlt], e.alt) << e.scancode;
+    EXPECT_EQ(keys[kReturn], e.ret) << e.scancode;
+  }
+  Event event;
+  EXPECT_FALSE(PollEvent(&event));
+  EXPECT_EQ(keys[kAlt] + keys[kReturn], 0);
+}
+
 // The time boxes wait for their answers adds up, in every mode.
 TEST(MessageBox, TimeInBoxesAddsUp) {
   MessageBoxCapture capture;

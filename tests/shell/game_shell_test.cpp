@@ -24,12 +24,18 @@ using win32::EventKind;
 
 class GameShellFakeClock final : public FrameClock {
  public:
-  uint32_t Ticks() override { return static_cast<uint32_t>(now); }
+  // Each reading of the 32-bit ticks first moves the time on by `tickStep` ms: a frame turn reads
+  // them twice, so each frame then takes that long.
+  uint32_t Ticks() override {
+    now += tickStep;
+    return static_cast<uint32_t>(now);
+  }
   uint64_t Ticks64() override { return now; }
   uint64_t TickCount64() override { return now; }
   void Sleep(uint32_t ms) override { now += ms; }
   void Delay(uint32_t ms) override { now += ms; }
   uint64_t now = 0;
+  uint32_t tickStep = 0;
 };
 
 class FakeWindow final : public ShellWindow {
@@ -538,6 +544,62 @@ TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOnEveryRepeat) {
   events.batches.push_back({Event{EventKind::KeyDown, kKeyReturn, true}});
   shell->PumpEvents();
   EXPECT_EQ(window.fullscreenCalls.size(), 3u);
+}
+
+// A key pressed and released within one pump, between two reads of the keyboard, is one press.
+// At 11 frames a second (90 ms a frame, five or six world steps each) and at 500 (a step every
+// 8 or 9 frames), the jump bit of player 1's character rises in one step only, and a consumer
+// that holds what it acts on (as the characters do) acts once; F3 taken the same way turns the
+// overlay on once. Held, then released and pressed again within one pump, the key acts again.
+TEST_F(ShellFixture, AKeyTappedBetweenTwoReadsIsOnePress) {
+  constexpr int kZ = 29;  // player 1's jump
+  const uint32_t jump = ActionMask(kActionJump);
+  const auto tap = [](int key) {
+    return std::deque<Event>{Event{EventKind::KeyDown, key, false},
+                             Event{EventKind::KeyUp, key, false}};
+  };
+  int rises = 0, jumps = 0;
+  bool wasSet = false;
+  shell->afterUpdate = [&](GameShell&, ShellGame& game, const char*) {
+    Entity* p = game.player1.lock().get();
+    if (p == nullptr) return;
+    const bool set = (p->inputBits & jump) != 0;
+    rises += set && !wasSet;
+    wasSet = set;
+    if ((p->inputBits & ~p->heldBits & jump) != 0) {
+      ++jumps;
+      p->heldBits |= jump;
+    }
+  };
+  for (const uint32_t msPerFrame : {90u, 2u}) {
+    SCOPED_TRACE(msPerFrame);
+    clock.tickStep = msPerFrame / 2;
+    rises = jumps = 0;
+    wasSet = false;
+    config.showdebug = 0;
+    events.batches.clear();
+    events.batches.resize(2);
+    events.batches.push_back(tap(kZ));
+    events.batches.resize(8);
+    events.batches.push_back(tap(kKeyF3));
+    events.batches.resize(60);
+    ASSERT_EQ(RunMapTestUntilQuit(60), 0);
+    EXPECT_EQ(rises, 1);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(config.showdebug, 1);
+  }
+  // Held across reads, then released and pressed again within one pump: a second jump.
+  clock.tickStep = 45;
+  jumps = 0;
+  events.batches.clear();
+  events.batches.resize(2);
+  events.batches.push_back({Event{EventKind::KeyDown, kZ, false}});
+  events.batches.resize(8);
+  events.batches.push_back(
+      {Event{EventKind::KeyUp, kZ, false}, Event{EventKind::KeyDown, kZ, false}});
+  events.batches.resize(14);
+  ASSERT_EQ(RunMapTestUntilQuit(20), 0);
+  EXPECT_EQ(jumps, 2);
 }
 
 TEST_F(ShellFixture, EveryPumpFlushesSoundsAndQuitEndsWithCodeZero) {

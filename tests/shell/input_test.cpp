@@ -121,6 +121,50 @@ TEST(InputWord, LatchedHotKeyNeverReachesTheAction) {
   EXPECT_NE(input & kOkBit, 0u);
 }
 
+// A key that went down (a press mark) counts as pressed, and as pressed anew, at every read until
+// a world step has followed a read of it; a hot key that takes it ends the mark; a latched key
+// that went down again since counts anew.
+TEST(InputWord, PressMarksLastUntilAStepFollowsTheirRead) {
+  Keys k;
+  GameConfig config;
+  config.player1Keys.keys[kActionAttack] = 59;  // F2, a hot key, bound to attack too
+  uint32_t input = 0, held = 0;
+  PlayerInputTargets t;
+  t.player1Keyboard.words = {&input, &held, nullptr};
+  const uint32_t z = kOkBit | ActionMask(kActionJump);
+  k.state.NoteKeyDown(29);  // Z down and up again before the read
+  ReadKeyboardInput(t, k.state, config);
+  EXPECT_EQ(input, z);
+  ReadKeyboardInput(t, k.state, config);  // no step between the reads
+  EXPECT_EQ(input, z);
+  k.state.StepTaken();
+  ReadKeyboardInput(t, k.state, config);
+  EXPECT_EQ(input, 0u);
+  // Held and acted on; released and pressed again between two reads: a new press.
+  k.down[29] = 1;
+  ReadKeyboardInput(t, k.state, config);
+  held |= z;
+  k.state.StepTaken();
+  ReadKeyboardInput(t, k.state, config);
+  EXPECT_EQ(input, 0u);
+  k.state.NoteKeyDown(29);
+  ReadKeyboardInput(t, k.state, config);
+  EXPECT_EQ(input, z);
+  EXPECT_EQ(held, 0u);
+  // F2 tapped and taken by its hot key: never in the word. Held and latched, then pressed again:
+  // the hot key takes it again.
+  k.state.NoteKeyDown(59);
+  ASSERT_TRUE(k.state.IsPressed(59));
+  k.state.Latch(59);
+  ReadKeyboardInput(t, k.state, config);
+  EXPECT_EQ(input & ActionMask(kActionAttack), 0u);
+  k.down[59] = 1;
+  k.state.Latch(59);
+  EXPECT_FALSE(k.state.IsPressed(59));
+  k.state.NoteKeyDown(59);
+  EXPECT_TRUE(k.state.IsPressed(59));
+}
+
 class FakePad final : public ControllerDevice {
  public:
   bool ButtonDown(void*, int button) override { return buttons[button]; }

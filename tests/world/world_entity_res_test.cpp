@@ -704,7 +704,8 @@ TEST(EntityResTest, ListWithoutLayerDropsItsDeadInTheSameStep) {
 }
 
 // The map is 320 x 160 px: an entity may end its update anywhere from 640 px left of it to 640 px
-// right of it and from 360 px above it to 360 px below it.
+// right of it and from 360 px above it to 360 px below it; a layer larger than the map widens
+// that on its axis.
 TEST(EntityResTest, EntitiesBeyondOneScreenOutsideTheMapAreRemoved) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -746,6 +747,22 @@ TEST(EntityResTest, EntitiesBeyondOneScreenOutsideTheMapAreRemoved) {
       listed += size_t(std::count(list->begin(), list->end(), p));
     }
     EXPECT_EQ(listed, c.kept ? 1u : 0u) << c.what;
+  }
+  // A layer larger than the map reaches a screen beyond its own edge on that axis: here 100 x 5
+  // tiles on the 20 x 10 map, so x up to 1600 + 640 px and y, as before, up to 160 + 360 px.
+  const struct {
+    float x, y;
+    bool kept;
+  } wide[] = {{2240, 80, true}, {2241, 80, false}, {1700, 520, true}, {1700, 521, false}};
+  for (const auto& c : wide) {
+    World w;
+    w.main.gridWidth = 100;
+    w.main.gridHeight = 5;
+    w.main.tileGrid.assign(500, 0);
+    std::shared_ptr<Probe> p = w.Add(L"obj", c.x, c.y);
+    ASSERT_TRUE(p);
+    w.Step();
+    EXPECT_EQ(bool(p->alive), c.kept) << c.x << " " << c.y;
   }
   // A list stepped without a layer (the HUD's) has no map to leave.
   EntityRes res;

@@ -369,16 +369,35 @@ TEST(QuadtreeTest, QueriesListWhatTestingEveryItemGives) {
     }
   }
   // A coordinate that is not a number rules nothing out on its side: comparisons with it are
-  // false, in the nodes' choice of children as in the items' tests.
+  // false, in the nodes' choice of children as in the items' tests. With both left and top NaN
+  // every item is listed, and only items: never a place of a row that holds none, also when
+  // one item asks for its neighbours.
   const float nan = std::nanf("");
   for (const QuadRect& q : {QuadRect{nan, 200, 40, 40}, QuadRect{500, nan, 30, 30},
-                            QuadRect{490, 240, nan, 20}, QuadRect{100, 250, 30, nan}}) {
+                            QuadRect{490, 240, nan, 20}, QuadRect{100, 250, 30, nan},
+                            QuadRect{nan, nan, 40, 40}}) {
     std::vector<Box*> got, expected;
     tree.Query(q, got);
     ReferenceQuery(tree, tree.Root(), tree.RootRect(), q, expected);
     EXPECT_EQ(got, expected) << q.x << " " << q.y << " " << q.w << " " << q.h;
     EXPECT_FALSE(got.empty());
+    Box* const asking = expected.front();
+    std::erase(expected, asking);
+    got.clear();
+    tree.QueryAround(handles[size_t(asking - boxes.data())], q, got, asking);
+    EXPECT_EQ(got, expected) << q.x << " " << q.y << " " << q.w << " " << q.h << " leaving one out";
   }
+  std::vector<Box*> all;
+  tree.Query(QuadRect{nan, nan, 1, 1}, all);
+  EXPECT_EQ(all.size(), boxes.size());
+  // A small tree: three items in one row of eight places.
+  Tree small({0, 0, 64, 64});
+  Box three[] = {{{1, 1, 2, 2}}, {{10, 10, 2, 2}}, {{40, 40, 2, 2}}};
+  int32_t handle = Tree::kNoHandle;
+  for (Box& b : three) handle = small.InsertTracked(&b);
+  std::vector<Box*> got;
+  small.QueryAround(handle, QuadRect{nan, nan, 4, 4}, got, &three[2]);
+  EXPECT_EQ(got, (std::vector<Box*>{&three[0], &three[1]}));
 }
 
 // The rules written out plainly: nodes owning their children, rectangles computed on the way

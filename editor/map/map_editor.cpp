@@ -862,9 +862,7 @@ void CMapEditor::OnReloadImages() {
 }
 
 void CMapEditor::OnOpen() {
-  // The open map is given up only for a map that loads: a cancelled picker or a damaged file
-  // keeps it.
-  if (OfferSave()) return;
+  if (AskSave()) return;
   CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST,
                      L"地图文件(*.pxm)|*.pxm|所有文件(*.*)|*.*||", this);
   if (picker.DoModal() != IDOK) return;

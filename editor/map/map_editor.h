@@ -6,9 +6,10 @@
 //
 // One map is open at a time ("./data/map/<loadedName>.pxm"); every command that gives it up asks
 // to save a changed map first, and closing the window closes the map (Cancel in the question
-// keeps both). Opening, adding and deleting give the open map up only once the other map has
-// loaded, the new one is named, the deletion is confirmed; opening a map selects its main layer,
-// closing it empties the entity fields. The layer list selects the layer that painting, entity editing, undo and redo act on
+// keeps both). Opening from the map list, adding and deleting give the open map up only once the
+// other map has loaded, the new one is named, the deletion is confirmed; a map file that does not
+// load is never the open map. Opening a map selects its main layer, closing it empties the entity
+// fields. The layer list selects the layer that painting, entity editing, undo and redo act on
 // (an undone or redone entity step places the preview's instances again); `drawList` points into
 // the edited map's layers from the highest Order to the lowest and is changed only under its
 // mutex, which the canvas holds while it walks it. The band of controls above the canvas widens

@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRep
     boxes.Clear();
     responder.ScriptDialog(kNewLXDialogId, [&](CDialog& dialog) {
       auto& d = static_cast<CNewLX&>(dialog);
-      mfc::input::TypeText(d.nameEdit, L"新仓库");
+      mfc::input::TypeText(d.nameEdit, L"fresh");
       mfc::input::TypeText(d.pathEdit, c.path);
       mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
     });

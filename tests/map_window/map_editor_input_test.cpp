@@ -479,7 +479,8 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
     EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
     EXPECT_TRUE(editor->layerList.IsWindowEnabled());
     EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
-    EXPECT_NE(Caption().find(L"已载入文件：./data/map/room.pxm(未保存)"), std::wstring::npos);
+    EXPECT_FALSE(editor->document.IsSaved());
+    EXPECT_NE(Caption().find(L"已载入文件：./data/map/room.pxm"), std::wstring::npos);
     PointAt(editor->canvas);
     mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
     EXPECT_NE(Caption().find(roomSaved), std::wstring::npos);
@@ -512,7 +513,7 @@ TEST_F(MapEditorInputTest, AddMapCancelledAndMapRenamedKeepTheOpenMapAndItsHighl
   EXPECT_EQ(editor->editedMap.MapName, L"changed");
   EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
   EXPECT_TRUE(editor->layerList.IsWindowEnabled());
-  EXPECT_NE(Caption().find(L"(未保存)"), std::wstring::npos);
+  EXPECT_FALSE(editor->document.IsSaved());
   EXPECT_FALSE(Exists(L"./data/map/never.pxm"));
 
   responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {

@@ -76,18 +76,21 @@ int32_t MapDocument::ColumnsOf(const std::wstring& pxaName,
   return cache[pxaName] = data.NumberingWidth();
 }
 
-void MapDocument::ParseMapXml(const std::wstring& text) {
+bool MapDocument::ParseMapXml(const std::wstring& text) {
+  return ParseMap(loadedPath, text, editedMap);
+}
+
+bool MapDocument::ParseMap(const std::wstring& path, const std::wstring& text, MyMap& map) const {
   tinyxml2::XMLDocument doc;
   if (!ParseWide(doc, text)) {
-    ShowLoadError(loadedPath, L"不是有效的XML文本");
-    return;
+    ShowLoadError(path, L"不是有效的XML文本");
+    return false;
   }
   const tinyxml2::XMLElement* pxm = doc.FirstChildElement("Pxm");
   if (!pxm) {
-    ShowMissingElement(loadedPath, L"Pxm");
-    return;
+    ShowMissingElement(path, L"Pxm");
+    return false;
   }
-  MyMap& map = editedMap;
   map.layers.clear();
   map.MapName = TextAttr(pxm, "MapName");
   map.MapW = IntAttr(pxm, "MapW", 0);
@@ -116,20 +119,35 @@ void MapDocument::ParseMapXml(const std::wstring& text) {
     layer.BuildTileGrid(ColumnsOf(layer.PxaName, columns));
     map.layers.emplace(name, std::move(layer));
   }
+  return true;
+}
+
+bool MapDocument::ReadMap(const std::wstring& path, MyMap& map) const {
+  std::wstring text;
+  switch (ReadDocumentTextChecked(path, text)) {
+    case DocumentRead::kNotFound:
+      map.layers.clear();
+      map.MapName = editedMap.MapName;
+      map.MapW = editedMap.MapW;
+      map.MapH = editedMap.MapH;
+      return true;
+    case DocumentRead::kCannotUnpack: ShowLoadError(path, L"无法解压"); return false;
+    case DocumentRead::kTooLarge: ShowLoadError(path, L"内容过大，无法载入"); return false;
+    case DocumentRead::kText: return ParseMap(path, text, map);
+  }
+  return false;
+}
+
+void MapDocument::TakeMap(const std::wstring& path, MyMap map) {
+  loadedPath = path;
+  editedMap = std::move(map);
+  savedMap = editedMap;
 }
 
 bool MapDocument::OpenMap(const std::wstring& path) {
-  loadedPath = path;
-  editedMap.layers.clear();
-  savedMap.layers.clear();
-  std::wstring text;
-  switch (ReadDocumentTextChecked(loadedPath, text)) {
-    case DocumentRead::kNotFound: return false;
-    case DocumentRead::kCannotUnpack: ShowLoadError(loadedPath, L"无法解压"); break;
-    case DocumentRead::kTooLarge: ShowLoadError(loadedPath, L"内容过大，无法载入"); break;
-    case DocumentRead::kText: ParseMapXml(text); break;
-  }
-  savedMap = editedMap;
+  MyMap map;
+  if (!ReadMap(path, map)) return false;
+  TakeMap(path, std::move(map));
   return true;
 }
 

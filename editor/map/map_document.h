@@ -12,7 +12,8 @@
 // failed write shows "写入%s失败\n文件可能正在被占用" and leaves the map unsaved). A damaged file
 // gives one box that says what is wrong, "文件%s" followed by "无法解压" (a container that does not
 // unpack), "内容过大，无法载入" (a plausible header claiming more than the packed-data cap),
-// "不是有效的XML文本" or "找不到Pxm元素" (caption "文件载入错误"), and leaves the documents as they were.
+// "不是有效的XML文本" or "找不到Pxm元素" (caption "文件载入错误"), and does not open: the documents and
+// loadedPath stay as they were, so nothing is ever saved over a file that did not load.
 // Thread: the user-interface thread.
 #pragma once
 
@@ -35,18 +36,24 @@ class MapDocument {
   static std::wstring BuildMapXml(const MyMap& map);
   // The text of savedMap.
   std::wstring BuildMapXml() const { return BuildMapXml(savedMap); }
-  // Fills editedMap from a text; a text that is not XML or has no "Pxm" gives its box and leaves
-  // editedMap as it was.
-  void ParseMapXml(const std::wstring& text);
+  // Fills editedMap from a text; a text that is not XML or has no "Pxm" gives its box, leaves
+  // editedMap as it was and is false.
+  bool ParseMapXml(const std::wstring& text);
 
-  // Opens `path`: empties both documents' layers (names and sizes stay), reads the file into
-  // editedMap and, when the file opened, makes savedMap a copy. False when it does not open.
+  // Reads the map file at `path` into `map`: its name, size and layers. A file that does not open
+  // (a new map's name) gives no layers with editedMap's name and size. False, after the box of a
+  // damaged file, with `map` untouched.
+  bool ReadMap(const std::wstring& path, MyMap& map) const;
+  // Makes a map read from `path` the open one: editedMap, savedMap its copy, loadedPath.
+  void TakeMap(const std::wstring& path, MyMap map);
+  // ReadMap, then TakeMap; false (nothing changed) when the file is damaged.
   bool OpenMap(const std::wstring& path);
   // Writes editedMap to loadedPath; true (and savedMap a copy) when the file was written.
   bool SaveMap();
   bool IsSaved() const { return editedMap == savedMap; }
 
  private:
+  bool ParseMap(const std::wstring& path, const std::wstring& text, MyMap& map) const;
   int32_t ColumnsOf(const std::wstring& pxaName,
                     std::unordered_map<std::wstring, int32_t>& cache) const;
 };

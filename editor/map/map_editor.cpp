@@ -300,6 +300,12 @@ void CMapEditor::RedrawCanvasAndBrush() {
 // --- the document ---------------------------------------------------------------------------------
 
 bool CMapEditor::AskSave() {
+  if (OfferSave()) return true;
+  CloseMapAndControls();
+  return false;
+}
+
+bool CMapEditor::OfferSave() {
   pauseButton.ShowWindow(SW_HIDE);
   playButton.ShowWindow(SW_SHOW);
   previewPlaying = false;
@@ -307,28 +313,35 @@ bool CMapEditor::AskSave() {
   previewPhaseA = 0;
   previewPhaseB = 0;
   canvas.ResetPreview();
-  if (loadedName.empty()) return false;
-  if (!document.IsSaved()) {
-    const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
-                                  MB_YESNOCANCEL | MB_ICONWARNING);
-    if (answer == IDCANCEL) return true;
-    if (answer == IDYES) SaveMap();
-  }
+  if (loadedName.empty() || document.IsSaved()) return false;
+  const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
+                                MB_YESNOCANCEL | MB_ICONWARNING);
+  if (answer == IDCANCEL) return true;
+  if (answer == IDYES) SaveMap();
+  return false;
+}
+
+void CMapEditor::CloseMapAndControls() {
+  if (loadedName.empty()) return;
   CloseMap();
   GetDlgItem(kLayerGroup)->EnableWindow(FALSE);
   layerList.EnableWindow(FALSE);
   OnLayerSelChange();
   EnableEditControls(false);
   RedrawCanvasAndBrush();
-  return false;
 }
 
-void CMapEditor::OpenMap(const std::wstring& name) {
+bool CMapEditor::OpenMap(const std::wstring& name) {
+  // The file is read before anything is given up: a damaged one leaves the open map as it was.
+  const std::wstring path = mapfiles::MapPath(name);
+  MyMap map;
+  if (!document.ReadMap(path, map)) return false;
+  if (!loadedName.empty()) CloseMap();
   loadedName = name;
   // The map's layers are replaced: the canvas's preview lets go of the old ones first.
   canvas.ResetPreview();
   layerDrawList.Clear();
-  document.OpenMap(mapfiles::MapPath(name));
+  document.TakeMap(path, std::move(map));
   canvas.ForgetMissingTypes();
   UpdateEditMenu();
   UpdateTitle();
@@ -346,6 +359,7 @@ void CMapEditor::OpenMap(const std::wstring& name) {
   canvas.RefreshPreviewGrids();
   RebuildTileGrids();
   RedrawCanvasAndBrush();
+  return true;
 }
 
 void CMapEditor::SaveMap() {
@@ -854,7 +868,7 @@ void CMapEditor::OnOpen() {
   if (picker.DoModal() != IDOK) return;
   const std::wstring file = picker.GetFileName();
   const size_t dot = file.rfind(L'.');
-  OpenMap(dot == std::wstring::npos ? file : file.substr(0, dot));
+  if (!OpenMap(dot == std::wstring::npos ? file : file.substr(0, dot))) return;
   UpdateEditMenu();
   UpdateTitle();
 }
@@ -866,15 +880,11 @@ void CMapEditor::SelectMapItem(const std::wstring& name) {
 }
 
 void CMapEditor::OnEditMap() {
-  if (AskSave()) {
-    // The loaded map stays: so does its highlight.
-    SelectMapItem(loadedName);
-    return;
-  }
+  // A cancelled question or a map that does not load keeps the loaded map, and its highlight.
+  if (OfferSave()) return SelectMapItem(loadedName);
   const int selected = mapList.GetCurSel();
-  if (selected < 0) return;
-  loadedName = mapList.GetTextAt(selected);
-  OpenMap(loadedName);
+  if (selected < 0) return CloseMapAndControls();
+  if (!OpenMap(mapList.GetTextAt(selected))) SelectMapItem(loadedName);
 }
 
 void CMapEditor::OnMapProperties() {
@@ -895,6 +905,8 @@ void CMapEditor::OnMapProperties() {
   canvas.RefreshPreviewGrids();
   loadedPath = mapfiles::MapPath(loadedName);
   RefreshMapList();
+  // The command works on the loaded map's item, which may have changed its name.
+  SelectMapItem(loadedName);
   UpdateTitle();
   RedrawCanvasAndBrush();
 }
@@ -922,9 +934,11 @@ void CMapEditor::OnCopyMap() {
 }
 
 void CMapEditor::OnAddMap() {
-  if (AskSave()) return;
+  // The open map is given up only once the new one is made: Cancel in the dialog keeps it.
+  if (OfferSave()) return;
   CNewMap dialog(this);
   if (dialog.DoModal() != IDOK) return;
+  CloseMapAndControls();
   loadedName = dialog.fileName;
   editedMap.MapName = dialog.mapName;
   editedMap.MapW = dialog.width;
@@ -942,14 +956,12 @@ void CMapEditor::OnDeleteMap() {
   const int selected = mapList.GetCurSel();
   if (selected < 0) return;
   const std::wstring name = mapList.GetTextAt(selected);
-  if (name == loadedName) {
-    CloseMap();
-    GetDlgItem(kLayerGroup)->EnableWindow(FALSE);
-    layerList.EnableWindow(FALSE);
-    OnLayerSelChange();
-    EnableEditControls(false);
-    RedrawCanvasAndBrush();
-  }
+  // Files and unsaved changes cannot be brought back: the user confirms first.
+  const bool unsaved = name == loadedName && !document.IsSaved();
+  if (MessageBox(mapfiles::DeleteQuestion(name, unsaved), L"是否删除地图？",
+                 MB_YESNO | MB_ICONWARNING) != IDYES)
+    return;
+  if (name == loadedName) CloseMapAndControls();
   mapfiles::DeleteMap(name);
   mapList.DeleteString(selected);
 }

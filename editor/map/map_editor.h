@@ -5,8 +5,10 @@
 // preview buttons; the canvas, the brush window and the brush preview are its companions.
 //
 // One map is open at a time ("./data/map/<loadedName>.pxm"); every command that gives it up asks
-// to save a changed map first (AskSave), and closing the window closes the map (Cancel in the
-// question keeps both); opening a map selects its main layer, closing it empties the entity
+// to save a changed map first, and closing the window closes the map (Cancel in the question
+// keeps both). Opening from the map list, adding and deleting give the open map up only once the
+// other map has loaded, the new one is named, the deletion is confirmed; a map file that does not
+// load is never the open map. Opening a map selects its main layer, closing it empties the entity
 // fields. The layer list selects the layer that painting, entity editing, undo and redo act on
 // (an undone or redone entity step places the preview's instances again); `drawList` points into
 // the edited map's layers from the highest Order to the lowest and is changed only under its
@@ -96,8 +98,16 @@ class CMapEditor : public CEditorWindow {
   void OnCancel() override;
 
   // The document.
-  bool AskSave();  // true: the user cancelled
-  void OpenMap(const std::wstring& name);
+  // Stops the preview and asks to save a changed map (Yes saves it); the map stays open. True:
+  // the user cancelled.
+  bool OfferSave();
+  // OfferSave, then the map closed with its controls; true: the user cancelled.
+  bool AskSave();
+  // Closes an open map and disables the layer list and the edit controls.
+  void CloseMapAndControls();
+  // Reads "./data/map/<name>.pxm" and, once it has loaded, closes the open map and opens it. A
+  // damaged file gives its box and false, and the open map stays as it was.
+  bool OpenMap(const std::wstring& name);
   void SaveMap();
   void CloseMap();
   void MarkSaved();

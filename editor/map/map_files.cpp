@@ -40,6 +40,12 @@ bool RenameFile(const std::wstring& from, const std::wstring& to) {
   return !ec;
 }
 
+// Anything at the path, a dangling link included.
+bool Exists(const std::wstring& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(win32::NativePath(path), ec));
+}
+
 bool DeleteFile(const std::wstring& path) {
   std::error_code ec;
   const std::string native = win32::NativePath(path);
@@ -102,11 +108,19 @@ bool EnsureScript(const std::wstring& name) {
   return false;
 }
 
+std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges) {
+  std::wstring text = L"将删除地图文件" + MapPath(name);
+  if (Exists(ScriptPath(name))) text += L"\n及其脚本文件" + ScriptPath(name);
+  if (unsavedChanges) text += L"\n已载入地图中未保存的修改也将丢失";
+  return text + L"\n删除后无法恢复，是否删除？";
+}
+
 void DeleteMap(const std::wstring& name) {
   if (!DeleteFile(MapPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", MapPath(name).c_str()),
                           L"删除地图失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
-  if (!DeleteFile(ScriptPath(name)))
+  // A map without script has nothing to delete there.
+  if (Exists(ScriptPath(name)) && !DeleteFile(ScriptPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", ScriptPath(name).c_str()),
                           L"删除脚本失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }

@@ -43,9 +43,11 @@ bool RenameMap(const std::wstring& from, const std::wstring& to);
 // when that fails.
 bool EnsureScript(const std::wstring& name);
 
-// Deletes the map file, then the script; each failure shows "删除文件%s失败" with the path, caption
-// "删除地图失败" for the map file and "删除脚本失败" for the script (so a map without script
-// always gets the second box).
+// The question asked before a map is deleted: its file, its script when it has one and, with
+// `unsavedChanges`, the loss of the loaded map's unsaved changes.
+std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges);
+// Deletes the map file, then the script when there is one; each failure shows "删除文件%s失败"
+// with the path, caption "删除地图失败" for the map file and "删除脚本失败" for the script.
 void DeleteMap(const std::wstring& name);
 
 // Appends the full path of every file below `folder` matching one of `patterns` ("*"/"?"): the

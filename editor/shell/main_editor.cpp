@@ -119,10 +119,14 @@ void CMainEditor::SaveLastOpenFile() {
 void CMainEditor::OnNewRepository() {
   CNewLX dialog(this);
   if (dialog.DoModal() != IDOK) return;
-  repositoryName = dialog.name;
-  repositoryAuthor = dialog.author;
-  repositoryPath = dialog.path;
-  CreateRepositoryTables(repositoryName, repositoryAuthor);
+  // The repository open before stays open, and remembered, until the new one exists.
+  RepositoryDatabase made;
+  made.repositoryPath = dialog.path;
+  std::wstring error;
+  if (!made.CreateRepositoryTables(dialog.name, dialog.author, &error)) {
+    MessageBox(error, L"新建设定仓库失败", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   OpenRepository(dialog.path);
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
@@ -349,17 +351,38 @@ bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
 
 // --- repository info and creation -----------------------------------------------------------------
 
-bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name,
-                                                const std::wstring& author) const {
-  if (repositoryPath.empty()) return false;
-  std::remove(win32::NativePath(repositoryPath).c_str());
-  Connection db(*this);
-  if (!db.Exec(Format(kCreateStatements[0], RepoTable::Info))) return false;
-  Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
-  bool ok = insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
-  for (size_t i = 1; i < std::size(kAllRepoTables); ++i)
-    ok = db.Exec(Format(kCreateStatements[i], kAllRepoTables[i])) && ok;
-  return ok;
+bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
+                                                std::wstring* error) const {
+  auto fail = [error](std::wstring why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (repositoryPath.empty()) return fail(L"没有填写数据库文件的路径");
+  const std::string native = win32::NativePath(repositoryPath);
+  const char* path = native.c_str();
+  // The path names the database file itself: a folder there is the user's, never replaced.
+  if (win32::DirectoryExists(repositoryPath))
+    return fail(win32::FormatWide(L"%ls是一个文件夹，不能作为数据库文件\n请填写数据库文件的完整路径",
+                                  repositoryPath.c_str()));
+  if (win32::FileExists(repositoryPath) && std::remove(path) != 0)
+    return fail(win32::FormatWide(L"无法替换文件%ls\n文件可能正在被占用", repositoryPath.c_str()));
+  // Whatever still lies at the path (no regular file) is not this function's to remove.
+  std::error_code ec;
+  const bool occupied = std::filesystem::exists(std::filesystem::symlink_status(native, ec));
+  bool ok = false;
+  {
+    Connection db(*this);
+    if (db.Exec(Format(kCreateStatements[0], RepoTable::Info))) {
+      Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
+      ok = insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
+      for (size_t i = 1; i < std::size(kAllRepoTables); ++i)
+        ok = db.Exec(Format(kCreateStatements[i], kAllRepoTables[i])) && ok;
+    }
+  }
+  if (ok) return true;
+  // A half-made database is no repository: it does not stay behind.
+  if (!occupied) std::remove(path);
+  return fail(win32::FormatWide(L"无法创建数据库文件%ls\n目录可能无法写入", repositoryPath.c_str()));
 }
 
 void RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* author) const {

@@ -7,7 +7,7 @@
 // (RepoTable, RepoColumn); every key and value is a bound parameter, stored as given.
 // Text crosses the boundary as UTF-8; a text read back ends at its first NUL character; NULL
 // reads as "" (or 0).
-// Failure: nothing is ever shown. Reads give "", an empty list, 0 or false; writes change nothing
+// Failure: nothing is ever shown (creation says why in its result). Reads give "", an empty list, 0 or false; writes change nothing
 // and return false (a file that is no database, a missing table, a lock held by another
 // connection, an empty path).
 // Thread: one operation at a time (the user-interface thread).
@@ -101,9 +101,13 @@ class RepositoryDatabase {
   std::wstring LoadWorldXml() const;
   bool SaveWorldXml(const std::wstring& text) const;
 
-  // Deletes any file at the path and makes a new repository there: the eight tables and the one
-  // `lxsys_info` row. True when everything was created.
-  bool CreateRepositoryTables(const std::wstring& name, const std::wstring& author) const;
+  // Makes a new repository at the path, the database file's own path: the eight tables and the
+  // one `lxsys_info` row. A file there is replaced (the caller has asked); a folder there is never
+  // touched. False when it was not made, with `error` saying why in a line or two for the user
+  // (a folder at the path, a file that cannot be replaced, a database that cannot be written
+  // there); a half-made file is removed.
+  bool CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
+                              std::wstring* error = nullptr) const;
   // The first `lxsys_info` row's two columns ("" when absent).
   void ReadRepositoryInfo(std::wstring* name, std::wstring* author) const;
   // Replaces the `lxsys_info` rows by one row, on one connection.

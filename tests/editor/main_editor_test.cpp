@@ -2,6 +2,7 @@
 // diary, the work timer, the program's end.
 #include "editor/shell/ini_file.h"
 #include "editor/shell/outside_programs.h"
+#include "platform/mfc/user_input.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace {
@@ -139,6 +140,55 @@ TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(main->GetWindowText(), L"又一个(已制作0天) 已工作0分钟");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// The path of a new repository is its database file's own. A folder there, empty or not, stays
+// as it was, and so does everything when no database can be made at the path: a box says why,
+// and the repository open before stays open and remembered.
+TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRepository) {
+  ASSERT_TRUE(CreateRepository(repoPath, L"旧仓库"));
+  ASSERT_TRUE(WriteIniString(iniPath, L"LUMADEX", L"LastOpenFile", repoPath));
+  auto main = Start();
+  ASSERT_EQ(main->repositoryPath, repoPath);
+  const std::wstring caption = main->GetWindowText();
+  const std::wstring empty = TempPath("empty_folder"), full = TempPath("full_folder");
+  std::filesystem::create_directories(win32::NativePath(empty));
+  std::filesystem::create_directories(win32::NativePath(full));
+  { std::ofstream(win32::NativePath(full + L"/notes.txt")) << "keep me"; }
+  const std::wstring notAFile = L"是一个文件夹，不能作为数据库文件\n请填写数据库文件的完整路径";
+  struct Case {
+    const char* name;
+    std::wstring path, box;
+  };
+  const Case cases[] = {
+      {"an empty folder", empty, empty + notAFile},
+      {"a folder with a file", full, full + notAFile},
+      {"a folder no file can be made in", L"/proc/lumadex.db",
+       L"无法创建数据库文件/proc/lumadex.db\n目录可能无法写入"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    responder.ScriptDialog(kNewLXDialogId, [&](CDialog& dialog) {
+      auto& d = static_cast<CNewLX&>(dialog);
+      mfc::input::TypeText(d.nameEdit, L"fresh");
+      mfc::input::TypeText(d.pathEdit, c.path);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    main->SendMessage(WM_COMMAND, kCmdNewRepository);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.box);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"新建设定仓库失败");
+    EXPECT_EQ(main->repositoryPath, repoPath);
+    EXPECT_EQ(main->GetWindowText(), caption);
+    EXPECT_FALSE(Disabled(*main, kCmdCloseRepository));
+    EXPECT_EQ(ReadIniString(iniPath, L"LUMADEX", L"LastOpenFile"), repoPath);
+  }
+  EXPECT_TRUE(win32::DirectoryExists(empty));
+  EXPECT_TRUE(std::filesystem::is_empty(win32::NativePath(empty)));
+  EXPECT_EQ(ReadFile(win32::NativePath(full + L"/notes.txt")), "keep me");
+  EXPECT_EQ(Query(repoPath, "SELECT name FROM lxsys_info"), std::vector<std::string>{"旧仓库"});
   EXPECT_TRUE(responder.failures.empty());
 }
 

@@ -107,10 +107,12 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
       win32::MessageBoxCapture capture;
       MapDocument doc;
       doc.editedMap.MapName = L"before";
-      EXPECT_TRUE(doc.OpenMap(path)) << d.name;
+      doc.editedMap.layers[L"kept"];
+      EXPECT_FALSE(doc.OpenMap(path)) << d.name;
       ExpectOneBox(capture, std::wstring(L"文件./data/map/bad.pxm") + d.mapFault, d.name);
       EXPECT_EQ(doc.editedMap.MapName, L"before") << d.name;
-      EXPECT_TRUE(doc.editedMap.layers.empty()) << d.name;
+      EXPECT_EQ(doc.editedMap.layers.size(), 1u) << d.name;
+      EXPECT_TRUE(doc.loadedPath.empty()) << d.name;
       EXPECT_EQ(FileBytes(path), bytes) << d.name;
     }
     {

@@ -1,7 +1,8 @@
 // The map editor window under the user's own mouse and keys (Qt's event path): choosing a layer,
 // opening the kind tree, typing light values and type names, the boxes for unknown types, the
 // views that must follow an undo, a close and an open, a renamed or first layer, the window's
-// sizes, the map list's highlight, the greyed entity fields and damaged map files.
+// sizes, the map list's highlight, the greyed entity fields, damaged map files and the map list's
+// file commands.
 #include <filesystem>
 #include <fstream>
 
@@ -440,10 +441,12 @@ uint64_t BytesReadSoFar() {
   return 0;
 }
 
-// A damaged map file opened from the list: one box that says what is wrong, the map open with no
-// layers, the file as it was. A header that cannot be a packed file is damage ("无法解压"); only a
-// plausible one with a huge length is too large. A large file is judged by its header alone.
-TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
+// A damaged map file opened from the list: one box that says what is wrong, and the map open
+// before stays open (here with a change the save question was told not to save), so Ctrl+S
+// saves that map and never writes over the file that did not load. A header that cannot be a
+// packed file is damage ("无法解压"); only a plausible one with a huge length is too large. A large
+// file is judged by its header alone.
+TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
   auto packed = [](const std::wstring& text, uint64_t count) {
     const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
     std::vector<uint8_t> file;
@@ -458,6 +461,12 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
     for (int i = 7; i >= 0; --i) bytes.insert(bytes.begin(), uint8_t(count >> (8 * i)));
     return bytes;
   };
+  std::vector<uint8_t> cut = packed(
+      L"<Pxm MapName=\"HNew\" MapW=\"60\" MapH=\"20\"><Layer Name=\"main\" PxaName=\"cave\">"
+      L"<ID pxmX=\"1\" pxmY=\"2\" pxaX=\"3\" pxaY=\"0\"/><ID pxmX=\"4\" pxmY=\"2\" pxaX=\"1\" pxaY=\"1\"/>"
+      L"</Layer></Pxm>",
+      0);
+  cut.resize(cut.size() / 3);
   std::vector<uint8_t> random(1200);
   for (size_t i = 0; i < random.size(); ++i) random[i] = uint8_t((i * 167 + 13) ^ (i >> 2) * 29);
   constexpr uint64_t kMB = uint64_t{1} << 20;
@@ -470,6 +479,7 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
   const Case cases[] = {
       {"empty", {}, L"无法解压"},
       {"cut short", {0x20, 0, 0, 0, 0, 0, 0, 0, 0x78}, L"无法解压"},
+      {"the first third of a map", cut, L"无法解压"},
       {"2^40 bytes claimed by 20", packed(L"<Pxm/>", uint64_t{1} << 40), L"无法解压"},
       {"1,200 random bytes", random, L"无法解压"},
       {"zeroed", std::vector<uint8_t>(4096, 0), L"无法解压"},
@@ -478,30 +488,126 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxThatSaysWhatIsWrong) {
       {"not XML", packed(L"<Pxm MapW=\"3\"><Layer", 0), L"不是有效的XML文本"},
       {"no Pxm", packed(L"<Map MapW=\"3\"/>", 0), L"找不到Pxm元素"},
   };
+  MakeRoomWithTwoLayers(*editor);
+  const std::wstring roomSaved = L"已载入文件：./data/map/room.pxm(已保存)";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream("data/map/bad.pxm", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
     if (c.size) std::filesystem::resize_file("data/map/bad.pxm", c.size);
     const uint64_t size = std::filesystem::file_size("data/map/bad.pxm");
-    editor->RefreshMapList();
+    RightClickList(editor->mapList, L"", kCmdRefreshMapList);
+    editor->editedMap.MapName = win32::Utf8ToWide(c.name);
     boxes.Clear();
+    boxes.QueueAnswer(win32::MsgAnswer::No);
     const uint64_t readBefore = BytesReadSoFar();
     DoubleClickItem(editor->mapList, L"bad");
     EXPECT_LT(BytesReadSoFar() - readBefore, 64 * kMB);  // not the 400 MB
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, std::wstring(L"文件./data/map/bad.pxm") + c.fault);
-    EXPECT_EQ(boxes.Boxes()[0].caption, L"文件载入错误");
-    EXPECT_EQ(editor->loadedName, L"bad");
-    EXPECT_EQ(editor->layerList.GetCount(), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[1].text, std::wstring(L"文件./data/map/bad.pxm") + c.fault);
+    EXPECT_EQ(boxes.Boxes()[1].caption, L"文件载入错误");
+    EXPECT_EQ(editor->loadedName, L"room");
+    EXPECT_EQ(editor->editedMap.MapName, win32::Utf8ToWide(c.name));
+    EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
+    EXPECT_TRUE(editor->layerList.IsWindowEnabled());
+    EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
+    EXPECT_FALSE(editor->document.IsSaved());
+    EXPECT_NE(Caption().find(L"已载入文件：./data/map/room.pxm"), std::wstring::npos);
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+    EXPECT_NE(Caption().find(roomSaved), std::wstring::npos);
+    // The damaged file as it was: its size and its bytes (the hole of a large one left unread).
     EXPECT_EQ(std::filesystem::file_size("data/map/bad.pxm"), size);
     std::vector<uint8_t> start(c.bytes.size());
     std::ifstream("data/map/bad.pxm", std::ios::binary)
         .read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size()));
     EXPECT_EQ(start, c.bytes);
-    editor->SendMessage(WM_COMMAND, kCmdMapClose);
   }
   std::filesystem::remove("data/map/bad.pxm");
+  MapDocument reread;
+  ASSERT_TRUE(reread.OpenMap(L"./data/map/room.pxm"));
+  EXPECT_EQ(reread.editedMap.MapName, L"no Pxm");
+  EXPECT_EQ(reread.editedMap.layers.size(), 2u);
+}
+
+// Cancelling the new-map dialog keeps the open map, unsaved changes and all (the save question
+// was told not to save); renaming the loaded map keeps its highlight in the map list.
+TEST_F(MapEditorInputTest, AddMapCancelledAndMapRenamedKeepTheOpenMapAndItsHighlight) {
+  MakeRoomWithTwoLayers(*editor);
+  ScriptNewMap(L"b");
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);  // the room is saved
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  DoubleClickItem(editor->mapList, L"room");
+  ASSERT_EQ(editor->loadedName, L"room");
+  editor->editedMap.MapName = L"changed";
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+    TypeInto(static_cast<CNewMap&>(d).fileEdit, L"never");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+  });
+  RightClickList(editor->mapList, L"", kCmdAddMap);
+  EXPECT_EQ(editor->loadedName, L"room");
+  EXPECT_EQ(editor->editedMap.MapName, L"changed");
+  EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
+  EXPECT_TRUE(editor->layerList.IsWindowEnabled());
+  EXPECT_FALSE(editor->document.IsSaved());
+  EXPECT_FALSE(Exists(L"./data/map/never.pxm"));
+
+  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+    TypeInto(static_cast<CNewMap&>(d).fileEdit, L"hall");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  RightClickList(editor->mapList, L"room", kCmdMapProperties);
+  ASSERT_EQ(editor->loadedName, L"hall");
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"b", L"hall"}));
+  ASSERT_GE(editor->mapList.GetCurSel(), 0);
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"hall");
+}
+
+// Deleting a map asks first, naming what goes: No keeps both files and the open map; Yes deletes,
+// and a map that never had a script gives no box about its script.
+TEST_F(MapEditorInputTest, DeletingAMapAsksFirst) {
+  MakeRoomWithTwoLayers(*editor);  // with its script
+  ScriptNewMap(L"bare");
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);  // the room is saved
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  fs::remove("data/map/bare.lua");
+  DoubleClickItem(editor->mapList, L"room");
+  ASSERT_EQ(editor->loadedName, L"room");
+  editor->editedMap.MapName = L"changed";
+  const std::string roomFile = ReadText(L"./data/map/room.pxm");
+  struct Case {
+    const wchar_t* item;
+    win32::MsgAnswer answer;
+    std::wstring question;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {L"room", win32::MsgAnswer::No,
+       L"将删除地图文件./data/map/room.pxm\n及其脚本文件./data/map/room.lua\n"
+       L"已载入地图中未保存的修改也将丢失\n删除后无法恢复，是否删除？",
+       false},
+      {L"bare", win32::MsgAnswer::Yes, L"将删除地图文件./data/map/bare.pxm\n删除后无法恢复，是否删除？", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win32::WideToUtf8(c.item));
+    boxes.Clear();
+    boxes.QueueAnswer(c.answer);
+    RightClickList(editor->mapList, c.item, kCmdDeleteMap);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.question);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"是否删除地图？");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+    EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Warning);
+    EXPECT_EQ(Exists(std::wstring(L"./data/map/") + c.item + L".pxm"), !c.deleted);
+    EXPECT_EQ(editor->mapList.FindStringExact(-1, c.item) >= 0, !c.deleted);
+    // The loaded map stays open with its changes.
+    EXPECT_EQ(editor->loadedName, L"room");
+    EXPECT_EQ(editor->editedMap.MapName, L"changed");
+    EXPECT_EQ(ReadText(L"./data/map/room.pxm"), roomFile);
+    EXPECT_TRUE(Exists(L"./data/map/room.lua"));
+  }
 }
 
 // Labels of neighbouring entities do not cover each other: row by row, a label that would cover

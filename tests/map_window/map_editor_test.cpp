@@ -274,16 +274,18 @@ TEST_F(MapEditorTest, MapFileCommands) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
 
-  // Deleting the open map closes it without the question and disables the layer list.
+  // Deleting the open map, once confirmed, closes it and disables the layer list.
   editor->editedMap.MapName = L"changed";
   editor->mapList.SetCurSel(editor->mapList.FindStringExact(-1, L"b"));
   boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
   editor->SendMessage(WM_COMMAND, kCmdDeleteMap);
   EXPECT_FALSE(Exists(L"./data/map/b.pxm"));
   EXPECT_EQ(editor->loadedName, L"");
   EXPECT_FALSE(editor->layerList.IsWindowEnabled());
   EXPECT_FALSE(Exists(L"./data/map/b.lua"));  // made with the map, deleted with it
-  EXPECT_TRUE(boxes.Boxes().empty());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"是否删除地图？");
   EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"hall way", L"room0", L"room00"}));
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/map/map_caption.h"
 #include "editor/map/map_files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 #include "tests/map_window/map_folder_fixture.h"
 
 using MapFilesTest = MapFolderTest;
@@ -88,24 +90,33 @@ TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndKeepWhatWasDone) {
   }
 }
 
-TEST_F(MapFilesTest, DeleteReportsEachMissingFileAndGoesOn) {
+// A map without script deletes without a box; a file that cannot be deleted is reported by its
+// path, and the deletion goes on.
+TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
+  enum What { kNone, kFile, kFolder };
   struct Case {
-    bool map, script;
+    What map, script;
     std::vector<std::wstring> captions;
   };
   const Case cases[] = {
-      {true, true, {}},
-      {true, false, {L"删除脚本失败"}},
-      {false, true, {L"删除地图失败"}},
-      {false, false, {L"删除地图失败", L"删除脚本失败"}},
+      {kFile, kFile, {}},
+      {kFile, kNone, {}},
+      {kNone, kFile, {L"删除地图失败"}},
+      {kNone, kNone, {L"删除地图失败"}},
+      {kFile, kFolder, {L"删除脚本失败"}},
+      {kFolder, kFile, {L"删除地图失败"}},
   };
   for (const Case& c : cases) {
-    if (c.map) WriteText(L"./data/map/gone.pxm", "m");
-    if (c.script) WriteText(L"./data/map/gone.lua", "s");
+    fs::remove_all("data/map");
+    fs::create_directories("data/map");
+    for (auto [what, path] : {std::pair{c.map, "data/map/gone.pxm"}, {c.script, "data/map/gone.lua"}}) {
+      if (what == kFile) WriteText(win32::Utf8ToWide(path), "x");
+      if (what == kFolder) fs::create_directories(path);
+    }
     win32::MessageBoxCapture boxes;
     mapfiles::DeleteMap(L"gone");
-    EXPECT_FALSE(Exists(L"./data/map/gone.pxm"));
-    EXPECT_FALSE(Exists(L"./data/map/gone.lua"));
+    EXPECT_EQ(Exists(L"./data/map/gone.pxm"), c.map == kFolder);
+    EXPECT_EQ(Exists(L"./data/map/gone.lua"), c.script == kFolder);
     ASSERT_EQ(boxes.Count(), c.captions.size());
     for (size_t i = 0; i < c.captions.size(); ++i) {
       EXPECT_EQ(boxes.Boxes()[i].caption, c.captions[i]);

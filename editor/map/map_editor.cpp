@@ -229,7 +229,7 @@ BOOL CMapEditor::OnInitDialog() {
     GetClientRect(&client);
     const int extra = frame.Width() - client.Width();
     if (client.Width() < wanted) MoveWindow(frame.left, frame.top, wanted + extra, frame.Height());
-    ::FitToWorkArea(this);
+    FitToWorkArea(this);
   }
   CRect client;
   GetClientRect(&client);

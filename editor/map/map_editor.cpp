@@ -451,7 +451,8 @@ void CMapEditor::DockBrushWindow() {
   const int left = editor.right - brush.Width();
   int top = editor.top + d * 50 / 100;
   // In a narrow window the band above the canvas reaches under that place; the brush window then
-  // docks level with the canvas's top, so that it covers none of the band's controls.
+  // docks level with the canvas's top, so that it covers none of the band's controls, and is made
+  // no taller than the screen's work area leaves below that.
   for (int id : {kListsGroup, kGlobalGroup, kDisplayGroup, kInfoGroup}) {
     CRect r;
     GetDlgItem(id)->GetWindowRect(&r);
@@ -461,7 +462,9 @@ void CMapEditor::DockBrushWindow() {
       top = std::max(top, int(canvasRect.top));
     }
   }
-  MoveWindowTo(&brushWindow, left, top);
+  const CRect area = GetWorkArea();
+  const int height = area.Height() > 0 ? std::clamp(int(area.bottom) - top, 0, brush.Height()) : brush.Height();
+  brushWindow.MoveWindow(left, top, brush.Width(), height);
 }
 
 void CMapEditor::EnableEditControls(bool enable) {

@@ -175,7 +175,7 @@ TEST_F(DialogLayoutTest, EveryWindowOpensWholeInsideSmallWorkAreas) {
     SelectLayer(map, L"0.main");
     mfc::input::ClickCenter(*map.GetDlgItem(CMapEditor::kMapMode));
     mfc::ProcessEvents();
-    ASSERT_TRUE(map.brushWindow.IsWindowVisible());
+    inside(map.brushWindow, "brush window");
     CRect brush;
     map.brushWindow.GetWindowRect(&brush);
     for (int group : {CMapEditor::kListsGroup, CMapEditor::kGlobalGroup, CMapEditor::kDisplayGroup,

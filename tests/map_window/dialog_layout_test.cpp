@@ -8,6 +8,7 @@
 #include "editor/assets/asset_editor_ids.h"
 #include "editor/assets/asset_editors.h"
 #include "editor/assets/pid_editor.h"
+#include "editor/assets/pxa_editor.h"
 #include "editor/shell/main_editor.h"
 #include "platform/mfc/user_input.h"
 #include "platform/win32/text.h"
@@ -127,8 +128,9 @@ TEST_F(DialogLayoutTest, TheMapEditorOpensOnTheScreenAndShowsEveryControlWholeFr
 
 // The program's windows as it opens them, the main window at start and the others from its
 // commands (the animation editor from the texture-id editor's), on screens whose work area is
-// 1024 x 700 and 1280 x 720 (below a top panel): each one's frame lies whole inside the work area;
-// the map editor's brush window, docked in map mode, covers none of the band above the canvas.
+// 1024 x 700 and 1280 x 720 (below a top panel): each one's frame lies whole inside the work area,
+// the brush windows shown with the terrain-group editor and in the map editor's map mode too; the
+// map editor's brush window covers none of the band above the canvas.
 TEST_F(DialogLayoutTest, EveryWindowOpensWholeInsideSmallWorkAreas) {
   InstallAssetEditors();
   InstallMapEditor();
@@ -165,6 +167,7 @@ TEST_F(DialogLayoutTest, EveryWindowOpensWholeInsideSmallWorkAreas) {
       mfc::ProcessEvents();
       inside(*c.window, c.name);
     }
+    inside(static_cast<CPxaEditor&>(*main->terrainEditor).brushWindow, "terrain brush window");
     auto& pid = static_cast<CPidEditor&>(*main->textureIdEditor);
     pid.SendMessage(WM_COMMAND, asset_ids::kCmdAniEditor);
     mfc::ProcessEvents();

@@ -134,6 +134,14 @@ TEST_F(DialogLayoutTest, TheMapEditorOpensOnTheScreenAndShowsEveryControlWholeFr
 TEST_F(DialogLayoutTest, EveryWindowOpensWholeInsideSmallWorkAreas) {
   InstallAssetEditors();
   InstallMapEditor();
+  struct Restore {
+    ~Restore() {
+      mfc::SetWorkAreaForTest(kTestWorkArea);
+      SetEditorWindowFactory(kCmdTextureIdEditor, nullptr);
+      SetEditorWindowFactory(kCmdTerrainEditor, nullptr);
+      SetEditorWindowFactory(kCmdMapEditor, nullptr);
+    }
+  } restore;
   for (const CRect area : {CRect(0, 0, 1024, 700), CRect(0, 28, 1280, 748)}) {
     SCOPED_TRACE(::testing::Message() << area.Width() << "x" << area.Height());
     mfc::SetWorkAreaForTest(area);
@@ -191,10 +199,6 @@ TEST_F(DialogLayoutTest, EveryWindowOpensWholeInsideSmallWorkAreas) {
     fs::remove_all("data/map");  // the next screen's editor makes its room anew
     fs::create_directories("data/map");
   }
-  mfc::SetWorkAreaForTest(kTestWorkArea);
-  SetEditorWindowFactory(kCmdTextureIdEditor, nullptr);
-  SetEditorWindowFactory(kCmdTerrainEditor, nullptr);
-  SetEditorWindowFactory(kCmdMapEditor, nullptr);
 }
 
 }  // namespace

@@ -805,6 +805,7 @@ void CAniEditor::OnCancel() { HideWindowOnCancel(*this); }
 
 void CAniEditor::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
+  if (show) FitToWorkArea(this);  // opened whole on the screen, frame included
   if (owner && owner->GetMenu())
     owner->GetMenu()->CheckMenuItem(asset_ids::kCmdAniEditor,
                                     MF_BYCOMMAND | (show ? MF_CHECKED : MF_UNCHECKED));

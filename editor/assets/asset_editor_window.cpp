@@ -43,6 +43,8 @@ void DockBrushWindow(CWnd& editor, CWnd& brushWindow) {
   CRect rect;
   editor.GetWindowRect(&rect);
   MoveWindowTo(&brushWindow, rect.right, rect.top);
+  // Beside the editor where the screen has room for it, else moved in over the editor's edge.
+  FitToWorkArea(&brushWindow);
 }
 
 void ToggleChecked(CMenu& menu, UINT command, bool& value) {

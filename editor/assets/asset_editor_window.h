@@ -26,7 +26,8 @@ std::wstring LoadedFileCaption(bool loaded, const std::wstring& path, bool saved
 void LayOutListAndView(CWnd& window, int cx, int cy, CWnd& listGroup, CWnd& list, CWnd& viewGroup,
                        CWnd& view);
 
-// Moves the brush window (when made) to the editor's top-right corner.
+// Moves the brush window (when made) beside the editor's top-right corner, moved in over the
+// editor where the screen's work area has no room beside it.
 void DockBrushWindow(CWnd& editor, CWnd& brushWindow);
 
 // Flips `value` and its menu check mark.

@@ -164,6 +164,7 @@ void CPxaEditor::OnMoving(UINT side, CRect* rect) {
 
 void CPxaEditor::OnShowWindow(BOOL show, UINT status) {
   CEditorWindow::OnShowWindow(show, status);
+  if (show && bound_) ResetLayout();  // docked where the window opens
   if (brushWindow.GetSafeHwnd()) brushWindow.ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 

@@ -901,15 +901,17 @@ auto CMapEditorDraw::InLayerFrame(F&& f) {
   return result;
 }
 
-void CMapEditorDraw::StampBrush() {
-  MyMapLayer* layer = SelectedLayer();
-  if (!layer) return;
+std::pair<int32_t, int32_t> CMapEditorDraw::SnapToBrushGrid(int32_t x, int32_t y) const {
   const int32_t bw = std::max(view.brushW, 1), bh = std::max(view.brushH, 1);
   // Whole brush steps from the drag's first cell; C++ % truncates toward zero, so a cell before
   // the first grid column at or after 0 snaps to that column.
-  view.hoverX -= (view.hoverX - paintStartX % bw) % bw;
-  view.hoverY -= (view.hoverY - paintStartY % bh) % bh;
-  const int64_t x0 = view.hoverX, y0 = view.hoverY;
+  return {x - (x - paintStartX % bw) % bw, y - (y - paintStartY % bh) % bh};
+}
+
+void CMapEditorDraw::StampAt(int32_t x, int32_t y) {
+  MyMapLayer* layer = SelectedLayer();
+  if (!layer) return;
+  const int64_t x0 = x, y0 = y;
   const int tool = PaintTool();
   if (tool == kPaint && brushView) {
     for (int32_t i = 0; i < brushView->selH; ++i)
@@ -922,6 +924,43 @@ void CMapEditorDraw::StampBrush() {
         if (found != tileClipboard.end()) StoreTile(*layer, x0 + j, y0 + i, found->second);
       }
   }
+}
+
+void CMapEditorDraw::StampBrush() {
+  std::tie(view.hoverX, view.hoverY) = SnapToBrushGrid(view.hoverX, view.hoverY);
+  StampAt(view.hoverX, view.hoverY);
+}
+
+void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
+  int32_t cx = paintLastX, cy = paintLastY;
+  const int32_t dx = std::abs(x - cx), dy = -std::abs(y - cy);
+  const int32_t sx = cx < x ? 1 : -1, sy = cy < y ? 1 : -1;
+  int32_t error = dx + dy;
+  // The last cell reached was stamped; cells of the path that snap to the same place as the
+  // previous one are not stamped again.
+  std::pair<int32_t, int32_t> stamped = SnapToBrushGrid(cx, cy);
+  while (cx != x || cy != y) {
+    const int32_t twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      cx += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      cy += sy;
+    }
+    const std::pair<int32_t, int32_t> at = SnapToBrushGrid(cx, cy);
+    if (at != stamped) {
+      StampAt(at.first, at.second);
+      stamped = at;
+    }
+  }
+  paintLastX = x;
+  paintLastY = y;
+}
+
+void CMapEditorDraw::HoverAt(CPoint point) {
+  InLayerFrame([&] { return view.OnMouseMove(point); });
 }
 
 void CMapEditorDraw::FloodFill(MyMapLayer& layer) {
@@ -971,9 +1010,10 @@ void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
   if (MyMapLayer* layer = PaintableLayer()) {
     const int tool = PaintTool();
     if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
+      HoverAt(point);
       painting = true;
-      paintStartX = view.hoverX;
-      paintStartY = view.hoverY;
+      paintStartX = paintLastX = view.hoverX;
+      paintStartY = paintLastY = view.hoverY;
       layer->dataSet.PushUndo(MyMapLayer::kTilePart);
       StampBrush();
     } else if (tool == kReplace && brushView) {
@@ -1027,11 +1067,17 @@ void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
   }
 }
 
-void CMapEditorDraw::OnLButtonUp(UINT, CPoint) {
+void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
   bool changed = false;
   if (MyMapLayer* layer = PaintableLayer()) {
     const int tool = PaintTool();
     if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
+      // The cell under the cursor at release ends the path.
+      if (painting) {
+        HoverAt(point);
+        PaintPathTo(view.hoverX, view.hoverY);
+        changed = true;
+      }
       painting = false;
       CloseStep(*layer);
       RefreshPreviewGrids();
@@ -1160,12 +1206,16 @@ void CMapEditorDraw::OnMouseMove(UINT, CPoint point) {
         view.UpdateSelection(point);
         return 0;
       });
-    } else if ((tool == kPaint || (tool == kPaste && !tileClipboard.empty())) && painting) {
-      StampBrush();
-      redraw = true;
     }
   }
   if (InLayerFrame([&] { return view.OnMouseMove(point); })) redraw = true;
+  if (layer && painting) {
+    const int tool = PaintTool();
+    if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
+      PaintPathTo(view.hoverX, view.hoverY);
+      redraw = true;
+    }
+  }
   if (layer && canvasFlag && *canvasFlag && layer->selectedEntity >= 0) {
     auto found = layer->Entities().find(layer->selectedEntity);
     if (found != layer->Entities().end() &&

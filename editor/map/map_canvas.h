@@ -49,6 +49,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/assets/asset_picture.h"
@@ -92,6 +93,11 @@ class CMapEditorDraw : public CDialog {
   // Stamps the paint brush (tool 0) or the tile clipboard (tool 5) at the hovered cell of the
   // selected layer, snapped to the brush grid through the drag's first cell.
   void StampBrush();
+  // A paint or paste drag's path from the last cell it reached to cell (x, y) of the selected
+  // layer: every cell of the line between them (Bresenham's, over cells) stamped as StampBrush
+  // stamps, (x, y) included, so that no cell the cursor crossed is left out however quick the
+  // mouse; (x, y) becomes the last cell reached.
+  void PaintPathTo(int32_t x, int32_t y);
   // The map snapshot of the open map (see above); nothing without a map or when cancelled.
   void MakeSnapshot();
 
@@ -130,6 +136,7 @@ class CMapEditorDraw : public CDialog {
   int backTileQuads = 0, frontTileQuads = 0;  // quads of the last back and front tile passes
   bool painting = false;  // a paint or paste drag
   int32_t paintStartX = 0, paintStartY = 0;
+  int32_t paintLastX = 0, paintLastY = 0;  // the cell the drag's path has reached
   int32_t rightPressX = 0, rightPressY = 0;
   enum class TrackedMenu { kNone, kPick, kEntity } trackedMenu = TrackedMenu::kNone;
   std::unordered_map<std::wstring, PxaData> tileSets;
@@ -247,6 +254,12 @@ class CMapEditorDraw : public CDialog {
   bool MapMode() const;
   bool EntityMode() const;
   void FloodFill(MyMapLayer& layer);
+  // A cell snapped to the brush grid through the drag's first cell.
+  std::pair<int32_t, int32_t> SnapToBrushGrid(int32_t x, int32_t y) const;
+  // The brush or the tile clipboard stamped with its first cell at (x0, y0).
+  void StampAt(int32_t x0, int32_t y0);
+  // The hovered cell of the selected layer made that under the client point.
+  void HoverAt(CPoint point);
   void TrackMenu(CMenu& menu, TrackedMenu kind);
   // Runs `f` with the view shifted into the selected layer's frame.
   template <class F>

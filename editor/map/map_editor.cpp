@@ -122,10 +122,6 @@ CMapEditor::CMapEditor()
     MapControlNotify(UINT(id), BN_CLICKED, [this] { OnListSwitch(); });
   for (int i = 0; i < 6; ++i) MapControlNotify(UINT(kToolIds[i]), BN_CLICKED, [this, i] { OnToolChange(i); });
   MapControlNotify(kBrushButton, BN_CLICKED, [this] { OnBrushButton(); });
-  MapMessage(kFitToWorkAreaMessage, [this](WPARAM, LPARAM) {
-    FitToWorkArea();
-    return LRESULT(0);
-  });
   MapMessage(WM_PICBUTTON_RELEASED, [this](WPARAM w, LPARAM) {
     OnPreviewButton(reinterpret_cast<CWnd*>(w));
     return LRESULT(0);
@@ -233,7 +229,7 @@ BOOL CMapEditor::OnInitDialog() {
     GetClientRect(&client);
     const int extra = frame.Width() - client.Width();
     if (client.Width() < wanted) MoveWindow(frame.left, frame.top, wanted + extra, frame.Height());
-    FitToWorkArea();
+    FitToWorkArea(this);
   }
   CRect client;
   GetClientRect(&client);
@@ -267,25 +263,7 @@ void CMapEditor::OnCancel() {
 void CMapEditor::OnShowWindow(BOOL show, UINT status) {
   CEditorWindow::OnShowWindow(show, status);
   if (!show) brushWindow.ShowWindow(SW_HIDE);
-  // The window opens inside its screen's available area; its frame's decorations are known
-  // once the first show has been laid out.
-  if (show && !opened_) {
-    opened_ = true;
-    PostMessage(kFitToWorkAreaMessage);
-  }
-}
-
-void CMapEditor::FitToWorkArea() {
-  const CRect area = GetWorkArea();
-  if (area.Width() <= 0 || area.Height() <= 0) return;
-  CRect frame;
-  GetWindowRect(&frame);
-  const int width = std::min(frame.Width(), area.Width());
-  const int height = std::min(frame.Height(), area.Height());
-  const int left = std::clamp(int(frame.left), int(area.left), int(area.right) - width);
-  const int top = std::clamp(int(frame.top), int(area.top), int(area.bottom) - height);
-  if (width != frame.Width() || height != frame.Height() || left != frame.left || top != frame.top)
-    MoveWindow(left, top, width, height);
+  else if (bound_) DockBrushWindow();  // the window may have been fitted to the screen
 }
 
 void CMapEditor::Inform(const std::wstring& text, const std::wstring& caption) {
@@ -484,7 +462,23 @@ void CMapEditor::DockBrushWindow() {
   GetWindowRect(&editor);
   brushWindow.GetWindowRect(&brush);
   const int d = int(win32::PrimaryDisplayDpi());
-  MoveWindowTo(&brushWindow, editor.right - brush.Width(), editor.top + d * 50 / 100);
+  const int left = editor.right - brush.Width();
+  int top = editor.top + d * 50 / 100;
+  // In a narrow window the band above the canvas reaches under that place; the brush window then
+  // docks level with the canvas's top, so that it covers none of the band's controls, and is made
+  // no taller than the screen's work area leaves below that.
+  for (int id : {kListsGroup, kGlobalGroup, kDisplayGroup, kInfoGroup}) {
+    CRect r;
+    GetDlgItem(id)->GetWindowRect(&r);
+    if (r.left < left + brush.Width() && left < r.right && r.top < top + brush.Height() && top < r.bottom) {
+      CRect canvasRect;
+      canvas.GetWindowRect(&canvasRect);
+      top = std::max(top, int(canvasRect.top));
+    }
+  }
+  const CRect area = GetWorkArea();
+  const int height = area.Height() > 0 ? std::clamp(int(area.bottom) - top, 0, brush.Height()) : brush.Height();
+  brushWindow.MoveWindow(left, top, brush.Width(), height);
 }
 
 void CMapEditor::EnableEditControls(bool enable) {

@@ -193,8 +193,6 @@ class CMapEditor : public CEditorWindow {
 
   // Canvas and brush: a redraw of both (the canvas without a step).
   void RedrawCanvasAndBrush();
-  // Moves and shrinks the window into its screen's available area (title-bar buttons in reach).
-  void FitToWorkArea();
   bool Checked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
   HACCEL canvasAccelerators = nullptr, editorAccelerators = nullptr;
@@ -240,8 +238,6 @@ class CMapEditor : public CEditorWindow {
   void InsertEntity(MyMapLayer& layer, EntityLoad entity);
   bool bound_ = false;
   bool fillingFields_ = false;
-  bool opened_ = false;  // shown once (and fitted to the screen)
-  static constexpr UINT kFitToWorkAreaMessage = WM_USER + 110;  // the window sets the entity fields' texts itself
   // The factor the band above the canvas is widened by so that no caption in it is cut (>= 1).
   double BandScale();
   double bandScale_ = 1.0;

@@ -1,5 +1,7 @@
 #include "editor/shell/editor_controls.h"
 
+#include <algorithm>
+
 #include "platform/win32/process.h"
 #include "platform/win32/text.h"
 
@@ -205,6 +207,20 @@ void MoveWindowTo(CWnd* window, int x, int y) {
   CRect rect;
   window->GetWindowRect(&rect);
   window->MoveWindow(x, y, rect.Width(), rect.Height(), TRUE);
+}
+
+void FitToWorkArea(CWnd* window) {
+  if (!window) return;
+  const CRect area = window->GetWorkArea();
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  CRect frame;
+  window->GetWindowRect(&frame);
+  const int width = std::min(frame.Width(), area.Width());
+  const int height = std::min(frame.Height(), area.Height());
+  const int left = std::clamp(int(frame.left), int(area.left), int(area.right) - width);
+  const int top = std::clamp(int(frame.top), int(area.top), int(area.bottom) - height);
+  if (width != frame.Width() || height != frame.Height() || left != frame.left || top != frame.top)
+    window->MoveWindow(left, top, width, height);
 }
 
 std::wstring ConvertToCrLf(const std::wstring& text) {

@@ -109,6 +109,9 @@ class CMyTreeCtrl : public CTreeCtrl {
 
 // Moves the window's top-left corner to the screen point (x, y), keeping its size, and repaints.
 void MoveWindowTo(CWnd* window, int x, int y);
+// Moves a top-level window, and shrinks it where it is larger, so that its whole frame (title bar
+// and borders included) lies inside its screen's work area; a window already inside stays as it is.
+void FitToWorkArea(CWnd* window);
 // A copy with a carriage return before every line feed that has none.
 std::wstring ConvertToCrLf(const std::wstring& text);
 // What Escape and the close box do to a modeless editor window: hide it, never end it.

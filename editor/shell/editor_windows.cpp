@@ -7,7 +7,12 @@
 #include "editor/shell/main_editor.h"
 
 CEditorWindow::CEditorWindow(UINT templateId, UINT command)
-    : CDialog(templateId), toggleCommand(command) {}
+    : CDialog(templateId), toggleCommand(command) {
+  MapMessage(kRefitMessage, [this](WPARAM, LPARAM) {
+    FitToWorkArea(this);
+    return LRESULT(0);
+  });
+}
 
 BOOL CEditorWindow::CreateOwned(CMainEditor* main) {
   mainWindow = main;
@@ -19,6 +24,12 @@ void CEditorWindow::OnCancel() { HideWindowOnCancel(*this); }
 void CEditorWindow::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
   if (mainWindow) mainWindow->SetToggleCheck(toggleCommand, show != FALSE);
+  // The window opens whole on its screen: fitted with the frame counted now, and again once it is
+  // shown, when the window system may have reported a larger frame.
+  if (show) {
+    FitToWorkArea(this);
+    PostMessage(kRefitMessage);
+  }
 }
 
 CPidEditorWindow::CPidEditorWindow() : CEditorWindow(145, kCmdTextureIdEditor) {}

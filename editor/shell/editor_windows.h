@@ -1,6 +1,7 @@
 // The five editor windows the main window owns, as modeless dialogs made hidden at start and only
 // shown or hidden afterwards. Escape and the close box hide a window, Enter does nothing, and the
-// check mark of the main window's command that toggles a window follows its visibility.
+// check mark of the main window's command that toggles a window follows its visibility. A window
+// is shown whole inside its screen's work area, frame included (moved and, if larger, shrunk).
 // These are the windows' thinnest forms: their contents come with their own editors.
 // Thread: the user-interface thread.
 #pragma once
@@ -27,6 +28,9 @@ class CEditorWindow : public CDialog {
 
  protected:
   void OnShowWindow(BOOL show, UINT status) override;
+
+ private:
+  static constexpr UINT kRefitMessage = WM_USER + 110;
 };
 
 // The texture-id editor as the main window holds it: the main window closes its sheet when the

@@ -54,11 +54,14 @@ BOOL CMainEditor::OnInitDialog() {
   CDialog::OnInitDialog();
   accelerators = LoadAccelerators(kMainEditorAcceleratorId);
   if (menu.LoadMenu(kMainEditorMenuId)) SetMenu(&menu);
-  // The client area is 1251 x 942 pixels, the window at the screen's top-left corner.
-  MoveWindow(0, 0, 1251, 942, TRUE);
+  // The client area is 1251 x 942 pixels, the window at the top-left corner of the screen's work
+  // area; on a smaller screen the window is shrunk to lie whole inside it, frame included.
+  const CRect area = GetWorkArea();
+  MoveWindow(area.left, area.top, 1251, 942, TRUE);
   CRect client;
   GetClientRect(&client);
-  MoveWindow(0, 0, 1251 + (1251 - client.Width()), 942 + (942 - client.Height()), TRUE);
+  MoveWindow(area.left, area.top, 1251 + (1251 - client.Width()), 942 + (942 - client.Height()), TRUE);
+  FitToWorkArea(this);
   SetIcon(kMainEditorIconId);
   SetWindowText(kNoRepositoryCaption);
   SetMenuForRepository(false);

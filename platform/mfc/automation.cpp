@@ -11,6 +11,7 @@ namespace mfc {
 namespace detail {
 bool LastKeyConsumed();
 std::optional<CPoint>& TestCursor();
+std::optional<CRect>& TestWorkArea();
 }  // namespace detail
 
 namespace {
@@ -76,6 +77,8 @@ bool FireTimer(CWnd& window, UINT_PTR id) {
 }
 
 void SetCursorPosForTest(std::optional<CPoint> screenPoint) { detail::TestCursor() = screenPoint; }
+
+void SetWorkAreaForTest(std::optional<CRect> area) { detail::TestWorkArea() = area; }
 
 LRESULT SendMouse(CWnd& window, UINT message, CPoint clientPoint, UINT keyFlags) {
   return window.SendMessage(message, keyFlags,

@@ -77,6 +77,9 @@ class TestResponder {
 bool FireTimer(CWnd& window, UINT_PTR id);
 // Sets the point GetCursorPos gives (screen coordinates); nullopt returns to the real cursor.
 void SetCursorPosForTest(std::optional<CPoint> screenPoint);
+// Sets the area GetWorkArea gives every window (screen coordinates), as a screen of that size
+// with its task bars would; nullopt returns to the screens' own.
+void SetWorkAreaForTest(std::optional<CRect> area);
 // A mouse message at a client point, through the window's WindowProc.
 LRESULT SendMouse(CWnd& window, UINT message, CPoint clientPoint, UINT keyFlags = 0);
 // A wheel message: delta in 120ths, a screen point.

@@ -39,7 +39,7 @@ class FrameWidget : public QWidget {
     QWidget::moveEvent(e);
     CWnd* owner = OwnerOf(this);
     if (!owner || !isVisible()) return;
-    const QRect g = frameGeometry();
+    const QRect g = FrameRect(this);
     CRect rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
     owner->SendMessage(WM_MOVING, 0, LPARAM(&rect));
   }

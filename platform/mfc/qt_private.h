@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,5 +122,15 @@ int FindFolded(int count, int startAfter, const QString& wanted, bool exact,
 
 // True inside a DoModal that runs the program's loop (the first one).
 int& ModalDepth();
+
+// The title bar and borders counted around a top-level window: per side the larger of what the
+// window system reports for it (nothing before it is first shown, or where the system draws no
+// frame) and the layer's estimate of a usual frame, so a window placed before its frame is known
+// still fits the screen with it. Zero for a child or a frameless window.
+QMargins FrameMargins(const QWidget* window);
+// A top-level window's frame rectangle: its geometry (menu bar and client) grown by FrameMargins.
+QRect FrameRect(const QWidget* window);
+// The work area tests set (mfc::SetWorkAreaForTest), or none.
+std::optional<CRect>& TestWorkArea();
 
 }  // namespace mfc::detail

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "platform/mfc/qt_widgets.h"
 #include "platform/image/image.h"
@@ -24,6 +25,33 @@ bool Receiver::event(QEvent* e) {
   owner_->SendMessage(m->message, m->wParam, m->lParam);
   return true;
 }
+
+namespace {
+
+// A usual desktop frame: a title bar with one-line caption and thin borders. Larger reported
+// margins win; a smaller real frame only leaves a few pixels of the screen unused.
+constexpr int kEstimatedTitleBar = 36;
+constexpr int kEstimatedBorder = 4;
+
+std::optional<CRect> g_testWorkArea;
+
+}  // namespace
+
+std::optional<CRect>& TestWorkArea() { return g_testWorkArea; }
+
+QMargins FrameMargins(const QWidget* window) {
+  if (!window || !window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint))
+    return QMargins();
+  const Qt::WindowType type = window->windowType();
+  if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return QMargins();
+  const QWindow* handle = window->windowHandle();
+  const QMargins reported = handle && window->isVisible() ? handle->frameMargins() : QMargins();
+  return QMargins(std::max(reported.left(), kEstimatedBorder), std::max(reported.top(), kEstimatedTitleBar),
+                  std::max(reported.right(), kEstimatedBorder),
+                  std::max(reported.bottom(), kEstimatedBorder));
+}
+
+QRect FrameRect(const QWidget* window) { return window->geometry().marginsAdded(FrameMargins(window)); }
 
 WindowPrivate::WindowPrivate(CWnd* o) : owner(o), receiver(std::make_unique<Receiver>(o)) {}
 
@@ -426,18 +454,22 @@ void CWnd::GetWindowRect(CRect* rect) const {
   *rect = CRect{};
   QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
   if (!w) return;
-  const QPoint topLeft = w->isWindow() ? w->frameGeometry().topLeft() : w->mapToGlobal(QPoint(0, 0));
-  const QSize size = w->isWindow() ? w->frameGeometry().size() : w->size();
-  *rect = CRect(topLeft.x(), topLeft.y(), topLeft.x() + size.width(), topLeft.y() + size.height());
+  const QRect r = w->isWindow() ? mfc::detail::FrameRect(w) : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  *rect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
   QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
   if (!w) return;
-  // A top-level window's rectangle includes its decorations: the widget gets the rest.
-  const QSize decorations = w->isWindow() ? w->frameGeometry().size() - w->size() : QSize(0, 0);
-  w->move(x, y);
-  w->resize(std::max(0, width - decorations.width()), std::max(0, height - decorations.height()));
+  if (w->isWindow()) {
+    // A top-level window's rectangle includes its frame: the widget gets the rest, placed inside.
+    const QMargins m = mfc::detail::FrameMargins(w);
+    w->setGeometry(x + m.left(), y + m.top(), std::max(0, width - m.left() - m.right()),
+                   std::max(0, height - m.top() - m.bottom()));
+  } else {
+    w->move(x, y);
+    w->resize(std::max(0, width), std::max(0, height));
+  }
   // The client area (below a menu bar) takes its new size now, not at the next layout pass, so
   // GetClientRect right after a move gives the size the window will have.
   if (w->isWindow() && w->layout()) w->layout()->activate();
@@ -533,6 +565,7 @@ UINT CWnd::GetDpi() const {
 }
 
 CRect CWnd::GetWorkArea() const {
+  if (mfc::detail::TestWorkArea()) return *mfc::detail::TestWorkArea();
   QWidget* w = d_->frame ? d_->frame.data() : d_->widget.data();
   QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (!screen) return CRect{};

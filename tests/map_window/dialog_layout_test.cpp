@@ -1,10 +1,15 @@
 // The controls of every dialog template of the editor as drawn (the template font's real metrics):
 // no two shown controls overlap, except a group box with what it frames, and no caption is wider
 // than its control. The map editor, which places its controls itself, is checked as made, at its
-// default size, in both modes.
+// default size, in both modes. Every window the program opens, frame included, lies inside small
+// screens' work areas.
 #include <sstream>
 
+#include "editor/assets/asset_editor_ids.h"
 #include "editor/assets/asset_editors.h"
+#include "editor/assets/pid_editor.h"
+#include "editor/assets/pxa_editor.h"
+#include "editor/shell/main_editor.h"
 #include "platform/mfc/user_input.h"
 #include "platform/win32/text.h"
 #include "tests/map_window/editor_fixture.h"
@@ -118,6 +123,81 @@ TEST_F(DialogLayoutTest, TheMapEditorOpensOnTheScreenAndShowsEveryControlWholeFr
       mfc::ProcessEvents();
       EXPECT_EQ(MapEditorLayoutProblems(*editor), "") << size.width << "x" << size.height << " mode " << mode;
     }
+  }
+}
+
+// The program's windows as it opens them, the main window at start and the others from its
+// commands (the animation editor from the texture-id editor's), on screens whose work area is
+// 1024 x 700 and 1280 x 720 (below a top panel): each one's frame lies whole inside the work area,
+// the brush windows shown with the terrain-group editor and in the map editor's map mode too; the
+// map editor's brush window covers none of the band above the canvas.
+TEST_F(DialogLayoutTest, EveryWindowOpensWholeInsideSmallWorkAreas) {
+  InstallAssetEditors();
+  InstallMapEditor();
+  struct Restore {
+    ~Restore() {
+      mfc::SetWorkAreaForTest(kTestWorkArea);
+      SetEditorWindowFactory(kCmdTextureIdEditor, nullptr);
+      SetEditorWindowFactory(kCmdTerrainEditor, nullptr);
+      SetEditorWindowFactory(kCmdMapEditor, nullptr);
+    }
+  } restore;
+  for (const CRect area : {CRect(0, 0, 1024, 700), CRect(0, 28, 1280, 748)}) {
+    SCOPED_TRACE(::testing::Message() << area.Width() << "x" << area.Height());
+    mfc::SetWorkAreaForTest(area);
+    auto main = std::make_unique<CMainEditor>();
+    main->iniPath = L"./lumadex.ini";
+    ASSERT_TRUE(main->Create(kMainEditorDialogId));
+    main->ShowWindow(SW_SHOW);
+    mfc::ProcessEvents();
+    auto inside = [&area](CWnd& window, const char* name) {
+      CRect frame;
+      window.GetWindowRect(&frame);
+      EXPECT_TRUE(window.IsWindowVisible()) << name;
+      EXPECT_TRUE(Inside(frame, area)) << name << " " << frame.left << "," << frame.top << " "
+                                       << frame.Width() << "x" << frame.Height();
+    };
+    inside(*main, "main window");
+    struct Opened {
+      UINT command;
+      CWnd* window;
+      const char* name;
+    };
+    const Opened commands[] = {
+        {kCmdCharacterEditor, &main->characterEditor, "character editor"},
+        {kCmdWorldEditor, &main->worldEditor, "world editor"},
+        {kCmdTextureIdEditor, main->textureIdEditor.get(), "texture-id editor"},
+        {kCmdTerrainEditor, main->terrainEditor.get(), "terrain-group editor"},
+        {kCmdMapEditor, main->mapEditor.get(), "map editor"},
+    };
+    for (const Opened& c : commands) {
+      main->SendMessage(WM_COMMAND, c.command);
+      mfc::ProcessEvents();
+      inside(*c.window, c.name);
+    }
+    inside(static_cast<CPxaEditor&>(*main->terrainEditor).brushWindow, "terrain brush window");
+    auto& pid = static_cast<CPidEditor&>(*main->textureIdEditor);
+    pid.SendMessage(WM_COMMAND, asset_ids::kCmdAniEditor);
+    mfc::ProcessEvents();
+    inside(pid.aniEditor, "animation editor");
+
+    auto& map = static_cast<CMapEditor&>(*main->mapEditor);
+    MakeRoomWithTwoLayers(map);
+    SelectLayer(map, L"0.main");
+    mfc::input::ClickCenter(*map.GetDlgItem(CMapEditor::kMapMode));
+    mfc::ProcessEvents();
+    inside(map.brushWindow, "brush window");
+    CRect brush;
+    map.brushWindow.GetWindowRect(&brush);
+    for (int group : {CMapEditor::kListsGroup, CMapEditor::kGlobalGroup, CMapEditor::kDisplayGroup,
+                      CMapEditor::kInfoGroup}) {
+      CRect band;
+      map.GetDlgItem(group)->GetWindowRect(&band);
+      EXPECT_FALSE(Overlap(brush, band)) << "brush window over " << group;
+    }
+    main.reset();
+    fs::remove_all("data/map");  // the next screen's editor makes its room anew
+    fs::create_directories("data/map");
   }
 }
 

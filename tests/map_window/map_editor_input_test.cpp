@@ -373,6 +373,37 @@ TEST_F(MapEditorInputTest, AtEverySizeFrom1024x700TheOptionsButtonIsReachable) {
   }
 }
 
+// A paint drag paints every cell its path crosses, the cells under its press and its release
+// included, however few the mouse's moves; Ctrl+Z over the canvas takes the whole drag back.
+TEST_F(MapEditorInputTest, AQuickPaintDragPaintsEveryCellOfItsPathAsOneUndoStep) {
+  MakeRoomWithTwoLayers(*editor);
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  ASSERT_EQ(editor->GetPaintTool(), 0);
+  // The brush: tile-set cell (1, 0), chosen in the brush window.
+  const int brushCell = int(16 * editor->brushWindow.view.scale);
+  mfc::input::Click(editor->brushWindow, CPoint(brushCell + brushCell / 2, brushCell / 2));
+  ASSERT_EQ(editor->canvas.view.brushW, 1);
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  editor->canvas.view.scale = 1.0f;  // 16 window pixels a cell: columns 0 to 35 in view
+  editor->canvas.view.scrollX = editor->canvas.view.scrollY = 0;
+  CRect client;
+  editor->canvas.GetClientRect(&client);
+  ASSERT_LT(Cell(35, 2).x, client.right);
+
+  // Press on column 5, three moves (columns 15, 25, 35), release on column 35.
+  mfc::input::Drag(editor->canvas, Cell(5, 2), Cell(35, 2), 3);
+  std::map<int32_t, int32_t> painted(layer->Tiles().begin(), layer->Tiles().end()), expected;
+  for (int32_t x = 5; x <= 35; ++x) expected[2 << 16 | x] = 0 << 16 | 1;
+  EXPECT_EQ(painted, expected);
+  EXPECT_EQ(layer->dataSet.undoOrder.size(), 1u);
+
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_TRUE(layer->Tiles().empty());
+  EXPECT_EQ(layer->dataSet.undoOrder.size(), 0u);
+}
+
 // The map list's highlight stays on the loaded map: after a switch cancelled at the save
 // question and after the list's refresh with a new file before it.
 TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {

@@ -541,6 +541,34 @@ TEST(Messages, ShowMovingMinimisedSizeAndCloseBox) {
   EXPECT_EQ(window.shows, (std::vector<int>{1, 0}));
 }
 
+// A top-level window's rectangle is its frame: the client with a title bar above it and borders
+// round it, counted before the window system has shown (and reported) any frame, and after.
+TEST(Messages, ATopLevelWindowsRectangleHoldsItsTitleBarShownOrNot) {
+  RegisterResources();
+  ProbeDialog window;
+  ASSERT_TRUE(window.Create(kProbe));
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    if (shown) {
+      window.ShowWindow(SW_SHOW);
+      mfc::ProcessEvents();
+    }
+    CRect frame, client;
+    window.GetWindowRect(&frame);
+    const int width = frame.Width(), height = frame.Height();
+    window.MoveWindow(100, 50, width, height);
+    window.GetWindowRect(&frame);
+    EXPECT_EQ(frame, CRect(100, 50, 100 + width, 50 + height));
+    window.GetClientRect(&client);
+    CPoint topLeft(0, 0);
+    window.ClientToScreen(&topLeft);
+    EXPECT_GE(topLeft.y - frame.top, 20);  // a title bar
+    EXPECT_GT(topLeft.x, frame.left);
+    EXPECT_LT(topLeft.x + client.Width(), frame.right);
+    EXPECT_LT(topLeft.y + client.Height(), frame.bottom);
+  }
+}
+
 }  // namespace
 
 namespace {

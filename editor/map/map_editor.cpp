@@ -856,7 +856,9 @@ void CMapEditor::OnReloadImages() {
 }
 
 void CMapEditor::OnOpen() {
-  if (AskSave()) return;
+  // As with a map chosen in the list, the open map is given up only once the chosen one has loaded:
+  // a cancelled picker or a damaged file keeps it.
+  if (OfferSave()) return;
   CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST,
                      L"地图文件(*.pxm)|*.pxm|所有文件(*.*)|*.*||", this);
   if (picker.DoModal() != IDOK) return;

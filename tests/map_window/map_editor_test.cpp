@@ -676,11 +676,20 @@ TEST_F(MapEditorTest, OpenTakesTheChosenFilesNameFromTheMapFolder) {
   editor->SendMessage(WM_COMMAND, kCmdMapOpen);
   EXPECT_EQ(editor->loadedName, L"room");
   EXPECT_EQ(editor->GetWindowText(), kRoomSaved);
-  // Cancelled: the map is given up all the same (it was asked for first).
+  // Cancelled: the open map stays open.
   responder.ScriptFileDialog(std::nullopt);
   editor->SendMessage(WM_COMMAND, kCmdMapOpen);
-  EXPECT_EQ(editor->loadedName, L"");
-  EXPECT_EQ(editor->GetWindowText(), L"地图编辑器窗口 - 未选中图层 - (未载入文件) - (0,0)");
+  EXPECT_EQ(editor->loadedName, L"room");
+  EXPECT_EQ(editor->GetWindowText(), kRoomSaved);
+  // A damaged file chosen: its box, and the open map stays open.
+  WriteText(L"./data/map/hall.pxm", "not a packed file");
+  responder.ScriptFileDialog(win32::Utf8ToWide((fs::current_path() / "data/map/hall.pxm").string()));
+  boxes.Clear();
+  editor->SendMessage(WM_COMMAND, kCmdMapOpen);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件载入错误");
+  EXPECT_EQ(editor->loadedName, L"room");
+  EXPECT_EQ(editor->GetWindowText(), kRoomSaved);
 }
 
 TEST_F(MapEditorTest, AFailedScriptRenameLeavesTheEditorOnTheOldName) {

@@ -75,7 +75,7 @@ end
 
 function MapSystemText()
   TUR()
-  MSG("The map: the map key shows the room from above.")
+  MSG("The map: the map key shows\nthe room from above.")
   W99()
 end
 

@@ -690,11 +690,12 @@ TEST_F(MsgboxDraw, ClearedTargetsShowRedAndBlueWhileTheDebugDisplayIsOn) {
   }
 }
 
-// The texts the sample game's scripts give to "Say" (data/global.lua and every map script), as
-// Lua double-quoted literals: file and line, and the text's lines.
+// The texts the sample game's scripts give to "Say" and "MSG" (data/global.lua and every map
+// script), as Lua double-quoted literals: file and line, the text's lines, whether Say shows it.
 struct SaidText {
   std::string where;
   std::vector<std::wstring> lines;
+  bool face = false;  // Say: beside the face; MSG: as the script's own box, measured without
 };
 
 std::vector<SaidText> SampleSayTexts() {
@@ -710,9 +711,11 @@ std::vector<SaidText> SampleSayTexts() {
     std::ifstream in(script);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      const size_t at = line.find("Say(\"");
+      size_t at = line.find("Say(\"");
+      const bool face = at != std::string::npos;
+      if (!face) at = line.find("MSG(\"");
       if (at == std::string::npos) continue;
-      SaidText t{script.filename().string() + ":" + std::to_string(number), {L""}};
+      SaidText t{script.filename().string() + ":" + std::to_string(number), {L""}, face};
       for (size_t i = at + 5; i < line.size() && line[i] != '"'; ++i) {
         if (line[i] == '\\' && i + 1 < line.size()) {
           ++i;
@@ -729,11 +732,11 @@ std::vector<SaidText> SampleSayTexts() {
   return said;
 }
 
-// Every text the sample scripts "Say" fits its box, as the box types it (the 14-pixel font at
-// scale 1, the high-quality font at 16 x 2 pixels at scale 2): Say shows Quote's face, so the
-// text starts 6 + 8 + 66 logical pixels right of the box's left edge, and each line must end
-// inside the frame line on the right (4 logical pixels wide) with 2 to spare: at most 384 - 6.
-// The box does not wrap, and shows three lines before it scrolls.
+// Every text the sample scripts "Say" or write with "MSG" fits its box, as the box types it (the
+// 14-pixel font at scale 1, the high-quality font at 16 x 2 pixels at scale 2): a text starts
+// 6 + 8 logical pixels right of the box's left edge, 66 more beside the face that Say shows, and
+// each line must end inside the frame line on the right (4 logical pixels wide) with 2 to spare:
+// at most 384 - 6. The box does not wrap, and shows three lines before it scrolls.
 TEST_F(MsgboxDraw, EverySampleSayTextFitsItsBoxBesideTheFace) {
   const std::vector<SaidText> said = SampleSayTexts();
   ASSERT_GE(said.size(), 10u) << "the sample scripts' Say texts were not found";
@@ -752,7 +755,7 @@ TEST_F(MsgboxDraw, EverySampleSayTextFitsItsBoxBesideTheFace) {
         b.box.AddText(text, 0);
         b.box.Update();
         ASSERT_TRUE(b.box.TypingDone());
-        const float right = (6.0f + 8.0f + 66.0f) * scale + b.box.firstTarget.penX;
+        const float right = (6.0f + 8.0f + (t.face ? 66.0f : 0.0f)) * scale + b.box.firstTarget.penX;
         EXPECT_LE(right, (384.0f - 6.0f) * scale)
             << win32::WideToUtf8(text) << ": " << b.box.firstTarget.penX << " px wide";
       }

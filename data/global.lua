@@ -12,12 +12,16 @@ if not FLJ("Lit") then
   TIM(true, true)
 end
 
--- A message the player reads before playing on: the keys are held while the box waits, so Quote
--- cannot walk away from it.
-function Say(text)
+-- A message the player reads before playing on, with Quote's face (normal unless another face
+-- is given): the keys are held while the box waits, so Quote cannot walk away from it. The box
+-- does not wrap: each line of the text, beside the face, fits the box (tests/ui/msgbox_test
+-- measures every text given here).
+function Say(text, face)
   KEY()
+  FAC(face or "quote_normal")
   MSG(text)
   NOD()
+  FAC()
   KEY(false)
 end
 
@@ -95,7 +99,7 @@ end
 
 function MapSystemText()
   TUR()
-  MSG("The map: the map key shows the room from above.")
+  MSG("The map: the map key shows\nthe room from above.")
   W99()
 end
 

@@ -11,7 +11,7 @@ end
 
 -- The arowana's life has reached 0 (raised once by the game).
 function Fish()
-  Say("The arowana is down: the fight is won!")
+  Say("The arowana is down:\nthe fight is won!", "quote_smile")
 end
 
 -- The spot at the left end leads back to the hall's door.

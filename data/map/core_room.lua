@@ -11,7 +11,7 @@ end
 
 -- The core's life has reached 0 (raised once by the game).
 function Core()
-  Say("The control core is down: the fight is won!")
+  Say("The control core is down:\nthe fight is won!", "quote_smile")
 end
 
 -- Malco's life has reached 0 (raised once by the game). The core fights on: the box shows for

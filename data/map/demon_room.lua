@@ -16,7 +16,7 @@ function Demon()
   DNP("Shooter")
   KIL("BF_am_fishmissile")
   KIL("BF_AmGaudiProjectile")
-  Say("The red demon is down: the fight is won!")
+  Say("The red demon is down:\nthe fight is won!", "quote_smile")
 end
 
 -- The spot at the left end leads back to the hall's door.

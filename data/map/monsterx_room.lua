@@ -19,6 +19,15 @@ function MonsterXHalfLife()
   CLO()
 end
 
+-- MonsterX queues this, its first form beaten, when the last of attack 1's launchers and paw
+-- cores has fallen: its eyes stay shut while the attacks it still has queued run out (up to
+-- about 50 seconds), then its second form wakes. The box says so and closes by itself.
+function MonsterXHalfLifeLaunchers()
+  MSG("The launchers and paw cores are down.\nMonsterX's last attacks run out,\nthen its second form wakes.")
+  WAI(360)
+  CLO()
+end
+
 -- MonsterX queues this when the first form's last attack has ended: the second form starts.
 function MonsterXFormEnd()
   ANP("MonsterX", "second_form")
@@ -26,7 +35,7 @@ end
 
 -- MonsterX's life has reached 0 (raised once by the game).
 function MonsterX()
-  Say("MonsterX is down: the fight is won!")
+  Say("MonsterX is down:\nthe fight is won!", "quote_smile")
 end
 
 -- The spot at the arena's left end leads back to the hall's door.

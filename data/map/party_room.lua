@@ -37,30 +37,21 @@ function ToEnemyRoom()
   TRA("enemy_room", "FromPartyRoom", 78, 9)
 end
 
--- The guests speak when examined, each with its face.
-function Talk(face, text)
-  KEY()
-  FAC(face)
-  MSG(text)
-  NOD()
-  FAC()
-  KEY(false)
-end
-
+-- The guests speak when examined, each with its face (the shared Say).
 function TalkKing()
-  Talk("king_normal", "King: Mind the critters.")
+  Say("King: Mind the critters.", "king_normal")
 end
 
 function TalkPuppy()
-  Talk("puppy_smile", "Woof!")
+  Say("Woof!", "puppy_smile")
 end
 
 function TalkJack()
-  Talk("jack_smile", "Jack: Nice shooting.")
+  Say("Jack: Nice shooting.", "jack_smile")
 end
 
 function TalkSanta()
-  Talk("santa_normal", "Santa: Curly follows you.")
+  Say("Santa: Curly follows you.", "santa_normal")
 end
 
 -- The door at the right end leads to the hall (the guests stay behind here too).

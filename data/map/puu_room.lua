@@ -10,7 +10,7 @@ end
 
 -- The group's shared life has reached 0 (raised once by the game).
 function Group()
-  Say("Puu and Tala are down: the fight is won!")
+  Say("Puu and Tala are down:\nthe fight is won!", "quote_smile")
 end
 
 -- The spot at the left end leads back to the door of the control core's room.

@@ -92,7 +92,7 @@ end
 -- The health refill: back to full life.
 function RefillHere()
   LIP(1000)
-  Say("Life restored.")
+  Say("Life restored.", "quote_smile")
 end
 
 -- The chest: shown open from then on (also after a door or a saved game); its items, a life
@@ -107,7 +107,7 @@ function OpenChest()
     FLP("ChestOpened")
     ITP("LifeCapsule")
     ITP("MapSystem")
-    Say("Found a life capsule and the map: W shows it.")
+    Say("Found a life capsule and the map!\nW shows the map.", "quote_smile")
   end
 end
 

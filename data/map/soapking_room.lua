@@ -15,7 +15,7 @@ end
 
 -- The king's life has reached 0 (raised once by the game).
 function King()
-  Say("The SoapKing is down: the fight is won!")
+  Say("The SoapKing is down:\nthe fight is won!", "quote_smile")
 end
 
 -- The spot at the left end leads back to the Tap's arena's door.

@@ -12,7 +12,7 @@ end
 
 -- The Tap's life has reached 0 (raised once by the game).
 function Tap()
-  Say("The Tap is down: the fight is won!")
+  Say("The Tap is down:\nthe fight is won!", "quote_smile")
 end
 
 -- The spot at the left end leads back to the hall's door.

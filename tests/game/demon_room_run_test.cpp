@@ -159,7 +159,7 @@ TEST_F(DemonRoomWonRun, WhenTheDemonIsDownTheShootersLeaveAndNothingHurtsQuote) 
       ASSERT_EQ(shooters(u[t]), 0u) << u[t].line;
     }
     boxShown = boxShown ||
-               u[t].line.find("\"text\": \"The red demon is down: the fight is won!\"") !=
+               u[t].line.find("\"text\": \"The red demon is down:\\u000athe fight is won!\"") !=
                    std::string::npos;
     walked = walked || u[t].PlayerX() > 16.0 * 20;
   }

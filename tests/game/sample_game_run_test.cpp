@@ -357,7 +357,7 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
             50.0);
 
   // The map, found in the chest; W opens the overview, W again closes it.
-  EXPECT_EQ(BoxesOpened("Found a life capsule and the map: W shows it."), 1);
+  EXPECT_EQ(BoxesOpened("Found a life capsule and the map!\\u000aW shows the map."), 1);
   EXPECT_NE(updates_[999].find(" MapSystem:1\""), std::string::npos) << updates_[999];
   EXPECT_NE(updates_[999].find("\"overview\": false"), std::string::npos);
   EXPECT_NE(updates_[1005].find("\"overview\": true"), std::string::npos) << updates_[1005];

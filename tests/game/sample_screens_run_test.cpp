@@ -118,4 +118,55 @@ TEST_F(SampleScreens, HudMessageBoxItemScreensAndChoiceMatchTheirPictures) {
   }
 }
 
+// The sample game's two items as the item screen shows them: in a new game Quote walks right to
+// the chest (column 14) and examines it, which gives the life capsule and the map; Z closes the
+// box; Q opens the items page: the capsule in slot 0 (x 176, y 152, 32 x 32), the map in slot 1 (x 208). Each is drawn
+// as what it is, so their pictures differ in shape, not only in colour: the pixels of each
+// icon's 16 x 16 middle that stand out from its cell's ground (a corner inside the cell's rim)
+// make masks that differ in at least 40 of the 256 places.
+TEST_F(SampleScreens, TheLifeCapsuleAndTheMapHavePicturesOfTheirOwnShape) {
+  const program_run::RunResult r = Run(
+      "clock updates\n"
+      "20 down 29\n25 up 29\n"      // title: new game
+      "100 down 79\n215 up 79\n"    // right to the chest
+      "240 down 81\n243 up 81\n"    // examine it
+      "560 down 29\n563 up 29\n"    // the box, typed out, closes
+      "600 down 20\n605 up 20\n"    // the item screens
+      "820 down 59\n821 up 59\n"
+      "850 quit\n",
+      "",
+      "XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<fs::path> shots = Shots();
+  ASSERT_EQ(shots.size(), 1u) << r.output;
+  const std::vector<uint8_t> bytes = ReadAll(shots[0]);
+  image::DecodedImage a;
+  std::string error;
+  ASSERT_TRUE(image::DecodePicture(bytes.data(), bytes.size(), &a, &error)) << error;
+  ASSERT_EQ(a.width, 640);
+  auto pixel = [&a](int x, int y) { return &a.pixels[(size_t(y) * 640 + size_t(x)) * 4]; };
+  // The item screen is open: player 1's cursor frames slot 0 in light yellow.
+  const uint8_t* cursor = pixel(177, 160);
+  ASSERT_TRUE(cursor[0] >= 240 && cursor[1] >= 224 && cursor[2] >= 150 && cursor[2] <= 180)
+      << int(cursor[0]) << " " << int(cursor[1]) << " " << int(cursor[2]);
+  auto mask = [&](int cellX) {
+    const uint8_t* ground = pixel(cellX + 4, 152 + 4);
+    std::vector<bool> m;
+    for (int y = 160; y < 176; ++y)
+      for (int x = cellX + 8; x < cellX + 24; ++x) {
+        const uint8_t* p = pixel(x, y);
+        m.push_back(std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) +
+                        std::abs(p[2] - ground[2]) > 48);
+      }
+    return m;
+  };
+  const std::vector<bool> capsule = mask(176), map = mask(208);
+  const auto count = [](const std::vector<bool>& m) { return std::count(m.begin(), m.end(), true); };
+  EXPECT_GT(count(capsule), 60) << "the capsule is drawn";
+  EXPECT_GT(count(map), 60) << "the map is drawn";
+  int differ = 0;
+  for (size_t i = 0; i < capsule.size(); ++i) differ += capsule[i] != map[i] ? 1 : 0;
+  EXPECT_GE(differ, 40);
+}
+
 }  // namespace

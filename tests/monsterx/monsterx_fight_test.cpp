@@ -172,6 +172,7 @@ TEST(MonsterXFight, Attack1BasesAndCoresThenTheElectricRain) {
     f.Step();
     f.Step();
     EXPECT_EQ(f.body->state, 23);
+    EXPECT_TRUE(f.w.events.empty()) << "the first form is not beaten: the launchers' end is not told";
     const int rainStart = f.update + 119 + 1;  // 119 more ticks fill the bag, then a volley
     ASSERT_TRUE(f.RunToState(1, 120 + 38 * 31 + 200));
     // Volleys on rainStart, + 31, ...; the last wait: 30 to the bag check, then 120.
@@ -331,7 +332,8 @@ TEST(MonsterXForms, FormEndThenSecondForm) {
 // The second form as a player reaches it: the shot that takes half the life lands on an eye while
 // attack 1 waits for its launchers and paw cores, another attack still queued; the eyes close
 // and the body's life stays where that hit left it whatever hits it later; attack 1 waits,
-// without a timeout, until the player's shots have destroyed every launcher and core; then it
+// without a timeout, until the player's shots have destroyed every launcher and core, and in
+// the update after the last has gone the body queues "HalfLifeLaunchers" once; then attack 1
 // and the queued attack play on, "FormEnd" comes once with the queue empty, and "second_form"
 // starts attack 3 with the life left.
 TEST(MonsterXForms, ShotsClearAttack1sLaunchersAndTheSecondFormFollowsTheHalfLifeHit) {
@@ -373,18 +375,21 @@ TEST(MonsterXForms, ShotsClearAttack1sLaunchersAndTheSecondFormFollowsTheHalfLif
   }
   auto laterShot = shootAt(*left, 4);
   const int cleared = f.update;
-  int formEnd = -1;
+  int formEnd = -1, told = -1;
   for (int i = 0; i < 6000 && formEnd < 0; ++i) {
     laterShot->hitMemory.clear();
     f.Step();
     for (const auto& e : f.w.events) {
       if (e == L"FormEnd tBoot") formEnd = f.update;
+      if (e == L"HalfLifeLaunchers tBoot" && told < 0) told = f.update;
     }
   }
   laterShot->attack.damage = 0;
   ASSERT_GT(formEnd, cleared) << "the first form's queue never ran out";
+  EXPECT_EQ(told, cleared + 1);
   EXPECT_EQ(f.body->life, 499) << "hits after the half-life hit do nothing";
-  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot", L"FormEnd tBoot"}));
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot", L"HalfLifeLaunchers tBoot",
+                                                   L"FormEnd tBoot"}));
   EXPECT_EQ(f.body->state, 0);
   f.body->Command(L"second_form", 0);
   f.Step();

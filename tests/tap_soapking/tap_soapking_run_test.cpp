@@ -1,11 +1,18 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: the hall's
 // door at column 22 leads to the Tap's arena, whose arrival drops the Tap in and starts its fight;
 // the arena's door at column 43 leads to the SoapKing's hall, whose arrival walks him in, binds
-// the boss bar and starts his fight.
+// the boss bar and starts his fight; F2 pictures of the arena show the Tap's figure in its box
+// through its fight and beaten.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/image/image.h"
 #include "tests/room_run.h"
 
 namespace {
@@ -13,6 +20,34 @@ namespace {
 using Update = program_run::TraceUpdate;
 
 class TapSoapKingRun : public program_run::RoomRunFixture<> {};
+
+// The arena with the striker of tap_striker_plugin.cpp (placed after the Tap, it beats the Tap
+// 2700 updates after the arena's arrival), F2 pictures going to the folder "shots".
+class TapPicturesRun : public TapSoapKingRun {
+ protected:
+  void SetUp() override {
+    const char* extra = std::getenv("TAP_STRIKER_DATA");
+    ASSERT_NE(extra, nullptr);
+    extraData_ = extra;
+    TapSoapKingRun::SetUp();
+    if (HasFatalFailure()) return;
+    std::filesystem::create_directories(dir_ / "shots");
+    environment_ = "TAZZO_PLAYER_LIFE=50 XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'";
+  }
+  // The pictures in the order they were taken (their names end in the milliseconds since the
+  // program started).
+  std::vector<std::filesystem::path> Shots() const {
+    std::vector<std::pair<long long, std::filesystem::path>> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "shots")) {
+      const std::string stem = entry.path().stem().string();
+      shots.emplace_back(std::atoll(stem.substr(stem.rfind('-') + 1).c_str()), entry.path());
+    }
+    std::sort(shots.begin(), shots.end());
+    std::vector<std::filesystem::path> paths;
+    for (auto& shot : shots) paths.push_back(shot.second);
+    return paths;
+  }
+};
 
 // Keys (scancodes): down 81 (examine).
 // Quote examines the hall's door at column 22: the arena comes, Quote on tile (2, 15) (x 40,
@@ -102,6 +137,97 @@ TEST_F(TapSoapKingRun, TheArenaDoorLeadsToTheSoapKingWhoWalksInAndBuildsHisWall)
   }
   ASSERT_GE(appeared.size(), 16u);
   for (size_t i = 1; i < 16; ++i) EXPECT_EQ(appeared[i] - appeared[i - 1], 8u) << i;
+}
+
+// The Tap's figure: its sheet draws every pose, beaten too, at its hit box's size (32 x 40: from
+// 16 left to 16 right of its position, from 32 above to 8 below), a light steel body with a
+// lighter handle, dark outlines. Quote enters the arena and stands at its left end (kept alive
+// by TAZZO_PLAYER_LIFE) while the Tap plays its first three attacks, paper, scissors and rock
+// (every pose of its sheet), and an F2 picture is taken every 5 updates; the striker beats it,
+// Z closes the box that says so, and more pictures show it beaten. In every picture where the
+// Tap's box lies within the map, the box holds at least 150 lit pixels (luminance 110 or more:
+// its body alone fills 8 x 7 of its 16 x 16 design cells, 2 x 2.5 pixels each, 280 pixels of
+// luminance 163; the room's dark ground and walls stay below 110, and the lights that pass over
+// the Tap, its flash and its light tail, only brighten it). The camera is not in the trace: it
+// shows columns 0 to 39 of the 46 at some x from 0 to 96 (it follows Quote, and the chain bat
+// drags him right: it aims at most 128 px beside his x less 320, eased) and centres the 18 rows in
+// the window's 22.5 (the map's y 0 at the window's y 36); quakes shake it by a few pixels. So
+// the box is looked for at every such place, in the pictures where it is in the window at all of
+// them.
+TEST_F(TapPicturesRun, EveryPictureShowsTheTapsFigureInItsBoxBeatenToo) {
+  // The striker beats the Tap 3300 updates after the arena's first (tests/tap_soapking/
+  // CMakeLists.txt), when its first three attacks have been played (the rock attack's press comes
+  // down about 200 updates before); beaten, it falls to the floor. The box that says so waits
+  // for Z.
+  constexpr int kClosed = 3600, kEnd = 3800;
+  std::string keys = "clock updates\n25 down 81\n28 up 81\n";
+  keys += std::to_string(kClosed - 40) + " down 29\n" + std::to_string(kClosed - 37) + " up 29\n";
+  keys += std::to_string(kClosed - 25) + " down 29\n" + std::to_string(kClosed - 22) + " up 29\n";
+  std::vector<int> shotUpdates;
+  for (int t = 60; t <= kEnd; t += 5) {
+    if (t >= kClosed - 50 && t < kClosed) continue;  // Z closes the box
+    shotUpdates.push_back(t);
+    keys += std::to_string(t) + " down 59\n" + std::to_string(t + 1) + " up 59\n";
+  }
+  keys += std::to_string(kEnd + 10) + " quit\n";
+  RunFrom("hall", 22, 9, keys);
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), size_t(kEnd)) << output_;
+  const std::vector<Update>& u = updates_;
+  const std::vector<std::filesystem::path> shots = Shots();
+  ASSERT_EQ(shots.size(), shotUpdates.size()) << output_;
+  const size_t entered = FirstOn("tap_room");
+  ASSERT_LT(entered, 60u);
+  size_t beaten = u.size();
+  for (size_t t = entered; t < u.size(); ++t) {
+    if (u[t].EntityNumber("Tap", "life") == 0.0) {
+      beaten = t;
+      break;
+    }
+  }
+  ASSERT_LT(beaten, size_t(kClosed - 150)) << "the striker never beat the Tap";
+  EXPECT_GT(beaten, 3300u);
+
+  int checked = 0, checkedBeaten = 0;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const size_t t = size_t(shotUpdates[i]);
+    if (t < entered + 10) continue;  // the arena fades in
+    if (t > beaten && t < size_t(kClosed)) continue;  // the box saying so covers the floor
+    const double x = u[t].EntityNumber("Tap", "x"), y = u[t].EntityNumber("Tap", "y");
+    ASSERT_FALSE(std::isnan(x)) << u[t].line;
+    const int left = int(std::floor(x)) - 16, top = int(std::floor(y)) - 32 + 36;
+    const double quote = u[t].PlayerX();
+    const int cameraLow = std::clamp(int(quote) - 320 - 128, 0, 96);
+    const int cameraHigh = std::clamp(int(quote) - 320 + 128, 0, 96);
+    if (left - cameraHigh < 0 || left + 32 - cameraLow > 640 || top < 36 || top + 40 > 36 + 18 * 16)
+      continue;
+    std::ifstream in(shots[i], std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    image::DecodedImage picture;
+    std::string error;
+    ASSERT_TRUE(image::DecodePicture(bytes.data(), bytes.size(), &picture, &error)) << error;
+    ASSERT_EQ(picture.width, 640);
+    auto lit = [&picture](int px, int py) {
+      if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return false;
+      const uint8_t* p = &picture.pixels[(size_t(py) * size_t(picture.width) + size_t(px)) * 4];
+      return (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100 >= 110;
+    };
+    int best = 0;
+    for (int cameraX = cameraLow - 4; cameraX <= cameraHigh + 4; ++cameraX) {
+      for (int shake = -4; shake <= 4; ++shake) {
+        int n = 0;
+        for (int py = top + shake; py < top + shake + 40; ++py)
+          for (int px = left - cameraX; px < left - cameraX + 32; ++px) n += lit(px, py) ? 1 : 0;
+        best = std::max(best, n);
+      }
+    }
+    EXPECT_GE(best, 150) << "update " << t << ": the Tap at (" << x << ", " << y << ")"
+                         << (t > beaten ? ", beaten" : "") << " in " << shots[i].filename();
+    ++checked;
+    checkedBeaten += t > beaten ? 1 : 0;
+  }
+  EXPECT_GT(checked, 400);
+  EXPECT_GE(checkedBeaten, 25);
 }
 
 }  // namespace

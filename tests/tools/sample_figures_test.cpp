@@ -139,7 +139,8 @@ TEST_F(SampleFigures, EveryAnimationsFramesDiffer) {
 }
 
 // Every playable character's left-facing animation is the mirror image of its right-facing one,
-// frame by frame and layer by layer.
+// frame by frame and layer by layer (a picture both facings name, as the Tap's eye looks, is
+// one picture for both).
 TEST_F(SampleFigures, EachCharactersTwoFacingsMirrorEachOther) {
   int pairs = 0;
   for (const Animation& left : sheet_.animations) {
@@ -153,6 +154,7 @@ TEST_F(SampleFigures, EachCharactersTwoFacingsMirrorEachOther) {
     for (size_t layer = 0; layer < left.layers.size(); ++layer) {
       ASSERT_EQ(left.layers[layer].size(), right->layers[layer].size()) << left.name;
       for (size_t f = 0; f < left.layers[layer].size(); ++f) {
+        if (left.layers[layer][f] == right->layers[layer][f]) continue;
         EXPECT_TRUE(SameCells(picture_, sheet_.cells[left.layers[layer][f]],
                               sheet_.cells[right->layers[layer][f]], true))
             << left.name << " layer " << layer << " frame " << f << " is not the mirror of "
@@ -165,18 +167,24 @@ TEST_F(SampleFigures, EachCharactersTwoFacingsMirrorEachOther) {
 
 // A right-facing character shows its eye: a white pixel with the dark pupil right of it, in the
 // upper half of the cell (where the puppy has two layers, the first is its closed eyes, with
-// none).
+// none). Beaten ones lie with their eyes shut.
 TEST_F(SampleFigures, RightFacingCharactersLookRight) {
   const uint8_t white[4] = {255, 255, 255, 255};
   const uint8_t pupil[4] = {16, 16, 24, 255};
   int checked = 0;
   for (const Animation& a : sheet_.animations) {
-    if (a.name.rfind("mc_", 0) != 0 || a.name.back() != 'r' || a.layers.empty()) continue;
-    // The face is on the body's layer: a puppy's closed eyes and the soap king's crown and wand
-    // are layers over it.
-    const bool puppy = a.name.find("puppy") != std::string::npos;
-    const bool king = a.name.find("soapking") != std::string::npos;
-    const size_t body = (puppy || king) ? a.layers.size() - 1 : 0;
+    const size_t facing = a.name.rfind('_');
+    if (a.name.rfind("mc_", 0) != 0 || facing == std::string::npos ||
+        a.name.substr(facing) != "_r" || a.layers.empty() ||
+        a.name.find("defeated") != std::string::npos) {
+      continue;
+    }
+    // The face is on the body's layer: a puppy's closed eyes, the soap king's crown and wand and
+    // the Tap's eye looks are layers over it.
+    const bool over = a.name.find("puppy") != std::string::npos ||
+                      a.name.find("soapking") != std::string::npos ||
+                      a.name.rfind("mc_tap_", 0) == 0;
+    const size_t body = over ? a.layers.size() - 1 : 0;
     const std::vector<int>& frames = a.layers[body];
     for (int id : frames) {
       const Cell& c = sheet_.cells[id];

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "game/ui/msgbox_glyph_atlas.h"
 #include "platform/image/image.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -682,6 +688,80 @@ TEST_F(MsgboxDraw, ClearedTargetsShowRedAndBlueWhileTheDebugDisplayIsOn) {
     EXPECT_TRUE(Near(PixelAt(first, 384, 10, 10), c.first, 1));
     EXPECT_TRUE(Near(PixelAt(second, 384, 10, 10), c.second, 1));
   }
+}
+
+// The texts the sample game's scripts give to "Say" and "MSG" (data/global.lua and every map
+// script), as Lua double-quoted literals: file and line, the text's lines, whether Say shows it.
+struct SaidText {
+  std::string where;
+  std::vector<std::wstring> lines;
+  bool face = false;  // Say: beside the face; MSG: as the script's own box, measured without
+};
+
+std::vector<SaidText> SampleSayTexts() {
+  namespace fs = std::filesystem;
+  const char* source = std::getenv("TAZZO_SOURCE_DIR");
+  std::vector<SaidText> said;
+  if (source == nullptr) return said;
+  std::vector<fs::path> scripts = {fs::path(source) / "data" / "global.lua"};
+  for (const auto& entry : fs::directory_iterator(fs::path(source) / "data" / "map")) {
+    if (entry.path().extension() == ".lua") scripts.push_back(entry.path());
+  }
+  for (const fs::path& script : scripts) {
+    std::ifstream in(script);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      size_t at = line.find("Say(\"");
+      const bool face = at != std::string::npos;
+      if (!face) at = line.find("MSG(\"");
+      if (at == std::string::npos) continue;
+      SaidText t{script.filename().string() + ":" + std::to_string(number), {L""}, face};
+      for (size_t i = at + 5; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+          ++i;
+          if (line[i] == 'n') {
+            t.lines.emplace_back();
+            continue;
+          }
+        }
+        t.lines.back() += wchar_t(static_cast<unsigned char>(line[i]));  // the texts are ASCII
+      }
+      said.push_back(std::move(t));
+    }
+  }
+  return said;
+}
+
+// Every text the sample scripts "Say" or write with "MSG" fits its box, as the box types it (the
+// 14-pixel font at scale 1, the high-quality font at 16 x 2 pixels at scale 2): a text starts
+// 6 + 8 logical pixels right of the box's left edge, 66 more beside the face that Say shows, and
+// each line must end inside the frame line on the right (4 logical pixels wide) with 2 to spare:
+// at most 384 - 6. The box does not wrap, and shows three lines before it scrolls.
+TEST_F(MsgboxDraw, EverySampleSayTextFitsItsBoxBesideTheFace) {
+  const std::vector<SaidText> said = SampleSayTexts();
+  ASSERT_GE(said.size(), 10u) << "the sample scripts' Say texts were not found";
+  for (const float scale : {1.0f, 2.0f}) {
+    Renderer().Resize(int(640 * scale), int(360 * scale));
+    for (const SaidText& t : said) {
+      SCOPED_TRACE(t.where + " at scale " + std::to_string(int(scale)));
+      EXPECT_LE(t.lines.size(), 3u);
+      for (const std::wstring& text : t.lines) {
+        Box b(&Renderer());
+        b.view.scale = scale;
+        b.view.width = 640.0f * scale;
+        b.view.height = 360.0f * scale;
+        b.box.RebuildTextures();
+        b.box.instantText = true;
+        b.box.AddText(text, 0);
+        b.box.Update();
+        ASSERT_TRUE(b.box.TypingDone());
+        const float right = (6.0f + 8.0f + (t.face ? 66.0f : 0.0f)) * scale + b.box.firstTarget.penX;
+        EXPECT_LE(right, (384.0f - 6.0f) * scale)
+            << win32::WideToUtf8(text) << ": " << b.box.firstTarget.penX << " px wide";
+      }
+    }
+  }
+  Renderer().Resize(640, 360);
 }
 
 TEST_F(MsgboxDraw, ASideBoxKeepsTheTargetWidthAndClipsAtItsRightEdge) {

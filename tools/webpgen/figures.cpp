@@ -134,6 +134,9 @@ struct Design {
 
 // The family of an animation: its name without the words of pose and facing.
 std::string Family(const std::string& name) {
+  // The Tap and the soap king keep their colours through all their poses.
+  for (const char* whole : {"mc_tap", "mc_soapking"})
+    if (name.rfind(std::string(whole) + "_", 0) == 0) return whole;
   static const char* const kPoseWords[] = {
       "l",    "r",    "lu",    "ld",   "ru",    "rd",   "lc",   "rc",   "u",     "d",
       "stand", "move", "jump", "fly",  "hurt",  "hurt2", "swim", "sleep", "wake", "bite",
@@ -175,7 +178,7 @@ enum class Kind {
 
 // The bosses, each its own shape (the sheet gives their cells their hit boxes' sizes and
 // colours): the red demon, the arowana, Puu, the honeycomb, the demon flower, Malco, MonsterX's
-// eyes and the Tap (standing and beaten; its hand poses keep their own cells).
+// eyes and the Tap (every pose: standing, its hands of paper, scissors and rock, beaten).
 enum class Boss { RedDemon, Arowana, Puu, Honeycomb, DemonFlower, Malco, MonsterXEye, Tap };
 
 bool BossOf(const std::string& name, Boss* boss) {
@@ -185,8 +188,7 @@ bool BossOf(const std::string& name, Boss* boss) {
   } kBosses[] = {{Boss::RedDemon, "ls_reddemon_"},       {Boss::Arowana, "ls_arowana_"},
                  {Boss::Puu, "mc_puu_"},                  {Boss::Honeycomb, "ls_honeycomb_"},
                  {Boss::DemonFlower, "ls_demonflower_"},  {Boss::Malco, "ls_malco_"},
-                 {Boss::MonsterXEye, "ls_monsterx_eye"}, {Boss::Tap, "mc_tap_stand"},
-                 {Boss::Tap, "mc_tap_defeated"}};
+                 {Boss::MonsterXEye, "ls_monsterx_eye"}, {Boss::Tap, "mc_tap_"}};
   for (const auto& entry : kBosses)
     if (name.rfind(entry.prefix, 0) == 0) {
       *boss = entry.boss;
@@ -214,7 +216,7 @@ bool PropOf(const std::string& name, Prop* prop) {
     Prop prop;
     std::initializer_list<const char*> words;
   } kProps[] = {
-      {Prop::Door, {"door"}},
+      {Prop::Door, {"door", "largedoor"}},
       {Prop::Sign, {"sign", "savesign", "hotelsign", "no_pets"}},
       {Prop::Save, {"savepoint"}},
       {Prop::Refill, {"healthrefill"}},
@@ -306,6 +308,25 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
   // The soap king wears his crown (layer 0) and holds his wand (layer 1) in front of his body
   // (layer 2; the last layer is drawn first), so that the scripts can show and hide them.
   const bool king = Has(name, {"soapking"}) && layers == 3;
+  if (king && Has(name, {"defeated"})) {
+    // Beaten, he lies on the floor, his crown and his wand dropped beside him.
+    if (layer == 0) {
+      d.Put(1, 13, c);
+      d.Put(3, 13, c);
+      d.Fill(1, 14, 4, 15, c);
+    } else if (layer == 1) {
+      d.Fill(6, 15, 13, 15, Shade(c, 0.5f));
+      d.Fill(14, 14, 15, 15, c);
+    } else {
+      const Colour dark = Shade(c, 0.45f), skin = Lighten(c);
+      d.Fill(3, 10, 9, 13, c);        // the body
+      d.Fill(10, 9, 14, 13, skin);    // the head
+      d.Fill(14, 9, 14, 13, dark);    // hair
+      d.Fill(11, 11, 12, 11, kPupil);  // an eye shut
+      d.Fill(0, 11, 2, 13, dark);     // feet
+    }
+    return;
+  }
   if (king && layer == 0) {
     d.Put(5, 0, c);  // three points over a band on his head
     d.Put(7, 0, c);
@@ -382,6 +403,22 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
   const bool on = Has(name, {"_on", "_open", "_light"});
   switch (prop) {
     case Prop::Door:  // a frame around a panel, with a knob
+      if (Has(name, {"largedoor"})) {
+        // A stone gateway whose two-leaved door rises frame by frame into the lintel.
+        d.Fill(0, 0, 15, 15, outline);
+        d.Fill(2, 2, 13, 15, kPupil);
+        const int rise = Has(name, {"_opened"}) ? 14 : Has(name, {"_opening"}) ? f + 1 : 0;
+        if (rise < 14) {
+          d.Fill(2, 2, 13, 15 - rise, c);
+          d.Fill(7, 2, 8, 15 - rise, dark);  // the seam between the leaves
+          for (int y = 4; y <= 15 - rise; y += 4) {
+            d.Put(4, y, light);  // studs
+            d.Put(11, y, light);
+          }
+        }
+        d.Fill(1, 0, 14, 1, light);  // the lintel
+        break;
+      }
       d.Fill(2, 0, 13, 15, outline);
       d.Fill(4, 2, 11, 15, c);
       d.Fill(5, 3, 10, 7, light);   // upper panel
@@ -527,10 +564,17 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
       d.Fill(0, 13, 15, 14, c);
       break;
     case Prop::Light:  // a soft disc, brighter at its heart
-      if (Has(name, {"torch", "fireplace"})) {
-        d.Fill(6, 10, 9, 15, outline);  // the holder under the flame
-        d.Disc(8.0f, 7.0f, 4.0f, c, 10);
-        d.Disc(8.0f, 8.0f, 2.0f, Lighten(light), 10);
+      if (Has(name, {"torch"})) {
+        // The torch's stand: a bowl on a pole with a foot (the fire burns over the bowl).
+        d.Fill(4, 8, 11, 9, c);
+        d.Fill(5, 7, 10, 7, light);
+        d.Fill(7, 10, 8, 14, dark);
+        d.Fill(5, 15, 10, 15, dark);
+      } else if (Has(name, {"fireplace"})) {
+        // The fire over the torch's bowl: a flame that flickers.
+        d.Disc(8.0f, 5.0f + float(f % 2) * 0.5f, 3.5f, c, 7);
+        d.Fill(7, 0, 8, 2, c);
+        d.Disc(8.0f, 5.5f, 1.5f, Lighten(light), 7);
       } else {
         d.Disc(8.0f, 8.0f, 7.0f, Shade(c, 0.8f));
         d.Disc(8.0f, 8.0f, 5.0f, c);
@@ -588,9 +632,108 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
   }
 }
 
+// The Tap's hand: an open white glove (paper), two blades (scissors) or a fist (rock), its
+// top-left at (x, y), four columns wide and five rows high.
+void TapHand(Design& d, const std::string& name, int x, int y, int f) {
+  const Colour glove{240, 240, 232, 255}, rim{96, 96, 104, 255};
+  if (Has(name, {"scissors"})) {
+    const Colour blade{200, 216, 232, 255};
+    for (int k = 0; k < 4; ++k) {  // a V opening upward, the blades apart on odd frames
+      d.Put(x + k / 2 - f % 2, y + k, blade);
+      d.Put(x + 3 - k / 2 + f % 2, y + k, blade);
+    }
+    d.Fill(x + 1, y + 4, x + 2, y + 4, rim);  // the pivot
+  } else if (Has(name, {"rock"})) {
+    d.Fill(x, y + 1, x + 3, y + 4, rim);
+    d.Fill(x, y + 1, x + 2, y + 3, glove);
+    d.Fill(x + 1, y + 1, x + 1, y + 2, rim);  // the knuckles' folds
+  } else {  // paper
+    for (int k = 0; k < 4; ++k) d.Fill(x + k, y + (k == 0 || k == 3 ? 1 : 0), x + k, y + 2, glove);
+    d.Fill(x, y + 3, x + 3, y + 4, glove);
+    d.Put(x + 1, y + 4, rim);
+  }
+}
+
+// The Tap: a water tap with a handle on top, a body with eyes, a spout that drips and a base.
+// Its last layer is the tap itself; with more layers the ones before it are the eye looks that
+// the scripts show over its face: 0 dead fish eyes, 1 down, 2 right, 3 left. Its poses hold up
+// the hand of their attack: raised above the spout, held out in front (to the side, a slap, a
+// slash, a tornado), or under it (the drop and the slam). Beaten, it lies toppled, its handle
+// off.
+void DrawTap(Design& d, const std::string& name, int layer, int layers, int f, const Colour& c) {
+  const Colour outline = Shade(c, 0.25f), light = Lighten(c);
+  const bool down = Has(name, {"defeated"});
+  if (layers > 1 && layer < layers - 1) {
+    // The face where the body has its eyes: standing, row 7 at columns 5 and 9; toppled, row 11
+    // at columns 3 and 8.
+    const int row = down ? 11 : 7;
+    const int eyes[2] = {down ? 3 : 5, down ? 8 : 9};
+    d.Fill(eyes[0] - 1, row - 1, eyes[1] + 2, row + 1, c);
+    for (int eye : eyes) {
+      switch (layer) {
+        case 0:  // dead fish eyes: crosses
+          for (int k = 0; k < 3; ++k) {
+            d.Put(eye - 1 + k, row - 1 + k, kPupil);
+            d.Put(eye + 1 - k, row - 1 + k, kPupil);
+          }
+          break;
+        case 1:  // down
+          d.Fill(eye, row, eye + 1, row, kWhite);
+          d.Fill(eye, row + 1, eye + 1, row + 1, kPupil);
+          break;
+        case 2:  // right
+          d.Put(eye, row, kWhite);
+          d.Put(eye + 1, row, kPupil);
+          break;
+        default:  // left
+          d.Put(eye, row, kPupil);
+          d.Put(eye + 1, row, kWhite);
+          break;
+      }
+    }
+    return;
+  }
+  if (down) {
+    d.Fill(1, 9, 12, 14, outline);  // the body on its side
+    d.Fill(2, 10, 11, 13, c);
+    d.Fill(5, 5, 7, 8, outline);  // the spout points up
+    d.Put(6, 4 + f % 2, Colour{96, 176, 255, 255});
+    d.Fill(13, 11, 13, 14, outline);  // the base, turned away
+    d.Fill(3, 15, 9, 15, light);      // the handle's bar lies beside it
+    d.Fill(3, 11, 4, 11, kPupil);     // eyes shut
+    d.Fill(8, 11, 9, 11, kPupil);
+    return;
+  }
+  const bool hand = Has(name, {"paper", "scissors", "rock"});
+  const auto endsWith = [&name](const char* tail) {
+    const std::string t = tail;
+    return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+  };
+  const bool front = Has(name, {"side", "slap", "tornado", "slash"}) || endsWith("_r");
+  const bool under = endsWith("_d");
+  d.Fill(4, 0, 11, 1, light);  // the handle's bar
+  d.Fill(7, 1, 8, 4, outline);  // its stem
+  d.Fill(3, 4, 12, 12, outline);
+  d.Fill(4, 5, 11, 11, c);
+  d.Fill(12, 7, 15, 9, outline);  // spout
+  d.Fill(13, 10, 14, 10, Colour{96, 176, 255, 255});  // a drop
+  d.Eye(5, 7);
+  d.Eye(9, 7);
+  d.Fill(5, 13, 10, 15, outline);  // the base it stands on
+  if (!hand) return;
+  if (under) {
+    TapHand(d, name, 6, 11, f);
+  } else if (front) {
+    TapHand(d, name, 12, Has(name, {"slap", "slash"}) ? 1 : 10, f);
+  } else {
+    TapHand(d, name, 12, 1, f);
+  }
+}
+
 // A boss's design on the 16 x 16 grid, stretched to its cell (the cell has the hit box's size).
 // The animation's words choose a pose: open or closed, hurt, defeated, the frame's place.
-void DrawBoss(Design& d, const std::string& name, int f, const Colour& c) {
+void DrawBoss(Design& d, const std::string& name, int layer, int layers, int f,
+              const Colour& c) {
   Boss boss = Boss::RedDemon;
   BossOf(name, &boss);
   const Colour dark = Shade(c, 0.45f), light = Lighten(c), outline = Shade(c, 0.25f);
@@ -695,24 +838,9 @@ void DrawBoss(Design& d, const std::string& name, int f, const Colour& c) {
       for (int x = 3 + odd; x < 13; x += 2) d.Put(x, 14, light);
       break;
     }
-    case Boss::Tap: {  // a water tap: a handle on top, a body with eyes, a spout that drips
-      const bool down = Has(name, {"defeated"});
-      d.Fill(4, down ? 3 : 0, 11, down ? 4 : 1, light);  // the handle's bar
-      d.Fill(7, 1, 8, 4, outline);                        // its stem
-      d.Fill(3, 4, 12, 12, outline);
-      d.Fill(4, 5, 11, 11, c);
-      d.Fill(12, 7, 15, 9, outline);  // spout
-      d.Fill(13, 10, 14, 10, Colour{96, 176, 255, 255});  // a drop
-      if (down) {
-        d.Fill(5, 7, 6, 7, kPupil);  // eyes shut
-        d.Fill(9, 7, 10, 7, kPupil);
-      } else {
-        d.Eye(5, 7);
-        d.Eye(9, 7);
-      }
-      d.Fill(5, 13, 10, 15, outline);  // the base it stands on
+    case Boss::Tap:
+      DrawTap(d, name, layer, layers, f, c);
       break;
-    }
     case Boss::MonsterXEye: {  // a big eye in its socket: shut (a closed lid), half open, open
       const bool flash = Has(name, {"eyeflash"});
       d.Disc(8.0f, 8.0f, 7.5f, outline);
@@ -736,6 +864,48 @@ void DrawBoss(Design& d, const std::string& name, int f, const Colour& c) {
       break;
     }
   }
+}
+
+// An item's or a mission's icon. The sample game's own items are drawn as what they are: the
+// life capsule a red and white capsule with a red cross, the map a folded sheet with a route
+// and a cross; the other icons a light gem with a dark rim. Each has a glint that moves with the frame.
+void DrawIcon(Design& d, const std::string& name, int f, const Colour& c) {
+  const Colour light = Lighten(c);
+  if (name == "item_lifecapsule") {
+    // A capsule lying across the cell: rounded ends, a red half and a white half with a red
+    // cross.
+    const Colour red{224, 40, 56, 255};
+    d.Disc(4.5f, 8.0f, 4.5f, kPupil);
+    d.Disc(11.5f, 8.0f, 4.5f, kPupil);
+    d.Fill(4, 4, 11, 11, kPupil);
+    d.Disc(4.5f, 8.0f, 3.5f, red);
+    d.Fill(4, 5, 7, 10, red);
+    d.Disc(11.5f, 8.0f, 3.5f, kWhite);
+    d.Fill(8, 5, 11, 10, kWhite);
+    d.Fill(10, 6, 10, 9, red);
+    d.Fill(9, 7, 12, 8, red);
+    d.Fill(2 + f % 3, 6, 3 + f % 3, 6, Lighten(red));
+    return;
+  }
+  if (name == "item_mapsystem") {
+    const Colour paper{232, 216, 168, 255}, fold{184, 160, 112, 255};
+    d.Fill(1, 2, 14, 13, Shade(fold, 0.5f));  // a sheet folded in three
+    d.Fill(2, 3, 13, 12, paper);
+    d.Fill(6, 3, 6, 12, fold);
+    d.Fill(10, 3, 10, 12, fold);
+    for (int x = 3; x <= 10; ++x) d.Put(x, 10 - (x - 3) / 2 - (x % 2), Colour{64, 112, 200, 255});
+    d.Put(11, 5, Colour{208, 40, 40, 255});  // the cross where it leads
+    d.Put(12, 4, Colour{208, 40, 40, 255});
+    d.Put(12, 6, Colour{208, 40, 40, 255});
+    d.Put(10, 4, Colour{208, 40, 40, 255});
+    d.Put(10, 6, Colour{208, 40, 40, 255});
+    d.Put(3 + f % 8, 3, kWhite);
+    return;
+  }
+  d.Fill(3, 3, 12, 12, kPupil);
+  d.Fill(4, 4, 11, 11, light);
+  d.Fill(4, 9, 11, 11, c);
+  d.Fill(5 + f % 4, 5, 6 + f % 4, 6, kWhite);
 }
 
 void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int layers, int f,
@@ -800,17 +970,14 @@ void DrawFigure(Design& d, Kind kind, const std::string& name, int layer, int la
       d.Fill(2 + odd, 8, 8 - r - 1, 8, light);
       break;
     }
-    case Kind::Icon:  // a light gem with a dark rim and a moving glint, bright on dark cells
-      d.Fill(3, 3, 12, 12, kPupil);
-      d.Fill(4, 4, 11, 11, light);
-      d.Fill(4, 9, 11, 11, c);
-      d.Fill(5 + f % 4, 5, 6 + f % 4, 6, kWhite);
+    case Kind::Icon:
+      DrawIcon(d, name, f, c);
       break;
     case Kind::Prop:
       DrawProp(d, name, f, c);
       break;
     case Kind::Boss:
-      DrawBoss(d, name, f, c);
+      DrawBoss(d, name, layer, layers, f, c);
       break;
     case Kind::Spark: {  // a cross that grows and shrinks with the frame
       const int r = 2 + f % 4;
@@ -836,7 +1003,8 @@ void Stamp(image::DecodedImage& p, const Cell& cell, const Design& d, bool mirro
     }
 }
 
-// Copies `from` into `to` mirrored left to right (same sizes only).
+// Copies `from` into `to` mirrored left to right (same sizes only); a cell that both facings
+// share comes out symmetric, its right half mirrored onto its left.
 void MirrorCell(image::DecodedImage& p, const Cell& from, const Cell& to) {
   const int w = from.right - from.left, h = from.bottom - from.top;
   if (w != to.right - to.left || h != to.bottom - to.top) return;
@@ -910,8 +1078,13 @@ bool DrawFigures(const std::string& sheetPath, image::DecodedImage& picture, std
   }
   for (const auto& [left, right] : mirrored) {
     for (size_t layer = 0; layer < left->layers.size(); ++layer)
-      for (size_t f = 0; f < left->layers[layer].size(); ++f)
-        MirrorCell(picture, cells[right->layers[layer][f]], cells[left->layers[layer][f]]);
+      for (size_t f = 0; f < left->layers[layer].size(); ++f) {
+        const int from = right->layers[layer][f], to = left->layers[layer][f];
+        // A boss's cell that both facings share stays as drawn: the Tap's eye looks look left
+        // and right of their own.
+        if (from == to && KindOf(left->name) == Kind::Boss) continue;
+        MirrorCell(picture, cells[from], cells[to]);
+      }
   }
   return true;
 }

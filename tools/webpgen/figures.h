@@ -5,7 +5,9 @@
 // eye on the side it faces; walking feet, a bob, a jumping pose, a blinking hurt pose), "ls_"
 // enemies by family (critters and other hoppers, fliers with wings, swimmers with a tail, skulls,
 // golems and other blocks, crawlers), each with eyes; "am_" shots (a small diamond), "item_" and
-// "mission_" icons (a dark-rimmed gem), and every other name a spark. The frames of an animation
+// "mission_" icons (the life capsule a pill, the map a folded sheet, the others a dark-rimmed
+// gem), and every other name a spark. The bosses and the level's objects (doors, the large
+// door, signs, torches and their fire, ...) are drawn as what they are (figures.cpp lists them). The frames of an animation
 // differ: the pose follows the frame's place in its layer. A layer after the first of a playable
 // character is a part held in front (a gun or rod), drawn alone, except the puppy's (a dog on four
 // legs whose two layers are closed and open eyes, and the sea villager's, whose layers are its

@@ -367,6 +367,11 @@ void BF_Boss_MonsterX::StepRain() {
       if (missileBases.empty() && pawCores.empty()) {
         action = 120;
         state = 23;
+        // With the first form beaten, the rooms tell the player why the eyes stay shut: the
+        // attacks still queued play on before the form ends.
+        if (secondForm == 0 && life <= kHalfLife && !halfLifeEvent.empty()) {
+          HostQueueEvent(*this, (halfLifeEvent + kLaunchersDownSuffix).c_str(), L"tBoot");
+        }
       }
       break;
     case 23:

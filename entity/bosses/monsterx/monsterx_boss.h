@@ -6,6 +6,9 @@
 // Life 1000. "fight" starts the first form: attacks 0, 1, 2 in order, then random ones of the
 // three. The hit that brings life to 500 or below ends the first form at once (the eyes close,
 // arg3 is queued with the trigger "tBoot"); later first-form hits are accepted and do nothing.
+// When, after that hit, the last missile launcher and paw core of attack 1 are destroyed, the
+// body queues arg3 followed by "Launchers" ("tBoot"), so the room can tell that the first form's
+// queued attacks now run out (the eyes stay shut meanwhile).
 // When the running attack has ended the body queues arg2 ("tBoot") and idles until
 // "second_form", which plays attacks 3 and 4, then random ones of those. The second form's
 // finishing blow sets life to exactly 0 (the game raises the placement's "tDeath" event), idles
@@ -35,6 +38,8 @@ class BF_Boss_MonsterX : public ActionEntity {
   static constexpr int kLife = 1000;
   static constexpr int kHalfLife = 500;
   static constexpr int kMinArenaWidth = 8;  // right - left
+  // Appended to the half-life event's name: the event of the beaten first form's last launcher.
+  static constexpr const wchar_t* kLaunchersDownSuffix = L"Launchers";
 
   BF_Boss_MonsterX();
   ~BF_Boss_MonsterX() override;

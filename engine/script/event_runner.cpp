@@ -364,8 +364,23 @@ void EventRunner::DropMapChange() {
                kMaxResumesAfterMapChange, win32::WideToUtf8(targetMap).c_str());
   std::fflush(stderr);
   mapChangePending = 0;
-  if (hooks.stayOnMap) hooks.stayOnMap();
+  StayWhereThePlayersWere();
   SetCancelCheck();
+}
+
+void EventRunner::StayWhereThePlayersWere() {
+  for (const PlayerPlace& place : placesBeforeChange_) {
+    const std::shared_ptr<Entity> e = place.player.lock();
+    if (!e) continue;
+    e->x = place.x;
+    e->y = place.y;
+    e->prevX = place.prevX;
+    e->prevY = place.prevY;
+    e->vx = place.vx;
+    e->vy = place.vy;
+  }
+  placesBeforeChange_.clear();
+  if (hooks.stayOnMap) hooks.stayOnMap();
 }
 
 bool EventRunner::CarryOutMapChange() {
@@ -377,6 +392,11 @@ bool EventRunner::CarryOutMapChange() {
   }
   SetCancelCheck();
   mapChangePending = 0;
+  if (loaded) {
+    placesBeforeChange_.clear();
+  } else {
+    StayWhereThePlayersWere();
+  }
   return loaded;
 }
 
@@ -439,10 +459,19 @@ void EventRunner::Clear() {
   playerIndex = 0;
   triggerEntity.reset();
   targetMap.clear();
+  placesBeforeChange_.clear();
   if (hooks.resetMsgbox) hooks.resetMsgbox();
 }
 
 void EventRunner::RequestMapChange(const std::wstring& mapName, const std::wstring& eventName) {
+  if (!mapChangePending) {
+    placesBeforeChange_.clear();
+    if (players != nullptr) {
+      for (const auto& e : *players) {
+        placesBeforeChange_.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy});
+      }
+    }
+  }
   mapChangePending = 1;
   targetMap = mapName;
   if (entryActive_ && runningIndex_ < queue.size()) {

@@ -94,6 +94,8 @@ class EventRunner {
   // yields or ends. Without one (an item script's TRA under "SUB" asks the main game's runner),
   // an entry of `eventName` is queued (or the queued one of that name taken) and becomes the
   // running entry, not yet started: the next Step carries out the change, then starts it.
+  // The first request of a change notes where the players stand (position and velocity): when
+  // the map does not load, or the change is dropped, they are put back there.
   void RequestMapChange(const std::wstring& mapName, const std::wstring& eventName);
   // The choice of the running event, shown in `box` (null: the runner's own box).
   void StartYesNo(void* box = nullptr);
@@ -179,6 +181,9 @@ class EventRunner {
   void CollectGarbageAfterFailure();
   bool CarryOutMapChange();  // false: the map did not load
   void DropMapChange();
+  // The players back where the first request of the change found them; then the stage is built
+  // again around them (hooks.stayOnMap).
+  void StayWhereThePlayersWere();
   void EndEvent();
   void SetCancelCheck();
   void ResetOrKeepMsgbox();
@@ -196,4 +201,9 @@ class EventRunner {
   bool timedOut_ = false;            // the last start or resume was stopped for its time
   bool stopped_ = false;             // ... or for a stop request
   std::string watchText_;            // then: what the watch said
+  struct PlayerPlace {
+    std::weak_ptr<Entity> player;
+    float x, y, prevX, prevY, vx, vy;
+  };
+  std::vector<PlayerPlace> placesBeforeChange_;  // noted by the first request of a change
 };

@@ -103,6 +103,7 @@ std::shared_ptr<Entity> EntityRes::CreateEntityFromRecord(const EntityLoad& reco
   std::shared_ptr<Entity> entity = services_->CreateEntityByName(record.name.c_str());
   if (!entity) return nullptr;
   entity->load = record;
+  entity->hostPlaced = 1;
   entity->x = entity->prevX = float(record.x) * view_->tileWidth + 8.0f;
   entity->y = entity->prevY = float(record.y) * view_->tileHeight + 8.0f;
   entity->SetAction(0, record.flags[kFlagLr]);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/world/entity_fetch.h"
 #include "engine/world/entity_res.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -39,10 +41,15 @@ struct StepReads {
 // Where an entity of a layer may end its update: the map, or the layer where it is larger than
 // the map (each axis on its own), and one screen (640 x 360 px) around that. Anything beyond has
 // left for good: nothing brings it back, and it would be stepped for ever. A position that is
-// not finite never holds, for the kinds that may stay outside too. Without a map every position
-// holds.
+// not finite never holds. Without a map every position holds.
+//
+// Scripts keep what they may still call on: a cut-scene actor, and an entity the host placed
+// (the map's placements, "SNP", "CNP") with an event name, effects excepted. Those stay at any
+// finite position; beside or below the map, where no tile will ever catch them, they keep
+// their height rather than fall for good, and above it they fall back in as anywhere.
 struct MapReach {
   bool active = false;
+  float width = 0.0f, height = 0.0f;  // the map
   float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
   static MapReach Of(int32_t widthTiles, int32_t heightTiles, const MapLayer* layer) {
     MapReach r;
@@ -52,19 +59,50 @@ struct MapReach {
       heightTiles = std::max(heightTiles, layer->gridHeight);
     }
     r.active = true;
+    r.width = 16.0f * static_cast<float>(widthTiles);
+    r.height = 16.0f * static_cast<float>(heightTiles);
     r.left = -640.0f;
     r.top = -360.0f;
-    r.right = 16.0f * static_cast<float>(widthTiles) + 640.0f;
-    r.bottom = 16.0f * static_cast<float>(heightTiles) + 360.0f;
+    r.right = r.width + 640.0f;
+    r.bottom = r.height + 360.0f;
     return r;
   }
-  // False for NaN too.
-  bool Holds(const Entity& e) const {
-    if (!active) return true;
-    if (e.x >= left && e.x <= right && e.y >= top && e.y <= bottom) return true;
-    return e.staysOutsideMap && std::isfinite(e.x) && std::isfinite(e.y);
+  // Over the map, or above it within the screen: nothing to decide (false for NaN too).
+  bool Plain(const Entity& e) const {
+    return !active || (e.x >= 0.0f && e.x <= width && e.y >= top && e.y <= height);
+  }
+  bool Within(const Entity& e) const {
+    return e.x >= left && e.x <= right && e.y >= top && e.y <= bottom;
   }
 };
+
+bool KeptForScripts(const Entity& e) {
+  return e.sceneActor || (e.hostPlaced && !e.load.event.empty() && e.group != kGroupEffect);
+}
+
+// An entity that ended its update at a position that is not plain (`yBefore`: its y before the
+// update): false when it is to be removed; one kept for scripts may have its fall stopped.
+bool StaysOnItsLayer(Entity& e, float yBefore, const MapReach& reach) {
+  if (!std::isfinite(e.x) || !std::isfinite(e.y)) return false;
+  if (KeptForScripts(e)) {
+    const bool nothingBelow = e.x < 0.0f || e.x > reach.width || e.y > reach.height;
+    if (nothingBelow && e.y > yBefore) {
+      e.y = yBefore;
+      e.vy = std::min(e.vy, 0.0f);
+    }
+    return true;
+  }
+  return e.staysOutsideMap || reach.Within(e);
+}
+
+// A removed entity that scripts may have named is reported: the event that names it finds
+// nothing from now on.
+void ReportLeaving(const Entity& e) {
+  if (e.load.event.empty()) return;
+  std::fprintf(stderr, "entity \"%s\" of event \"%s\" left the map at (%g, %g): removed\n",
+               win32::WideToUtf8(e.load.name).c_str(), win32::WideToUtf8(e.load.event).c_str(),
+               double(e.x), double(e.y));
+}
 
 // Room in a step vector for a list of `n` entities, grown at least twofold.
 template <typename T>
@@ -281,11 +319,13 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       x->CollideWithMap();
     }
     if (move) {
+      const float yBefore = x->y;
       stepping_ = x.get();
       x->Update();
       stepping_ = nullptr;
       ++counters_.stepped;
-      if (layer && !reach.Holds(*x)) {
+      if (layer && !reach.Plain(*x) && !StaysOnItsLayer(*x, yBefore, reach)) {
+        ReportLeaving(*x);
         x->Remove();
         deadSeen = true;
         continue;

@@ -58,6 +58,7 @@ std::shared_ptr<Entity> BF_KanpaAni::Create() {
   kanpa->weakSelf = kanpa;
   kanpa->group = kGroupObject;
   kanpa->life = 0;
+  kanpa->sceneActor = 1;
   return kanpa;
 }
 

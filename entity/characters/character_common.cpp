@@ -63,6 +63,17 @@ void SetLookJumpAnimation(MyCharEntity& character, const wchar_t* const (&jump)[
   character.frame = image;
 }
 
+namespace {
+
+// An event runs or a map change waits: what happens to the characters is the event's to say.
+bool EventHolds(const Entity& character) {
+  const EngineServiceTable* services = character.services;
+  return services != nullptr && services->HasQueuedEvents != nullptr &&
+         services->HasQueuedEvents(services->EventRunnerContext);
+}
+
+}  // namespace
+
 void StepStatesAndCountDown(MyCharEntity& character) {
   // More than a screen below the map, or at a y that is not a number (which the clamp to the map
   // keeps): nothing brings the character back, so it dies as a character whose life runs out
@@ -73,16 +84,18 @@ void StepStatesAndCountDown(MyCharEntity& character) {
       table->GetMapSize != nullptr) {
     table->GetMapSize(table->MapSizeContext, &width, &height);
   }
-  if (height > 0 && !(character.y <= 16.0f * static_cast<float>(height) + kFallDeathDepth)) {
-    DieAndQueueEvent(character, L"Died", L"tDeath");
-    return;
-  }
+  const bool lostBelow =
+      height > 0 && !(character.y <= 16.0f * static_cast<float>(height) + kFallDeathDepth);
   // Fallen through an open bottom row: the clamp holds the character on the map's bottom edge,
   // where nothing is under it and no jump starts, so it could only walk along it for good. A
   // floor in the bottom row, or water, keeps it above that line.
   const EntityCollision& c = character.collision;
-  if (height > 0 && character.y >= 16.0f * static_cast<float>(height) - 8.0f &&
-      character.vy > 0.0f && !c.blockedBottom && !c.inWater) {
+  const bool onOpenEdge = height > 0 &&
+                          character.y >= 16.0f * static_cast<float>(height) - 8.0f &&
+                          character.vy > 0.0f && !c.blockedBottom && !c.inWater;
+  // Either death waits while an event runs: a hole's own event may be taking the character
+  // elsewhere ("TRA" after a fade), and the map change places it anew.
+  if ((lostBelow || onOpenEdge) && !EventHolds(character)) {
     DieAndQueueEvent(character, L"Died", L"tDeath");
     return;
   }
@@ -100,9 +113,7 @@ void StepStatesAndCountDown(MyCharEntity& character) {
 bool DecideHitBeforeDamage(MyCharEntity& character, const std::weak_ptr<Entity>& attacker,
                            int& damage, float& angle, bool& flag, int& a, float& b, float& c,
                            int& dealt, bool& verdict) {
-  const EngineServiceTable* services = character.services;
-  if (services != nullptr && services->HasQueuedEvents != nullptr &&
-      services->HasQueuedEvents(services->EventRunnerContext)) {
+  if (EventHolds(character)) {
     verdict = false;
     return true;
   }

@@ -186,10 +186,18 @@ class Entity : public std::enable_shared_from_this<Entity> {
   uint8_t ignoresGuard = 0;  // guarding characters do not block this attacker
   // The layer step removes an entity that ends its update more than one screen (640 x 360 px)
   // outside the map or at a position that is not finite. Set by the kinds that may be that far
-  // and still belong to the game (a finite position only): a scene's actor that leaves upward
-  // and stays addressable, a mechanism that only script commands move, a marker or light that
-  // its owner places every frame, a particle that flies in to the map from beyond it.
+  // and still belong to the game (a finite position only): a mechanism that only script
+  // commands move, a marker or light that its owner places every frame, a particle that flies in
+  // to the map from beyond it.
   uint8_t staysOutsideMap = 0;
+  // A cut-scene actor (set by its class). Scripts stage actors anywhere, beside or above the map,
+  // and bring them in later: the layer step removes one only at a position that is not finite,
+  // and beside or below the map, where no tile can ever hold it, it does not sink.
+  uint8_t sceneActor = 0;
+  // Set by the host on an entity it makes from a placement record (the map's placements, "SNP",
+  // "CNP"): an event name it carries is one scripts address it by, and the layer step treats it
+  // as it treats a cut-scene actor (effects excepted).
+  uint8_t hostPlaced = 0;
   EntityLoad load;               // the placement record
   uint32_t inputBits = 0;        // actions pressed this step
   uint32_t heldBits = 0;         // actions that must be released before they count again

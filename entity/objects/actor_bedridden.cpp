@@ -96,6 +96,7 @@ void SetupBedActor(Entity& e) {
 // ---- Armoured Gaudi -----------------------------------------------------------------------------
 
 BF_GaudiArmouredAni::BF_GaudiArmouredAni() : ActionEntity(kGroupObject) {
+  sceneActor = 1;
   SetupBedActor(*this);
   collision.ignoreSolidEntities = 1;
   hiddenLayers.insert(0);
@@ -157,6 +158,7 @@ void BF_GaudiArmouredAni::SetAction(int newAction, int dir) {
 // ---- Mr. G --------------------------------------------------------------------------------------
 
 BF_MrGAni::BF_MrGAni() {
+  sceneActor = 1;
   SetupBedActor(*this);
   collision.ignoreSolidEntities = 1;
   drawLast = 1;
@@ -255,7 +257,10 @@ void BF_MrGAni::SetAction(int newAction, int dir) {
 
 // ---- Chaba --------------------------------------------------------------------------------------
 
-BF_ChabaAni::BF_ChabaAni() { SetupBedActor(*this); }
+BF_ChabaAni::BF_ChabaAni() {
+  sceneActor = 1;
+  SetupBedActor(*this);
+}
 
 std::shared_ptr<Entity> BF_ChabaAni::Create() { return std::make_shared<BF_ChabaAni>(); }
 

@@ -23,14 +23,13 @@ void MonsterXLandWithQuake(Entity& e) {
 // ---- Monster X ----------------------------------------------------------------------------------
 
 BF_MonsterXAni::BF_MonsterXAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   animation = L"mc_monsterx_stand_l";
   SetActorBox(*this, 12.0f, 8.0f, 12.0f, 8.0f);
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   drawBefore = 1;
-  // Once it has left, it keeps rising and stays for the scene's later commands (a new drop).
-  staysOutsideMap = 1;
 }
 
 std::shared_ptr<Entity> BF_MonsterXAni::Create() { return std::make_shared<BF_MonsterXAni>(); }
@@ -123,6 +122,7 @@ void BF_MonsterXAni::SetAction(int action, int dir) {
 // ---- Malco --------------------------------------------------------------------------------------
 
 BF_MalcoAni::BF_MalcoAni() : ActionEntity(kGroupObject) {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   drawBefore = 1;
   action = 0;

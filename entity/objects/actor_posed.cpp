@@ -10,6 +10,7 @@
 // ---- Counter actors -----------------------------------------------------------------------------
 
 BF_CounterAni::BF_CounterAni(const wchar_t* standBase) : standBase_(standBase) {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
 }
 
@@ -48,6 +49,7 @@ void BF_CounterAni::SetAction(int action, int dir) {
 // ---- Frog ---------------------------------------------------------------------------------------
 
 BF_FrogAni::BF_FrogAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   hiddenLayers.insert(1);
 }
@@ -85,6 +87,7 @@ void BF_FrogAni::SetAction(int action, int dir) {
 // ---- Jenka --------------------------------------------------------------------------------------
 
 BF_JenkaAni::BF_JenkaAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 6.0f, 8.0f, 6.0f, 8.0f);
   collision.collidesWithTiles = 1;
@@ -120,6 +123,7 @@ void BF_JenkaAni::SetAction(int /*action*/, int dir) {
 // ---- Tap ----------------------------------------------------------------------------------------
 
 BF_TapAni::BF_TapAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
   ActorHideLayers(*this, 0, 3);
@@ -167,6 +171,7 @@ void BF_TapAni::SetAction(int action, int dir) {
 // ---- Redhead ------------------------------------------------------------------------------------
 
 BF_RedheadAni::BF_RedheadAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 28.0f, 11.0f, 28.0f, 12.0f);
   collision.collidesWithTiles = 1;
@@ -210,6 +215,7 @@ void BF_RedheadAni::SetAction(int action, int dir) {
 // ---- Ironhead -----------------------------------------------------------------------------------
 
 BF_IronheadAni::BF_IronheadAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 28.0f, 11.0f, 28.0f, 12.0f);
   collision.collidesWithTiles = 1;

@@ -139,6 +139,7 @@ void ActorTyping::Step(Entity& e, bool shiftOnce) {
 // ---- Colon --------------------------------------------------------------------------------------
 
 BF_ColonAni::BF_ColonAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }
@@ -190,6 +191,7 @@ void BF_ColonAni::SetAction(int action, int dir) {
 // ---- Mahin --------------------------------------------------------------------------------------
 
 BF_MahinAni::BF_MahinAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }
@@ -272,6 +274,7 @@ void BF_MahinAni::SetAction(int action, int dir) {
 // ---- Kazuma -------------------------------------------------------------------------------------
 
 BF_KazumaAni::BF_KazumaAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }
@@ -310,7 +313,10 @@ void BF_KazumaAni::SetAction(int action, int dir) {
 
 // ---- Masro --------------------------------------------------------------------------------------
 
-BF_MasroAni::BF_MasroAni() { sheet = kBrackenfellSheet; }
+BF_MasroAni::BF_MasroAni() {
+  sceneActor = 1;
+  sheet = kBrackenfellSheet;
+}
 
 std::shared_ptr<Entity> BF_MasroAni::Create() { return std::make_shared<BF_MasroAni>(); }
 

@@ -69,6 +69,7 @@ void ShakeBalrog(Entity& e, int& shakeTimer) {
 // ---- Misery floating ----------------------------------------------------------------------------
 
 BF_MiseryFloatingAni::BF_MiseryFloatingAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
@@ -168,6 +169,7 @@ void BF_MiseryFloatingAni::SetAction(int action, int dir) {
 // ---- Misery standing ----------------------------------------------------------------------------
 
 BF_MiseryStandAni::BF_MiseryStandAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
@@ -269,12 +271,11 @@ void BF_MiseryStandAni::SetAction(int action, int dir) {
 // ---- Balrog -------------------------------------------------------------------------------------
 
 BF_BalrogAni::BF_BalrogAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 14.0f, 15.0f, 14.0f, 8.0f);
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
-  // Its leap leaves upward for good, renewing the quake every frame above the map.
-  staysOutsideMap = 1;
 }
 
 std::shared_ptr<Entity> BF_BalrogAni::Create() { return std::make_shared<BF_BalrogAni>(); }

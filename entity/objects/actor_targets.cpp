@@ -28,6 +28,7 @@ constexpr ActorTable kProfessorTable =
 // ---- Sky dragon ---------------------------------------------------------------------------------
 
 BF_SkyDragonAni::BF_SkyDragonAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 10.0f, 12.0f, 10.0f, 8.0f);
   collision.collidesWithTiles = 1;
@@ -127,6 +128,7 @@ void BF_SkyDragonAni::SetAction(int action, int dir) {
 // ---- Professor ----------------------------------------------------------------------------------
 
 BF_ProfessorBoosterAni::BF_ProfessorBoosterAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
   hiddenLayers.insert(0);

@@ -118,6 +118,7 @@ void WalkerStoreAndApply(Entity& e, const ActorTable& table, ActorWalk& walk, in
 // ---- Curly --------------------------------------------------------------------------------------
 
 BF_CurlyAni::BF_CurlyAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
   ActorHideLayers(*this, 2, 10);
@@ -157,6 +158,7 @@ void BF_CurlyAni::SetAction(int action, int dir) {
 // ---- Quote --------------------------------------------------------------------------------------
 
 BF_QuoteAni::BF_QuoteAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
   ActorHideLayers(*this, 2, 10);
@@ -197,6 +199,7 @@ void BF_QuoteAni::SetAction(int action, int dir) {
 // ---- King ---------------------------------------------------------------------------------------
 
 BF_KingAni::BF_KingAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }
@@ -271,6 +274,7 @@ void BF_KingAni::Remove() {
 // ---- Sakamoto Sue -------------------------------------------------------------------------------
 
 BF_SakamotoSueAni::BF_SakamotoSueAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }
@@ -309,6 +313,7 @@ void BF_SakamotoSueAni::SetAction(int action, int dir) {
 // ---- Blue robot ---------------------------------------------------------------------------------
 
 BF_BlueRobotAni::BF_BlueRobotAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }
@@ -353,6 +358,7 @@ void BF_BlueRobotAni::SetAction(int action, int dir) {
 // ---- Itoh ---------------------------------------------------------------------------------------
 
 BF_ItohAni::BF_ItohAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
   hiddenLayers.insert(0);

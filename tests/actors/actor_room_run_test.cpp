@@ -3,7 +3,9 @@
 // King and Curly walk in and stop, the sky dragon flies to King, Kanpa's hook fastens on Balrog
 // and vanishes, and a banknote falls.
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/room_run.h"
@@ -14,6 +16,18 @@ using program_run::Seen;
 using Update = program_run::TraceUpdate;
 
 class ActorRoomRun : public program_run::RoomRunFixture<> {};
+
+// The cut-scene room with the scene of the test data (tests/actors/data/staged): actors staged
+// outside the map and brought in by the script.
+class StagedActorRoomRun : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    const char* source = std::getenv("TAZZO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    extraData_ = std::string(source) + "/tests/actors/data/staged";
+    RoomRunFixture::SetUp();
+  }
+};
 
 // Keys (scancodes): down 81 examines the door. King is made on tile (3, 9), at x 56, and walks
 // right at 1 px a frame until "normal" 60 frames later; the dragon, made on tile (34, 3), flies
@@ -61,6 +75,54 @@ TEST_F(ActorRoomRun, TheArrivalSceneWalksFliesHooksAndDropsTheNote) {
   EXPECT_TRUE(fastened);
   EXPECT_FALSE(last.Entity("", "fishhook").found);
   EXPECT_TRUE(last.Entity("", "BF_bill").found);
+}
+
+// The staged scene: King on tile (-3, 9) and Curly on (43, 9), three tiles beside the 40 x 12 room
+// (x -40 and 696, y 152), keep their places for the 300 updates of the wait, where no tile holds
+// them; Puu on (10, -25) and the soap walker on (30, -25) (y -392, beyond a screen above it)
+// wait there too. Then MNP puts King on (5, 9) (x 88) and Curly on (34, 9) (x 552), each walking
+// toward the other at 1 px an update, and the two dropped ones fall onto the floor: each stands
+// on row 10 (y 160 - 8), Puu at x 168 and the walker at x 488.
+TEST_F(StagedActorRoomRun, ActorsStagedBesideAndAboveTheMapAllArrive) {
+  RunFrom("hall", 30, 9, "clock updates\n25 down 81\n28 up 81\n640 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 600u) << output_;
+  const std::vector<Update>& u = updates_;
+  size_t staged = FirstOn("actor_room");
+  while (staged < u.size() && !u[staged].Entity("King", "BF_king_animate").found) ++staged;
+  ASSERT_LT(staged, u.size()) << "King was never made";
+  size_t brought = staged;
+  while (brought < u.size() && !(u[brought].Entity("King", "BF_king_animate").x > 0.0)) {
+    const Update& t = u[brought];
+    for (const auto& [event, type, x, y] :
+         {std::tuple{"King", "BF_king_animate", -40.0, 152.0},
+          std::tuple{"Curly", "BF_curly_animate", 696.0, 152.0},
+          std::tuple{"Puu", "BF_puu_animate", 168.0, -392.0},
+          std::tuple{"Walker", "BF_soapwalker_animate", 488.0, -392.0}}) {
+      const Seen seen = t.Entity(event, type);
+      ASSERT_TRUE(seen.found) << event << " gone after " << brought - staged << " updates";
+      ASSERT_EQ(seen.x, x) << event << "\n" << t.line;
+      ASSERT_EQ(seen.y, y) << event << "\n" << t.line;
+    }
+    ++brought;
+  }
+  ASSERT_LT(brought + 30, u.size());
+  EXPECT_NEAR(double(brought - staged), 300.0, 2.0);
+  const Seen king = u[brought + 30].Entity("King", "BF_king_animate");
+  const Seen curly = u[brought + 30].Entity("Curly", "BF_curly_animate");
+  EXPECT_NEAR(king.x, 88.0 + 29.0, 1.0);
+  EXPECT_EQ(king.y, 152.0);
+  EXPECT_NEAR(curly.x, 552.0 - 29.0, 1.0);
+  EXPECT_EQ(curly.y, 152.0);
+  const Update& last = u.back();
+  for (const auto& [event, type, x] : {std::tuple{"Puu", "BF_puu_animate", 168.0},
+                                       std::tuple{"Walker", "BF_soapwalker_animate", 488.0}}) {
+    const Seen seen = last.Entity(event, type);
+    ASSERT_TRUE(seen.found) << event;
+    EXPECT_EQ(seen.x, x) << event;
+    EXPECT_EQ(seen.y, 152.0) << event;
+  }
+  EXPECT_EQ(output_.find("left the map"), std::string::npos) << output_;
 }
 
 }  // namespace

@@ -332,8 +332,8 @@ TEST(WalkingActors, ExtremeScriptValuesStayFinite) {
   EXPECT_FLOAT_EQ(king->x, 200.0f - 11000.0f);
   world.Run(20);
   EXPECT_TRUE(std::isfinite(king->x) && std::isfinite(king->y));
-  // 10,800 px left of the map: the layer step removed it.
-  EXPECT_FALSE(king->alive);
+  // 10,800 px left of the map: a cut-scene actor stays there for the scripts.
+  EXPECT_TRUE(king->alive);
 }
 
 // The blink: one chance in 121 a frame; the eyes then stay shut (frame 1) 8 frames, or longer

@@ -292,4 +292,26 @@ TEST_F(QuoteRun, DroppedThroughAnOpenBottomHeDies) {
       << u[bottom + 1].line;
 }
 
+// A hole through the floor at column 7 of the pit's room (16 x 13 tiles): Quote, dropped into it
+// from tile (7, 5), touches the trigger on its bottom row, whose event fades the screen out and
+// then moves him to tile (5, 2) (x 88, y 40). While the fade runs he is held on the map's bottom
+// edge (y 200) with nothing under him; the event is under way, so he does not die there: he
+// arrives, lands on the floor (y 168) and the arrival event sets "landed".
+TEST_F(QuoteRun, AHoleWhoseEventFadesBeforeItsTransferLandsHimAlive) {
+  RunFrom("quote_hole", 7, 5, "clock updates\n200 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 190u) << output_;
+  const std::vector<Update>& u = updates_;
+  EXPECT_NE(trace_.find("\"event\": \"Fall\", \"trigger\": \"tTouch\""), std::string::npos);
+  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "he died";
+  const size_t edge = Find(0, [](const Update& x) { return x.Y() >= 200.0; });
+  const size_t moved = Find(edge, [](const Update& x) { return x.X() == 88.0; });
+  ASSERT_LT(moved, u.size()) << "never moved";
+  EXPECT_GT(moved - edge, 2u) << "the fade took no time";
+  EXPECT_LT(u[moved].Y(), 60.0) << u[moved].line;
+  EXPECT_EQ(u.back().X(), 88.0) << u.back().line;
+  EXPECT_EQ(u.back().Y(), kGroundY) << u.back().line;
+  EXPECT_TRUE(u.back().Has("\"flags\": [\"landed\"]")) << u.back().line;
+}
+
 }  // namespace

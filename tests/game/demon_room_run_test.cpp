@@ -50,6 +50,33 @@ class DemonRoomWonRun : public program_run::RoomRunFixture<> {
   fs::path extra_;
 };
 
+// The red demon's room damaged: its packed map cut to its first half.
+class DamagedDemonRoomRun : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_demon_damaged_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    std::ifstream in(fs::path(runDir) / "data" / "map" / "demon_room.pxm", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream packed;
+    packed << in.rdbuf();
+    const std::string whole = packed.str();
+    ASSERT_GT(whole.size(), 16u);
+    std::ofstream(extra_ / "map" / "demon_room.pxm", std::ios::binary)
+        << whole.substr(0, whole.size() / 2);
+    extraData_ = extra_;
+    RoomRunFixture::SetUp();
+  }
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  fs::path extra_;
+};
+
 // Keys (scancodes): right 79, left 80, down 81 (examine).
 // Quote examines the hall's door at column 6: the demon's room comes, Quote on tile (2, 15)
 // (x 40, y 248). Its arrival event binds the boss bar to the demon (event "Demon", one line of
@@ -165,6 +192,27 @@ TEST_F(DemonRoomWonRun, WhenTheDemonIsDownTheShootersLeaveAndNothingHurtsQuote) 
   }
   EXPECT_TRUE(boxShown);
   EXPECT_TRUE(walked) << "Quote never walked into the room";
+}
+
+// Quote examines the hall's door at column 6 on its tile (6, 9): x 104, y 152. The red demon's
+// room does not load: its box says so, the game stays in the hall and Quote stays where he
+// stood, alive, for the 600 updates that follow.
+TEST_F(DamagedDemonRoomRun, ADoorToAMapThatDoesNotLoadLeavesQuoteWhereHeStood) {
+  RunFrom("hall", 6, 9, "clock updates\n25 down 81\n28 up 81\n640 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 630u) << output_;
+  EXPECT_NE(output_.find("[载入资源错误] 地图文件./data/map/demon_room.pxm无法载入或丢失"),
+            std::string::npos)
+      << output_;
+  EXPECT_NE(trace_.find("\"event\": \"ToDemonRoom\", \"trigger\": \"tCheck\""), std::string::npos);
+  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
+  const std::vector<Update>& u = updates_;
+  for (size_t t = 30; t < u.size(); ++t) {
+    ASSERT_TRUE(u[t].OnMap("hall")) << u[t].line;
+    ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
+    ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
+    ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
+  }
 }
 
 }  // namespace

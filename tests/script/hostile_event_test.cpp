@@ -310,14 +310,17 @@ TEST_F(EndlessMapChangeTest, AMapThatDoesNotLoadEndsTheEventWithTheLoadersBox) {
   // each round.
   Bounce("TRA('nowhere', 'Bounce', 10, 5)");
   Queue(L"Bounce");
+  const float x = hero->x;
+  ASSERT_NE(x, 168.0f);
   testing::internal::CaptureStderr();
   Frames(1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_EQ(BoxCount(), 1u);
   EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失");
   EXPECT_EQ(game->map.GetFileName(), L"room");
+  // The players stay where they stood, not on the tile of the map that did not load.
   EXPECT_NE(hero->entityLayer, nullptr);
-  EXPECT_EQ(hero->x, 168.0f);
+  EXPECT_EQ(hero->x, x);
   ExpectTheNextEventRuns();
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/swim_actors/swim_world.h"
 
@@ -184,6 +186,51 @@ TEST(SwimActorMoves, FishBigJumpFromTheGroundRisesAndALaterCommandRestoresGravit
       world.Step();
       EXPECT_FLOAT_EQ(actor->gravity.scale, 1.0f);
     }
+  }
+}
+
+// A pool in the top rows of a room without a ceiling (60 x 10 tiles): water at columns 1 to 5 of
+// rows 0 and 1 over a floor at row 2 (top edge y 32), where a fish rests at y 28; the room's
+// floor is row 9 (top edge y 144).
+const std::vector<std::string> kOpenTopPool = [] {
+  std::vector<std::string> rows(10, "#" + std::string(58, '.') + "#");
+  rows[0] = rows[1] = "#~~~~~" + std::string(53, '.') + "#";
+  rows[2] = "######" + std::string(53, '.') + "#";
+  rows[9] = std::string(60, '#');
+  return rows;
+}();
+
+// The strongest big jump (vy -7 at gravity x 0.4: 7^2 / (2 x 0.05625) = 435 px) from row 1 rises
+// to y 28 - 435 = -407, beyond a screen (360 px) above the map; every member comes down again,
+// 1.5 px a frame to the right, lands on the room's floor in the land form and stands there (y
+// 144 - 8).
+TEST(SwimActorMoves, FishBigJumpOutOfAnOpenTopComesBackAndLands) {
+  for (const wchar_t* key : kSwimKeys) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
+    PropsWorld world(kOpenTopPool);
+    auto actor = world.Place<SwimActor>(key, 3, 1);
+    ASSERT_TRUE(actor);
+    actor->Command(L"transform_fish", 1);
+    world.Run(30);
+    ASSERT_FLOAT_EQ(actor->y, 28.0f);
+    actor->Command(L"big_jump", 1);
+    ASSERT_TRUE(actor->bigJumpActive);
+    actor->vy = -7.0f;
+    float highest = actor->y;
+    int frames = 0;
+    while (actor->alive && actor->bigJumpActive && frames < 1000) {
+      world.Step();
+      highest = std::fmin(highest, actor->y);
+      ++frames;
+    }
+    EXPECT_LT(highest, -360.0f);
+    ASSERT_TRUE(actor->alive);
+    EXPECT_FALSE(actor->bigJumpActive);
+    EXPECT_FALSE(actor->fishForm);
+    world.Run(10);
+    EXPECT_FLOAT_EQ(actor->y, 136.0f);
+    EXPECT_GT(actor->x, 96.0f);
+    EXPECT_LT(actor->x, 944.0f);
   }
 }
 

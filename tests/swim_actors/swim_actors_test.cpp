@@ -256,13 +256,15 @@ TEST(SwimActorCommands, ExtremeValuesLeaveEveryMemberFiniteAndStepping) {
       EXPECT_TRUE(FiniteActor(*actor));
       EXPECT_TRUE(actor->alive);
       // The last "set_target" took the next command as a name: "normal" is that name. Then "dx"
-      // moves it by the value, some 2^31 px, far more than a screen beyond the pool, where the
-      // layer step removes it at the end of its next update.
+      // moves it by the value, some 2^31 px beside the pool, where the actor stays for the
+      // scripts and sinks no further.
       actor->Command(L"normal", 0);
       actor->Command(L"dx", value);
-      EXPECT_TRUE(std::isfinite(actor->x));
-      world.Run(1);
-      EXPECT_FALSE(actor->alive);
+      const float y = actor->y;
+      world.Run(30);
+      EXPECT_TRUE(FiniteActor(*actor));
+      EXPECT_TRUE(actor->alive);
+      EXPECT_LE(actor->y, y);
     }
   }
 }

@@ -537,12 +537,13 @@ TEST(TapBoss, EntryFallLandsWithAQuake) {
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
 // Held at x 0, on the arena's left edge, the fight takes the Tap past the wall, where no tile
-// stops its fall: a screen below the 224-px arena the layer step removes it.
+// stops its fall: placed with its event name, it stays there for the scripts and sinks no
+// further than the 224-px arena.
 TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
   const struct {
     const wchar_t* arg;
     float targetX, hoverX;
-    bool fallsOut;
+    bool leaves;  // past the wall
   } cases[] = {{L"", 20.0f, 0.0f, true},
                {L"12", 20.0f, 0.0f, true},
                {L"a b", 20.0f, 0.0f, true},
@@ -560,10 +561,10 @@ TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
     // And the whole fight runs on.
     f.tap->Command(L"fight", 1);
     f.w.Run(3000);
-    EXPECT_EQ(bool(f.tap->alive), !c.fallsOut);
-    if (c.fallsOut) {
+    EXPECT_TRUE(f.tap->alive);
+    if (c.leaves) {
       EXPECT_LT(f.tap->x, 0.0f);
-      EXPECT_GT(f.tap->y, 224.0f + 360.0f);
+      EXPECT_LE(f.tap->y, 224.0f);
     }
   }
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <map>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/world/map_file.h"
@@ -705,40 +707,62 @@ TEST(EntityResTest, ListWithoutLayerDropsItsDeadInTheSameStep) {
 
 // The map is 320 x 160 px: an entity may end its update anywhere from 640 px left of it to 640 px
 // right of it and from 360 px above it to 360 px below it; a layer larger than the map widens
-// that on its axis.
+// that on its axis. Scripts keep what they may still call on: a cut-scene actor and an entity
+// the host placed with an event name (effects excepted) stay at any finite position, and beside
+// or below the map they do not sink. Removing an entity with an event name says so on stderr.
 TEST(EntityResTest, EntitiesBeyondOneScreenOutsideTheMapAreRemoved) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
+  enum Kind { kPlain, kStays, kActor, kPlaced, kSpawned };  // kPlaced, kSpawned: event "ev"
   struct Case {
     const char* what;
     const wchar_t* type;
+    Kind kind;
     float x, y;
-    float toY;  // where its update puts it (NaN: it stays)
-    bool stays;  // staysOutsideMap
+    float toY;   // where its update puts it (NaN: it stays)
     bool kept;
+    float endY;  // where a kept one ends (NaN: where its update put it)
   } cases[] = {
-      {"inside", L"obj", 160, 80, kNaN, false, true},
-      {"on the left edge of the reach", L"obj", -640, 80, kNaN, false, true},
-      {"past the left edge", L"obj", -641, 80, kNaN, false, false},
-      {"on the right edge", L"enemy", 960, 80, kNaN, false, true},
-      {"past the right edge", L"enemy", 961, 80, kNaN, false, false},
-      {"on the top edge", L"obj", 160, -360, kNaN, false, true},
-      {"past the top edge", L"obj", 160, -361, kNaN, false, false},
-      {"on the bottom edge", L"fx", 160, 520, kNaN, false, true},
-      {"past the bottom edge", L"fx", 160, 521, kNaN, false, false},
-      {"falling past it in its update", L"enemy", 160, 80, 521, false, false},
-      {"coming back in its update", L"obj", 160, 9000, 80, false, true},
-      {"at x NaN", L"obj", kNaN, 80, kNaN, false, false},
-      {"at y infinite", L"enemy", 160, kInf, kNaN, false, false},
-      {"a kind that stays there", L"obj", 160, -5000, kNaN, true, true},
+      {"inside", L"obj", kPlain, 160, 80, kNaN, true, kNaN},
+      {"on the left edge of the reach", L"obj", kPlain, -640, 80, kNaN, true, kNaN},
+      {"past the left edge", L"obj", kPlain, -641, 80, kNaN, false, kNaN},
+      {"on the right edge", L"enemy", kPlain, 960, 80, kNaN, true, kNaN},
+      {"past the right edge", L"enemy", kPlain, 961, 80, kNaN, false, kNaN},
+      {"on the top edge", L"obj", kPlain, 160, -360, kNaN, true, kNaN},
+      {"past the top edge", L"obj", kPlain, 160, -361, kNaN, false, kNaN},
+      {"on the bottom edge", L"fx", kPlain, 160, 520, kNaN, true, kNaN},
+      {"past the bottom edge", L"fx", kPlain, 160, 521, kNaN, false, kNaN},
+      {"falling past it in its update", L"enemy", kPlain, 160, 80, 521, false, kNaN},
+      {"coming back in its update", L"obj", kPlain, 160, 9000, 80, true, kNaN},
+      {"sinking beside the map", L"obj", kPlain, -40, 80, 81, true, kNaN},
+      {"at x NaN", L"obj", kPlain, kNaN, 80, kNaN, false, kNaN},
+      {"at y infinite", L"enemy", kPlain, 160, kInf, kNaN, false, kNaN},
+      {"a kind that stays there", L"obj", kStays, 160, -5000, kNaN, true, kNaN},
+      {"an actor far above the map", L"obj", kActor, 160, -5000, kNaN, true, kNaN},
+      {"an actor above the map falls back in", L"obj", kActor, 160, -400, -399, true, kNaN},
+      {"an actor beside the map keeps its height", L"obj", kActor, -40, 80, 81, true, 80},
+      {"an actor beside the map rises", L"obj", kActor, 360, 80, 70, true, kNaN},
+      {"an actor far beside and below", L"obj", kActor, -5000, 9000, 9001, true, 9000},
+      {"an actor sinking out of the bottom", L"obj", kActor, 160, 159, 161, true, 159},
+      {"an actor at y NaN", L"obj", kActor, 160, kNaN, kNaN, false, kNaN},
+      {"placed with an event, far beside", L"obj", kPlaced, -641, 80, kNaN, true, kNaN},
+      {"placed with an event, falling past", L"enemy", kPlaced, 160, 80, 521, true, 80},
+      {"placed with an event, at x NaN", L"obj", kPlaced, kNaN, 80, kNaN, false, kNaN},
+      {"an effect placed with an event", L"fx", kPlaced, 160, 521, kNaN, false, kNaN},
+      {"spawned with a template's event", L"enemy", kSpawned, 961, 80, kNaN, false, kNaN},
   };
   for (const Case& c : cases) {
     World w;
     std::shared_ptr<Probe> p = w.Add(c.type, c.x, c.y);
     ASSERT_TRUE(p) << c.what;
-    p->staysOutsideMap = c.stays;
+    p->staysOutsideMap = c.kind == kStays;
+    p->sceneActor = c.kind == kActor;
+    p->hostPlaced = c.kind != kSpawned;
+    if (c.kind == kPlaced || c.kind == kSpawned) p->load.event = L"ev";
     if (!std::isnan(c.toY)) p->onUpdate = [to = c.toY](Probe& self) { self.y = to; };
+    testing::internal::CaptureStderr();
     w.Step();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(p->updates, 1) << c.what;
     EXPECT_EQ(bool(p->alive), c.kept) << c.what;
     const EntityLayer& layer = w.res.GetEntityLayer(w.main);
@@ -747,6 +771,15 @@ TEST(EntityResTest, EntitiesBeyondOneScreenOutsideTheMapAreRemoved) {
       listed += size_t(std::count(list->begin(), list->end(), p));
     }
     EXPECT_EQ(listed, c.kept ? 1u : 0u) << c.what;
+    if (c.kept) {
+      const float endY = !std::isnan(c.endY) ? c.endY : !std::isnan(c.toY) ? c.toY : c.y;
+      EXPECT_EQ(p->y, endY) << c.what;
+    }
+    const bool named = c.kind == kPlaced || c.kind == kSpawned;
+    const std::string line = "entity \"" + std::string(c.type, c.type + wcslen(c.type)) +
+                             "\" of event \"ev\" left the map at (";
+    EXPECT_EQ(said.find(line) != std::string::npos, named && !c.kept) << c.what << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), named && !c.kept ? 1 : 0) << said;
   }
   // A layer larger than the map reaches a screen beyond its own edge on that axis: here 100 x 5
   // tiles on the 20 x 10 map, so x up to 1600 + 640 px and y, as before, up to 160 + 360 px.

@@ -24,6 +24,7 @@ constexpr Face kFaces[] = {{{4, 8}, 2}, {{3, 9}, 2}, {{2, 9}, 2},
 }  // namespace
 
 BF_ArowanaAni::BF_ArowanaAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 24.0f, 8.0f, 24.0f, 8.0f);
   collision.collidesWithTiles = 1;

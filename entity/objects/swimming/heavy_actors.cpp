@@ -130,6 +130,7 @@ void FinishStep(Entity& e, bool& skipMoveOnce) {
 // ---- Puu ----------------------------------------------------------------------------------------
 
 BF_PuuAni::BF_PuuAni() {
+  sceneActor = 1;
   UseHeavyBox(*this);
   hiddenLayers = {1, 2};
 }
@@ -237,6 +238,7 @@ void BF_PuuAni::Update() {
 // ---- Soap walker --------------------------------------------------------------------------------
 
 BF_SoapWalkerAni::BF_SoapWalkerAni() {
+  sceneActor = 1;
   UseHeavyBox(*this);
   hiddenLayers = {0, 1, 2, 3};
 }
@@ -373,6 +375,7 @@ void BF_SoapWalkerAni::Update() {
 // ---- Soap king ----------------------------------------------------------------------------------
 
 BF_SoapKingAni::BF_SoapKingAni() {
+  sceneActor = 1;
   UseHeavyBox(*this);
   hiddenLayers = {0, 1};
 }

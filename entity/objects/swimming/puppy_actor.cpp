@@ -15,6 +15,7 @@ const wchar_t* const kPuppyCommands[] = {L"normal", L"fall", L"lie", L"bark", L"
 }  // namespace
 
 BF_PuppyAni::BF_PuppyAni() {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   SetActorBox(*this, 4.0f, 6.0f, 4.0f, 8.0f);
   collision.collidesWithTiles = 1;

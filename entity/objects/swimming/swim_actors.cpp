@@ -284,6 +284,7 @@ const SwimMember& ChakoSwimMember() {
 // ---- The shared model ---------------------------------------------------------------------------
 
 SwimActor::SwimActor(const SwimMember& m) : member(m) {
+  sceneActor = 1;
   sheet = kBrackenfellSheet;
   UseStandardActorBox(*this);
 }

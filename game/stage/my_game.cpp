@@ -155,7 +155,12 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.holdConfirmKeys = [this] { HoldConfirmKeys(); };
   hooks.playSound = [](const wchar_t* sound) { PlaySoundByName(sound); };
   hooks.loadMap = [this](const std::wstring& name) { return LoadMapForEvent(name); };
-  hooks.stayOnMap = [this] { BuildMapForEvent(); };
+  hooks.stayOnMap = [this] {
+    BuildMapForEvent();
+    // The change's fade out ("FAO" before "TRA") would leave the players blind on the map they
+    // stay on: no arrival event will fade it in.
+    if (!fade.StageVisible()) fade.StartFadeIn(fade.kind);
+  };
   msgbox.Init(renderer, &worldView, &events, &player1, &player2);
   fade.Init(renderer, &worldView, &player1);
   ui.Init(renderer, &worldView, &entities, &player2, &pidCache);

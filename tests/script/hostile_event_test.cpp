@@ -322,6 +322,15 @@ TEST_F(EndlessMapChangeTest, AMapThatDoesNotLoadEndsTheEventWithTheLoadersBox) {
   EXPECT_NE(hero->entityLayer, nullptr);
   EXPECT_EQ(hero->x, x);
   ExpectTheNextEventRuns();
+
+  // Faded out before the change, as doors do: the room they stay in is shown again.
+  Bounce("FAO(5) TRA('nowhere', 'Bounce', 10, 5)");
+  Queue(L"Bounce");
+  Frames(40);
+  EXPECT_EQ(BoxCount(), 2u);
+  EXPECT_EQ(game->map.GetFileName(), L"room");
+  EXPECT_TRUE(game->fade.StageVisible());
+  EXPECT_FALSE(game->fade.fadingOut);
 }
 
 }  // namespace

@@ -182,7 +182,10 @@ bool BF_PuuBubble_Soap::TakeDamage(std::weak_ptr<Entity>, int damage, float, boo
   soap->x = soap->prevX = x;
   soap->y = soap->prevY = y;
   soap->SetAction(0, direction);
-  SpawnChild(me, soap);
+  // The soap belongs to whoever blew the bubble (when anyone did), so that it ends with that
+  // one's fight.
+  const std::shared_ptr<Entity> blower = owner.lock();
+  SpawnChild(blower && blower->alive ? blower : me, soap);
   life = 0;
   Remove();
   return true;

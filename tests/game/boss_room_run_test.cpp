@@ -137,11 +137,11 @@ TEST_F(BossRoomRun, ThroughThePoolTheCoreIsBoundAndBootedOpeningTheHoneycomb) {
 // Quote walks off the ledge down the rock steps (columns 6 to 12, each a tile lower than the one
 // before) onto the pool's floor (top y 272, row 17) and fires as fast as his gun lets him, every
 // 6 updates: for 1,000 updates to the right only, then turning round for every shot and jumping
-// on every 4th. Every hit that does not beat the fish throws it back, on the floor too. The fish stays in the pool (between the walls'
-// faces at x 16 and 624, above the floor's top) until it is beaten, within the 3,460 updates of
-// fire (100 life, 4 a shot); the game raises "Fish" once. Then Quote walks left, jumping every
-// 30 updates, up the steps back onto the ledge (top y 144, left of x 96), and examines the spot
-// at column 1, which leads back to the hall.
+// on every 4th. Every hit that does not beat the fish throws it back, on the floor too. The fish
+// stays in the pool (between the walls' faces at x 16 and 624, above the floor's top) until it is
+// beaten, within the 3,460 updates of fire (100 life, 4 a shot); the game raises "Fish" once.
+// Then Quote walks left, jumping every 30 updates, up the steps back onto the ledge (top y 144,
+// left of x 96), and examines the spot at column 1, which leads back to the hall.
 TEST_F(BossRoomRun, ShotFromThePoolFloorTheFishStaysInThePoolAndQuoteClimbsBack) {
   environment_ = "TAZZO_PLAYER_LIFE=999";
   FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
@@ -177,9 +177,10 @@ TEST_F(BossRoomRun, ShotFromThePoolFloorTheFishStaysInThePoolAndQuoteClimbsBack)
   ASSERT_LT(won, fireEnd) << "not beaten: " << u[fireEnd - 1].line;
   EXPECT_EQ(Occurrences(trace_, "\"event\": \"Fish\", \"trigger\": \"tDeath\""), 1u);
   size_t onLedge = climb;
-  while (onLedge < examine && !(u[onLedge].PlayerY() == 144.0 - 8.0 && u[onLedge].PlayerX() < 96.0)) {
-    ++onLedge;
-  }
+  auto standsOnLedge = [](const Update& at) {
+    return at.PlayerY() == 144.0 - 8.0 && at.PlayerX() < 96.0;
+  };
+  while (onLedge < examine && !standsOnLedge(u[onLedge])) ++onLedge;
   EXPECT_LT(onLedge, examine) << "never back on the ledge: " << u[examine - 1].line;
   EXPECT_LT(FirstOn("hall", examine), u.size()) << "the spot never led back to the hall";
 }

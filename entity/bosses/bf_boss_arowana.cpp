@@ -84,6 +84,7 @@ void BF_Boss_Arowana::Command(const std::wstring& name, int value) {
 }
 
 void BF_Boss_Arowana::SetAction(int, int newDirection) {
+  if (BossBeaten(*this)) return;
   direction = newDirection;
   SwimAnimation();
   layerMode = 3;
@@ -185,7 +186,11 @@ void BF_Boss_Arowana::Charge() {
 }
 
 void BF_Boss_Arowana::ThrownBack() {
-  collision.blockedBySolids = 0;
+  // Rising, it passes through the wall it crashed into and whatever lies above; falling, the
+  // floor holds it. Its way out needs a floor under its box, and the box, 16 px deeper than the
+  // swimming one, starts a hit's throw with its bottom already in the floor row: each throw on
+  // the floor would sink it a little further until nothing held it and it fell out of the map.
+  collision.blockedBySolids = vy < 0.0f ? 0 : 1;
   vx = direction == 0 ? kArowanaThrowDrift : -kArowanaThrowDrift;
   SetArowanaBox(*this, 8.0f, 24.0f);
   gravity.scale = vy < 0.0f ? kArowanaRisingGravityScale : 1.0f;
@@ -194,6 +199,7 @@ void BF_Boss_Arowana::ThrownBack() {
   animation = direction == 0 ? L"ls_arowana_jump_l" : L"ls_arowana_jump_r";
   layerMode = 0;
   if (collision.inWater && collision.blockedBottom) {
+    vy = 0.0f;  // landed: this frame's fall would take it into the floor under it
     state = kSwimToColumn;
     direction = direction == 0 ? 1 : 0;
     ChooseTargetColumn();
@@ -323,7 +329,7 @@ void BF_Boss_Arowana::RefreshLayers() {
 
 bool BF_Boss_Arowana::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int kind, float,
                                  float, int& dealt) {
-  if (damage == 0) return false;
+  if (damage == 0 || BossBeaten(*this)) return false;
   if (kind == 0 && damage < kArowanaWeakHit) {
     dealt = 0;
     return true;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/host_services.h"
@@ -25,6 +26,9 @@ BF_Boss_ControlCore::BF_Boss_ControlCore() {
   load.name = L"BF_boss_controlcore";
   life = maxLife = kLife;
   uncatchable = 1;
+  // The core is hurt only through its open parts: a box at its tile would let shots, seeds and
+  // a booster hit it there, closed parts or not.
+  MakeUnhittable(*this);
 }
 
 std::shared_ptr<Entity> BF_Boss_ControlCore::Create() {
@@ -53,7 +57,7 @@ bool BF_Boss_ControlCore::PartsAlive() const {
 }
 
 void BF_Boss_ControlCore::Command(const std::wstring& name, int) {
-  if (name != L"boot" || !PartsAlive()) return;
+  if (name != L"boot" || BossBeaten(*this) || !PartsAlive()) return;
   fightActive = true;
   SendTo(honeycomb, L"open", 0);
   honeycombOpen = true;
@@ -105,7 +109,7 @@ void BF_Boss_ControlCore::Update() {
 
 bool BF_Boss_ControlCore::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
                                      float, int& dealt) {
-  if (damage == 0 || life == 0) return false;
+  if (damage == 0 || BossBeaten(*this)) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;
@@ -190,6 +194,8 @@ void BF_Boss_CorePart::Command(const std::wstring& name, int value) {
 
 void BF_Boss_CorePart::Update() {
   if (life == 0 && deathCountdown > 0) {
+    // The won fight's bees and seeds go with it (also those let out in the frame of the win).
+    EndReleasedFoes(*this);
     if (deathCountdown % 8 == 0) HostPlaySound(*this, L"BF_052_enemy_hurt_big");
     --deathCountdown;
     SpawnSmokePuff(weak_from_this().lock(), x, y);

@@ -2,7 +2,8 @@
 // (bursts of seeds) and the honeycomb (waves of bees), which take hits only while open and pass
 // them to the core.
 //
-// BF_Boss_ControlCore ("BF_boss_controlcore"): group object, no sheet, not catchable. On its
+// BF_Boss_ControlCore ("BF_boss_controlcore"): group object, no sheet, not catchable, an empty hit
+// box (hurt only through its open parts). On its
 // first update it binds the parts of its own layer's enemy list ("BF_boss_honeycomb",
 // "BF_boss_demonflower"); "boot" (only once both are bound and alive) starts the fight with the
 // honeycomb open. The parts swap every 600 frames, sooner by 10 frames per point of damage the

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "entity/bosses/boss_kit.h"
 #include "platform/win32/text.h"
 
 BF_Boss_GroupHpBar::BF_Boss_GroupHpBar() {
   load.name = L"BF_boss_grouphpbbar";
   life = maxLife = kDefaultLife;
-  // An empty box: the hit exchange never meets it, so the group's life falls only by the shares
-  // its bosses hand it (an invisible holder that shots and touches could hit would lose life its
-  // bosses never lost).
-  collision.boxLeft = collision.boxTop = collision.boxRight = collision.boxBottom = 0.0f;
+  // The group's life falls only by the shares its bosses hand it (an invisible holder that shots
+  // and touches could hit would lose life its bosses never lost).
+  MakeUnhittable(*this);
 }
 
 std::shared_ptr<Entity> BF_Boss_GroupHpBar::Create() {

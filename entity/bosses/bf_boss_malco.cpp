@@ -55,6 +55,7 @@ void BF_Boss_Malco::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_Malco::SetAction(int newMode, int newDirection) {
+  if (BossBeaten(*this)) return;
   direction = newDirection;
   mode = newMode;
   animation = Pose(L"ls_malco_stand_l", L"ls_malco_stand_r");
@@ -147,7 +148,7 @@ void BF_Boss_Malco::Shoot() {
 
 bool BF_Boss_Malco::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
                                int& dealt) {
-  if (damage == 0 || life == 0) return false;
+  if (damage == 0 || BossBeaten(*this)) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

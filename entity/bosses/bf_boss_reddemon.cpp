@@ -69,6 +69,7 @@ void BF_Boss_RedDemon::Command(const std::wstring& name, int value) {
 }
 
 void BF_Boss_RedDemon::SetAction(int action, int newDirection) {
+  if (BossBeaten(*this)) return;
   direction = newDirection;
   fightState = action;
   step = 0;  // every state counts its steps from 0, also one a script enters
@@ -219,7 +220,7 @@ void BF_Boss_RedDemon::FireAtPlayer(float fromY, bool exact) {
 
 bool BF_Boss_RedDemon::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int,
                                   float speed, float, int& dealt) {
-  if (life <= 0 || !fighting) return false;
+  if (BossBeaten(*this) || !fighting) return false;
   if (BossTakeHit(*this, damage, angle, speed, dealt, L"BF_054_enemy_hurt_cool")) {
     fightState = kFalling;
   }

@@ -54,6 +54,7 @@ void BF_Boss_Tala::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_Tala::SetAction(int newState, int newDirection) {
+  if (BossBeaten(*this)) return;
   fightState = newState;
   direction = newDirection;
   animation = Pose(L"mc_soapwalker_stand_l", L"mc_soapwalker_stand_r");
@@ -125,7 +126,7 @@ void BF_Boss_Tala::RunState() {
 
 bool BF_Boss_Tala::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
                               int kind, float speed, float second, int& dealt) {
-  if (damage == 0 || life == 0) return false;
+  if (damage == 0 || BossBeaten(*this)) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

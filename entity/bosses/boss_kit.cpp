@@ -36,6 +36,22 @@ bool BossTakeHit(Entity& boss, int damage, float angle, float speed, int& dealt,
   return killed;
 }
 
+int EndReleasedFoes(const Entity& boss) {
+  if (boss.entityLayer == nullptr) return 0;
+  std::vector<std::shared_ptr<Entity>> released;
+  for (const std::shared_ptr<Entity>& e : ViewOf(*boss.entityLayer).enemies) {
+    if (e && e->alive && e.get() != &boss && e->owner.lock().get() == &boss) released.push_back(e);
+  }
+  // Removed after the walk: a Remove may touch the lists (a bubble's or a bee's own children).
+  for (const std::shared_ptr<Entity>& e : released) e->Remove();
+  return int(released.size());
+}
+
+void MakeUnhittable(Entity& holder) {
+  holder.collision.boxLeft = holder.collision.boxTop = 0.0f;
+  holder.collision.boxRight = holder.collision.boxBottom = 0.0f;
+}
+
 bool CountDown(int& counter) {
   if (counter > 0) --counter;
   return counter == 0;

@@ -30,6 +30,22 @@ bool BossTakeHit(Entity& boss, int damage, float angle, float speed, int& dealt,
 
 // ---- Shared by the single-body bosses and their parts -------------------------------------------
 
+// A boss whose life is gone stays beaten: it refuses every hit (no sound, no damage number, no
+// change) and ignores the actions and commands that would set it fighting again. Every boss
+// tests this first in TakeDamage, SetAction and its fight commands; commands that only hide or
+// remove it still work.
+inline bool BossBeaten(const Entity& boss) { return boss.life <= 0; }
+
+// Ends what a boss's fight let loose and is still about: every live entity of the boss's own
+// layer's enemy list that the boss spawned (its owner) is removed. A boss calls it when it is
+// beaten (and may again while it lies beaten, for what was spawned in the frame of the win):
+// the bees, soaps and seeds of a won fight hurt nobody any more. The number removed.
+int EndReleasedFoes(const Entity& boss);
+
+// Empties `holder`'s hit box: the hit exchange never meets it. For the invisible holders of a
+// fight's life, which may lose life only through what their parts or bosses hand them.
+void MakeUnhittable(Entity& holder);
+
 // A frame countdown: decreases `counter` by 1 while it is above 0; true in the frame in which it
 // reads 0 (at once when it was 0 already).
 bool CountDown(int& counter);

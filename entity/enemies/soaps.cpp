@@ -145,6 +145,7 @@ std::shared_ptr<Entity> BF_PuuBubble_Soap::SpawnBubble(std::shared_ptr<Entity> b
   bubble->y = bubble->prevY = y;
   bubble->vx = vx;
   bubble->vy = vy;
+  bubble->owner = owner;
   SpawnChild(owner, bubble);
   return bubble;
 }
@@ -182,6 +183,9 @@ bool BF_PuuBubble_Soap::TakeDamage(std::weak_ptr<Entity>, int damage, float, boo
   soap->x = soap->prevX = x;
   soap->y = soap->prevY = y;
   soap->SetAction(0, direction);
+  // The soap belongs to whoever blew the bubble (when anyone did), so that it ends with that
+  // one's fight.
+  soap->owner = owner;
   SpawnChild(me, soap);
   life = 0;
   Remove();

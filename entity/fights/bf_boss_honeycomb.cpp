@@ -39,6 +39,7 @@ void BF_Boss_Honeycomb::AttackStep() {
         std::shared_ptr<Entity> bee = BF_Enemy_Bee::Create();
         bee->x = bee->prevX = bx;
         bee->y = bee->prevY = y + kBeeDrop;
+        bee->owner = weak_from_this();  // its bees end with the fight (EndReleasedFoes)
         HostSpawn(weak_from_this().lock(), bee);
       }
       --beesLeft;

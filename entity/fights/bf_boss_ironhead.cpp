@@ -52,6 +52,7 @@ void BF_Boss_Ironhead::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_Ironhead::SetAction(int, int newDirection) {
+  if (BossBeaten(*this)) return;
   direction = newDirection;
   animation = direction == 0 ? L"mc_ironhead_l" : L"mc_ironhead_r";
 }
@@ -214,7 +215,7 @@ void BF_Boss_Ironhead::Ram() {
 
 bool BF_Boss_Ironhead::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
                                   float, int& dealt) {
-  if (life <= 0 || damage == 0) return false;
+  if (BossBeaten(*this) || damage == 0) return false;
   dealt = damage;
   life -= damage;
   if (life < 1) {

@@ -59,6 +59,7 @@ void BF_Boss_Puu::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_Puu::SetAction(int newState, int newDirection) {
+  if (BossBeaten(*this)) return;
   fightState = newState;
   direction = newDirection;
   animation = Pose(L"mc_puu_stand_l", L"mc_puu_stand_r");
@@ -165,6 +166,8 @@ void BF_Boss_Puu::RunState() {
       break;
     case kDefeated:
       animation = Pose(L"mc_puu_defeated_l", L"mc_puu_defeated_r");
+      // Its bubbles and the soaps they let out go with its fight.
+      EndReleasedFoes(*this);
       if (resist.IsEnabled()) resist.Step();
       break;
     default:  // a state it does not know: idle
@@ -196,7 +199,7 @@ void BF_Boss_Puu::BlowBubble() {
 
 bool BF_Boss_Puu::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
                              int kind, float speed, float second, int& dealt) {
-  if (swallowTimer > 0 || damage == 0 || life == 0) return false;
+  if (swallowTimer > 0 || damage == 0 || BossBeaten(*this)) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/fights/soapking_floors.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
@@ -65,6 +66,7 @@ void BF_Boss_SoapKing::Pose(const wchar_t* name) {
 }
 
 void BF_Boss_SoapKing::SetAction(int newAction, int newDirection) {
+  if (BossBeaten(*this)) return;
   direction = newDirection;
   state = newAction;
   switch (newAction) {
@@ -97,7 +99,7 @@ void BF_Boss_SoapKing::SetAction(int newAction, int newDirection) {
 
 bool BF_Boss_SoapKing::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
                                   float, int& dealt) {
-  if (damage == 0 || life == 0) return false;
+  if (damage == 0 || BossBeaten(*this)) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

@@ -63,6 +63,7 @@ void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_Tap::SetAction(int newAction, int newDirection) {
+  if (BossBeaten(*this)) return;
   direction = newDirection;
   if (newAction >= 1000) {
     fightState = kEntryFall;
@@ -117,7 +118,7 @@ void BF_Boss_Tap::ReleaseChainBat() {
 
 bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
                              float speed, float, int& dealt) {
-  if (directHitsBlocked || !vulnerable) return false;
+  if (directHitsBlocked || !vulnerable || BossBeaten(*this)) return false;
   if (!easy && kind == 0 && damage < 5) {
     dealt = 0;
     return true;

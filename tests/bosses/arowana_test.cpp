@@ -446,3 +446,33 @@ TEST(Arowana, BeatenBesideALedgeItSinksToTheFloor) {
     EXPECT_TRUE(fish->alive);
   }
 }
+
+// Shot from the pool's floor as fast as a gun fires (a hit of 1 every 6 frames), the fish is
+// thrown back by every hit, from whatever state and wherever it swims, resting on the floor
+// (placed on row 12: y 200, its box on the floor's top at y 208) or above it: it stays in the
+// pool (above the floor's top, below the ceiling) until it is beaten, then sinks to the floor
+// (y 200) and lies there.
+TEST(Arowana, ShotFromTheFloorItStaysInThePool) {
+  for (const int row : {12, 8}) {
+    SCOPED_TRACE(row);
+    Fight f(1);
+    win32::CrtSrand(3);
+    f.AddPlayer(20 * 16 + 8, 12 * 16 + 8);
+    auto fish = f.Place(15, row);
+    int frames = 0;
+    for (; fish->life > 0 && frames < 2000; ++frames) {
+      if (frames % 6 == 0) {
+        int dealt = 0;
+        Take(*fish, 1, 1, dealt);
+      }
+      f.w.Step();
+      ASSERT_TRUE(fish->alive) << frames;
+      ASSERT_LT(fish->y, 208.0f) << frames;
+      ASSERT_GT(fish->y, 16.0f) << frames;
+    }
+    EXPECT_EQ(fish->life, 0);
+    EXPECT_EQ(frames, 6 * 99 + 1) << "every hit hurt";
+    f.w.Run(300);
+    EXPECT_EQ(fish->y, 200.0f);
+  }
+}

@@ -387,3 +387,38 @@ TEST(Puu, UnknownActionIdles) {
     EXPECT_EQ(puu->vx, 0.0f);
   }
 }
+
+// What Puu's fight let loose goes with its defeat: the bubbles it blew and the soaps the soap
+// bubbles let out (which belong to Puu, not to the bubble), none of which is left the frame after
+// it is beaten; the soaps still hurt until then.
+TEST(Puu, ItsBubblesAndTheirSoapsGoWhenItIsBeaten) {
+  EnemyWorld w(kHall);
+  w.difficulty = 1;
+  win32::CrtSrand(77);
+  auto puu = PlacePuu(w);
+  puu->SetAction(BF_Boss_Puu::kMouthOpen, 1);
+  puu->mouthTimer = 200;
+  w.Run(100);
+  puu->SetAction(BF_Boss_Puu::kStand, 1);
+  puu->standTimer = 100000;  // it blows no more and stays put
+  auto released = [&] {
+    size_t bubbles = 0, soaps = 0;
+    for (const auto& e : w.Layer().enemies) {
+      if (!e->alive || e == puu) continue;
+      const bool soap = e->load.name.rfind(L"BF_enemy_soap", 0) == 0;
+      soaps += soap ? 1 : 0;
+      bubbles += e->load.name.rfind(L"BF_puububble_", 0) == 0 ? 1 : 0;
+      if (soap) {
+        EXPECT_EQ(e->owner.lock(), puu);
+      }
+    }
+    return std::pair{bubbles, soaps};
+  };
+  EXPECT_GT(released().first, 10u);
+  w.Run(500);  // the bubbles pop, the soap bubbles let their soaps out
+  EXPECT_GT(released().second, 0u);
+  Hit(*puu, 1000);
+  ASSERT_EQ(puu->life, 0);
+  w.Run(2);
+  EXPECT_EQ(released(), std::pair(size_t(0), size_t(0)));
+}

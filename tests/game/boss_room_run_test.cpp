@@ -19,13 +19,37 @@ using Update = program_run::TraceUpdate;
 
 class BossRoomRun : public program_run::RoomRunFixture<> {};
 
+using FightKeyList = std::vector<std::pair<size_t, std::string>>;
+
+// `key` (a scancode) held from update `from` for `length` updates.
+void HoldKey(FightKeyList& keys, size_t from, int key, size_t length) {
+  keys.push_back({from, "down " + std::to_string(key)});
+  keys.push_back({from + length, "up " + std::to_string(key)});
+}
+
+// The input script of `keys` (in any order; those of one update keep theirs), ending at `end`.
+std::string KeyScript(FightKeyList keys, size_t end) {
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script = "clock updates\n";
+  for (const auto& [t, what] : keys) script += std::to_string(t) + " " + what + "\n";
+  return script + std::to_string(end) + " quit\n";
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // Keys (scancodes): down 81 (examine).
 // Quote examines the hall's door at column 14: the pool comes, Quote on its ledge at tile (2, 8)
 // (x 40, y 136). Its arrival event binds the boss bar to the arowana (event "Fish", one line of its
 // 100). The fish, placed at tile (24, 12) (x 392, y 200) facing left, charges at once (it is
-// never seen right of where it started), crashes into the left wall (x 40: the wall's face at
-// x 16, its box 24 px wide) with "BF_071_little_crash" and is thrown up out of its row; its life
-// stays 100 while nobody hits it.
+// never seen right of where it started before it crashes), crashes into the rock steps below
+// the ledge (x 168: the face of the step in column 8, rows 12 to 16, at x 144, its box 24 px
+// wide) with "BF_071_little_crash" and is thrown up out of its row; its life stays 100 while
+// nobody hits it.
 TEST_F(BossRoomRun, TheHallDoorLeadsToTheArowanaWithTheBarBound) {
   RunFrom("hall", 14, 9,
           "clock updates\n"
@@ -54,17 +78,19 @@ TEST_F(BossRoomRun, TheHallDoorLeadsToTheArowanaWithTheBarBound) {
     ASSERT_TRUE(u[t].Has("Fish")) << u[t].line;
     ASSERT_EQ(u[t].BossTarget(), t >= bound ? "Fish" : u[t].BossTarget());
     const double x = u[t].EntityNumber("Fish", "x");
-    EXPECT_LE(x, 392.0) << u[t].line;
+    if (!crashed) {
+      EXPECT_LE(x, 392.0) << u[t].line;
+    }
     leftmost = std::fmin(leftmost, x);
     if (!crashed && u[t].Sounded("BF_071_little_crash")) {
       crashed = true;
-      EXPECT_EQ(x, 40.0) << u[t].line;
+      EXPECT_EQ(x, 168.0) << u[t].line;
     }
     if (crashed) highest = std::fmin(highest, u[t].EntityNumber("Fish", "y"));
     EXPECT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << u[t].line;
   }
   EXPECT_TRUE(crashed);
-  EXPECT_EQ(leftmost, 40.0);
+  EXPECT_EQ(leftmost, 168.0);
   EXPECT_LT(highest, 200.0 - 10.0) << "thrown up at vy -2";
 }
 
@@ -107,6 +133,94 @@ TEST_F(BossRoomRun, ThroughThePoolTheCoreIsBoundAndBootedOpeningTheHoneycomb) {
   EXPECT_LE(bee - opened, 17u);
 }
 
+// Keys (scancodes): right 79, left 80, down 81 (examine), Z 29 (jump), X 27 (shoot).
+// Quote walks off the ledge down the rock steps (columns 6 to 12, each a tile lower than the one
+// before) onto the pool's floor (top y 272, row 17) and fires as fast as his gun lets him, every
+// 6 updates: for 1,000 updates to the right only, then turning round for every shot and jumping
+// on every 4th. Every hit that does not beat the fish throws it back, on the floor too. The fish
+// stays in the pool (between the walls' faces at x 16 and 624, above the floor's top) until it is
+// beaten, within the 3,460 updates of fire (100 life, 4 a shot); the game raises "Fish" once.
+// Then Quote walks left, jumping every 30 updates, up the steps back onto the ledge (top y 144,
+// left of x 96), and examines the spot at column 1, which leads back to the hall.
+TEST_F(BossRoomRun, ShotFromThePoolFloorTheFishStaysInThePoolAndQuoteClimbsBack) {
+  environment_ = "TAZZO_PLAYER_LIFE=999";
+  FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+  HoldKey(keys, 70, 79, 160);
+  const size_t fireEnd = 3700;
+  for (size_t t = 240; t < 1240; t += 6) HoldKey(keys, t, 27, 2);
+  bool facingRight = true;
+  for (size_t t = 1240, shot = 0; t < fireEnd; t += 6, ++shot) {
+    HoldKey(keys, t, facingRight ? 80 : 79, 1);
+    facingRight = !facingRight;
+    HoldKey(keys, t + 2, 27, 2);
+    if (shot % 4 == 0) HoldKey(keys, t + 1, 29, 7);
+  }
+  const size_t climb = fireEnd + 20, examine = climb + 700;
+  HoldKey(keys, climb, 80, examine - 10 - climb);
+  for (size_t t = climb + 10; t + 30 < examine; t += 30) HoldKey(keys, t, 29, 15);
+  HoldKey(keys, examine, 81, 3);
+  RunFrom("hall", 14, 9, KeyScript(keys, examine + 120));
+  ASSERT_EQ(exitCode_, 0) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("boss_room");
+  ASSERT_LT(entered, 60u);
+  ASSERT_GT(u.size(), examine + 100) << output_;
+  EXPECT_EQ(u[240].PlayerY(), 272.0 - 8.0) << "on the pool's floor: " << u[240].line;
+  size_t won = entered;
+  for (; won < fireEnd && u[won].EntityNumber("Fish", "life") != 0.0; ++won) {
+    ASSERT_TRUE(u[won].Has("Fish")) << u[won].line;
+    const double x = u[won].EntityNumber("Fish", "x"), y = u[won].EntityNumber("Fish", "y");
+    ASSERT_GE(x, 16.0) << u[won].line;
+    ASSERT_LE(x, 624.0) << u[won].line;
+    ASSERT_LT(y, 272.0) << "in the pool: " << u[won].line;
+  }
+  ASSERT_LT(won, fireEnd) << "not beaten: " << u[fireEnd - 1].line;
+  EXPECT_EQ(Occurrences(trace_, "\"event\": \"Fish\", \"trigger\": \"tDeath\""), 1u);
+  size_t onLedge = climb;
+  auto standsOnLedge = [](const Update& at) {
+    return at.PlayerY() == 144.0 - 8.0 && at.PlayerX() < 96.0;
+  };
+  while (onLedge < examine && !standsOnLedge(u[onLedge])) ++onLedge;
+  EXPECT_LT(onLedge, examine) << "never back on the ledge: " << u[examine - 1].line;
+  EXPECT_LT(FirstOn("hall", examine), u.size()) << "the spot never led back to the hall";
+}
+
+// Keys (scancodes): left 80, right 79, up 82, Z 29 (jump; again in the air: the booster),
+// X 27 (shoot). In the control core's room Quote keeps under the core's tile (2, 2) (x 40, y 40;
+// he arrives at x 40 on row 12): every 100 updates he walks left to the wall and 17 updates back
+// right, jumps and boosts up, aiming up and firing as fast as his gun lets him, for 2,000 updates,
+// while the demon flower's seeds and the bees knock him about. Only the open parts pass damage to
+// the core: its life never falls while Quote is left of x 64, far from the flower's box (from
+// x 104 on), and he is there most of the time.
+TEST_F(BossRoomRun, TheCoreIsNotHitAtItsOwnTile) {
+  environment_ = "TAZZO_PLAYER_LIFE=999";
+  FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+  HoldKey(keys, 60, 82, 2060);
+  for (size_t t = 60; t < 2100; t += 100) {
+    HoldKey(keys, t, 80, 30);
+    HoldKey(keys, t + 32, 79, 17);
+    HoldKey(keys, t + 52, 29, 8);
+    HoldKey(keys, t + 64, 29, 32);
+  }
+  for (size_t t = 64; t < 2120; t += 6) HoldKey(keys, t, 27, 2);
+  RunFrom("boss_room", 4, 8, KeyScript(keys, 2130));
+  ASSERT_EQ(exitCode_, 0) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("core_room");
+  ASSERT_LT(entered, 60u);
+  ASSERT_GT(u.size(), entered + 2000) << output_;
+  size_t underCore = 0;
+  for (size_t t = entered + 1; t < entered + 2000; ++t) {
+    const double x = u[t].PlayerX();
+    if (x < 64.0) {
+      ASSERT_EQ(u[t].EntityNumber("Core", "life"), u[t - 1].EntityNumber("Core", "life"))
+          << u[t].line;
+    }
+    underCore += x < 64.0 ? 1 : 0;
+  }
+  EXPECT_GT(underCore, 1500u);
+}
+
 }  // namespace
 
 namespace {
@@ -116,12 +230,6 @@ double NumberOfType(const Update& u, const std::string& type, const std::string&
   const size_t at = u.line.find("\"type\": \"" + type + "\", ");
   if (at == std::string::npos) return std::nan("");
   return program_run::NumberAfter(u.line, "\"" + key + "\": ", at);
-}
-
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // A sample boss room fought by Quote with his own shots: reached through a door examined at
@@ -152,6 +260,9 @@ struct BossFight {
   // each come once, with the trigger "tBoot" (a form's end).
   const char* aimedSteps = "";
   std::vector<const char*> stageEvents = {};
+  // The foes the fight let loose (not its shots), none of which is left 120 updates after the
+  // win when Quote, standing still, has not shot them.
+  std::vector<const char*> released = {};
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -160,14 +271,6 @@ struct WalkCheck {
   size_t start, first, turn, last;
 };
 WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end - 5}; }
-
-using FightKeyList = std::vector<std::pair<size_t, std::string>>;
-
-// `key` (a scancode) held from update `from` for `length` updates.
-void HoldKey(FightKeyList& keys, size_t from, int key, size_t length) {
-  keys.push_back({from, "down " + std::to_string(key)});
-  keys.push_back({from + length, "up " + std::to_string(key)});
-}
 
 // The SoapKing's hall (Quote arrives on tile (2, 19): x 40 on the floor at y 312, whose top is row
 // 20's y 320). The king walks in from x 744 to 654 and fights: at x 654 - 96 = 558 he raises a wall
@@ -318,11 +421,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   keys.push_back({w.turn - 10, "up 80"});
   keys.push_back({w.turn, "down 79"});
   keys.push_back({w.last - 5, "up 79"});
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string script = "clock updates\n";
-  for (const auto& [t, what] : keys) script += std::to_string(t) + " " + what + "\n";
-  return script + std::to_string(end) + " quit\n";
+  return KeyScript(std::move(keys), end);
 }
 
 class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
@@ -335,7 +434,8 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 // within the row's bound. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
-// the shots already out are gone; then Quote walks left and right at will.
+// the shots already out are gone; then Quote walks left and right at will. Played again up to
+// the win, with Quote standing still from it on, nothing of the won fight hurts him after it.
 TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const BossFight& f = GetParam();
   environment_ = "TAZZO_PLAYER_LIFE=999";
@@ -418,6 +518,37 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const double after = u[w.last].PlayerX();
   EXPECT_LT(leftmost, before - 20.0) << u[w.turn - 5].line;
   EXPECT_GT(after, leftmost + 20.0) << u[w.last].line;
+
+  // Once more with the same keys up to the win and none from it on: Quote stands where the win
+  // finds him and does not shoot. The attacks out at the win may still land in its first 120
+  // updates; from then on, for 3,400 updates, nothing hurts him and nothing the fight let loose
+  // is left.
+  const size_t wonAt = won;
+  std::istringstream in(FightKeys(f, calmFrom, end));
+  std::string script, line;
+  std::getline(in, line);
+  script = line + "\n";
+  while (std::getline(in, line)) {
+    if (std::stoul(line) < wonAt) script += line + "\n";
+  }
+  for (const int key : {27, 29, 79, 80, 81, 82}) {
+    script += std::to_string(wonAt) + " up " + std::to_string(key) + "\n";
+  }
+  const size_t calm = wonAt + 120, stillEnd = calm + 3400;
+  script += std::to_string(stillEnd + 5) + " quit\n";
+  updates_.clear();
+  RunFrom(f.map, f.column, f.row, script);
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), stillEnd) << output_;
+  ASSERT_EQ(updates_[wonAt].EntityNumber(f.winEvent, "life"), 0.0) << "the same fight";
+  ASSERT_NE(updates_[wonAt - 1].EntityNumber(f.winEvent, "life"), 0.0) << "the same fight";
+  for (size_t t = calm; t < stillEnd; ++t) {
+    ASSERT_EQ(updates_[t].PlayerLife(), 999.0) << "hurt after the win: " << updates_[t].line;
+    for (const char* foe : f.released) {
+      ASSERT_EQ(updates_[t].Count(foe), 0u) << foe << updates_[t].line;
+    }
+    ASSERT_NE(updates_[t].Map().find(f.room), std::string::npos) << updates_[t].line;
+  }
 }
 
 namespace {
@@ -430,7 +561,9 @@ const BossFight kSampleBossFights[] = {
     {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000, 0, 0,
      0, std::nan(""), "", {}},
     {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 0,
-     60, 0, 4500, 0, 0, 0, std::nan(""), "", {}},
+     60, 0, 4500, 0, 0, 0, std::nan(""), "", {}, "", {},
+     {"BF_puububble_empty", "BF_puububble_soapa", "BF_puububble_soapb", "BF_puububble_soapc",
+      "BF_enemy_soapa", "BF_enemy_soapb", "BF_enemy_soapc"}},
     // The demon stands, leaps at Quote and lands beside him: shots both ways and up find it. The
     // room's gaudis, launcher and paw cores fight on; the demon's fireballs end.
     {"RedDemon", "hall", 6, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 0, 65, 0, 3500, 3, 3,
@@ -439,8 +572,9 @@ const BossFight kSampleBossFights[] = {
     // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
     // no seed is left; Malco, a fight of his own, runs on.
     {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
-     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 2000, 3, 3,
-     4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}},
+     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 13000, 3, 3,
+     4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
+     {"BF_enemy_bee"}},
     // Beaten, the Tap lies on the arena's floor: its top at y 256 (row 16), the Tap's box 8 px
     // below its centre.
     {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 3, 3, 0,

@@ -491,8 +491,8 @@ TEST(MonsterXFight, Attack4SoundWavesThenBigMissiles) {
 }
 
 // The second form's finishing blow sets life to exactly 0, idles the body, shows the eyes closed
-// and removes the listed projectiles; "BossDown tDeath" comes once; later hits play the hurt
-// sound, shake the eye, show their number and leave life at 0. Removing the body removes the eyes.
+// and removes the listed projectiles; "BossDown tDeath" comes once; later hits are refused: no
+// hurt sound, no shaking eye, no number, life stays 0. Removing the body removes the eyes.
 TEST(MonsterXForms, FinishingBlowAndAfter) {
   Fight f(1);
   ASSERT_TRUE(f.body);
@@ -521,12 +521,11 @@ TEST(MonsterXForms, FinishingBlowAndAfter) {
   EXPECT_EQ(std::count(f.w.events.begin(), f.w.events.end(), L"BossDown tDeath"), 1);
   const size_t numbers = f.w.numbers.size();
   const size_t hurts = f.w.SoundFrames(L"BF_054_enemy_hurt_cool").size();
-  EXPECT_TRUE(left->TakeDamage({}, 12, 0, true, 1, 1, 2, dealt));
+  EXPECT_FALSE(left->TakeDamage({}, 12, 0, true, 1, 1, 2, dealt));
   EXPECT_EQ(f.body->life, 0);
-  EXPECT_EQ(left->hurtTimer, 30);
-  EXPECT_EQ(f.w.numbers.size(), numbers + 1);
-  EXPECT_EQ(f.w.numbers.back().amount, 12);
-  EXPECT_EQ(f.w.SoundFrames(L"BF_054_enemy_hurt_cool").size(), hurts + 1);
+  EXPECT_EQ(left->hurtTimer, 0);
+  EXPECT_EQ(f.w.numbers.size(), numbers);
+  EXPECT_EQ(f.w.SoundFrames(L"BF_054_enemy_hurt_cool").size(), hurts);
   f.w.Run(3);
   EXPECT_EQ(std::count(f.w.events.begin(), f.w.events.end(), L"BossDown tDeath"), 1);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/bosses/fish_missiles.h"
 #include "entity/bosses/monsterx/monsterx_eyes.h"
 #include "entity/bosses/monsterx/monsterx_shots.h"
@@ -98,11 +99,13 @@ void BF_Boss_MonsterX::OnAdded(std::weak_ptr<Entity> self) {
 }
 
 void BF_Boss_MonsterX::SetAction(int newAction, int newDirection) {
+  if (BossBeaten(*this)) return;
   state = newAction;
   direction = newDirection;
 }
 
 void BF_Boss_MonsterX::Command(const std::wstring& name, int value) {
+  if (BossBeaten(*this)) return;
   if (name == L"fight") {
     SetAction(1, value);
     for (const std::weak_ptr<Entity>* w : {&leftEye, &rightEye}) {
@@ -160,7 +163,7 @@ void BF_Boss_MonsterX::Remove() {
 
 bool BF_Boss_MonsterX::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int side,
                                   float, float, int& dealt) {
-  if (damage == 0) return false;
+  if (damage == 0 || BossBeaten(*this)) return false;
   if (secondForm != 0 && secondForm != 1) return true;
   if (secondForm == 0 && life <= kHalfLife) {
     dealt = 0;

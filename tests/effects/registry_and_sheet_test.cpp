@@ -109,23 +109,27 @@ TEST(EffectsSheet, SampleSheetNamesEachAnimationAndRectOnce) {
 
 // The cut-scene soap king starts with layers 0 and 1 hidden and shows them as his crown and wand:
 // on the sample sheet every pose has the crown and the wand on those layers (one picture each,
-// the same in every pose) and its own body on layer 2.
+// the same in every standing pose; beaten, he lies with both beside him on the floor) and its own
+// body on layer 2.
 TEST(EffectsSheet, SampleSoapKingWearsCrownAndWandOverHisBody) {
   PidData sheet;
   ASSERT_NO_FATAL_FAILURE(ReadSampleSheet(sheet));
-  std::set<int> crowns, wands, bodies;
+  std::set<int> crowns, wands, bodies, lying;
   int poses = 0;
   for (const auto& [name, animation] : sheet.animations) {
     if (name.rfind(L"mc_soapking_", 0) != 0) continue;
     ++poses;
     ASSERT_EQ(animation.layers.size(), 3u) << win32::WideToUtf8(name);
     for (const auto& layer : animation.layers) ASSERT_FALSE(layer.empty()) << win32::WideToUtf8(name);
-    crowns.insert(animation.layers[0][0].id);
-    wands.insert(animation.layers[1][0].id);
+    const bool beaten = name.find(L"defeated") != std::wstring::npos;
+    (beaten ? lying : crowns).insert(animation.layers[0][0].id);
+    (beaten ? lying : wands).insert(animation.layers[1][0].id);
     EXPECT_TRUE(bodies.insert(animation.layers[2][0].id).second) << win32::WideToUtf8(name);
   }
   EXPECT_EQ(poses, 16);
   EXPECT_EQ(crowns.size(), 2u);  // one facing left, one right
   EXPECT_EQ(wands.size(), 2u);
-  for (int id : crowns) EXPECT_FALSE(wands.count(id) || bodies.count(id)) << id;
+  EXPECT_FALSE(lying.empty());
+  for (int id : crowns) EXPECT_FALSE(wands.count(id) || bodies.count(id) || lying.count(id)) << id;
+  for (int id : wands) EXPECT_FALSE(lying.count(id)) << id;
 }

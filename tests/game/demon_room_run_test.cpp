@@ -21,25 +21,25 @@ class DemonRoomRun : public program_run::RoomRunFixture<> {};
 
 namespace fs = std::filesystem;
 
-// The room as the sample has it, with a shortcut to the win: the room's own script, its arrival
-// event followed by a wait of 60 updates and KIL of the demon, whose death then raises the room's
-// own "Demon" event. Everything else (the shooters, their shots, the win's event) is the sample's.
-class DemonRoomWonRun : public program_run::RoomRunFixture<> {
+// The demon's room with one of its files changed: `file` of the sample's "data/map", read whole
+// and given to `change`, is written into an extra data folder that the run reads over the sample.
+class ChangedDemonRoomRun : public program_run::RoomRunFixture<> {
  protected:
+  ChangedDemonRoomRun(const char* file, std::string (*change)(const std::string&))
+      : file_(file), change_(change) {}
   void SetUp() override {
     const char* runDir = std::getenv("TAZZO_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
     extra_ = fs::temp_directory_path() /
-             ("tazzo_demon_won_" + std::to_string(::getpid()));
+             ("tazzo_demon_" + std::string(file_) + "_" + std::to_string(::getpid()));
     fs::remove_all(extra_);
     fs::create_directories(extra_ / "map");
-    std::ifstream in(fs::path(runDir) / "data" / "map" / "demon_room.lua");
+    std::ifstream in(fs::path(runDir) / "data" / "map" / file_, std::ios::binary);
     ASSERT_TRUE(in);
-    std::stringstream script;
-    script << in.rdbuf()
-           << "\nlocal sampleArrive = Arrive\n"
-              "function Arrive()\n  sampleArrive()\n  WAI(60)\n  KIL(\"BF_boss_reddemon\")\nend\n";
-    std::ofstream(extra_ / "map" / "demon_room.lua") << script.str();
+    std::stringstream whole;
+    whole << in.rdbuf();
+    ASSERT_GT(whole.str().size(), 16u);
+    std::ofstream(extra_ / "map" / file_, std::ios::binary) << change_(whole.str());
     extraData_ = extra_;
     RoomRunFixture::SetUp();
   }
@@ -47,34 +47,32 @@ class DemonRoomWonRun : public program_run::RoomRunFixture<> {
     RoomRunFixture::TearDown();
     fs::remove_all(extra_);
   }
+  const char* file_;
+  std::string (*change_)(const std::string&);
   fs::path extra_;
 };
 
-// The red demon's room damaged: its packed map cut to its first half.
-class DamagedDemonRoomRun : public program_run::RoomRunFixture<> {
+// The room as the sample has it, with a shortcut to the win: the room's own script, its arrival
+// event followed by a wait of 60 updates and KIL of the demon, whose death then raises the room's
+// own "Demon" event. Everything else (the shooters, their shots, the win's event) is the sample's.
+class DemonRoomWonRun : public ChangedDemonRoomRun {
  protected:
-  void SetUp() override {
-    const char* runDir = std::getenv("TAZZO_RUN_DIR");
-    ASSERT_NE(runDir, nullptr);
-    extra_ = fs::temp_directory_path() / ("tazzo_demon_damaged_" + std::to_string(::getpid()));
-    fs::remove_all(extra_);
-    fs::create_directories(extra_ / "map");
-    std::ifstream in(fs::path(runDir) / "data" / "map" / "demon_room.pxm", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream packed;
-    packed << in.rdbuf();
-    const std::string whole = packed.str();
-    ASSERT_GT(whole.size(), 16u);
-    std::ofstream(extra_ / "map" / "demon_room.pxm", std::ios::binary)
-        << whole.substr(0, whole.size() / 2);
-    extraData_ = extra_;
-    RoomRunFixture::SetUp();
-  }
-  void TearDown() override {
-    RoomRunFixture::TearDown();
-    fs::remove_all(extra_);
-  }
-  fs::path extra_;
+  DemonRoomWonRun()
+      : ChangedDemonRoomRun("demon_room.lua", [](const std::string& script) {
+          return script +
+                 "\nlocal sampleArrive = Arrive\n"
+                 "function Arrive()\n  sampleArrive()\n  WAI(60)\n"
+                 "  KIL(\"BF_boss_reddemon\")\nend\n";
+        }) {}
+};
+
+// The red demon's room damaged: its packed map cut to its first half.
+class DamagedDemonRoomRun : public ChangedDemonRoomRun {
+ protected:
+  DamagedDemonRoomRun()
+      : ChangedDemonRoomRun("demon_room.pxm", [](const std::string& packed) {
+          return packed.substr(0, packed.size() / 2);
+        }) {}
 };
 
 // Keys (scancodes): right 79, left 80, down 81 (examine).

@@ -19,6 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Keys (scancodes): right 79, Z 29. A new game, then right past the touch sign at column 20, a
+// jump over the step at columns 24 to 26, and a stop at the door at column 38 (update 460).
+const std::string kNewGameToTheDoor =
+    "clock updates\n"
+    "20 down 29\n25 up 29\n"    // title: new game
+    "50 down 79\n"              // right
+    "270 down 29\n290 up 29\n"  // over the step
+    "460 up 79\n";             // at the door
+
 class SampleGameRun : public program_run::ProgramRunFixture {
  protected:
   // The run folder's data with a "save" folder of the test's own, so saves stay in the test.
@@ -127,11 +136,7 @@ class SampleGameRun : public program_run::ProgramRunFixture {
 // again.
 TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
   Play(
-      "clock updates\n"
-      "20 down 29\n25 up 29\n"       // title: new game
-      "50 down 79\n"                 // right
-      "270 down 29\n290 up 29\n"     // over the step
-      "460 up 79\n"                  // at the door
+      kNewGameToTheDoor +
       "470 down 81\n475 up 81\n"     // through it
       "520 down 59\n521 up 59\n"     // the screenshot in the enemy room
       "540 down 79\n1040 up 79\n"    // right, into the enemies, then stand
@@ -197,11 +202,7 @@ TEST_F(SampleGameRun, NewGameTouchSignEnemyRoomDeathAndANewStart) {
 // press there, on the floor by the arrival spot with nothing to examine, shows one.
 TEST_F(SampleGameRun, TheDoorEnteredWithDownHeldShowsNoMarkInTheNextRoom) {
   Play(
-      "clock updates\n"
-      "20 down 29\n25 up 29\n"       // title: new game
-      "50 down 79\n"                 // right
-      "270 down 29\n290 up 29\n"     // over the step
-      "460 up 79\n"                  // at the door
+      kNewGameToTheDoor +
       "470 down 81\n480 up 81\n"     // through it, down held 10 updates
       "540 down 81\n543 up 81\n"     // a new press in the enemy room
       "600 quit\n");
@@ -242,7 +243,7 @@ TEST_F(SampleGameRun, TheChestOpenedBeforeTheSaveIsOpenInTheContinuedGame) {
       "1120 down 59\n1121 up 59\n"   // a screenshot of the continued room
       "1150 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  EXPECT_EQ(BoxesOpened("Found a life capsule and the map: W shows it."), 1);
+  EXPECT_EQ(BoxesOpened("Found a life capsule and the map!\\u000aW shows the map."), 1);
   EXPECT_EQ(BoxesOpened("Saved."), 1);
   const size_t saved = First(0, {"\"box\": {\"shown\": true, \"text\": \"Saved.\""});
   size_t continued = First(saved, {"\"loop\": \"Title\""});

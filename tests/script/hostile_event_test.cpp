@@ -324,10 +324,12 @@ TEST_F(EndlessMapChangeTest, AMapThatDoesNotLoadEndsTheEventWithTheLoadersBox) {
   ExpectTheNextEventRuns();
 
   // Faded out before the change, as doors do: the room they stay in is shown again.
+  boxes.Clear();
+  base_ = 0;
   Bounce("FAO(5) TRA('nowhere', 'Bounce', 10, 5)");
   Queue(L"Bounce");
   Frames(40);
-  EXPECT_EQ(BoxCount(), 2u);
+  EXPECT_EQ(BoxCount(), 1u);
   EXPECT_EQ(game->map.GetFileName(), L"room");
   EXPECT_TRUE(game->fade.StageVisible());
   EXPECT_FALSE(game->fade.fadingOut);

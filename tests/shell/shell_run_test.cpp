@@ -47,18 +47,18 @@ TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {
 
 // Keys pressed and released within one frame, between two reads of the keyboard, still act:
 // F1 tapped turns the 640 x 360 view on and, tapped again, off; Return tapped while right Alt is
-// down turns full screen on (saved with the scale by the '=' that follows).
+// down turns full screen on (saved by the scale step that follows).
 TEST_F(ProgramRun, KeysTappedWithinOneFrameStillAct) {
-  std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  std::ofstream(dir_ / "config.xml") << "<Display scale=\"2\"/>";
   const RunResult r = Run(
       "4 down 58\n4 up 58\n8 trace\n"
       "10 down 58\n10 up 58\n14 trace\n"
       "16 down 230\n16 down 40\n16 up 40\n16 up 230\n"
-      "20 down 46\n21 up 46\n24 quit\n");
+      "20 down 45\n21 up 45\n24 quit\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 640x360 pixelview 1"),
+  EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 1280x720 pixelview 1"),
             std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 14 view 640x360 scale 1 window 640x360 pixelview 0"),
+  EXPECT_NE(r.output.find("frame 14 view 1280x720 scale 2 window 1280x720 pixelview 0"),
             std::string::npos) << r.output;
   EXPECT_NE(ConfigText().find("<Display fullscreen=\"true\""), std::string::npos)
       << ConfigText();

@@ -65,7 +65,7 @@ TEST_F(ToolsTest, PackedRoundTripIsByteIdentical) {
 TEST_F(ToolsTest, DamagedInputFailsCleanly) {
   Write("bad.pxm", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F garbage", 16));
   EXPECT_EQ(Run("pxpack' dump bad.pxm"), 1);
-  EXPECT_NE(Read("stderr.txt").find("impossible length"), std::string::npos);
+  EXPECT_NE(Read("stderr.txt").find("no zlib stream follows the 8-byte header"), std::string::npos);
   EXPECT_EQ(Run("pxpack' dump missing.pxm"), 1);
   Write("broken.xml", "<a><b></a>");
   EXPECT_EQ(Run("pxpack' pack-xml broken.xml out.pxm"), 1);
@@ -94,11 +94,14 @@ TEST_F(ToolsTest, DumpOfDamagedContainers) {
   const Case cases[] = {
       {"eight zero bytes", std::string(8, '\0'), 0, nullptr},
       {"shorter than the header", std::string("\x05\0\0", 3), 1, "shorter than its 8-byte header"},
-      {"a length without a stream", withLength(10, ""), 1, "impossible length of 10"},
-      {"garbage stream", withLength(5000, std::string(64, '\x5A')), 1, "does not inflate"},
+      {"a length without a stream", withLength(10, ""), 1, "no zlib stream follows the 8-byte header"},
+      {"garbage after no stream header", withLength(5000, std::string(64, '\x5A')), 1,
+       "no zlib stream follows the 8-byte header"},
+      {"garbage stream", withLength(5000, "\x78\xDA" + std::string(62, '\x5A')), 1, "does not inflate"},
       {"length longer than the stream", withLength(6000, stream), 1,
        "inflates to 5000 bytes instead of 6000"},
-      {"length shorter than the stream", withLength(10, stream), 1, "does not inflate"},
+      {"length shorter than the stream", withLength(10, stream), 1,
+       "claims 10 bytes, fewer than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "editor/assets/asset_files.h"
 #include "editor/map/map_text_writer.h"
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
 using namespace editor_files;
@@ -126,11 +127,10 @@ bool MapDocument::ReadMap(const std::wstring& path, MyMap& map) const {
   std::wstring text;
   switch (ReadDocumentTextChecked(path, text)) {
     case DocumentRead::kNotFound:
-      map.layers.clear();
-      map.MapName = editedMap.MapName;
-      map.MapW = editedMap.MapW;
-      map.MapH = editedMap.MapH;
-      return true;
+      // Opened empty, it would take the open map's name and size and count as saved, so that a
+      // save wrote those under this file's name.
+      ShowLoadError(path, win32::FileExists(path) ? L"无法打开" : L"不存在");
+      return false;
     case DocumentRead::kCannotUnpack: ShowLoadError(path, L"无法解压"); return false;
     case DocumentRead::kTooLarge: ShowLoadError(path, L"内容过大，无法载入"); return false;
     case DocumentRead::kText: return ParseMap(path, text, map);

@@ -13,7 +13,8 @@
 // gives one box that says what is wrong, "文件%s" followed by "无法解压" (a container that does not
 // unpack), "内容过大，无法载入" (a plausible header claiming more than the packed-data cap),
 // "不是有效的XML文本" or "找不到Pxm元素" (caption "文件载入错误"), and does not open: the documents and
-// loadedPath stay as they were, so nothing is ever saved over a file that did not load.
+// loadedPath stay as they were, so nothing is ever saved over a file that did not load. A file
+// that is gone ("不存在") or does not open ("无法打开") is refused the same way.
 // Thread: the user-interface thread.
 #pragma once
 
@@ -40,9 +41,8 @@ class MapDocument {
   // editedMap as it was and is false.
   bool ParseMapXml(const std::wstring& text);
 
-  // Reads the map file at `path` into `map`: its name, size and layers. A file that does not open
-  // (a new map's name) gives no layers with editedMap's name and size. False, after the box of a
-  // damaged file, with `map` untouched.
+  // Reads the map file at `path` into `map`: its name, size and layers. False, after the box of a
+  // missing, unreadable or damaged file, with `map` untouched.
   bool ReadMap(const std::wstring& path, MyMap& map) const;
   // Makes a map read from `path` the open one: editedMap, savedMap its copy, loadedPath.
   void TakeMap(const std::wstring& path, MyMap map);

@@ -861,7 +861,13 @@ void CMapEditor::OnOpen() {
   if (OfferSave()) return;
   CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST,
                      L"地图文件(*.pxm)|*.pxm|所有文件(*.*)|*.*||", this);
+  picker.SetInitialFolder(WorkingDataPath(L"map/"));
   if (picker.DoModal() != IDOK) return;
+  // A map opens by its name from the map folder: a file chosen elsewhere would open that folder's
+  // map of the same name, or an empty one, instead of itself.
+  if (!mapfiles::InMapFolder(picker.GetPathName()))
+    return Inform(L"地图编辑器只能打开./data/map/中的地图\n所选文件：" + picker.GetPathName(),
+                  L"无法打开地图");
   const std::wstring file = picker.GetFileName();
   const size_t dot = file.rfind(L'.');
   if (!OpenMap(dot == std::wstring::npos ? file : file.substr(0, dot))) return;
@@ -880,7 +886,9 @@ void CMapEditor::OnEditMap() {
   if (OfferSave()) return SelectMapItem(loadedName);
   const int selected = mapList.GetCurSel();
   if (selected < 0) return CloseMapAndControls();
-  if (!OpenMap(mapList.GetTextAt(selected))) SelectMapItem(loadedName);
+  if (OpenMap(mapList.GetTextAt(selected))) return;
+  RefreshMapList();  // a map whose file has gone leaves the list
+  SelectMapItem(loadedName);
 }
 
 void CMapEditor::OnMapProperties() {

@@ -23,6 +23,12 @@ bool OpensForReading(const std::wstring& path) {
   return true;
 }
 
+bool InMapFolder(const std::wstring& path) {
+  std::error_code ec;
+  const fs::path folder = fs::path(win32::NativePath(path)).parent_path();
+  return !folder.empty() && fs::equivalent(folder, win32::NativePath(kMapFolder), ec) && !ec;
+}
+
 namespace {
 
 bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool overwrite) {

@@ -19,6 +19,10 @@ std::wstring ScriptPath(const std::wstring& name);
 // True when `path` is a file that opens for reading (a folder does not count).
 bool OpensForReading(const std::wstring& path);
 
+// True when `path` is an entry of "./data/map/" itself (not of a subfolder): only there does a
+// map's name find its file, as the map list and the game look it up.
+bool InMapFolder(const std::wstring& path);
+
 // The names of the "*.pxm" files of "./data/map/" (the part before the last '.'), sorted by name.
 std::vector<std::wstring> ListMapNames();
 

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,12 +103,31 @@ namespace {
 
 std::wstring GameProgram() { return TranslateCommandLine(L"tazzo.exe").program; }
 
+// A map test starts with the room unseen until an event fades it in, and only a placed entity
+// raises an event (by one of its triggers): without such an entity the room never shows.
+bool SomeEntityRaisesAnEvent(const MyMap& map) {
+  constexpr EntityLoadFlag kTriggers[] = {kFlagTCheck, kFlagTTouch, kFlagTDeath,
+                                          kFlagTCrush, kFlagTHurt,  kFlagTDamage};
+  for (const auto& [name, layer] : map.layers)
+    for (const auto& [key, entity] : layer.Entities())
+      if (!entity.event.empty() &&
+          std::any_of(std::begin(kTriggers), std::end(kTriggers),
+                      [&](EntityLoadFlag f) { return entity.Has(f); }))
+        return true;
+  return false;
+}
+
 }  // namespace
 
 void CMapEditor::OnTestMap() {
   if (loadedName.empty()) return;
   const std::optional<std::wstring> type = ReadPlayerType(this, "MapTest");
   if (!type) return;
+  // The game plays the map as last saved.
+  if (!SomeEntityRaisesAnEvent(savedMap))
+    Inform(L"地图测试开始时房间是暗的，要由事件执行FAI淡入才会显示；\n"
+           L"已保存的地图中没有带触发事件的实体，测试中只会看到HUD。",
+           L"地图测试看不到房间");
   RunCommandLine(GameProgram(), {L"MapTest", loadedName, *type, std::to_wstring(canvas.view.hoverX),
                                  std::to_wstring(canvas.view.hoverY)});
 }

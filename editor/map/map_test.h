@@ -1,7 +1,9 @@
 // The map test and the input recording: the game "tazzo" (beside the editor, else on PATH) is
 // started in the editor's working folder with ["MapTest", map, player type, x, y] or ["Record",
 // map, player type, x, y, end x, end y]; the player type is the "mychar_player1" attribute of the
-// first top-level "MapTest" or "Record" element of "./data/setting.xml". A recording comes back
+// first top-level "MapTest" or "Record" element of "./data/setting.xml". The game starts a map
+// test with the room unseen until an event fades it in: a test of a map whose saved entities raise
+// no event is started after the box that says the room will not show. A recording comes back
 // through the shared-memory block of record_handback.h ("Lumadex_Record", or the name in
 // TAZZO_RECORD_BLOCK, as the game reads it): CWaitRecord (dialog 225 "等待录制完成") polls it every
 // 15 ms until the words are taken or the user cancels.

@@ -472,12 +472,13 @@ uint64_t BytesReadSoFar() {
   return 0;
 }
 
-// A damaged map file opened from the list: one box that says what is wrong, and the map open
-// before stays open (here with a change the save question was told not to save), so Ctrl+S
-// saves that map and never writes over the file that did not load. A header that cannot be a
-// packed file is damage ("无法解压"); only a plausible one with a huge length is too large. A large
-// file is judged by its header alone.
-TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
+// A damaged map file opened from the list, or a listed one whose file has gone: one box that says
+// what is wrong, and the map open before stays open (here with a change the save question was
+// told not to save), so Ctrl+S saves that map and never writes over, or in place of, the file that
+// did not load; a gone file leaves the list. A header that cannot be a packed file is damage
+// ("无法解压"); only a plausible one with a huge length is too large. A large file is judged by
+// its header alone.
+TEST_F(MapEditorInputTest, ADamagedOrMissingMapFileGivesOneBoxAndTheOpenMapStays) {
   auto packed = [](const std::wstring& text, uint64_t count) {
     const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
     std::vector<uint8_t> file;
@@ -506,6 +507,7 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
     std::vector<uint8_t> bytes;
     const wchar_t* fault;
     uint64_t size = 0;  // when set, the file is made this long by a hole after the bytes
+    bool gone = false;  // the file is listed, then deleted before the double click
   };
   const Case cases[] = {
       {"empty", {}, L"无法解压"},
@@ -518,6 +520,7 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
       {"400 MB for 512 MB", header(512 * kMB), L"内容过大，无法载入", 400 * kMB},
       {"not XML", packed(L"<Pxm MapW=\"3\"><Layer", 0), L"不是有效的XML文本"},
       {"no Pxm", packed(L"<Map MapW=\"3\"/>", 0), L"找不到Pxm元素"},
+      {"gone", packed(L"<Pxm MapName=\"bad\" MapW=\"7\" MapH=\"5\"/>", 0), L"不存在", 0, true},
   };
   MakeRoomWithTwoLayers(*editor);
   const std::wstring roomSaved = L"已载入文件：./data/map/room.pxm(已保存)";
@@ -528,6 +531,7 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
     if (c.size) std::filesystem::resize_file("data/map/bad.pxm", c.size);
     const uint64_t size = std::filesystem::file_size("data/map/bad.pxm");
     RightClickList(editor->mapList, L"", kCmdRefreshMapList);
+    if (c.gone) std::filesystem::remove("data/map/bad.pxm");
     editor->editedMap.MapName = win32::Utf8ToWide(c.name);
     boxes.Clear();
     boxes.QueueAnswer(win32::MsgAnswer::No);
@@ -543,11 +547,16 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
     EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
     EXPECT_TRUE(editor->layerList.IsWindowEnabled());
     EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
+    EXPECT_EQ(editor->mapList.FindStringExact(-1, L"bad") >= 0, !c.gone);
     EXPECT_FALSE(editor->document.IsSaved());
     EXPECT_NE(Caption().find(L"已载入文件：./data/map/room.pxm"), std::wstring::npos);
     PointAt(editor->canvas);
     mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
     EXPECT_NE(Caption().find(roomSaved), std::wstring::npos);
+    if (c.gone) {
+      EXPECT_FALSE(std::filesystem::exists("data/map/bad.pxm"));
+      continue;
+    }
     // The damaged file as it was: its size and its bytes (the hole of a large one left unread).
     EXPECT_EQ(std::filesystem::file_size("data/map/bad.pxm"), size);
     std::vector<uint8_t> start(c.bytes.size());
@@ -558,8 +567,46 @@ TEST_F(MapEditorInputTest, ADamagedMapFileGivesOneBoxAndTheOpenMapStays) {
   std::filesystem::remove("data/map/bad.pxm");
   MapDocument reread;
   ASSERT_TRUE(reread.OpenMap(L"./data/map/room.pxm"));
-  EXPECT_EQ(reread.editedMap.MapName, L"no Pxm");
+  EXPECT_EQ(reread.editedMap.MapName, L"gone");  // the last case's change, saved by its Ctrl+S
   EXPECT_EQ(reread.editedMap.layers.size(), 2u);
+}
+
+// The open picker starts in the map folder. A map is opened by its name from that folder, so a
+// file chosen anywhere else (even a valid map) is refused with a box: the open map stays, with the
+// change the save question was told not to save.
+TEST_F(MapEditorInputTest, AMapChosenOutsideTheMapFolderGivesABoxAndTheOpenMapStays) {
+  MakeRoomWithTwoLayers(*editor);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  const std::string roomFile = ReadText(L"./data/map/room.pxm");
+  const char* const chosen[] = {"elsewhere/room.pxm", "elsewhere/hall.pxm", "data/map/sub/room.pxm",
+                                "data/room.pxm"};
+  const std::wstring mapFolder = win32::Utf8ToWide(fs::current_path().string()) + L"/data/map/";
+  for (const char* file : chosen) {
+    SCOPED_TRACE(file);
+    fs::create_directories(fs::path(file).parent_path());
+    fs::copy_file("data/map/room.pxm", file, fs::copy_options::overwrite_existing);
+    const std::wstring path = win32::Utf8ToWide((fs::current_path() / file).string());
+    editor->editedMap.MapName = L"changed";
+    boxes.Clear();
+    boxes.QueueAnswer(win32::MsgAnswer::No);
+    responder.ScriptFileDialog(path);
+    const size_t pickers = responder.fileDialogFolders.size();
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, 'O', FCONTROL);
+    ASSERT_EQ(responder.fileDialogFolders.size(), pickers + 1);
+    EXPECT_EQ(responder.fileDialogFolders.back(), mapFolder);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[1].text, L"地图编辑器只能打开./data/map/中的地图\n所选文件：" + path);
+    EXPECT_EQ(boxes.Boxes()[1].caption, L"无法打开地图");
+    EXPECT_EQ(editor->loadedName, L"room");
+    EXPECT_EQ(editor->editedMap.MapName, L"changed");
+    EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
+    EXPECT_FALSE(editor->document.IsSaved());
+    EXPECT_NE(Caption().find(L"已载入文件：./data/map/room.pxm"), std::wstring::npos);
+    EXPECT_EQ(ReadText(L"./data/map/room.pxm"), roomFile);
+  }
 }
 
 // Cancelling the new-map dialog keeps the open map, unsaved changes and all (the save question

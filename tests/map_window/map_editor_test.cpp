@@ -35,14 +35,17 @@ TEST_F(MapEditorTest, AddingAMapWritesListsSelectsAndOpensIt) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(MapEditorTest, AMissingMapFileOpensEmptyAndSaved) {
+// A map whose file is missing does not open: opened empty, it would count as saved and a save
+// would write another map's name and size under its name.
+TEST_F(MapEditorTest, AMissingMapFileGivesItsBoxAndOpensNothing) {
   auto editor = Make();
-  editor->OpenMap(L"ghost");
-  EXPECT_EQ(editor->GetWindowText(),
-            L"地图编辑器窗口 - 未选中图层 - 已载入文件：./data/map/ghost.pxm(已保存) - (0,0)");
+  EXPECT_FALSE(editor->OpenMap(L"ghost"));
+  EXPECT_EQ(editor->GetWindowText(), L"地图编辑器窗口 - 未选中图层 - (未载入文件) - (0,0)");
   EXPECT_EQ(editor->layerList.GetCount(), 0);
-  EXPECT_TRUE(editor->layerList.IsWindowEnabled());
-  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_FALSE(editor->layerList.IsWindowEnabled());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"文件./data/map/ghost.pxm不存在");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件载入错误");
 }
 
 TEST_F(MapEditorTest, AddedLayersAreListedByOrderSavedAndReadBack) {

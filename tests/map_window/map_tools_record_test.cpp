@@ -3,6 +3,7 @@
 // end to end with the real game.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -132,7 +133,59 @@ TEST_F(MapRecordTest, AMapTestStartsTheGameOnTheRightClickedCellWithoutSaving) {
             (std::vector<std::wstring>{L"MapTest", L"room", L"sys_walker", L"3", L"5"}));
   EXPECT_EQ(ReadText(L"./data/map/room.pxm"), before);
   EXPECT_FALSE(editor->document.IsSaved());
-  EXPECT_TRUE(boxes.Boxes().empty());
+  // Its one entity raises no event: the box says that the room will not show.
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"地图测试看不到房间");
+}
+
+// The game starts a map test with the room unseen until an event fades it in, and only a placed
+// entity raises events: a test of a saved map without such an entity is started after a box that
+// says so; a map whose entity raises an event by one of its triggers starts without it.
+TEST_F(MapRecordTest, ATestOfARoomThatNoEventCanShowStartsAfterTheBoxThatSaysSo) {
+  const struct {
+    const char* what;
+    const wchar_t* event;
+    int trigger;  // an EntityLoadFlag; -1: none
+    bool savedWithIt;
+    bool box;
+  } cases[] = {
+      {"no event", L"", kFlagTTouch, true, true},
+      {"an event without a trigger", L"RoomLight", -1, true, true},
+      {"an event on touch", L"RoomLight", kFlagTTouch, true, false},
+      {"an event on check", L"Door", kFlagTCheck, true, false},
+      {"an event on death", L"Gone", kFlagTDeath, true, false},
+      {"an event on touch, not saved", L"RoomLight", kFlagTTouch, false, true},
+  };
+  auto editor = MakeRoomWithEntity();
+  editor->GetSelectedLayer()->selectedEntity = -1;  // menu 198 on an empty cell
+  mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kEntityMode));
+  const CPoint cell(3 * 64 + 8, 5 * 64 + 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntityLoad& entity = editor->GetSelectedLayer()->Entities().at(0);
+    std::fill(std::begin(entity.flags), std::end(entity.flags), uint8_t{0});
+    if (c.trigger >= 0) entity.flags[c.trigger] = 1;
+    entity.event = c.savedWithIt ? c.event : L"";
+    editor->SaveMap();
+    entity.event = c.event;  // the edited map has it either way
+    boxes.Clear();
+    started.clear();
+    responder.ScriptPopupMenu(kCmdTestMap);
+    mfc::SendMouse(editor->canvas, WM_MOUSEMOVE, cell);
+    mfc::SendMouse(editor->canvas, WM_RBUTTONDOWN, cell);
+    mfc::SendMouse(editor->canvas, WM_RBUTTONUP, cell);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].arguments[0], L"MapTest");
+    if (!c.box) {
+      EXPECT_TRUE(boxes.Boxes().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"地图测试开始时房间是暗的，要由事件执行FAI淡入才会显示；\n"
+              L"已保存的地图中没有带触发事件的实体，测试中只会看到HUD。");
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"地图测试看不到房间");
+  }
 }
 
 // A player type that cannot be read starts nothing.

@@ -464,21 +464,27 @@ void CMapEditor::DockBrushWindow() {
   const int d = int(win32::PrimaryDisplayDpi());
   const int left = editor.right - brush.Width();
   int top = editor.top + d * 50 / 100;
+  // A height other than the last dock's is the user's own sizing: it becomes the wanted height.
+  if (brush.Height() != brushDockedHeight_) brushWantedHeight_ = brush.Height();
   // In a narrow window the band above the canvas reaches under that place; the brush window then
   // docks level with the canvas's top, so that it covers none of the band's controls, and is made
   // no taller than the screen's work area leaves below that.
   for (int id : {kListsGroup, kGlobalGroup, kDisplayGroup, kInfoGroup}) {
     CRect r;
     GetDlgItem(id)->GetWindowRect(&r);
-    if (r.left < left + brush.Width() && left < r.right && r.top < top + brush.Height() && top < r.bottom) {
+    if (r.left < left + brush.Width() && left < r.right && r.top < top + brushWantedHeight_ && top < r.bottom) {
       CRect canvasRect;
       canvas.GetWindowRect(&canvasRect);
       top = std::max(top, int(canvasRect.top));
     }
   }
   const CRect area = GetWorkArea();
-  const int height = area.Height() > 0 ? std::clamp(int(area.bottom) - top, 0, brush.Height()) : brush.Height();
+  const int height = area.Height() > 0 ? std::clamp(int(area.bottom) - top, 0, brushWantedHeight_)
+                                       : brushWantedHeight_;
   brushWindow.MoveWindow(left, top, brush.Width(), height);
+  // The height as the window took it (a window keeps a least height of its own).
+  brushWindow.GetWindowRect(&brush);
+  brushDockedHeight_ = brush.Height();
 }
 
 void CMapEditor::EnableEditControls(bool enable) {

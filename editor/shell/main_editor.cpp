@@ -236,6 +236,7 @@ void CMainEditor::UpdateWorkTimer() {
 
 void CMainEditor::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
+  if (type != SIZE_MINIMIZED) UpdateCalendarScrollBars(cx, cy);
   renderer.Resize(uint32_t(std::max(cx, 0)), uint32_t(std::max(cy, 0)), type == SIZE_MINIMIZED);
   if (renderer.Started()) DrawCalendar();
 }

@@ -1,6 +1,6 @@
 // The main window's year calendar: twelve month panels, the diary marks, the background picture,
-// the day cells that double-clicks open, the pictures' loading, and the scrolling of a client area smaller
-// than the calendar.
+// the day cells that double-clicks open, the pictures' loading, and the scrolling of a client
+// area smaller than the calendar.
 #include <algorithm>
 
 #include "editor/shell/diary.h"

@@ -145,7 +145,8 @@ TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
 
 // The path of a new repository is its database file's own. A folder there, empty or not, stays
 // as it was, and so does everything when no database can be made at the path: a box says why,
-// and the repository open before stays open and remembered.
+// the dialog stays open with what was typed, and the repository open before stays open and
+// remembered.
 TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRepository) {
   ASSERT_TRUE(CreateRepository(repoPath, L"旧仓库"));
   ASSERT_TRUE(WriteIniString(iniPath, L"LUMADEX", L"LastOpenFile", repoPath));
@@ -173,8 +174,15 @@ TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRep
     responder.ScriptDialog(kNewLXDialogId, [&](CDialog& dialog) {
       auto& d = static_cast<CNewLX&>(dialog);
       mfc::input::TypeText(d.nameEdit, L"fresh");
+      mfc::input::TypeText(d.authorEdit, L"someone");
       mfc::input::TypeText(d.pathEdit, c.path);
       mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      // The dialog stays open with what was typed, to be mended or cancelled.
+      EXPECT_TRUE(d.IsModalRunning());
+      EXPECT_EQ(d.nameEdit.GetWindowText(), L"fresh");
+      EXPECT_EQ(d.authorEdit.GetWindowText(), L"someone");
+      EXPECT_EQ(d.pathEdit.GetWindowText(), c.path);
+      if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
     });
     main->SendMessage(WM_COMMAND, kCmdNewRepository);
     ASSERT_EQ(boxes.Count(), 1u);

@@ -358,7 +358,7 @@ TEST_F(MainWindowTest, TextInputDialogsRefuseOnlyAnEmptyAnswer) {
   }
 }
 
-TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks) {
+TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingAndNoCaptionNamesThemUpAndDownChangeTheYear) {
   auto main = Start();
   ScriptNew(L"年", L"", repoPath);
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
@@ -369,6 +369,9 @@ TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks)
   EXPECT_FALSE(mfc::SendKey(*main, 'N', FCONTROL));
   EXPECT_FALSE(mfc::SendKey(*main, 'O', FCONTROL));
   EXPECT_TRUE(responder.failures.empty());  // no dialog or picker was asked for
+  // ... and the menu promises no such key.
+  EXPECT_EQ(main->menu.GetMenuString(kCmdNewRepository, MF_BYCOMMAND), L"新建设定仓库(&N)");
+  EXPECT_EQ(main->menu.GetMenuString(kCmdOpenRepository, MF_BYCOMMAND), L"打开设定仓库(&O)");
   EXPECT_EQ(main->repositoryPath, repoPath);
 
   EXPECT_TRUE(mfc::SendKey(*main, VK_UP));

@@ -334,6 +334,7 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
     if (layer.LayerType == kMainLayer && mainLayer.empty()) mainLayer = key;
   RefreshLayerList(mainLayer);
   OnLayerSelChange();
+  SelectMapItem(loadedName);  // however the map was chosen, the list shows it
   canvas.RefreshPreviewGrids();
   RebuildTileGrids();
   RedrawCanvasAndBrush();
@@ -352,6 +353,7 @@ void CMapEditor::MarkSaved() { savedMap = editedMap; }
 void CMapEditor::CloseMap() {
   loadedName.clear();
   loadedPath.clear();
+  mapList.SetCurSel(-1);  // the highlight marks the loaded map only
   layerDrawList.Clear();
   editedMap.layers.clear();
   savedMap.layers.clear();
@@ -682,12 +684,10 @@ void CMapEditor::StoreEntityText(int field, const std::wstring& text) {
 }
 
 void CMapEditor::OnLayerSelChange() {
-  if (GetSelectedLayerText().empty()) {
-    EnableEditControls(false);
-    return;
-  }
-  MyMapLayer* layer = GetSelectedLayer();
+  MyMapLayer* layer = GetSelectedLayerText().empty() ? nullptr : GetSelectedLayer();
   if (!layer) {
+    // No layer (no map loaded, or none chosen): no tile set to paint with.
+    brushWindow.ShowWindow(SW_HIDE);
     EnableEditControls(false);
     return;
   }

@@ -508,6 +508,36 @@ TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"c");
 }
 
+// Closing the map by its key takes the brush window and the list's highlight with it (no map,
+// no tile set, no loaded item); a map opened by its key gets its item highlighted.
+TEST_F(MapEditorInputTest, TheBrushWindowAndTheListHighlightGoWithTheClosedMap) {
+  MakeRoomWithTwoLayers(*editor);
+  ScriptNewMap(L"other");
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"main");
+    ChooseTileSet(d, L"cave");
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  ASSERT_TRUE(editor->brushWindow.IsWindowVisible());
+  ASSERT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"other");
+
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'W', FCONTROL);
+  ASSERT_TRUE(editor->loadedName.empty());
+  EXPECT_FALSE(editor->brushWindow.IsWindowVisible());
+  EXPECT_EQ(editor->mapList.GetCurSel(), -1);
+
+  responder.ScriptFileDialog(win32::Utf8ToWide((fs::current_path() / "data/map/room.pxm").string()));
+  mfc::input::TypeKey(editor->canvas, 'O', FCONTROL);
+  ASSERT_EQ(editor->loadedName, L"room");
+  ASSERT_GE(editor->mapList.GetCurSel(), 0);
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
+  EXPECT_TRUE(editor->brushWindow.IsWindowVisible());  // map mode, its main layer selected
+}
+
 // Greyed entity fields show nothing; the fields follow the selected layer's own selection.
 TEST_F(MapEditorInputTest, GreyedEntityFieldsAreEmptyAndFollowTheSelectedLayer) {
   MakeRoomWithTwoLayers(*editor);

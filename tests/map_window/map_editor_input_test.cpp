@@ -36,6 +36,18 @@ class MapEditorInputTest : public MapEditorTest {
     mfc::input::Click(editor->layerList, Middle(row));
   }
   CWnd& Control(int id) { return *editor->GetDlgItem(id); }
+  // A new map of that size with one main layer "main" on "cave", selected, in map mode.
+  void MakeMapInMapMode(const std::wstring& file, const std::wstring& width, const std::wstring& height) {
+    ScriptNewMap(file, width, height);
+    editor->SendMessage(WM_COMMAND, kCmdAddMap);
+    ScriptLayer([](CNewLayer& d) {
+      mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"main");
+      ChooseTileSet(d, L"cave");
+    });
+    editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+    ClickLayer(L"0.main");
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  }
   // The canvas point over the middle of cell (x, y) at the view's scale with no scroll.
   CPoint Cell(int32_t x, int32_t y) const {
     const int px = int(16 * editor->canvas.view.scale);
@@ -412,15 +424,7 @@ TEST_F(MapEditorInputTest, AQuickPaintDragPaintsEveryCellOfItsPathAsOneUndoStep)
 // 2 x 2 brush the boxes on the drag's 2-cell grid, the last one on the bottom edge cut at the
 // map's last row. The saved file reads back with no tile dropped by the game's reader.
 TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideTheMap) {
-  ScriptNewMap(L"edge", L"50", L"25");
-  editor->SendMessage(WM_COMMAND, kCmdAddMap);
-  ScriptLayer([](CNewLayer& d) {
-    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"main");
-    ChooseTileSet(d, L"cave");
-  });
-  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
-  ClickLayer(L"0.main");
-  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  MakeMapInMapMode(L"edge", L"50", L"25");
   ASSERT_EQ(editor->GetPaintTool(), 0);
   MyMapLayer* layer = editor->GetSelectedLayer();
   ASSERT_NE(layer, nullptr);
@@ -512,15 +516,7 @@ TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
 // no tile set, no loaded item); a map opened by its key gets its item highlighted.
 TEST_F(MapEditorInputTest, TheBrushWindowAndTheListHighlightGoWithTheClosedMap) {
   MakeRoomWithTwoLayers(*editor);
-  ScriptNewMap(L"other");
-  editor->SendMessage(WM_COMMAND, kCmdAddMap);
-  ScriptLayer([](CNewLayer& d) {
-    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"main");
-    ChooseTileSet(d, L"cave");
-  });
-  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
-  ClickLayer(L"0.main");
-  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  MakeMapInMapMode(L"other", L"40", L"23");
   ASSERT_TRUE(editor->brushWindow.IsWindowVisible());
   ASSERT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"other");
 

@@ -422,7 +422,8 @@ TEST_F(MapEditorInputTest, AQuickPaintDragPaintsEveryCellOfItsPathAsOneUndoStep)
 // the cursor never was). The drags on the 50 x 25 map "edge", each pressed on the map, out by 8
 // cells, along the outside by 7 and back: with a 1 x 1 brush exactly the cells crossed; with a
 // 2 x 2 brush the boxes on the drag's 2-cell grid, the last one on the bottom edge cut at the
-// map's last row. The saved file reads back with no tile dropped by the game's reader.
+// map's last row. The saved file reads back with no tile dropped by the game's reader. A paste
+// drag keeps inside the map too.
 TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideTheMap) {
   MakeMapInMapMode(L"edge", L"50", L"25");
   ASSERT_EQ(editor->GetPaintTool(), 0);
@@ -490,6 +491,20 @@ TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideThe
       EXPECT_EQ(Tiles(saved.layers[0].tileMap.begin(), saved.layers[0].tileMap.end()), expected);
     }
   }
+
+  // A paste drag out over the right edge: the 2 x 2 cells copied from (6, 20) stamped at columns
+  // 46 and 48 of rows 10 and 11, nothing beyond column 49.
+  mfc::input::ClickCenter(Control(CMapEditor::kCopyTool));
+  mfc::input::Drag(editor->canvas, Cell(6, 20), Cell(7, 21), 1);
+  ASSERT_EQ(editor->canvas.clipboardW, 2);
+  layer->Tiles().clear();
+  mfc::input::ClickCenter(Control(CMapEditor::kPasteTool));
+  mfc::input::Drag(editor->canvas, Cell(46, 10), Cell(54, 10), 1);
+  using Tiles = std::map<int32_t, int32_t>;
+  Tiles pasted;
+  for (int32_t y = 10; y <= 11; ++y)
+    for (int32_t x = 46; x <= 49; ++x) pasted[y << 16 | x] = (y % 2) << 16 | (1 + x % 2);
+  EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), pasted);
 }
 
 // The map list's highlight stays on the loaded map: after a switch cancelled at the save

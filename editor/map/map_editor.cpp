@@ -198,6 +198,9 @@ BOOL CMapEditor::OnInitDialog() {
   mapList.emptyMenuId = int32_t(kMapEmptyMenuId);
   mapList.greyedCommands = {int32_t(kCmdMapProperties)};
   mapList.itemCallback = [this](const std::wstring& text, CWnd*) { OnMapListItemMenu(text); };
+  // The item is highlighted for its menu's commands; after them the highlight marks the loaded
+  // map again (or nothing).
+  mapList.afterItemMenu = [this] { SelectMapItem(loadedName); };
   for (int id : {kShowMapList, kShowKindTree, kShowLayerList, kLighting, kPaintTool, kFrontTiles,
                  kBackTiles, kEntities, kEntityLabels, kEntityShapes})
     CheckDlgButton(id, BST_CHECKED);

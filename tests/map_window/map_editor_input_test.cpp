@@ -508,7 +508,8 @@ TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideThe
 }
 
 // The map list's highlight stays on the loaded map: after a switch cancelled at the save
-// question and after the list's refresh with a new file before it.
+// question, after the list's refresh with a new file before it and after another map's item
+// menu.
 TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
   for (const wchar_t* name : {L"b", L"c"}) {
     ScriptNewMap(name);
@@ -524,6 +525,10 @@ TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
   WriteText(L"./data/map/a.pxm", "");
   RightClickList(editor->mapList, L"", kCmdRefreshMapList);
   ASSERT_EQ(editor->mapList.GetCount(), 3);
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"c");
+  // Another map's item menu, closed without a command: the highlight is back on the loaded map.
+  RightClickList(editor->mapList, L"b", 0);
+  EXPECT_EQ(editor->loadedName, L"c");
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"c");
 }
 

@@ -455,9 +455,10 @@ void RegisterNewLayerTemplate() {
   const wchar_t* lightLabels[5] = {L"天光：", L"色调(H)：", L"饱和度(S)：", L"亮度(V)：",
                                    L"来自其他层光的照亮比例："};
   for (int i = 0; i < 5; ++i) {
-    label(-1, lightLabels[i], 222, 115 + 16 * i, 45);
-    edit(C::kLightEdits[i], 270, 115 + 16 * i, 50);
-    d.controls.push_back({C::kLightSliders[i], ControlKind::Slider, tab, L"", 325, 115 + 16 * i, 123, 14});
+    // The longest caption, "来自其他层光的照亮比例：", sets the label column's width.
+    label(-1, lightLabels[i], 222, 115 + 16 * i, 85);
+    edit(C::kLightEdits[i], 310, 115 + 16 * i, 50);
+    d.controls.push_back({C::kLightSliders[i], ControlKind::Slider, tab, L"", 363, 115 + 16 * i, 85, 14});
   }
   d.controls.push_back({C::kPreviewGroup, ControlKind::GroupBox, 0, L"图像预览", 7, 211, 203, 82});
   d.controls.push_back({-1, ControlKind::GroupBox, 0, L"绘制剪切区域", 217, 199, 236, 76});

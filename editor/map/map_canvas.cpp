@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "editor/assets/terrain_document.h"
@@ -34,10 +35,19 @@ int32_t CellKey(int32_t x, int32_t y) { return int32_t(uint32_t(y) << 16 | uint3
 
 bool CellFits(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x <= kLastCell && y <= kLastCell; }
 
+}  // namespace
+
+bool CMapEditorDraw::InsideMap(int64_t x, int64_t y) const {
+  if (!CellFits(x, y)) return false;
+  // The game reads a map of size 0 without a limit; any other size bounds every layer's cells.
+  const int32_t w = mapW ? *mapW : 0, h = mapH ? *mapH : 0;
+  return (w <= 0 || x < w) && (h <= 0 || y < h);
+}
+
 // The store rule of the stamping tools: a looping layer keeps every value (tile-set cell (0, 0) is
 // a real tile there); elsewhere 0 erases the cell.
-void StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) {
-  if (!CellFits(x, y)) return;
+void CMapEditorDraw::StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) const {
+  if (!InsideMap(x, y)) return;
   TileMap& tiles = layer.Tiles();
   const int32_t key = CellKey(int32_t(x), int32_t(y));
   if (value != 0 || layer.LayerType == kLoopingLayer)
@@ -45,6 +55,8 @@ void StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) {
   else
     tiles.erase(key);
 }
+
+namespace {
 
 void CloseStep(MyMapLayer& layer) { layer.dataSet.stepOpen = false; }
 
@@ -938,7 +950,8 @@ void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
   int32_t error = dx + dy;
   // The last cell reached was stamped; cells of the path that snap to the same place as the
   // previous one are not stamped again.
-  std::pair<int32_t, int32_t> stamped = SnapToBrushGrid(cx, cy);
+  std::optional<std::pair<int32_t, int32_t>> stamped;
+  if (InsideMap(cx, cy)) stamped = SnapToBrushGrid(cx, cy);
   while (cx != x || cy != y) {
     const int32_t twice = 2 * error;
     if (twice >= dy) {
@@ -949,6 +962,7 @@ void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
       error += dx;
       cy += sy;
     }
+    if (!InsideMap(cx, cy)) continue;
     const std::pair<int32_t, int32_t> at = SnapToBrushGrid(cx, cy);
     if (at != stamped) {
       StampAt(at.first, at.second);
@@ -957,6 +971,13 @@ void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
   }
   paintLastX = x;
   paintLastY = y;
+}
+
+std::pair<int32_t, int32_t> CMapEditorDraw::PathCellAt(CPoint point) {
+  const CPoint cell = InLayerFrame([&] { return view.CellAtUnclamped(point); });
+  // No map reaches beyond cell 0xFFFF: a farther point keeps the path's walk short.
+  constexpr int32_t kFar = 2 * (kLastCell + 1);
+  return {std::clamp(int32_t(cell.x), -kFar, kFar), std::clamp(int32_t(cell.y), -kFar, kFar)};
 }
 
 void CMapEditorDraw::HoverAt(CPoint point) {
@@ -1012,10 +1033,12 @@ void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
     if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
       HoverAt(point);
       painting = true;
-      paintStartX = paintLastX = view.hoverX;
-      paintStartY = paintLastY = view.hoverY;
+      paintStartX = view.hoverX;
+      paintStartY = view.hoverY;
+      std::tie(paintLastX, paintLastY) = PathCellAt(point);
       layer->dataSet.PushUndo(MyMapLayer::kTilePart);
-      StampBrush();
+      // A press off the map stamps nothing (its hovered cell is clamped onto the map's edge).
+      if (InsideMap(paintLastX, paintLastY)) StampBrush();
     } else if (tool == kReplace && brushView) {
       layer->dataSet.PushUndo(MyMapLayer::kTilePart);
       TileMap& tiles = layer->Tiles();
@@ -1075,7 +1098,8 @@ void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
       // The cell under the cursor at release ends the path.
       if (painting) {
         HoverAt(point);
-        PaintPathTo(view.hoverX, view.hoverY);
+        const auto [x, y] = PathCellAt(point);
+        PaintPathTo(x, y);
         changed = true;
       }
       painting = false;
@@ -1212,7 +1236,8 @@ void CMapEditorDraw::OnMouseMove(UINT, CPoint point) {
   if (layer && painting) {
     const int tool = PaintTool();
     if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
-      PaintPathTo(view.hoverX, view.hoverY);
+      const auto [x, y] = PathCellAt(point);
+      PaintPathTo(x, y);
       redraw = true;
     }
   }

@@ -94,9 +94,10 @@ class CMapEditorDraw : public CDialog {
   // selected layer, snapped to the brush grid through the drag's first cell.
   void StampBrush();
   // A paint or paste drag's path from the last cell it reached to cell (x, y) of the selected
-  // layer: every cell of the line between them (Bresenham's, over cells) stamped as StampBrush
-  // stamps, (x, y) included, so that no cell the cursor crossed is left out however quick the
-  // mouse; (x, y) becomes the last cell reached.
+  // layer: every cell of the line between them (Bresenham's, over cells) that lies inside the map
+  // stamped as StampBrush stamps, (x, y) included, so that no cell the cursor crossed is left out
+  // however quick the mouse; cells of the line off the map stamp nothing (the cursor may leave
+  // the map and come back, its cells may be negative). (x, y) becomes the last cell reached.
   void PaintPathTo(int32_t x, int32_t y);
   // The map snapshot of the open map (see above); nothing without a map or when cancelled.
   void MakeSnapshot();
@@ -256,8 +257,15 @@ class CMapEditorDraw : public CDialog {
   void FloodFill(MyMapLayer& layer);
   // A cell snapped to the brush grid through the drag's first cell.
   std::pair<int32_t, int32_t> SnapToBrushGrid(int32_t x, int32_t y) const;
-  // The brush or the tile clipboard stamped with its first cell at (x0, y0).
+  // The brush or the tile clipboard stamped with its first cell at (x0, y0); only its cells
+  // inside the map are stored.
   void StampAt(int32_t x0, int32_t y0);
+  // Whether cell (x, y) lies inside the map (a map without a size holds any cell that fits).
+  bool InsideMap(int64_t x, int64_t y) const;
+  // The stamping tools' store rule on a cell inside the map; a cell outside it is never stored.
+  void StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) const;
+  // The cell under a client point in the selected layer's frame, off the map's edges included.
+  std::pair<int32_t, int32_t> PathCellAt(CPoint point);
   // The hovered cell of the selected layer made that under the client point.
   void HoverAt(CPoint point);
   void TrackMenu(CMenu& menu, TrackedMenu kind);

@@ -198,6 +198,9 @@ BOOL CMapEditor::OnInitDialog() {
   mapList.emptyMenuId = int32_t(kMapEmptyMenuId);
   mapList.greyedCommands = {int32_t(kCmdMapProperties)};
   mapList.itemCallback = [this](const std::wstring& text, CWnd*) { OnMapListItemMenu(text); };
+  // The item is highlighted for its menu's commands; after them the highlight marks the loaded
+  // map again (or nothing).
+  mapList.afterItemMenu = [this] { SelectMapItem(loadedName); };
   for (int id : {kShowMapList, kShowKindTree, kShowLayerList, kLighting, kPaintTool, kFrontTiles,
                  kBackTiles, kEntities, kEntityLabels, kEntityShapes})
     CheckDlgButton(id, BST_CHECKED);
@@ -334,6 +337,7 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
     if (layer.LayerType == kMainLayer && mainLayer.empty()) mainLayer = key;
   RefreshLayerList(mainLayer);
   OnLayerSelChange();
+  SelectMapItem(loadedName);  // however the map was chosen, the list shows it
   canvas.RefreshPreviewGrids();
   RebuildTileGrids();
   RedrawCanvasAndBrush();
@@ -352,6 +356,7 @@ void CMapEditor::MarkSaved() { savedMap = editedMap; }
 void CMapEditor::CloseMap() {
   loadedName.clear();
   loadedPath.clear();
+  mapList.SetCurSel(-1);  // the highlight marks the loaded map only
   layerDrawList.Clear();
   editedMap.layers.clear();
   savedMap.layers.clear();
@@ -464,21 +469,27 @@ void CMapEditor::DockBrushWindow() {
   const int d = int(win32::PrimaryDisplayDpi());
   const int left = editor.right - brush.Width();
   int top = editor.top + d * 50 / 100;
+  // A height other than the last dock's is the user's own sizing: it becomes the wanted height.
+  if (brush.Height() != brushDockedHeight_) brushWantedHeight_ = brush.Height();
   // In a narrow window the band above the canvas reaches under that place; the brush window then
   // docks level with the canvas's top, so that it covers none of the band's controls, and is made
   // no taller than the screen's work area leaves below that.
   for (int id : {kListsGroup, kGlobalGroup, kDisplayGroup, kInfoGroup}) {
     CRect r;
     GetDlgItem(id)->GetWindowRect(&r);
-    if (r.left < left + brush.Width() && left < r.right && r.top < top + brush.Height() && top < r.bottom) {
+    if (r.left < left + brush.Width() && left < r.right && r.top < top + brushWantedHeight_ && top < r.bottom) {
       CRect canvasRect;
       canvas.GetWindowRect(&canvasRect);
       top = std::max(top, int(canvasRect.top));
     }
   }
   const CRect area = GetWorkArea();
-  const int height = area.Height() > 0 ? std::clamp(int(area.bottom) - top, 0, brush.Height()) : brush.Height();
+  const int height = area.Height() > 0 ? std::clamp(int(area.bottom) - top, 0, brushWantedHeight_)
+                                       : brushWantedHeight_;
   brushWindow.MoveWindow(left, top, brush.Width(), height);
+  // The height as the window took it (a window keeps a least height of its own).
+  brushWindow.GetWindowRect(&brush);
+  brushDockedHeight_ = brush.Height();
 }
 
 void CMapEditor::EnableEditControls(bool enable) {
@@ -676,12 +687,10 @@ void CMapEditor::StoreEntityText(int field, const std::wstring& text) {
 }
 
 void CMapEditor::OnLayerSelChange() {
-  if (GetSelectedLayerText().empty()) {
-    EnableEditControls(false);
-    return;
-  }
-  MyMapLayer* layer = GetSelectedLayer();
+  MyMapLayer* layer = GetSelectedLayerText().empty() ? nullptr : GetSelectedLayer();
   if (!layer) {
+    // No layer (no map loaded, or none chosen): no tile set to paint with.
+    brushWindow.ShowWindow(SW_HIDE);
     EnableEditControls(false);
     return;
   }

@@ -121,6 +121,8 @@ class CMapEditor : public CEditorWindow {
   void RefreshLayerList(const std::wstring& name);
   void RefreshMapList();
   void RebuildTileGrids();
+  // Docks the brush window at the window's top-right corner (see the .cpp): shown no taller than
+  // the work area leaves below that place, and at its own height again once there is room.
   void DockBrushWindow();
   void EnableEditControls(bool enable);
   void EnableEntityFields(bool enable);
@@ -238,6 +240,9 @@ class CMapEditor : public CEditorWindow {
   void InsertEntity(MyMapLayer& layer, EntityLoad entity);
   bool bound_ = false;
   bool fillingFields_ = false;
+  // The brush window's own height (as made or as the user sized it) and the height the last dock
+  // gave it (-1: not docked yet); a dock may show it shorter, never makes it shorter for good.
+  int brushWantedHeight_ = 0, brushDockedHeight_ = -1;
   // The factor the band above the canvas is widened by so that no caption in it is cut (>= 1).
   double BandScale();
   double bandScale_ = 1.0;

@@ -1,5 +1,8 @@
 // The main window's year calendar: twelve month panels, the diary marks, the background picture,
-// the day cells that double-clicks open, and the pictures' loading.
+// the day cells that double-clicks open, the pictures' loading, and the scrolling of a client
+// area smaller than the calendar.
+#include <algorithm>
+
 #include "editor/shell/diary.h"
 #include "editor/shell/editor_clock.h"
 #include "editor/shell/main_editor.h"
@@ -60,15 +63,21 @@ void CMainEditor::RefreshDiaryMarks() {
 
 void CMainEditor::DrawDiaryMarks() {
   renderer.BeginPenBatch();
-  for (const DayCell& cell : dayCells)
-    if (cell.diaryMark) renderer.AddPenFilledRect(cell.rect, kMarkColour);
+  const float sx = float(calendarScrollX), sy = float(calendarScrollY);
+  for (const DayCell& cell : dayCells) {
+    if (!cell.diaryMark) continue;
+    const DrawRect& r = cell.rect;
+    renderer.AddPenFilledRect(DrawRect{r.left - sx, r.right - sx, r.top - sy, r.bottom - sy, r.depth},
+                              kMarkColour);
+  }
   renderer.FlushPenTriangles();
 }
 
 void CMainEditor::DrawMonths() {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c)
-      DrawMonth(float(10 + 310 * c), float(10 + 310 * r), shownYear, 4 * r + c + 1);
+      DrawMonth(float(10 + 310 * c - calendarScrollX), float(10 + 310 * r - calendarScrollY), shownYear,
+                4 * r + c + 1);
 }
 
 void CMainEditor::DrawCalendar() {
@@ -121,8 +130,8 @@ void CMainEditor::DrawCalendar() {
   static constexpr float kLeft[] = {10, 320, 630, 940};
   for (int r = 0; r < 3; ++r) {
     for (float left : kLeft) {
-      const float top = float(10 + 310 * r);
-      renderer.AddPenRectOutline(DrawRect{left, left + 300, top, top + 300, 1.0f}, kBlack);
+      const float top = float(10 + 310 * r - calendarScrollY), x = left - float(calendarScrollX);
+      renderer.AddPenRectOutline(DrawRect{x, x + 300, top, top + 300, 1.0f}, kBlack);
     }
   }
   renderer.FlushPenLines();
@@ -156,7 +165,9 @@ void CMainEditor::DrawMonth(float x, float y, int32_t year, int32_t month) {
       renderer.DrawText(glyphCache, font, number.substr(0, 1), tx, cx, cy, colour, 1.0f, false);
       const DrawRect& glyph = renderer.LastQuadDestination();
       DayCell cell;
-      cell.rect = DrawRect{glyph.left - 2, glyph.right + 17, glyph.top + 10, glyph.bottom - 6, glyph.depth};
+      const float sx = float(calendarScrollX), sy = float(calendarScrollY);
+      cell.rect = DrawRect{glyph.left - 2 + sx, glyph.right + 17 + sx, glyph.top + 10 + sy,
+                           glyph.bottom - 6 + sy, glyph.depth};
       cell.month = month;
       cell.day = d;
       dayCells.push_back(cell);
@@ -170,7 +181,7 @@ void CMainEditor::DrawMonth(float x, float y, int32_t year, int32_t month) {
 }
 
 void CMainEditor::OnLButtonDblClk(UINT, CPoint point) {
-  const float x = float(point.x), y = float(point.y);
+  const float x = float(point.x + calendarScrollX), y = float(point.y + calendarScrollY);
   // The dialogs may not change the cells, but a copy keeps the loop safe whatever they do.
   const std::vector<DayCell> cells = dayCells;
   for (const DayCell& cell : cells) {
@@ -217,3 +228,57 @@ void CMainEditor::LoadBackgroundFromOptions() {
                                                  L"calendar_bk_alpha", RepoColumn::Value);
   backgroundAlpha = alpha.empty() ? 255 : uint8_t(std::wcstol(alpha.c_str(), nullptr, 10));
 }
+
+// --- scrolling ---------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kCalendarWidth = 1251, kCalendarHeight = 942;  // the client area the calendar fills
+constexpr int kCalendarLine = 28;                            // a line of day numbers
+
+}  // namespace
+
+void CMainEditor::UpdateCalendarScrollBars(int cx, int cy) {
+  calendarScrollX = std::clamp(calendarScrollX, 0, std::max(0, kCalendarWidth - cx));
+  calendarScrollY = std::clamp(calendarScrollY, 0, std::max(0, kCalendarHeight - cy));
+  SCROLLINFO info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = kCalendarWidth - 1;
+  info.nPage = UINT(std::max(cx, 0));
+  info.nPos = calendarScrollX;
+  SetScrollInfo(SB_HORZ, &info, TRUE);
+  info.nMax = kCalendarHeight - 1;
+  info.nPage = UINT(std::max(cy, 0));
+  info.nPos = calendarScrollY;
+  SetScrollInfo(SB_VERT, &info, TRUE);
+}
+
+bool CMainEditor::ScrollCalendar(int bar, UINT code, UINT position) {
+  CRect client;
+  GetClientRect(&client);
+  const bool vertical = bar == SB_VERT;
+  const int page = vertical ? client.Height() : client.Width();
+  const int limit = std::max(0, (vertical ? kCalendarHeight : kCalendarWidth) - page);
+  int32_t& scroll = vertical ? calendarScrollY : calendarScrollX;
+  int next = scroll;
+  switch (code) {
+    case SB_LINEUP: next -= kCalendarLine; break;
+    case SB_LINEDOWN: next += kCalendarLine; break;
+    case SB_PAGEUP: next -= page; break;
+    case SB_PAGEDOWN: next += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: next = int(position); break;
+    default: return false;
+  }
+  next = std::clamp(next, 0, limit);
+  SetScrollPos(bar, next, TRUE);
+  if (next == scroll) return false;
+  scroll = next;
+  DrawCalendar();
+  return true;
+}
+
+void CMainEditor::OnVScroll(UINT code, UINT position, CWnd*) { ScrollCalendar(SB_VERT, code, position); }
+
+void CMainEditor::OnHScroll(UINT code, UINT position, CWnd*) { ScrollCalendar(SB_HORZ, code, position); }

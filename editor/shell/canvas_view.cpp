@@ -44,6 +44,12 @@ CPoint CanvasView::CellAt(CPoint p) const {
   return CPoint(std::max(0, Trunc(docX / tileW)), std::max(0, Trunc(docY / tileH)));
 }
 
+CPoint CanvasView::CellAtUnclamped(CPoint p) const {
+  const double docX = double(p.x) / scale + scrollX;
+  const double docY = double(p.y) / scale + scrollY;
+  return CPoint(Trunc(std::floor(docX / tileW)), Trunc(std::floor(docY / tileH)));
+}
+
 int32_t CanvasView::FirstColumn() const { return Trunc(std::max(scrollX / tileW, 0.0f)); }
 int32_t CanvasView::FirstRow() const { return Trunc(std::max(scrollY / tileH, 0.0f)); }
 int32_t CanvasView::EndColumn() const { return Trunc(viewW / (tileW * scale) + scrollX / tileW + 2.0f); }

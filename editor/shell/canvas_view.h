@@ -61,6 +61,9 @@ struct CanvasView {
   float FloorX() const;
   float FloorY() const;
   CPoint CellAt(CPoint windowPoint) const;
+  // The cell under a window point without the clamp at 0: cells left of or above the document
+  // are negative (rounded down), so a point off the document's edge is never taken for one on it.
+  CPoint CellAtUnclamped(CPoint windowPoint) const;
   int32_t FirstColumn() const;
   int32_t FirstRow() const;
   int32_t EndColumn() const;

@@ -170,6 +170,7 @@ void CMyListBox::OnRButtonDown(UINT, CPoint) {
     SetCurSel(i);
     if (itemCallback) itemCallback(GetTextAt(i), GetParent());
     if (itemMenuId != 0) ShowPopup(itemMenuId, point);
+    if (afterItemMenu) afterItemMenu();
     Default();
     return;
   }

@@ -86,6 +86,8 @@ class CMyPicBox : public CDialog {
 class CMyListBox : public CListBox {
  public:
   std::function<void(const std::wstring& text, CWnd* parent)> itemCallback;
+  // Run once an item's menu has closed (its command, if any, done); none: nothing.
+  std::function<void()> afterItemMenu;
   int32_t itemMenuId = 0;
   int32_t emptyMenuId = 0;
   std::vector<int32_t> greyedCommands;

@@ -121,15 +121,18 @@ void CMainEditor::SaveLastOpenFile() {
 
 void CMainEditor::OnNewRepository() {
   CNewLX dialog(this);
+  // The repository is made before the dialog closes: when it cannot be, the dialog stays open
+  // with what was typed. The repository open before stays open, and remembered, until the new
+  // one exists.
+  dialog.accept = [](CNewLX& d) {
+    RepositoryDatabase made;
+    made.repositoryPath = d.path;
+    std::wstring error;
+    if (made.CreateRepositoryTables(d.name, d.author, &error)) return true;
+    d.MessageBox(error, L"新建设定仓库失败", MB_OK | MB_ICONINFORMATION);
+    return false;
+  };
   if (dialog.DoModal() != IDOK) return;
-  // The repository open before stays open, and remembered, until the new one exists.
-  RepositoryDatabase made;
-  made.repositoryPath = dialog.path;
-  std::wstring error;
-  if (!made.CreateRepositoryTables(dialog.name, dialog.author, &error)) {
-    MessageBox(error, L"新建设定仓库失败", MB_OK | MB_ICONINFORMATION);
-    return;
-  }
   OpenRepository(dialog.path);
 }
 
@@ -236,6 +239,7 @@ void CMainEditor::UpdateWorkTimer() {
 
 void CMainEditor::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
+  if (type != SIZE_MINIMIZED) UpdateCalendarScrollBars(cx, cy);
   renderer.Resize(uint32_t(std::max(cx, 0)), uint32_t(std::max(cy, 0)), type == SIZE_MINIMIZED);
   if (renderer.Started()) DrawCalendar();
 }

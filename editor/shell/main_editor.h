@@ -37,7 +37,7 @@ constexpr UINT kCmdNewRepository = 40013, kCmdOpenRepository = 40014, kCmdCloseR
 
 // One day of the shown year: the hit area of its number in client pixels.
 struct DayCell {
-  DrawRect rect;
+  DrawRect rect;  // in calendar pixels: client pixels with the calendar scrolled to its origin
   int32_t month = 1;
   int32_t day = 1;
   bool diaryMark = false;
@@ -108,6 +108,9 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   bool rebuildFlag = false;
   std::vector<DayCell> dayCells;
   int32_t calendarRowCount = 0;
+  // The calendar's scroll position in pixels: a client area smaller than the calendar (a small
+  // screen) shows the part from here, with scroll bars to reach the rest.
+  int32_t calendarScrollX = 0, calendarScrollY = 0;
   UINT_PTR workTimerId = 0;
   bool reminderOpen = false;
   int64_t workedMinutes = 0;
@@ -128,8 +131,13 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   void OnPaint() override;
   void OnTimer(UINT_PTR id) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnVScroll(UINT code, UINT position, CWnd* scrollBar) override;
+  void OnHScroll(UINT code, UINT position, CWnd* scrollBar) override;
 
  private:
+  // The scroll bars for a client area of cx x cy, the scroll position kept inside the calendar.
+  void UpdateCalendarScrollBars(int cx, int cy);
+  bool ScrollCalendar(int bar, UINT code, UINT position);
   CEditorWindow* EditorOf(UINT command);
   void DrawDiaryMarks();
   void DrawMonths();

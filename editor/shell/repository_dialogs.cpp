@@ -75,6 +75,7 @@ void CNewLX::OnOK() {
   name = nameText;
   author = authorEdit.GetWindowText();
   path = pathText;
+  if (accept && !accept(*this)) return;
   EndDialog(IDOK);
 }
 

@@ -5,6 +5,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/mfc/mfc.h"
@@ -29,6 +30,9 @@ class CNewLX : public CDialog {
   std::wstring author;
   std::wstring path;
   bool editMode = false;
+  // Run on OK once the fields passed their checks and name, author and path are set: false keeps
+  // the dialog open with what the user typed (the caller has told the user why). None: accept.
+  std::function<bool(CNewLX&)> accept;
   CMainEditor* mainWindow;
   CEdit nameEdit, authorEdit, pathEdit;
   CButton browseButton;

@@ -42,8 +42,8 @@ void RegisterShellResources() {
   MenuTemplate bar;
   bar.items = {
       {0, L"文件(&F)", 0, false,
-       {{kCmdNewRepository, L"新建设定仓库(&N)              Ctrl+N", 0, false, {}},
-        {kCmdOpenRepository, L"打开设定仓库(&O)              Ctrl+O", 0, false, {}},
+       {{kCmdNewRepository, L"新建设定仓库(&N)", 0, false, {}},
+        {kCmdOpenRepository, L"打开设定仓库(&O)", 0, false, {}},
         {kCmdCloseRepository, L"关闭(&C)", 0, false, {}},
         {IDCANCEL, L"退出(&X)", 0, false, {}}}},
       {0, L"选项(&O)", 0, false,
@@ -60,7 +60,7 @@ void RegisterShellResources() {
       {kCmdStartGame, L"启动游戏", 0, false, {}},
   };
   mfc::RegisterMenuTemplate(kMainEditorMenuId, bar);
-  // Only Up and Down: the "Ctrl+N" and "Ctrl+O" in the captions are not bound.
+  // Only Up and Down: no key opens or makes a repository, and no caption names one.
   ACCEL up, down;
   up.key = WORD(VK_UP);
   up.cmd = WORD(kCmdPreviousYear);

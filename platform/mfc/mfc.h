@@ -206,7 +206,7 @@ class CDialog : public CWnd {
   CWnd* requestedParent_;
   bool modalRunning_ = false;
   int modalResult_ = 0;
-  std::map<int, std::unique_ptr<CWnd>> ownedControls_;
+  std::multimap<int, std::unique_ptr<CWnd>> ownedControls_;  // every control, -1 ids included
 };
 
 class CStatic : public CWnd {};

@@ -296,7 +296,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     }
     std::unique_ptr<CWnd> control(mfc::detail::MakeDefaultControl(c.kind));
     WindowPrivate::Bind(control.get(), widget, this, c.id, c.kind, c.style);
-    ownedControls_[c.id] = std::move(control);
+    ownedControls_.emplace(c.id, std::move(control));
   }
   // Tab cycles through the controls: the dialog's own area takes the focus only by a click.
   if (previousStop) client->setFocusPolicy(Qt::ClickFocus);

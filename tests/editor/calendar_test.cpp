@@ -1,6 +1,7 @@
 // The calendar view, the diary and the work timer of the main window, on a fixed date.
 #include <algorithm>
 
+#include "platform/mfc/user_input.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace {
@@ -133,6 +134,51 @@ TEST_F(MainWindowTest, ADoubleClickOpensTheDayUnderItsCellsLeftAndTopEdges) {
     EXPECT_EQ(opened, c.opens ? 1 : 0);
   }
   EXPECT_TRUE(responder.failures.empty());
+}
+
+// On a 1024 x 700 screen the window is smaller than the calendar's 1251 x 942 pixels: its scroll
+// bars reach the calendar's far corner (scrolled by the calendar's size less the client's), where
+// a double-click on 31 December opens that day's diary.
+TEST_F(MainWindowTest, OnASmallScreenTheCalendarScrollsToDecemberAndItsDiary) {
+  mfc::SetWorkAreaForTest(CRect(0, 0, 1024, 700));
+  struct Restore {
+    ~Restore() { mfc::SetWorkAreaForTest(kTestWorkArea); }
+  } restore;
+  auto main = Start();
+  CRect client;
+  main->GetClientRect(&client);
+  ASSERT_LT(client.Height(), 942);
+  ASSERT_LT(client.Width(), 1251);
+  for (int i = 0; i < 10; ++i) {
+    mfc::UserScroll(*main, SB_VERT, SB_PAGEDOWN);
+    mfc::UserScroll(*main, SB_HORZ, SB_PAGEDOWN);
+  }
+  mfc::ProcessEvents();
+  main->GetClientRect(&client);
+  EXPECT_EQ(main->calendarScrollX, 1251 - client.Width());
+  EXPECT_EQ(main->calendarScrollY, 942 - client.Height());
+  const DayCell* cell = Cell(*main, 12, 31);
+  ASSERT_NE(cell, nullptr);
+  const CPoint point(int(cell->rect.left + cell->rect.right) / 2 - main->calendarScrollX,
+                     int(cell->rect.top + cell->rect.bottom) / 2 - main->calendarScrollY);
+  ASSERT_TRUE(client.PtInRect(point)) << point.x << "," << point.y;
+  int opened = 0;
+  responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+    auto& diary = static_cast<CDiary&>(d);
+    EXPECT_EQ(diary.month, 12);
+    EXPECT_EQ(diary.day, 31);
+    ++opened;
+    mfc::SendKey(d, VK_ESCAPE);
+  });
+  mfc::input::DoubleClick(*main, point);
+  EXPECT_EQ(opened, 1);
+  // Scrolled back to the origin the calendar's first day is where it was.
+  for (int i = 0; i < 10; ++i) {
+    mfc::UserScroll(*main, SB_VERT, SB_PAGEUP);
+    mfc::UserScroll(*main, SB_HORZ, SB_PAGEUP);
+  }
+  EXPECT_EQ(main->calendarScrollX, 0);
+  EXPECT_EQ(main->calendarScrollY, 0);
 }
 
 TEST_F(MainWindowTest, TheDiaryStoresDeletesAndKeepsUnsavedWorkWhenTheWriteFails) {

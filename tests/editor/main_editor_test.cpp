@@ -145,7 +145,8 @@ TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {
 
 // The path of a new repository is its database file's own. A folder there, empty or not, stays
 // as it was, and so does everything when no database can be made at the path: a box says why,
-// and the repository open before stays open and remembered.
+// the dialog stays open with what was typed, and the repository open before stays open and
+// remembered.
 TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRepository) {
   ASSERT_TRUE(CreateRepository(repoPath, L"旧仓库"));
   ASSERT_TRUE(WriteIniString(iniPath, L"LUMADEX", L"LastOpenFile", repoPath));
@@ -173,8 +174,15 @@ TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRep
     responder.ScriptDialog(kNewLXDialogId, [&](CDialog& dialog) {
       auto& d = static_cast<CNewLX&>(dialog);
       mfc::input::TypeText(d.nameEdit, L"fresh");
+      mfc::input::TypeText(d.authorEdit, L"someone");
       mfc::input::TypeText(d.pathEdit, c.path);
       mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      // The dialog stays open with what was typed, to be mended or cancelled.
+      EXPECT_TRUE(d.IsModalRunning());
+      EXPECT_EQ(d.nameEdit.GetWindowText(), L"fresh");
+      EXPECT_EQ(d.authorEdit.GetWindowText(), L"someone");
+      EXPECT_EQ(d.pathEdit.GetWindowText(), c.path);
+      if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
     });
     main->SendMessage(WM_COMMAND, kCmdNewRepository);
     ASSERT_EQ(boxes.Count(), 1u);
@@ -350,7 +358,7 @@ TEST_F(MainWindowTest, TextInputDialogsRefuseOnlyAnEmptyAnswer) {
   }
 }
 
-TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks) {
+TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingAndNoCaptionNamesThemUpAndDownChangeTheYear) {
   auto main = Start();
   ScriptNew(L"年", L"", repoPath);
   main->SendMessage(WM_COMMAND, kCmdNewRepository);
@@ -361,6 +369,9 @@ TEST_F(MainWindowTest, CtrlNAndCtrlODoNothingUpAndDownChangeTheYearWithItsMarks)
   EXPECT_FALSE(mfc::SendKey(*main, 'N', FCONTROL));
   EXPECT_FALSE(mfc::SendKey(*main, 'O', FCONTROL));
   EXPECT_TRUE(responder.failures.empty());  // no dialog or picker was asked for
+  // ... and the menu promises no such key.
+  EXPECT_EQ(main->menu.GetMenuString(kCmdNewRepository, MF_BYCOMMAND), L"新建设定仓库(&N)");
+  EXPECT_EQ(main->menu.GetMenuString(kCmdOpenRepository, MF_BYCOMMAND), L"打开设定仓库(&O)");
   EXPECT_EQ(main->repositoryPath, repoPath);
 
   EXPECT_TRUE(mfc::SendKey(*main, VK_UP));

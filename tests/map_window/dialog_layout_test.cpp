@@ -126,6 +126,41 @@ TEST_F(DialogLayoutTest, TheMapEditorOpensOnTheScreenAndShowsEveryControlWholeFr
   }
 }
 
+// The brush window keeps its own height: moved with the editor (a move of the editor's frame)
+// down to where the screen leaves it 60 pixels below its dock point, it is shown
+// 60 pixels tall; moved back up, it is as tall as before.
+TEST_F(DialogLayoutTest, TheMapBrushWindowComesBackToItsHeightWhenThereIsRoomAgain) {
+  auto editor = Make();
+  editor->ShowWindow(SW_SHOW);
+  MakeRoomWithTwoLayers(*editor);
+  SelectLayer(*editor, L"0.main");
+  mfc::input::ClickCenter(*editor->GetDlgItem(CMapEditor::kMapMode));
+  mfc::ProcessEvents();
+  ASSERT_TRUE(editor->brushWindow.IsWindowVisible());
+  const auto frameOf = [](CWnd& window) {
+    CRect rect;
+    window.GetWindowRect(&rect);
+    return rect;
+  };
+  const CRect before = frameOf(editor->brushWindow);
+  const CRect editorFrame = frameOf(*editor);
+  const int dockDrop = before.top - editorFrame.top;  // the dock point below the editor's top
+  ASSERT_GT(before.Height(), 120);
+  const CRect area = editor->GetWorkArea();
+  // The frame moved as a window manager moves it: same size, a new place (Qt's move events).
+  editor->MoveWindow(editorFrame.left, area.bottom - 60 - dockDrop, editorFrame.Width(),
+                     editorFrame.Height());
+  mfc::ProcessEvents();
+  EXPECT_EQ(frameOf(editor->brushWindow).bottom, area.bottom);
+  EXPECT_EQ(frameOf(editor->brushWindow).Height(), 60);
+  editor->MoveWindow(editorFrame.left, editorFrame.top, editorFrame.Width(), editorFrame.Height());
+  mfc::ProcessEvents();
+  const CRect after = frameOf(editor->brushWindow);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.Height(), before.Height());
+  EXPECT_EQ(after.Width(), before.Width());
+}
+
 // The program's windows as it opens them, the main window at start and the others from its
 // commands (the animation editor from the texture-id editor's), on screens whose work area is
 // 1024 x 700 and 1280 x 720 (below a top panel): each one's frame lies whole inside the work area,

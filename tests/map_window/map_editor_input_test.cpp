@@ -8,6 +8,7 @@
 
 #include "editor/map/entity_flag_dialog.h"
 #include "engine/resource/packed_data.h"
+#include "engine/world/map_file.h"
 #include "engine/world/entity_layer.h"
 #include "platform/mfc/user_input.h"
 #include "tests/map_window/editor_fixture.h"
@@ -35,6 +36,18 @@ class MapEditorInputTest : public MapEditorTest {
     mfc::input::Click(editor->layerList, Middle(row));
   }
   CWnd& Control(int id) { return *editor->GetDlgItem(id); }
+  // A new map of that size with one main layer "main" on "cave", selected, in map mode.
+  void MakeMapInMapMode(const std::wstring& file, const std::wstring& width, const std::wstring& height) {
+    ScriptNewMap(file, width, height);
+    editor->SendMessage(WM_COMMAND, kCmdAddMap);
+    ScriptLayer([](CNewLayer& d) {
+      mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"main");
+      ChooseTileSet(d, L"cave");
+    });
+    editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+    ClickLayer(L"0.main");
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  }
   // The canvas point over the middle of cell (x, y) at the view's scale with no scroll.
   CPoint Cell(int32_t x, int32_t y) const {
     const int px = int(16 * editor->canvas.view.scale);
@@ -404,8 +417,99 @@ TEST_F(MapEditorInputTest, AQuickPaintDragPaintsEveryCellOfItsPathAsOneUndoStep)
   EXPECT_EQ(layer->dataSet.undoOrder.size(), 0u);
 }
 
+// A paint drag that leaves the map on any side and comes back paints the cells of its path inside
+// the map and nothing else: no tile beyond the map's size, none along the edge it left by (where
+// the cursor never was). The drags on the 50 x 25 map "edge", each pressed on the map, out by 8
+// cells, along the outside by 7 and back: with a 1 x 1 brush exactly the cells crossed; with a
+// 2 x 2 brush the boxes on the drag's 2-cell grid, the last one on the bottom edge cut at the
+// map's last row. The saved file reads back with no tile dropped by the game's reader. A paste
+// drag keeps inside the map too.
+TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideTheMap) {
+  MakeMapInMapMode(L"edge", L"50", L"25");
+  ASSERT_EQ(editor->GetPaintTool(), 0);
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  editor->canvas.view.scale = 1.0f;  // 16 window pixels a cell, the map's cell (0, 0) at (0, 0)
+  editor->canvas.view.scrollX = editor->canvas.view.scrollY = 0;
+  CRect client;
+  editor->canvas.GetClientRect(&client);
+  ASSERT_LT(Cell(54, 29).x, client.right);
+  ASSERT_LT(Cell(54, 29).y, client.bottom);
+
+  struct Rect {
+    int32_t left, top, right, bottom;  // cells, inclusive
+  };
+  struct Drag {
+    const char* side;
+    CPoint cells[4];  // press, out, along the outside, back (released there)
+    std::vector<Rect> oneCell, twoByTwo;
+  };
+  const Drag drags[] = {
+      {"left", {{4, 6}, {-4, 6}, {-4, 13}, {4, 13}}, {{0, 6, 4, 6}, {0, 13, 4, 13}},
+       {{0, 6, 5, 7}, {0, 12, 5, 13}}},
+      {"top", {{6, 4}, {6, -4}, {13, -4}, {13, 4}}, {{6, 0, 6, 4}, {13, 0, 13, 4}},
+       {{6, 0, 7, 5}, {12, 0, 13, 5}}},
+      {"right", {{44, 6}, {54, 6}, {54, 13}, {44, 13}}, {{44, 6, 49, 6}, {44, 13, 49, 13}},
+       {{44, 6, 49, 7}, {44, 12, 49, 13}}},
+      {"bottom", {{6, 20}, {6, 29}, {13, 29}, {13, 20}}, {{6, 20, 6, 24}, {13, 20, 13, 24}},
+       {{6, 20, 7, 24}, {12, 20, 13, 24}}},
+  };
+  const int brushCell = int(16 * editor->brushWindow.view.scale);
+  const auto brushPoint = [brushCell](int x, int y) {
+    return CPoint(x * brushCell + brushCell / 2, y * brushCell + brushCell / 2);
+  };
+  for (const bool large : {false, true}) {
+    // The brush: tile-set cell (1, 0), or the 2 x 2 cells from (1, 0), chosen in the brush window.
+    if (large)
+      mfc::input::Drag(editor->brushWindow, brushPoint(1, 0), brushPoint(2, 1), 2);
+    else
+      mfc::input::Click(editor->brushWindow, brushPoint(1, 0));
+    ASSERT_EQ(editor->canvas.view.brushW, large ? 2 : 1);
+    for (const Drag& drag : drags) {
+      SCOPED_TRACE(std::string(drag.side) + (large ? " 2x2" : " 1x1"));
+      layer->Tiles().clear();
+      mfc::input::Press(editor->canvas, Cell(drag.cells[0].x, drag.cells[0].y));
+      for (int i = 1; i < 4; ++i) mfc::input::Move(editor->canvas, Cell(drag.cells[i].x, drag.cells[i].y));
+      mfc::input::Release(editor->canvas, Cell(drag.cells[3].x, drag.cells[3].y));
+
+      // Tile-set cell (1, 0) at every painted cell, or the 2 x 2 brush's cell at the box's place.
+      std::map<int32_t, int32_t> expected;
+      for (const Rect& r : large ? drag.twoByTwo : drag.oneCell)
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+          for (int32_t x = r.left; x <= r.right; ++x)
+            expected[y << 16 | x] = large ? ((y % 2) << 16 | (1 + x % 2)) : 1;
+      using Tiles = std::map<int32_t, int32_t>;
+      EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), expected);
+
+      PointAt(editor->canvas);
+      mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+      MapFile saved;
+      const MapReadResult read = ReadMapFile(L"./data/map/edge.pxm", saved);
+      ASSERT_TRUE(read.ok());
+      EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
+      ASSERT_EQ(saved.layers.size(), 1u);
+      EXPECT_EQ(Tiles(saved.layers[0].tileMap.begin(), saved.layers[0].tileMap.end()), expected);
+    }
+  }
+
+  // A paste drag out over the right edge: the 2 x 2 cells copied from (6, 20) stamped at columns
+  // 46 and 48 of rows 10 and 11, nothing beyond column 49.
+  mfc::input::ClickCenter(Control(CMapEditor::kCopyTool));
+  mfc::input::Drag(editor->canvas, Cell(6, 20), Cell(7, 21), 1);
+  ASSERT_EQ(editor->canvas.clipboardW, 2);
+  layer->Tiles().clear();
+  mfc::input::ClickCenter(Control(CMapEditor::kPasteTool));
+  mfc::input::Drag(editor->canvas, Cell(46, 10), Cell(54, 10), 1);
+  using Tiles = std::map<int32_t, int32_t>;
+  Tiles pasted;
+  for (int32_t y = 10; y <= 11; ++y)
+    for (int32_t x = 46; x <= 49; ++x) pasted[y << 16 | x] = (y % 2) << 16 | (1 + x % 2);
+  EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), pasted);
+}
+
 // The map list's highlight stays on the loaded map: after a switch cancelled at the save
-// question and after the list's refresh with a new file before it.
+// question, after the list's refresh with a new file before it and after another map's item
+// menu.
 TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
   for (const wchar_t* name : {L"b", L"c"}) {
     ScriptNewMap(name);
@@ -422,6 +526,32 @@ TEST_F(MapEditorInputTest, TheMapListHighlightStaysOnTheLoadedMap) {
   RightClickList(editor->mapList, L"", kCmdRefreshMapList);
   ASSERT_EQ(editor->mapList.GetCount(), 3);
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"c");
+  // Another map's item menu, closed without a command: the highlight is back on the loaded map.
+  RightClickList(editor->mapList, L"b", 0);
+  EXPECT_EQ(editor->loadedName, L"c");
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"c");
+}
+
+// Closing the map by its key takes the brush window and the list's highlight with it (no map,
+// no tile set, no loaded item); a map opened by its key gets its item highlighted.
+TEST_F(MapEditorInputTest, TheBrushWindowAndTheListHighlightGoWithTheClosedMap) {
+  MakeRoomWithTwoLayers(*editor);
+  MakeMapInMapMode(L"other", L"40", L"23");
+  ASSERT_TRUE(editor->brushWindow.IsWindowVisible());
+  ASSERT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"other");
+
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'W', FCONTROL);
+  ASSERT_TRUE(editor->loadedName.empty());
+  EXPECT_FALSE(editor->brushWindow.IsWindowVisible());
+  EXPECT_EQ(editor->mapList.GetCurSel(), -1);
+
+  responder.ScriptFileDialog(win32::Utf8ToWide((fs::current_path() / "data/map/room.pxm").string()));
+  mfc::input::TypeKey(editor->canvas, 'O', FCONTROL);
+  ASSERT_EQ(editor->loadedName, L"room");
+  ASSERT_GE(editor->mapList.GetCurSel(), 0);
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
+  EXPECT_TRUE(editor->brushWindow.IsWindowVisible());  // map mode, its main layer selected
 }
 
 // Greyed entity fields show nothing; the fields follow the selected layer's own selection.

@@ -301,9 +301,24 @@ void MyGame::ReloadMap() {
 }
 
 bool MyGame::LoadMapForEvent(const std::wstring& name) {
-  const bool loaded = LoadMap(name);
+  map.SetLanguage(language != nullptr ? *language : std::wstring());
+  MapFile staged;
+  if (!map.Read(name, staged)) return false;
+  LeaveRoom();  // before the layers its entity layers are keyed by go
+  map.Take(name, std::move(staged));
+  AfterMapLoad();
   BuildMapForEvent();
-  return loaded;
+  return true;
+}
+
+void MyGame::LeaveRoom() {
+  entities.Clear();
+  banner.fadingIn = banner.holding = banner.fadingOut = false;
+  banner.alpha = 0;
+  banner.holdCount = 0;
+  damageNumbers.Clear();
+  camera.SetQuake(0, false);
+  camera.SetQuake(0, true);
 }
 
 void MyGame::BuildMapForEvent() {

@@ -255,9 +255,14 @@ class MyGame {
   void SyncView();
   // Loads a map (in the configured language) and takes its size; false when it did not load.
   bool LoadMap(const std::wstring& name);
-  // The map change of an event ("TRA"): the map, the camera snapped to its goal and the entity
-  // layers of the visible map layers (the loaded map's, when the new one did not load: false).
+  // The map change of an event ("TRA"): the new map is read and checked first; only when it is
+  // good does the old room go (LeaveRoom), the map change, the camera snap to its goal and the
+  // entity layers of the visible map layers be built. When it did not load (false) nothing of
+  // the room was touched: its entities, templates, banner, damage numbers and quakes stay.
   bool LoadMapForEvent(const std::wstring& name);
+  // The old room goes: its entities (and the templates), the room-name banner, the damage
+  // numbers and both quakes.
+  void LeaveRoom();
   // Its second half on the loaded map: also where a dropped change leaves the players.
   void BuildMapForEvent();
   // Map size into the camera's and the manager's view of it after a map load.

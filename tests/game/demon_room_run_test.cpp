@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "tests/room_run.h"
@@ -21,17 +22,17 @@ class DemonRoomRun : public program_run::RoomRunFixture<> {};
 
 namespace fs = std::filesystem;
 
-// The demon's room with one of its files changed: `file` of the sample's "data/map", read whole
+// A room with one of its files changed: `file` of the sample's "data/map", read whole
 // and given to `change`, is written into an extra data folder that the run reads over the sample.
-class ChangedDemonRoomRun : public program_run::RoomRunFixture<> {
+class ChangedRoomRun : public program_run::RoomRunFixture<> {
  protected:
-  ChangedDemonRoomRun(const char* file, std::string (*change)(const std::string&))
+  ChangedRoomRun(const char* file, std::string (*change)(const std::string&))
       : file_(file), change_(change) {}
   void SetUp() override {
     const char* runDir = std::getenv("TAZZO_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
     extra_ = fs::temp_directory_path() /
-             ("tazzo_demon_" + std::string(file_) + "_" + std::to_string(::getpid()));
+             ("tazzo_room_" + std::string(file_) + "_" + std::to_string(::getpid()));
     fs::remove_all(extra_);
     fs::create_directories(extra_ / "map");
     std::ifstream in(fs::path(runDir) / "data" / "map" / file_, std::ios::binary);
@@ -47,6 +48,12 @@ class ChangedDemonRoomRun : public program_run::RoomRunFixture<> {
     RoomRunFixture::TearDown();
     fs::remove_all(extra_);
   }
+  // The update in which `event` was first queued (npos when never).
+  size_t QueuedAt(const std::string& event) const {
+    const size_t at = trace_.find("\"event\": \"" + event + "\", \"trigger\": ");
+    if (at == std::string::npos) return std::string::npos;
+    return size_t(program_run::NumberAfter(trace_, "{\"n\": ", trace_.rfind("{\"n\": ", at)));
+  }
   const char* file_;
   std::string (*change_)(const std::string&);
   fs::path extra_;
@@ -55,10 +62,10 @@ class ChangedDemonRoomRun : public program_run::RoomRunFixture<> {
 // The room as the sample has it, with a shortcut to the win: the room's own script, its arrival
 // event followed by a wait of 60 updates and KIL of the demon, whose death then raises the room's
 // own "Demon" event. Everything else (the shooters, their shots, the win's event) is the sample's.
-class DemonRoomWonRun : public ChangedDemonRoomRun {
+class DemonRoomWonRun : public ChangedRoomRun {
  protected:
   DemonRoomWonRun()
-      : ChangedDemonRoomRun("demon_room.lua", [](const std::string& script) {
+      : ChangedRoomRun("demon_room.lua", [](const std::string& script) {
           return script +
                  "\nlocal sampleArrive = Arrive\n"
                  "function Arrive()\n  sampleArrive()\n  WAI(60)\n"
@@ -67,10 +74,10 @@ class DemonRoomWonRun : public ChangedDemonRoomRun {
 };
 
 // The red demon's room damaged: its packed map cut to its first half.
-class DamagedDemonRoomRun : public ChangedDemonRoomRun {
+class DamagedDemonRoomRun : public ChangedRoomRun {
  protected:
   DamagedDemonRoomRun()
-      : ChangedDemonRoomRun("demon_room.pxm", [](const std::string& packed) {
+      : ChangedRoomRun("demon_room.pxm", [](const std::string& packed) {
           return packed.substr(0, packed.size() / 2);
         }) {}
 };
@@ -210,6 +217,64 @@ TEST_F(DamagedDemonRoomRun, ADoorToAMapThatDoesNotLoadLeavesQuoteWhereHeStood) {
     ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
     ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
     ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
+  }
+}
+
+// The sample room damaged: its packed map cut to its first half.
+class DamagedSampleRoomRun : public ChangedRoomRun {
+ protected:
+  DamagedSampleRoomRun()
+      : ChangedRoomRun("sample_room.pxm", [](const std::string& packed) {
+          return packed.substr(0, packed.size() / 2);
+        }) {}
+};
+
+// The enemies of an update's main layer, by type.
+std::multiset<std::string> EnemyTypes(const Update& u) {
+  std::multiset<std::string> out;
+  for (size_t at = u.line.find("\"type\": \"BF_enemy_"); at != std::string::npos;
+       at = u.line.find("\"type\": \"BF_enemy_", at + 1)) {
+    out.insert(program_run::TextAfter(u.line, "\"type\": \"", at));
+  }
+  return out;
+}
+
+// Keys (scancodes): right 79, left 80, down 81 (examine), X 27 (shoot).
+// In the enemy room Quote steps right from tile (3, 9) and shoots right for about 340 updates
+// (the blue critter and the soap in his line fall), walks back left to the spot at column 1 and
+// examines it: the sample room does not load. Its box is shown and the room stays as it was:
+// the same enemies as in the update before the door's event, none of those he shot placed again
+// in the 100 updates that follow, and Quote where he stood.
+TEST_F(DamagedSampleRoomRun, AFailedDoorKeepsTheEnemiesQuoteShotDown) {
+  std::string keys = "clock updates\n35 down 79\n50 up 79\n";
+  for (int t = 60; t < 400; t += 12) {
+    keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
+  }
+  keys += "420 down 80\n470 up 80\n490 down 81\n493 up 81\n600 quit\n";
+  RunFrom("enemy_room", 3, 9, keys);
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 590u) << output_;
+  EXPECT_NE(output_.find("[载入资源错误] 地图文件./data/map/sample_room.pxm无法载入或丢失"),
+            std::string::npos)
+      << output_;
+  const std::vector<Update>& u = updates_;
+  // Queued in update n, the event runs at the start of update n + 1.
+  const size_t door = QueuedAt("ToSampleRoom") + 1;
+  ASSERT_LT(door, u.size() - 100) << "the spot's event never ran";
+  const std::multiset<std::string> placed = EnemyTypes(u[0]);
+  const std::multiset<std::string> before = EnemyTypes(u[door - 1]);
+  std::vector<std::string> shot;
+  for (const std::string& type : placed) {
+    if (before.count(type) < placed.count(type)) shot.push_back(type);
+  }
+  ASSERT_GE(shot.size(), 2u) << u[door - 1].line;
+  EXPECT_EQ(EnemyTypes(u[door]), before) << u[door].line;
+  for (size_t t = door; t < door + 100; ++t) {
+    ASSERT_TRUE(u[t].OnMap("enemy_room")) << u[t].line;
+    for (const std::string& type : shot) {
+      ASSERT_EQ(EnemyTypes(u[t]).count(type), before.count(type)) << type << ": " << u[t].line;
+    }
+    ASSERT_EQ(u[t].PlayerX(), u[door - 1].PlayerX()) << u[t].line;
   }
 }
 

@@ -1,6 +1,7 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: the hall
 // behind the party room's right-end door, and behind the hall's door the red demon's room, whose
-// arrival binds the boss bar to the demon and starts its fight.
+// arrival binds the boss bar to the demon and starts its fight; and doors whose room does not
+// load, which leave the room they are in as it was.
 #include <unistd.h>
 
 #include <cmath>
@@ -276,6 +277,65 @@ TEST_F(DamagedSampleRoomRun, AFailedDoorKeepsTheEnemiesQuoteShotDown) {
     }
     ASSERT_EQ(u[t].PlayerX(), u[door - 1].PlayerX()) << u[t].line;
   }
+}
+
+// The control core's room damaged: its packed map cut to its first half.
+class DamagedCoreRoomRun : public ChangedRoomRun {
+ protected:
+  DamagedCoreRoomRun()
+      : ChangedRoomRun("core_room.pxm", [](const std::string& packed) {
+          return packed.substr(0, packed.size() / 2);
+        }) {}
+};
+
+// Keys (scancodes): right 79, down 81 (examine), X 27 (shoot).
+// Through the hall's door at column 14 into the arowana's pool: its arrival fences the fish in
+// between columns 2 and 38 and binds the boss bar to it. Quote walks onto the ledge's door at
+// column 4 and shoots right while the fish, thrown back from its first crash, passes before him
+// (4 a hit of its 100); then he examines the door: the screen fades out and the core's room does
+// not load. After the box Quote stands where he stood and the fight goes on as it was: the fish
+// with the life it had, the bar bound to it, and the fence holding it at column 38 (x 608) when
+// its charge reaches the pool's right end, for the 700 updates that follow.
+TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar) {
+  std::string keys = "clock updates\n25 down 81\n28 up 81\n70 down 79\n96 up 79\n";
+  for (int t = 110; t < 200; t += 12) {
+    keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
+  }
+  keys += "250 down 81\n253 up 81\n1100 quit\n";
+  RunFrom("hall", 14, 9, keys);
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 1090u) << output_;
+  EXPECT_NE(output_.find("[载入资源错误] 地图文件./data/map/core_room.pxm无法载入或丢失"),
+            std::string::npos)
+      << output_;
+  const std::vector<Update>& u = updates_;
+  // The door's event fades the screen out, then asks for the room: the update after its last
+  // running one is where the change failed.
+  size_t after = QueuedAt("ToCoreRoom") + 1;
+  ASSERT_LT(after, u.size());
+  while (after < u.size() && u[after].line.find("\"running\": \"ToCoreRoom\"") != std::string::npos) {
+    ++after;
+  }
+  ASSERT_LT(after + 700, u.size()) << "the door's event never ended";
+  const Update& before = u[after - 1];
+  const double life = before.EntityNumber("Fish", "life");
+  ASSERT_LT(life, 100.0) << before.line;
+  ASSERT_GT(life, 0.0) << before.line;
+  ASSERT_EQ(before.BossTarget(), "Fish") << before.line;
+  double rightmost = 0.0;
+  for (size_t t = after; t < after + 700; ++t) {
+    ASSERT_TRUE(u[t].OnMap("boss_room")) << u[t].line;
+    ASSERT_EQ(u[t].EntityNumber("Fish", "life"), life) << u[t].line;
+    ASSERT_EQ(u[t].BossTarget(), "Fish") << u[t].line;
+    ASSERT_EQ(u[t].BossLine(), before.BossLine()) << u[t].line;
+    // Where the update started it: a step may carry it past the fence, which puts it back at
+    // the start of the next one.
+    const double x = u[t].EntityNumber("Fish", "px");
+    ASSERT_LE(x, 16.0 * 38) << u[t].line;
+    rightmost = std::fmax(rightmost, x);
+  }
+  EXPECT_EQ(u[after].PlayerX(), before.PlayerX()) << u[after].line;
+  EXPECT_EQ(rightmost, 16.0 * 38) << "the fish never came to the fence";
 }
 
 }  // namespace

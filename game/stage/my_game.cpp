@@ -288,10 +288,21 @@ bool MyGame::TimerCentred() const {
 bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 bool MyGame::LoadMap(const std::wstring& name) {
+  MapFile staged;
+  if (!ReadMap(name, staged)) {
+    AfterMapLoad();
+    return false;
+  }
+  TakeMap(name, std::move(staged));
+  return true;
+}
+
+bool MyGame::ReadMap(const std::wstring& name, MapFile& staged) { return map.Read(name, staged); }
+
+void MyGame::TakeMap(const std::wstring& name, MapFile&& staged) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
-  const bool loaded = map.Load(name);
+  map.Take(name, std::move(staged));
   AfterMapLoad();
-  return loaded;
 }
 
 void MyGame::ReloadMap() {
@@ -301,12 +312,10 @@ void MyGame::ReloadMap() {
 }
 
 bool MyGame::LoadMapForEvent(const std::wstring& name) {
-  map.SetLanguage(language != nullptr ? *language : std::wstring());
   MapFile staged;
-  if (!map.Read(name, staged)) return false;
+  if (!ReadMap(name, staged)) return false;
   LeaveRoom();  // before the layers its entity layers are keyed by go
-  map.Take(name, std::move(staged));
-  AfterMapLoad();
+  TakeMap(name, std::move(staged));
   BuildMapForEvent();
   return true;
 }

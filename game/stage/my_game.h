@@ -112,8 +112,11 @@ class MyGame {
   // instance's service table, starts that stage.
   void StartCredits(const std::wstring& stage);
 
-  // Stages (my_game_stage.cpp).
-  void StartStage(std::wstring_view name);
+  // Stages (my_game_stage.cpp). A stage of "./data/setting.xml" starts when its settings load
+  // (true); otherwise their box was shown and the running game is as it was. A map that does not
+  // load is reported by its loader; with `mapRequired` the stage then does not start either
+  // (false, the running game as it was), otherwise it plays without it.
+  bool StartStage(std::wstring_view name, bool mapRequired = false);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
   // Input of one frame: keyboard, controllers, then the item screens.
@@ -255,6 +258,10 @@ class MyGame {
   void SyncView();
   // Loads a map (in the configured language) and takes its size; false when it did not load.
   bool LoadMap(const std::wstring& name);
+  // Its two halves: the map file read and checked (false: it did not load, its box was shown,
+  // nothing changed), then taken (its scripts run in the configured language) with its size.
+  bool ReadMap(const std::wstring& name, MapFile& staged);
+  void TakeMap(const std::wstring& name, MapFile&& staged);
   // The map change of an event ("TRA"): the new map is read and checked first; only when it is
   // good does the old room go (LeaveRoom), the map change, the camera snap to its goal and the
   // entity layers of the visible map layers be built. When it did not load (false) nothing of

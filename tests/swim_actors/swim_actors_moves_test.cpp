@@ -234,6 +234,43 @@ TEST(SwimActorMoves, FishBigJumpOutOfAnOpenTopComesBackAndLands) {
   }
 }
 
+// The same leap to the left (vy -7, 1.5 px a frame): over the pool it crosses the room's left
+// side (x 0) well above the top, where no wall stands; turned back there, it comes down over
+// the room and lands on its floor in the land form as any leap does (y 144 - 8), never beside
+// the map.
+TEST(SwimActorMoves, FishBigJumpAcrossTheSideAboveAnOpenTopLandsInTheRoom) {
+  for (const wchar_t* key : kSwimKeys) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
+    PropsWorld world(kOpenTopPool);
+    auto actor = world.Place<SwimActor>(key, 3, 1);
+    ASSERT_TRUE(actor);
+    actor->Command(L"transform_fish", 0);
+    world.Run(30);
+    ASSERT_FLOAT_EQ(actor->y, 28.0f);
+    actor->Command(L"big_jump", 0);
+    ASSERT_TRUE(actor->bigJumpActive);
+    ASSERT_LT(actor->vx, 0.0f);
+    actor->vy = -7.0f;
+    float leftmost = actor->x, highestAtTheSide = 0.0f;
+    int frames = 0;
+    while (actor->alive && actor->bigJumpActive && frames < 1000) {
+      world.Step();
+      leftmost = std::fmin(leftmost, actor->x);
+      if (actor->x < 16.0f) highestAtTheSide = std::fmin(highestAtTheSide, actor->y);
+      ++frames;
+    }
+    EXPECT_GE(leftmost, 0.0f);
+    EXPECT_LT(highestAtTheSide, -100.0f) << "the leap never came to the side above the top";
+    ASSERT_TRUE(actor->alive);
+    EXPECT_FALSE(actor->bigJumpActive);
+    EXPECT_FALSE(actor->fishForm);
+    world.Run(10);
+    EXPECT_FLOAT_EQ(actor->y, 136.0f);
+    EXPECT_GT(actor->x, 96.0f);
+    EXPECT_LT(actor->x, 944.0f);
+  }
+}
+
 TEST(SwimActorMoves, LandBigJumpOnlyJumps) {
   SwimWorld world;
   auto jack = world.Place<SwimActor>(L"BF_jack_animate", 3, 4);

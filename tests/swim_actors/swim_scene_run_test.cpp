@@ -1,7 +1,14 @@
 // The cut-scene actors of the puppies' room in the real program, read back from its JSON trace:
 // examining the spot at column 19 makes the puppy drop where it sits (a crash) and walk, turns
-// Jack and Santa into fish, Santa swims toward Jack, both leap and land on their feet again.
+// Jack and Santa into fish, Santa swims toward Jack, both leap and land on their feet again;
+// a leap across the room's side above its open top comes back and lands in the room.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +107,71 @@ TEST_F(SwimSceneRun, SueTorokoAndChakoSwimInThePoolAndLeapOut) {
   // The arowana stays in its pool.
   EXPECT_GT(u.back().EntityNumber("actor_arowana", "x"), poolLeft);
   EXPECT_GT(u.back().EntityNumber("actor_arowana", "y"), 160.0);
+}
+
+// The room with its scene changed by its script (the sample's "puppy_room.lua" with `tail`
+// after it, in an extra data folder that the run reads over the sample's).
+class ChangedSceneRun : public SwimSceneRun {
+ protected:
+  explicit ChangedSceneRun(const char* tail) : tail_(tail) {}
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_scene_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    std::ifstream in(fs::path(runDir) / "data" / "map" / "puppy_room.lua", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::ofstream(extra_ / "map" / "puppy_room.lua", std::ios::binary) << whole.str() << tail_;
+    extraData_ = extra_;
+    SwimSceneRun::SetUp();
+  }
+  void TearDown() override {
+    SwimSceneRun::TearDown();
+    std::filesystem::remove_all(extra_);
+  }
+  const char* tail_;
+  std::filesystem::path extra_;
+};
+
+// The spot's scene is Jack's leap alone: a fish facing left, he leaps from column 13 (x 216).
+class LeapLeftRun : public ChangedSceneRun {
+ protected:
+  LeapLeftRun()
+      : ChangedSceneRun(
+            "\nfunction SwimShow()\n  ANP(\"swim_jack\", \"transform_fish\", 0)\n  WAI(30)\n"
+            "  ANP(\"swim_jack\", \"big_jump\", 0)\n  WAI(400)\nend\n") {}
+};
+
+// Keys (scancodes): down 81 (examine).
+// The leap (vy -6 to -7 at 0.4 of the gravity while rising, 1.5 px an update to the left)
+// reaches the room's left side (x 0) high above its open top (y below 0: the room has no ceiling
+// and no wall there), where it turns back; it comes down over the room and Jack lands on his
+// feet on its floor (top edge y 160), never beside the map.
+TEST_F(LeapLeftRun, ALeapAcrossTheSideAboveTheOpenTopLandsInTheRoom) {
+  RunOnTheSpot(
+      "clock updates\n"
+      "40 down 81\n43 up 81\n"  // examine the spot, once the light switch lit the room
+      "600 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 590u) << output_;
+  const std::vector<Update>& u = updates_;
+  ASSERT_TRUE(u.front().Has("swim_jack"));
+  EXPECT_EQ(u.front().EntityNumber("swim_jack", "x"), 16.0 * 13 + 8);
+  double leftmost = 1e9, highestAtTheSide = 0.0;
+  for (const Update& t : u) {
+    const double x = t.EntityNumber("swim_jack", "x");
+    leftmost = std::fmin(leftmost, x);
+    if (x < 16.0) highestAtTheSide = std::fmin(highestAtTheSide, t.EntityNumber("swim_jack", "y"));
+  }
+  EXPECT_GE(leftmost, 0.0);
+  EXPECT_LT(highestAtTheSide, -100.0) << "the leap never came to the side above the top";
+  EXPECT_EQ(u.back().EntityNumber("swim_jack", "y"), 160.0 - 8.0) << u.back().line;
+  EXPECT_GT(u.back().EntityNumber("swim_jack", "x"), 16.0) << u.back().line;
+  EXPECT_LT(u.back().EntityNumber("swim_jack", "x"), 16.0 * 63) << u.back().line;
 }
 
 }  // namespace

@@ -49,6 +49,26 @@ class ChangedRoomRun : public program_run::RoomRunFixture<> {
     RoomRunFixture::TearDown();
     fs::remove_all(extra_);
   }
+  // Keys: X (27, shoot) down for 4 updates every 12 updates from `from` to before `until`.
+  static std::string ShotKeys(int from, int until) {
+    std::string keys;
+    for (int t = from; t < until; t += 12) {
+      keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
+    }
+    return keys;
+  }
+  // A run from tile (column, row) of `map` with `keys` (after "clock updates") and "quit" at
+  // update `quit`: it ends normally with its updates traced, and the loader's box names the
+  // changed map file.
+  void RunPastTheBox(const std::string& map, int column, int row, const std::string& keys,
+                     size_t quit) {
+    RunFrom(map, column, row, "clock updates\n" + keys + std::to_string(quit) + " quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), quit - 10) << output_;
+    const std::string box =
+        "[载入资源错误] 地图文件./data/map/" + std::string(file_) + "无法载入或丢失";
+    ASSERT_NE(output_.find(box), std::string::npos) << output_;
+  }
   // The update in which `event` was first queued (npos when never).
   size_t QueuedAt(const std::string& event) const {
     const size_t at = trace_.find("\"event\": \"" + event + "\", \"trigger\": ");
@@ -59,6 +79,9 @@ class ChangedRoomRun : public program_run::RoomRunFixture<> {
   std::string (*change_)(const std::string&);
   fs::path extra_;
 };
+
+// A damaged packed map: its first half.
+std::string CutInHalf(const std::string& packed) { return packed.substr(0, packed.size() / 2); }
 
 // The room as the sample has it, with a shortcut to the win: the room's own script, its arrival
 // event followed by a wait of 60 updates and KIL of the demon, whose death then raises the room's
@@ -77,10 +100,7 @@ class DemonRoomWonRun : public ChangedRoomRun {
 // The red demon's room damaged: its packed map cut to its first half.
 class DamagedDemonRoomRun : public ChangedRoomRun {
  protected:
-  DamagedDemonRoomRun()
-      : ChangedRoomRun("demon_room.pxm", [](const std::string& packed) {
-          return packed.substr(0, packed.size() / 2);
-        }) {}
+  DamagedDemonRoomRun() : ChangedRoomRun("demon_room.pxm", CutInHalf) {}
 };
 
 // Keys (scancodes): right 79, left 80, down 81 (examine).
@@ -224,10 +244,7 @@ TEST_F(DamagedDemonRoomRun, ADoorToAMapThatDoesNotLoadLeavesQuoteWhereHeStood) {
 // The sample room damaged: its packed map cut to its first half.
 class DamagedSampleRoomRun : public ChangedRoomRun {
  protected:
-  DamagedSampleRoomRun()
-      : ChangedRoomRun("sample_room.pxm", [](const std::string& packed) {
-          return packed.substr(0, packed.size() / 2);
-        }) {}
+  DamagedSampleRoomRun() : ChangedRoomRun("sample_room.pxm", CutInHalf) {}
 };
 
 // The enemies of an update's main layer, by type.
@@ -247,17 +264,11 @@ std::multiset<std::string> EnemyTypes(const Update& u) {
 // the same enemies as in the update before the door's event, none of those he shot placed again
 // in the 100 updates that follow, and Quote where he stood.
 TEST_F(DamagedSampleRoomRun, AFailedDoorKeepsTheEnemiesQuoteShotDown) {
-  std::string keys = "clock updates\n35 down 79\n50 up 79\n";
-  for (int t = 60; t < 400; t += 12) {
-    keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
-  }
-  keys += "420 down 80\n470 up 80\n490 down 81\n493 up 81\n600 quit\n";
-  RunFrom("enemy_room", 3, 9, keys);
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 590u) << output_;
-  EXPECT_NE(output_.find("[载入资源错误] 地图文件./data/map/sample_room.pxm无法载入或丢失"),
-            std::string::npos)
-      << output_;
+  ASSERT_NO_FATAL_FAILURE(RunPastTheBox(
+      "enemy_room", 3, 9,
+      "35 down 79\n50 up 79\n" + ShotKeys(60, 400) +
+          "420 down 80\n470 up 80\n490 down 81\n493 up 81\n",
+      600));
   const std::vector<Update>& u = updates_;
   // Queued in update n, the event runs at the start of update n + 1.
   const size_t door = QueuedAt("ToSampleRoom") + 1;
@@ -282,10 +293,7 @@ TEST_F(DamagedSampleRoomRun, AFailedDoorKeepsTheEnemiesQuoteShotDown) {
 // The control core's room damaged: its packed map cut to its first half.
 class DamagedCoreRoomRun : public ChangedRoomRun {
  protected:
-  DamagedCoreRoomRun()
-      : ChangedRoomRun("core_room.pxm", [](const std::string& packed) {
-          return packed.substr(0, packed.size() / 2);
-        }) {}
+  DamagedCoreRoomRun() : ChangedRoomRun("core_room.pxm", CutInHalf) {}
 };
 
 // Keys (scancodes): right 79, down 81 (examine), X 27 (shoot).
@@ -297,17 +305,11 @@ class DamagedCoreRoomRun : public ChangedRoomRun {
 // with the life it had, the bar bound to it, and the fence holding it at column 38 (x 608) when
 // its charge reaches the pool's right end, for the 700 updates that follow.
 TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar) {
-  std::string keys = "clock updates\n25 down 81\n28 up 81\n70 down 79\n96 up 79\n";
-  for (int t = 110; t < 200; t += 12) {
-    keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
-  }
-  keys += "250 down 81\n253 up 81\n1100 quit\n";
-  RunFrom("hall", 14, 9, keys);
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 1090u) << output_;
-  EXPECT_NE(output_.find("[载入资源错误] 地图文件./data/map/core_room.pxm无法载入或丢失"),
-            std::string::npos)
-      << output_;
+  ASSERT_NO_FATAL_FAILURE(RunPastTheBox(
+      "hall", 14, 9,
+      "25 down 81\n28 up 81\n70 down 79\n96 up 79\n" + ShotKeys(110, 200) +
+          "250 down 81\n253 up 81\n",
+      1100));
   const std::vector<Update>& u = updates_;
   // The door's event fades the screen out, then asks for the room: the update after its last
   // running one is where the change failed.

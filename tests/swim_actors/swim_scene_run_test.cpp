@@ -20,19 +20,18 @@ using Update = program_run::TraceUpdate;
 
 class SwimSceneRun : public program_run::RoomRunFixture<> {
  protected:
-  void RunOnTheSpot(const std::string& keys, int column = 19) {
-    RunFrom("puppy_room", column, 9, keys);
+  // Quote on the spot at (column, 9) examines it (keys: down 81) once the light switch lit the
+  // room; the run ends normally after `updates` updates, all of them traced.
+  void PlayTheScene(size_t updates, int column = 19) {
+    RunFrom("puppy_room", column, 9,
+            "clock updates\n40 down 81\n43 up 81\n" + std::to_string(updates) + " quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), updates - 10) << output_;
   }
 };
 
-// Keys (scancodes): down 81 (examine).
 TEST_F(SwimSceneRun, JackAndSantaSwimLeapAndLand) {
-  RunOnTheSpot(
-      "clock updates\n"
-      "40 down 81\n43 up 81\n"  // examine the spot, once the light switch lit the room
-      "700 quit\n");
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 690u) << output_;
+  ASSERT_NO_FATAL_FAILURE(PlayTheScene(700));
   EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
   const std::vector<Update>& u = updates_;
   for (const char* event : {"swim_jack", "swim_santa", "actor_puppy"}) {
@@ -76,13 +75,7 @@ TEST_F(SwimSceneRun, JackAndSantaSwimLeapAndLand) {
 // 61 from y 160 down) to the arowana and leap out to the left, landing on their feet beyond
 // the step; the soap king (column 51) walks left 60 updates at 1 px an update and stops.
 TEST_F(SwimSceneRun, SueTorokoAndChakoSwimInThePoolAndLeapOut) {
-  RunOnTheSpot(
-      "clock updates\n"
-      "40 down 81\n43 up 81\n"
-      "700 quit\n",
-      42);
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 690u) << output_;
+  ASSERT_NO_FATAL_FAILURE(PlayTheScene(700, 42));
   EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
   const std::vector<Update>& u = updates_;
   for (const char* event : {"actor_sue", "actor_toroko", "actor_chako", "actor_soapwalker",
@@ -146,18 +139,12 @@ class LeapLeftRun : public ChangedSceneRun {
             "  ANP(\"swim_jack\", \"big_jump\", 0)\n  WAI(400)\nend\n") {}
 };
 
-// Keys (scancodes): down 81 (examine).
 // The leap (vy -6 to -7 at 0.4 of the gravity while rising, 1.5 px an update to the left)
 // reaches the room's left side (x 0) high above its open top (y below 0: the room has no ceiling
 // and no wall there), where it turns back; it comes down over the room and Jack lands on his
 // feet on its floor (top edge y 160), never beside the map.
 TEST_F(LeapLeftRun, ALeapAcrossTheSideAboveTheOpenTopLandsInTheRoom) {
-  RunOnTheSpot(
-      "clock updates\n"
-      "40 down 81\n43 up 81\n"  // examine the spot, once the light switch lit the room
-      "600 quit\n");
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 590u) << output_;
+  ASSERT_NO_FATAL_FAILURE(PlayTheScene(600));
   const std::vector<Update>& u = updates_;
   ASSERT_TRUE(u.front().Has("swim_jack"));
   EXPECT_EQ(u.front().EntityNumber("swim_jack", "x"), 16.0 * 13 + 8);

@@ -208,7 +208,7 @@ bool GameShell::RunGameLoop() {
       case LoadResult::Loaded:
         break;
       case LoadResult::Missing:
-        if (!mainGame.StartStage(flags.startStageName, true)) return false;
+        if (!mainGame.StartStage(flags.startStageName, StageMap::Required)) return false;
         break;
       case LoadResult::Refused:
         return false;

@@ -76,6 +76,10 @@ struct RoomNameBanner {
   void Step();
 };
 
+// Whether a stage starts without its map (one that does not load: reported, and the stage plays
+// on without it) or only with it.
+enum class StageMap { Optional, Required };
+
 class MyGame {
  public:
   MyGame();
@@ -114,9 +118,9 @@ class MyGame {
 
   // Stages (my_game_stage.cpp). A stage of "./data/setting.xml" starts when its settings load
   // (true); otherwise their box was shown and the running game is as it was. A map that does not
-  // load is reported by its loader; with `mapRequired` the stage then does not start either
-  // (false, the running game as it was), otherwise it plays without it.
-  bool StartStage(std::wstring_view name, bool mapRequired = false);
+  // load is reported by its loader; a stage whose map is Required then does not start either
+  // (false, the running game as it was).
+  bool StartStage(std::wstring_view name, StageMap stageMap = StageMap::Optional);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
   // Input of one frame: keyboard, controllers, then the item screens.

@@ -22,7 +22,7 @@ void ConsumeOk(Entity& e) {
 
 }  // namespace
 
-bool MyGame::StartStage(std::wstring_view name, bool mapRequired) {
+bool MyGame::StartStage(std::wstring_view name, StageMap stageMap) {
   StageSettings s;
   std::string error;
   const StageReadResult read = ReadStageSettings(kSettingFileName, name, &s, &error);
@@ -35,7 +35,7 @@ bool MyGame::StartStage(std::wstring_view name, bool mapRequired) {
   // leave the game as it was.
   MapFile staged;
   const bool mapRead = ReadMap(s.map, staged);
-  if (!mapRead && mapRequired) return false;
+  if (!mapRead && stageMap == StageMap::Required) return false;
   stageName = std::wstring(name);
   Reset();
   if (mapRead) {

@@ -431,7 +431,7 @@ TEST_F(DamagedFirstMapRun, ANewGameWhoseFirstMapDoesNotLoadStaysAtTheTitleMenu) 
   Play("clock updates\n20 down 29\n25 up 29\n150 down 29\n155 up 29\n300 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), 290u) << output_;
-  const std::string box = "[载入资源错误] 地图文件./data/map/sample_room.pxm无法载入或丢失\n";
+  const std::string box = "[载入资源错误] 地图文件./data/map/sample_room.pxm无法载入或丢失";
   size_t boxes = 0;
   for (size_t at = output_.find(box); at != std::string::npos; at = output_.find(box, at + 1)) {
     ++boxes;

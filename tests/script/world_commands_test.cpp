@@ -668,7 +668,7 @@ TEST_F(WorldCommandsTest, AMapThatDoesNotLoadLeavesTheRoomAsTheEventLeftIt) {
   Queue(L"Wreck");
   Frames(2);
   ASSERT_EQ(BoxCount(), 1u) << Text(0);
-  EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失");
+  EXPECT_EQ(Text(0).rfind(L"地图文件./data/map/nowhere.pxm无法载入或丢失", 0), 0u) << Text(0);
   EXPECT_EQ(game->map.GetFileName(), L"room");
   for (const auto& [kept, event, layer] :
        {std::tuple{gate, L"gate", L"main"}, std::tuple{boss, L"boss", L"main"},

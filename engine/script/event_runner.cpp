@@ -5,6 +5,7 @@
 
 #include "engine/script/event_script_state.h"
 #include "engine/script/script_watch.h"
+#include "engine/world/entity_res.h"
 #include "engine/world/game_map.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/message_box.h"
@@ -388,7 +389,12 @@ bool EventRunner::CarryOutMapChange() {
   if (hooks.loadMap) {
     loaded = hooks.loadMap(targetMap);
   } else if (map != nullptr) {
-    loaded = map->Load(targetMap);
+    MapFile staged;
+    loaded = map->Read(targetMap, staged);
+    if (loaded) {
+      if (entities != nullptr) entities->Clear();  // keyed by the layers that go
+      map->Take(targetMap, std::move(staged));
+    }
   }
   SetCancelCheck();
   mapChangePending = 0;

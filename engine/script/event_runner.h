@@ -55,13 +55,15 @@ struct EventRunnerHooks {
   std::function<void()> hideShownItem;        // the main game's shown item
   std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
   std::function<void(const wchar_t* sound)> playSound;
-  // Loads the map, snaps the camera and builds the entity layers of the visible map layers;
-  // false when the map did not load (the loader reported it; the layers built are the loaded
-  // map's). The event that asked then ends without starting the event it named.
+  // Reads the map and, only when it is good, lets go of the old room's entities, takes the map,
+  // snaps the camera and builds the entity layers of the visible map layers; false when the
+  // map did not load (the loader reported it; the room and its entities are as they were). The
+  // event that asked then ends without starting the event it named. Unset: the same on `map`
+  // and `entities` alone.
   std::function<bool(const std::wstring& map)> loadMap;
-  // A map change was dropped after its event had left the loaded map (TRA removed its
-  // entities): snaps the camera and builds the entity layers of the loaded map's visible layers
-  // again, so the players are on a map.
+  // A map change was dropped or its map did not load, after TRA had moved the players and let go
+  // of their links: snaps the camera and builds whatever entity layers of the loaded map's
+  // visible layers are missing, so the players are on a map.
   std::function<void()> stayOnMap;
 };
 

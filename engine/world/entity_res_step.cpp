@@ -46,7 +46,10 @@ struct StepReads {
 // Scripts keep what they may still call on: a cut-scene actor, and an entity the host placed
 // (the map's placements, "SNP", "CNP") with an event name, effects excepted. Those stay at any
 // finite position; beside or below the map, where no tile will ever catch them, they keep
-// their height rather than fall for good, and above it they fall back in as anywhere.
+// their height rather than fall for good (a script stages them there, and they wait), and above
+// it they fall back in as anywhere. One that crosses a side of the map above its top, moving
+// out from over the map (a leap out of a room without a ceiling), is turned back at that side:
+// its arc comes down over the map, where it lands as any leap does.
 struct MapReach {
   bool active = false;
   float width = 0.0f, height = 0.0f;  // the map
@@ -80,11 +83,26 @@ bool KeptForScripts(const Entity& e) {
   return e.sceneActor || (e.hostPlaced && !e.load.event.empty() && e.group != kGroupEffect);
 }
 
-// An entity that ended its update at a position that is not plain (`yBefore`: its y before the
-// update): false when it is to be removed; one kept for scripts may have its fall stopped.
-bool StaysOnItsLayer(Entity& e, float yBefore, const MapReach& reach) {
+// An entity kept for scripts that its update carried across a side of the map above the map's
+// top, from over the map (`xBefore`): mirrored back over the map at that side, its horizontal
+// speed and facing turned round. False (nothing done) for any other move.
+bool TurnBackAtTheSide(Entity& e, float xBefore, const MapReach& reach) {
+  if (!(xBefore >= 0.0f && xBefore <= reach.width) || !(e.y < 0.0f)) return false;
+  if (e.x >= 0.0f && e.x <= reach.width) return false;
+  const float side = e.x < 0.0f ? 0.0f : reach.width;
+  e.x = 2.0f * side - e.x;
+  e.vx = -e.vx;
+  if (e.vx != 0.0f) e.direction = e.vx > 0.0f ? 1 : 0;
+  return true;
+}
+
+// An entity that ended its update at a position that is not plain (`xBefore`, `yBefore`: its
+// position before the update): false when it is to be removed; one kept for scripts may be
+// turned back at a side or have its fall stopped.
+bool StaysOnItsLayer(Entity& e, float xBefore, float yBefore, const MapReach& reach) {
   if (!std::isfinite(e.x) || !std::isfinite(e.y)) return false;
   if (KeptForScripts(e)) {
+    if (TurnBackAtTheSide(e, xBefore, reach)) return true;
     const bool nothingBelow = e.x < 0.0f || e.x > reach.width || e.y > reach.height;
     if (nothingBelow && e.y > yBefore) {
       e.y = yBefore;
@@ -319,12 +337,12 @@ void EntityRes::EntityListStep(EntityList& list, bool move, EntityLayer* layer,
       x->CollideWithMap();
     }
     if (move) {
-      const float yBefore = x->y;
+      const float xBefore = x->x, yBefore = x->y;
       stepping_ = x.get();
       x->Update();
       stepping_ = nullptr;
       ++counters_.stepped;
-      if (layer && !reach.Plain(*x) && !StaysOnItsLayer(*x, yBefore, reach)) {
+      if (layer && !reach.Plain(*x) && !StaysOnItsLayer(*x, xBefore, yBefore, reach)) {
         ReportLeaving(*x);
         x->Remove();
         deadSeen = true;

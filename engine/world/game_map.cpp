@@ -51,32 +51,44 @@ void GameMap::SetTileSets(PxaCache* tileSets) {
 }
 
 bool GameMap::Load(const std::wstring& name) {
-  // The name is taken only with the map: after a failed load the game (and a save made then)
-  // still names the map whose layers and scripts it runs.
-  if (!LoadFile(name, true)) return false;
-  fileName_ = name;
-  if (scriptContext_ && scriptHost_) {
-    scriptState_.reset();
-    scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
-    RunScripts();
-  }
+  MapFile staged;
+  if (!Read(name, staged)) return false;
+  Take(name, std::move(staged));
   return true;
+}
+
+bool GameMap::Read(const std::wstring& name, MapFile& staged) {
+  staged = MapFile();
+  return ReadFile(name, staged);
+}
+
+void GameMap::Take(const std::wstring& name, MapFile&& staged) {
+  ReplaceLayers(std::move(staged));
+  if (viewMapWidth_) *viewMapWidth_ = mapW_;
+  if (viewMapCells_) *viewMapCells_ = mapW_ * mapH_;
+  // The name is taken only with the map: after a failed read the game (and a save made then)
+  // still names the map whose layers and scripts it runs.
+  fileName_ = name;
+  if (scriptContext_ && scriptHost_) NewScriptState();
 }
 
 bool GameMap::Reload() {
   if (fileName_.empty()) return false;
-  if (!LoadFile(fileName_, false)) return false;
-  if (scriptHost_) {
-    scriptState_.reset();
-    scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
-    RunScripts();
-  }
+  MapFile file;
+  if (!ReadFile(fileName_, file)) return false;
+  ReplaceLayers(std::move(file));
+  if (scriptHost_) NewScriptState();
   return true;
 }
 
-bool GameMap::LoadFile(const std::wstring& name, bool updateView) {
+void GameMap::NewScriptState() {
+  scriptState_.reset();
+  scriptState_ = scriptHost_->CreateEventScriptState(scriptContext_);
+  RunScripts();
+}
+
+bool GameMap::ReadFile(const std::wstring& name, MapFile& file) {
   const std::wstring path = std::wstring(win32::kDataRoot) + L"map/" + name + L".pxm";
-  MapFile file;
   const MapReadResult result = ReadMapFile(path, file, tileSetWidth_);
   switch (result.status) {
     case MapReadStatus::NotFound:
@@ -91,18 +103,13 @@ bool GameMap::LoadFile(const std::wstring& name, bool updateView) {
       // two maps, so this fails like a file that does not open.
       return false;
     case MapReadStatus::Ok:
-      if (!result.warnings.empty()) {
-        std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());
-        for (const auto& w : result.warnings) text += L"\n" + w;
-        win32::ShowMessageBox(text, kResourceErrorCaption, win32::MsgButtons::Ok,
-                              win32::MsgIcon::Warning);
-      }
-      ReplaceLayers(std::move(file));
       break;
   }
-  if (updateView) {
-    if (viewMapWidth_) *viewMapWidth_ = mapW_;
-    if (viewMapCells_) *viewMapCells_ = mapW_ * mapH_;
+  if (!result.warnings.empty()) {
+    std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());
+    for (const auto& w : result.warnings) text += L"\n" + w;
+    win32::ShowMessageBox(text, kResourceErrorCaption, win32::MsgButtons::Ok,
+                          win32::MsgIcon::Warning);
   }
   return true;
 }

@@ -45,8 +45,15 @@ class GameMap {
   void SetLanguage(std::wstring language) { language_ = std::move(language); }
 
   // True when the map was read (its scripts ran, whatever they reported); false when the file
-  // did not load, and then nothing changed, the file name included.
+  // did not load, and then nothing changed, the file name included. Read then Take.
   bool Load(const std::wstring& name);
+  // Reads and checks the map file of `name` into `staged` without touching the loaded map (its
+  // boxes are shown here). False when it did not load: `staged` is then not to be taken. Lets
+  // the owner let go of what holds the loaded map's layers only once the new map is good.
+  bool Read(const std::wstring& name, MapFile& staged);
+  // Makes a map that Read gave the loaded one: its layers replace the current ones (every
+  // MapLayer address changes), the view fields follow, and its scripts run in a new state.
+  void Take(const std::wstring& name, MapFile&& staged);
   // Reads the current file again (its layers replaced, its scripts run anew). False when there is
   // no file or it did not load: then nothing changed. True means every MapLayer was replaced, so
   // whatever holds a layer's address (the entity manager) must let go of it.
@@ -75,7 +82,8 @@ class GameMap {
  private:
   // False when the file did not open, inflate or hold a Pxm element (its box was shown; nothing
   // changed).
-  bool LoadFile(const std::wstring& name, bool updateView);
+  bool ReadFile(const std::wstring& name, MapFile& file);
+  void NewScriptState();
   void ReplaceLayers(MapFile&& file);
   void RunScripts();
   void RunScriptFile(MapScriptState& state, const std::wstring& path,

@@ -9,7 +9,6 @@
 #include "entity/framework/entity.h"
 #include "game/stage/my_game.h"
 #include "game/stage/view_info.h"
-#include "game/ui/damage_numbers.h"
 #include "game/ui/game_msgbox.h"
 #include "game/ui/item_system.h"
 
@@ -34,23 +33,11 @@ std::shared_ptr<Entity> EventPlayer(const ScriptContext& c) {
   return ref != nullptr ? ref->lock() : nullptr;
 }
 
-// Steps 4 and 5 of both map changes: the old map's entities go, and the room-name banner, the
-// damage numbers and the quakes stop.
-void LeaveOldMap(ScriptContext& c) {
-  c.entities->Clear();
-  if (c.game != nullptr) {
-    RoomNameBanner& b = c.game->banner;
-    b.fadingIn = b.holding = b.fadingOut = false;
-    b.alpha = 0;
-    b.holdCount = 0;
-  }
-  if (c.damageNumbers != nullptr) c.damageNumbers->Clear();
-  c.camera->SetQuake(0, false);
-  c.camera->SetQuake(0, true);
-}
-
 }  // namespace
 
+// Both map changes move the players and let go of their links only: the old room's entities,
+// banner, damage numbers and quakes go when the runner carries the change out and the new map
+// has been read (MyGame::LeaveRoom), so a map that does not load leaves the room as it was.
 void ScriptContext::ChangeMap(const std::wstring& mapName, const std::wstring& eventName, int x,
                               int y) {
   runner->RequestMapChange(mapName, eventName);
@@ -74,7 +61,6 @@ void ScriptContext::ChangeMap(const std::wstring& mapName, const std::wstring& e
   } else {
     camera->SetSecondTarget(std::weak_ptr<Entity>());
   }
-  LeaveOldMap(*this);
 }
 
 void ScriptContext::ChangeMapKeepOffset(const std::wstring& mapName, const std::wstring& eventName,
@@ -102,7 +88,6 @@ void ScriptContext::ChangeMapKeepOffset(const std::wstring& mapName, const std::
       entities->PlaceEntityAtTile(e, x, y);
     }
   }
-  LeaveOldMap(*this);
 }
 
 void ScriptContext::ShowMessageNearPlayer(const std::wstring& text, int mode) {

@@ -201,13 +201,14 @@ bool GameShell::RunGameLoop() {
     flags.restart = false;
     flags.backToTitle = false;
     currentLoop = "Game";
-    // The selected slot's save, or a new game when the slot has none. A damaged save was
-    // reported and is left as it is: back to the title.
+    // The selected slot's save, or a new game when the slot has none. A damaged save, or a new
+    // game whose stage or first map does not load, was reported and the title left as it is:
+    // back to the title.
     switch (ReadSaveFile(mainGame, flags.selectedSaveSlot)) {
       case LoadResult::Loaded:
         break;
       case LoadResult::Missing:
-        mainGame.StartStage(flags.startStageName);
+        if (!mainGame.StartStage(flags.startStageName, StageMap::Required)) return false;
         break;
       case LoadResult::Refused:
         return false;

@@ -288,10 +288,21 @@ bool MyGame::TimerCentred() const {
 bool MyGame::WorldHeld() const { return events.freezeWorld || mapSystem.open || items.open; }
 
 bool MyGame::LoadMap(const std::wstring& name) {
+  MapFile staged;
+  if (!ReadMap(name, staged)) {
+    AfterMapLoad();
+    return false;
+  }
+  TakeMap(name, std::move(staged));
+  return true;
+}
+
+bool MyGame::ReadMap(const std::wstring& name, MapFile& staged) { return map.Read(name, staged); }
+
+void MyGame::TakeMap(const std::wstring& name, MapFile&& staged) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
-  const bool loaded = map.Load(name);
+  map.Take(name, std::move(staged));
   AfterMapLoad();
-  return loaded;
 }
 
 void MyGame::ReloadMap() {
@@ -301,9 +312,22 @@ void MyGame::ReloadMap() {
 }
 
 bool MyGame::LoadMapForEvent(const std::wstring& name) {
-  const bool loaded = LoadMap(name);
+  MapFile staged;
+  if (!ReadMap(name, staged)) return false;
+  LeaveRoom();  // before the layers its entity layers are keyed by go
+  TakeMap(name, std::move(staged));
   BuildMapForEvent();
-  return loaded;
+  return true;
+}
+
+void MyGame::LeaveRoom() {
+  entities.Clear();
+  banner.fadingIn = banner.holding = banner.fadingOut = false;
+  banner.alpha = 0;
+  banner.holdCount = 0;
+  damageNumbers.Clear();
+  camera.SetQuake(0, false);
+  camera.SetQuake(0, true);
 }
 
 void MyGame::BuildMapForEvent() {

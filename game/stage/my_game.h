@@ -76,6 +76,10 @@ struct RoomNameBanner {
   void Step();
 };
 
+// Whether a stage starts without its map (one that does not load: reported, and the stage plays
+// on without it) or only with it.
+enum class StageMap { Optional, Required };
+
 class MyGame {
  public:
   MyGame();
@@ -112,8 +116,11 @@ class MyGame {
   // instance's service table, starts that stage.
   void StartCredits(const std::wstring& stage);
 
-  // Stages (my_game_stage.cpp).
-  void StartStage(std::wstring_view name);
+  // Stages (my_game_stage.cpp). A stage of "./data/setting.xml" starts when its settings load
+  // (true); otherwise their box was shown and the running game is as it was. A map that does not
+  // load is reported by its loader; a stage whose map is Required then does not start either
+  // (false, the running game as it was).
+  bool StartStage(std::wstring_view name, StageMap stageMap = StageMap::Optional);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
   // Input of one frame: keyboard, controllers, then the item screens.
@@ -255,9 +262,18 @@ class MyGame {
   void SyncView();
   // Loads a map (in the configured language) and takes its size; false when it did not load.
   bool LoadMap(const std::wstring& name);
-  // The map change of an event ("TRA"): the map, the camera snapped to its goal and the entity
-  // layers of the visible map layers (the loaded map's, when the new one did not load: false).
+  // Its two halves: the map file read and checked (false: it did not load, its box was shown,
+  // nothing changed), then taken (its scripts run in the configured language) with its size.
+  bool ReadMap(const std::wstring& name, MapFile& staged);
+  void TakeMap(const std::wstring& name, MapFile&& staged);
+  // The map change of an event ("TRA"): the new map is read and checked first; only when it is
+  // good does the old room go (LeaveRoom), the map change, the camera snap to its goal and the
+  // entity layers of the visible map layers be built. When it did not load (false) nothing of
+  // the room was touched: its entities, templates, banner, damage numbers and quakes stay.
   bool LoadMapForEvent(const std::wstring& name);
+  // The old room goes: its entities (and the templates), the room-name banner, the damage
+  // numbers and both quakes.
+  void LeaveRoom();
   // Its second half on the loaded map: also where a dropped change leaves the players.
   void BuildMapForEvent();
   // Map size into the camera's and the manager's view of it after a map load.

@@ -22,24 +22,34 @@ void ConsumeOk(Entity& e) {
 
 }  // namespace
 
-void MyGame::StartStage(std::wstring_view name) {
+bool MyGame::StartStage(std::wstring_view name, StageMap stageMap) {
   StageSettings s;
   std::string error;
   const StageReadResult read = ReadStageSettings(kSettingFileName, name, &s, &error);
   if (read != StageReadResult::Ok) {
     const StageFailureBox box = DescribeStageFailure(read, name, error);
     win32::ShowMessageBox(box.text, box.caption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
-    return;
+    return false;
   }
+  // The map is read before anything of the running game goes, so that a stage that needs it can
+  // leave the game as it was.
+  MapFile staged;
+  const bool mapRead = ReadMap(s.map, staged);
+  if (!mapRead && stageMap == StageMap::Required) return false;
   stageName = std::wstring(name);
   Reset();
-  LoadMap(s.map);
+  if (mapRead) {
+    TakeMap(s.map, std::move(staged));
+  } else {
+    AfterMapLoad();
+  }
   if (s.startEvent) events.QueueEvent(s.event, L"tBoot");
   fade.shown = s.fadeLight;
 
   SetUpStagePlayers(s);
   PrepareBoxForPlay();
   StepWorld();
+  return true;
 }
 
 void MyGame::SetUpStagePlayers(const StageSettings& s) {

@@ -1,6 +1,7 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: the hall
 // behind the party room's right-end door, and behind the hall's door the red demon's room, whose
-// arrival binds the boss bar to the demon and starts its fight.
+// arrival binds the boss bar to the demon and starts its fight; and doors whose room does not
+// load, which leave the room they are in as it was.
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "tests/room_run.h"
@@ -21,17 +23,17 @@ class DemonRoomRun : public program_run::RoomRunFixture<> {};
 
 namespace fs = std::filesystem;
 
-// The demon's room with one of its files changed: `file` of the sample's "data/map", read whole
+// A room with one of its files changed: `file` of the sample's "data/map", read whole
 // and given to `change`, is written into an extra data folder that the run reads over the sample.
-class ChangedDemonRoomRun : public program_run::RoomRunFixture<> {
+class ChangedRoomRun : public program_run::RoomRunFixture<> {
  protected:
-  ChangedDemonRoomRun(const char* file, std::string (*change)(const std::string&))
+  ChangedRoomRun(const char* file, std::string (*change)(const std::string&))
       : file_(file), change_(change) {}
   void SetUp() override {
     const char* runDir = std::getenv("TAZZO_RUN_DIR");
     ASSERT_NE(runDir, nullptr);
     extra_ = fs::temp_directory_path() /
-             ("tazzo_demon_" + std::string(file_) + "_" + std::to_string(::getpid()));
+             ("tazzo_room_" + std::string(file_) + "_" + std::to_string(::getpid()));
     fs::remove_all(extra_);
     fs::create_directories(extra_ / "map");
     std::ifstream in(fs::path(runDir) / "data" / "map" / file_, std::ios::binary);
@@ -47,18 +49,47 @@ class ChangedDemonRoomRun : public program_run::RoomRunFixture<> {
     RoomRunFixture::TearDown();
     fs::remove_all(extra_);
   }
+  // Keys: X (27, shoot) down for 4 updates every 12 updates from `from` to before `until`.
+  static std::string ShotKeys(int from, int until) {
+    std::string keys;
+    for (int t = from; t < until; t += 12) {
+      keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
+    }
+    return keys;
+  }
+  // A run from tile (column, row) of `map` with `keys` (after "clock updates") and "quit" at
+  // update `quit`: it ends normally with its updates traced, and the loader's box names the
+  // changed map file.
+  void RunPastTheBox(const std::string& map, int column, int row, const std::string& keys,
+                     size_t quit) {
+    RunFrom(map, column, row, "clock updates\n" + keys + std::to_string(quit) + " quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), quit - 10) << output_;
+    const std::string box =
+        "[载入资源错误] 地图文件./data/map/" + std::string(file_) + "无法载入或丢失";
+    ASSERT_NE(output_.find(box), std::string::npos) << output_;
+  }
+  // The update in which `event` was first queued (npos when never).
+  size_t QueuedAt(const std::string& event) const {
+    const size_t at = trace_.find("\"event\": \"" + event + "\", \"trigger\": ");
+    if (at == std::string::npos) return std::string::npos;
+    return size_t(program_run::NumberAfter(trace_, "{\"n\": ", trace_.rfind("{\"n\": ", at)));
+  }
   const char* file_;
   std::string (*change_)(const std::string&);
   fs::path extra_;
 };
 
+// A damaged packed map: its first half.
+std::string CutInHalf(const std::string& packed) { return packed.substr(0, packed.size() / 2); }
+
 // The room as the sample has it, with a shortcut to the win: the room's own script, its arrival
 // event followed by a wait of 60 updates and KIL of the demon, whose death then raises the room's
 // own "Demon" event. Everything else (the shooters, their shots, the win's event) is the sample's.
-class DemonRoomWonRun : public ChangedDemonRoomRun {
+class DemonRoomWonRun : public ChangedRoomRun {
  protected:
   DemonRoomWonRun()
-      : ChangedDemonRoomRun("demon_room.lua", [](const std::string& script) {
+      : ChangedRoomRun("demon_room.lua", [](const std::string& script) {
           return script +
                  "\nlocal sampleArrive = Arrive\n"
                  "function Arrive()\n  sampleArrive()\n  WAI(60)\n"
@@ -67,12 +98,9 @@ class DemonRoomWonRun : public ChangedDemonRoomRun {
 };
 
 // The red demon's room damaged: its packed map cut to its first half.
-class DamagedDemonRoomRun : public ChangedDemonRoomRun {
+class DamagedDemonRoomRun : public ChangedRoomRun {
  protected:
-  DamagedDemonRoomRun()
-      : ChangedDemonRoomRun("demon_room.pxm", [](const std::string& packed) {
-          return packed.substr(0, packed.size() / 2);
-        }) {}
+  DamagedDemonRoomRun() : ChangedRoomRun("demon_room.pxm", CutInHalf) {}
 };
 
 // Keys (scancodes): right 79, left 80, down 81 (examine).
@@ -211,6 +239,105 @@ TEST_F(DamagedDemonRoomRun, ADoorToAMapThatDoesNotLoadLeavesQuoteWhereHeStood) {
     ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
     ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
   }
+}
+
+// The sample room damaged: its packed map cut to its first half.
+class DamagedSampleRoomRun : public ChangedRoomRun {
+ protected:
+  DamagedSampleRoomRun() : ChangedRoomRun("sample_room.pxm", CutInHalf) {}
+};
+
+// The enemies of an update's main layer, by type.
+std::multiset<std::string> EnemyTypes(const Update& u) {
+  std::multiset<std::string> out;
+  for (size_t at = u.line.find("\"type\": \"BF_enemy_"); at != std::string::npos;
+       at = u.line.find("\"type\": \"BF_enemy_", at + 1)) {
+    out.insert(program_run::TextAfter(u.line, "\"type\": \"", at));
+  }
+  return out;
+}
+
+// Keys (scancodes): right 79, left 80, down 81 (examine), X 27 (shoot).
+// In the enemy room Quote steps right from tile (3, 9) and shoots right for about 340 updates
+// (the blue critter and the soap in his line fall), walks back left to the spot at column 1 and
+// examines it: the sample room does not load. Its box is shown and the room stays as it was:
+// the same enemies as in the update before the door's event, none of those he shot placed again
+// in the 100 updates that follow, and Quote where he stood.
+TEST_F(DamagedSampleRoomRun, AFailedDoorKeepsTheEnemiesQuoteShotDown) {
+  ASSERT_NO_FATAL_FAILURE(RunPastTheBox(
+      "enemy_room", 3, 9,
+      "35 down 79\n50 up 79\n" + ShotKeys(60, 400) +
+          "420 down 80\n470 up 80\n490 down 81\n493 up 81\n",
+      600));
+  const std::vector<Update>& u = updates_;
+  // Queued in update n, the event runs at the start of update n + 1.
+  const size_t door = QueuedAt("ToSampleRoom") + 1;
+  ASSERT_LT(door, u.size() - 100) << "the spot's event never ran";
+  const std::multiset<std::string> placed = EnemyTypes(u[0]);
+  const std::multiset<std::string> before = EnemyTypes(u[door - 1]);
+  std::vector<std::string> shot;
+  for (const std::string& type : placed) {
+    if (before.count(type) < placed.count(type)) shot.push_back(type);
+  }
+  ASSERT_GE(shot.size(), 2u) << u[door - 1].line;
+  EXPECT_EQ(EnemyTypes(u[door]), before) << u[door].line;
+  for (size_t t = door; t < door + 100; ++t) {
+    ASSERT_TRUE(u[t].OnMap("enemy_room")) << u[t].line;
+    for (const std::string& type : shot) {
+      ASSERT_EQ(EnemyTypes(u[t]).count(type), before.count(type)) << type << ": " << u[t].line;
+    }
+    ASSERT_EQ(u[t].PlayerX(), u[door - 1].PlayerX()) << u[t].line;
+  }
+}
+
+// The control core's room damaged: its packed map cut to its first half.
+class DamagedCoreRoomRun : public ChangedRoomRun {
+ protected:
+  DamagedCoreRoomRun() : ChangedRoomRun("core_room.pxm", CutInHalf) {}
+};
+
+// Keys (scancodes): right 79, down 81 (examine), X 27 (shoot).
+// Through the hall's door at column 14 into the arowana's pool: its arrival fences the fish in
+// between columns 2 and 38 and binds the boss bar to it. Quote walks onto the ledge's door at
+// column 4 and shoots right while the fish, thrown back from its first crash, passes before him
+// (4 a hit of its 100); then he examines the door: the screen fades out and the core's room does
+// not load. After the box Quote stands where he stood and the fight goes on as it was: the fish
+// with the life it had, the bar bound to it, and the fence holding it at column 38 (x 608) when
+// its charge reaches the pool's right end, for the 700 updates that follow.
+TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar) {
+  ASSERT_NO_FATAL_FAILURE(RunPastTheBox(
+      "hall", 14, 9,
+      "25 down 81\n28 up 81\n70 down 79\n96 up 79\n" + ShotKeys(110, 200) +
+          "250 down 81\n253 up 81\n",
+      1100));
+  const std::vector<Update>& u = updates_;
+  // The door's event fades the screen out, then asks for the room: the update after its last
+  // running one is where the change failed.
+  size_t after = QueuedAt("ToCoreRoom") + 1;
+  ASSERT_LT(after, u.size());
+  while (after < u.size() && u[after].line.find("\"running\": \"ToCoreRoom\"") != std::string::npos) {
+    ++after;
+  }
+  ASSERT_LT(after + 700, u.size()) << "the door's event never ended";
+  const Update& before = u[after - 1];
+  const double life = before.EntityNumber("Fish", "life");
+  ASSERT_LT(life, 100.0) << before.line;
+  ASSERT_GT(life, 0.0) << before.line;
+  ASSERT_EQ(before.BossTarget(), "Fish") << before.line;
+  double rightmost = 0.0;
+  for (size_t t = after; t < after + 700; ++t) {
+    ASSERT_TRUE(u[t].OnMap("boss_room")) << u[t].line;
+    ASSERT_EQ(u[t].EntityNumber("Fish", "life"), life) << u[t].line;
+    ASSERT_EQ(u[t].BossTarget(), "Fish") << u[t].line;
+    ASSERT_EQ(u[t].BossLine(), before.BossLine()) << u[t].line;
+    // Where the update started it: a step may carry it past the fence, which puts it back at
+    // the start of the next one.
+    const double x = u[t].EntityNumber("Fish", "px");
+    ASSERT_LE(x, 16.0 * 38) << u[t].line;
+    rightmost = std::fmax(rightmost, x);
+  }
+  EXPECT_EQ(u[after].PlayerX(), before.PlayerX()) << u[after].line;
+  EXPECT_EQ(rightmost, 16.0 * 38) << "the fish never came to the fence";
 }
 
 }  // namespace

@@ -215,6 +215,11 @@ TEST_F(GameFixture, StageFailuresKeepTheWorldAndSaySo) {
   ASSERT_EQ(boxes.Count(), 3u);
   EXPECT_EQ(boxes.Boxes()[2].text.rfind(L"无法读取setting.xml文件：line 2: XML_ERROR_", 0), 0u);
   EXPECT_EQ(boxes.Boxes()[2].caption, L"载入配置文件失败");
+  // A stage that needs its map, whose map does not load (this one names none): the loader's box.
+  std::ofstream("data/setting.xml") << kFixtureStages;
+  EXPECT_FALSE(game->StartStage(L"Plain", StageMap::Required));
+  ASSERT_EQ(boxes.Count(), 4u);
+  EXPECT_EQ(boxes.Boxes()[3].text.rfind(L"地图文件./data/map/.pxm无法载入或丢失", 0), 0u);
   // No failure reset the instance.
   EXPECT_EQ(game->player1.lock(), p1);
   EXPECT_EQ(p1->alive, 1);

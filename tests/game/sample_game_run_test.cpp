@@ -1,7 +1,8 @@
 // The sample game as a newcomer plays it, in the real program with scripted keys counted in
 // updates: title, new game, the touch sign, the enemy room, death and the new start; the door
 // examined with down held on; saving at the save sign and continuing from the title, also with
-// the chest opened; a map test started in the enemy room.
+// the chest opened; a map test started in the enemy room; a new game whose first map does not
+// load.
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ class SampleGameRun : public program_run::ProgramRunFixture {
               std::to_string(::getpid()));
     fs::remove_all(extra_);
     fs::create_directories(extra_ / "save");
+    FillExtra();
     extraData_ = extra_;
     ProgramRunFixture::SetUp();
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
@@ -47,6 +49,8 @@ class SampleGameRun : public program_run::ProgramRunFixture {
     ProgramRunFixture::TearDown();
     fs::remove_all(extra_);
   }
+  // Further files of the extra data folder `extra_`, which the run reads over the run folder's.
+  virtual void FillExtra() {}
   void Play(const std::string& script, const std::string& args = "") {
     const program_run::RunResult r =
         Run(script, args,
@@ -403,6 +407,43 @@ TEST_F(SampleGameRun, AMapTestInTheEnemyRoomIsLit) {
     drawn += p[0] + p[1] + p[2] > 30;
   }
   EXPECT_GT(drawn, 560) << "the enemy room is dark";
+}
+
+// The new game's first map, the sample room's, damaged: its packed file cut to its first half.
+class DamagedFirstMapRun : public SampleGameRun {
+ protected:
+  void FillExtra() override {
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    std::ifstream in(fs::path(runDir) / "data" / "map" / "sample_room.pxm", std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(packed.size(), 16u);
+    fs::create_directories(extra_ / "map");
+    std::ofstream(extra_ / "map" / "sample_room.pxm", std::ios::binary)
+        << packed.substr(0, packed.size() / 2);
+  }
+};
+
+// Keys (scancodes): Z 29. "New game" on the title gives the loader's box and the title menu
+// stays, the game not started: every update of the run from the title on is the title's, on its
+// map, with no character; a second "new game" gives the box again.
+TEST_F(DamagedFirstMapRun, ANewGameWhoseFirstMapDoesNotLoadStaysAtTheTitleMenu) {
+  Play("clock updates\n20 down 29\n25 up 29\n150 down 29\n155 up 29\n300 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 290u) << output_;
+  const std::string box = "[载入资源错误] 地图文件./data/map/sample_room.pxm无法载入或丢失";
+  size_t boxes = 0;
+  for (size_t at = output_.find(box); at != std::string::npos; at = output_.find(box, at + 1)) {
+    ++boxes;
+  }
+  EXPECT_EQ(boxes, 2u) << output_;
+  for (size_t t = 30; t < updates_.size(); ++t) {
+    const std::string& u = updates_[t];
+    ASSERT_NE(u.find("\"loop\": \"Title\""), std::string::npos) << u;
+    ASSERT_NE(u.find("\"map\": \"title_room\""), std::string::npos) << u;
+    ASSERT_NE(u.find("\"player1\": \"null\""), std::string::npos) << u;
+  }
+  EXPECT_EQ(Queued("Start", "Game"), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // layers, a background layer and the player list hold recording entities, driven by script
 // chunks run in the map's state. Positions are tile centres: column c is at c × 16 + 8.
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -648,6 +649,40 @@ TEST_F(WorldCommandsTest, TemplatesReachSpawnedEntitiesOnly) {
   Frames(2);
   EXPECT_EQ(game->map.GetFileName(), L"room");
   EXPECT_TRUE(game->entities.Templates().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A change to a map that does not load leaves the room as the event left it: the entities it
+// did not touch are the same ones, the one it removed stays gone, the one it made stays, and the
+// templates and the flag it set stay; only the loader's box is shown.
+TEST_F(WorldCommandsTest, AMapThatDoesNotLoadLeavesTheRoomAsTheEventLeftIt) {
+  Run("function Wreck() DNP('a') SNP('bullet', 5, 5, 0) ELT('bullet', 'hit') FLP('wrecked') "
+      "TRA('nowhere', 'Nothing', 2, 2) end");
+  // Held weakly: a strong reference over the steps would fail the game's reference check.
+  const std::weak_ptr<Entity> gate = One(L"gate"), boss = One(L"boss"), b = One(L"b");
+  const std::weak_ptr<Entity> lamp = One(L"lamp", L"main2");
+  ASSERT_NE(One(L"a"), nullptr);
+  Queue(L"Wreck");
+  Frames(2);
+  ASSERT_EQ(BoxCount(), 1u) << Text(0);
+  EXPECT_EQ(Text(0).rfind(L"地图文件./data/map/nowhere.pxm无法载入或丢失", 0), 0u) << Text(0);
+  EXPECT_EQ(game->map.GetFileName(), L"room");
+  for (const auto& [kept, event, layer] :
+       {std::tuple{gate, L"gate", L"main"}, std::tuple{boss, L"boss", L"main"},
+        std::tuple{b, L"b", L"main"}, std::tuple{lamp, L"lamp", L"main2"}}) {
+    ASSERT_FALSE(kept.expired()) << testing::PrintToString(std::wstring(event));
+    EXPECT_EQ(One(event, layer), kept.lock());
+  }
+  EXPECT_EQ(One(L"a"), nullptr) << "placed again";
+  size_t bullets = 0;
+  for (const auto& e : Events(L"main", L"")) bullets += e->load.name == L"bullet";
+  EXPECT_EQ(bullets, 1u);
+  EXPECT_EQ(game->entities.Templates().count(L"bullet"), 1u);
+  EXPECT_TRUE(Flag(L"wrecked"));
+  EXPECT_TRUE(game->events.queue.empty());
 }
 
 }  // namespace

@@ -202,35 +202,47 @@ const std::vector<std::string> kOpenTopPool = [] {
 
 // The strongest big jump (vy -7 at gravity x 0.4: 7^2 / (2 x 0.05625) = 435 px) from row 1 rises
 // to y 28 - 435 = -407, beyond a screen (360 px) above the map; every member comes down again,
-// 1.5 px a frame to the right, lands on the room's floor in the land form and stands there (y
-// 144 - 8).
+// 1.5 px a frame sideways, lands on the room's floor in the land form and stands there (y
+// 144 - 8). Leaping to the left, over the pool, it crosses the room's left side (x 0) well above
+// the top, where no wall stands: turned back there, it comes down over the room all the same,
+// never beside the map.
 TEST(SwimActorMoves, FishBigJumpOutOfAnOpenTopComesBackAndLands) {
-  for (const wchar_t* key : kSwimKeys) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
-    PropsWorld world(kOpenTopPool);
-    auto actor = world.Place<SwimActor>(key, 3, 1);
-    ASSERT_TRUE(actor);
-    actor->Command(L"transform_fish", 1);
-    world.Run(30);
-    ASSERT_FLOAT_EQ(actor->y, 28.0f);
-    actor->Command(L"big_jump", 1);
-    ASSERT_TRUE(actor->bigJumpActive);
-    actor->vy = -7.0f;
-    float highest = actor->y;
-    int frames = 0;
-    while (actor->alive && actor->bigJumpActive && frames < 1000) {
-      world.Step();
-      highest = std::fmin(highest, actor->y);
-      ++frames;
+  for (const int direction : {1, 0}) {
+    for (const wchar_t* key : kSwimKeys) {
+      SCOPED_TRACE(testing::PrintToString(std::wstring(key)) + " " + std::to_string(direction));
+      PropsWorld world(kOpenTopPool);
+      auto actor = world.Place<SwimActor>(key, 3, 1);
+      ASSERT_TRUE(actor);
+      actor->Command(L"transform_fish", direction);
+      world.Run(30);
+      ASSERT_FLOAT_EQ(actor->y, 28.0f);
+      actor->Command(L"big_jump", direction);
+      ASSERT_TRUE(actor->bigJumpActive);
+      ASSERT_EQ(actor->vx > 0.0f, direction == 1);
+      actor->vy = -7.0f;
+      float highest = actor->y, leftmost = actor->x, highestAtTheSide = 0.0f;
+      int frames = 0;
+      while (actor->alive && actor->bigJumpActive && frames < 1000) {
+        world.Step();
+        highest = std::fmin(highest, actor->y);
+        leftmost = std::fmin(leftmost, actor->x);
+        if (actor->x < 16.0f) highestAtTheSide = std::fmin(highestAtTheSide, actor->y);
+        ++frames;
+      }
+      if (direction == 1) {
+        EXPECT_LT(highest, -360.0f);
+      } else {
+        EXPECT_GE(leftmost, 0.0f);
+        EXPECT_LT(highestAtTheSide, -100.0f) << "the leap never came to the side above the top";
+      }
+      ASSERT_TRUE(actor->alive);
+      EXPECT_FALSE(actor->bigJumpActive);
+      EXPECT_FALSE(actor->fishForm);
+      world.Run(10);
+      EXPECT_FLOAT_EQ(actor->y, 136.0f);
+      EXPECT_GT(actor->x, 96.0f);
+      EXPECT_LT(actor->x, 944.0f);
     }
-    EXPECT_LT(highest, -360.0f);
-    ASSERT_TRUE(actor->alive);
-    EXPECT_FALSE(actor->bigJumpActive);
-    EXPECT_FALSE(actor->fishForm);
-    world.Run(10);
-    EXPECT_FLOAT_EQ(actor->y, 136.0f);
-    EXPECT_GT(actor->x, 96.0f);
-    EXPECT_LT(actor->x, 944.0f);
   }
 }
 

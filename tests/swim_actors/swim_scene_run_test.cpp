@@ -1,7 +1,14 @@
 // The cut-scene actors of the puppies' room in the real program, read back from its JSON trace:
 // examining the spot at column 19 makes the puppy drop where it sits (a crash) and walk, turns
-// Jack and Santa into fish, Santa swims toward Jack, both leap and land on their feet again.
+// Jack and Santa into fish, Santa swims toward Jack, both leap and land on their feet again;
+// a leap across the room's side above its open top comes back and lands in the room.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,19 +20,18 @@ using Update = program_run::TraceUpdate;
 
 class SwimSceneRun : public program_run::RoomRunFixture<> {
  protected:
-  void RunOnTheSpot(const std::string& keys, int column = 19) {
-    RunFrom("puppy_room", column, 9, keys);
+  // Quote on the spot at (column, 9) examines it (keys: down 81) once the light switch lit the
+  // room; the run ends normally after `updates` updates, all of them traced.
+  void PlayTheScene(size_t updates, int column = 19) {
+    RunFrom("puppy_room", column, 9,
+            "clock updates\n40 down 81\n43 up 81\n" + std::to_string(updates) + " quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), updates - 10) << output_;
   }
 };
 
-// Keys (scancodes): down 81 (examine).
 TEST_F(SwimSceneRun, JackAndSantaSwimLeapAndLand) {
-  RunOnTheSpot(
-      "clock updates\n"
-      "40 down 81\n43 up 81\n"  // examine the spot, once the light switch lit the room
-      "700 quit\n");
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 690u) << output_;
+  ASSERT_NO_FATAL_FAILURE(PlayTheScene(700));
   EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
   const std::vector<Update>& u = updates_;
   for (const char* event : {"swim_jack", "swim_santa", "actor_puppy"}) {
@@ -69,13 +75,7 @@ TEST_F(SwimSceneRun, JackAndSantaSwimLeapAndLand) {
 // 61 from y 160 down) to the arowana and leap out to the left, landing on their feet beyond
 // the step; the soap king (column 51) walks left 60 updates at 1 px an update and stops.
 TEST_F(SwimSceneRun, SueTorokoAndChakoSwimInThePoolAndLeapOut) {
-  RunOnTheSpot(
-      "clock updates\n"
-      "40 down 81\n43 up 81\n"
-      "700 quit\n",
-      42);
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 690u) << output_;
+  ASSERT_NO_FATAL_FAILURE(PlayTheScene(700, 42));
   EXPECT_EQ(output_.find("没有动画"), std::string::npos) << output_;  // no missing-animation box
   const std::vector<Update>& u = updates_;
   for (const char* event : {"actor_sue", "actor_toroko", "actor_chako", "actor_soapwalker",
@@ -100,6 +100,65 @@ TEST_F(SwimSceneRun, SueTorokoAndChakoSwimInThePoolAndLeapOut) {
   // The arowana stays in its pool.
   EXPECT_GT(u.back().EntityNumber("actor_arowana", "x"), poolLeft);
   EXPECT_GT(u.back().EntityNumber("actor_arowana", "y"), 160.0);
+}
+
+// The room with its scene changed by its script (the sample's "puppy_room.lua" with `tail`
+// after it, in an extra data folder that the run reads over the sample's).
+class ChangedSceneRun : public SwimSceneRun {
+ protected:
+  explicit ChangedSceneRun(const char* tail) : tail_(tail) {}
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_scene_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    std::ifstream in(fs::path(runDir) / "data" / "map" / "puppy_room.lua", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::ofstream(extra_ / "map" / "puppy_room.lua", std::ios::binary) << whole.str() << tail_;
+    extraData_ = extra_;
+    SwimSceneRun::SetUp();
+  }
+  void TearDown() override {
+    SwimSceneRun::TearDown();
+    std::filesystem::remove_all(extra_);
+  }
+  const char* tail_;
+  std::filesystem::path extra_;
+};
+
+// The spot's scene is Jack's leap alone: a fish facing left, he leaps from column 13 (x 216).
+class LeapLeftRun : public ChangedSceneRun {
+ protected:
+  LeapLeftRun()
+      : ChangedSceneRun(
+            "\nfunction SwimShow()\n  ANP(\"swim_jack\", \"transform_fish\", 0)\n  WAI(30)\n"
+            "  ANP(\"swim_jack\", \"big_jump\", 0)\n  WAI(400)\nend\n") {}
+};
+
+// The leap (vy -6 to -7 at 0.4 of the gravity while rising, 1.5 px an update to the left)
+// reaches the room's left side (x 0) high above its open top (y below 0: the room has no ceiling
+// and no wall there), where it turns back; it comes down over the room and Jack lands on his
+// feet on its floor (top edge y 160), never beside the map.
+TEST_F(LeapLeftRun, ALeapAcrossTheSideAboveTheOpenTopLandsInTheRoom) {
+  ASSERT_NO_FATAL_FAILURE(PlayTheScene(600));
+  const std::vector<Update>& u = updates_;
+  ASSERT_TRUE(u.front().Has("swim_jack"));
+  EXPECT_EQ(u.front().EntityNumber("swim_jack", "x"), 16.0 * 13 + 8);
+  double leftmost = 1e9, highestAtTheSide = 0.0;
+  for (const Update& t : u) {
+    const double x = t.EntityNumber("swim_jack", "x");
+    leftmost = std::fmin(leftmost, x);
+    if (x < 16.0) highestAtTheSide = std::fmin(highestAtTheSide, t.EntityNumber("swim_jack", "y"));
+  }
+  EXPECT_GE(leftmost, 0.0);
+  EXPECT_LT(highestAtTheSide, -100.0) << "the leap never came to the side above the top";
+  EXPECT_EQ(u.back().EntityNumber("swim_jack", "y"), 160.0 - 8.0) << u.back().line;
+  EXPECT_GT(u.back().EntityNumber("swim_jack", "x"), 16.0) << u.back().line;
+  EXPECT_LT(u.back().EntityNumber("swim_jack", "x"), 16.0 * 63) << u.back().line;
 }
 
 }  // namespace

@@ -805,6 +805,52 @@ TEST(EntityResTest, EntitiesBeyondOneScreenOutsideTheMapAreRemoved) {
   EXPECT_EQ(list.size(), 1u);
 }
 
+// An entity kept for scripts whose update carries it across a side of the 320 x 160 map above
+// the map's top, from over the map, is turned back at that side: mirrored, its speed and facing
+// turned round, so its arc comes down over the map. Every other move beside the map is as
+// before: one staged beside it waits there (its fall stopped), one crossing a side within the
+// map's rows keeps its height beside it, and one kept for nobody flies on.
+TEST(EntityResTest, AKeptEntityCrossingASideAboveTheTopIsTurnedBack) {
+  enum Kind { kPlain, kActor, kPlaced };  // kPlaced: placed with the event "ev"
+  struct Case {
+    const char* what;
+    Kind kind;
+    float x, y;      // before its update
+    float toX, toY;  // where its update puts it
+    float vx;        // its speed (its facing: right when above 0)
+    float endX, endY, endVx;
+  } cases[] = {
+      {"an actor leaping out to the right", kActor, 318, -50, 322, -52, 4, 318, -52, -4},
+      {"an actor leaping out to the left", kActor, 2, -50, -3, -49, -5, 3, -49, 5},
+      {"placed with an event, from the side itself", kPlaced, 320, -10, 321.5f, -9, 1.5f, 318.5f,
+       -9, -1.5f},
+      {"an actor crossing within the map's rows", kActor, 318, 50, 322, 51, 4, 322, 50, 4},
+      {"an actor staged beside the map above the top", kActor, -40, -50, -44, -49, -4, -44, -50,
+       -4},
+      {"an entity kept for nobody", kPlain, 318, -50, 322, -49, 4, 322, -49, 4},
+  };
+  for (const Case& c : cases) {
+    World w;
+    std::shared_ptr<Probe> p = w.Add(L"obj", c.x, c.y);
+    ASSERT_TRUE(p) << c.what;
+    p->sceneActor = c.kind == kActor;
+    p->hostPlaced = 1;
+    if (c.kind == kPlaced) p->load.event = L"ev";
+    p->vx = c.vx;
+    p->direction = c.vx > 0.0f ? 1 : 0;
+    p->onUpdate = [&c](Probe& self) {
+      self.x = c.toX;
+      self.y = c.toY;
+    };
+    w.Step();
+    ASSERT_TRUE(p->alive) << c.what;
+    EXPECT_EQ(p->x, c.endX) << c.what;
+    EXPECT_EQ(p->y, c.endY) << c.what;
+    EXPECT_EQ(p->vx, c.endVx) << c.what;
+    EXPECT_EQ(p->direction, c.endVx > 0.0f ? 1 : 0) << c.what;
+  }
+}
+
 // The alive flag reads and writes as a byte; through the counter the host gives it, it counts
 // each write that turns it from alive (non-zero) to dead (0).
 TEST(EntityAliveFlagTest, CountsDeathsThroughItsCounterOnly) {

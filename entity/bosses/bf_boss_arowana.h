@@ -77,4 +77,8 @@ class BF_Boss_Arowana : public Entity {
   void RefreshLayers();
   void StepStates();
   void SwimAnimation();
+  // At its height its swimming box covers only water cells in map column `column`; and
+  // everywhere when centred at x `atX`.
+  bool WaterColumn(int column);
+  bool SwimsInWater(float atX);
 };

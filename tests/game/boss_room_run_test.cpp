@@ -185,6 +185,95 @@ TEST_F(BossRoomRun, ShotFromThePoolFloorTheFishStaysInThePoolAndQuoteClimbsBack)
   EXPECT_LT(FirstOn("hall", examine), u.size()) << "the spot never led back to the hall";
 }
 
+// The pool's cells (16 px): rock in the walls (columns 0 and 39, rows 0 and 17), under the ledge
+// (columns 0 to 5 from row 9) and in the steps (column c of 6 to 12 from row c + 4, so the top
+// step's top is the water's surface at y 160); water in columns 14 to 38, rows 10 to 16; the
+// rest (column 13 down to the floor, everything above row 10) is air.
+bool PoolRock(double x, double y) {
+  const int c = int(std::floor(x / 16.0)), r = int(std::floor(y / 16.0));
+  return c <= 0 || c >= 39 || r <= 0 || r >= 17 || (c <= 5 && r >= 9) ||
+         (c >= 6 && c <= 12 && r >= c + 4);
+}
+bool PoolWater(double x, double y) { return x >= 224.0 && x < 624.0 && y >= 160.0 && y < 272.0; }
+
+// Keys (scancodes): right 79, down 81 (examine).
+// The living fish swims only in the pool's water, never through rock, wherever Quote waits:
+// standing where he arrives on the ledge (its charges may knock him into the pool), or at the
+// pool's right wall (walked there down the steps and through the water). For 5,000 updates of
+// each its centre is never inside rock, and it is out of the water only in a leap: at most 350
+// updates at a time. The longest leap: out of the water at the surface (y 160) and up to a
+// player on the ledge (y 136) at 3.515625 an update, 7 updates; a charge at the left wall from
+// column 36 (the farthest its box reaches in the water), 18 updates to speed up and 4.5 px an
+// update on, about 130 updates; thrown back from the wall's face (x 40), it drifts 1 px an
+// update, over the ledge and down the steps, to the water at x 224, 184 updates (345 in all).
+TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
+  const struct {
+    const char* where;
+    size_t walkFor;  // updates walking right from the ledge (0: he stays)
+    double quoteFrom, quoteTo;  // where Quote stands at the end (x)
+  } cases[] = {{"standing where he arrives", 0, 16.0, 624.0},
+               {"at the right wall", 1100, 600.0, 624.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    environment_ = "TAZZO_PLAYER_LIFE=999";
+    FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+    if (c.walkFor > 0) HoldKey(keys, 70, 79, c.walkFor);
+    updates_.clear();
+    RunFrom("hall", 14, 9, KeyScript(keys, 5100));
+    ASSERT_EQ(exitCode_, 0) << output_;
+    const std::vector<Update>& u = updates_;
+    const size_t entered = FirstOn("boss_room");
+    ASSERT_LT(entered, 60u);
+    ASSERT_GT(u.size(), entered + 5000) << output_;
+    size_t outOfWater = 0, longest = 0;
+    for (size_t t = entered; t < entered + 5000; ++t) {
+      ASSERT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << "nobody hits it: " << u[t].line;
+      const double x = u[t].EntityNumber("Fish", "x"), y = u[t].EntityNumber("Fish", "y");
+      ASSERT_FALSE(PoolRock(x, y)) << "in rock: " << u[t].line;
+      outOfWater = PoolWater(x, y) ? 0 : outOfWater + 1;
+      longest = std::max(longest, outOfWater);
+      ASSERT_LE(outOfWater, 350u) << "out of the water: " << u[t].line;
+    }
+    EXPECT_GT(longest, 0u) << "it charges out of the water at least at the start";
+    const double quoteX = u[entered + 4999].PlayerX();
+    EXPECT_GE(quoteX, c.quoteFrom) << u[entered + 4999].line;
+    EXPECT_LT(quoteX, c.quoteTo) << u[entered + 4999].line;
+  }
+}
+
+// Keys (scancodes): right 79, left 80, down 81 (examine), Z 29 (jump).
+// From the pool's floor Quote climbs back onto the ledge with jumps of every length a player
+// presses: walked down the steps into the water (to x 280 or more on the floor, y 264), he
+// holds left and presses jump every 45 updates for 1 to 12 updates. The way out: column 13 down
+// to the floor is dry, so he walks out of the water and climbs the seven dry steps and the
+// ledge, each 16 px, with jumps made in the air (the shortest rises more than 20 px); a jump
+// started in the water rises only 10 to 17 px. He stands on the ledge (y 136, left of x 96)
+// within 1,000 updates.
+TEST_F(BossRoomRun, EveryStepIsClimbedWithAnyJump) {
+  for (const int press : {1, 4, 8, 12}) {
+    SCOPED_TRACE(press);
+    environment_ = "TAZZO_PLAYER_LIFE=999";
+    FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+    HoldKey(keys, 70, 79, 300);
+    const size_t climb = 400;
+    HoldKey(keys, climb, 80, 1000);
+    for (size_t t = climb + 5; t < climb + 1000; t += 45) HoldKey(keys, t, 29, size_t(press));
+    updates_.clear();
+    RunFrom("hall", 14, 9, KeyScript(keys, climb + 1010));
+    ASSERT_EQ(exitCode_, 0) << output_;
+    const std::vector<Update>& u = updates_;
+    ASSERT_GT(u.size(), climb + 1000) << output_;
+    ASSERT_EQ(u[climb].PlayerY(), 264.0) << "on the pool's floor: " << u[climb].line;
+    ASSERT_GE(u[climb].PlayerX(), 280.0) << "in the water: " << u[climb].line;
+    size_t onLedge = climb;
+    while (onLedge < climb + 1000 &&
+           !(u[onLedge].PlayerY() == 136.0 && u[onLedge].PlayerX() < 96.0)) {
+      ++onLedge;
+    }
+    EXPECT_LT(onLedge, climb + 1000) << "never back on the ledge: " << u[climb + 999].line;
+  }
+}
+
 // Keys (scancodes): left 80, right 79, up 82, Z 29 (jump; again in the air: the booster),
 // X 27 (shoot). In the control core's room Quote keeps under the core's tile (2, 2) (x 40, y 40;
 // he arrives at x 40 on row 12): every 100 updates he walks left to the wall and 17 updates back

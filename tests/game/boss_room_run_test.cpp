@@ -241,36 +241,43 @@ TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
   }
 }
 
-// Keys (scancodes): right 79, left 80, down 81 (examine), Z 29 (jump).
+// The pool with no fish in it (an empty entity in its place: TAZZO_STILL_POOL_DATA).
+class StillPoolRun : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    const char* still = std::getenv("TAZZO_STILL_POOL_DATA");
+    ASSERT_NE(still, nullptr);
+    extraData_ = still;
+    RoomRunFixture::SetUp();
+  }
+};
+
+// Keys (scancodes): left 80, Z 29 (jump).
 // From the pool's floor Quote climbs back onto the ledge with jumps of every length a player
-// presses: walked down the steps into the water (to x 280 or more on the floor, y 264), he
-// holds left and presses jump every 45 updates for 1 to 12 updates. The way out: column 13 down
-// to the floor is dry, so he walks out of the water and climbs the seven dry steps and the
-// ledge, each 16 px, with jumps made in the air (the shortest rises more than 20 px); a jump
-// started in the water rises only 10 to 17 px. He stands on the ledge (y 136, left of x 96)
-// within 1,000 updates.
-TEST_F(BossRoomRun, EveryStepIsClimbedWithAnyJump) {
+// presses: placed on tile (20, 16) he sinks to the floor (y 264, in the water), then holds left
+// and presses jump every 45 updates for 1 to 12 updates. The way out: column 13 down to the
+// floor is dry, so he walks out of the water and climbs the seven dry steps and the ledge, each
+// 16 px, with jumps made in the air (the shortest rises more than 20 px; one started in the
+// water rises only 10 to 17). He stands on the ledge (y 136, left of x 96) within 800 updates.
+TEST_F(StillPoolRun, EveryStepIsClimbedWithAnyJump) {
   for (const int press : {1, 4, 8, 12}) {
     SCOPED_TRACE(press);
-    environment_ = "TAZZO_PLAYER_LIFE=999";
-    FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
-    HoldKey(keys, 70, 79, 300);
-    const size_t climb = 400;
-    HoldKey(keys, climb, 80, 1000);
-    for (size_t t = climb + 5; t < climb + 1000; t += 45) HoldKey(keys, t, 29, size_t(press));
+    FightKeyList keys;
+    const size_t climb = 60;
+    HoldKey(keys, climb, 80, 800);
+    for (size_t t = climb + 5; t < climb + 800; t += 45) HoldKey(keys, t, 29, size_t(press));
     updates_.clear();
-    RunFrom("hall", 14, 9, KeyScript(keys, climb + 1010));
+    RunFrom("boss_room", 20, 16, KeyScript(keys, climb + 810));
     ASSERT_EQ(exitCode_, 0) << output_;
     const std::vector<Update>& u = updates_;
-    ASSERT_GT(u.size(), climb + 1000) << output_;
+    ASSERT_GT(u.size(), climb + 800) << output_;
     ASSERT_EQ(u[climb].PlayerY(), 264.0) << "on the pool's floor: " << u[climb].line;
-    ASSERT_GE(u[climb].PlayerX(), 280.0) << "in the water: " << u[climb].line;
     size_t onLedge = climb;
-    while (onLedge < climb + 1000 &&
+    while (onLedge < climb + 800 &&
            !(u[onLedge].PlayerY() == 136.0 && u[onLedge].PlayerX() < 96.0)) {
       ++onLedge;
     }
-    EXPECT_LT(onLedge, climb + 1000) << "never back on the ledge: " << u[climb + 999].line;
+    EXPECT_LT(onLedge, climb + 800) << "never back on the ledge: " << u[climb + 799].line;
   }
 }
 

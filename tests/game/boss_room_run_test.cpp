@@ -328,6 +328,11 @@ double NumberOfType(const Update& u, const std::string& type, const std::string&
   return program_run::NumberAfter(u.line, "\"" + key + "\": ", at);
 }
 
+// The message box is shown (it holds the keys, and Quote is not hurt, until a key closes it).
+bool ShowsBox(const Update& u) {
+  return u.line.find("\"box\": {\"shown\": true") != std::string::npos;
+}
+
 // A sample boss room fought by Quote with his own shots: reached through a door examined at
 // update 25 from the map test's tile, then an optional walk, then a scripted fight.
 struct BossFight {
@@ -530,8 +535,9 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 // within the row's bound. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
-// the shots already out are gone; then Quote walks left and right at will. Played again up to
-// the win, with Quote standing still from it on, nothing of the won fight hurts him after it.
+// the shots already out are gone (whenever no message holds the keys); then Quote walks left
+// and right at will. Played again up to the win, with Quote closing the win's message with a key
+// and standing still from then on, nothing of the won fight hurts him after it.
 TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const BossFight& f = GetParam();
   environment_ = "TAZZO_PLAYER_LIFE=999";
@@ -601,7 +607,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   }
   for (size_t t = won + 600; t <= last; ++t) {
     ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
-    if (f.bossShots.empty()) {
+    if (f.bossShots.empty() && !ShowsBox(u[t])) {
       ASSERT_EQ(u[t].PlayerLife(), 999.0) << "hurt after the win: " << u[t].line;
     }
     for (const char* shot : f.bossShots) ASSERT_EQ(u[t].Count(shot), 0u) << shot << u[t].line;
@@ -615,10 +621,13 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   EXPECT_LT(leftmost, before - 20.0) << u[w.turn - 5].line;
   EXPECT_GT(after, leftmost + 20.0) << u[w.last].line;
 
-  // Once more with the same keys up to the win and none from it on: Quote stands where the win
-  // finds him and does not shoot. The attacks out at the win may still land in its first 120
-  // updates; from then on, for 3,400 updates, nothing hurts him and nothing the fight let loose
-  // is left.
+  // Once more with the same keys up to the win and then only the jump key, tapped as a player
+  // taps it to close the message that says the fight is won (every 40 updates until 400 after
+  // the win; each tap once the message is gone is a jump in place): Quote stands where the win
+  // finds him and does not shoot. The message is shown and then closed by a tap; the last tap
+  // lifts him (the keys reach him). From 420 updates after the win on, for 3,400 updates, no
+  // message holds the keys (so a hit would land and show), nothing hurts him, the boss's own
+  // shots are gone and nothing the fight let loose is left.
   const size_t wonAt = won;
   std::istringstream in(FightKeys(f, calmFrom, end));
   std::string script, line;
@@ -630,7 +639,11 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   for (const int key : {27, 29, 79, 80, 81, 82}) {
     script += std::to_string(wonAt) + " up " + std::to_string(key) + "\n";
   }
-  const size_t calm = wonAt + 120, stillEnd = calm + 3400;
+  const size_t lastTap = wonAt + 400;
+  for (size_t t = wonAt + 40; t <= lastTap; t += 40) {
+    script += std::to_string(t) + " down 29\n" + std::to_string(t + 4) + " up 29\n";
+  }
+  const size_t calm = lastTap + 20, stillEnd = calm + 3400;
   script += std::to_string(stillEnd + 5) + " quit\n";
   updates_.clear();
   RunFrom(f.map, f.column, f.row, script);
@@ -638,12 +651,22 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   ASSERT_GT(updates_.size(), stillEnd) << output_;
   ASSERT_EQ(updates_[wonAt].EntityNumber(f.winEvent, "life"), 0.0) << "the same fight";
   ASSERT_NE(updates_[wonAt - 1].EntityNumber(f.winEvent, "life"), 0.0) << "the same fight";
+  size_t shown = wonAt;
+  while (shown < calm && !ShowsBox(updates_[shown])) ++shown;
+  ASSERT_LT(shown, calm) << "no message after the win";
+  EXPECT_NE(updates_[shown].line.find("the fight is won"), std::string::npos)
+      << updates_[shown].line;
+  ASSERT_FALSE(ShowsBox(updates_[lastTap])) << "not closed: " << updates_[lastTap].line;
+  EXPECT_LT(updates_[lastTap + 8].PlayerY(), updates_[lastTap].PlayerY())
+      << "the tap does not lift him: " << updates_[lastTap + 8].line;
   for (size_t t = calm; t < stillEnd; ++t) {
-    ASSERT_EQ(updates_[t].PlayerLife(), 999.0) << "hurt after the win: " << updates_[t].line;
-    for (const char* foe : f.released) {
-      ASSERT_EQ(updates_[t].Count(foe), 0u) << foe << updates_[t].line;
-    }
-    ASSERT_NE(updates_[t].Map().find(f.room), std::string::npos) << updates_[t].line;
+    const Update& at = updates_[t];
+    ASSERT_FALSE(ShowsBox(at)) << "a message holds the keys: " << at.line;
+    ASSERT_EQ(program_run::NumberAfter(at.line, "\"keysLocked\": "), 0.0) << at.line;
+    ASSERT_EQ(at.PlayerLife(), 999.0) << "hurt after the win: " << at.line;
+    for (const char* shot : f.bossShots) ASSERT_EQ(at.Count(shot), 0u) << shot << at.line;
+    for (const char* foe : f.released) ASSERT_EQ(at.Count(foe), 0u) << foe << at.line;
+    ASSERT_NE(at.Map().find(f.room), std::string::npos) << at.line;
   }
 }
 

@@ -21,6 +21,8 @@ constexpr int kArowanaHeavyHit = 20;        // hits from this on crash-sound and
 constexpr int kArowanaDryHarmlessLife = 20; // at this life or less it hurts only in water
 constexpr int kArowanaBurstPuffs = 8;
 constexpr float kArowanaDefeatedHalfWidth = 8.0f;  // the beaten fish's box, left and right
+constexpr float kArowanaSwimHalfWidth = 24.0f;  // its swimming box, left and right
+constexpr float kArowanaSwimHalfHeight = 8.0f;  // and up and down
 constexpr int kArowanaHurtFrames = 30;
 constexpr int kArowanaQuakeFrames = 30;
 constexpr float kArowanaChargeStep = 0.25f;
@@ -39,6 +41,12 @@ constexpr uint32_t kArowanaBlinkBright = 0xC0FFFFFFu;
 constexpr uint32_t kArowanaBlinkDim = 0x40FFFFFFu;
 constexpr uint32_t kArowanaNoTint = 0xFFFFFFFFu;
 
+// The tile attributes of a cell wholly of water: still, hurting and flowing water (a water
+// slope is part rock).
+bool IsWholeWaterCell(int a) {
+  return a == 17 || a == 64 || a == 81 || a == 82 || (a >= 112 && a <= 119);
+}
+
 void SetArowanaBox(Entity& e, float side, float vertical) {
   e.collision.boxLeft = e.collision.boxRight = side;
   e.collision.boxTop = e.collision.boxBottom = vertical;
@@ -49,7 +57,7 @@ void SetArowanaBox(Entity& e, float side, float vertical) {
 BF_Boss_Arowana::BF_Boss_Arowana() : Entity(kGroupEnemy) {
   load.name = L"BF_boss_arowana";
   sheet = kBrackenfellSheet;
-  SetArowanaBox(*this, 24.0f, 8.0f);
+  SetArowanaBox(*this, kArowanaSwimHalfWidth, kArowanaSwimHalfHeight);
   life = maxLife = kLife;
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
@@ -185,7 +193,40 @@ void BF_Boss_Arowana::Charge() {
   SwimAnimation();
 }
 
+namespace {
+
+// The cells from the one holding `low` to the one before the border at or after `high`: a box
+// edge on a cell's border does not reach into the cell.
+void CoveredCells(float low, float high, int& first, int& last) {
+  first = TileIndexOf(low);
+  last = int(std::ceil(high / 16.0f)) - 1;
+}
+
+}  // namespace
+
+bool BF_Boss_Arowana::WaterColumn(int column) {
+  int top = 0, bottom = 0;
+  CoveredCells(y - kArowanaSwimHalfHeight, y + kArowanaSwimHalfHeight, top, bottom);
+  for (int row = top; row <= bottom; ++row) {
+    if (!IsWholeWaterCell(GetTileAttribute(column, row))) return false;
+  }
+  return true;
+}
+
+bool BF_Boss_Arowana::SwimsInWater(float atX) {
+  int first = 0, last = 0;
+  CoveredCells(atX - kArowanaSwimHalfWidth, atX + kArowanaSwimHalfWidth, first, last);
+  for (int column = first; column <= last; ++column) {
+    if (!WaterColumn(column)) return false;
+  }
+  return true;
+}
+
 void BF_Boss_Arowana::ThrownBack() {
+  // On a floor, not rising (passing through rock on the way up flags contacts too); the last
+  // pass stopped it there when it was solid.
+  const bool landed = collision.blockedBottom && vy >= 0.0f;
+  const bool resting = landed && collision.blockedBySolids;
   // Rising, it passes through the wall it crashed into and whatever lies above; falling, the
   // floor holds it. Its way out needs a floor under its box, and the box, 16 px deeper than the
   // swimming one, starts a hit's throw with its bottom already in the floor row: each throw on
@@ -198,18 +239,38 @@ void BF_Boss_Arowana::ThrownBack() {
   if (gravity.IsEnabled()) gravity.Step();
   animation = direction == 0 ? L"ls_arowana_jump_l" : L"ls_arowana_jump_r";
   layerMode = 0;
-  if (collision.inWater && collision.blockedBottom) {
+  if (!landed) return;
+  if (SwimsInWater(x)) {
     vy = 0.0f;  // landed: this frame's fall would take it into the floor under it
     state = kSwimToColumn;
     direction = direction == 0 ? 1 : 0;
     ChooseTargetColumn();
+    return;
+  }
+  // Landed out of the water (on a rock, a ledge, a step's top): it flops on the way it drifts
+  // and turns where a wall or a fence stops it, until it drops back into the water.
+  const bool driftsRight = direction == 0;
+  const bool stopped =
+      driftsRight ? collision.blockedRight || (rightLimit >= 0 && x >= float(rightLimit * 16))
+                  : collision.blockedLeft || (leftLimit >= 0 && x <= float(leftLimit * 16));
+  if (resting && stopped) {
+    direction = driftsRight ? 1 : 0;
+    vx = -vx;
+    animation = direction == 0 ? L"ls_arowana_jump_l" : L"ls_arowana_jump_r";
   }
 }
 
 void BF_Boss_Arowana::SwimToColumn() {
+  if (!SwimsInWater(x)) {
+    // Out of the water (a catcher let it go in the air): it falls back in before it swims.
+    state = kThrownBack;
+    ThrownBack();
+    return;
+  }
+  if (targetColumn < 0) ChooseTargetColumn();  // none was in reach: look again
   const int column = TileIndexOf(x);
   collision.blockedBySolids = 0;
-  SetArowanaBox(*this, 24.0f, 8.0f);
+  SetArowanaBox(*this, kArowanaSwimHalfWidth, kArowanaSwimHalfHeight);
   vy = 0.0f;
   layerMode = 0;
   if (column == targetColumn) {
@@ -223,8 +284,11 @@ void BF_Boss_Arowana::SwimToColumn() {
   } else {
     float speed = easy ? kArowanaEasyChaseSpeed : kArowanaChaseSpeed;
     if (column > targetColumn) speed = -speed;
-    vx = speed;
     direction = speed < 0.0f ? 0 : 1;
+    // It swims through water only: it waits at the water's end (with no column chosen it
+    // keeps heading left).
+    if (!SwimsInWater(x + speed)) speed = 0.0f;
+    vx = speed;
   }
   SwimAnimation();
 }
@@ -282,13 +346,29 @@ void BF_Boss_Arowana::ChooseTargetColumn() {
       candidateColumns.push_back(n);
     }
   }
+  // It swims only through water, its whole box in it: its centre stays 1.5 columns inside the
+  // run of water columns around it in its own rows, up to the first rock or air on either side.
+  const int own = TileIndexOf(x);
+  int reachLeft = own, reachRight = own - 1;
+  if (WaterColumn(own)) {
+    int waterLeft = own, waterRight = own;
+    while (waterLeft > 0 && WaterColumn(waterLeft - 1)) --waterLeft;
+    while (waterRight < width - 1 && WaterColumn(waterRight + 1)) ++waterRight;
+    reachLeft = waterLeft + 2;
+    reachRight = waterRight - 2;
+  }
   const float ownColumn = x / 16.0f;
+  int farthest = -1;
   for (int n : candidateColumns) {
     // A column beyond the script's fences is never reached: the fish would swim against the
     // fence for good.
     if ((leftLimit >= 0 && n < leftLimit) || (rightLimit >= 0 && n > rightLimit)) continue;
+    if (n < reachLeft || n > reachRight) continue;
     if (std::fabs(float(n) - ownColumn) >= float(kArowanaMinColumnDistance)) targetColumn = n;
+    if (farthest < 0 || std::abs(n - own) > std::abs(farthest - own)) farthest = n;
   }
+  // None far enough: the farthest one it reaches will do (it may be its own: it leaps at once).
+  if (targetColumn < 0) targetColumn = farthest;
 }
 
 void BF_Boss_Arowana::StartChargeTrail() {

@@ -1,8 +1,11 @@
 // BF_Boss_Arowana ("BF_boss_arowana"): a fish boss of 100 life fought in a room with water. It
 // charges along the room toward the wall it faces at up to 4.5 px per frame (state 0), crashes
 // into it (quake, falling rocks from the room's "BF_fallrock_locator" markers) and is thrown back
-// (1), swims on landing in water to a column below a player that a straight vertical leap reaches
-// (2), rises to the player's height (3) and charges again. Any hurting hit throws it back too.
+// (1); landing with its whole swimming box in water cells it swims, through water only, to a
+// column below a player that a straight vertical leap reaches and that it reaches in the water
+// around it (2), rises to the player's height (3) and charges again; landing out of the water it
+// flops on, turning at walls and fences, until it drops back in. Any hurting hit throws it back
+// too.
 //
 // Hits of kind 0 below 5 are taken without effect; at 20 life or less its touch hurts only in
 // water. A catcher may hold it while it swims to its column (TryCatch / OnReleased); after a
@@ -77,4 +80,8 @@ class BF_Boss_Arowana : public Entity {
   void RefreshLayers();
   void StepStates();
   void SwimAnimation();
+  // At its height its swimming box covers only water cells in map column `column`; and
+  // everywhere when centred at x `atX`.
+  bool WaterColumn(int column);
+  bool SwimsInWater(float atX);
 };

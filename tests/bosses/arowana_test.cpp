@@ -476,3 +476,69 @@ TEST(Arowana, ShotFromTheFloorItStaysInThePool) {
     EXPECT_EQ(fish->y, 200.0f);
   }
 }
+
+namespace {
+
+// Water in two parts (rows 6 .. 12, y 96 .. 208, floor row 13): columns 6 .. 14 and, right of a
+// rock column (15) whose top is the water's surface, columns 16 .. 28; left of them a dry rock
+// shelf (columns 1 .. 5) level with the surface, against the left wall (its face at x 16).
+// clang-format off
+const std::vector<std::string> kSplitPool = {
+    "##############################",
+    "#............................#",
+    "#............................#",
+    "#............................#",
+    "#............................#",
+    "#............................#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "######~~~~~~~~~#~~~~~~~~~~~~~#",
+    "##############################",
+};
+// clang-format on
+
+}  // namespace
+
+// The living fish swims only with its body in water and never through rock. Thrown onto a rock
+// top (the column's top at the surface, touching the water beside it; the dry shelf), it does
+// not swim there: it flops on the way it drifts (1 px a frame), turns at the wall, drops into
+// the water and lands on the floor (y 184, its swimming box 176 .. 192 in the water). With the
+// player at column 27 and the fish on the floor at column 26, the columns it picks lie in its
+// own water, its whole box in it (x 280 .. 440: columns 18 .. 26; the farthest of them at least
+// 5 away is 18), not behind the rock column: it swims there and leaps without touching rock.
+TEST(Arowana, SwimsOnlyInTheWaterItReaches) {
+  const struct {
+    const char* what;
+    int column, row;
+    bool facingRight;  // it drifts the other way
+    int targetLow, targetHigh;
+    float leftmost;  // the centre never left of this while it swims
+  } cases[] = {
+      {"on the floor beside the walled-off water", 26, 11, false, 18, 18, 256.0f + 24.0f},
+      {"thrown onto the rock column's top", 15, 2, false, 18, 26, 256.0f + 24.0f},
+      {"thrown onto the dry shelf, drifting to the wall", 3, 2, true, 8, 12, 96.0f + 24.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fight f(1, kSplitPool);
+    win32::CrtSrand(7);
+    f.AddPlayer(27 * 16 + 8, 3 * 16 + 8);
+    auto fish = f.Place(c.column, c.row, c.facingRight);
+    fish->state = BF_Boss_Arowana::kThrownBack;
+    const int landed = f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kSwimToColumn; });
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(fish->y, 184.0f);
+    EXPECT_GE(fish->targetColumn, c.targetLow);
+    EXPECT_LE(fish->targetColumn, c.targetHigh);
+    for (int frame = 0; frame < 300 && fish->state == BF_Boss_Arowana::kSwimToColumn; ++frame) {
+      f.w.Step();
+      ASSERT_GE(fish->y - 8.0f, 96.0f) << "its body in the water";
+      ASSERT_GE(fish->x, c.leftmost) << frame;
+    }
+    EXPECT_EQ(fish->state, BF_Boss_Arowana::kLeap);
+  }
+}

@@ -185,6 +185,102 @@ TEST_F(BossRoomRun, ShotFromThePoolFloorTheFishStaysInThePoolAndQuoteClimbsBack)
   EXPECT_LT(FirstOn("hall", examine), u.size()) << "the spot never led back to the hall";
 }
 
+// The pool's cells (16 px): rock in the walls (columns 0 and 39, rows 0 and 17), under the ledge
+// (columns 0 to 5 from row 9) and in the steps (column c of 6 to 12 from row c + 4, so the top
+// step's top is the water's surface at y 160); water in columns 14 to 38, rows 10 to 16; the
+// rest (column 13 down to the floor, everything above row 10) is air.
+bool PoolRock(double x, double y) {
+  const int c = int(std::floor(x / 16.0)), r = int(std::floor(y / 16.0));
+  return c <= 0 || c >= 39 || r <= 0 || r >= 17 || (c <= 5 && r >= 9) ||
+         (c >= 6 && c <= 12 && r >= c + 4);
+}
+bool PoolWater(double x, double y) { return x >= 224.0 && x < 624.0 && y >= 160.0 && y < 272.0; }
+
+// Keys (scancodes): right 79, down 81 (examine).
+// The living fish swims only in the pool's water, never through rock, wherever Quote waits:
+// standing where he arrives on the ledge (its charges may knock him into the pool), or at the
+// pool's right wall (walked there down the steps and through the water). For 5,000 updates of
+// each its centre is never inside rock, and it is out of the water only in a leap: at most 350
+// updates at a time. The longest leap: out of the water at the surface (y 160) and up to a
+// player on the ledge (y 136) at 3.515625 an update, 7 updates; a charge at the left wall from
+// column 36 (the farthest its box reaches in the water), 18 updates to speed up and 4.5 px an
+// update on, about 130 updates; thrown back from the wall's face (x 40), it drifts 1 px an
+// update, over the ledge and down the steps, to the water at x 224, 184 updates (345 in all).
+TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
+  const struct {
+    const char* where;
+    size_t walkFor;  // updates walking right from the ledge (0: he stays)
+    double quoteFrom, quoteTo;  // where Quote stands at the end (x)
+  } cases[] = {{"standing where he arrives", 0, 16.0, 624.0},
+               {"at the right wall", 1100, 600.0, 624.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    environment_ = "TAZZO_PLAYER_LIFE=999";
+    FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+    if (c.walkFor > 0) HoldKey(keys, 70, 79, c.walkFor);
+    updates_.clear();
+    RunFrom("hall", 14, 9, KeyScript(keys, 5100));
+    ASSERT_EQ(exitCode_, 0) << output_;
+    const std::vector<Update>& u = updates_;
+    const size_t entered = FirstOn("boss_room");
+    ASSERT_LT(entered, 60u);
+    ASSERT_GT(u.size(), entered + 5000) << output_;
+    size_t outOfWater = 0, longest = 0;
+    for (size_t t = entered; t < entered + 5000; ++t) {
+      ASSERT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << "nobody hits it: " << u[t].line;
+      const double x = u[t].EntityNumber("Fish", "x"), y = u[t].EntityNumber("Fish", "y");
+      ASSERT_FALSE(PoolRock(x, y)) << "in rock: " << u[t].line;
+      outOfWater = PoolWater(x, y) ? 0 : outOfWater + 1;
+      longest = std::max(longest, outOfWater);
+      ASSERT_LE(outOfWater, 350u) << "out of the water: " << u[t].line;
+    }
+    EXPECT_GT(longest, 0u) << "it charges out of the water at least at the start";
+    const double quoteX = u[entered + 4999].PlayerX();
+    EXPECT_GE(quoteX, c.quoteFrom) << u[entered + 4999].line;
+    EXPECT_LT(quoteX, c.quoteTo) << u[entered + 4999].line;
+  }
+}
+
+// The pool with no fish in it (an empty entity in its place: TAZZO_STILL_POOL_DATA).
+class StillPoolRun : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    const char* still = std::getenv("TAZZO_STILL_POOL_DATA");
+    ASSERT_NE(still, nullptr);
+    extraData_ = still;
+    RoomRunFixture::SetUp();
+  }
+};
+
+// Keys (scancodes): left 80, Z 29 (jump).
+// From the pool's floor Quote climbs back onto the ledge with jumps of every length a player
+// presses: placed on tile (20, 16) he sinks to the floor (y 264, in the water), then holds left
+// and presses jump every 45 updates for 1 to 12 updates. The way out: column 13 down to the
+// floor is dry, so he walks out of the water and climbs the seven dry steps and the ledge, each
+// 16 px, with jumps made in the air (the shortest rises more than 20 px; one started in the
+// water rises only 10 to 17). He stands on the ledge (y 136, left of x 96) within 800 updates.
+TEST_F(StillPoolRun, EveryStepIsClimbedWithAnyJump) {
+  for (const int press : {1, 4, 8, 12}) {
+    SCOPED_TRACE(press);
+    FightKeyList keys;
+    const size_t climb = 60;
+    HoldKey(keys, climb, 80, 800);
+    for (size_t t = climb + 5; t < climb + 800; t += 45) HoldKey(keys, t, 29, size_t(press));
+    updates_.clear();
+    RunFrom("boss_room", 20, 16, KeyScript(keys, climb + 810));
+    ASSERT_EQ(exitCode_, 0) << output_;
+    const std::vector<Update>& u = updates_;
+    ASSERT_GT(u.size(), climb + 800) << output_;
+    ASSERT_EQ(u[climb].PlayerY(), 264.0) << "on the pool's floor: " << u[climb].line;
+    size_t onLedge = climb;
+    while (onLedge < climb + 800 &&
+           !(u[onLedge].PlayerY() == 136.0 && u[onLedge].PlayerX() < 96.0)) {
+      ++onLedge;
+    }
+    EXPECT_LT(onLedge, climb + 800) << "never back on the ledge: " << u[climb + 799].line;
+  }
+}
+
 // Keys (scancodes): left 80, right 79, up 82, Z 29 (jump; again in the air: the booster),
 // X 27 (shoot). In the control core's room Quote keeps under the core's tile (2, 2) (x 40, y 40;
 // he arrives at x 40 on row 12): every 100 updates he walks left to the wall and 17 updates back
@@ -230,6 +326,11 @@ double NumberOfType(const Update& u, const std::string& type, const std::string&
   const size_t at = u.line.find("\"type\": \"" + type + "\", ");
   if (at == std::string::npos) return std::nan("");
   return program_run::NumberAfter(u.line, "\"" + key + "\": ", at);
+}
+
+// The message box is shown (it holds the keys, and Quote is not hurt, until a key closes it).
+bool ShowsBox(const Update& u) {
+  return u.line.find("\"box\": {\"shown\": true") != std::string::npos;
 }
 
 // A sample boss room fought by Quote with his own shots: reached through a door examined at
@@ -434,8 +535,9 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 // within the row's bound. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
-// the shots already out are gone; then Quote walks left and right at will. Played again up to
-// the win, with Quote standing still from it on, nothing of the won fight hurts him after it.
+// the shots already out are gone (whenever no message holds the keys); then Quote walks left
+// and right at will. Played again up to the win, with Quote closing the win's message with a key
+// and standing still from then on, nothing of the won fight hurts him after it.
 TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const BossFight& f = GetParam();
   environment_ = "TAZZO_PLAYER_LIFE=999";
@@ -505,7 +607,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   }
   for (size_t t = won + 600; t <= last; ++t) {
     ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
-    if (f.bossShots.empty()) {
+    if (f.bossShots.empty() && !ShowsBox(u[t])) {
       ASSERT_EQ(u[t].PlayerLife(), 999.0) << "hurt after the win: " << u[t].line;
     }
     for (const char* shot : f.bossShots) ASSERT_EQ(u[t].Count(shot), 0u) << shot << u[t].line;
@@ -519,10 +621,13 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   EXPECT_LT(leftmost, before - 20.0) << u[w.turn - 5].line;
   EXPECT_GT(after, leftmost + 20.0) << u[w.last].line;
 
-  // Once more with the same keys up to the win and none from it on: Quote stands where the win
-  // finds him and does not shoot. The attacks out at the win may still land in its first 120
-  // updates; from then on, for 3,400 updates, nothing hurts him and nothing the fight let loose
-  // is left.
+  // Once more with the same keys up to the win and then only the jump key, tapped as a player
+  // taps it to close the message that says the fight is won (every 40 updates until 400 after
+  // the win; each tap once the message is gone is a jump in place): Quote stands where the win
+  // finds him and does not shoot. The message is shown and then closed by a tap; the last tap
+  // lifts him (the keys reach him). From 420 updates after the win on, for 3,400 updates, no
+  // message holds the keys (so a hit would land and show), nothing hurts him, the boss's own
+  // shots are gone and nothing the fight let loose is left.
   const size_t wonAt = won;
   std::istringstream in(FightKeys(f, calmFrom, end));
   std::string script, line;
@@ -534,7 +639,11 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   for (const int key : {27, 29, 79, 80, 81, 82}) {
     script += std::to_string(wonAt) + " up " + std::to_string(key) + "\n";
   }
-  const size_t calm = wonAt + 120, stillEnd = calm + 3400;
+  const size_t lastTap = wonAt + 400;
+  for (size_t t = wonAt + 40; t <= lastTap; t += 40) {
+    script += std::to_string(t) + " down 29\n" + std::to_string(t + 4) + " up 29\n";
+  }
+  const size_t calm = lastTap + 20, stillEnd = calm + 3400;
   script += std::to_string(stillEnd + 5) + " quit\n";
   updates_.clear();
   RunFrom(f.map, f.column, f.row, script);
@@ -542,12 +651,22 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   ASSERT_GT(updates_.size(), stillEnd) << output_;
   ASSERT_EQ(updates_[wonAt].EntityNumber(f.winEvent, "life"), 0.0) << "the same fight";
   ASSERT_NE(updates_[wonAt - 1].EntityNumber(f.winEvent, "life"), 0.0) << "the same fight";
+  size_t shown = wonAt;
+  while (shown < calm && !ShowsBox(updates_[shown])) ++shown;
+  ASSERT_LT(shown, calm) << "no message after the win";
+  EXPECT_NE(updates_[shown].line.find("the fight is won"), std::string::npos)
+      << updates_[shown].line;
+  ASSERT_FALSE(ShowsBox(updates_[lastTap])) << "not closed: " << updates_[lastTap].line;
+  EXPECT_LT(updates_[lastTap + 8].PlayerY(), updates_[lastTap].PlayerY())
+      << "the tap does not lift him: " << updates_[lastTap + 8].line;
   for (size_t t = calm; t < stillEnd; ++t) {
-    ASSERT_EQ(updates_[t].PlayerLife(), 999.0) << "hurt after the win: " << updates_[t].line;
-    for (const char* foe : f.released) {
-      ASSERT_EQ(updates_[t].Count(foe), 0u) << foe << updates_[t].line;
-    }
-    ASSERT_NE(updates_[t].Map().find(f.room), std::string::npos) << updates_[t].line;
+    const Update& at = updates_[t];
+    ASSERT_FALSE(ShowsBox(at)) << "a message holds the keys: " << at.line;
+    ASSERT_EQ(program_run::NumberAfter(at.line, "\"keysLocked\": "), 0.0) << at.line;
+    ASSERT_EQ(at.PlayerLife(), 999.0) << "hurt after the win: " << at.line;
+    for (const char* shot : f.bossShots) ASSERT_EQ(at.Count(shot), 0u) << shot << at.line;
+    for (const char* foe : f.released) ASSERT_EQ(at.Count(foe), 0u) << foe << at.line;
+    ASSERT_NE(at.Map().find(f.room), std::string::npos) << at.line;
   }
 }
 

@@ -150,6 +150,7 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   parts.keyStates = win32::KeyStateArray();
   shell::GameShell shell(parts);
   shell.flags = startFlags;
+  shell.flags.windowScale = scale;
   shell::SetServiceShell(&shell);
   shell::SetViewSize(shell.mainView, static_cast<float>(scale * shell::kLogicalWidth),
                      static_cast<float>(scale * shell::kLogicalHeight));

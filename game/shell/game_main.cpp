@@ -204,11 +204,12 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
       script.Feed(byUpdates ? s.counters.updates : s.counters.framesDrawn, [&] {
         int w = 0, h = 0;
         platformWindow.ClientSize(&w, &h);
-        std::printf("frame %llu view %dx%d scale %g window %dx%d pixelview %d loop %s\n",
-                    static_cast<unsigned long long>(s.counters.framesDrawn),
-                    static_cast<int>(s.mainView.width), static_cast<int>(s.mainView.height),
-                    static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0,
-                    s.currentLoop);
+        std::printf(
+            "frame %llu view %dx%d scale %g window %dx%d pixelview %d loop %s fullscreen %d\n",
+            static_cast<unsigned long long>(s.counters.framesDrawn),
+            static_cast<int>(s.mainView.width), static_cast<int>(s.mainView.height),
+            static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0,
+            s.currentLoop, s.flags.fullscreen ? 1 : 0);
         std::fflush(stdout);
       });
     };

@@ -64,6 +64,59 @@ TEST_F(ProgramRun, KeysTappedWithinOneFrameStillAct) {
       << ConfigText();
 }
 
+// The map test's player is the test plug-in's kind whose every update takes a tenth of a second:
+// the program runs at a few frames a second, one update a frame.
+class SlowGameRun : public ProgramRun {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const char* plugin = std::getenv("LONG_UPDATE_PLUGIN");
+    ASSERT_NE(plugin, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_slow_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "entity");
+    fs::create_symlink(plugin, extra_ / "entity" / "long_update.so");
+    extraData_ = extra_;
+    ProgramRun::SetUp();
+  }
+  void TearDown() override {
+    ProgramRun::TearDown();
+    std::filesystem::remove_all(extra_);
+  }
+  // The full-screen values of the trace lines, in order.
+  static std::string FullscreenTrace(const std::string& output) {
+    std::string out;
+    for (size_t at = output.find(" fullscreen "); at != std::string::npos;
+         at = output.find(" fullscreen ", at + 1)) {
+      out += output[at + 12];
+    }
+    return out;
+  }
+  std::filesystem::path extra_;
+};
+
+// At a few frames a second each chord of right Alt and Return toggles full screen, both ways:
+// tapped within one frame, with Return's release lost (its next press comes as a repeat), and
+// held over frames. In full screen (the 1024 x 768 display, view scale 1.6) '-' leaves the
+// window of scale 1 as it is: nothing is saved, the scale stays whole.
+TEST_F(SlowGameRun, RightAltReturnTogglesBothWaysAtAFewFramesASecond) {
+  std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  const RunResult r = Run(
+      "clock updates\n2 trace\n"
+      "3 down 230\n3 down 40\n3 up 40\n3 up 230\n6 trace\n"  // tapped within one frame
+      "7 down 45\n8 up 45\n"                                 // '-' in full screen
+      "9 down 230\n9 down 40\n10 up 230\n12 trace\n"         // Return's release lost
+      "14 down 230\n14 down 40\n16 up 40\n16 up 230\n18 trace\n"
+      "20 down 230\n21 down 40\n23 up 40\n24 up 230\n26 trace\n"  // held over frames
+      "28 quit\n",
+      "MapTest sample_room test_slow_update 3 9");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(FullscreenTrace(r.output), "01010") << r.output;
+  EXPECT_NE(r.output.find("window 640x360 pixelview 0 loop MapTest fullscreen 0"),
+            std::string::npos) << r.output;
+  EXPECT_EQ(ConfigText(), "<Display scale=\"1\"/>");
+}
+
 TEST_F(ProgramRun, MapTestRunsUntilClosed) {
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   const RunResult r = Run("2 trace\n30 quit\n", "MapTest room BF_mychar_curly 3 4");

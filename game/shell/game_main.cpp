@@ -113,13 +113,20 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   audio.OpenTracker();
   // Before the window: the plug-ins' boxes have no owner.
   LoadEntityPlugins();
-  // Every screen is a stage of setting.xml, read again at each start: without it the game would
-  // only show its window, so a file that cannot be read ends the game here, with its reason.
-  std::string settingError;
-  if (const StageReadResult setting = CheckStageSettingsFile(kSettingFileName, &settingError);
-      setting != StageReadResult::Ok) {
-    const StageFailureBox box = DescribeStageFailure(setting, L"", settingError);
-    win32::FatalExit(box.text, box.caption);
+  // Every screen of the normal game is a stage of setting.xml, read again at each start: without
+  // the file, or without the intro, the title or the item screens' stage, the game would only
+  // show a blank window, so it ends here with the reason. A map test and a recording build their
+  // world from the command line and do not need the file.
+  if (mode.mode == shell::GameMode::Normal) {
+    std::string settingError;
+    std::wstring missingStage;
+    const StageReadResult setting =
+        CheckStageSettingsFile(kSettingFileName, {L"IntroStage", L"TitleStage", L"SysNull"},
+                               &missingStage, &settingError);
+    if (setting != StageReadResult::Ok) {
+      const StageFailureBox box = DescribeStageFailure(setting, missingStage, settingError);
+      win32::FatalExit(box.text, box.caption);
+    }
   }
   shell::ShellFlags startFlags;
   int scale = 1;

@@ -558,7 +558,14 @@ void GameShell::DrawDebugOverlay(ShellGame& game) {
   }
 }
 
-void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
+void GameShell::TakeScreenshot() {
+  // The picture is the window as it shows the frame: in the pixel view the 640 x 360 frame
+  // stretched to the window.
+  int w = 0, h = 0;
+  window_.ClientSize(&w, &h);
+  renderer_.RequestScreenshot(static_cast<uint32_t>(std::max(w, 0)),
+                              static_cast<uint32_t>(std::max(h, 0)));
+}
 
 void GameShell::ShutdownGame() {
   if (onShutdown) onShutdown();

@@ -112,9 +112,9 @@ class MyGame {
   // instance's service table, starts that stage.
   void StartCredits(const std::wstring& stage);
 
-  // Stages (my_game_stage.cpp). A stage that cannot be read is reported in a box, or, with
-  // `boxOnFailure` false, on stderr only; the instance is then left as it was.
-  void StartStage(std::wstring_view name, bool boxOnFailure = true);
+  // Stages (my_game_stage.cpp). A stage that cannot be read is reported in a box (not at all
+  // with `reportFailure` false); the instance is then left as it was.
+  void StartStage(std::wstring_view name, bool reportFailure = true);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
   // Input of one frame: keyboard, controllers, then the item screens.

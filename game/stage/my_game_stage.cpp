@@ -1,6 +1,4 @@
 // Stage starts: a stage of "./data/setting.xml", or the map test of the command line.
-#include <cstdio>
-
 #include "game/input/input_word.h"
 #include "game/stage/my_game.h"
 #include "game/stage/stage_settings.h"
@@ -24,17 +22,14 @@ void ConsumeOk(Entity& e) {
 
 }  // namespace
 
-void MyGame::StartStage(std::wstring_view name, bool boxOnFailure) {
+void MyGame::StartStage(std::wstring_view name, bool reportFailure) {
   StageSettings s;
   std::string error;
   const StageReadResult read = ReadStageSettings(kSettingFileName, name, &s, &error);
   if (read != StageReadResult::Ok) {
+    if (!reportFailure) return;
     const StageFailureBox box = DescribeStageFailure(read, name, error);
-    if (boxOnFailure) {
-      win32::ShowMessageBox(box.text, box.caption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
-    } else {
-      std::fprintf(stderr, "%s\n", win32::WideToUtf8(box.text).c_str());
-    }
+    win32::ShowMessageBox(box.text, box.caption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
     return;
   }
   stageName = std::wstring(name);

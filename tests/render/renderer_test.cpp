@@ -477,6 +477,44 @@ TEST_F(RenderTest, ScreenshotIsTheOpaqueWindowPicture) {
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 15, 5), {0x40, 0x40, 0x40, 255}, 0));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 25, 5), {0x30, 0x20, 0x10, 255}, 0));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 100, 100), {50, 50, 50, 255}, 0));
+
+  // Shown in a window twice the frame's size (the pixel view), the picture is the window's: each
+  // pixel the frame's pixel under its centre, so the 10-pixel squares are 20 pixels wide.
+  fs::remove(files[0]);
+  r.RequestScreenshot(r.targetWidth * 2, r.targetHeight * 2);
+  r.Present();
+  files.clear();
+  for (const auto& e : fs::directory_iterator(pictures)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream twice(files[0], std::ios::binary);
+  png.assign(std::istreambuf_iterator<char>(twice), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(image::DecodePicture(png.data(), png.size(), &shot, nullptr));
+  EXPECT_EQ(shot.width, int32_t(r.targetWidth * 2));
+  EXPECT_EQ(shot.height, int32_t(r.targetHeight * 2));
+  struct Probe {
+    int x, y;
+    Rgba rgba;
+  };
+  const Probe probes[] = {
+      {0, 0, {0x80, 0, 0, 255}},         {19, 19, {0x80, 0, 0, 255}},
+      {20, 0, {0x40, 0x40, 0x40, 255}},  {39, 19, {0x40, 0x40, 0x40, 255}},
+      {40, 10, {0x30, 0x20, 0x10, 255}}, {59, 19, {0x30, 0x20, 0x10, 255}},
+      {60, 10, {50, 50, 50, 255}},       {10, 20, {50, 50, 50, 255}},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, p.x, p.y), p.rgba, 0)) << p.x << "," << p.y;
+  }
+  // A request without a size: the frame's own again.
+  fs::remove(files[0]);
+  r.RequestScreenshot();
+  r.Present();
+  files.clear();
+  for (const auto& e : fs::directory_iterator(pictures)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream own(files[0], std::ios::binary);
+  png.assign(std::istreambuf_iterator<char>(own), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(image::DecodePicture(png.data(), png.size(), &shot, nullptr));
+  EXPECT_EQ(shot.width, int32_t(r.targetWidth));
 }
 
 TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {

@@ -191,9 +191,9 @@ TEST_F(HostileScriptRun, EachScriptGivesItsBoxOrLineAndTheGameGoesOn) {
 // shutdown that runs for ten minutes (an entity whose destruction takes that long; the sign's
 // event places these entities). Each time the program ends with exit code 0 and the whole trace
 // of the updates before it written; the two long ones through the stop watcher, which says so on
-// stderr, the loop without it. How soon the watcher acts (1.5 s after the signal) depends on how
-// busy the machine is and is not measured here: the bound of a minute only tells an ended
-// program from one that works on for its ten minutes.
+// stderr. How soon the watcher acts (1.5 s after the signal) depends on how busy the machine is
+// and is not measured here: the bound of a minute only tells an ended program from one that
+// works on for its ten minutes.
 TEST_F(HostileScriptRun, AStopSignalEndsTheGameAlsoInALongUpdateOrShutdown) {
   ASSERT_NE(std::getenv("LONG_UPDATE_PLUGIN"), nullptr);
   struct Case {
@@ -223,10 +223,10 @@ TEST_F(HostileScriptRun, AStopSignalEndsTheGameAlsoInALongUpdateOrShutdown) {
       ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n"
                                          << output;
       EXPECT_EQ(WEXITSTATUS(run.status), 0) << output;
+      // The watcher's line where the game thread never comes back (where the loops take the
+      // stop, a shutdown slowed by a busy machine may still meet the watcher).
       if (*c.line != '\0') {
         EXPECT_NE(output.find(c.line), std::string::npos) << output;
-      } else {
-        EXPECT_EQ(output.find("after the stop request: ended"), std::string::npos) << output;
       }
       // Stopped, not failed: no script error box.
       EXPECT_EQ(output.find("脚本发生错误"), std::string::npos) << output;

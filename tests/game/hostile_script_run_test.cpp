@@ -161,7 +161,7 @@ TEST_F(HostileScriptRun, EachScriptGivesItsBoxOrLineAndTheGameGoesOn) {
        "\"sys_blank\" is dropped\n",
        1, false},
       {"a change to a map that does not exist", SignEvent("TRA('nowhere', 'TouchSign', 20, 9)"),
-       "[载入资源错误] 地图文件./data/map/nowhere.pxm无法载入或丢失\n", 1, true},
+       "[载入资源错误] 地图文件./data/map/nowhere.pxm无法载入或丢失：cannot open\n", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

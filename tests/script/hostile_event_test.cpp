@@ -317,7 +317,7 @@ TEST_F(EndlessMapChangeTest, AMapThatDoesNotLoadEndsTheEventWithTheLoadersBox) {
   Frames(1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_EQ(BoxCount(), 1u);
-  EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失");
+  EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失：cannot open");
   EXPECT_EQ(game->map.GetFileName(), L"room");
   // The players stay where they stood, not on the tile of the map that did not load.
   EXPECT_NE(hero->entityLayer, nullptr);

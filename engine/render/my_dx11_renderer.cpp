@@ -472,12 +472,43 @@ std::vector<uint8_t> MyDX11Renderer::ReadFramePixels() {
   return swapChain ? ReadTexturePixels(swapChain->GetBuffer()) : std::vector<uint8_t>{};
 }
 
+namespace {
+
+// The frame stretched to `width` x `height` as the window's copy stretches it: each pixel takes
+// the frame's pixel under its centre, a thousandth of a texel further (nearest filter).
+image::DecodedImage StretchNearest(const image::DecodedImage& frame, int32_t width,
+                                   int32_t height) {
+  image::DecodedImage out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(size_t(width) * size_t(height) * 4);
+  const auto source = [](int32_t to, int32_t toSize, int32_t fromSize) {
+    const double at = (to + 0.5) * fromSize / toSize + 1.0 / 1024.0;
+    return std::min(fromSize - 1, static_cast<int32_t>(at));
+  };
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t sy = source(y, height, frame.height);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t sx = source(x, width, frame.width);
+      std::memcpy(&out.pixels[(size_t(y) * size_t(width) + size_t(x)) * 4],
+                  &frame.pixels[(size_t(sy) * size_t(frame.width) + size_t(sx)) * 4], 4);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::wstring MyDX11Renderer::SaveScreenshot() {
   image::DecodedImage shot;
   shot.pixels = ReadFramePixels();
   if (shot.pixels.empty()) return L"";
   shot.width = int32_t(targetWidth);
   shot.height = int32_t(targetHeight);
+  if (screenshotWidth > 0 && screenshotHeight > 0 &&
+      (screenshotWidth != targetWidth || screenshotHeight != targetHeight)) {
+    shot = StretchNearest(shot, int32_t(screenshotWidth), int32_t(screenshotHeight));
+  }
   // The window shows the back buffer's colours as they are, opaque; the picture is what the
   // window shows. (Its colours are those of the frame over black: un-premultiplying them and
   // keeping the alpha gives a half-transparent picture that any viewer shows washed out.)

@@ -51,10 +51,18 @@ class MyDX11Renderer {
   void Clear(const std::array<float, 4>& rgba);
   // Presents with the sync interval; then saves a screenshot when one was requested.
   void Present();
-  // Asks for a screenshot at the next Present.
-  void RequestScreenshot() { screenshotRequested = 1; }
+  // Asks for a screenshot at the next Present. `shownWidth` by `shownHeight` is the size the
+  // window shows the frame at (stretched when the frame is smaller, as in the pixel view); 0 for
+  // either: the frame's own size.
+  void RequestScreenshot(uint32_t shownWidth = 0, uint32_t shownHeight = 0) {
+    screenshotRequested = 1;
+    screenshotWidth = shownWidth;
+    screenshotHeight = shownHeight;
+  }
   // Saves the current back buffer now as "<Pictures>/YYYYMMDD-hhmmss-<ms>.png", opaque, as the
-  // window shows it. Returns the file path, or empty after a warning box when it failed.
+  // window shows it: at the size asked for, each pixel taken from the frame's pixel under its
+  // centre as the window's stretch takes it. Returns the file path, or empty after a warning box
+  // when it failed.
   std::wstring SaveScreenshot();
   // The back buffer as RGBA bytes, rows top to bottom (width x height x 4).
   std::vector<uint8_t> ReadFramePixels();
@@ -191,6 +199,7 @@ class MyDX11Renderer {
   float layerLight[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float spareParameter = 0.0f;
   uint8_t screenshotRequested = 0;
+  uint32_t screenshotWidth = 0, screenshotHeight = 0;  // the size asked for (0: the frame's)
   // While set, every batch flushed into drawnBounds->target widens it by the pixels the batch
   // may cover: the bounding box of its vertices with one pixel of margin, cut to the target
   // size (the scissor is not looked at). A batch drawn through a vertex shader other than the

@@ -30,6 +30,15 @@ std::string GlobalPathChunk(const std::wstring& path) {
   return "global_path = " + LuaQuoted(path) + ";";
 }
 
+// A read's reason as a box shows it after the file's path: without the path the reason may
+// start with.
+std::wstring ReasonAfterPath(const std::string& detail, const std::wstring& path) {
+  std::wstring reason = win32::Utf8ToWide(detail);
+  const std::wstring prefix = path + L": ";
+  if (reason.compare(0, prefix.size(), prefix) == 0) reason.erase(0, prefix.size());
+  return reason.empty() ? reason : L"：" + reason;
+}
+
 void ShowScriptError(const std::string& error, const std::wstring& caption) {
   win32::ShowMessageBox(win32::Utf8ToWide(error), caption, win32::MsgButtons::Ok,
                         win32::MsgIcon::Warning);
@@ -93,12 +102,15 @@ bool GameMap::ReadFile(const std::wstring& name, MapFile& file) {
   switch (result.status) {
     case MapReadStatus::NotFound:
     case MapReadStatus::Damaged:
-      win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()),
+      win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()) +
+                                ReasonAfterPath(result.detail, path),
                             kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return false;  // a failed open changes nothing, scripts included
     case MapReadStatus::NoPxm:
-      win32::ShowMessageBox(L"载入地图XML文件错误，找不到Pxm元素", kResourceErrorCaption,
-                            win32::MsgButtons::Ok, win32::MsgIcon::Error);
+      win32::ShowMessageBox(
+          win32::FormatWide(L"载入地图XML文件%ls错误，找不到Pxm元素", path.c_str()) +
+              ReasonAfterPath(result.detail, path),
+          kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       // Nothing of the new map was read: running its scripts over the old layers would mix
       // two maps, so this fails like a file that does not open.
       return false;

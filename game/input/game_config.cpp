@@ -141,9 +141,22 @@ int VolumeStep(const tinyxml2::XMLElement* audio, const char* name) {
 
 enum class ConfigFile { Missing, Unreadable, Read };
 
+// True when a top-level element of the document is one that the settings file holds: another
+// program's XML file of that name is no settings file, and is not written over.
+bool HoldsSettings(const tinyxml2::XMLDocument& doc) {
+  for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e != nullptr;
+       e = e->NextSiblingElement()) {
+    for (const char* name : {kKeyboardElements[0], kKeyboardElements[1], kControllerElements[0],
+                             kControllerElements[1], "Display", "Audio", "Option"}) {
+      if (std::strcmp(e->Name(), name) == 0) return true;
+    }
+  }
+  return false;
+}
+
 // Reads and parses the file. Missing: no file (a first start); Unreadable: a file that cannot be
-// read or is not XML (cut, zeroed, garbled), with the reason in `why` and, when it was read, a
-// hash of its bytes in `content`.
+// read, is not XML (cut, zeroed, garbled) or is XML without any settings element, with the
+// reason in `why` and, when it was read, a hash of its bytes in `content`.
 ConfigFile ReadDocument(std::wstring_view path, tinyxml2::XMLDocument& doc, std::string* why,
                         size_t* content = nullptr) {
   std::vector<uint8_t> bytes;
@@ -152,8 +165,11 @@ ConfigFile ReadDocument(std::wstring_view path, tinyxml2::XMLDocument& doc, std:
   }
   bytes.push_back(0);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1);
-  if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-    *why = XmlErrorText(doc.ErrorLineNum(), doc.ErrorName());
+  const bool parsed = doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS;
+  if (!parsed || !HoldsSettings(doc)) {
+    *why = parsed ? "no settings element (Player1_Keyboard, Player2_Keyboard, Player1_Joystick, "
+                    "Player2_Joystick, Display, Audio, Option) at its top level"
+                  : XmlErrorText(doc.ErrorLineNum(), doc.ErrorName());
     if (content != nullptr) *content = std::hash<std::string_view>()(text);
     doc.Clear();
     return ConfigFile::Unreadable;
@@ -338,12 +354,21 @@ bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks, std::wstring
   const std::string text = FormatConfig(config, hooks);
   std::string error;
   tinyxml2::XMLDocument old;
-  if (ReadDocument(path, old, &error) == ConfigFile::Unreadable) {
+  size_t content = 0;
+  if (ReadDocument(path, old, &error, &content) == ConfigFile::Unreadable) {
     error = win32::NativePath(path) + ": not written over, it cannot be read: " + error;
   } else if (win32::WriteFileReplacing(path, text.data(), text.size(), &error)) {
     return true;
   }
   std::fprintf(stderr, "config.xml: %s\n", error.c_str());
+  // Every scale step saves: the box comes once a run for each reason (and content of a file that
+  // cannot be read), the line every time.
+  static std::mutex mutex;
+  static std::set<std::pair<std::string, size_t>> shown;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!shown.emplace(error, content).second) return false;
+  }
   win32::ShowMessageBox(L"文件config.xml无法写入", L"按键保存失败", win32::MsgButtons::Ok,
                         win32::MsgIcon::Warning);
   return false;

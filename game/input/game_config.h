@@ -89,10 +89,12 @@ struct ConfigHooks {
 inline constexpr wchar_t kConfigFileName[] = L"config.xml";
 
 // Reads the file into `config`. A missing file gives both players their default keys and the
-// default controller bindings. A file that cannot be read or is not XML does the same and says
-// so (once per process and file content) in the box
+// default controller bindings. A file that cannot be read, is not XML or holds none of the
+// settings' elements (another program's file) does the same and says so (once per process and
+// file content) in the box
 // "文件%s无法读取：<why>\n本次运行使用默认按键，不会改写该文件"
-// (caption "按键读取失败"; why: the parser's line and error); SaveConfig then leaves it alone.
+// (caption "按键读取失败"; why: the parser's line and error, or the missing elements); SaveConfig
+// then leaves it alone.
 // A setting out of its range takes its default with one line on stderr (once per process and
 // line): scancodes outside 0..511 (or no number) the fallback key, negative slot positions 0, a
 // boolean that is neither true nor false false; volume steps outside 0..10 are held at the
@@ -105,9 +107,10 @@ void LoadConfig(GameConfig& config, const ConfigHooks& hooks,
 // The file's text as SaveConfig writes it.
 std::string FormatConfig(const GameConfig& config, const ConfigHooks& hooks);
 
-// Writes the file without ever truncating the old one, and never over one that cannot be read
-// (the user's own file, which the user must mend). On failure the old file stays, the warning
-// box "文件config.xml无法写入" says so and false is returned.
+// Writes the file without ever truncating the old one, and never over one that LoadConfig cannot
+// read (the user's own file, which the user must mend). On failure the old file stays, a line on
+// stderr and the warning box "文件config.xml无法写入" (once per run for each reason) say so and
+// false is returned.
 bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks,
                 std::wstring_view path = kConfigFileName);
 

@@ -3,7 +3,8 @@
 //   <frame> down <scancode>    key pressed before the pump of that drawn frame
 //   <frame> up <scancode>      key released (at the frame of its press: a tap, one press)
 //   <frame> quit               the window is closed
-//   <frame> trace              one line of view state and the running loop on standard output
+//   <frame> trace              one line of view state, the running loop and full screen on
+//                              standard output
 // Blank lines and lines starting with '#' are ignored. Frames count drawn frames from 0.
 // A first line "clock updates" (before any action) makes the numbers count the game's updates
 // from 0 instead, and the loops then take exactly one fixed step a drawn frame (no measured

@@ -113,13 +113,20 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   audio.OpenTracker();
   // Before the window: the plug-ins' boxes have no owner.
   LoadEntityPlugins();
-  // Every screen is a stage of setting.xml, read again at each start: without it the game would
-  // only show its window, so a file that cannot be read ends the game here, with its reason.
-  std::string settingError;
-  if (const StageReadResult setting = CheckStageSettingsFile(kSettingFileName, &settingError);
-      setting != StageReadResult::Ok) {
-    const StageFailureBox box = DescribeStageFailure(setting, L"", settingError);
-    win32::FatalExit(box.text, box.caption);
+  // Every screen of the normal game is a stage of setting.xml, read again at each start: without
+  // the file, or without the intro, the title or the item screens' stage, the game would only
+  // show a blank window, so it ends here with the reason. A map test and a recording build their
+  // world from the command line and do not need the file.
+  if (mode.mode == shell::GameMode::Normal) {
+    std::string settingError;
+    std::wstring missingStage;
+    const StageReadResult setting =
+        CheckStageSettingsFile(kSettingFileName, {L"IntroStage", L"TitleStage", L"SysNull"},
+                               &missingStage, &settingError);
+    if (setting != StageReadResult::Ok) {
+      const StageFailureBox box = DescribeStageFailure(setting, missingStage, settingError);
+      win32::FatalExit(box.text, box.caption);
+    }
   }
   shell::ShellFlags startFlags;
   int scale = 1;
@@ -150,6 +157,7 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   parts.keyStates = win32::KeyStateArray();
   shell::GameShell shell(parts);
   shell.flags = startFlags;
+  shell.flags.windowScale = scale;
   shell::SetServiceShell(&shell);
   shell::SetViewSize(shell.mainView, static_cast<float>(scale * shell::kLogicalWidth),
                      static_cast<float>(scale * shell::kLogicalHeight));
@@ -203,11 +211,12 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
       script.Feed(byUpdates ? s.counters.updates : s.counters.framesDrawn, [&] {
         int w = 0, h = 0;
         platformWindow.ClientSize(&w, &h);
-        std::printf("frame %llu view %dx%d scale %g window %dx%d pixelview %d loop %s\n",
-                    static_cast<unsigned long long>(s.counters.framesDrawn),
-                    static_cast<int>(s.mainView.width), static_cast<int>(s.mainView.height),
-                    static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0,
-                    s.currentLoop);
+        std::printf(
+            "frame %llu view %dx%d scale %g window %dx%d pixelview %d loop %s fullscreen %d\n",
+            static_cast<unsigned long long>(s.counters.framesDrawn),
+            static_cast<int>(s.mainView.width), static_cast<int>(s.mainView.height),
+            static_cast<double>(s.mainView.scale), w, h, s.flags.pixelView ? 1 : 0,
+            s.currentLoop, s.flags.fullscreen ? 1 : 0);
         std::fflush(stdout);
       });
     };

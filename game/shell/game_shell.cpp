@@ -304,11 +304,22 @@ void GameShell::HandleEvent(const win32::Event& event) {
     case win32::EventKind::KeyDown:
       // Kept for the next read: a key released again before it would not be seen down there.
       if (!event.repeat) keyboard.NoteKeyDown(event.scancode);
-      if (keyboard.IsDown(kKeyReturn) && keyboard.IsDown(kKeyRightAlt)) {
+      // Full screen toggles once per press of Return made while right Alt is down, however
+      // slowly the frames come. The repeat flag is not trusted: a release lost while the window
+      // changed makes the next press arrive as a repeat. A held chord's auto-repeats find the
+      // chord taken; releasing either key, or pressing right Alt again, frees it.
+      if (event.scancode == kKeyRightAlt) {
+        fullscreenChordTaken_ = false;
+      } else if (event.scancode == kKeyReturn && !fullscreenChordTaken_ &&
+                 keyboard.IsDown(kKeyRightAlt)) {
+        fullscreenChordTaken_ = true;
         SetFullscreen(!flags.fullscreen);
       }
       break;
     case win32::EventKind::KeyUp:
+      if (event.scancode == kKeyReturn || event.scancode == kKeyRightAlt) {
+        fullscreenChordTaken_ = false;
+      }
       break;
   }
 }
@@ -377,7 +388,7 @@ void GameShell::DragPauseTick() {
 void GameShell::HandleHotKeys() {
   if (keyboard.IsPressed(kKeyF1)) {
     keyboard.Latch(kKeyF1);
-    flags.rememberedScale = mainView.scale;
+    flags.rememberedScale = flags.fullscreen ? static_cast<float>(flags.windowScale) : mainView.scale;
     flags.pixelView = !flags.pixelView;
     RefreshViewSize();
   }
@@ -422,10 +433,28 @@ void GameShell::HandleHotKeys() {
   }
 }
 
+float GameShell::WindowScale() const {
+  if (flags.fullscreen) return static_cast<float>(flags.windowScale);
+  return flags.pixelView ? flags.rememberedScale : mainView.scale;
+}
+
 void GameShell::ChangeScale(int direction) {
-  const float s = flags.pixelView ? flags.rememberedScale : mainView.scale;
+  const float s = WindowScale();
   if (direction < 0 && !(s > 1.0f)) return;
-  if (!ResizeWindowByStep(direction, s)) return;
+  if (flags.fullscreen) {
+    // The screen keeps its picture; the window the game returns to takes the step, and that
+    // whole step is what the settings keep.
+    const int n = static_cast<int>(s + static_cast<float>(direction));
+    win32::WindowRect area;
+    if (direction > 0 && window_.UsableClientArea(&area) &&
+        (n * kLogicalWidth > area.width || n * kLogicalHeight > area.height)) {
+      return;
+    }
+    window_.SetClientSize(n * kLogicalWidth, n * kLogicalHeight);
+    flags.windowScale = n;
+  } else if (!ResizeWindowByStep(direction, s)) {
+    return;
+  }
   if (flags.pixelView) flags.rememberedScale += static_cast<float>(direction);
   SaveConfig();
 }
@@ -452,6 +481,7 @@ bool GameShell::ResizeWindowByStep(int direction, float scale) {
 }
 
 void GameShell::SetFullscreen(bool on) {
+  if (on && !flags.fullscreen) flags.windowScale = std::max(1, static_cast<int>(WindowScale()));
   window_.SetFullscreen(on);
   flags.fullscreen = on;
   config_.fullscreen = on ? 1 : 0;
@@ -529,7 +559,14 @@ void GameShell::DrawDebugOverlay(ShellGame& game) {
   }
 }
 
-void GameShell::TakeScreenshot() { renderer_.RequestScreenshot(); }
+void GameShell::TakeScreenshot() {
+  // The picture is the window as it shows the frame: in the pixel view the 640 x 360 frame
+  // stretched to the window.
+  int w = 0, h = 0;
+  window_.ClientSize(&w, &h);
+  renderer_.RequestScreenshot(static_cast<uint32_t>(std::max(w, 0)),
+                              static_cast<uint32_t>(std::max(h, 0)));
+}
 
 void GameShell::ShutdownGame() {
   if (onShutdown) onShutdown();
@@ -548,9 +585,10 @@ ConfigHooks GameShell::MakeConfigHooks() {
   hooks.applyMusicVolume = [this](float v) { audio_.SetMusicVolume(v, true); };
   hooks.setMasterVolume = [this](int v) { audio_.SetSoundVolume(v); };
   hooks.masterVolume = [this] { return audio_.SoundVolume(); };
-  // In the 640 × 360 pixel view the window keeps its own scale: that is the one to restore.
   hooks.reloadLanguageResources = [this] { ReloadLanguageResources(); };
-  hooks.viewScale = [this] { return flags.pixelView ? flags.rememberedScale : mainView.scale; };
+  // In the 640 × 360 pixel view and in full screen the window keeps its own scale: that is the
+  // one to restore.
+  hooks.viewScale = [this] { return WindowScale(); };
   return hooks;
 }
 

@@ -43,6 +43,9 @@ struct ShellFlags {
   bool fastForward = false;
   bool pixelView = false;
   float rememberedScale = 0.0f;
+  // In full screen: the window's scale step, the size it takes back when it leaves full screen
+  // (what '-' and '=' change there and what the settings save).
+  int windowScale = 1;
   bool cameraLock = false;
   int presentSync = 1;
   bool quit = false;
@@ -162,6 +165,8 @@ class GameShell {
   void StartDragPause();
   void DragPauseTick();
   void ChangeScale(int direction);
+  // The window's scale step without full screen and pixel view (the one saved).
+  float WindowScale() const;
   void ConsumeOkOfPlayers(bool playSound);
   void PresentEmptyFrame();
   void ClearFrame();
@@ -187,6 +192,9 @@ class GameShell {
   uint64_t dragTimerMark_ = 0;
   uint64_t pacedLastFrame_ = 0;
   bool pacedStarted_ = false;
+  // Right Alt with Return toggled full screen; the chord acts again once one of its keys is
+  // released or right Alt goes down anew.
+  bool fullscreenChordTaken_ = false;
 };
 
 }  // namespace shell

@@ -18,7 +18,10 @@ void MiniScriptSystem::Init(MyGame& ownerGame) {
   services.GameContext = this;
   playerCount = services.PlayerCountPointer;
   WireMembers(false);
-  StartStage(L"SysNull");
+  // The stage matters only once an item screen opens, in the game loop: the normal game makes
+  // sure at its start that setting.xml holds it, while a map test or a recording, which open no
+  // item screen, run without the file.
+  StartStage(L"SysNull", StageMap::Optional, false);
   FillInputBitTables();
 }
 

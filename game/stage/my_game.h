@@ -119,8 +119,10 @@ class MyGame {
   // Stages (my_game_stage.cpp). A stage of "./data/setting.xml" starts when its settings load
   // (true); otherwise their box was shown and the running game is as it was. A map that does not
   // load is reported by its loader; a stage whose map is Required then does not start either
-  // (false, the running game as it was).
-  bool StartStage(std::wstring_view name, StageMap stageMap = StageMap::Optional);
+  // (false, the running game as it was). With `reportFailure` false, settings that cannot be read
+  // show no box.
+  bool StartStage(std::wstring_view name, StageMap stageMap = StageMap::Optional,
+                  bool reportFailure = true);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
   // Input of one frame: keyboard, controllers, then the item screens.

@@ -22,11 +22,12 @@ void ConsumeOk(Entity& e) {
 
 }  // namespace
 
-bool MyGame::StartStage(std::wstring_view name, StageMap stageMap) {
+bool MyGame::StartStage(std::wstring_view name, StageMap stageMap, bool reportFailure) {
   StageSettings s;
   std::string error;
   const StageReadResult read = ReadStageSettings(kSettingFileName, name, &s, &error);
   if (read != StageReadResult::Ok) {
+    if (!reportFailure) return false;
     const StageFailureBox box = DescribeStageFailure(read, name, error);
     win32::ShowMessageBox(box.text, box.caption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
     return false;

@@ -161,7 +161,8 @@ void MyGame::CheckPlayerTriggers() {
   std::weak_ptr<Entity>* players[2] = {&player1, &player2};
   for (int i = 0; i < 2; ++i) {
     auto p = players[i]->lock();
-    if (!p || IsNullType(p) || p->aiEnabled) continue;
+    // A hidden character (a dead one is hidden) is out of the world: it touches nothing.
+    if (!p || IsNullType(p) || p->aiEnabled || p->hidden) continue;
     CheckPlayerTrigger(p);
     if (events.HasQueuedEvents()) {
       // The press started an event: it is spent, and shows no mark while it is held on. Its

@@ -78,15 +78,29 @@ StageReadResult CheckStageSettingsFile(std::wstring_view path, std::string* erro
                                                    : StageReadResult::FileDamaged;
 }
 
+StageReadResult CheckStageSettingsFile(std::wstring_view path,
+                                       const std::vector<std::wstring>& stages,
+                                       std::wstring* missing, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!win32::ReadWholeFile(path, bytes, error)) return StageReadResult::FileUnreadable;
+  for (const std::wstring& stage : stages) {
+    const StageReadResult read = ParseStageSettings(TextOf(bytes), stage, nullptr, error);
+    if (read == StageReadResult::StageMissing && missing != nullptr) *missing = stage;
+    if (read != StageReadResult::Ok) return read;
+  }
+  return StageReadResult::Ok;
+}
+
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
                                      const std::string& error) {
   switch (result) {
     case StageReadResult::FileDamaged:
+    case StageReadResult::FileUnreadable:
+      if (error.empty()) break;
       return {L"无法读取setting.xml文件：" + win32::Utf8ToWide(error), L"载入配置文件失败"};
     case StageReadResult::StageMissing:
       return {win32::FormatWide(L"配置文件找不到%ls元素", std::wstring(stage).c_str()),
               L"读取配置文件设置失败"};
-    case StageReadResult::FileUnreadable:
     case StageReadResult::Ok:
       break;
   }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr wchar_t kSettingFileName[] = L"./data/setting.xml";
 
@@ -38,9 +39,15 @@ StageReadResult ReadStageSettings(std::wstring_view path, std::wstring_view stag
                                   StageSettings* out, std::string* error = nullptr);
 // Ok when `path` can be read and is XML; otherwise as ReadStageSettings says.
 StageReadResult CheckStageSettingsFile(std::wstring_view path, std::string* error = nullptr);
+// Ok when `path` can be read, is XML and holds every one of `stages`; StageMissing names the first
+// one it lacks in `missing`.
+StageReadResult CheckStageSettingsFile(std::wstring_view path,
+                                       const std::vector<std::wstring>& stages,
+                                       std::wstring* missing, std::string* error = nullptr);
 
-// The box of a failed read of `stage`: "无法读取setting.xml文件" (with ": <error>" when the file
-// is not XML), caption "载入配置文件失败"; "配置文件找不到%s元素", caption "读取配置文件设置失败".
+// The box of a failed read of `stage`: "无法读取setting.xml文件：<error>" (the reason the file
+// does not open or is not XML), caption "载入配置文件失败"; "配置文件找不到%s元素", caption
+// "读取配置文件设置失败".
 struct StageFailureBox {
   std::wstring text;
   std::wstring caption;

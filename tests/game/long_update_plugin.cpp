@@ -2,11 +2,13 @@
 // minutes (a busy wait that pumps no events) so that a test can stop it in the middle:
 // "test_long_update" in its first update, after writing the file "inupdate" in the working
 // folder; "test_long_shutdown" when it is destroyed (in the program's shutdown), after writing
-// "placed" in its first update.
+// "placed" in its first update; and "test_slow_update", whose every update takes a tenth of a
+// second (a sleep), so that the program runs at a few frames a second.
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "entity/framework/entity.h"
 #include "entity/framework/entity_exports.h"
@@ -40,7 +42,14 @@ class LongShutdown : public Entity {
   bool placed_ = false;
 };
 
-constexpr const wchar_t* kKeys[] = {L"test_long_update", L"test_long_shutdown"};
+class SlowUpdate : public Entity {
+ public:
+  void Update() override { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+};
+
+constexpr const wchar_t* kKeys[] = {L"test_long_update", L"test_long_shutdown",
+                                    L"test_slow_update"};
+constexpr int kKeyCount = 3;
 
 }  // namespace
 
@@ -49,10 +58,11 @@ TAZZO_ENTITY_EXPORT void GameCreateEntity(const wchar_t* typeKey, std::shared_pt
   if (typeKey == nullptr) return;
   if (std::wstring(typeKey) == kKeys[0]) out = std::make_shared<LongUpdate>();
   if (std::wstring(typeKey) == kKeys[1]) out = std::make_shared<LongShutdown>();
+  if (std::wstring(typeKey) == kKeys[2]) out = std::make_shared<SlowUpdate>();
 }
 
-TAZZO_ENTITY_EXPORT int GetEntityCount() { return 2; }
+TAZZO_ENTITY_EXPORT int GetEntityCount() { return kKeyCount; }
 
 TAZZO_ENTITY_EXPORT const wchar_t* GetEntityName(int index) {
-  return index >= 0 && index < 2 ? kKeys[index] : nullptr;
+  return index >= 0 && index < kKeyCount ? kKeys[index] : nullptr;
 }

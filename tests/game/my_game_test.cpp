@@ -8,6 +8,7 @@
 
 #include "game/input/game_config.h"
 #include "game/stage/stage_settings.h"
+#include "platform/win32/text.h"
 #include "game_fixture.h"
 
 namespace game_test {
@@ -207,7 +208,9 @@ TEST_F(GameFixture, StageFailuresKeepTheWorldAndSaySo) {
   std::filesystem::remove("data/setting.xml");
   game->StartStage(L"Plain");
   ASSERT_EQ(boxes.Count(), 2u);
-  EXPECT_EQ(boxes.Boxes()[1].text, L"无法读取setting.xml文件");
+  // A missing file is named with its reason.
+  EXPECT_EQ(boxes.Boxes()[1].text,
+            L"无法读取setting.xml文件：./data/setting.xml: No such file or directory");
   EXPECT_EQ(boxes.Boxes()[1].caption, L"载入配置文件失败");
   // A file that is not XML: its reason, not a missing stage.
   std::ofstream("data/setting.xml") << "<Plain map=\"room\"/>\n<Title map=\"";
@@ -251,6 +254,42 @@ TEST(StageSettings, AttributesAndDefaults) {
   EXPECT_EQ(ReadStageSettings(L"/nonexistent/setting.xml", L"A", &s),
             StageReadResult::FileUnreadable);
   EXPECT_EQ(CheckStageSettingsFile(L"/nonexistent/setting.xml"), StageReadResult::FileUnreadable);
+}
+
+// The check the normal game makes at its start: the file reads, is XML and holds every stage
+// asked for; the first one missing is named, and each failure's box says why.
+TEST_F(GameFixture, StageFileCheckNamesTheFirstMissingStageOrTheReason) {
+  struct Case {
+    const char* what;
+    const char* text;  // setting.xml ("": none)
+    StageReadResult result;
+    const wchar_t* missing;
+    const wchar_t* box;  // the start of its box ("": no box)
+  };
+  const Case cases[] = {
+      {"all stages", "<B/><A map=\"x\"/><C/>", StageReadResult::Ok, L"", L""},
+      {"no stage at all", "<!-- nothing -->", StageReadResult::StageMissing, L"A",
+       L"配置文件找不到A元素"},
+      {"the second missing", "<A/><Other/>", StageReadResult::StageMissing, L"B",
+       L"配置文件找不到B元素"},
+      {"not XML", "<A/><B", StageReadResult::FileDamaged, L"", L"无法读取setting.xml文件：line 1: "},
+      {"no file", "", StageReadResult::FileUnreadable, L"",
+       L"无法读取setting.xml文件：./data/setting.xml: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("data/setting.xml");
+    if (*c.text != '\0') std::ofstream("data/setting.xml") << c.text;
+    std::wstring missing;
+    std::string error;
+    const StageReadResult read =
+        CheckStageSettingsFile(kSettingFileName, {L"A", L"B"}, &missing, &error);
+    EXPECT_EQ(read, c.result);
+    EXPECT_EQ(missing, c.missing);
+    if (read == StageReadResult::Ok) continue;
+    const StageFailureBox box = DescribeStageFailure(read, missing, error);
+    EXPECT_EQ(box.text.rfind(c.box, 0), 0u) << win32::WideToUtf8(box.text);
+  }
 }
 
 TEST_F(GameFixture, MapTestPlacesPlayerOneAndANullPlayerTwo) {

@@ -48,6 +48,17 @@ TEST_F(GameFixture, TouchTriggerQueuesOnceAndAgainAfterTheEventEnds) {
   game->Update();
   game->Update();
   EXPECT_EQ(queued.size(), 2u);
+  // Dead on the sign (a character's death hides it), the player sets it off no more; shown again,
+  // it does.
+  p->x = p->prevX = 5 * 16 + 8;
+  p->life = 0;
+  p->hidden = 1;
+  for (int i = 0; i < 3; ++i) game->Update();
+  EXPECT_EQ(queued.size(), 2u);
+  p->life = 3;
+  p->hidden = 0;
+  game->Update();
+  EXPECT_EQ(queued.size(), 3u);
 }
 
 TEST_F(GameFixture, CheckTriggerNeedsTheCheckActionAndTheIdleCheckShowsOneBubblePerPress) {

@@ -461,22 +461,50 @@ TEST_F(RenderTest, ScreenshotIsTheOpaqueWindowPicture) {
   r.AddPenFilledRect({20, 30, 0, 10, 1.0f}, 0xFF102030u);  // opaque
   r.FlushPenTriangles();
   r.context->OMSetBlendState(r.straightAlphaBlend);
-  r.RequestScreenshot();
-  r.Present();
-  EXPECT_EQ(r.screenshotRequested, 0);
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(pictures)) files.push_back(e.path());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                               std::regex(R"(\d{8}-\d{6}-\d+\.png)")));
-  std::ifstream in(files[0], std::ios::binary);
-  std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Takes the screenshot asked for and reads the one picture it saved (then gone from the
+  // folder); false when there is not exactly one, or it does not decode.
+  const auto takeShot = [&](uint32_t width, uint32_t height, image::DecodedImage* shot) {
+    r.RequestScreenshot(width, height);
+    r.Present();
+    EXPECT_EQ(r.screenshotRequested, 0);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(pictures)) files.push_back(e.path());
+    if (files.size() != 1u) return false;
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(),
+                                 std::regex(R"(\d{8}-\d{6}-\d+\.png)")));
+    std::ifstream in(files[0], std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    in.close();
+    fs::remove(files[0]);
+    return image::DecodePicture(png.data(), png.size(), shot, nullptr);
+  };
   image::DecodedImage shot;
-  ASSERT_TRUE(image::DecodePicture(png.data(), png.size(), &shot, nullptr));
+  ASSERT_TRUE(takeShot(0, 0, &shot));
+  EXPECT_EQ(shot.width, int32_t(r.targetWidth));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 5, 5), {0x80, 0, 0, 255}, 0));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 15, 5), {0x40, 0x40, 0x40, 255}, 0));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 25, 5), {0x30, 0x20, 0x10, 255}, 0));
   EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, 100, 100), {50, 50, 50, 255}, 0));
+
+  // Shown in a window twice the frame's size (the pixel view), the picture is the window's: each
+  // pixel the frame's pixel under its centre, so the 10-pixel squares are 20 pixels wide.
+  ASSERT_TRUE(takeShot(r.targetWidth * 2, r.targetHeight * 2, &shot));
+  EXPECT_EQ(shot.width, int32_t(r.targetWidth * 2));
+  EXPECT_EQ(shot.height, int32_t(r.targetHeight * 2));
+  struct Probe {
+    int x, y;
+    Rgba rgba;
+  };
+  const Probe probes[] = {
+      {0, 0, {0x80, 0, 0, 255}},         {19, 19, {0x80, 0, 0, 255}},
+      {20, 0, {0x40, 0x40, 0x40, 255}},  {39, 19, {0x40, 0x40, 0x40, 255}},
+      {40, 10, {0x30, 0x20, 0x10, 255}}, {59, 19, {0x30, 0x20, 0x10, 255}},
+      {60, 10, {50, 50, 50, 255}},       {10, 20, {50, 50, 50, 255}},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_TRUE(Near(PixelAt(shot.pixels, shot.width, p.x, p.y), p.rgba, 0)) << p.x << "," << p.y;
+  }
 }
 
 TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {

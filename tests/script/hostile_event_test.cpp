@@ -67,14 +67,15 @@ TEST_F(HostileEventTest, AScriptThatNeverYieldsIsStoppedWithABoxNamingMapAndEven
 }
 
 TEST_F(HostileEventTest, EachResumeHasItsOwnTime) {
-  // Twenty-five resumes of 0.1 s of work each: 2.5 s in all, never 2 s in one (a wide margin:
-  // the work is counted in processor time, the limit in wall time).
-  SetScriptTimeLimit(2.0);
+  // A hundred resumes of 12.5 ms of processor time each: 1.25 s in all, more than the limit of
+  // 1 s (the wall time of the work is never less than its processor time), and a resume stays
+  // under the limit while the machine gives the game an eightieth of a core.
+  SetScriptTimeLimit(1.0);
   StartRoom(
-      "function Busy() for i = 1, 25 do local t = os.clock() while os.clock() - t < 0.1 do end "
-      "WAI(0) end FLP('done') end\n");
+      "function Busy() for i = 1, 100 do local t = os.clock() while os.clock() - t < 0.0125 do "
+      "end WAI(0) end FLP('done') end\n");
   Queue(L"Busy");
-  Frames(26);
+  Frames(101);
   EXPECT_TRUE(Flag(L"done"));
   EXPECT_EQ(BoxCount(), 0u) << Text(0);
 }
@@ -316,7 +317,7 @@ TEST_F(EndlessMapChangeTest, AMapThatDoesNotLoadEndsTheEventWithTheLoadersBox) {
   Frames(1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_EQ(BoxCount(), 1u);
-  EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失");
+  EXPECT_EQ(Text(0), L"地图文件./data/map/nowhere.pxm无法载入或丢失：cannot open");
   EXPECT_EQ(game->map.GetFileName(), L"room");
   // The players stay where they stood, not on the tile of the map that did not load.
   EXPECT_NE(hero->entityLayer, nullptr);

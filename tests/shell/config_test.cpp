@@ -231,8 +231,9 @@ TEST_F(ConfigFiles, ControllerChildrenWithoutAttributesUnbind) {
   EXPECT_EQ(r.player2Controller.bindings[kActionJump].kind, kBindButton);
 }
 
-// A config.xml that is not XML (cut, zeroed, garbled): one box naming the file and the parser's
-// line and error, the default keys for the run as without a file, and the file never written over.
+// A config.xml that is not XML (cut, zeroed, garbled), or another program's XML file: one box
+// naming the file and the parser's line and error (or the missing settings), the default keys
+// for the run as without a file, and the file never written over, with one box a run saying so.
 TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
   struct Case {
     const char* name;
@@ -246,6 +247,7 @@ TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
       {"garbled", "<Display showdebug=\"true\">\n\x01\x02\xff garbage</Audio>",
        L"line 1: XML_ERROR_MISMATCHED_ELEMENT"},  // the element left open
       {"empty", "", L"XML_ERROR_EMPTY_DOCUMENT"},
+      {"another program's XML", "<html>\n<body/>\n</html>\n", L"no settings element"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,6 +277,10 @@ TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
     EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].text, L"文件config.xml无法写入");
+    EXPECT_EQ(Read(), c.text);
+    // Every scale step saves: one box a run is enough.
+    EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
+    EXPECT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(Read(), c.text);
   }
 }

@@ -532,18 +532,109 @@ TEST_F(ShellFixture, CaptionDragPausesUntilStillAndReleased) {
   EXPECT_FALSE(shell->flags.dragging);
 }
 
-TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOnEveryRepeat) {
-  Press(kKeyRightAlt);
-  events.batches.push_back({Event{EventKind::KeyDown, kKeyReturn, false},
-                            Event{EventKind::KeyDown, kKeyReturn, true},
-                            Event{EventKind::KeyDown, kKeyReturn, true}});
+// Full screen toggles once per press of Return made while right Alt is down, whatever the frames
+// and the batches of events: auto-repeats of a held chord do not toggle again, and a Return whose
+// release was lost while the window changed (its next press comes as a repeat) still toggles on
+// that next press. Each row is one pump's events; `toggles` the full-screen changes it makes.
+TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOncePerReturnPress) {
+  const auto down = [](int key, bool repeat = false) {
+    return Event{EventKind::KeyDown, key, repeat};
+  };
+  const auto up = [](int key) { return Event{EventKind::KeyUp, key, false}; };
+  struct Pump {
+    const char* what;
+    std::deque<Event> events;
+    std::vector<bool> toggles;
+  };
+  const Pump pumps[] = {
+      {"a chord held with auto-repeats",
+       {down(kKeyRightAlt), down(kKeyReturn), down(kKeyReturn, true), down(kKeyReturn, true)},
+       {true}},
+      {"its repeats in the next frames", {down(kKeyReturn, true), down(kKeyReturn, true)}, {}},
+      {"both released", {up(kKeyReturn), up(kKeyRightAlt)}, {}},
+      {"right Alt held, Return tapped twice",
+       {down(kKeyRightAlt), down(kKeyReturn), up(kKeyReturn), down(kKeyReturn), up(kKeyReturn)},
+       {false, true}},
+      {"right Alt released, Return's release lost", {up(kKeyRightAlt)}, {}},
+      {"the next chord: Return's press comes as a repeat",
+       {down(kKeyRightAlt), down(kKeyReturn, true)}, {false}},
+      {"Return's release lost again, right Alt released and pressed again",
+       {up(kKeyRightAlt), down(kKeyRightAlt), down(kKeyReturn, true), up(kKeyReturn),
+        up(kKeyRightAlt)},
+       {true}},
+      {"Return alone", {down(kKeyReturn), up(kKeyReturn)}, {}},
+      {"Return held before right Alt", {down(kKeyReturn), down(kKeyRightAlt), up(kKeyRightAlt),
+                                        up(kKeyReturn)}, {}},
+      {"another key while both are down",
+       {down(kKeyRightAlt), down(kKeyReturn), down(kKeyF2), up(kKeyF2), up(kKeyReturn),
+        up(kKeyRightAlt)},
+       {false}},
+  };
+  for (const Pump& pump : pumps) {
+    SCOPED_TRACE(pump.what);
+    window.fullscreenCalls.clear();
+    events.batches.push_back(pump.events);
+    shell->PumpEvents();
+    EXPECT_EQ(window.fullscreenCalls, pump.toggles);
+    EXPECT_EQ(shell->flags.fullscreen, config.fullscreen != 0);
+  }
+  EXPECT_FALSE(shell->flags.fullscreen);
+}
+
+// In full screen the screen keeps its picture ('-' and '=' do not change the view); they change
+// the window that full screen returns to by one whole step, and that step is saved. The window
+// is 1920 x 1080 (scale 3) when it goes full screen on a 2400 x 1350 display (view scale 3.75).
+TEST_F(ShellFixture, TheScaleKeysInFullScreenKeepAWholeStep) {
+  const auto tap = [this](int key) {
+    Press(key);
+    shell->HandleHotKeys();
+    Release(key);
+    shell->HandleHotKeys();
+  };
+  events.batches.push_back({Event{EventKind::KeyDown, kKeyRightAlt, false},
+                            Event{EventKind::KeyDown, kKeyReturn, false},
+                            Event{EventKind::KeyUp, kKeyReturn, false},
+                            Event{EventKind::KeyUp, kKeyRightAlt, false}});
   shell->PumpEvents();
-  EXPECT_EQ(window.fullscreenCalls, (std::vector<bool>{true, false, true}));
-  EXPECT_TRUE(shell->flags.fullscreen);
-  Release(kKeyRightAlt);
-  events.batches.push_back({Event{EventKind::KeyDown, kKeyReturn, true}});
+  ASSERT_TRUE(shell->flags.fullscreen);
+  window.width = 2400;  // what the display gives the full-screen window
+  window.height = 1350;
+  shell->RefreshViewSize();
+  EXPECT_EQ(shell->mainView.scale, 3.75f);
+  struct Step {
+    int key;
+    int windowScale;  // the window full screen returns to
+    int width;        // the window's width as SDL keeps it (F1 leaves it as it is)
+    const char* saved;
+  };
+  const Step steps[] = {
+      {kKeyMinus, 2, 1280, "scale=\"2\""},
+      {kKeyEquals, 3, 1920, "scale=\"3\""},
+      {kKeyEquals, 4, 2560, "scale=\"4\""},
+      {kKeyF1, 4, 2400, "scale=\"4\""},  // pixel view: the remembered scale is the window's
+      {kKeyMinus, 3, 1920, "scale=\"3\""},
+      {kKeyF1, 3, 2400, "scale=\"3\""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    tap(step.key);
+    EXPECT_EQ(shell->flags.windowScale, step.windowScale);
+    EXPECT_EQ(window.width, step.width);
+    EXPECT_NE(ConfigText().find(std::string("<Display fullscreen=\"true\" ") + step.saved),
+              std::string::npos)
+        << ConfigText();
+    window.width = 2400;
+    window.height = 1350;
+    shell->RefreshViewSize();
+  }
+  // Back from full screen the window has the last step.
+  window.width = 1920;
+  window.height = 1080;
+  events.batches.push_back({Event{EventKind::KeyDown, kKeyRightAlt, false},
+                            Event{EventKind::KeyDown, kKeyReturn, false}});
   shell->PumpEvents();
-  EXPECT_EQ(window.fullscreenCalls.size(), 3u);
+  EXPECT_FALSE(shell->flags.fullscreen);
+  EXPECT_EQ(shell->mainView.scale, 3.0f);
 }
 
 // A key pressed and released within one pump, between two reads of the keyboard, is one press.

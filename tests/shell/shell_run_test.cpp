@@ -21,16 +21,36 @@ class ProgramRun : public program_run::ProgramRunFixture {
 
 // The offscreen display is 1024 x 768: a window of scale 2 (1280 x 720, as config.xml asks) is
 // larger than it; '-' makes scale 1, and '=' then stops there, the largest window that fits.
+// F2 in the pixel view saves the window as it shows the view: 1280 x 720.
 TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"2\"/>";
+  std::filesystem::create_directories(dir_ / "pictures");
   const RunResult r = Run(
       "3 trace\n"
       "4 down 58\n5 up 58\n8 trace\n"        // F1: the 640 x 360 view
+      "9 down 59\n9 up 59\n"                  // F2: a screenshot
       "10 down 58\n11 up 58\n14 trace\n"     // F1 again: back to the window's view
       "16 down 45\n17 up 45\n20 trace\n"     // '-': one scale step down, saved
       "22 down 46\n23 up 46\n26 trace\n"     // '=': scale 2 does not fit the display
-      "28 quit\n");
+      "28 quit\n",
+      "", "XDG_PICTURES_DIR='" + (dir_ / "pictures").string() + "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::filesystem::path> shots;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "pictures")) {
+    shots.push_back(e.path());
+  }
+  ASSERT_EQ(shots.size(), 1u);
+  // The PNG header's width and height (big-endian, from byte 16).
+  std::ifstream png(shots[0], std::ios::binary);
+  const std::string head(std::istreambuf_iterator<char>(png), {});
+  ASSERT_GE(head.size(), 24u);
+  const auto word = [&head](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(head[at + i]);
+    return v;
+  };
+  EXPECT_EQ(word(16), 1280u);
+  EXPECT_EQ(word(20), 720u);
   EXPECT_NE(r.output.find("frame 3 view 1280x720 scale 2 window 1280x720 pixelview 0"),
             std::string::npos) << r.output;
   EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 1280x720 pixelview 1"),
@@ -62,6 +82,59 @@ TEST_F(ProgramRun, KeysTappedWithinOneFrameStillAct) {
             std::string::npos) << r.output;
   EXPECT_NE(ConfigText().find("<Display fullscreen=\"true\""), std::string::npos)
       << ConfigText();
+}
+
+// The map test's player is the test plug-in's kind whose every update takes a tenth of a second:
+// the program runs at a few frames a second, one update a frame.
+class SlowGameRun : public ProgramRun {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const char* plugin = std::getenv("LONG_UPDATE_PLUGIN");
+    ASSERT_NE(plugin, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_slow_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "entity");
+    fs::create_symlink(plugin, extra_ / "entity" / "long_update.so");
+    extraData_ = extra_;
+    ProgramRun::SetUp();
+  }
+  void TearDown() override {
+    ProgramRun::TearDown();
+    std::filesystem::remove_all(extra_);
+  }
+  // The full-screen values of the trace lines, in order.
+  static std::string FullscreenTrace(const std::string& output) {
+    std::string out;
+    for (size_t at = output.find(" fullscreen "); at != std::string::npos;
+         at = output.find(" fullscreen ", at + 1)) {
+      out += output[at + 12];
+    }
+    return out;
+  }
+  std::filesystem::path extra_;
+};
+
+// At a few frames a second each chord of right Alt and Return toggles full screen, both ways:
+// tapped within one frame, with Return's release lost (its next press comes as a repeat), and
+// held over frames. In full screen (the 1024 x 768 display, view scale 1.6) '-' leaves the
+// window of scale 1 as it is: nothing is saved, the scale stays whole.
+TEST_F(SlowGameRun, RightAltReturnTogglesBothWaysAtAFewFramesASecond) {
+  std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+  const RunResult r = Run(
+      "clock updates\n2 trace\n"
+      "3 down 230\n3 down 40\n3 up 40\n3 up 230\n6 trace\n"  // tapped within one frame
+      "7 down 45\n8 up 45\n"                                 // '-' in full screen
+      "9 down 230\n9 down 40\n10 up 230\n12 trace\n"         // Return's release lost
+      "14 down 230\n14 down 40\n16 up 40\n16 up 230\n18 trace\n"
+      "20 down 230\n21 down 40\n23 up 40\n24 up 230\n26 trace\n"  // held over frames
+      "28 quit\n",
+      "MapTest sample_room test_slow_update 3 9");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(FullscreenTrace(r.output), "01010") << r.output;
+  EXPECT_NE(r.output.find("window 640x360 pixelview 0 loop MapTest fullscreen 0"),
+            std::string::npos) << r.output;
+  EXPECT_EQ(ConfigText(), "<Display scale=\"1\"/>");
 }
 
 TEST_F(ProgramRun, MapTestRunsUntilClosed) {
@@ -118,8 +191,9 @@ class DamagedFilesRun : public ProgramRun {
 };
 
 // Each damaged file gets one message that names it and says why; a setting.xml that cannot be
-// read ends the game with its box, the others let it play on; none is written over, also not
-// by the scale hot key's save of the settings.
+// read, or lacks a stage the game starts with, ends the normal game with its box, the others let
+// a map test play on; none is written over, also not by the scale hot key's save of the
+// settings (a config.xml that cannot be read leaves the window at scale 2, so '-' saves).
 TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
   const std::string setting = Bytes(extra_ / "setting.xml");
   const std::string sheet = Bytes(extra_ / "pid" / kSheet);
@@ -147,11 +221,14 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
     const char* message;         // the start of the one box
     const char* reason;          // in it
     bool ends;                   // the game ends with a non-zero exit
+    bool normalGame = false;     // the normal game, not a map test
+    bool removed = false;        // the file is not there at all
   };
   const std::filesystem::path sheetFile = extra_ / "pid" / kSheet;
   const std::string sheetBox = "[载入资源错误] pid文件./data/pid/BF_BrackenfellMod.pid已损坏：";
   const std::string configBox = "[按键读取失败] 文件config.xml无法读取：";
   const std::string settingBox = "[载入配置文件失败] 无法读取setting.xml文件：";
+  const std::string stageBox = "[读取配置文件设置失败] 配置文件找不到IntroStage元素";
   const Case cases[] = {
       {"zeroed sheet", sheetFile, std::string(sheet.size(), '\0'), sheetBox.c_str(),
        "no zlib stream", false},
@@ -163,12 +240,21 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
        configBox.c_str(), "XML_ERROR_EMPTY_DOCUMENT", false},
       {"garbled config.xml", dir_ / "config.xml", garbledConfig, configBox.c_str(),
        "line 2: XML_ERROR_", false},
+      {"another program's config.xml", dir_ / "config.xml", "<html>\n<body/>\n</html>\n",
+       configBox.c_str(), "no settings element", false},
       {"cut setting.xml", extra_ / "setting.xml", setting.substr(0, setting.size() / 2),
-       settingBox.c_str(), "line ", true},
+       settingBox.c_str(), "line ", true, true},
       {"zeroed setting.xml", extra_ / "setting.xml", std::string(setting.size(), '\0'),
-       settingBox.c_str(), "XML_ERROR_EMPTY_DOCUMENT", true},
+       settingBox.c_str(), "XML_ERROR_EMPTY_DOCUMENT", true, true},
       {"garbled setting.xml", extra_ / "setting.xml", garbledSetting, settingBox.c_str(), "line ",
-       true},
+       true, true},
+      {"setting.xml without stages", extra_ / "setting.xml", "<MapTest mychar=\"x\"/>\n",
+       stageBox.c_str(), "IntroStage", true, true},
+      {"no setting.xml", extra_ / "setting.xml", "", settingBox.c_str(),
+       "No such file or directory", true, true, true},
+      // A map test does not read setting.xml.
+      {"no setting.xml in a map test", extra_ / "setting.xml", "", "[载入资源错误] pid文件",
+       "", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,10 +262,16 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
     Put(sheetFile, sheet);
     Put(dir_ / "config.xml", config);
     Put(c.file, c.bytes);
-    // A room of the sheet's level objects, and '=' for a save of the settings.
-    const RunResult r =
-        Run("4 down 46\n5 up 46\n12 quit\n", "MapTest sample_room BF_mychar_quote 3 9");
+    if (c.removed) std::filesystem::remove(c.file);
+    // A room of the sheet's level objects, and '-' for a save of the settings.
+    const RunResult r = Run("4 down 45\n5 up 45\n12 quit\n",
+                            c.normalGame ? "" : "MapTest sample_room BF_mychar_quote 3 9");
     EXPECT_EQ(r.exitCode != 0, c.ends) << r.exitCode << "\n" << r.output;
+    if (c.removed && !c.normalGame) {
+      // Played on without a word of the file.
+      EXPECT_EQ(r.output.find("setting.xml"), std::string::npos) << r.output;
+      continue;
+    }
     const size_t at = r.output.find(c.message);
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(c.message, at + 1), std::string::npos) << "said twice\n" << r.output;

@@ -362,17 +362,24 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
   WriteMap(L"tiles", CountedMap(1, 5, 0));
   WriteMap(L"records", CountedMap(1, 0, kMaxMapPlacements + 1));
   WriteMap(L"layers", CountedMap(kMaxMapLayers + 1, 0, 0));
+  WriteMap(L"broken", L"<Pxm MapW=\"3\">\n<Layer></Pxm>");
+  // Each box names the file and says why.
   struct Case {
     const wchar_t* name;
     const wchar_t* text;
   } cases[] = {
-      {L"missing", L"地图文件./data/map/missing.pxm无法载入或丢失"},
-      {L"short", L"地图文件./data/map/short.pxm无法载入或丢失"},
-      {L"huge", L"地图文件./data/map/huge.pxm无法载入或丢失"},
-      {L"tiles", L"地图文件./data/map/tiles.pxm无法载入或丢失"},
-      {L"records", L"地图文件./data/map/records.pxm无法载入或丢失"},
-      {L"layers", L"地图文件./data/map/layers.pxm无法载入或丢失"},
-      {L"nopxm", L"载入地图XML文件错误，找不到Pxm元素"},
+      {L"missing", L"地图文件./data/map/missing.pxm无法载入或丢失：cannot open"},
+      {L"short",
+       L"地图文件./data/map/short.pxm无法载入或丢失：no zlib stream follows the 8-byte header"},
+      {L"huge",
+       L"地图文件./data/map/huge.pxm无法载入或丢失：packed data claims 9223372036854775807 "
+       L"bytes, more than 2 bytes of stream inflate to"},
+      {L"tiles", L"地图文件./data/map/tiles.pxm无法载入或丢失：layer 1 has more than 4 tiles (the "
+                 L"map's cells)"},
+      {L"records", L"地图文件./data/map/records.pxm无法载入或丢失：more than 65536 entity records"},
+      {L"layers", L"地图文件./data/map/layers.pxm无法载入或丢失：more than 1024 layers"},
+      {L"nopxm", L"载入地图XML文件./data/map/nopxm.pxm错误，找不到Pxm元素"},
+      {L"broken", L"载入地图XML文件./data/map/broken.pxm错误，找不到Pxm元素：line 2: "},
   };
   for (const auto& c : cases) {
     GameMap map;
@@ -381,7 +388,8 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
     win32::MessageBoxCapture capture;
     EXPECT_FALSE(map.Load(c.name)) << c.name;
     ASSERT_EQ(capture.Count(), 1u) << c.name;
-    EXPECT_EQ(capture.Boxes()[0].text, c.text);
+    EXPECT_EQ(capture.Boxes()[0].text.rfind(c.text, 0), 0u)
+        << win32::WideToUtf8(capture.Boxes()[0].text);
     EXPECT_EQ(capture.Boxes()[0].caption, L"载入资源错误");
     EXPECT_EQ(map.FindLayer(L"mid"), before);
     EXPECT_EQ(map.MapName(), L"Hall");

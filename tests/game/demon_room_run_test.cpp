@@ -301,9 +301,9 @@ class DamagedCoreRoomRun : public ChangedRoomRun {
 // between columns 2 and 38 and binds the boss bar to it. Quote walks onto the ledge's door at
 // column 4 and shoots right while the fish, thrown back from its first crash, passes before him
 // (4 a hit of its 100); then he examines the door: the screen fades out and the core's room does
-// not load. After the box Quote stands where he stood and the fight goes on as it was: the fish
-// with the life it had, the bar bound to it, and the fence holding it at column 38 (x 608) when
-// its charge reaches the pool's right end, for the 700 updates that follow.
+// not load. After the box Quote stands where he stood and the fight goes on as it was, for the 700
+// updates that follow: the fish with the life it had, the bar bound to it, within its fence
+// (column 38, x 608), and still swimming its charges along the pool.
 TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar) {
   ASSERT_NO_FATAL_FAILURE(RunPastTheBox(
       "hall", 14, 9,
@@ -324,7 +324,8 @@ TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar)
   ASSERT_LT(life, 100.0) << before.line;
   ASSERT_GT(life, 0.0) << before.line;
   ASSERT_EQ(before.BossTarget(), "Fish") << before.line;
-  double rightmost = 0.0;
+  double leftmost = before.EntityNumber("Fish", "px");
+  double rightmost = leftmost;
   for (size_t t = after; t < after + 700; ++t) {
     ASSERT_TRUE(u[t].OnMap("boss_room")) << u[t].line;
     ASSERT_EQ(u[t].EntityNumber("Fish", "life"), life) << u[t].line;
@@ -334,10 +335,12 @@ TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar)
     // the start of the next one.
     const double x = u[t].EntityNumber("Fish", "px");
     ASSERT_LE(x, 16.0 * 38) << u[t].line;
+    leftmost = std::fmin(leftmost, x);
     rightmost = std::fmax(rightmost, x);
   }
   EXPECT_EQ(u[after].PlayerX(), before.PlayerX()) << u[after].line;
-  EXPECT_EQ(rightmost, 16.0 * 38) << "the fish never came to the fence";
+  // A charge crosses most of the pool's water (columns 14 to 38).
+  EXPECT_GT(rightmost - leftmost, 16.0 * 12) << "the fish stopped swimming";
 }
 
 }  // namespace

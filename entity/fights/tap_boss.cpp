@@ -28,7 +28,7 @@ bool TapLive(const std::shared_ptr<Entity>& e) { return e && e->alive; }
 
 }  // namespace
 
-BF_Boss_Tap::BF_Boss_Tap() : ActionEntity(kGroupObject) {
+BF_Boss_Tap::BF_Boss_Tap() : BeatenRule<ActionEntity>(kGroupObject) {
   load.name = L"BF_boss_tap";
   sheet = kBrackenfellSheet;
   animation = L"mc_tap_stand";
@@ -62,8 +62,7 @@ void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Tap::SetAction(int newAction, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_Tap::FightAction(int newAction, int newDirection) {
   direction = newDirection;
   if (newAction >= 1000) {
     fightState = kEntryFall;
@@ -77,7 +76,7 @@ void BF_Boss_Tap::SetAction(int newAction, int newDirection) {
   if (newAction == 0) animation = L"mc_tap_stand";
 }
 
-void BF_Boss_Tap::Command(const std::wstring& name, int value) {
+void BF_Boss_Tap::FightCommand(const std::wstring& name, int value) {
   // Eye layers: 0 dead fish, 1 down, 2 right, 3 left.
   auto eyes = [this](int shown) {
     for (int layer = 0; layer < 4; ++layer) {
@@ -103,6 +102,14 @@ void BF_Boss_Tap::Command(const std::wstring& name, int value) {
   }
 }
 
+bool BF_Boss_Tap::BeatenPoseCommand(const std::wstring& name) const {
+  for (const wchar_t* eyes :
+       {L"normal_look", L"left_look", L"right_look", L"down_look", L"dead_fish_eyes"}) {
+    if (name == eyes) return true;
+  }
+  return false;
+}
+
 void BF_Boss_Tap::Remove() {
   if (const std::shared_ptr<Entity> rect = damageRect.lock()) rect->Remove();
   ReleaseChainBat();
@@ -116,9 +123,9 @@ void BF_Boss_Tap::ReleaseChainBat() {
   chainBat.reset();
 }
 
-bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
-                             float speed, float, int& dealt) {
-  if (directHitsBlocked || !vulnerable || BossBeaten(*this)) return false;
+bool BF_Boss_Tap::FightDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
+                              float speed, float, int& dealt) {
+  if (directHitsBlocked || !vulnerable) return false;
   if (!easy && kind == 0 && damage < 5) {
     dealt = 0;
     return true;

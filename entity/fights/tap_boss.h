@@ -25,11 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/common_states.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_Tap : public ActionEntity {
+class BF_Boss_Tap : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 400;
   // States.
@@ -42,11 +43,7 @@ class BF_Boss_Tap : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void Command(const std::wstring& name, int value) override;
-  void SetAction(int newAction, int newDirection) override;
   void Remove() override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
 
   // The damage rectangle's extents; nothing once it is gone.
   void SetDamageRect(float left, float right, float top, float bottom);
@@ -74,6 +71,14 @@ class BF_Boss_Tap : public ActionEntity {
   float arenaLeft = 0.0f, arenaRight = 0.0f;
   uint8_t readArena = 1;
   uint8_t easy = 0;
+
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;
+  void FightAction(int newAction, int newDirection) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
+  // The eye commands act beaten too.
+  bool BeatenPoseCommand(const std::wstring& name) const override;
 
  private:
   void Step();

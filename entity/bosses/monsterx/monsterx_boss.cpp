@@ -49,7 +49,7 @@ void PlaceAt(Entity& child, float x, float y) {
 
 }  // namespace
 
-BF_Boss_MonsterX::BF_Boss_MonsterX() : ActionEntity(kGroupEnemy) {
+BF_Boss_MonsterX::BF_Boss_MonsterX() : BeatenRule<ActionEntity>(kGroupEnemy) {
   life = maxLife = kLife;
   action = 0;
 }
@@ -98,14 +98,12 @@ void BF_Boss_MonsterX::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_MonsterX::SetAction(int newAction, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_MonsterX::FightAction(int newAction, int newDirection) {
   state = newAction;
   direction = newDirection;
 }
 
-void BF_Boss_MonsterX::Command(const std::wstring& name, int value) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_MonsterX::FightCommand(const std::wstring& name, int value) {
   if (name == L"fight") {
     SetAction(1, value);
     for (const std::weak_ptr<Entity>* w : {&leftEye, &rightEye}) {
@@ -161,9 +159,9 @@ void BF_Boss_MonsterX::Remove() {
   alive = 0;
 }
 
-bool BF_Boss_MonsterX::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int side,
-                                  float, float, int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_MonsterX::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int side,
+                                   float, float, int& dealt) {
+  if (damage == 0) return false;
   if (secondForm != 0 && secondForm != 1) return true;
   if (secondForm == 0 && life <= kHalfLife) {
     dealt = 0;

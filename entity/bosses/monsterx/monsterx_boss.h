@@ -30,10 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_MonsterX : public ActionEntity {
+class BF_Boss_MonsterX : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 1000;
   static constexpr int kHalfLife = 500;
@@ -47,11 +48,7 @@ class BF_Boss_MonsterX : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void Command(const std::wstring& name, int value) override;  // "fight", "second_form"
-  void SetAction(int action, int direction) override;          // the step number
   void Remove() override;  // the eyes and the listed projectiles with it
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int side,
-                  float speed, float second, int& dealt) override;
 
   // N distinct columns of left..right, ascending. With `apart` no two are neighbours. At most as
   // many as the range can hold; the redraw is bounded.
@@ -70,6 +67,12 @@ class BF_Boss_MonsterX : public ActionEntity {
   std::wstring halfLifeEvent;
   std::wstring formEndEvent;
   bool easy = false;
+
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;  // "fight", "second_form"
+  void FightAction(int action, int direction) override;  // the step number
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int side,
+                   float speed, float second, int& dealt) override;
 
  private:
   bool Tick();

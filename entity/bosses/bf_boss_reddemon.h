@@ -48,7 +48,8 @@ class BF_Boss_RedDemon : public BeatenRule<Entity> {
   bool easy = false;
 
  protected:
-  void FightCommand(const std::wstring& name, int value) override;  // "fight" = SetAction(10, value)
+  // "fight" = SetAction(10, value)
+  void FightCommand(const std::wstring& name, int value) override;
   void FightAction(int action, int direction) override;
   bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
                    float speed, float second, int& dealt) override;

@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(EveryBoss, BeatenBossTest, ::testing::ValuesIn(kBeatenB
                          });
 
 // The beaten SoapKing still takes his cut-scene pose: "defeated" with value 1 turns him right,
-// plays "BF_071_little_crash" and sends a smoke burst (16 puffs and a flash), and from the next update on
-// he shows "mc_soapking_defeated_r", where he lies.
+// plays "BF_071_little_crash" and sends a smoke burst (16 puffs and a flash), and from the next
+// update on he shows "mc_soapking_defeated_r", where he lies.
 TEST(BeatenSoapKing, StillTakesHisDefeatedPose) {
   EnemyWorld w(BeatenRoom());
   w.AddTarget(3 * 16 + 8, 17 * 16 + 8);

@@ -6,9 +6,10 @@
 //  - Paper: four slaps sending giant wind shields, a dash to the wall, a turn and a tornado.
 //  - Scissors: a rise off the map, a rain of scissors from the placed rain markers, a drop onto
 //    one of them and three slashes across the arena.
-//  - Rock: three slams, each after a chase above the nearest player and each sending two wind
-//    shields, a rise (sending the chain bat when it is still low enough after 60 frames), a rain
-//    of rocks, and a ride down on the giant press.
+//  - Rock: three slams, each after a chase above the nearest player (its box held within the
+//    arena's columns, a player in a corner beside the wall too) and each sending two wind shields,
+//    a rise (sending the chain bat when it is still low enough after 60 frames), a rain of rocks,
+//    and a ride down on the giant press.
 // Placement: arg "LEFT RIGHT", the arena's columns (16 px); anything but two numbers leaves both
 // bounds at 0. SetAction(1000 + n) drops it in, passing through the map for n frames; other
 // actions set the state (2 starts the fight); "fight" is SetAction(2, value); "normal_look",
@@ -89,6 +90,9 @@ class BF_Boss_Tap : public BeatenRule<ActionEntity> {
   void LandOnTheMap();
   // x held in [lo, hi], the upper bound tried first (crossed bounds never hang).
   static float Hold(float v, float lo, float hi);
+  // The bounds of x in the rock chase and hover: its box within the arena's columns.
+  float ArenaLow() const;
+  float ArenaHigh() const;
   void Debris();
   void Quake();
   void TwoWindShields();

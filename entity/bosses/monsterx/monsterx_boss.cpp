@@ -177,6 +177,8 @@ bool BF_Boss_MonsterX::FightDamage(std::weak_ptr<Entity>, int damage, float, boo
   if (secondForm == 0) {
     if (life <= kHalfLife) {
       if (state != 32 && state != 33 && state != 34) SendToEyes(L"close_eyes");
+      // Queued first, the half-life event runs before it (the newest queued event runs first).
+      if (LaunchersOut()) QueueLaunchersEvent();
       HostQueueEvent(*this, halfLifeEvent.c_str(), L"tBoot");
     }
   } else if (life < 1) {
@@ -186,6 +188,17 @@ bool BF_Boss_MonsterX::FightDamage(std::weak_ptr<Entity>, int damage, float, boo
     RemoveProjectiles();
   }
   return true;
+}
+
+bool BF_Boss_MonsterX::LaunchersOut() {
+  DropGone(missileBases);
+  DropGone(pawCores);
+  return !missileBases.empty() || !pawCores.empty();
+}
+
+void BF_Boss_MonsterX::QueueLaunchersEvent() {
+  if (halfLifeEvent.empty()) return;
+  HostQueueEventIfDefined(*this, (halfLifeEvent + kLaunchersSuffix).c_str());
 }
 
 bool BF_Boss_MonsterX::Tick() {
@@ -355,6 +368,8 @@ void BF_Boss_MonsterX::StepRain() {
         SpawnChild(me, core);
         core->Command(L"set_smog", core->direction);
       }
+      // Launched with the first form beaten: they hold the form's end until they are shot.
+      if (secondForm == 0 && life <= kHalfLife && LaunchersOut()) QueueLaunchersEvent();
       action = 120;
       state = 21;
       break;
@@ -368,11 +383,6 @@ void BF_Boss_MonsterX::StepRain() {
       if (missileBases.empty() && pawCores.empty()) {
         action = 120;
         state = 23;
-        // With the first form beaten, the rooms tell the player why the eyes stay shut: the
-        // attacks still queued play on before the form ends.
-        if (secondForm == 0 && life <= kHalfLife && !halfLifeEvent.empty()) {
-          HostQueueEvent(*this, (halfLifeEvent + kLaunchersDownSuffix).c_str(), L"tBoot");
-        }
       }
       break;
     case 23:

@@ -130,7 +130,8 @@ TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.order) + (c.withoutLaunchersEvent ? ", no launchers event" : ""));
     updates_.clear();
-    environment_ = std::string("MONSTERX_STRIKER_ORDER=") + c.order;
+    // Quote stands by, kept alive (TAZZO_PLAYER_LIFE) while the boxes are read.
+    environment_ = std::string("TAZZO_PLAYER_LIFE=50 MONSTERX_STRIKER_ORDER=") + c.order;
     const std::filesystem::path script = dir_ / "data" / "map" / "monsterx_room.lua";
     if (c.withoutLaunchersEvent) {
       std::ifstream in(std::filesystem::canonical(script));
@@ -146,13 +147,16 @@ TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
     RunFrom("hall", 26, 9, "clock updates\n25 down 81\n28 up 81\n3600 quit\n");
     ASSERT_EQ(exitCode_, 0) << output_;
     ASSERT_GT(updates_.size(), 3590u) << output_;
-    EXPECT_EQ(output_.find("nil value"), std::string::npos) << output_;
-    EXPECT_EQ(trace_.find("nil value"), std::string::npos);
+    EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos) << output_;  // a script error's box
     EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXHalfLife\", \"trigger\": \"tBoot\""), 1u);
     EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXHalfLifeLaunchers\", \"trigger\""),
               c.launchersEvents);
     EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXFormEnd\", \"trigger\": \"tBoot\""), 1u);
     EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterX\", \"trigger\": \"tDeath\""), 1u);
+    EXPECT_EQ(trace_.find("\"running\": \"Died\""), std::string::npos) << "Quote lives";
+    // Every event queued has run by the end: only the won fight's box may still wait for a key.
+    EXPECT_NE(updates_.back().line.find("\"queue\": [\"MonsterX\"]"), std::string::npos)
+        << updates_.back().line.substr(0, 600);
     EXPECT_NE(trace_.find("half its life is gone"), std::string::npos);
     EXPECT_EQ(trace_.find("Shoot its launchers") != std::string::npos, c.launchersEvents == 1);
     EXPECT_EQ(updates_.back().EntityNumber("MonsterX", "life"), 0.0);

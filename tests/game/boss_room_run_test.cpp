@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -616,3 +618,55 @@ INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,
                          });
 
 }  // namespace
+
+namespace {
+
+// Puu and Tala's room with the test striker, which takes the group's whole life 200 updates after
+// the room's first (tests/game/CMakeLists.txt); the room's script, its group event changed in the
+// scratch folder to give the beaten group a new total first.
+class GroupStrikerRun : public BossRoomRun {
+ protected:
+  void SetUp() override {
+    const char* extra = std::getenv("BOSS_STRIKER_DATA");
+    ASSERT_NE(extra, nullptr);
+    extraData_ = extra;
+    BossRoomRun::SetUp();
+  }
+};
+
+}  // namespace
+
+// Quote takes the door at column 4 of the control core's room: Puu and Tala's room comes, whose
+// arrival gives the group 500 life. The striker takes it all; the game raises "Group" ("tDeath")
+// once, and the event's "ANP("Group", 500, 1)" finds the group beaten: its life stays 0 to the
+// end, and Puu and Tala, beaten with it, lie at 0 too.
+TEST_F(GroupStrikerRun, TheBeatenGroupTakesNoNewTotal) {
+  const std::filesystem::path script = dir_ / "data" / "map" / "puu_room.lua";
+  std::ifstream in(std::filesystem::canonical(script));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string lua = text.str();
+  const size_t at = lua.find("function Group()\n");
+  ASSERT_NE(at, std::string::npos);
+  lua.insert(at + std::string("function Group()\n").size(), "  ANP(\"Group\", 500, 1)\n");
+  std::filesystem::remove(script);
+  std::ofstream(script) << lua;
+  RunFrom("core_room", 4, 12, "clock updates\n25 down 81\n28 up 81\n600 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 590u) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("puu_room");
+  ASSERT_LT(entered, 80u);
+  size_t won = entered;
+  while (won < u.size() && u[won].EntityNumber("Group", "life") != 0.0) ++won;
+  ASSERT_LT(won, 400u) << "the striker never took the group's life";
+  size_t raised = 0;
+  for (size_t at = trace_.find("\"event\": \"Group\", \"trigger\": \"tDeath\"");
+       at != std::string::npos; at = trace_.find("\"event\": \"Group\", \"trigger\"", at + 1)) {
+    ++raised;
+  }
+  EXPECT_EQ(raised, 1u);
+  for (size_t t = won; t < u.size(); ++t) {
+    ASSERT_EQ(u[t].EntityNumber("Group", "life"), 0.0) << u[t].line;
+  }
+}

@@ -621,10 +621,9 @@ INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,
 
 namespace {
 
-// Puu and Tala's room with the test striker, which takes the group's whole life 200 updates after
-// the room's first (tests/game/CMakeLists.txt); the room's script, its group event changed in the
-// scratch folder to give the beaten group a new total first.
-class GroupStrikerRun : public BossRoomRun {
+// Puu and Tala's room and the control core's with the test striker, which takes the group's or
+// the core's whole life 200 updates after the room's first (tests/game/CMakeLists.txt).
+class BossStrikerRun : public BossRoomRun {
  protected:
   void SetUp() override {
     const char* extra = std::getenv("BOSS_STRIKER_DATA");
@@ -639,8 +638,9 @@ class GroupStrikerRun : public BossRoomRun {
 // Quote takes the door at column 4 of the control core's room: Puu and Tala's room comes, whose
 // arrival gives the group 500 life. The striker takes it all; the game raises "Group" ("tDeath")
 // once, and the event's "ANP("Group", 500, 1)" finds the group beaten: its life stays 0 to the
-// end, and Puu and Tala, beaten with it, lie at 0 too.
-TEST_F(GroupStrikerRun, TheBeatenGroupTakesNoNewTotal) {
+// end. The room's script is changed in the scratch folder: its group event gives the beaten group
+// a new total first.
+TEST_F(BossStrikerRun, TheBeatenGroupTakesNoNewTotal) {
   const std::filesystem::path script = dir_ / "data" / "map" / "puu_room.lua";
   std::ifstream in(std::filesystem::canonical(script));
   std::stringstream text;
@@ -668,5 +668,28 @@ TEST_F(GroupStrikerRun, TheBeatenGroupTakesNoNewTotal) {
   EXPECT_EQ(raised, 1u);
   for (size_t t = won; t < u.size(); ++t) {
     ASSERT_EQ(u[t].EntityNumber("Group", "life"), 0.0) << u[t].line;
+  }
+}
+
+// Quote takes the door on the arowana's ledge: the control core's room comes and the core is
+// booted. The striker takes the core's whole life 200 updates after the room's first update (the
+// game raises "Core" once, both parts get "defeated" and show their destroyed pose after 100
+// updates); 200 updates later the parts get a script's actions and "open": beaten, they stay as
+// they lie: no part opens again ("BF_115_core_thrust") to the end.
+TEST_F(BossStrikerRun, TheBeatenCoresPartsTakeNoActionsAndDoNotOpen) {
+  environment_ = "TAZZO_PLAYER_LIFE=50";
+  RunFrom("boss_room", 4, 8, "clock updates\n25 down 81\n28 up 81\n900 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 890u) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("core_room");
+  ASSERT_LT(entered, 80u);
+  size_t won = entered;
+  while (won < u.size() && u[won].EntityNumber("Core", "life") != 0.0) ++won;
+  ASSERT_LT(won, 400u) << "the striker never took the core's life";
+  ASSERT_LT(won + 300, u.size());
+  for (size_t t = won + 1; t < u.size(); ++t) {
+    EXPECT_FALSE(u[t].Sounded("BF_115_core_thrust")) << "update " << t << ": a part opened";
+    ASSERT_EQ(u[t].EntityNumber("Core", "life"), 0.0) << u[t].line;
   }
 }

@@ -631,6 +631,22 @@ class BossStrikerRun : public BossRoomRun {
     extraData_ = extra;
     BossRoomRun::SetUp();
   }
+  // Quote examines the door he starts on (tile (column, row) of `map`) and the run goes on to
+  // update `end`: the update in which the entity placed as `event` in `room` has lost its life
+  // (the run's end when never, with a failure).
+  size_t RunToTheStrike(const std::string& map, int column, int row, const std::string& room,
+                        const std::string& event, size_t end) {
+    RunFrom(map, column, row,
+            "clock updates\n25 down 81\n28 up 81\n" + std::to_string(end) + " quit\n");
+    EXPECT_EQ(exitCode_, 0) << output_;
+    EXPECT_GT(updates_.size(), end - 10) << output_;
+    const size_t entered = FirstOn(room);
+    EXPECT_LT(entered, 80u);
+    size_t won = entered;
+    while (won < updates_.size() && updates_[won].EntityNumber(event, "life") != 0.0) ++won;
+    EXPECT_LT(won, 400u) << "the striker never took the life of " << event;
+    return won;
+  }
 };
 
 }  // namespace
@@ -651,15 +667,9 @@ TEST_F(BossStrikerRun, TheBeatenGroupTakesNoNewTotal) {
   lua.insert(at + std::string("function Group()\n").size(), "  ANP(\"Group\", 500, 1)\n");
   std::filesystem::remove(script);
   std::ofstream(script) << lua;
-  RunFrom("core_room", 4, 12, "clock updates\n25 down 81\n28 up 81\n600 quit\n");
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 590u) << output_;
+  const size_t won = RunToTheStrike("core_room", 4, 12, "puu_room", "Group", 600);
+  ASSERT_LT(won, 400u);
   const std::vector<Update>& u = updates_;
-  const size_t entered = FirstOn("puu_room");
-  ASSERT_LT(entered, 80u);
-  size_t won = entered;
-  while (won < u.size() && u[won].EntityNumber("Group", "life") != 0.0) ++won;
-  ASSERT_LT(won, 400u) << "the striker never took the group's life";
   size_t raised = 0;
   for (size_t at = trace_.find("\"event\": \"Group\", \"trigger\": \"tDeath\"");
        at != std::string::npos; at = trace_.find("\"event\": \"Group\", \"trigger\"", at + 1)) {
@@ -678,15 +688,9 @@ TEST_F(BossStrikerRun, TheBeatenGroupTakesNoNewTotal) {
 // they lie: no part opens again ("BF_115_core_thrust") to the end.
 TEST_F(BossStrikerRun, TheBeatenCoresPartsTakeNoActionsAndDoNotOpen) {
   environment_ = "TAZZO_PLAYER_LIFE=50";
-  RunFrom("boss_room", 4, 8, "clock updates\n25 down 81\n28 up 81\n900 quit\n");
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 890u) << output_;
+  const size_t won = RunToTheStrike("boss_room", 4, 8, "core_room", "Core", 900);
+  ASSERT_LT(won, 400u);
   const std::vector<Update>& u = updates_;
-  const size_t entered = FirstOn("core_room");
-  ASSERT_LT(entered, 80u);
-  size_t won = entered;
-  while (won < u.size() && u[won].EntityNumber("Core", "life") != 0.0) ++won;
-  ASSERT_LT(won, 400u) << "the striker never took the core's life";
   ASSERT_LT(won + 300, u.size());
   for (size_t t = won + 1; t < u.size(); ++t) {
     EXPECT_FALSE(u[t].Sounded("BF_115_core_thrust")) << "update " << t << ": a part opened";

@@ -102,24 +102,30 @@ endfunction()
 # a room run of <test> with a test plug-in standing in for a winner. The extra data folder
 # (./striker_data of the current build folder, named to the test by the environment variable
 # <var>) holds the plug-in and the sample map <map> with an ENT of the plug-in's kind
-# "test_<name>" and <attributes> placed last on its layer.
+# "test_<name>" and <attributes> placed last on its layer. Called again with the same plug-in and
+# another map, it adds that map to the folder.
 function(tazzo_striker_room)
   cmake_parse_arguments(S "" "TEST;ROOM;PLUGIN;SOURCE;ENT;ENV" "" ${ARGN})
   set(extra ${CMAKE_CURRENT_BINARY_DIR}/striker_data)
-  tazzo_add_plugin(${S_PLUGIN} SOURCES ${S_SOURCE} LIBS entity_framework
-    OUTPUT_DIRECTORY ${extra}/entity)
+  if(NOT TARGET ${S_PLUGIN})
+    tazzo_add_plugin(${S_PLUGIN} SOURCES ${S_SOURCE} LIBS entity_framework
+      OUTPUT_DIRECTORY ${extra}/entity)
+  endif()
   set(source ${CMAKE_SOURCE_DIR}/data/map/${S_ROOM}.pxm.xml)
   file(READ ${source} room_map)
   string(REPLACE "  </Layer>\n</Pxm>"
     "    <ENT name=\"test_${S_PLUGIN}\" ${S_ENT}/>\n  </Layer>\n</Pxm>" room_map "${room_map}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/striker_room.pxm.xml "${room_map}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/striker_${S_ROOM}.pxm.xml "${room_map}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   set(files "")
-  tazzo_pack_xml(files ${CMAKE_CURRENT_BINARY_DIR}/striker_room.pxm.xml
+  tazzo_pack_xml(files ${CMAKE_CURRENT_BINARY_DIR}/striker_${S_ROOM}.pxm.xml
                  ${extra}/map/${S_ROOM}.pxm)
-  add_custom_target(${S_PLUGIN}_data ALL DEPENDS ${files} ${S_PLUGIN})
-  add_dependencies(${S_TEST} ${S_PLUGIN}_data)
-  set_property(TEST ${S_TEST} APPEND PROPERTY ENVIRONMENT "${S_ENV}=${extra}")
+  add_custom_target(${S_PLUGIN}_${S_ROOM}_data ALL DEPENDS ${files} ${S_PLUGIN})
+  add_dependencies(${S_TEST} ${S_PLUGIN}_${S_ROOM}_data)
+  get_test_property(${S_TEST} ENVIRONMENT environment)
+  if(NOT "${S_ENV}=${extra}" IN_LIST environment)
+    set_property(TEST ${S_TEST} APPEND PROPERTY ENVIRONMENT "${S_ENV}=${extra}")
+  endif()
 endfunction()
 
 # tazzo_grid_map(var grid source out): a test map written from its text grid

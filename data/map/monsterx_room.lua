@@ -9,21 +9,22 @@ function Arrive()
 end
 
 -- MonsterX queues this once, on the hit that takes half its life: its first form is beaten. Its
--- eyes stay shut (no hit counts on them) and its attack runs on to its end; the attack of the
--- missile launchers and paw cores ends only when every one of them is destroyed, so the box says
--- what to shoot. It stays until it is read and closes by itself; the keys stay free.
+-- eyes stay shut (no hit counts on them) while the attacks it still has queued run out (up to
+-- about 50 seconds), then its second form wakes. The box says so, stays until it is read and
+-- closes by itself; the keys stay free.
 function MonsterXHalfLife()
   FLP("MonsterXHalfLife")
-  MSG("MonsterX: half its life is gone!\nShoot its launchers and paw cores.")
+  MSG("MonsterX: half its life is gone!\nIts last attacks run out,\nthen its second form wakes.")
   WAI(360)
   CLO()
 end
 
--- MonsterX queues this, its first form beaten, when the last of attack 1's launchers and paw
--- cores has fallen: its eyes stay shut while the attacks it still has queued run out (up to
--- about 50 seconds), then its second form wakes. The box says so and closes by itself.
+-- MonsterX queues this, its first form beaten, while missile launchers and paw cores of its
+-- attack 1 are out (at the half-life hit, after its box, or when a queued attack 1 launches
+-- them): that attack ends only when every one of them is destroyed, so the box says what to
+-- shoot. It closes by itself.
 function MonsterXHalfLifeLaunchers()
-  MSG("The launchers and paw cores are down.\nMonsterX's last attacks run out,\nthen its second form wakes.")
+  MSG("Shoot its launchers and paw cores:\nits attack goes on\nuntil they are all down.")
   WAI(360)
   CLO()
 end

@@ -1,12 +1,14 @@
 #include "engine/script/event_runner.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <lua.hpp>
 
 #include "engine/script/event_script_state.h"
 #include "engine/script/script_watch.h"
 #include "engine/world/entity_res.h"
 #include "engine/world/game_map.h"
+#include "entity/framework/engine_service_table.h"
 #include "entity/framework/entity.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/stop_signals.h"
@@ -570,7 +572,13 @@ bool EventRunner::PollKeyWait() {
 
 void EventRunner::ServiceQueueEvent(void* runner, const wchar_t* name, const wchar_t* trigger) {
   if (runner == nullptr || name == nullptr) return;
-  static_cast<EventRunner*>(runner)->QueueEvent(name, trigger != nullptr ? trigger : L"");
+  auto* events = static_cast<EventRunner*>(runner);
+  if (trigger != nullptr && std::wcscmp(trigger, kBootIfDefined) == 0) {
+    // An event the room may leave out: a room whose script lacks it gets no script error.
+    if (events->DefinesEvent(name)) events->QueueEvent(name, L"tBoot");
+    return;
+  }
+  events->QueueEvent(name, trigger != nullptr ? trigger : L"");
 }
 
 bool EventRunner::ServiceIsPlayerInputLocked(void* runner) {

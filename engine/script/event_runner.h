@@ -112,7 +112,8 @@ class EventRunner {
     return entryActive_ && runningIndex_ < queue.size() ? &queue[runningIndex_] : nullptr;
   }
 
-  // Service slots 64-66 with the runner as context word.
+  // Service slots 64-66 with the runner as context word. An event queued with the trigger kind
+  // kBootIfDefined is queued as "tBoot" only where the script defines it.
   static void ServiceQueueEvent(void* runner, const wchar_t* name, const wchar_t* trigger);
   static bool ServiceIsPlayerInputLocked(void* runner);
   static bool ServiceHasQueuedEvents(void* runner);

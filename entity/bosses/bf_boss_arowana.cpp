@@ -54,7 +54,7 @@ void SetArowanaBox(Entity& e, float side, float vertical) {
 
 }  // namespace
 
-BF_Boss_Arowana::BF_Boss_Arowana() : Entity(kGroupEnemy) {
+BF_Boss_Arowana::BF_Boss_Arowana() : BeatenRule<Entity>(kGroupEnemy) {
   load.name = L"BF_boss_arowana";
   sheet = kBrackenfellSheet;
   SetArowanaBox(*this, kArowanaSwimHalfWidth, kArowanaSwimHalfHeight);
@@ -78,7 +78,7 @@ void BF_Boss_Arowana::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Arowana::Command(const std::wstring& name, int value) {
+void BF_Boss_Arowana::FightCommand(const std::wstring& name, int value) {
   if (name == L"set_player_type") {
     group = kGroupPlayer;
   } else if (name == L"hide") {
@@ -91,8 +91,11 @@ void BF_Boss_Arowana::Command(const std::wstring& name, int value) {
   }
 }
 
-void BF_Boss_Arowana::SetAction(int, int newDirection) {
-  if (BossBeaten(*this)) return;
+bool BF_Boss_Arowana::BeatenPoseCommand(const std::wstring& name) const {
+  return name == L"set_player_type" || name == L"hide" || name == L"lside" || name == L"rside";
+}
+
+void BF_Boss_Arowana::FightAction(int, int newDirection) {
   direction = newDirection;
   SwimAnimation();
   layerMode = 3;
@@ -407,9 +410,9 @@ void BF_Boss_Arowana::RefreshLayers() {
   }
 }
 
-bool BF_Boss_Arowana::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int kind, float,
-                                 float, int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_Arowana::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int kind, float,
+                                  float, int& dealt) {
+  if (damage == 0) return false;
   if (kind == 0 && damage < kArowanaWeakHit) {
     dealt = 0;
     return true;

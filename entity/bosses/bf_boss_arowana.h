@@ -23,9 +23,10 @@
 #include <vector>
 
 #include "entity/framework/common_states.h"
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_Arowana : public Entity {
+class BF_Boss_Arowana : public BeatenRule<Entity> {
  public:
   static constexpr int kLife = 100;
   static constexpr int kCatchCooldown = 180;
@@ -42,12 +43,7 @@ class BF_Boss_Arowana : public Entity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;  // difficulty; attaches the states
   void Update() override;
-  void Command(const std::wstring& name, int value) override;
-  // The action is ignored: faces `direction`, shows the charge layers.
-  void SetAction(int action, int direction) override;
   void Remove() override;  // with its dizzy effect
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;
   // Itself while it swims to its column in water, not held and not blinking; else empty.
@@ -68,6 +64,15 @@ class BF_Boss_Arowana : public Entity {
   bool trailArmed = true;
   bool easy = false;
   float hookWeight = 0.8f;  // what a fishing line feels
+
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;
+  // The action is ignored: faces `direction`, shows the charge layers.
+  void FightAction(int action, int direction) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
+  // Its commands (hiding, its side and its limits) act beaten too.
+  bool BeatenPoseCommand(const std::wstring& name) const override;
 
  private:
   void Charge();

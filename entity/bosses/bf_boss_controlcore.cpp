@@ -56,8 +56,8 @@ bool BF_Boss_ControlCore::PartsAlive() const {
   return LivePart(honeycomb) && LivePart(demonFlower);
 }
 
-void BF_Boss_ControlCore::Command(const std::wstring& name, int) {
-  if (name != L"boot" || BossBeaten(*this) || !PartsAlive()) return;
+void BF_Boss_ControlCore::FightCommand(const std::wstring& name, int) {
+  if (name != L"boot" || !PartsAlive()) return;
   fightActive = true;
   SendTo(honeycomb, L"open", 0);
   honeycombOpen = true;
@@ -107,9 +107,9 @@ void BF_Boss_ControlCore::Update() {
   }
 }
 
-bool BF_Boss_ControlCore::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
-                                     float, int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_ControlCore::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
+                                      float, int& dealt) {
+  if (damage == 0) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;
@@ -127,7 +127,7 @@ bool BF_Boss_ControlCore::TakeDamage(std::weak_ptr<Entity>, int damage, float, b
 
 BF_Boss_CorePart::BF_Boss_CorePart(const wchar_t* key, const wchar_t* poses, float numberDx,
                                    float numberDy)
-    : Entity(kGroupEnemy), poses_(poses), numberDx_(numberDx), numberDy_(numberDy) {
+    : BeatenRule<Entity>(kGroupEnemy), poses_(poses), numberDx_(numberDx), numberDy_(numberDy) {
   load.name = key;
   sheet = kBrackenfellSheet;
   Pose(L"_close");
@@ -145,7 +145,7 @@ void BF_Boss_CorePart::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_CorePart::SetAction(int, int newDirection) {
+void BF_Boss_CorePart::FightAction(int, int newDirection) {
   direction = newDirection;
   if (direction != 0) {
     Pose(L"_destroy");
@@ -168,9 +168,7 @@ void BF_Boss_CorePart::Puffs() {
   }
 }
 
-void BF_Boss_CorePart::Command(const std::wstring& name, int value) {
-  // A defeated part stays destroyed: it keeps its direction (which refuses hits) and its pose.
-  if (life == 0 && direction != 0) return;
+void BF_Boss_CorePart::FightCommand(const std::wstring& name, int value) {
   direction = value;
   if (name == L"open") {
     openState = 1;
@@ -210,8 +208,8 @@ void BF_Boss_CorePart::Update() {
   Pose(hurtShowTimer > 0 ? L"_hurt" : L"_open");
 }
 
-bool BF_Boss_CorePart::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle,
-                                  bool flag, int kind, float speed, float second, int& dealt) {
+bool BF_Boss_CorePart::FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle,
+                                   bool flag, int kind, float speed, float second, int& dealt) {
   if (direction != 0) return false;
   if (openState == 0) {
     dealt = 0;

@@ -9,7 +9,9 @@
 // honeycomb open. The parts swap every 600 frames, sooner by 10 frames per point of damage the
 // core takes. At half life both close; 500 frames later both reopen for good with the harder
 // second-phase tuning. At life 0 both parts get "defeated" and the core stops for good (a part
-// once defeated ignores every later command); the game raises the core's "tDeath" event once. The partner AIs read `honeycomb`, `demonFlower`, `honeycombOpen` and `flowerOpen`.
+// once defeated, like the beaten core, ignores every later command, action and hit:
+// BeatenRule); the game raises the core's "tDeath" event once. The partner AIs read `honeycomb`,
+// `demonFlower`, `honeycombOpen` and `flowerOpen`.
 //
 // Thread: game thread only.
 #pragma once
@@ -17,9 +19,10 @@
 #include <memory>
 #include <string>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_ControlCore : public Entity {
+class BF_Boss_ControlCore : public BeatenRule<Entity> {
  public:
   static constexpr int kLife = 400;
   static constexpr int kSwitchPeriod = 600;
@@ -29,9 +32,6 @@ class BF_Boss_ControlCore : public Entity {
   static std::shared_ptr<Entity> Create();
 
   void Update() override;
-  void Command(const std::wstring& name, int value) override;  // "boot"
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
 
   std::weak_ptr<Entity> honeycomb;    // the "BF_boss_honeycomb" of its layer
   std::weak_ptr<Entity> demonFlower;  // the "BF_boss_demonflower" of its layer
@@ -44,6 +44,11 @@ class BF_Boss_ControlCore : public Entity {
   bool secondPhase = false;
   int secondPhaseDelay = 0;
 
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;  // "boot"
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
+
  private:
   void BindParts();
   bool PartsAlive() const;
@@ -54,17 +59,13 @@ class BF_Boss_ControlCore : public Entity {
 // "defeated" (100 frames of puffs and hurt sounds, then the destroyed pose; harmless and
 // immune), "secondState"; hits only while open, passed on to the core (closed: taken with 0
 // dealt; destroyed or defeated: refused). A part placed facing right is destroyed from the start.
-class BF_Boss_CorePart : public Entity {
+class BF_Boss_CorePart : public BeatenRule<Entity> {
  public:
   static constexpr int kDeathFrames = 100;
   static constexpr int kHurtShowFrames = 10;
 
   void OnAdded(std::weak_ptr<Entity> self) override;  // difficulty
   void Update() override;
-  void Command(const std::wstring& name, int value) override;
-  void SetAction(int action, int direction) override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
 
   int openState = 0;
   std::weak_ptr<Entity> core;
@@ -79,6 +80,10 @@ class BF_Boss_CorePart : public Entity {
   virtual void OnSecondState() = 0;
   virtual void AttackStep() = 0;    // seeds or bees, while open and alive
   void Pose(const wchar_t* pose);
+  void FightCommand(const std::wstring& name, int value) override;
+  void FightAction(int action, int direction) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 
  private:
   void Puffs();

@@ -18,7 +18,7 @@ std::shared_ptr<Entity> BF_Boss_GroupHpBar::Create() {
   return std::make_shared<BF_Boss_GroupHpBar>();
 }
 
-void BF_Boss_GroupHpBar::SetAction(int total, int newDirection) {
+void BF_Boss_GroupHpBar::FightAction(int total, int newDirection) {
   if (newDirection != 1) return;
   if (total < 1) {
     // A group total that would end the fight before it starts (or at the first hit) is a script
@@ -31,8 +31,8 @@ void BF_Boss_GroupHpBar::SetAction(int total, int newDirection) {
   life = maxLife = total;
 }
 
-bool BF_Boss_GroupHpBar::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
-                                    float, int& dealt) {
+bool BF_Boss_GroupHpBar::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
+                                     float, int& dealt) {
   dealt = damage;
   life = std::max(0, life - damage);
   hurtTimer = 30;

@@ -7,19 +7,22 @@
 
 #include <memory>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_GroupHpBar : public Entity {
+class BF_Boss_GroupHpBar : public BeatenRule<Entity> {
  public:
   static constexpr int kDefaultLife = 100;
 
   BF_Boss_GroupHpBar();
   static std::shared_ptr<Entity> Create();
 
+ protected:
   // With direction 1 and a total of 1 or more: life and maximum := total. A total below 1 changes
-  // nothing and is reported on one line of stderr; any other direction is ignored.
-  void SetAction(int total, int direction) override;
-  // Always accepted: dealt := damage, life -= damage (not below 0), hurtTimer 30.
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
+  // nothing and is reported on one line of stderr; any other direction is ignored. Once the
+  // group's life is gone it is beaten (BeatenRule): a new total changes nothing.
+  void FightAction(int total, int direction) override;
+  // Accepted while the group lives: dealt := damage, life -= damage (not below 0), hurtTimer 30.
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 };

@@ -22,7 +22,7 @@ constexpr int kMalcoTouch = 3;
 
 }  // namespace
 
-BF_Boss_Malco::BF_Boss_Malco() : ActionEntity(kGroupEnemy) {
+BF_Boss_Malco::BF_Boss_Malco() : BeatenRule<ActionEntity>(kGroupEnemy) {
   load.name = L"BF_boss_malco";
   sheet = kBrackenfellSheet;
   animation = L"ls_malco_stand_l";
@@ -54,8 +54,7 @@ void BF_Boss_Malco::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Malco::SetAction(int newMode, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_Malco::FightAction(int newMode, int newDirection) {
   direction = newDirection;
   mode = newMode;
   animation = Pose(L"ls_malco_stand_l", L"ls_malco_stand_r");
@@ -146,9 +145,9 @@ void BF_Boss_Malco::Shoot() {
   animation = Pose(L"ls_malco_stand_l", L"ls_malco_stand_r");
 }
 
-bool BF_Boss_Malco::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
-                               int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_Malco::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float, float,
+                                int& dealt) {
+  if (damage == 0) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

@@ -14,10 +14,11 @@
 
 #include <memory>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/common_states.h"
 
-class BF_Boss_Malco : public ActionEntity {
+class BF_Boss_Malco : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 40;
   static constexpr int kEasyLife = 10;
@@ -32,9 +33,6 @@ class BF_Boss_Malco : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void SetAction(int action, int direction) override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;  // 3
 
@@ -44,6 +42,11 @@ class BF_Boss_Malco : public ActionEntity {
   int crashesLeft = 1;
   int shotTimer = 0;
   bool easy = false;
+
+ protected:
+  void FightAction(int action, int direction) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 
  private:
   void Run();

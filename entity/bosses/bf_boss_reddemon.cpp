@@ -39,7 +39,7 @@ float DemonAimDegrees(float dx, float dy) {
 
 }  // namespace
 
-BF_Boss_RedDemon::BF_Boss_RedDemon() : Entity(kGroupEnemy) {
+BF_Boss_RedDemon::BF_Boss_RedDemon() : BeatenRule<Entity>(kGroupEnemy) {
   load.name = L"BF_boss_reddemon";
   sheet = kBrackenfellSheet;
   animation = L"ls_reddemon_l";
@@ -64,12 +64,11 @@ void BF_Boss_RedDemon::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_RedDemon::Command(const std::wstring& name, int value) {
+void BF_Boss_RedDemon::FightCommand(const std::wstring& name, int value) {
   if (name == L"fight") SetAction(kStartFight, value);
 }
 
-void BF_Boss_RedDemon::SetAction(int action, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_RedDemon::FightAction(int action, int newDirection) {
   direction = newDirection;
   fightState = action;
   step = 0;  // every state counts its steps from 0, also one a script enters
@@ -218,9 +217,9 @@ void BF_Boss_RedDemon::FireAtPlayer(float fromY, bool exact) {
   HostPlaySound(*this, L"BF_039_em_fire");
 }
 
-bool BF_Boss_RedDemon::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int,
-                                  float speed, float, int& dealt) {
-  if (BossBeaten(*this) || !fighting) return false;
+bool BF_Boss_RedDemon::FightDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int,
+                                   float speed, float, int& dealt) {
+  if (!fighting) return false;
   if (BossTakeHit(*this, damage, angle, speed, dealt, L"BF_054_enemy_hurt_cool")) {
     fightState = kFalling;
   }

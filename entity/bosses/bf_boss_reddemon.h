@@ -16,9 +16,10 @@
 #include <memory>
 #include <string>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_RedDemon : public Entity {
+class BF_Boss_RedDemon : public BeatenRule<Entity> {
  public:
   static constexpr int kLife = 500;
   static constexpr int kExp = 19;
@@ -37,10 +38,6 @@ class BF_Boss_RedDemon : public Entity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;  // difficulty; 4 px up
   void Update() override;
-  void Command(const std::wstring& name, int value) override;  // "fight" = SetAction(10, value)
-  void SetAction(int action, int direction) override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;
 
@@ -49,6 +46,13 @@ class BF_Boss_RedDemon : public Entity {
   int blink = 0;      // the idle pose's frame timer
   uint8_t fighting = 0;
   bool easy = false;
+
+ protected:
+  // "fight" = SetAction(10, value)
+  void FightCommand(const std::wstring& name, int value) override;
+  void FightAction(int action, int direction) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 
  private:
   void Idle();

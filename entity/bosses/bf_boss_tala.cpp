@@ -24,7 +24,7 @@ constexpr float kTalaBladeAcceleration = 0.0625f;
 
 }  // namespace
 
-BF_Boss_Tala::BF_Boss_Tala() : Entity(kGroupEnemy) {
+BF_Boss_Tala::BF_Boss_Tala() : BeatenRule<Entity>(kGroupEnemy) {
   load.name = L"BF_boss_tala";
   sheet = kBrackenfellSheet;
   animation = L"mc_soapwalker_stand_l";
@@ -53,8 +53,7 @@ void BF_Boss_Tala::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Tala::SetAction(int newState, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_Tala::FightAction(int newState, int newDirection) {
   fightState = newState;
   direction = newDirection;
   animation = Pose(L"mc_soapwalker_stand_l", L"mc_soapwalker_stand_r");
@@ -124,9 +123,9 @@ void BF_Boss_Tala::RunState() {
   }
 }
 
-bool BF_Boss_Tala::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
-                              int kind, float speed, float second, int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_Tala::FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
+                               int kind, float speed, float second, int& dealt) {
+  if (damage == 0) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

@@ -13,9 +13,10 @@
 #include <memory>
 
 #include "entity/framework/common_states.h"
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_Tala : public Entity {
+class BF_Boss_Tala : public BeatenRule<Entity> {
  public:
   static constexpr int kLife = 200;
   // States.
@@ -30,10 +31,7 @@ class BF_Boss_Tala : public Entity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;  // difficulty, resist, the attack zone
   void Update() override;
-  void SetAction(int action, int direction) override;
   void Remove() override;  // with the attack zone
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;  // 5 while alive
 
@@ -44,6 +42,11 @@ class BF_Boss_Tala : public Entity {
   bool findGroup = true;
   bool easy = false;
   EntityStateResist resist{0.3125f, 0.15625f};
+
+ protected:
+  void FightAction(int action, int direction) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 
  private:
   void RunState();

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "entity/framework/entity.h"
@@ -30,11 +32,45 @@ bool BossTakeHit(Entity& boss, int damage, float angle, float speed, int& dealt,
 
 // ---- Shared by the single-body bosses and their parts -------------------------------------------
 
-// A boss whose life is gone stays beaten: it refuses every hit (no sound, no damage number, no
-// change) and ignores the actions and commands that would set it fighting again. Every boss
-// tests this first in TakeDamage, SetAction and its fight commands; commands that only hide or
-// remove it still work.
+// A boss or boss part whose life is gone is beaten.
 inline bool BossBeaten(const Entity& boss) { return boss.life <= 0; }
+
+// The beaten rule, given to every boss and boss part by deriving from BeatenRule<Entity> or
+// BeatenRule<ActionEntity>: the rule owns the entry points of hits and scripts, and a beaten one
+// (BossBeaten) stays beaten: it refuses every hit (no sound, no damage number, no change) and
+// ignores every action and command except those its class names as poses or hiding
+// (BeatenPoseCommand, BeatenPoseAction), which act as ever. The class's own handling goes into
+// the Fight* hooks, whose defaults are the base's operations.
+template <class Base>
+class BeatenRule : public Base {
+ public:
+  using Base::Base;
+
+  void Command(const std::wstring& name, int value) final {
+    if (BossBeaten(*this) && !BeatenPoseCommand(name)) return;
+    FightCommand(name, value);
+  }
+  void SetAction(int action, int direction) final {
+    if (BossBeaten(*this) && !BeatenPoseAction(action)) return;
+    FightAction(action, direction);
+  }
+  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                  float speed, float second, int& dealt) final {
+    if (BossBeaten(*this)) return false;
+    return FightDamage(std::move(attacker), damage, angle, flag, kind, speed, second, dealt);
+  }
+
+ protected:
+  // The commands and actions that still act once it is beaten; none by default.
+  virtual bool BeatenPoseCommand(const std::wstring&) const { return false; }
+  virtual bool BeatenPoseAction(int) const { return false; }
+  virtual void FightCommand(const std::wstring& name, int value) { Base::Command(name, value); }
+  virtual void FightAction(int action, int direction) { Base::SetAction(action, direction); }
+  virtual bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
+                           int kind, float speed, float second, int& dealt) {
+    return Base::TakeDamage(std::move(attacker), damage, angle, flag, kind, speed, second, dealt);
+  }
+};
 
 // Ends what a boss's fight let loose and is still about: every live entity of the boss's own
 // layer's enemy list that the boss spawned (its owner) is removed. A boss calls it when it is

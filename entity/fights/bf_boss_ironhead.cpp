@@ -24,7 +24,7 @@ constexpr float kIronTargetBound = 1e8f;
 
 }  // namespace
 
-BF_Boss_Ironhead::BF_Boss_Ironhead() : ActionEntity(kGroupEnemy) {
+BF_Boss_Ironhead::BF_Boss_Ironhead() : BeatenRule<ActionEntity>(kGroupEnemy) {
   load.name = L"BF_boss_ironhead";
   sheet = kBrackenfellSheet;
   animation = L"mc_ironhead_l";
@@ -51,8 +51,7 @@ void BF_Boss_Ironhead::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Ironhead::SetAction(int, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_Ironhead::FightAction(int, int newDirection) {
   direction = newDirection;
   animation = direction == 0 ? L"mc_ironhead_l" : L"mc_ironhead_r";
 }
@@ -213,9 +212,9 @@ void BF_Boss_Ironhead::Ram() {
   }
 }
 
-bool BF_Boss_Ironhead::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
-                                  float, int& dealt) {
-  if (BossBeaten(*this) || damage == 0) return false;
+bool BF_Boss_Ironhead::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
+                                   float, int& dealt) {
+  if (damage == 0) return false;
   dealt = damage;
   life -= damage;
   if (life < 1) {

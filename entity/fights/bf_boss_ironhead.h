@@ -11,9 +11,10 @@
 
 #include <memory>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 
-class BF_Boss_Ironhead : public ActionEntity {
+class BF_Boss_Ironhead : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 300;
   static constexpr int kBladeLifetime = 200;
@@ -31,9 +32,6 @@ class BF_Boss_Ironhead : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void SetAction(int action, int direction) override;  // the facing only
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;  // 4 while alive
 
@@ -43,6 +41,11 @@ class BF_Boss_Ironhead : public ActionEntity {
   float dashLimit = 4.5f;
   float dashAcceleration = 0.25f;
   bool easy = false;
+
+ protected:
+  void FightAction(int action, int direction) override;  // the facing only
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 
  private:
   // The nearest live global entity that is shown, not "null" and not AI-driven; empty for none.

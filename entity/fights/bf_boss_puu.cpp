@@ -30,7 +30,7 @@ constexpr int kPuuMoves = 3;
 
 }  // namespace
 
-BF_Boss_Puu::BF_Boss_Puu() : ActionEntity(kGroupEnemy) {
+BF_Boss_Puu::BF_Boss_Puu() : BeatenRule<ActionEntity>(kGroupEnemy) {
   load.name = L"BF_boss_puu";
   sheet = kBrackenfellSheet;
   animation = L"mc_puu_stand_l";
@@ -58,8 +58,7 @@ void BF_Boss_Puu::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Puu::SetAction(int newState, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_Puu::FightAction(int newState, int newDirection) {
   fightState = newState;
   direction = newDirection;
   animation = Pose(L"mc_puu_stand_l", L"mc_puu_stand_r");
@@ -197,9 +196,9 @@ void BF_Boss_Puu::BlowBubble() {
   }
 }
 
-bool BF_Boss_Puu::TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
-                             int kind, float speed, float second, int& dealt) {
-  if (swallowTimer > 0 || damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_Puu::FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag,
+                              int kind, float speed, float second, int& dealt) {
+  if (swallowTimer > 0 || damage == 0) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

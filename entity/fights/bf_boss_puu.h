@@ -15,10 +15,11 @@
 
 #include <memory>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/common_states.h"
 
-class BF_Boss_Puu : public ActionEntity {
+class BF_Boss_Puu : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 300;
   static constexpr int kSwallowFrames = 120;
@@ -39,9 +40,6 @@ class BF_Boss_Puu : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void SetAction(int action, int direction) override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;
 
@@ -57,6 +55,11 @@ class BF_Boss_Puu : public ActionEntity {
   bool findGroup = true;
   bool easy = false;
   EntityStateResist resist{0.3125f, 0.15625f};
+
+ protected:
+  void FightAction(int action, int direction) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
 
  private:
   void RunState();

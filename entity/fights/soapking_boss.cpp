@@ -19,7 +19,7 @@ constexpr float kSoapFallCap = 2.998046875f;
 
 }  // namespace
 
-BF_Boss_SoapKing::BF_Boss_SoapKing() : ActionEntity(kGroupEnemy) {
+BF_Boss_SoapKing::BF_Boss_SoapKing() : BeatenRule<ActionEntity>(kGroupEnemy) {
   load.name = L"BF_boss_soapking";
   sheet = kBrackenfellSheet;
   collision.collidesWithTiles = 1;
@@ -43,7 +43,7 @@ void BF_Boss_SoapKing::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_SoapKing::Command(const std::wstring& name, int value) {
+void BF_Boss_SoapKing::FightCommand(const std::wstring& name, int value) {
   static const struct {
     const wchar_t* name;
     int action;
@@ -61,12 +61,17 @@ void BF_Boss_SoapKing::Command(const std::wstring& name, int value) {
   }
 }
 
+bool BF_Boss_SoapKing::BeatenPoseCommand(const std::wstring& name) const {
+  return name == L"defeated";
+}
+
+bool BF_Boss_SoapKing::BeatenPoseAction(int action) const { return action == kDefeatedPose; }
+
 void BF_Boss_SoapKing::Pose(const wchar_t* name) {
   animation = std::wstring(L"mc_soapking_") + name + (direction != 0 ? L"_r" : L"_l");
 }
 
-void BF_Boss_SoapKing::SetAction(int newAction, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
   direction = newDirection;
   state = newAction;
   switch (newAction) {
@@ -97,9 +102,9 @@ void BF_Boss_SoapKing::SetAction(int newAction, int newDirection) {
   }
 }
 
-bool BF_Boss_SoapKing::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
-                                  float, int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_SoapKing::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
+                                   float, int& dealt) {
+  if (damage == 0) return false;
   dealt = damage;
   hurtTimer = 30;
   life -= damage;

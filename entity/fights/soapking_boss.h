@@ -17,12 +17,13 @@
 #include <memory>
 #include <string>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/entity.h"
 
 class BF_Boss_SoapKingMagicFloor_FloatFloor;
 
-class BF_Boss_SoapKing : public ActionEntity {
+class BF_Boss_SoapKing : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 500;
   static constexpr int kFight = 20;
@@ -41,10 +42,6 @@ class BF_Boss_SoapKing : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void Command(const std::wstring& name, int value) override;
-  void SetAction(int newAction, int newDirection) override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;
 
@@ -60,6 +57,15 @@ class BF_Boss_SoapKing : public ActionEntity {
   int flashCounter = 0;
   bool flashing = false;
   bool easy = false;
+
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;
+  void FightAction(int newAction, int newDirection) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
+  // "defeated" (action 101), the cut-scene pose, acts beaten too.
+  bool BeatenPoseCommand(const std::wstring& name) const override;
+  bool BeatenPoseAction(int action) const override;
 
  private:
   void Step();

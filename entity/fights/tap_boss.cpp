@@ -22,13 +22,14 @@ constexpr float kTapEntryGravity = 0.0625f;
 constexpr float kTapEntryFallCap = 1535.0f / 512.0f;
 constexpr int kTapQuakeFrames = 30;
 constexpr float kTapReach = 4.0f;
+constexpr float kTapColumn = 16.0f;     // an arena column's width
 constexpr float kPressStartY = -32.0f;  // the height the press ride starts from, above the top
 
 bool TapLive(const std::shared_ptr<Entity>& e) { return e && e->alive; }
 
 }  // namespace
 
-BF_Boss_Tap::BF_Boss_Tap() : ActionEntity(kGroupObject) {
+BF_Boss_Tap::BF_Boss_Tap() : BeatenRule<ActionEntity>(kGroupObject) {
   load.name = L"BF_boss_tap";
   sheet = kBrackenfellSheet;
   animation = L"mc_tap_stand";
@@ -62,8 +63,7 @@ void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_Tap::SetAction(int newAction, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_Tap::FightAction(int newAction, int newDirection) {
   direction = newDirection;
   if (newAction >= 1000) {
     fightState = kEntryFall;
@@ -77,7 +77,7 @@ void BF_Boss_Tap::SetAction(int newAction, int newDirection) {
   if (newAction == 0) animation = L"mc_tap_stand";
 }
 
-void BF_Boss_Tap::Command(const std::wstring& name, int value) {
+void BF_Boss_Tap::FightCommand(const std::wstring& name, int value) {
   // Eye layers: 0 dead fish, 1 down, 2 right, 3 left.
   auto eyes = [this](int shown) {
     for (int layer = 0; layer < 4; ++layer) {
@@ -103,6 +103,14 @@ void BF_Boss_Tap::Command(const std::wstring& name, int value) {
   }
 }
 
+bool BF_Boss_Tap::BeatenPoseCommand(const std::wstring& name) const {
+  for (const wchar_t* eyes :
+       {L"normal_look", L"left_look", L"right_look", L"down_look", L"dead_fish_eyes"}) {
+    if (name == eyes) return true;
+  }
+  return false;
+}
+
 void BF_Boss_Tap::Remove() {
   if (const std::shared_ptr<Entity> rect = damageRect.lock()) rect->Remove();
   ReleaseChainBat();
@@ -116,9 +124,9 @@ void BF_Boss_Tap::ReleaseChainBat() {
   chainBat.reset();
 }
 
-bool BF_Boss_Tap::TakeDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
-                             float speed, float, int& dealt) {
-  if (directHitsBlocked || !vulnerable || BossBeaten(*this)) return false;
+bool BF_Boss_Tap::FightDamage(std::weak_ptr<Entity>, int damage, float angle, bool, int kind,
+                              float speed, float, int& dealt) {
+  if (directHitsBlocked || !vulnerable) return false;
   if (!easy && kind == 0 && damage < 5) {
     dealt = 0;
     return true;
@@ -177,6 +185,19 @@ float BF_Boss_Tap::Hold(float v, float lo, float hi) {
   if (v > hi) return hi;
   if (v < lo) return lo;
   return v;
+}
+
+// The arena's columns run from arenaLeft to arenaRight + 16 (the bounds are the left edges of its
+// first and last columns): the box stays within them. An arena too narrow for the box, crossed
+// bounds or none hold the position itself within the bounds.
+float BF_Boss_Tap::ArenaLow() const {
+  const float low = arenaLeft + collision.boxLeft;
+  return low <= arenaRight + kTapColumn - collision.boxRight ? low : arenaLeft;
+}
+
+float BF_Boss_Tap::ArenaHigh() const {
+  const float high = arenaRight + kTapColumn - collision.boxRight;
+  return arenaLeft + collision.boxLeft <= high ? high : arenaRight;
 }
 
 const wchar_t* BF_Boss_Tap::Sided(const wchar_t* right, const wchar_t* left) const {
@@ -563,9 +584,10 @@ void BF_Boss_Tap::Step() {
         vx = (left ? -4.0f : 4.0f) * slow;
         animation = left ? L"mc_tap_rock_l" : L"mc_tap_rock_r";
         SetDamageRect(24, 24, 32, 8);
-        x = Hold(x, arenaLeft, arenaRight);
-        arrived = (x == arenaLeft && std::fabs(t->x - arenaLeft) <= 32.0f) ||
-                  (x == arenaRight && std::fabs(t->x - arenaRight) <= 32.0f);
+        const float low = ArenaLow(), high = ArenaHigh();
+        x = Hold(x, low, high);
+        arrived = (x == low && std::fabs(t->x - low) <= 32.0f) ||
+                  (x == high && std::fabs(t->x - high) <= 32.0f);
         // A wall inside the arena's bounds stops it as well: a target in the corner beside the
         // wall is reached there (else the chase would press against the wall for good).
         const bool walled = left ? collision.blockedLeft : collision.blockedRight;
@@ -591,7 +613,7 @@ void BF_Boss_Tap::Step() {
         x = t->x;
         vx = vy = 0.0f;
       }
-      x = Hold(x, arenaLeft, arenaRight);
+      x = Hold(x, ArenaLow(), ArenaHigh());
       if (action == 0) fightState = 45;
       break;
     case 45:

@@ -6,9 +6,10 @@
 //  - Paper: four slaps sending giant wind shields, a dash to the wall, a turn and a tornado.
 //  - Scissors: a rise off the map, a rain of scissors from the placed rain markers, a drop onto
 //    one of them and three slashes across the arena.
-//  - Rock: three slams, each after a chase above the nearest player and each sending two wind
-//    shields, a rise (sending the chain bat when it is still low enough after 60 frames), a rain
-//    of rocks, and a ride down on the giant press.
+//  - Rock: three slams, each after a chase above the nearest player (its box held within the
+//    arena's columns, a player in a corner beside the wall too) and each sending two wind shields,
+//    a rise (sending the chain bat when it is still low enough after 60 frames), a rain of rocks,
+//    and a ride down on the giant press.
 // Placement: arg "LEFT RIGHT", the arena's columns (16 px); anything but two numbers leaves both
 // bounds at 0. SetAction(1000 + n) drops it in, passing through the map for n frames; other
 // actions set the state (2 starts the fight); "fight" is SetAction(2, value); "normal_look",
@@ -25,11 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/common_states.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_Tap : public ActionEntity {
+class BF_Boss_Tap : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 400;
   // States.
@@ -42,11 +44,7 @@ class BF_Boss_Tap : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void Command(const std::wstring& name, int value) override;
-  void SetAction(int newAction, int newDirection) override;
   void Remove() override;
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
-                  float speed, float second, int& dealt) override;
 
   // The damage rectangle's extents; nothing once it is gone.
   void SetDamageRect(float left, float right, float top, float bottom);
@@ -75,6 +73,14 @@ class BF_Boss_Tap : public ActionEntity {
   uint8_t readArena = 1;
   uint8_t easy = 0;
 
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;
+  void FightAction(int newAction, int newDirection) override;
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int kind,
+                   float speed, float second, int& dealt) override;
+  // The eye commands act beaten too.
+  bool BeatenPoseCommand(const std::wstring& name) const override;
+
  private:
   void Step();
   bool CountDown();
@@ -84,6 +90,9 @@ class BF_Boss_Tap : public ActionEntity {
   void LandOnTheMap();
   // x held in [lo, hi], the upper bound tried first (crossed bounds never hang).
   static float Hold(float v, float lo, float hi);
+  // The bounds of x in the rock chase and hover: its box within the arena's columns.
+  float ArenaLow() const;
+  float ArenaHigh() const;
   void Debris();
   void Quake();
   void TwoWindShields();

@@ -52,6 +52,10 @@ struct PathCell {
 
 using FlagSet = std::set<std::wstring>;
 
+// The trigger kind of QueueEvent for an event that runs, as "tBoot", only where the room's
+// script defines it.
+inline constexpr const wchar_t* kBootIfDefined = L"tBootIfDefined";
+
 struct EngineServiceTable {
   // 0-2: sounds
   void (*PlaySoundByName)(const wchar_t* name);
@@ -128,6 +132,8 @@ struct EngineServiceTable {
   void (*SpawnEntity)(std::shared_ptr<Entity> parent, std::shared_ptr<Entity> child);
   // 63-66: the event runner
   void* EventRunnerContext;
+  // The trigger kind kBootIfDefined queues the event as "tBoot" only where the room's script
+  // defines it (else nothing): for the events a room may leave out.
   void (*QueueEvent)(void* ctx, const wchar_t* eventName, const wchar_t* triggerKind);
   bool (*IsPlayerInputLocked)(void* ctx);
   bool (*HasQueuedEvents)(void* ctx);

@@ -175,6 +175,10 @@ void HostQueueEvent(const Entity& self, const wchar_t* name, const wchar_t* trig
   }
 }
 
+void HostQueueEventIfDefined(const Entity& self, const wchar_t* name) {
+  HostQueueEvent(self, name, kBootIfDefined);
+}
+
 void HostDamageNumber(const Entity& self, int amount, float x, float y, int kind) {
   if (const EngineServiceTable* s = ServedWith(self, &EngineServiceTable::AddDamageNumber,
                                          &EngineServiceTable::DamageNumberContext)) {

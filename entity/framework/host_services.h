@@ -81,6 +81,8 @@ bool HostIsEasy(const Entity& self);
 
 // Queues event `name` with trigger `trigger`; nothing for an empty name.
 void HostQueueEvent(const Entity& self, const wchar_t* name, const wchar_t* trigger);
+// Queues event `name` with trigger "tBoot" only where the room's script defines it.
+void HostQueueEventIfDefined(const Entity& self, const wchar_t* name);
 // Shows `amount` rising from (x, y) for `self`.
 void HostDamageNumber(const Entity& self, int amount, float x, float y, int kind = 0);
 // Starts a full-screen flash of `frames` frames.

@@ -1,7 +1,10 @@
-// One rule for every boss: once beaten it stays beaten. Each boss is beaten by hits on a small
-// stage and left to settle; then a script's action and fight command and 100 hits more change
-// nothing: it stays where it lies, plays no sound, spawns nothing it would not spawn lying there
-// alone and shows no damage number.
+// One rule for every boss and boss part: once beaten it stays beaten. Each boss is beaten by hits
+// on a small stage (the control core's parts with their core, the group's life holder by the
+// shares it is handed) and left to settle; then a script's actions (a pose, a state, a group
+// total), its fight and open commands and 100 hits more change nothing: it stays where it lies
+// in the pose it lies in, keeps its life of 0, plays no sound, spawns nothing it would not spawn
+// lying there alone and shows no damage number. The poses a beaten boss still takes (the
+// SoapKing's "defeated") act as ever.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "entity/bosses/bf_boss_controlcore.h"
 #include "entity/bosses/monsterx/monsterx_boss.h"
 #include "entity/fights/tap_boss.h"
 #include "tests/enemies/enemy_world.h"
@@ -30,9 +34,28 @@ struct BeatenBoss {
   int column, row;
   // Readies the boss for the next hit (a fight command, a form's end); may be empty.
   std::function<void(Entity&)> ready;
+  // Places what it is fought with before it (a part's core and its other part); may be empty.
+  std::function<void(EnemyWorld&)> stage = {};
 };
 
 void StartFight(Entity& boss) { boss.Command(L"fight", 0); }
+
+// A core part is beaten with its core: the core (bound to it on its first update) takes a hit of
+// all its life.
+void BeatTheCore(Entity& part) {
+  const std::shared_ptr<Entity> core = static_cast<BF_Boss_CorePart&>(part).core.lock();
+  if (!core || core->life <= 0) return;
+  int dealt = 0;
+  core->TakeDamage({}, core->life, 0.0f, false, 1, 0.0f, 0.0f, dealt);
+}
+
+// The core at (3, 3) and the part `other` at (column, row).
+std::function<void(EnemyWorld&)> CoreWith(const wchar_t* other, int column, int row) {
+  return [other, column, row](EnemyWorld& w) {
+    w.Place(L"BF_boss_controlcore", 3, 3);
+    w.Place(other, column, row);
+  };
+}
 
 const BeatenBoss kBeatenBosses[] = {
     {"RedDemon", L"BF_boss_reddemon", 10, 17, StartFight},
@@ -55,6 +78,12 @@ const BeatenBoss kBeatenBosses[] = {
        tap.vulnerable = 1;
        tap.directHitsBlocked = 0;
      }},
+    {"Honeycomb", L"BF_boss_honeycomb", 28, 3, BeatTheCore,
+     CoreWith(L"BF_boss_demonflower", 8, 17)},
+    {"DemonFlower", L"BF_boss_demonflower", 8, 17, BeatTheCore,
+     CoreWith(L"BF_boss_honeycomb", 28, 3)},
+    // The group's life holder loses life by the shares its bosses hand it (as hits).
+    {"GroupLife", L"BF_boss_grouphpbbar", 2, 2, {}},
 };
 
 class BeatenBossTest : public ::testing::TestWithParam<BeatenBoss> {};
@@ -71,6 +100,7 @@ TEST_P(BeatenBossTest, StaysPutSilentAndUnmarked) {
   const BeatenBoss& b = GetParam();
   EnemyWorld w(BeatenRoom());
   w.AddTarget(3 * 16 + 8, 17 * 16 + 8);
+  if (b.stage) b.stage(w);
   std::shared_ptr<Entity> boss = w.Place(b.key, b.column, b.row);
   ASSERT_TRUE(boss);
   w.Step();
@@ -100,10 +130,16 @@ TEST_P(BeatenBossTest, StaysPutSilentAndUnmarked) {
   const size_t spawnedAlone = spawnedByBoss(spawns);
   spawns = w.spawns.size();
   const size_t numbers = w.numbers.size(), sounds = soundsByBoss();
+  const std::wstring pose = boss->animation;
+  const int frame = boss->frame;
 
-  // The script's "ANP(boss, 20)" and "ANP(boss, "fight")".
+  // The script's "ANP(boss, 500, 1)", "ANP(boss, 0, 0)", "ANP(boss, 20)", "ANP(boss, "fight")"
+  // and "ANP(boss, "open")".
+  boss->SetAction(500, 1);
+  boss->SetAction(0, 0);
   boss->SetAction(20, 0);
   boss->Command(L"fight", 0);
+  boss->Command(L"open", 0);
   int dealt = 0;
   for (int i = 0; i < 100; ++i) {
     dealt += BeatenBossHit(*boss, 4);
@@ -115,6 +151,8 @@ TEST_P(BeatenBossTest, StaysPutSilentAndUnmarked) {
   EXPECT_EQ(boss->alive, 1);
   EXPECT_EQ(boss->x, x);
   EXPECT_EQ(boss->y, y);
+  EXPECT_EQ(boss->animation, pose);
+  EXPECT_EQ(boss->frame, frame);
   EXPECT_EQ(soundsByBoss(), sounds) << "silent";
   EXPECT_EQ(w.numbers.size(), numbers) << "no damage number";
   EXPECT_EQ(spawnedByBoss(spawns), spawnedAlone) << "no shot, no smoke of a hit";
@@ -124,3 +162,34 @@ INSTANTIATE_TEST_SUITE_P(EveryBoss, BeatenBossTest, ::testing::ValuesIn(kBeatenB
                          [](const ::testing::TestParamInfo<BeatenBoss>& info) {
                            return std::string(info.param.name);
                          });
+
+// The beaten SoapKing still takes his cut-scene pose: "defeated" with value 1 turns him right,
+// plays "BF_071_little_crash" and sends a smoke burst (16 puffs and a flash), and from the next
+// update on he shows "mc_soapking_defeated_r", where he lies.
+TEST(BeatenSoapKing, StillTakesHisDefeatedPose) {
+  EnemyWorld w(BeatenRoom());
+  w.AddTarget(3 * 16 + 8, 17 * 16 + 8);
+  std::shared_ptr<Entity> king = w.Place(L"BF_boss_soapking", 10, 17);
+  ASSERT_TRUE(king);
+  w.Step();
+  king->Command(L"fight", 0);
+  for (int i = 0; i < 40 && king->life > 0; ++i) {
+    BeatenBossHit(*king, 50);
+    w.Step();
+  }
+  ASSERT_EQ(king->life, 0);
+  w.Run(300);
+  const float x = king->x, y = king->y;
+  const size_t crashes = w.SoundFrames(L"BF_071_little_crash").size();
+  const size_t spawns = w.spawns.size();
+
+  king->Command(L"defeated", 1);
+  EXPECT_EQ(king->direction, 1);
+  EXPECT_EQ(w.SoundFrames(L"BF_071_little_crash").size(), crashes + 1);
+  EXPECT_EQ(w.spawns.size(), spawns + 17);
+  w.Run(60);
+  EXPECT_EQ(king->animation, L"mc_soapking_defeated_r");
+  EXPECT_EQ(king->x, x);
+  EXPECT_EQ(king->y, y);
+  EXPECT_EQ(king->life, 0);
+}

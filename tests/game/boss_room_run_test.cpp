@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -735,3 +737,82 @@ INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,
                          });
 
 }  // namespace
+
+namespace {
+
+// Puu and Tala's room and the control core's with the test striker, which takes the group's or
+// the core's whole life 200 updates after the room's first (tests/game/CMakeLists.txt).
+class BossStrikerRun : public BossRoomRun {
+ protected:
+  void SetUp() override {
+    const char* extra = std::getenv("BOSS_STRIKER_DATA");
+    ASSERT_NE(extra, nullptr);
+    extraData_ = extra;
+    BossRoomRun::SetUp();
+  }
+  // Quote examines the door he starts on (tile (column, row) of `map`) and the run goes on to
+  // update `end`: the update in which the entity placed as `event` in `room` has lost its life
+  // (the run's end when never, with a failure).
+  size_t RunToTheStrike(const std::string& map, int column, int row, const std::string& room,
+                        const std::string& event, size_t end) {
+    RunFrom(map, column, row,
+            "clock updates\n25 down 81\n28 up 81\n" + std::to_string(end) + " quit\n");
+    EXPECT_EQ(exitCode_, 0) << output_;
+    EXPECT_GT(updates_.size(), end - 10) << output_;
+    const size_t entered = FirstOn(room);
+    EXPECT_LT(entered, 80u);
+    size_t won = entered;
+    while (won < updates_.size() && updates_[won].EntityNumber(event, "life") != 0.0) ++won;
+    EXPECT_LT(won, 400u) << "the striker never took the life of " << event;
+    return won;
+  }
+};
+
+}  // namespace
+
+// Quote takes the door at column 4 of the control core's room: Puu and Tala's room comes, whose
+// arrival gives the group 500 life. The striker takes it all; the game raises "Group" ("tDeath")
+// once, and the event's "ANP("Group", 500, 1)" finds the group beaten: its life stays 0 to the
+// end. The room's script is changed in the scratch folder: its group event gives the beaten group
+// a new total first.
+TEST_F(BossStrikerRun, TheBeatenGroupTakesNoNewTotal) {
+  const std::filesystem::path script = dir_ / "data" / "map" / "puu_room.lua";
+  std::ifstream in(std::filesystem::canonical(script));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string lua = text.str();
+  const size_t at = lua.find("function Group()\n");
+  ASSERT_NE(at, std::string::npos);
+  lua.insert(at + std::string("function Group()\n").size(), "  ANP(\"Group\", 500, 1)\n");
+  std::filesystem::remove(script);
+  std::ofstream(script) << lua;
+  const size_t won = RunToTheStrike("core_room", 4, 12, "puu_room", "Group", 600);
+  ASSERT_LT(won, 400u);
+  const std::vector<Update>& u = updates_;
+  size_t raised = 0;
+  for (size_t at = trace_.find("\"event\": \"Group\", \"trigger\": \"tDeath\"");
+       at != std::string::npos; at = trace_.find("\"event\": \"Group\", \"trigger\"", at + 1)) {
+    ++raised;
+  }
+  EXPECT_EQ(raised, 1u);
+  for (size_t t = won; t < u.size(); ++t) {
+    ASSERT_EQ(u[t].EntityNumber("Group", "life"), 0.0) << u[t].line;
+  }
+}
+
+// Quote takes the door on the arowana's ledge: the control core's room comes and the core is
+// booted. The striker takes the core's whole life 200 updates after the room's first update (the
+// game raises "Core" once, both parts get "defeated" and show their destroyed pose after 100
+// updates); 200 updates later the parts get a script's actions and "open": beaten, they stay as
+// they lie: no part opens again ("BF_115_core_thrust") to the end.
+TEST_F(BossStrikerRun, TheBeatenCoresPartsTakeNoActionsAndDoNotOpen) {
+  environment_ = "TAZZO_PLAYER_LIFE=50";
+  const size_t won = RunToTheStrike("boss_room", 4, 8, "core_room", "Core", 900);
+  ASSERT_LT(won, 400u);
+  const std::vector<Update>& u = updates_;
+  ASSERT_LT(won + 300, u.size());
+  for (size_t t = won + 1; t < u.size(); ++t) {
+    EXPECT_FALSE(u[t].Sounded("BF_115_core_thrust")) << "update " << t << ": a part opened";
+    ASSERT_EQ(u[t].EntityNumber("Core", "life"), 0.0) << u[t].line;
+  }
+}

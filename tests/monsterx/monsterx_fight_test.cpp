@@ -332,10 +332,12 @@ TEST(MonsterXForms, FormEndThenSecondForm) {
 // The second form as a player reaches it: the shot that takes half the life lands on an eye while
 // attack 1 waits for its launchers and paw cores, another attack still queued; the eyes close
 // and the body's life stays where that hit left it whatever hits it later; attack 1 waits,
-// without a timeout, until the player's shots have destroyed every launcher and core, and in
-// the update after the last has gone the body queues "HalfLifeLaunchers" once; then attack 1
+// without a timeout, until the player's shots have destroyed every launcher and core. With the
+// half-life hit the body queues "HalfLifeLaunchers" (only where the room defines it: the trigger
+// kind kBootIfDefined), then "HalfLife" ("tBoot"): the launchers are out to be shot; then attack 1
 // and the queued attack play on, "FormEnd" comes once with the queue empty, and "second_form"
-// starts attack 3 with the life left.
+// starts attack 3 with the life left. Launchers and cores all shot before the half-life hit: the
+// hit queues "HalfLife" alone.
 TEST(MonsterXForms, ShotsClearAttack1sLaunchersAndTheSecondFormFollowsTheHalfLifeHit) {
   Fight f(1);
   ASSERT_TRUE(f.body);
@@ -357,7 +359,8 @@ TEST(MonsterXForms, ShotsClearAttack1sLaunchersAndTheSecondFormFollowsTheHalfLif
   f.Step();
   first->attack.damage = 0;
   EXPECT_EQ(f.body->life, 499);
-  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot"}));
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLifeLaunchers tBootIfDefined",
+                                                   L"HalfLife tBoot"}));
   f.w.Run(400);
   EXPECT_EQ(f.body->state, 22) << "no timeout while launchers or cores live";
   std::vector<std::shared_ptr<Entity>> turrets;
@@ -375,27 +378,44 @@ TEST(MonsterXForms, ShotsClearAttack1sLaunchersAndTheSecondFormFollowsTheHalfLif
   }
   auto laterShot = shootAt(*left, 4);
   const int cleared = f.update;
-  int formEnd = -1, told = -1;
+  int formEnd = -1;
   for (int i = 0; i < 6000 && formEnd < 0; ++i) {
     laterShot->hitMemory.clear();
     f.Step();
     for (const auto& e : f.w.events) {
       if (e == L"FormEnd tBoot") formEnd = f.update;
-      if (e == L"HalfLifeLaunchers tBoot" && told < 0) told = f.update;
     }
   }
   laterShot->attack.damage = 0;
   ASSERT_GT(formEnd, cleared) << "the first form's queue never ran out";
-  EXPECT_EQ(told, cleared + 1);
   EXPECT_EQ(f.body->life, 499) << "hits after the half-life hit do nothing";
-  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot", L"HalfLifeLaunchers tBoot",
-                                                   L"FormEnd tBoot"}));
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLifeLaunchers tBootIfDefined",
+                                                   L"HalfLife tBoot", L"FormEnd tBoot"}));
   EXPECT_EQ(f.body->state, 0);
   f.body->Command(L"second_form", 0);
   f.Step();
   EXPECT_EQ(f.body->state, 100);
   EXPECT_EQ(f.body->secondForm, 1);
   EXPECT_EQ(f.body->life, 499);
+}
+
+// The other order: attack 1's launchers and paw cores are all destroyed first (attack 1 goes on to
+// its rain), then the half-life hit lands: the body queues "HalfLife" alone, and nothing about
+// launchers follows, to the form's end.
+TEST(MonsterXForms, LaunchersShotBeforeTheHalfLifeHitAreNotAnnounced) {
+  Fight f(1);
+  ASSERT_TRUE(f.body);
+  f.Start(20);
+  f.body->attackQueue = {0};
+  ASSERT_TRUE(f.RunToState(22, 200));
+  for (const auto& s : f.w.SpawnsOf<BF_AmFishMissileBase>()) s.child->Remove();
+  for (const auto& s : f.w.SpawnsOf<BF_AmPawcore>()) s.child->Remove();
+  ASSERT_TRUE(f.RunToState(23, 10));
+  int dealt = 0;
+  f.body->TakeDamage({}, f.body->life - 499, 0.0f, true, 0, 1.0f, 2.0f, dealt);
+  EXPECT_EQ(f.body->life, 499);
+  for (int i = 0; i < 6000 && f.w.events.size() < 2; ++i) f.Step();
+  EXPECT_EQ(f.w.events, (std::vector<std::wstring>{L"HalfLife tBoot", L"FormEnd tBoot"}));
 }
 
 // Attack 3: 60 frames; 11 angry dropped paws every 21 updates (31 on difficulty 0) within 64 px

@@ -3,6 +3,9 @@
 // and starts its fight; the spot at the arena's left end leads back.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,4 +111,54 @@ TEST_F(MonsterXRoomStrikerRun, TheRoomsEventsRunEachOnce) {
   // The messages of the half-life and death events were shown.
   EXPECT_NE(trace_.find("half its life is gone"), std::string::npos);
   EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
+}
+
+// MonsterX won in either order (the striker's MONSTERX_STRIKER_ORDER), and in a room whose script
+// leaves out "MonsterXHalfLifeLaunchers" (the sample's script without that function). With the
+// launchers and paw cores of attack 1 shot first, the half-life hit finds none out: the room
+// queues "MonsterXHalfLife" alone, whose box says half its life is gone and its last attacks run
+// out, and no box tells the player to shoot launchers. With the half-life hit first, while they
+// are out, the body queues "MonsterXHalfLifeLaunchers" (trigger "tBoot") too and its box says to
+// shoot them. Where the script lacks it nothing is queued for it and no script error comes. In
+// every run the second form follows and is beaten: the game raises "MonsterX" ("tDeath").
+TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
+  const struct {
+    const char* order;
+    bool withoutLaunchersEvent;
+    size_t launchersEvents;
+  } cases[] = {{"launchers", false, 0}, {"halflife", false, 1}, {"halflife", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.order) + (c.withoutLaunchersEvent ? ", no launchers event" : ""));
+    updates_.clear();
+    // Quote stands by, kept alive (TAZZO_PLAYER_LIFE) while the boxes are read.
+    environment_ = std::string("TAZZO_PLAYER_LIFE=50 MONSTERX_STRIKER_ORDER=") + c.order;
+    const std::filesystem::path script = dir_ / "data" / "map" / "monsterx_room.lua";
+    if (c.withoutLaunchersEvent) {
+      std::ifstream in(std::filesystem::canonical(script));
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string lua = text.str();
+      const size_t from = lua.find("function MonsterXHalfLifeLaunchers()");
+      ASSERT_NE(from, std::string::npos);
+      lua.erase(from, lua.find("\nend\n", from) + 5 - from);
+      std::filesystem::remove(script);
+      std::ofstream(script) << lua;
+    }
+    RunFrom("hall", 26, 9, "clock updates\n25 down 81\n28 up 81\n3600 quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), 3590u) << output_;
+    EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos) << output_;  // a script error's box
+    EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXHalfLife\", \"trigger\": \"tBoot\""), 1u);
+    EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXHalfLifeLaunchers\", \"trigger\""),
+              c.launchersEvents);
+    EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXFormEnd\", \"trigger\": \"tBoot\""), 1u);
+    EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterX\", \"trigger\": \"tDeath\""), 1u);
+    EXPECT_EQ(trace_.find("\"running\": \"Died\""), std::string::npos) << "Quote lives";
+    // Every event queued has run by the end: only the won fight's box may still wait for a key.
+    EXPECT_NE(updates_.back().line.find("\"queue\": [\"MonsterX\"]"), std::string::npos)
+        << updates_.back().line.substr(0, 600);
+    EXPECT_NE(trace_.find("half its life is gone"), std::string::npos);
+    EXPECT_EQ(trace_.find("Shoot its launchers") != std::string::npos, c.launchersEvents == 1);
+    EXPECT_EQ(updates_.back().EntityNumber("MonsterX", "life"), 0.0);
+  }
 }

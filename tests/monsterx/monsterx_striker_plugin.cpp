@@ -8,7 +8,13 @@
 //     with the queue empty, ends the first form on its third update;
 //   - from then on it hits the body for 600 every update until its life is 0: the first form
 //     takes such hits without effect, the second form's first one is the finishing blow.
+// With the environment variable MONSTERX_STRIKER_ORDER it first waits for attack 1's missile
+// launchers and paw cores (the body's "bf_am_fishmissilebase" and "bf_am_pawcore") and, for
+// "launchers": shoots them all down (a hit of 100, attack kind 1, on each, one a update), then
+// strikes as above once none is left; for "halflife": strikes the 500 first, with them out, then,
+// 800 updates later, shoots them all down before sending the body back to choosing.
 // It is not drawn, never attacks and takes no hits.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,7 +29,19 @@ class Striker : public Entity {
   void Update() override {
     const std::shared_ptr<Entity> body = Body();
     if (!body) return;
+    const char* order = std::getenv("MONSTERX_STRIKER_ORDER");
+    const std::string mode = order != nullptr ? order : "";
     int dealt = 0;
+    if (!mode.empty() && !struck) {
+      // Waits for the launchers, and shoots them first in the order "launchers".
+      const std::shared_ptr<Entity> launcher = Launcher(body.get());
+      if (launcher) seenLaunchers = true;
+      if (!seenLaunchers) return;
+      if (mode == "launchers" && launcher) {
+        launcher->TakeDamage(weak_from_this(), 100, 0.0f, true, 1, 1.0f, 2.0f, dealt);
+        return;
+      }
+    }
     if (resends == 0 && !struck) {
       if (!EyeShown(body.get())) return;
       body->TakeDamage(weak_from_this(), 500, 0.0f, true, 0, 1.0f, 2.0f, dealt);
@@ -31,6 +49,13 @@ class Striker : public Entity {
       resends = 3;
     }
     if (resends > 0) {
+      // In the order "halflife" the launchers still out are shot before the body is sent on, once
+      // the room's two boxes (6 seconds each) have been read.
+      if (const std::shared_ptr<Entity> launcher = Launcher(body.get())) {
+        if (++waited <= kReadingUpdates) return;
+        launcher->TakeDamage(weak_from_this(), 100, 0.0f, true, 1, 1.0f, 2.0f, dealt);
+        return;
+      }
       body->SetAction(1, body->direction);
       --resends;
       return;
@@ -52,8 +77,21 @@ class Striker : public Entity {
     }
     return false;
   }
+  // A live missile launcher or paw core of the body's attack 1; empty when none is out.
+  std::shared_ptr<Entity> Launcher(const Entity* body) const {
+    for (const std::shared_ptr<Entity>& e : ViewOf(*entityLayer).enemies) {
+      if (e && e->alive && e->owner.lock().get() == body &&
+          (e->load.name == L"bf_am_fishmissilebase" || e->load.name == L"bf_am_pawcore")) {
+        return e;
+      }
+    }
+    return nullptr;
+  }
   bool struck = false;
+  bool seenLaunchers = false;
   int resends = 0;
+  int waited = 0;
+  static constexpr int kReadingUpdates = 800;
 };
 
 constexpr const wchar_t* kKey = L"test_monsterx_striker";

@@ -365,6 +365,39 @@ TEST(TapBoss, TheRockChaseEndsAtAWallBesideThePlayer) {
   EXPECT_EQ(f.tap->y, 184.0f);
 }
 
+// The rock chase and hover hold the Tap's box (16 px each side) within the arena's columns 1 to 42
+// (x 16 to 688): its x within [32, 672]. With the player in the left corner (x 21), in the middle
+// and in the right corner (x 683) each of the three slams starts from the player's x so held (32,
+// 300 and 672) and comes down on the floor (y 184), never inside a wall.
+TEST(TapBoss, EverySlamLandsOnTheFloorWithItsBoxInTheArena) {
+  const struct {
+    const char* where;
+    float playerX, slamX;
+  } cases[] = {{"left corner", 21.0f, 32.0f}, {"middle", 300.0f, 300.0f},
+               {"right corner", 683.0f, 672.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    TapFight f(1);
+    f.w.AddTarget(c.playerX, 184.0f);
+    f.tap->x = f.tap->prevX = 340.0f;
+    f.tap->SetAction(40, 0);
+    std::vector<float> slams;
+    for (int i = 0; i < 600 && f.tap->fightState != 47; ++i) {
+      const int before = f.tap->fightState;
+      f.w.Step();
+      if (f.tap->fightState == 44 || f.tap->fightState == 45) {
+        EXPECT_GE(f.tap->x - 16.0f, 16.0f) << i;
+        EXPECT_LE(f.tap->x + 16.0f, 688.0f) << i;
+      }
+      if (before == 44 && f.tap->fightState == 45) slams.push_back(f.tap->x);
+      if (before == 45 && f.tap->fightState == 46) {
+        EXPECT_EQ(f.tap->y, 184.0f);
+      }
+    }
+    EXPECT_EQ(slams, (std::vector<float>{c.slamX, c.slamX, c.slamX}));
+  }
+}
+
 // Leaving for the rock rain it rises above the top (y < 0), then waits there, out of sight, at
 // the press's starting height y -32 (at most one 4 px step beyond) for the rain's 480 frames,
 // instead of rising on far outside the map; then it rides the press.

@@ -21,6 +21,27 @@ using Update = program_run::TraceUpdate;
 
 class TapSoapKingRun : public program_run::RoomRunFixture<> {};
 
+// The arena's walls are its columns 0 and 45: the Tap's box (16 px each side of its x) stays
+// within columns 1 to 44, x 16 to 720, in every update from `from` to `to` (its x in [32, 704]).
+// Above the map's top (its box's top, y - 32, below 0) it is only where its attacks take it out
+// of sight, at the sample's difficulty 0 with halved speeds: the scissors rain (the rise at 2 px
+// an update from y 30 to -18, 25 updates; the rain's 1 + 30 + 20 * 7 + 50; the drop at 3 px from
+// -16 until y 32, 16: about 262) and the rock rain (the leave at 2 px from y 30 to -2, 17; the
+// rain's 1 + 480; the ride down on the press at 2 px from its y -32 until its y 120, the Tap's
+// top at 0, 76: about 574); so in the first three attacks at most 850 updates. The number above.
+size_t CheckTheTapsBox(const std::vector<program_run::TraceUpdate>& u, size_t from, size_t to) {
+  size_t above = 0;
+  for (size_t t = from; t < to && t < u.size(); ++t) {
+    const double x = u[t].EntityNumber("Tap", "x"), y = u[t].EntityNumber("Tap", "y");
+    EXPECT_GE(x - 16.0, 16.0) << "update " << t << " y " << y;
+    EXPECT_LE(x + 16.0, 720.0) << "update " << t << " y " << y;
+    EXPECT_LE(y + 8.0, 256.0) << "update " << t << ": below the floor";
+    above += y - 32.0 < 0.0 ? 1 : 0;
+  }
+  EXPECT_LE(above, 850u) << "out of sight above the map";
+  return above;
+}
+
 // The arena with the striker of tap_striker_plugin.cpp (placed after the Tap, it beats the Tap
 // 2700 updates after the arena's arrival), F2 pictures going to the folder "shots".
 class TapPicturesRun : public TapSoapKingRun {
@@ -90,6 +111,30 @@ TEST_F(TapSoapKingRun, TheHallDoorLeadsToTheTapWhichDropsInAndAttacks) {
   }
 }
 
+// Quote stays in the middle of the arena or walks on to its right corner (right, scancode 79,
+// held) while the Tap plays its first three attacks, paper, scissors and rock (to update 3300;
+// the chain bat may drag him about): the Tap's box stays within the arena's columns and it is
+// out of sight above the map only in its rains (CheckTheTapsBox).
+TEST_F(TapSoapKingRun, WhereverQuoteStandsTheTapsBoxStaysInTheArena) {
+  const struct {
+    const char* where;
+    int walkUpdates;  // right held from update 40 on for this many updates
+  } cases[] = {{"middle", 150}, {"right corner", 3000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    updates_.clear();
+    environment_ = "TAZZO_PLAYER_LIFE=50";
+    RunFrom("hall", 22, 9,
+            "clock updates\n25 down 81\n28 up 81\n40 down 79\n" +
+                std::to_string(40 + c.walkUpdates) + " up 79\n3360 quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), 3350u) << output_;
+    const size_t entered = FirstOn("tap_room");
+    ASSERT_LT(entered, 60u);
+    CheckTheTapsBox(updates_, entered, 3350);
+  }
+}
+
 // Quote examines the arena's door at column 43: the SoapKing's hall comes. The king, placed at
 // (46, 19) (x 744, y 312), walks in at 1 px a frame to the left; the bar is bound to him (one line
 // of his 500); then the fight builds its first wall: 16 magic floor pieces, 8 frames apart, each
@@ -153,7 +198,8 @@ TEST_F(TapSoapKingRun, TheArenaDoorLeadsToTheSoapKingWhoWalksInAndBuildsHisWall)
 // drags him right: it aims at most 128 px beside his x less 320, eased) and centres the 18 rows in
 // the window's 22.5 (the map's y 0 at the window's y 36); quakes shake it by a few pixels. So
 // the box is looked for at every such place, in the pictures where it is in the window at all of
-// them.
+// them; it is out of the window only beside it or above the map in a rain (its box in every
+// update: CheckTheTapsBox).
 TEST_F(TapPicturesRun, EveryPictureShowsTheTapsFigureInItsBoxBeatenToo) {
   // The striker beats the Tap 3300 updates after the arena's first (tests/tap_soapking/
   // CMakeLists.txt), when its first three attacks have been played (the rock attack's press comes
@@ -187,6 +233,7 @@ TEST_F(TapPicturesRun, EveryPictureShowsTheTapsFigureInItsBoxBeatenToo) {
   }
   ASSERT_LT(beaten, size_t(kClosed - 150)) << "the striker never beat the Tap";
   EXPECT_GT(beaten, 3300u);
+  CheckTheTapsBox(u, entered, beaten);
 
   int checked = 0, checkedBeaten = 0;
   for (size_t i = 0; i < shots.size(); ++i) {
@@ -199,8 +246,9 @@ TEST_F(TapPicturesRun, EveryPictureShowsTheTapsFigureInItsBoxBeatenToo) {
     const double quote = u[t].PlayerX();
     const int cameraLow = std::clamp(int(quote) - 320 - 128, 0, 96);
     const int cameraHigh = std::clamp(int(quote) - 320 + 128, 0, 96);
-    if (left - cameraHigh < 0 || left + 32 - cameraLow > 640 || top < 36 || top + 40 > 36 + 18 * 16)
-      continue;
+    // Out of the window beside it (the window shows 640 of the map's 736 px), or out of sight
+    // above the map in a rain (CheckTheTapsBox bounds those updates).
+    if (left - cameraHigh < 0 || left + 32 - cameraLow > 640 || top < 36) continue;
     std::ifstream in(shots[i], std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     image::DecodedImage picture;

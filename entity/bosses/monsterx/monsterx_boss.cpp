@@ -49,7 +49,7 @@ void PlaceAt(Entity& child, float x, float y) {
 
 }  // namespace
 
-BF_Boss_MonsterX::BF_Boss_MonsterX() : ActionEntity(kGroupEnemy) {
+BF_Boss_MonsterX::BF_Boss_MonsterX() : BeatenRule<ActionEntity>(kGroupEnemy) {
   life = maxLife = kLife;
   action = 0;
 }
@@ -98,14 +98,12 @@ void BF_Boss_MonsterX::OnAdded(std::weak_ptr<Entity> self) {
   Entity::OnAdded(std::move(self));
 }
 
-void BF_Boss_MonsterX::SetAction(int newAction, int newDirection) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_MonsterX::FightAction(int newAction, int newDirection) {
   state = newAction;
   direction = newDirection;
 }
 
-void BF_Boss_MonsterX::Command(const std::wstring& name, int value) {
-  if (BossBeaten(*this)) return;
+void BF_Boss_MonsterX::FightCommand(const std::wstring& name, int value) {
   if (name == L"fight") {
     SetAction(1, value);
     for (const std::weak_ptr<Entity>* w : {&leftEye, &rightEye}) {
@@ -161,9 +159,9 @@ void BF_Boss_MonsterX::Remove() {
   alive = 0;
 }
 
-bool BF_Boss_MonsterX::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int side,
-                                  float, float, int& dealt) {
-  if (damage == 0 || BossBeaten(*this)) return false;
+bool BF_Boss_MonsterX::FightDamage(std::weak_ptr<Entity>, int damage, float, bool, int side,
+                                   float, float, int& dealt) {
+  if (damage == 0) return false;
   if (secondForm != 0 && secondForm != 1) return true;
   if (secondForm == 0 && life <= kHalfLife) {
     dealt = 0;
@@ -179,6 +177,8 @@ bool BF_Boss_MonsterX::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool
   if (secondForm == 0) {
     if (life <= kHalfLife) {
       if (state != 32 && state != 33 && state != 34) SendToEyes(L"close_eyes");
+      // Queued first, the half-life event runs before it (the newest queued event runs first).
+      if (LaunchersOut()) QueueLaunchersEvent();
       HostQueueEvent(*this, halfLifeEvent.c_str(), L"tBoot");
     }
   } else if (life < 1) {
@@ -188,6 +188,17 @@ bool BF_Boss_MonsterX::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool
     RemoveProjectiles();
   }
   return true;
+}
+
+bool BF_Boss_MonsterX::LaunchersOut() {
+  DropGone(missileBases);
+  DropGone(pawCores);
+  return !missileBases.empty() || !pawCores.empty();
+}
+
+void BF_Boss_MonsterX::QueueLaunchersEvent() {
+  if (halfLifeEvent.empty()) return;
+  HostQueueEventIfDefined(*this, (halfLifeEvent + kLaunchersSuffix).c_str());
 }
 
 bool BF_Boss_MonsterX::Tick() {
@@ -357,6 +368,8 @@ void BF_Boss_MonsterX::StepRain() {
         SpawnChild(me, core);
         core->Command(L"set_smog", core->direction);
       }
+      // Launched with the first form beaten: they hold the form's end until they are shot.
+      if (secondForm == 0 && life <= kHalfLife && LaunchersOut()) QueueLaunchersEvent();
       action = 120;
       state = 21;
       break;
@@ -370,11 +383,6 @@ void BF_Boss_MonsterX::StepRain() {
       if (missileBases.empty() && pawCores.empty()) {
         action = 120;
         state = 23;
-        // With the first form beaten, the rooms tell the player why the eyes stay shut: the
-        // attacks still queued play on before the form ends.
-        if (secondForm == 0 && life <= kHalfLife && !halfLifeEvent.empty()) {
-          HostQueueEvent(*this, (halfLifeEvent + kLaunchersDownSuffix).c_str(), L"tBoot");
-        }
       }
       break;
     case 23:

@@ -6,9 +6,11 @@
 // Life 1000. "fight" starts the first form: attacks 0, 1, 2 in order, then random ones of the
 // three. The hit that brings life to 500 or below ends the first form at once (the eyes close,
 // arg3 is queued with the trigger "tBoot"); later first-form hits are accepted and do nothing.
-// When, after that hit, the last missile launcher and paw core of attack 1 are destroyed, the
-// body queues arg3 followed by "Launchers" ("tBoot"), so the room can tell that the first form's
-// queued attacks now run out (the eyes stay shut meanwhile).
+// While the first form is beaten and missile launchers or paw cores of attack 1 are out (at that
+// hit, or launched later by an attack still queued), the body also queues arg3 followed by
+// "Launchers" ("tBoot"; before arg3 at that hit, so that arg3 runs first), so the room can tell
+// the player to shoot them: attack 1 ends only when they are all destroyed. It is queued only
+// where the room's script defines it (QueueEvent's kBootIfDefined): a room may leave it out.
 // When the running attack has ended the body queues arg2 ("tBoot") and idles until
 // "second_form", which plays attacks 3 and 4, then random ones of those. The second form's
 // finishing blow sets life to exactly 0 (the game raises the placement's "tDeath" event), idles
@@ -30,16 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "entity/bosses/boss_kit.h"
 #include "entity/framework/action_entity.h"
 #include "entity/framework/entity.h"
 
-class BF_Boss_MonsterX : public ActionEntity {
+class BF_Boss_MonsterX : public BeatenRule<ActionEntity> {
  public:
   static constexpr int kLife = 1000;
   static constexpr int kHalfLife = 500;
   static constexpr int kMinArenaWidth = 8;  // right - left
   // Appended to the half-life event's name: the event of the beaten first form's last launcher.
-  static constexpr const wchar_t* kLaunchersDownSuffix = L"Launchers";
+  static constexpr const wchar_t* kLaunchersSuffix = L"Launchers";
 
   BF_Boss_MonsterX();
   ~BF_Boss_MonsterX() override;
@@ -47,11 +50,7 @@ class BF_Boss_MonsterX : public ActionEntity {
 
   void OnAdded(std::weak_ptr<Entity> self) override;
   void Update() override;
-  void Command(const std::wstring& name, int value) override;  // "fight", "second_form"
-  void SetAction(int action, int direction) override;          // the step number
   void Remove() override;  // the eyes and the listed projectiles with it
-  bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int side,
-                  float speed, float second, int& dealt) override;
 
   // N distinct columns of left..right, ascending. With `apart` no two are neighbours. At most as
   // many as the range can hold; the redraw is bounded.
@@ -71,8 +70,18 @@ class BF_Boss_MonsterX : public ActionEntity {
   std::wstring formEndEvent;
   bool easy = false;
 
+ protected:
+  void FightCommand(const std::wstring& name, int value) override;  // "fight", "second_form"
+  void FightAction(int action, int direction) override;  // the step number
+  bool FightDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int side,
+                   float speed, float second, int& dealt) override;
+
  private:
   bool Tick();
+  // Attack 1's missile launchers or paw cores still live (the gone ones forgotten).
+  bool LaunchersOut();
+  // Queues arg3 + "Launchers" where the room's script defines it.
+  void QueueLaunchersEvent();
   void ChooseAttack();
   void StepPaws();
   void StepRain();

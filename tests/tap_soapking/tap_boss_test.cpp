@@ -569,14 +569,14 @@ TEST(TapBoss, EntryFallLandsWithAQuake) {
 
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
-// Held at x 0, on the arena's left edge, the fight takes the Tap past the wall, where no tile
-// stops its fall: placed with its event name, it stays there for the scripts and sinks no
-// further than the 224-px arena.
+// Held at x 0, on the arena's left edge, the fight takes the Tap out over the wall; placed with its
+// event name, a crossing of the map's side above its top turns it back at that side, so it stays
+// within the map's columns and sinks no further than the 224-px arena.
 TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
   const struct {
     const wchar_t* arg;
     float targetX, hoverX;
-    bool leaves;  // past the wall
+    bool leaves;  // out over the wall
   } cases[] = {{L"", 20.0f, 0.0f, true},
                {L"12", 20.0f, 0.0f, true},
                {L"a b", 20.0f, 0.0f, true},
@@ -596,7 +596,7 @@ TEST(TapBoss, BadArenaArgumentsHoldXWithoutAHang) {
     f.w.Run(3000);
     EXPECT_TRUE(f.tap->alive);
     if (c.leaves) {
-      EXPECT_LT(f.tap->x, 0.0f);
+      EXPECT_GE(f.tap->x, 0.0f);
       EXPECT_LE(f.tap->y, 224.0f);
     }
   }

@@ -108,12 +108,15 @@ std::wstring GameProgram() { return TranslateCommandLine(L"tazzo.exe").program; 
 bool SomeEntityRaisesAnEvent(const MyMap& map) {
   constexpr EntityLoadFlag kTriggers[] = {kFlagTCheck, kFlagTTouch, kFlagTDeath,
                                           kFlagTCrush, kFlagTHurt,  kFlagTDamage};
-  for (const auto& [name, layer] : map.layers)
-    for (const auto& [key, entity] : layer.Entities())
+  for (const auto& [name, layer] : map.layers) {
+    for (const auto& placed : layer.Entities()) {
+      const auto& entity = placed.second;
       if (!entity.event.empty() &&
           std::any_of(std::begin(kTriggers), std::end(kTriggers),
                       [&](EntityLoadFlag f) { return entity.Has(f); }))
         return true;
+    }
+  }
   return false;
 }
 

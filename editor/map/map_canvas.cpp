@@ -37,23 +37,12 @@ bool CellFits(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x <= kLastCell 
 
 }  // namespace
 
-bool CMapEditorDraw::InsideMap(int64_t x, int64_t y) const {
-  if (!CellFits(x, y)) return false;
-  // The game reads a map of size 0 without a limit; any other size bounds every layer's cells.
-  const int32_t w = mapW ? *mapW : 0, h = mapH ? *mapH : 0;
-  return (w <= 0 || x < w) && (h <= 0 || y < h);
-}
+MapBounds CMapEditorDraw::Bounds() const { return {mapW ? *mapW : 0, mapH ? *mapH : 0}; }
 
-// The store rule of the stamping tools: a looping layer keeps every value (tile-set cell (0, 0) is
-// a real tile there); elsewhere 0 erases the cell.
+bool CMapEditorDraw::InsideMap(int64_t x, int64_t y) const { return Bounds().Holds(x, y); }
+
 void CMapEditorDraw::StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) const {
-  if (!InsideMap(x, y)) return;
-  TileMap& tiles = layer.Tiles();
-  const int32_t key = CellKey(int32_t(x), int32_t(y));
-  if (value != 0 || layer.LayerType == kLoopingLayer)
-    tiles[key] = value;
-  else
-    tiles.erase(key);
+  layer.StoreTile(Bounds(), x, y, value);
 }
 
 namespace {
@@ -984,31 +973,53 @@ void CMapEditorDraw::HoverAt(CPoint point) {
   InLayerFrame([&] { return view.OnMouseMove(point); });
 }
 
-void CMapEditorDraw::FloodFill(MyMapLayer& layer) {
+void CMapEditorDraw::FloodFill(MyMapLayer& layer, int32_t startX, int32_t startY) {
   if (!brushView) return;
-  TileMap& tiles = layer.Tiles();
-  const int32_t columns = view.columns;
-  const int32_t rows = columns > 0 ? (view.tileCount + columns - 1) / columns : 0;
+  const MapBounds bounds = Bounds();
+  if (!bounds.Holds(startX, startY)) return;
+  const TileMap& tiles = layer.Tiles();
+  // Cells are read without storing anything: an absent cell reads as 0 and stays absent unless
+  // the fill paints it.
+  const auto valueAt = [&tiles](int32_t x, int32_t y) {
+    const auto found = tiles.find(CellKey(x, y));
+    return found == tiles.end() ? 0 : found->second;
+  };
+  // A map side of 0 has no edge for the fill to stop at: only the clicked cell is painted.
+  const bool bounded = bounds.w > 0 && bounds.h > 0;
   const int32_t bx = brushView->selX, by = brushView->selY;
   const int32_t bw = std::max(brushView->selW, 1), bh = std::max(brushView->selH, 1);
-  const int32_t startX = view.hoverX, startY = view.hoverY;
-  const int32_t e = tiles[CellKey(startX, startY)];
+  const int32_t e = valueAt(startX, startY);
   const int32_t offX = bw - startX % bw, offY = bh - startY % bh;
   std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
   while (!stack.empty()) {
     const auto [x, y] = stack.back();
     stack.pop_back();
+    if (valueAt(x, y) != e) continue;  // painted since it was pushed
     const int32_t w = CellKey((offX + x) % bw + bx, (offY + y) % bh + by);
-    tiles[CellKey(x, y)] = w;
-    if (e == w) continue;
+    layer.StoreTile(bounds, x, y, w);
+    if (e == w || !bounded) continue;
     const auto visit = [&](int32_t nx, int32_t ny) {
-      if (tiles[CellKey(nx, ny)] == e) stack.emplace_back(nx, ny);
+      if (valueAt(nx, ny) == e) stack.emplace_back(nx, ny);
     };
     if (y > 0) visit(x, y - 1);
-    if (y + 1 < rows) visit(x, y + 1);
+    if (y + 1 < bounds.h) visit(x, y + 1);
     if (x > 0) visit(x - 1, y);
-    if (x + 1 < columns) visit(x + 1, y);
+    if (x + 1 < bounds.w) visit(x + 1, y);
   }
+}
+
+void CMapEditorDraw::ReplaceTiles(MyMapLayer& layer, int32_t x, int32_t y) {
+  if (!brushView) return;
+  const MapBounds bounds = Bounds();
+  if (!bounds.Holds(x, y)) return;
+  const TileMap& tiles = layer.Tiles();
+  const auto found = tiles.find(CellKey(x, y));
+  const int32_t v = found == tiles.end() ? 0 : found->second;
+  const int32_t w = CellKey(brushView->selX, brushView->selY);
+  std::vector<int32_t> keys{CellKey(x, y)};
+  for (const auto& [key, value] : tiles)
+    if (value == v) keys.push_back(key);
+  for (const int32_t key : keys) layer.StoreTile(bounds, CellColumn(key), CellRow(key), w);
 }
 
 void CMapEditorDraw::TrackMenu(CMenu& menu, TrackedMenu kind) {
@@ -1039,20 +1050,19 @@ void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
       layer->dataSet.PushUndo(MyMapLayer::kTilePart);
       // A press off the map stamps nothing (its hovered cell is clamped onto the map's edge).
       if (InsideMap(paintLastX, paintLastY)) StampBrush();
-    } else if (tool == kReplace && brushView) {
-      layer->dataSet.PushUndo(MyMapLayer::kTilePart);
-      TileMap& tiles = layer->Tiles();
-      const int32_t v = tiles[CellKey(view.hoverX, view.hoverY)];
-      const int32_t w = CellKey(brushView->selX, brushView->selY);
-      for (auto& [key, value] : tiles)
-        if (value == v) value = w;
-      CloseStep(*layer);
-      RefreshPreviewGrids();
-    } else if (tool == kFill) {
-      layer->dataSet.PushUndo(MyMapLayer::kTilePart);
-      FloodFill(*layer);
-      CloseStep(*layer);
-      RefreshPreviewGrids();
+    } else if (tool == kReplace || tool == kFill) {
+      // A click beside the map is on no cell of it: nothing changes (the hovered cell is clamped
+      // at 0 only, so it is not the one to act on).
+      const auto [x, y] = PathCellAt(point);
+      if (brushView && InsideMap(x, y)) {
+        layer->dataSet.PushUndo(MyMapLayer::kTilePart);
+        if (tool == kReplace)
+          ReplaceTiles(*layer, x, y);
+        else
+          FloodFill(*layer, x, y);
+        CloseStep(*layer);
+        RefreshPreviewGrids();
+      }
     } else if (tool == kRectangle || tool == kCopy) {
       view.selecting = view.selectionShown = view.selectionUnbounded = true;
       view.anchor = point;
@@ -1135,8 +1145,8 @@ void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
           const int32_t key = CellKey(int32_t(x), int32_t(y));
           if (looping) {
             tiles.erase(key);
-          } else if (const int32_t value = tiles[key]; value != 0) {
-            tileClipboard[CellKey(j, i)] = value;
+          } else if (const auto found = tiles.find(key); found != tiles.end() && found->second != 0) {
+            tileClipboard[CellKey(j, i)] = found->second;  // read only: absent cells stay absent
           }
         }
       clipboardW = view.selW;
@@ -1242,13 +1252,15 @@ void CMapEditorDraw::OnMouseMove(UINT, CPoint point) {
     }
   }
   if (layer && canvasFlag && *canvasFlag && layer->selectedEntity >= 0) {
+    // A drag out of the map holds the entity at the map's edge.
+    int32_t x = view.hoverX, y = view.hoverY;
+    Bounds().Clamp(x, y);
     auto found = layer->Entities().find(layer->selectedEntity);
-    if (found != layer->Entities().end() &&
-        (found->second.x != view.hoverX || found->second.y != view.hoverY)) {
+    if (found != layer->Entities().end() && (found->second.x != x || found->second.y != y)) {
       layer->dataSet.PushUndo(MyMapLayer::kEntityPart);
       EntityLoad& entity = layer->Entities().at(layer->selectedEntity);  // PushUndo may copy
-      entity.x = view.hoverX;
-      entity.y = view.hoverY;
+      entity.x = x;
+      entity.y = y;
       ResetPreview();
       if (owner) owner->UpdateTitle();
       Redraw(false);

@@ -27,9 +27,10 @@
 // frame is being drawn (a box raised inside a frame runs a nested event loop where the preview
 // timer fires) returns at once, so `drawListMutex` is never taken twice.
 //
-// Tile keys and values: (y << 16) | (x & 0xFFFF). Paint, paste and rectangle write wherever the
-// brush lands; a cell outside 0 .. 65535 on either axis is not written (no key holds it). Only
-// fill keeps to the map (the view's columns and rows, set from MapW, MapH at every frame).
+// Tile keys and values: (y << 16) | (x & 0xFFFF). Every tool stores through the map's gate
+// (MyMapLayer::StoreTile): a cell outside the map is never stored, and reading a cell stores
+// nothing. Fill and replace act on the cell under the click, and a click beside the map changes
+// nothing; an entity dragged out of the map stays on its edge.
 //
 // Snapshot: MakeSnapshot asks for the Aseprite program and folders (CSetSnapshot), renders every
 // visible layer of the drawing list at the map's logical size (MapW x 16 by MapH x 16, scale 1,
@@ -65,6 +66,7 @@ constexpr UINT kMapCanvasDialogId = 184, kBrushWindowDialogId = 191, kBrushPrevi
                kEntityMenuId = 197, kEntityEmptyMenuId = 198;
 
 class CMapEditor;
+struct MapBounds;
 struct MyMapLayer;
 
 class CMapEditorDraw : public CDialog {
@@ -254,7 +256,13 @@ class CMapEditorDraw : public CDialog {
   int PaintTool() const;
   bool MapMode() const;
   bool EntityMode() const;
-  void FloodFill(MyMapLayer& layer);
+  // The fill from cell (x, y) of the map: the cells of the start cell's value that it reaches
+  // within the map take the brush pattern anchored there; only the cells painted are stored.
+  void FloodFill(MyMapLayer& layer, int32_t x, int32_t y);
+  // Every tile of the value of cell (x, y) of the map, and that cell, take the brush's first cell.
+  void ReplaceTiles(MyMapLayer& layer, int32_t x, int32_t y);
+  // The map's cells, from its size.
+  MapBounds Bounds() const;
   // A cell snapped to the brush grid through the drag's first cell.
   std::pair<int32_t, int32_t> SnapToBrushGrid(int32_t x, int32_t y) const;
   // The brush or the tile clipboard stamped with its first cell at (x0, y0); only its cells
@@ -262,7 +270,7 @@ class CMapEditorDraw : public CDialog {
   void StampAt(int32_t x0, int32_t y0);
   // Whether cell (x, y) lies inside the map (a map without a size holds any cell that fits).
   bool InsideMap(int64_t x, int64_t y) const;
-  // The stamping tools' store rule on a cell inside the map; a cell outside it is never stored.
+  // The stamping tools' store: the map's own (MyMapLayer::StoreTile).
   void StoreTile(MyMapLayer& layer, int64_t x, int64_t y, int32_t value) const;
   // The cell under a client point in the selected layer's frame, off the map's edges included.
   std::pair<int32_t, int32_t> PathCellAt(CPoint point);

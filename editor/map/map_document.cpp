@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/assets/asset_files.h"
@@ -139,6 +140,7 @@ bool MapDocument::ReadMap(const std::wstring& path, MyMap& map) const {
 }
 
 void MapDocument::TakeMap(const std::wstring& path, MyMap map) {
+  resizeStep_.reset();
   loadedPath = path;
   editedMap = std::move(map);
   savedMap = editedMap;
@@ -155,5 +157,63 @@ bool MapDocument::SaveMap() {
   const MapPayload payload = WriteMapPayload(editedMap);
   if (!WriteDocumentPayload(loadedPath, payload.Bytes(), payload.ByteCount())) return false;
   savedMap = editedMap;
+  return true;
+}
+
+std::vector<std::pair<std::wstring, OutsideCount>> MapDocument::OutsideOf(int32_t w,
+                                                                          int32_t h) const {
+  std::vector<std::pair<std::wstring, OutsideCount>> outside;
+  for (const auto& [name, layer] : editedMap.layers) {
+    const OutsideCount count = layer.CountOutside({w, h});
+    if (count.Any()) outside.emplace_back(name, count);
+  }
+  std::sort(outside.begin(), outside.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return outside;
+}
+
+void MapDocument::NoteRevisions(ResizeStep& step) const {
+  step.revisions.clear();
+  for (const auto& [name, layer] : editedMap.layers) step.revisions[name] = layer.dataSet.revision;
+}
+
+void MapDocument::Resize(int32_t w, int32_t h) {
+  const bool losing = !OutsideOf(w, h).empty();
+  ResizeStep step;
+  if (losing) {
+    step.w = editedMap.MapW;
+    step.h = editedMap.MapH;
+    for (const auto& [name, layer] : editedMap.layers) step.layers.emplace(name, layer.dataSet);
+  }
+  editedMap.MapW = w;
+  editedMap.MapH = h;
+  for (auto& [name, layer] : editedMap.layers) {
+    layer.dataSet.stepOpen = false;  // an open step is not one with the cut
+    layer.Crop({w, h});
+  }
+  if (!losing) return;  // nothing to bring back: an earlier step stays the one to take back
+  NoteRevisions(step);
+  resizeStep_ = std::move(step);
+}
+
+bool MapDocument::ResizeStepFresh(bool undone) const {
+  if (!resizeStep_ || resizeStep_->undone != undone) return false;
+  if (resizeStep_->revisions.size() != editedMap.layers.size()) return false;
+  for (const auto& [name, layer] : editedMap.layers) {
+    const auto found = resizeStep_->revisions.find(name);
+    if (found == resizeStep_->revisions.end() || found->second != layer.dataSet.revision)
+      return false;
+  }
+  return true;
+}
+
+bool MapDocument::StepResize(bool redo) {
+  if (!ResizeStepFresh(redo)) return false;
+  ResizeStep& step = *resizeStep_;
+  std::swap(editedMap.MapW, step.w);
+  std::swap(editedMap.MapH, step.h);
+  for (auto& [name, dataSet] : step.layers) std::swap(editedMap.layers.at(name).dataSet, dataSet);
+  step.undone = !redo;
+  NoteRevisions(step);
   return true;
 }

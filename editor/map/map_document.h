@@ -20,7 +20,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "editor/map/my_map.h"
 
@@ -52,7 +56,31 @@ class MapDocument {
   bool SaveMap();
   bool IsSaved() const { return editedMap == savedMap; }
 
+  // The tiles and entities that a map of w x h would leave out, per layer (by name, in name
+  // order), for the layers that have any.
+  std::vector<std::pair<std::wstring, OutsideCount>> OutsideOf(int32_t w, int32_t h) const;
+  // editedMap takes the size w x h and every layer is cut to it (Crop). When something went, the
+  // change is one step: UndoResize brings back the size and every layer's tiles and entities with
+  // their history, RedoResize cuts again, each only while no layer was changed, added, removed or
+  // renamed since (afterwards the layers' own undo goes on).
+  void Resize(int32_t w, int32_t h);
+  bool CanUndoResize() const { return ResizeStepFresh(false); }
+  bool CanRedoResize() const { return ResizeStepFresh(true); }
+  bool UndoResize() { return StepResize(false); }
+  bool RedoResize() { return StepResize(true); }
+  void ForgetResize() { resizeStep_.reset(); }
+
  private:
+  struct ResizeStep {
+    int32_t w = 0, h = 0;  // the size the step changes to (or back to, once undone)
+    std::unordered_map<std::wstring, TypedDataSet> layers;  // the other side's data sets
+    std::unordered_map<std::wstring, uint64_t> revisions;   // every layer's, after the step
+    bool undone = false;
+  };
+  std::optional<ResizeStep> resizeStep_;
+  bool ResizeStepFresh(bool undone) const;
+  bool StepResize(bool redo);
+  void NoteRevisions(ResizeStep& step) const;
   bool ParseMap(const std::wstring& path, const std::wstring& text, MyMap& map) const;
   int32_t ColumnsOf(const std::wstring& pxaName,
                     std::unordered_map<std::wstring, int32_t>& cache) const;

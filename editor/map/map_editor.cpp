@@ -354,6 +354,7 @@ void CMapEditor::SaveMap() {
 void CMapEditor::MarkSaved() { savedMap = editedMap; }
 
 void CMapEditor::CloseMap() {
+  document.ForgetResize();
   loadedName.clear();
   loadedPath.clear();
   mapList.SetCurSel(-1);  // the highlight marks the loaded map only
@@ -379,7 +380,9 @@ void CMapEditor::CloseMap() {
 void CMapEditor::UpdateEditMenu() {
   MyMapLayer* layer = loadedName.empty() ? nullptr : GetSelectedLayer();
   const bool entityMode = Checked(kEntityMode);
-  const bool enabled[5] = {layer && !layer->dataSet.undoOrder.empty(), layer && !layer->dataSet.redoOrder.empty(),
+  const bool loaded = !loadedName.empty();
+  const bool enabled[5] = {(layer && !layer->dataSet.undoOrder.empty()) || (loaded && document.CanUndoResize()),
+                           (layer && !layer->dataSet.redoOrder.empty()) || (loaded && document.CanRedoResize()),
                            layer && entityMode, layer && entityMode, layer && entityMode};
   for (int i = 0; i < 5; ++i)
     menu.EnableMenuItem(kEditMenuCommands[i], MF_BYCOMMAND | (enabled[i] ? MF_ENABLED : MF_DISABLED));
@@ -600,6 +603,9 @@ void CMapEditor::AfterEntityChange() {
 }
 
 void CMapEditor::InsertEntity(MyMapLayer& layer, EntityLoad entity) {
+  // The cursor's cell may lie beside the map (it is clamped at 0 only): the entity goes on the
+  // map's nearest cell, as at the left and top edges.
+  editedMap.Bounds().Clamp(entity.x, entity.y);
   layer.dataSet.PushUndo(MyMapLayer::kEntityPart);
   layer.Entities().emplace(layer.nextEntityKey, std::move(entity));  // a taken key keeps its entity
   layer.dataSet.stepOpen = false;
@@ -823,6 +829,12 @@ void CMapEditor::OnPreviewButton(CWnd* button) {
 }
 
 void CMapEditor::OnUndoRedo(bool redo) {
+  if (loadedName.empty()) return;
+  // A map made smaller is one step of all its layers and its size, taken back first.
+  if (redo ? document.RedoResize() : document.UndoResize()) {
+    AfterMapSizeChange();
+    return;
+  }
   MyMapLayer* layer = GetSelectedLayer();
   if (!layer) return;
   const std::deque<std::string>& order = redo ? layer->dataSet.redoOrder : layer->dataSet.undoOrder;
@@ -909,12 +921,12 @@ void CMapEditor::OnMapProperties() {
   dialog.width = editedMap.MapW;
   dialog.height = editedMap.MapH;
   if (dialog.DoModal() != IDOK) return;
+  // What a smaller size leaves out is named first; No changes nothing, the file's name included.
+  if (!ConfirmMapSize(dialog.width, dialog.height)) return;
   if (dialog.fileName != loadedName && !mapfiles::RenameMap(loadedName, dialog.fileName)) return;
   loadedName = dialog.fileName;
   editedMap.MapName = dialog.mapName;
-  if (dialog.width != editedMap.MapW || dialog.height != editedMap.MapH) canvas.ResetPreview();
-  editedMap.MapW = dialog.width;
-  editedMap.MapH = dialog.height;
+  ResizeMap(dialog.width, dialog.height);
   canvas.RefreshPreviewGrids();
   loadedPath = mapfiles::MapPath(loadedName);
   RefreshMapList();
@@ -1011,13 +1023,12 @@ void CMapEditor::OnAddLayer() {
   dialog.MapW = editedMap.MapW;
   dialog.MapH = editedMap.MapH;
   if (dialog.DoModal() != IDOK) return;
+  // A main layer gives the map its size: what that leaves out is named first, and No adds nothing.
+  if (dialog.LayerType == kMainLayer && !ConfirmMapSize(dialog.MapW, dialog.MapH)) return;
   MyMapLayer layer;
   layer.Visiable = true;
   dialog.ApplyTo(layer);
-  if (dialog.LayerType == kMainLayer) {
-    editedMap.MapW = dialog.MapW;
-    editedMap.MapH = dialog.MapH;
-  }
+  if (dialog.LayerType == kMainLayer) ResizeMap(dialog.MapW, dialog.MapH);
   layer.Name = dialog.Name;
   auto [it, inserted] = editedMap.layers.emplace(dialog.Name, std::move(layer));
   if (!inserted) return;
@@ -1041,7 +1052,11 @@ void CMapEditor::OnEditLayer() {
   dialog.ownerMap = &editedMap;
   dialog.previewLayer = layer;
   dialog.previewCanvas = &canvas;
-  if (dialog.DoModal() != IDOK) {
+  // A main layer's size is the map's: what a smaller one leaves out is named first, and No
+  // leaves the layer as it was, as Cancel does.
+  const bool applied = dialog.DoModal() == IDOK &&
+                       (dialog.LayerType != kMainLayer || ConfirmMapSize(dialog.MapW, dialog.MapH));
+  if (!applied) {
     layer->DayLight = kept[0];
     layer->tinyHSV_H = kept[1];
     layer->tinyHSV_S = kept[2];
@@ -1065,8 +1080,7 @@ void CMapEditor::OnEditLayer() {
   const bool sizeChanged = dialog.MapW != editedMap.MapW || dialog.MapH != editedMap.MapH;
   if (dialog.LayerType == kMainLayer) {
     DemoteOtherMainLayers(editedMap, dialog.Name);
-    editedMap.MapW = dialog.MapW;
-    editedMap.MapH = dialog.MapH;
+    ResizeMap(dialog.MapW, dialog.MapH);
   }
   brushWindow.LoadTileSet(layer->PxaName);
   RefreshLayerList(dialog.Name);
@@ -1087,9 +1101,17 @@ void CMapEditor::OnCopyLayer() {
 void CMapEditor::OnPasteLayer() {
   if (loadedName.empty()) return;
   if (layerClipboard.LayerType == kMainLayer) layerClipboard.LayerType = kParallaxLayer;
+  // A layer copied from a larger map brings no cell beyond this one: what goes is named first.
+  const OutsideCount outside = layerClipboard.CountOutside(editedMap.Bounds());
   const std::wstring name = PasteLayerName(editedMap, layerClipboard.Name);
+  if (outside.Any() &&
+      !ConfirmLoss(win32::FormatWide(L"粘贴的图层超出地图范围（%d×%d）的内容将被删除：",
+                                     editedMap.MapW, editedMap.MapH),
+                   {{name, outside}}, L"是否继续？", L"粘贴图层"))
+    return;
   MyMapLayer& pasted = editedMap.layers.emplace(name, layerClipboard).first->second;
   pasted.Name = name;
+  pasted.Crop(editedMap.Bounds());
   brushWindow.LoadTileSet(layerClipboard.PxaName);
   AfterLayerChange(name, &pasted);
 }
@@ -1121,6 +1143,48 @@ void CMapEditor::OnHideOtherLayers() {
 void CMapEditor::OnShowAllLayers() {
   ShowAllLayers(editedMap);
   AfterLayerChange(L"", nullptr);
+}
+
+// --- map size -------------------------------------------------------------------------------------
+
+bool CMapEditor::ConfirmLoss(const std::wstring& lead,
+                             const std::vector<std::pair<std::wstring, OutsideCount>>& outside,
+                             const std::wstring& question, const std::wstring& caption) {
+  std::wstring text = lead;
+  for (const auto& [name, count] : outside)
+    text += win32::FormatWide(L"\n图层%ls：%zu个图块、%zu个实体", name.c_str(), count.tiles,
+                              count.entities);
+  text += L"\n" + question;
+  return MessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+bool CMapEditor::ConfirmMapSize(int32_t w, int32_t h) {
+  if (w == editedMap.MapW && h == editedMap.MapH) return true;
+  const auto outside = document.OutsideOf(w, h);
+  if (outside.empty()) return true;
+  return ConfirmLoss(win32::FormatWide(L"地图尺寸由%d×%d改为%d×%d，超出新尺寸的内容将被删除：",
+                                       editedMap.MapW, editedMap.MapH, w, h),
+                     outside, L"可以撤销(Ctrl+Z)。是否继续？", L"缩小地图");
+}
+
+void CMapEditor::ResizeMap(int32_t w, int32_t h) {
+  if (w == editedMap.MapW && h == editedMap.MapH) return;
+  // The preview's instances stand on the entities as they were; the grids follow the new size.
+  canvas.ResetPreview();
+  document.Resize(w, h);
+  if (!SelectedEntity()) EnableEntityFields(false);
+}
+
+void CMapEditor::AfterMapSizeChange() {
+  canvas.ResetPreview();
+  if (SelectedEntity())
+    ShowEntityInfo();
+  else
+    EnableEntityFields(false);
+  canvas.RefreshPreviewGrids();
+  UpdateEditMenu();
+  UpdateTitle();
+  RedrawCanvasAndBrush();
 }
 
 // --- layout ---------------------------------------------------------------------------------------

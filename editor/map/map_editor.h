@@ -190,6 +190,12 @@ class CMapEditor : public CEditorWindow {
   void OnRecord();
   void OnBuildRoomNameTable();
   void OnBuildFontSubset();
+  // The map's size. ConfirmMapSize asks, when a map of w x h would leave tiles or entities out,
+  // whether they may go (a box naming them per layer, "缩小地图", Yes and No); true: go on.
+  // ResizeMap then gives the map that size and cuts every layer to it, one undo step when
+  // something went (MapDocument::Resize).
+  bool ConfirmMapSize(int32_t w, int32_t h);
+  void ResizeMap(int32_t w, int32_t h);
   // The shift's and the wall re-tiling's common refusals, each with its box; true: refused.
   bool RefuseMapTransform(bool needsLayer);
 
@@ -237,6 +243,13 @@ class CMapEditor : public CEditorWindow {
   void SelectMapItem(const std::wstring& name);
   void AfterLayerChange(const std::wstring& name, MyMapLayer* captionsOf);
   void AfterEntityChange();
+  // The views after a map size step was undone or redone.
+  void AfterMapSizeChange();
+  // The warning box that names what is about to go: `lead`, a line per layer, `question`;
+  // true: Yes.
+  bool ConfirmLoss(const std::wstring& lead,
+                   const std::vector<std::pair<std::wstring, OutsideCount>>& outside,
+                   const std::wstring& question, const std::wstring& caption);
   void InsertEntity(MyMapLayer& layer, EntityLoad entity);
   bool bound_ = false;
   bool fillingFields_ = false;

@@ -70,8 +70,10 @@ void ShiftLayer(MyMapLayer& layer, int64_t mapW, int64_t mapH, int32_t shiftX, i
       if (mapW > 0) x = NonNegativeRemainder(x, mapW);
       if (mapH > 0) y = NonNegativeRemainder(y, mapH);
     }
-    entity.x = x < 0 ? 0 : ClampToInt(x);
-    entity.y = y < 0 ? 0 : ClampToInt(y);
+    // Pushed past any edge, an entity stays on it.
+    entity.x = ClampToInt(x);
+    entity.y = ClampToInt(y);
+    MapBounds{int32_t(mapW), int32_t(mapH)}.Clamp(entity.x, entity.y);
   }
   layer.dataSet.stepOpen = false;
 }

@@ -5,9 +5,8 @@
 // Each shifted layer gets two undo steps, its tiles first and its entities second. A tile whose
 // cell leaves the map is dropped without wrapping; with wrapping a cell comes back by the
 // non-negative remainder, except on an axis whose size is 0, which is only shifted (and kept to
-// 16 bits, as every cell key is). Entities are never dropped: they are wrapped like tiles, and a
-// negative coordinate becomes 0 (so without wrapping those pushed past the right or bottom edge
-// keep their coordinate beyond the map).
+// 16 bits, as every cell key is). Entities are never dropped: they are wrapped like tiles, and
+// without wrapping those pushed past an edge stand on it (MapBounds::Clamp).
 // Thread: the user-interface thread.
 #pragma once
 

@@ -27,6 +27,90 @@ MyMapLayer::MyMapLayer() {
   dataSet.RegisterType(kEntityPart, entities);
 }
 
+namespace {
+
+constexpr int64_t kLastCell = 0xFFFF;  // a key holds a column and a row of 16 bits each
+
+int32_t KeyColumn(int32_t key) { return int32_t(uint32_t(key) & 0xFFFF); }
+int32_t KeyRow(int32_t key) { return int32_t(uint32_t(key) >> 16); }
+
+bool TileOutside(const MapBounds& bounds, int32_t key) {
+  return !bounds.Holds(KeyColumn(key), KeyRow(key));
+}
+
+bool EntityOutside(const MapBounds& bounds, const EntityLoad& entity) {
+  return !bounds.Holds(entity.x, entity.y);
+}
+
+// Runs `f` on the current instance of a part and on every snapshot of its history.
+template <class T, class F>
+void ForEachInstance(TypedDataSet& set, const std::string& part, F&& f) {
+  f(*static_cast<T*>(set.current.at(part)));
+  for (auto* stacks : {&set.undoStacks, &set.redoStacks}) {
+    const auto found = stacks->find(part);
+    if (found == stacks->end()) continue;
+    for (void* snapshot : found->second) f(*static_cast<T*>(snapshot));
+  }
+}
+
+template <class Map, class Outside>
+size_t EraseOutside(Map& map, Outside&& outside) {
+  size_t erased = 0;
+  for (auto it = map.begin(); it != map.end();) {
+    if (outside(*it)) {
+      it = map.erase(it);
+      ++erased;
+    } else {
+      ++it;
+    }
+  }
+  return erased;
+}
+
+}  // namespace
+
+bool MapBounds::Holds(int64_t x, int64_t y) const {
+  if (x < 0 || y < 0 || x > kLastCell || y > kLastCell) return false;
+  return (w <= 0 || x < w) && (h <= 0 || y < h);
+}
+
+void MapBounds::Clamp(int32_t& x, int32_t& y) const {
+  const int32_t lastX = w > 0 ? std::min<int32_t>(w - 1, kLastCell) : int32_t(kLastCell);
+  const int32_t lastY = h > 0 ? std::min<int32_t>(h - 1, kLastCell) : int32_t(kLastCell);
+  x = std::clamp(x, 0, lastX);
+  y = std::clamp(y, 0, lastY);
+}
+
+bool MyMapLayer::StoreTile(const MapBounds& bounds, int64_t x, int64_t y, int32_t value) {
+  if (!bounds.Holds(x, y)) return false;
+  TileMap& tiles = Tiles();
+  const int32_t key = int32_t(uint32_t(y) << 16 | uint32_t(x));
+  if (value != 0 || LayerType == kLoopingLayer)
+    tiles[key] = value;
+  else
+    tiles.erase(key);
+  return true;
+}
+
+OutsideCount MyMapLayer::CountOutside(const MapBounds& bounds) const {
+  OutsideCount count;
+  for (const auto& [key, value] : Tiles()) count.tiles += TileOutside(bounds, key);
+  for (const auto& [key, entity] : Entities()) count.entities += EntityOutside(bounds, entity);
+  return count;
+}
+
+OutsideCount MyMapLayer::Crop(const MapBounds& bounds) {
+  const OutsideCount count = CountOutside(bounds);
+  ForEachInstance<TileMap>(dataSet, kTilePart, [&](TileMap& tiles) {
+    EraseOutside(tiles, [&](const auto& tile) { return TileOutside(bounds, tile.first); });
+  });
+  ForEachInstance<EntityMap>(dataSet, kEntityPart, [&](EntityMap& entities) {
+    EraseOutside(entities, [&](const auto& placed) { return EntityOutside(bounds, placed.second); });
+  });
+  dataSet.Touch();
+  return count;
+}
+
 size_t MyMapLayer::BuildTileGrid(int32_t columns) { return BuildTileGridFrom(Tiles(), columns); }
 
 namespace {

@@ -55,12 +55,13 @@ bool RetileWall(MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t s
   std::sort(keys.begin(), keys.end());
   layer.dataSet.stepOpen = false;
   layer.dataSet.PushUndo(MyMapLayer::kTilePart);
-  TileMap& tiles = layer.Tiles();
   for (const int32_t key : keys) {
     const int64_t cx = uint32_t(key) & 0xFFFF, cy = key >> 16;
     const int64_t column = NonNegativeRemainder(offsetX + cx, sw) + sx;
     const int64_t row = NonNegativeRemainder(offsetY + cy, sh) + sy;
-    tiles[key] = int32_t(uint32_t(row) << 16 | (uint32_t(column) & 0xFFFF));
+    // Through the layer's store rule (tile-set cell (0, 0) erases a cell but on a looping layer);
+    // the cell is one the layer holds already, so no bound of the map is needed.
+    layer.StoreTile(MapBounds{}, cx, cy, int32_t(uint32_t(row) << 16 | (uint32_t(column) & 0xFFFF)));
   }
   layer.dataSet.stepOpen = false;
   return true;

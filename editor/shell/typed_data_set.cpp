@@ -2,10 +2,20 @@
 
 #include <utility>
 
+namespace {
+
+uint64_t NextRevision() {
+  static uint64_t last = 0;  // the user-interface thread only
+  return ++last;
+}
+
+}  // namespace
+
 TypedDataSet::TypedDataSet(const TypedDataSet& other) { *this = other; }
 
 TypedDataSet::TypedDataSet(TypedDataSet&& other) noexcept
     : stepOpen(other.stepOpen),
+      revision(other.revision),
       typeOps(std::move(other.typeOps)),
       current(std::move(other.current)),
       redoStacks(std::move(other.redoStacks)),
@@ -25,6 +35,7 @@ TypedDataSet& TypedDataSet::operator=(TypedDataSet&& other) noexcept {
   if (this == &other) return *this;
   FreeAll();
   stepOpen = other.stepOpen;
+  revision = other.revision;
   typeOps = std::move(other.typeOps);
   current = std::move(other.current);
   redoStacks = std::move(other.redoStacks);
@@ -44,6 +55,7 @@ TypedDataSet& TypedDataSet::operator=(const TypedDataSet& other) {
   if (this == &other) return *this;
   FreeAll();
   stepOpen = other.stepOpen;
+  revision = other.revision;
   typeOps = other.typeOps;
   for (const auto& [name, instance] : other.current) {
     current[name] = other.typeOps.at(name).clone(instance);
@@ -98,6 +110,7 @@ void TypedDataSet::PushUndo(const std::string& name) {
   }
   undoOrder.push_back(name);
   stepOpen = true;
+  Touch();
 }
 
 void TypedDataSet::MoveStep(std::deque<std::string>& fromOrder,
@@ -105,6 +118,7 @@ void TypedDataSet::MoveStep(std::deque<std::string>& fromOrder,
                             std::deque<std::string>& toOrder,
                             std::unordered_map<std::string, std::deque<void*>>& toStacks) {
   if (fromOrder.empty()) return;
+  Touch();
   const std::string name = fromOrder.back();
   fromOrder.pop_back();
   toOrder.push_back(name);
@@ -130,6 +144,8 @@ void TypedDataSet::Reset() {
   ClearHistory();
 }
 
+void TypedDataSet::Touch() { revision = NextRevision(); }
+
 void TypedDataSet::ClearHistory() {
   for (auto* stacks : {&redoStacks, &undoStacks}) {
     for (auto& [name, stack] : *stacks) {
@@ -139,4 +155,5 @@ void TypedDataSet::ClearHistory() {
   }
   redoOrder.clear();
   undoOrder.clear();
+  Touch();
 }

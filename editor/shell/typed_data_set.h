@@ -9,6 +9,11 @@
 // false; only the first PushUndo of a step snapshots. At most undoLimit steps (10) are kept in
 // the undo and redo histories together.
 //
+// `revision` names the state of the set's history: every snapshot taken, step moved, Reset and
+// ClearHistory gives it a number never given before in the run (Touch does, for an owner that
+// edits snapshots in place), so an owner can tell whether anything happened to the set since it
+// looked. Copies keep the number of their source.
+//
 // Looking up a name that was never registered throws std::out_of_range. A pointer to a current
 // instance stays valid until the next Undo, Redo, Reset, assignment or destruction.
 // Thread: the user-interface thread only.
@@ -29,6 +34,7 @@ class TypedDataSet {
  public:
   bool stepOpen = false;
   int32_t undoLimit = 10;
+  uint64_t revision = 0;
   std::unordered_map<std::string, TypeOps> typeOps;
   std::unordered_map<std::string, void*> current;
   std::unordered_map<std::string, std::deque<void*>> redoStacks;  // oldest first
@@ -53,6 +59,8 @@ class TypedDataSet {
   void Reset();
   // Frees every snapshot and empties both order lists; the current instances stay.
   void ClearHistory();
+  // A new revision, for an owner that changed instances or snapshots in place.
+  void Touch();
 
   // The current instance of a part, typed by its owner.
   template <class T>

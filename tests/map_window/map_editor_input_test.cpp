@@ -5,6 +5,9 @@
 // file commands.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <tuple>
 
 #include "editor/map/entity_flag_dialog.h"
 #include "engine/resource/packed_data.h"
@@ -116,6 +119,37 @@ class MapEditorInputTest : public MapEditorTest {
     editor->ScreenToClient(&topLeft);
     return CRect(topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height());
   }
+
+  // The canvas point over the middle of cell (x, y) at scale 1 with the map's cell (0, 0) five
+  // cells in from the canvas's corner, so that cells beside the map on every side are in view.
+  CPoint Framed(int32_t x, int32_t y) const { return CPoint(x * 16 + 80 + 8, y * 16 + 80 + 8); }
+  void FrameTheMap() {
+    editor->canvas.view.scale = 1.0f;
+    editor->canvas.view.scrollX = editor->canvas.view.scrollY = -80.0f;
+  }
+  // Tile-set cell (x, 0) as the brush, clicked in the brush window.
+  void ChooseBrush(int x) {
+    const int cell = int(16 * editor->brushWindow.view.scale);
+    mfc::input::Click(editor->brushWindow, CPoint(x * cell + cell / 2, cell / 2));
+    ASSERT_EQ(editor->brushWindow.view.selX, x);
+    ASSERT_EQ(editor->brushWindow.view.selW, 1);
+  }
+  // Ctrl+S over the canvas, then the file as the game reads it: read without a warning (the game's
+  // box), its one or more layers by name.
+  std::map<std::wstring, MapLayer> SaveAndReadBack(const std::wstring& name, MapFile* file = nullptr) {
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+    MapFile saved;
+    const MapReadResult read = ReadMapFile(L"./data/map/" + name + L".pxm", saved);
+    EXPECT_TRUE(read.ok());
+    EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
+    std::map<std::wstring, MapLayer> layers;
+    for (const MapLayer& layer : saved.layers) layers[layer.Name] = layer;
+    if (file) *file = saved;
+    return layers;
+  }
+  using Tiles = std::map<int32_t, int32_t>;
+  static Tiles TilesOf(const TileMap& tiles) { return Tiles(tiles.begin(), tiles.end()); }
 
   std::unique_ptr<CMapEditor> editor;
 };
@@ -858,6 +892,238 @@ TEST_F(MapEditorInputTest, NeighbouringEntityLabelsDoNotCoverEachOther) {
       EXPECT_FALSE(boxes[i].left < boxes[j].right && boxes[j].left < boxes[i].right &&
                    boxes[i].top < boxes[j].bottom && boxes[j].top < boxes[i].bottom)
           << i << " " << j;
+}
+
+// Fill and replace act on the map's cell under the click: clicked beside the map on any side, or
+// off a corner, they change nothing and take no undo step (the cursor's cell is not clamped onto
+// the map's edge), and the saved file is what the game reads without a box. Clicked on the map,
+// the fill paints the map's empty cells and no cell beyond it, and replace changes the tiles of
+// the clicked value.
+TEST_F(MapEditorInputTest, FillAndReplaceClickedBesideTheMapChangeNothing) {
+  MakeMapInMapMode(L"side", L"30", L"15");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  FrameTheMap();
+  CRect client;
+  editor->canvas.GetClientRect(&client);
+  ASSERT_LT(Framed(34, 19).x, client.right);
+  ASSERT_LT(Framed(34, 19).y, client.bottom);
+  const Tiles before{{0, 1}, {14 << 16 | 29, 1}, {7 << 16 | 10, 1}};
+  for (const auto& [key, value] : before) layer->Tiles()[key] = value;
+  ChooseBrush(2);
+  const CPoint beside[] = {{-3, 7}, {10, -3}, {33, 7}, {10, 17}, {-1, -1}, {30, 15}, {30, 0}, {0, 15}};
+  for (const int tool : {CMapEditor::kFillTool, CMapEditor::kReplaceTool}) {
+    mfc::input::ClickCenter(Control(tool));
+    for (const CPoint& cell : beside) {
+      SCOPED_TRACE(std::to_string(tool) + " at " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+      mfc::input::Move(editor->canvas, Framed(cell.x, cell.y));
+      mfc::input::Click(editor->canvas, Framed(cell.x, cell.y));
+      EXPECT_EQ(TilesOf(layer->Tiles()), before);
+      EXPECT_TRUE(layer->dataSet.undoOrder.empty());
+      EXPECT_EQ(TilesOf(SaveAndReadBack(L"side")[L"main"].tileMap), before);
+    }
+  }
+  // On the map: the fill from (5, 5) gives the 447 empty cells tile-set cell (2, 0).
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  Tiles filled;
+  for (int32_t y = 0; y < 15; ++y)
+    for (int32_t x = 0; x < 30; ++x) filled[y << 16 | x] = before.count(y << 16 | x) ? 1 : 2;
+  EXPECT_EQ(TilesOf(layer->Tiles()), filled);
+  // Replace on (10, 7) with tile-set cell (3, 0): the three tiles of (1, 0) change.
+  ChooseBrush(3);
+  mfc::input::ClickCenter(Control(CMapEditor::kReplaceTool));
+  mfc::input::Click(editor->canvas, Framed(10, 7));
+  for (const auto& [key, value] : before) filled[key] = 3;
+  EXPECT_EQ(TilesOf(layer->Tiles()), filled);
+  EXPECT_EQ(TilesOf(SaveAndReadBack(L"side")[L"main"].tileMap), filled);
+}
+
+// The fill stores the cells it paints and no other: on a looping layer the file holds exactly the
+// nine repainted cells of a 3 x 3 block (no ring of tile (0, 0) around it); on the main layer a
+// later replace of one empty cell paints that cell alone.
+TEST_F(MapEditorInputTest, TheFillStoresExactlyTheCellsItPaints) {
+  MakeMapInMapMode(L"ring", L"30", L"15");
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"loop");
+    ChooseTileSet(d, L"cave");
+    mfc::ClickButton(*d.GetDlgItem(CNewLayer::kLoopRadio));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(editor->editedMap.layers.at(L"loop").LayerType, kLoopingLayer);
+  FrameTheMap();
+  Tiles block;
+  for (int32_t y = 5; y <= 7; ++y)
+    for (int32_t x = 5; x <= 7; ++x) block[y << 16 | x] = 2;
+  for (const wchar_t* item : {L"1.loop", L"0.main"}) {
+    SCOPED_TRACE(win32::WideToUtf8(item));
+    ClickLayer(item);
+    MyMapLayer* layer = editor->GetSelectedLayer();
+    ASSERT_NE(layer, nullptr);
+    // A 3 x 3 block of tile-set cell (1, 0) by the rectangle tool, filled with (2, 0).
+    ChooseBrush(1);
+    mfc::input::ClickCenter(Control(CMapEditor::kRectTool));
+    mfc::input::Drag(editor->canvas, Framed(5, 5), Framed(7, 7), 2);
+    ChooseBrush(2);
+    mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+    mfc::input::Click(editor->canvas, Framed(6, 6));
+    EXPECT_EQ(TilesOf(layer->Tiles()), block);
+  }
+  EXPECT_EQ(TilesOf(SaveAndReadBack(L"ring")[L"loop"].tileMap), block);
+  // Replace on the empty cell (1, 1) of the main layer with (3, 0).
+  ChooseBrush(3);
+  mfc::input::ClickCenter(Control(CMapEditor::kReplaceTool));
+  mfc::input::Click(editor->canvas, Framed(1, 1));
+  Tiles replaced = block;
+  replaced[1 << 16 | 1] = 3;
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), replaced);
+  EXPECT_EQ(TilesOf(SaveAndReadBack(L"ring")[L"main"].tileMap), replaced);
+}
+
+// A filled 40 x 20 map with three entities made 30 x 12, by its properties and by its main layer's
+// size: a box names what goes first (No keeps the map as it was); Yes leaves nothing outside the
+// map, the game reads the file without a box; Ctrl+Z brings back the size, the tiles and the
+// entities in one step, Ctrl+Y cuts again.
+TEST_F(MapEditorInputTest, AFilledMapMadeSmallerKeepsNothingOutsideAndOneUndoBringsItBack) {
+  MakeMapInMapMode(L"big", L"40", L"20");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  FrameTheMap();
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  ASSERT_EQ(layer->Tiles().size(), 800u);
+  const std::pair<int32_t, int32_t> placed[] = {{35, 5}, {5, 15}, {2, 2}};
+  for (int32_t key = 0; key < 3; ++key) {
+    layer->Entities()[key].name = L"null";
+    std::tie(layer->Entities()[key].x, layer->Entities()[key].y) = placed[key];
+  }
+  layer->nextEntityKey = 3;
+  const Tiles full = TilesOf(layer->Tiles());
+  Tiles cut;
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 30; ++x) cut[y << 16 | x] = 1;
+  const std::wstring question =
+      L"地图尺寸由40×20改为30×12，超出新尺寸的内容将被删除：\n图层main：440个图块、2个实体\n"
+      L"可以撤销(Ctrl+Z)。是否继续？";
+  auto byProperties = [this] {
+    responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+      auto& m = static_cast<CNewMap&>(d);
+      TypeInto(m.widthEdit, L"30");
+      TypeInto(m.heightEdit, L"12");
+      mfc::input::ClickCenter(*m.GetDlgItem(IDOK));
+    });
+    RightClickList(editor->mapList, L"big", kCmdMapProperties);
+  };
+  auto byMainLayer = [this] {
+    responder.ScriptDialog(kNewLayerDialogId, [](CDialog& d) {
+      auto& l = static_cast<CNewLayer&>(d);
+      TypeInto(l.Edit(CNewLayer::kWidthEdit), L"30");
+      TypeInto(l.Edit(CNewLayer::kHeightEdit), L"12");
+      mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
+    });
+    DoubleClickItem(editor->layerList, L"0.main");
+  };
+  for (const auto& [way, resize] : {std::pair<const char*, std::function<void()>>{"properties", byProperties},
+                                    {"main layer", byMainLayer}}) {
+    SCOPED_TRACE(way);
+    boxes.Clear();
+    boxes.QueueAnswer(win32::MsgAnswer::No);
+    resize();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, question);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"缩小地图");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+    EXPECT_EQ(editor->editedMap.MapW, 40);
+    EXPECT_EQ(TilesOf(layer->Tiles()), full);
+    EXPECT_EQ(layer->Entities().size(), 3u);
+
+    boxes.QueueAnswer(win32::MsgAnswer::Yes);
+    resize();
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(editor->editedMap.MapW, 30);
+    EXPECT_EQ(editor->editedMap.MapH, 12);
+    EXPECT_EQ(TilesOf(layer->Tiles()), cut);
+    MapFile file;
+    const auto saved = SaveAndReadBack(L"big", &file);
+    EXPECT_EQ(file.MapW, 30);
+    EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), cut);
+    ASSERT_EQ(saved.at(L"main").placements.size(), 1u);
+    EXPECT_EQ(saved.at(L"main").placements[0].x, 2);
+
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+    EXPECT_EQ(editor->editedMap.MapW, 40);
+    EXPECT_EQ(editor->editedMap.MapH, 20);
+    EXPECT_EQ(TilesOf(layer->Tiles()), full);
+    EXPECT_EQ(layer->Entities().size(), 3u);
+    mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    EXPECT_EQ(editor->editedMap.MapW, 30);
+    EXPECT_EQ(TilesOf(layer->Tiles()), cut);
+    mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+    ASSERT_EQ(TilesOf(layer->Tiles()), full);
+    // The undo before the cut still takes the fill back.
+    mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+    EXPECT_TRUE(layer->Tiles().empty());
+    mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    ASSERT_EQ(TilesOf(layer->Tiles()), full);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+  }
+}
+
+// Entities stay on the map at every edge: dragged past the right or the bottom edge they stop on
+// it as they do at the left and the top; added from the canvas menu and pasted with Ctrl+V beside
+// the map they go on its nearest cell. The saved file holds them there.
+TEST_F(MapEditorInputTest, EntitiesDraggedAddedOrPastedBesideTheMapStayOnIt) {
+  MakeMapInMapMode(L"fence", L"30", L"15");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  for (int32_t key = 0; key < 2; ++key) {
+    layer->Entities()[key].name = L"null";
+    layer->Entities()[key].x = key == 0 ? 28 : 5;
+    layer->Entities()[key].y = key == 0 ? 5 : 13;
+  }
+  layer->nextEntityKey = 2;
+  mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+  FrameTheMap();
+  struct Drag {
+    const char* edge;
+    int32_t key;
+    CPoint from, to, at;
+  };
+  const Drag drags[] = {{"right", 0, {28, 5}, {35, 5}, {29, 5}},
+                        {"bottom", 1, {5, 13}, {5, 19}, {5, 14}},
+                        {"left", 0, {29, 5}, {-3, 8}, {0, 8}},
+                        {"top", 1, {5, 14}, {9, -2}, {9, 0}}};
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.edge);
+    mfc::input::Drag(editor->canvas, Framed(d.from.x, d.from.y), Framed(d.to.x, d.to.y), 4);
+    EXPECT_EQ(layer->Entities().at(d.key).x, d.at.x);
+    EXPECT_EQ(layer->Entities().at(d.key).y, d.at.y);
+  }
+  // Nothing selected (a click on an empty cell), then the canvas menu's add off the bottom right.
+  mfc::input::Click(editor->canvas, Framed(20, 10));
+  ASSERT_LT(layer->selectedEntity, 0);
+  responder.ScriptPopupMenu(kCmdAddEntity);
+  mfc::input::Move(editor->canvas, Framed(33, 17));
+  mfc::input::Click(editor->canvas, Framed(33, 17), mfc::input::Button::kRight);
+  ASSERT_EQ(layer->Entities().size(), 3u);
+  EXPECT_EQ(layer->Entities().at(2).x, 29);
+  EXPECT_EQ(layer->Entities().at(2).y, 14);
+  // Copied, and pasted with the cursor right of the map.
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'C', FCONTROL);
+  mfc::input::Move(editor->canvas, Framed(36, 8));
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'V', FCONTROL);
+  ASSERT_EQ(layer->Entities().size(), 4u);
+  EXPECT_EQ(layer->Entities().at(3).x, 29);
+  EXPECT_EQ(layer->Entities().at(3).y, 8);
+
+  const auto saved = SaveAndReadBack(L"fence");
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  for (const EntityLoad& e : saved.at(L"main").placements) cells.emplace_back(e.x, e.y);
+  EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{0, 8}, {9, 0}, {29, 14}, {29, 8}}));
 }
 
 }  // namespace

@@ -1126,4 +1126,47 @@ TEST_F(MapEditorInputTest, EntitiesDraggedAddedOrPastedBesideTheMapStayOnIt) {
   EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{0, 8}, {9, 0}, {29, 14}, {29, 8}}));
 }
 
+// A layer copied from a larger map and pasted into a smaller one brings no cell beyond it: a box
+// names what goes, and neither the pasted layer nor its history (an undo and redo of its fill)
+// holds a tile outside the map; the game reads the file without a box.
+TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
+  MakeMapInMapMode(L"wide", L"40", L"20");
+  FrameTheMap();
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_EQ(layer->Tiles().size(), 800u);
+  layer->Entities()[0].name = L"null";
+  layer->Entities()[0].x = 35;
+  layer->nextEntityKey = 1;
+  RightClickList(editor->layerList, L"0.main", kCmdCopyLayer);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  MakeMapInMapMode(L"narrow", L"30", L"12");
+  ASSERT_EQ(editor->loadedName, L"narrow");
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  RightClickList(editor->layerList, L"", kCmdPasteLayer);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"粘贴的图层超出地图范围（30×12）的内容将被删除：\n图层main0：440个图块、1个实体\n是否继续？");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"粘贴图层");
+  Tiles cut;
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 30; ++x) cut[y << 16 | x] = 1;
+  MyMapLayer& pasted = editor->editedMap.layers.at(L"main0");
+  EXPECT_EQ(TilesOf(pasted.Tiles()), cut);
+  EXPECT_TRUE(pasted.Entities().empty());
+  for (const std::wstring& item : Items(editor->layerList))
+    if (item.find(L"main0") != std::wstring::npos) ClickLayer(item);
+  ASSERT_EQ(editor->GetSelectedLayer(), &pasted);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_TRUE(pasted.Tiles().empty());
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(TilesOf(pasted.Tiles()), cut);
+  EXPECT_EQ(TilesOf(SaveAndReadBack(L"narrow").at(L"main0").tileMap), cut);
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <tuple>
 
 #include "editor/assets/terrain_document.h"
@@ -902,11 +901,29 @@ auto CMapEditorDraw::InLayerFrame(F&& f) {
   return result;
 }
 
+std::pair<int32_t, int32_t> CMapEditorDraw::StampSize() const {
+  if (PaintTool() == kPaste) return {std::max(clipboardW, 1), std::max(clipboardH, 1)};
+  if (brushView) return {std::max(brushView->selW, 1), std::max(brushView->selH, 1)};
+  return {1, 1};
+}
+
 std::pair<int32_t, int32_t> CMapEditorDraw::SnapToBrushGrid(int32_t x, int32_t y) const {
-  const int32_t bw = std::max(view.brushW, 1), bh = std::max(view.brushH, 1);
-  // Whole brush steps from the drag's first cell; C++ % truncates toward zero, so a cell before
-  // the first grid column at or after 0 snaps to that column.
-  return {x - (x - paintStartX % bw) % bw, y - (y - paintStartY % bh) % bh};
+  const auto [bw, bh] = StampSize();
+  // Whole brush steps from the drag's first cell, on either side of it (rounded down, so that
+  // the grid goes on past column 0 and row 0 as it does past the map's far edges): the stamp
+  // found always holds (x, y).
+  const auto below = [](int64_t d, int32_t step) {
+    const int64_t r = d % step;
+    return int32_t(r < 0 ? r + step : r);
+  };
+  return {x - below(int64_t(x) - paintStartX, bw), y - below(int64_t(y) - paintStartY, bh)};
+}
+
+bool CMapEditorDraw::StampTouchesMap(int32_t x0, int32_t y0) const {
+  const auto [bw, bh] = StampSize();
+  // The stamp's first cell at or after column 0 and row 0 lies inside the map when any does.
+  const int64_t x = std::max<int64_t>(x0, 0), y = std::max<int64_t>(y0, 0);
+  return x < int64_t(x0) + bw && y < int64_t(y0) + bh && InsideMap(x, y);
 }
 
 void CMapEditorDraw::StampAt(int32_t x, int32_t y) {
@@ -928,8 +945,8 @@ void CMapEditorDraw::StampAt(int32_t x, int32_t y) {
 }
 
 void CMapEditorDraw::StampBrush() {
-  std::tie(view.hoverX, view.hoverY) = SnapToBrushGrid(view.hoverX, view.hoverY);
-  StampAt(view.hoverX, view.hoverY);
+  const auto [x, y] = SnapToBrushGrid(paintLastX, paintLastY);
+  if (StampTouchesMap(x, y)) StampAt(x, y);
 }
 
 void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
@@ -937,10 +954,9 @@ void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
   const int32_t dx = std::abs(x - cx), dy = -std::abs(y - cy);
   const int32_t sx = cx < x ? 1 : -1, sy = cy < y ? 1 : -1;
   int32_t error = dx + dy;
-  // The last cell reached was stamped; cells of the path that snap to the same place as the
+  // The last cell reached had its stamp; cells of the path that snap to the same place as the
   // previous one are not stamped again.
-  std::optional<std::pair<int32_t, int32_t>> stamped;
-  if (InsideMap(cx, cy)) stamped = SnapToBrushGrid(cx, cy);
+  std::pair<int32_t, int32_t> stamped = SnapToBrushGrid(cx, cy);
   while (cx != x || cy != y) {
     const int32_t twice = 2 * error;
     if (twice >= dy) {
@@ -951,12 +967,11 @@ void CMapEditorDraw::PaintPathTo(int32_t x, int32_t y) {
       error += dx;
       cy += sy;
     }
-    if (!InsideMap(cx, cy)) continue;
     const std::pair<int32_t, int32_t> at = SnapToBrushGrid(cx, cy);
-    if (at != stamped) {
-      StampAt(at.first, at.second);
-      stamped = at;
-    }
+    if (at == stamped) continue;
+    stamped = at;
+    // A stamp partly off the map paints its cells inside it; one wholly off it, nothing.
+    if (StampTouchesMap(at.first, at.second)) StampAt(at.first, at.second);
   }
   paintLastX = x;
   paintLastY = y;
@@ -1044,12 +1059,13 @@ void CMapEditorDraw::OnLButtonDown(UINT flags, CPoint point) {
     if (tool == kPaint || (tool == kPaste && !tileClipboard.empty())) {
       HoverAt(point);
       painting = true;
-      paintStartX = view.hoverX;
-      paintStartY = view.hoverY;
+      // The grid goes from the cell truly pressed: the hovered cell of a press off the map is
+      // clamped onto its edge, which would shift the grid.
       std::tie(paintLastX, paintLastY) = PathCellAt(point);
+      paintStartX = paintLastX;
+      paintStartY = paintLastY;
       layer->dataSet.PushUndo(MyMapLayer::kTilePart);
-      // A press off the map stamps nothing (its hovered cell is clamped onto the map's edge).
-      if (InsideMap(paintLastX, paintLastY)) StampBrush();
+      StampBrush();
     } else if (tool == kReplace || tool == kFill) {
       // A click beside the map is on no cell of it: nothing changes (the hovered cell is clamped
       // at 0 only, so it is not the one to act on).

@@ -92,14 +92,16 @@ class CMapEditorDraw : public CDialog {
   const PxaData& GetTileSet(const std::wstring& name);
   // The picture of that tile set, read on first use; the missing picture when it does not open.
   const AssetPicture& GetTileSetPicture(const std::wstring& name);
-  // Stamps the paint brush (tool 0) or the tile clipboard (tool 5) at the hovered cell of the
-  // selected layer, snapped to the brush grid through the drag's first cell.
+  // Stamps the paint brush (tool 0) or the tile clipboard (tool 5) on the selected layer where
+  // the drag's path has reached: the stamp on the brush grid through the drag's first cell that
+  // holds that cell. Only its cells inside the map are painted, so a stamp partly off any edge
+  // paints the map up to that edge, and one wholly off the map paints nothing.
   void StampBrush();
   // A paint or paste drag's path from the last cell it reached to cell (x, y) of the selected
-  // layer: every cell of the line between them (Bresenham's, over cells) that lies inside the map
-  // stamped as StampBrush stamps, (x, y) included, so that no cell the cursor crossed is left out
-  // however quick the mouse; cells of the line off the map stamp nothing (the cursor may leave
-  // the map and come back, its cells may be negative). (x, y) becomes the last cell reached.
+  // layer: every cell of the line between them (Bresenham's, over cells) stamped as StampBrush
+  // stamps, (x, y) included, so that no cell the cursor crossed is left out however quick the
+  // mouse (the cursor may leave the map and come back, its cells may be negative). (x, y) becomes
+  // the last cell reached.
   void PaintPathTo(int32_t x, int32_t y);
   // The map snapshot of the open map (see above); nothing without a map or when cancelled.
   void MakeSnapshot();
@@ -263,8 +265,14 @@ class CMapEditorDraw : public CDialog {
   void ReplaceTiles(MyMapLayer& layer, int32_t x, int32_t y);
   // The map's cells, from its size.
   MapBounds Bounds() const;
-  // A cell snapped to the brush grid through the drag's first cell.
+  // The size of the paint tool's stamp (the brush window's selection) or of the paste tool's (the
+  // tile clipboard), at least 1 x 1.
+  std::pair<int32_t, int32_t> StampSize() const;
+  // The first cell of the stamp that holds cell (x, y) on the brush grid through the drag's first
+  // cell (whole stamp sizes from it, either way).
   std::pair<int32_t, int32_t> SnapToBrushGrid(int32_t x, int32_t y) const;
+  // Whether any cell of a stamp of StampSize with its first cell at (x0, y0) lies inside the map.
+  bool StampTouchesMap(int32_t x0, int32_t y0) const;
   // The brush or the tile clipboard stamped with its first cell at (x0, y0); only its cells
   // inside the map are stored.
   void StampAt(int32_t x0, int32_t y0);

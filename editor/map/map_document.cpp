@@ -153,6 +153,10 @@ bool MapDocument::OpenMap(const std::wstring& path) {
   return true;
 }
 
+bool MapDocument::IsSaved() const {
+  return editedMap == savedMap && (loadedPath.empty() || win32::FileExists(loadedPath));
+}
+
 bool MapDocument::SaveMap() {
   const MapPayload payload = WriteMapPayload(editedMap);
   if (!WriteDocumentPayload(loadedPath, payload.Bytes(), payload.ByteCount())) return false;

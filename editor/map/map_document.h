@@ -1,6 +1,6 @@
 // The map editor's two documents and the map file "./data/map/<name>.pxm": `editedMap` (edited,
 // filled by the reader) and `savedMap` (the state last loaded or saved). The map counts as saved
-// while the two are equal.
+// while the two are equal and its file exists.
 //
 // The file is the packed UTF-16 XML container. The text: one "Pxm" (MapName, MapW, MapH), a
 // "Layer" per layer with its 25 settings, in it an "ID" per written tile and then an "ENT" per
@@ -54,7 +54,9 @@ class MapDocument {
   bool OpenMap(const std::wstring& path);
   // Writes editedMap to loadedPath; true (and savedMap a copy) when the file was written.
   bool SaveMap();
-  bool IsSaved() const { return editedMap == savedMap; }
+  // The edited map equals the one last loaded or saved, and its file is still there: a map whose
+  // file was deleted is not saved, whatever it holds.
+  bool IsSaved() const;
 
   // The tiles and entities that a map of w x h would leave out, per layer (by name, in name
   // order), for the layers that have any.

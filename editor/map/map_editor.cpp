@@ -439,8 +439,10 @@ void CMapEditor::RefreshLayerList(const std::wstring& name) {
   auto found = selected.empty() ? texts.end() : texts.find(selected);
   if (found == texts.end() && !name.empty()) found = texts.find(name);
   if (found == texts.end()) {
+    // No layer selected any more (a deleted one, a map without layers): the brush window, the
+    // edit controls and the fields go as with none chosen.
     layerList.SetCurSel(-1);
-    EnableEditControls(false);
+    OnLayerSelChange();
     return;
   }
   layerList.SetCurSel(layerList.FindStringExact(-1, found->second));
@@ -451,12 +453,17 @@ void CMapEditor::RefreshLayerList(const std::wstring& name) {
 
 void CMapEditor::RefreshMapList() {
   // The selection follows its name, not its row: files that came or went must not move the
-  // highlight (and the item commands) onto another map.
+  // highlight (and the item commands) onto another map. With a map loaded the highlight is its
+  // item's, also when that item comes back with its file (a save after the file was deleted).
   const int selected = mapList.GetCurSel();
-  const std::wstring name = selected >= 0 ? mapList.GetTextAt(selected) : L"";
+  const std::wstring name = !loadedName.empty() ? loadedName
+                            : selected >= 0     ? mapList.GetTextAt(selected)
+                                                : L"";
   mapList.ResetContent();
   for (const std::wstring& file : mapfiles::ListMapNames()) mapList.AddString(file);
   if (!name.empty()) SelectMapItem(name);
+  // A loaded map whose file came or went is saved or not by that: the caption says which.
+  if (!loadedName.empty()) UpdateTitle();
 }
 
 void CMapEditor::RebuildTileGrids() {

@@ -21,12 +21,12 @@
 #include "tests/map_window/map_folder_fixture.h"
 #include "tests/mfc/qt_environment.h"
 
-inline void WriteTileSet(const std::wstring& name) {
+inline void WriteTileSet(const std::wstring& name, int width = 64, int height = 32) {
   fs::create_directories("data/pxa");
   image::DecodedImage picture;
-  picture.width = 64;
-  picture.height = 32;
-  picture.pixels.assign(size_t(64 * 32 * 4), 0xff);
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(size_t(width * height * 4), 0xff);
   std::vector<uint8_t> webp;
   ASSERT_TRUE(image::EncodeWebpLossless(picture, &webp));
   std::ofstream(win32::NativePath(L"./data/pxa/" + name + L".webp"), std::ios::binary)

@@ -98,7 +98,8 @@ TEST_F(MapCanvasTest, APaintDragStampsInWholeBrushStepsFromItsFirstCell) {
 TEST_F(MapCanvasTest, AHoverLeftOfTheFirstCellSnapsToTheBrushGrid) {
   UseTool(0);
   Brush(1, 1, 3, 1);
-  // First cell (4, 0): grid columns 1, 4, 7 …; columns 0 … 3 all snap to column 1.
+  // First cell (4, 0): grid columns … -2, 1, 4, 7 …; columns 1 … 3 snap to column 1, column 0
+  // to column -2, whose stamp paints only its last cell, column 0, inside the map.
   for (int32_t hover : {0, 2, 3}) {
     SCOPED_TRACE(hover);
     layer->Tiles().clear();
@@ -106,6 +107,7 @@ TEST_F(MapCanvasTest, AHoverLeftOfTheFirstCellSnapsToTheBrushGrid) {
     std::map<int32_t, int32_t> expected;
     for (int32_t x0 : {4, 1})
       for (int32_t j = 0; j < 3; ++j) expected[Key(x0 + j, 0)] = Key(1 + j, 1);
+    if (hover == 0) expected[Key(0, 0)] = Key(3, 1);
     EXPECT_EQ(Sorted(*layer), expected);
   }
 }

@@ -39,13 +39,14 @@ class MapEditorInputTest : public MapEditorTest {
     mfc::input::Click(editor->layerList, Middle(row));
   }
   CWnd& Control(int id) { return *editor->GetDlgItem(id); }
-  // A new map of that size with one main layer "main" on "cave", selected, in map mode.
-  void MakeMapInMapMode(const std::wstring& file, const std::wstring& width, const std::wstring& height) {
+  // A new map of that size with one main layer "main" on `tileSet`, selected, in map mode.
+  void MakeMapInMapMode(const std::wstring& file, const std::wstring& width, const std::wstring& height,
+                        const std::wstring& tileSet = L"cave") {
     ScriptNewMap(file, width, height);
     editor->SendMessage(WM_COMMAND, kCmdAddMap);
-    ScriptLayer([](CNewLayer& d) {
+    ScriptLayer([tileSet](CNewLayer& d) {
       mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"main");
-      ChooseTileSet(d, L"cave");
+      ChooseTileSet(d, tileSet);
     });
     editor->SendMessage(WM_COMMAND, kCmdAddLayer);
     ClickLayer(L"0.main");
@@ -541,6 +542,109 @@ TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideThe
   EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), pasted);
 }
 
+// A wide brush or clipboard reaches every edge of the map, clipped to it: its stamps keep the
+// drag's grid from the pressed cell on both sides of it, and a stamp partly off the map paints its
+// cells inside (the map's column 0 and row 0 too, where the grid's stamps start off the map). The
+// 50 x 25 map "wide", panned by 5 cells so that cells down to -5 are in view; the 3 x 3 brush of
+// tile-set cells (1, 0) to (3, 2) and a 3 x 2 clipboard copied from its stamp. A drag out by 4
+// cells: from (4, 5) out of the left (stamps at columns 4, 1, -2) and the top (3 x 3: rows 5, 2,
+// -1; 3 x 2: rows 5, 3, 1, -1), from (44, 5) out of the right (columns 44, 47) and from (4, 20)
+// out of the bottom (3 x 3: rows 20, 23; 3 x 2: rows 20, 22, 24). A click with the view's cell
+// (-2, 3) under the cursor: the stamp from there paints the map's column 0. Every painted cell
+// (x, y) shows the brush's cell at its place in its stamp, ((x - press x) mod 3, (y - press y)
+// mod the height) from (1, 0); the saved file reads back the same.
+TEST_F(MapEditorInputTest, AWideBrushOrClipboardReachesEveryEdgeOfTheMap) {
+  WriteTileSet(L"tall", 64, 64);  // 4 x 4 tile-set cells
+  MakeMapInMapMode(L"wide", L"50", L"25", L"tall");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  CanvasView& view = editor->canvas.view;
+  view.scale = 1.0f;  // 16 window pixels a cell
+  view.scrollX = view.scrollY = 0;
+  // Panned by the right button 5 cells each way: the map's cell (0, 0) at window (80, 80).
+  mfc::input::Press(editor->canvas, CPoint(300, 300), mfc::input::Button::kRight);
+  mfc::input::Move(editor->canvas, CPoint(380, 380));
+  mfc::input::Release(editor->canvas, CPoint(380, 380), mfc::input::Button::kRight);
+  ASSERT_EQ(view.scrollX, -80.0f);
+  ASSERT_EQ(view.scrollY, -80.0f);
+  const auto at = [this](int32_t x, int32_t y) { return Cell(x + 5, y + 5); };
+  CRect client;
+  editor->canvas.GetClientRect(&client);
+  ASSERT_LT(at(53, 28).x, client.right);
+  ASSERT_LT(at(53, 28).y, client.bottom);
+
+  const int brushCell = int(16 * editor->brushWindow.view.scale);
+  const auto brushPoint = [brushCell](int x, int y) {
+    return CPoint(x * brushCell + brushCell / 2, y * brushCell + brushCell / 2);
+  };
+  mfc::input::Drag(editor->brushWindow, brushPoint(1, 0), brushPoint(3, 2), 2);
+  ASSERT_EQ(editor->brushWindow.view.selW, 3);
+  ASSERT_EQ(editor->brushWindow.view.selH, 3);
+
+  struct Rect {
+    int32_t left, top, right, bottom;  // cells, inclusive
+  };
+  struct Stroke {
+    const char* what;
+    CPoint press, release;
+    Rect brush, paste;  // the cells painted
+  };
+  const Stroke strokes[] = {
+      {"out of the left", {4, 5}, {-4, 5}, {0, 5, 6, 7}, {0, 5, 6, 6}},
+      {"out of the top", {4, 5}, {4, -4}, {4, 0, 6, 7}, {4, 0, 6, 6}},
+      {"out of the right", {44, 5}, {53, 5}, {44, 5, 49, 7}, {44, 5, 49, 6}},
+      {"out of the bottom", {4, 20}, {4, 28}, {4, 20, 6, 24}, {4, 20, 6, 24}},
+      {"a click left of the map", {-2, 3}, {-2, 3}, {0, 3, 0, 5}, {0, 3, 0, 4}},
+  };
+  using Tiles = std::map<int32_t, int32_t>;
+  const auto run = [&](bool paste) {
+    for (const Stroke& stroke : strokes) {
+      SCOPED_TRACE(std::string(stroke.what) + (paste ? ", paste 3x2" : ", brush 3x3"));
+      layer->Tiles().clear();
+      mfc::input::Drag(editor->canvas, at(stroke.press.x, stroke.press.y),
+                       at(stroke.release.x, stroke.release.y), 3);
+      const int32_t height = paste ? 2 : 3;
+      const auto below = [](int32_t d, int32_t step) { return ((d % step) + step) % step; };
+      const Rect& r = paste ? stroke.paste : stroke.brush;
+      Tiles expected;
+      for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+          expected[y << 16 | x] = below(y - stroke.press.y, height) << 16 | (1 + below(x - stroke.press.x, 3));
+      EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), expected);
+
+      PointAt(editor->canvas);
+      mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+      MapFile saved;
+      const MapReadResult read = ReadMapFile(L"./data/map/wide.pxm", saved);
+      ASSERT_TRUE(read.ok());
+      EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
+      ASSERT_EQ(saved.layers.size(), 1u);
+      EXPECT_EQ(Tiles(saved.layers[0].tileMap.begin(), saved.layers[0].tileMap.end()), expected);
+    }
+  };
+  run(false);
+
+  // The clipboard: the top two rows of a stamp clicked at (30, 15).
+  layer->Tiles().clear();
+  mfc::input::Click(editor->canvas, at(30, 15));
+  mfc::input::ClickCenter(Control(CMapEditor::kCopyTool));
+  mfc::input::Drag(editor->canvas, at(30, 15), at(32, 16), 1);
+  ASSERT_EQ(editor->canvas.clipboardW, 3);
+  ASSERT_EQ(editor->canvas.clipboardH, 2);
+  mfc::input::ClickCenter(Control(CMapEditor::kPasteTool));
+  run(true);
+
+  // The rectangle tool with the 3 x 3 brush, dragged from off the top left corner to off the
+  // bottom right one: the whole map, the brush's pattern tiled from its cell (0, 0).
+  mfc::input::ClickCenter(Control(CMapEditor::kRectTool));
+  layer->Tiles().clear();
+  mfc::input::Drag(editor->canvas, at(-3, -3), at(53, 28), 3);
+  Tiles whole;
+  for (int32_t y = 0; y < 25; ++y)
+    for (int32_t x = 0; x < 50; ++x) whole[y << 16 | x] = (y % 3) << 16 | (1 + x % 3);
+  EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), whole);
+}
+
 // The map list's highlight stays on the loaded map: after a switch cancelled at the save
 // question, after the list's refresh with a new file before it and after another map's item
 // menu.
@@ -586,6 +690,43 @@ TEST_F(MapEditorInputTest, TheBrushWindowAndTheListHighlightGoWithTheClosedMap) 
   ASSERT_GE(editor->mapList.GetCurSel(), 0);
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
   EXPECT_TRUE(editor->brushWindow.IsWindowVisible());  // map mode, its main layer selected
+
+  // The selected layer deleted from its item menu: no layer is selected, and the brush window
+  // goes with it.
+  RightClickList(editor->layerList, L"0.main", kCmdDeleteLayer);
+  ASSERT_EQ(editor->GetSelectedLayer(), nullptr);
+  EXPECT_FALSE(editor->brushWindow.IsWindowVisible());
+  EXPECT_FALSE(Control(CMapEditor::kPaintTool).IsWindowEnabled());
+}
+
+// The open map's file deleted behind the editor's back: once the list is refreshed its item is
+// gone and the caption says the map is not saved (it is nowhere on disk); Ctrl+S writes it again,
+// its item comes back highlighted and the caption says it is saved.
+TEST_F(MapEditorInputTest, AMapWhoseFileWasDeletedIsUnsavedUntilCtrlSWritesItBack) {
+  MakeRoomWithTwoLayers(*editor);
+  const std::wstring saved = L"已载入文件：./data/map/room.pxm(已保存)";
+  const std::wstring unsaved = L"已载入文件：./data/map/room.pxm(未保存)";
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  ASSERT_NE(Caption().find(saved), std::wstring::npos) << win32::WideToUtf8(Caption());
+  ASSERT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
+
+  fs::remove("data/map/room.pxm");
+  RightClickList(editor->mapList, L"", kCmdRefreshMapList);
+  EXPECT_EQ(editor->mapList.FindStringExact(-1, L"room"), -1);
+  EXPECT_EQ(editor->mapList.GetCurSel(), -1);
+  EXPECT_NE(Caption().find(unsaved), std::wstring::npos) << win32::WideToUtf8(Caption());
+  // A move over the canvas refreshes the caption: still not saved.
+  mfc::input::Move(editor->canvas, Cell(3, 4));
+  EXPECT_NE(Caption().find(unsaved), std::wstring::npos) << win32::WideToUtf8(Caption());
+
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  ASSERT_TRUE(fs::exists("data/map/room.pxm"));
+  ASSERT_GE(editor->mapList.GetCurSel(), 0);
+  EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"room");
+  EXPECT_NE(Caption().find(saved), std::wstring::npos) << win32::WideToUtf8(Caption());
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 // Greyed entity fields show nothing; the fields follow the selected layer's own selection.

@@ -388,12 +388,14 @@ void EventRunner::StayWhereThePlayersWere() {
 
 bool EventRunner::CarryOutMapChange() {
   bool loaded = true;
+  const std::function<void()> leaving = [this] { RunLeavingRoomEvents(); };
   if (hooks.loadMap) {
-    loaded = hooks.loadMap(targetMap);
+    loaded = hooks.loadMap(targetMap, leaving);
   } else if (map != nullptr) {
     MapFile staged;
     loaded = map->Read(targetMap, staged);
     if (loaded) {
+      leaving();
       if (entities != nullptr) entities->Clear();  // keyed by the layers that go
       map->Take(targetMap, std::move(staged));
     }
@@ -406,6 +408,85 @@ bool EventRunner::CarryOutMapChange() {
     StayWhereThePlayersWere();
   }
   return loaded;
+}
+
+void EventRunner::RunLeavingRoomEvents() {
+  if (!entryActive_ || runningIndex_ >= queue.size() || queue.size() < 2) return;
+  // The change's entry waits aside with its change; the old room's events run without it.
+  QueuedEvent change = std::move(queue[runningIndex_]);
+  queue.erase(queue.begin() + long(runningIndex_));
+  entryActive_ = false;
+  running = 0;
+  const std::wstring target = targetMap;
+  const std::vector<PlayerPlace> before = std::move(placesBeforeChange_);
+  // Where the change under way put the players: a change one of these events asks moves them.
+  std::vector<PlayerPlace> moved;
+  if (players != nullptr) {
+    for (const auto& e : *players) moved.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy});
+  }
+  mapChangePending = 0;
+  int rounds = 0;
+  while (!queue.empty()) {
+    if (win32::StopRequested() || rounds > kMaxResumesAfterMapChange) {
+      std::fprintf(stderr, "%zu event(s) of the room left for map \"%s\" dropped\n", queue.size(),
+                   win32::WideToUtf8(target).c_str());
+      std::fflush(stderr);
+      queue.clear();
+      break;
+    }
+    runningIndex_ = queue.size() - 1;
+    if (queue[runningIndex_].name.empty()) {
+      queue.pop_back();
+      continue;
+    }
+    entryActive_ = true;
+    Resume result = StartEntry();
+    while (result == Resume::Yielded && ++rounds <= kMaxResumesAfterMapChange) {
+      CutWaits();
+      result = ResumeThread();
+    }
+    if (result == Resume::Failed) ShowScriptError();
+    ReleaseThread();
+    if (result == Resume::Failed) CollectGarbageAfterFailure();
+    if (mapChangePending) {
+      std::fprintf(stderr, "event \"%s\" of the room left for map \"%s\": its change to \"%s\" "
+                   "is dropped\n", win32::WideToUtf8(queue[runningIndex_].name).c_str(),
+                   win32::WideToUtf8(target).c_str(), win32::WideToUtf8(targetMap).c_str());
+      std::fflush(stderr);
+      mapChangePending = 0;
+      for (const PlayerPlace& place : moved) {
+        const std::shared_ptr<Entity> e = place.player.lock();
+        if (!e) continue;
+        e->x = place.x;
+        e->y = place.y;
+        e->prevX = place.prevX;
+        e->prevY = place.prevY;
+        e->vx = place.vx;
+        e->vy = place.vy;
+      }
+    }
+    CutWaits();
+    SetCancelCheck();
+    EndEvent();
+  }
+  queue.push_back(std::move(change));
+  runningIndex_ = queue.size() - 1;
+  entryActive_ = true;
+  running = 0;
+  targetMap = target;
+  mapChangePending = 1;
+  placesBeforeChange_ = before;
+}
+
+void EventRunner::CutWaits() {
+  waitFrames = 0;
+  waitKey = 0;
+  waitStanding = 0;
+  confirmHeld = 0;
+  if (waitYesNo) {
+    waitYesNo = 0;
+    if (hooks.msgboxYesNo) hooks.msgboxYesNo(ShownBox(), false);
+  }
 }
 
 void EventRunner::SetCancelCheck() {

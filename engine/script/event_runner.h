@@ -12,6 +12,12 @@
 // when the map's state was replaced under a running event: a thread of a closed state is never
 // resumed.
 //
+// Events belong to the room they were queued in: when a map change is carried out, every event
+// still queued besides the change's own entry (queued while the door's event ran: a death, a
+// touch, a boot, one a script or an item screen asked for) runs to its end in the old room's
+// state before the old room goes; none runs in the new room's state. When the new map does not
+// load the room stays, and so do its queued events, which run there as usual.
+//
 // What the runner needs of the rest of the game (message box, fade, shown item, sounds, the map
 // change) reaches it through `hooks`; an unset hook does nothing (a map change then only loads the
 // map when `map` is set).
@@ -55,12 +61,13 @@ struct EventRunnerHooks {
   std::function<void()> hideShownItem;        // the main game's shown item
   std::function<void()> holdConfirmKeys;      // the game's "hold confirm keys"
   std::function<void(const wchar_t* sound)> playSound;
-  // Reads the map and, only when it is good, lets go of the old room's entities, takes the map,
-  // snaps the camera and builds the entity layers of the visible map layers; false when the
-  // map did not load (the loader reported it; the room and its entities are as they were). The
-  // event that asked then ends without starting the event it named. Unset: the same on `map`
-  // and `entities` alone.
-  std::function<bool(const std::wstring& map)> loadMap;
+  // Reads the map and, only when it is good, calls `leaving` (the old room's queued events run
+  // there, in its own state, while it is whole), lets go of the old room's entities, takes the
+  // map, snaps the camera and builds the entity layers of the visible map layers; false when the
+  // map did not load (the loader reported it; the room, its entities and its queued events are
+  // as they were). The event that asked then ends without starting the event it named. Unset:
+  // the same on `map` and `entities` alone.
+  std::function<bool(const std::wstring& map, const std::function<void()>& leaving)> loadMap;
   // A map change was dropped or its map did not load, after TRA had moved the players and let go
   // of their links: snaps the camera and builds whatever entity layers of the loaded map's
   // visible layers are missing, so the players are on a map.
@@ -183,6 +190,15 @@ class EventRunner {
   void NoteWatch(const ScriptRunWatch& watch);
   void CollectGarbageAfterFailure();
   bool CarryOutMapChange();  // false: the map did not load
+  // The room is left (its new map was read and is good): every other queued event is the old
+  // room's and runs to its end now, in the old room's state, newest first, before the change's
+  // entry. Each is resumed at once whenever it yields (its waits cut, as for the rest of an
+  // event after TRA); a map change one of them asks for is dropped (the one under way wins) and
+  // the players are put back where the change under way put them. None is left to run in the
+  // new room's state.
+  void RunLeavingRoomEvents();
+  // The waits an event may leave set when it is resumed at once: frames, key, choice, standing.
+  void CutWaits();
   void DropMapChange();
   // The players back where the first request of the change found them; then the stage is built
   // again around them (hooks.stayOnMap).

@@ -39,6 +39,33 @@ std::wstring ReasonAfterPath(const std::string& detail, const std::wstring& path
   return reason.empty() ? reason : L"：" + reason;
 }
 
+// Why the room of a map that read well could not be played (empty when it can): a room needs a
+// size and a main layer (tiles, entities, camera and triggers live there), and the tile set its
+// main layer's tiles are cut from (without it the room has no ground: Quote drops out of it). A
+// layer's silent pre-steps all run in the room's first frame, so their count is bounded.
+std::wstring UnplayableReason(const MapFile& file, const TileSetWidthLookup& tileSetWidth) {
+  if (file.MapW <= 0 || file.MapH <= 0) {
+    return L"地图的宽度或高度（MapW、MapH）不是正数";
+  }
+  if (file.layers.empty()) return L"地图没有图层";
+  bool hasMain = false;
+  for (const MapLayer& layer : file.layers) {
+    if (layer.JumpFrame > kMaxMapJumpFrames) {
+      return win32::FormatWide(L"图层%ls的JumpFrame（%d）超过%d", layer.Name.c_str(),
+                               layer.JumpFrame, kMaxMapJumpFrames);
+    }
+    if (layer.LayerType != kMainLayer) continue;
+    hasMain = true;
+    if (tileSetWidth && !layer.PxaName.empty() && !layer.tileMap.empty() &&
+        tileSetWidth(layer.PxaName) <= 0) {
+      return win32::FormatWide(L"主层%ls的图块集%ls无法载入", layer.Name.c_str(),
+                               layer.PxaName.c_str());
+    }
+  }
+  if (!hasMain) return L"该房间没有设置主层";
+  return {};
+}
+
 void ShowScriptError(const std::string& error, const std::wstring& caption) {
   win32::ShowMessageBox(win32::Utf8ToWide(error), caption, win32::MsgButtons::Ok,
                         win32::MsgIcon::Warning);
@@ -116,6 +143,14 @@ bool GameMap::ReadFile(const std::wstring& name, MapFile& file) {
       return false;
     case MapReadStatus::Ok:
       break;
+  }
+  const std::wstring unplayable = UnplayableReason(file, tileSetWidth_);
+  if (!unplayable.empty()) {
+    // Read well but not a room: refused like a damaged file, before anything of it is taken.
+    win32::ShowMessageBox(
+        win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()) + L"：" + unplayable,
+        kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return false;
   }
   if (!result.warnings.empty()) {
     std::wstring text = win32::FormatWide(L"地图文件%ls：", path.c_str());

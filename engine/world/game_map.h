@@ -7,6 +7,11 @@
 // for the file, the script captions for scripts). A map file that does not open, is damaged or
 // holds no Pxm element changes nothing: name, layers, size and script state stay as they were.
 //
+// A map that reads well is refused the same way when its room could not be played: no size
+// (MapW or MapH not above 0), no layers, no main layer, a main layer's tiles whose tile set does
+// not load (checked when a tile-set lookup is wired), or a layer asking for more than
+// kMaxMapJumpFrames silent pre-steps. The box then gives the reason.
+//
 // Pointers to MapLayer records stay valid until the next successful parse or the destructor.
 // Thread: game thread only.
 #pragma once
@@ -22,6 +27,9 @@
 #include "engine/world/map_layer.h"
 #include "engine/world/map_script_host.h"
 #include "engine/world/pxa_data.h"
+
+// The most silent pre-steps (JumpFrame) a layer may ask for: they all run in its first frame.
+inline constexpr int32_t kMaxMapJumpFrames = 3600;
 
 class GameMap {
  public:
@@ -48,7 +56,8 @@ class GameMap {
   // did not load, and then nothing changed, the file name included. Read then Take.
   bool Load(const std::wstring& name);
   // Reads and checks the map file of `name` into `staged` without touching the loaded map (its
-  // boxes are shown here). False when it did not load: `staged` is then not to be taken. Lets
+  // boxes are shown here). False when it did not load or its room could not be played: `staged`
+  // is then not to be taken. Lets
   // the owner let go of what holds the loaded map's layers only once the new map is good.
   bool Read(const std::wstring& name, MapFile& staged);
   // Makes a map that Read gave the loaded one: its layers replace the current ones (every

@@ -154,7 +154,9 @@ void MyGame::WireMembers(bool withItemSystem) {
   };
   hooks.holdConfirmKeys = [this] { HoldConfirmKeys(); };
   hooks.playSound = [](const wchar_t* sound) { PlaySoundByName(sound); };
-  hooks.loadMap = [this](const std::wstring& name) { return LoadMapForEvent(name); };
+  hooks.loadMap = [this](const std::wstring& name, const std::function<void()>& leaving) {
+    return LoadMapForEvent(name, leaving);
+  };
   hooks.stayOnMap = [this] {
     BuildMapForEvent();
     // The change's fade out ("FAO" before "TRA") would leave the players blind on the map they
@@ -311,9 +313,10 @@ void MyGame::ReloadMap() {
   AfterMapLoad();
 }
 
-bool MyGame::LoadMapForEvent(const std::wstring& name) {
+bool MyGame::LoadMapForEvent(const std::wstring& name, const std::function<void()>& leaving) {
   MapFile staged;
   if (!ReadMap(name, staged)) return false;
+  if (leaving) leaving();
   LeaveRoom();  // before the layers its entity layers are keyed by go
   TakeMap(name, std::move(staged));
   BuildMapForEvent();

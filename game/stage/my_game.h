@@ -269,10 +269,11 @@ class MyGame {
   bool ReadMap(const std::wstring& name, MapFile& staged);
   void TakeMap(const std::wstring& name, MapFile&& staged);
   // The map change of an event ("TRA"): the new map is read and checked first; only when it is
-  // good does the old room go (LeaveRoom), the map change, the camera snap to its goal and the
-  // entity layers of the visible map layers be built. When it did not load (false) nothing of
-  // the room was touched: its entities, templates, banner, damage numbers and quakes stay.
-  bool LoadMapForEvent(const std::wstring& name);
+  // good does `leaving` run (the old room's last events, in the whole old room), the old room go
+  // (LeaveRoom), the map change, the camera snap to its goal and the entity layers of the
+  // visible map layers be built. When it did not load (false) nothing of the room was touched:
+  // its entities, templates, banner, damage numbers and quakes stay.
+  bool LoadMapForEvent(const std::wstring& name, const std::function<void()>& leaving = {});
   // The old room goes: its entities (and the templates), the room-name banner, the damage
   // numbers and both quakes.
   void LeaveRoom();

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/resource/packed_data.h"
 #include "tests/room_run.h"
 
 namespace {
@@ -238,6 +239,142 @@ TEST_F(DamagedDemonRoomRun, ADoorToAMapThatDoesNotLoadLeavesQuoteWhereHeStood) {
     ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
     ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
     ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
+  }
+}
+
+// A red demon's room whose map reads well but is no room to play: `xml` is its whole text.
+struct UnplayableRoom {
+  const char* name;
+  const wchar_t* xml;
+  const char* reason;  // what the loader's box says after the file's name
+};
+
+std::ostream& operator<<(std::ostream& out, const UnplayableRoom& room) { return out << room.name; }
+
+class UnplayableDemonRoomRun : public program_run::RoomRunFixture<>,
+                               public ::testing::WithParamInterface<UnplayableRoom> {
+ protected:
+  void SetUp() override {
+    extra_ = fs::temp_directory_path() / ("tazzo_unplayable_" + std::string(GetParam().name) + "_" +
+                                          std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    std::string error;
+    ASSERT_EQ(PackedXmlFile::Write((extra_ / "map" / "demon_room.pxm").wstring(), GetParam().xml,
+                                   &error),
+              PackedStatus::Ok)
+        << error;
+    extraData_ = extra_;
+    RoomRunFixture::SetUp();
+  }
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  fs::path extra_;
+};
+
+// Quote examines the hall's door at column 6 on its tile (6, 9): x 104, y 152. The red demon's
+// room reads but could not be played (the program would end, Quote would stand frozen in an
+// empty room or drop out of it): the loader's box names the file and the reason, the game stays
+// in the hall and Quote where he stood, alive, for the 270 updates that follow.
+TEST_P(UnplayableDemonRoomRun, TheDoorShowsTheBoxAndQuoteStaysInTheHall) {
+  RunFrom("hall", 6, 9, "clock updates\n25 down 81\n28 up 81\n300 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 290u) << output_;
+  EXPECT_NE(output_.find("[载入资源错误] 地图文件./data/map/demon_room.pxm无法载入或丢失：" +
+                         std::string(GetParam().reason)),
+            std::string::npos)
+      << output_;
+  EXPECT_NE(trace_.find("\"event\": \"ToDemonRoom\", \"trigger\": \"tCheck\""), std::string::npos);
+  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
+  const std::vector<Update>& u = updates_;
+  for (size_t t = 30; t < u.size(); ++t) {
+    ASSERT_TRUE(u[t].OnMap("hall")) << u[t].line;
+    ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
+    ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
+    ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
+  }
+}
+
+// The demon's room's floor (row 16) and its place on tile (2, 15), where the door puts Quote.
+#define DEMON_FLOOR                                                                          \
+  L"<ID pxmX=\"0\" pxmY=\"16\" pxaX=\"4\" pxaY=\"2\"/><ID pxmX=\"1\" pxmY=\"16\" pxaX=\"4\" "         \
+  L"pxaY=\"2\"/><ID pxmX=\"2\" pxmY=\"16\" pxaX=\"4\" pxaY=\"2\"/><ID pxmX=\"3\" pxmY=\"16\" pxaX=\"4\" " \
+  L"pxaY=\"2\"/><ENT name=\"BF_boss_reddemon\" x=\"20\" y=\"15\"/>"
+#define DEMON_MAIN(attributes) \
+  L"<Layer Visiable=\"true\" Name=\"main\" LayerType=\"0\" Order=\"100\" " attributes L">" DEMON_FLOOR L"</Layer>"
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, UnplayableDemonRoomRun,
+    ::testing::Values(
+        UnplayableRoom{"NoMainLayer",
+                       L"<Pxm MapName=\"DemonRoom\" MapW=\"60\" MapH=\"18\"><Layer Visiable=\"true\" "
+                       L"Name=\"back\" PxaName=\"sample\" LayerType=\"1\" Order=\"150\">" DEMON_FLOOR
+                       L"</Layer></Pxm>",
+                       "该房间没有设置主层"},
+        UnplayableRoom{"NoLayers", L"<Pxm MapName=\"DemonRoom\" MapW=\"60\" MapH=\"18\"/>",
+                       "地图没有图层"},
+        UnplayableRoom{"ZeroSize",
+                       L"<Pxm MapName=\"DemonRoom\" MapW=\"0\" MapH=\"0\">" DEMON_MAIN(
+                           L"PxaName=\"sample\"") L"</Pxm>",
+                       "地图的宽度或高度（MapW、MapH）不是正数"},
+        UnplayableRoom{"NegativeWidth",
+                       L"<Pxm MapName=\"DemonRoom\" MapW=\"-60\" MapH=\"18\">" DEMON_MAIN(
+                           L"PxaName=\"sample\"") L"</Pxm>",
+                       "地图的宽度或高度（MapW、MapH）不是正数"},
+        UnplayableRoom{"ZeroHeight",
+                       L"<Pxm MapName=\"DemonRoom\" MapW=\"60\" MapH=\"0\">" DEMON_MAIN(
+                           L"PxaName=\"sample\"") L"</Pxm>",
+                       "地图的宽度或高度（MapW、MapH）不是正数"},
+        UnplayableRoom{"MissingTileSet",
+                       L"<Pxm MapName=\"DemonRoom\" MapW=\"60\" MapH=\"18\">" DEMON_MAIN(
+                           L"PxaName=\"no_such_tiles\"") L"</Pxm>",
+                       "主层main的图块集no_such_tiles无法载入"}),
+    [](const ::testing::TestParamInfo<UnplayableRoom>& info) { return std::string(info.param.name); });
+
+#undef DEMON_MAIN
+#undef DEMON_FLOOR
+
+// The control core's room as the sample has it, but its door to Puu and Tala's room kills Malco
+// (KIL) as its event starts: his death event, the room's own "Malco", is queued while the door's
+// event fades the screen out. The room's Malco event is wrapped to raise the flag
+// "MalcoDownInCore" first: only this room's script defines it.
+class MalcoDownAtTheDoorRun : public ChangedRoomRun {
+ protected:
+  MalcoDownAtTheDoorRun()
+      : ChangedRoomRun("core_room.lua", [](const std::string& script) {
+          return script +
+                 "\nlocal sampleMalco = Malco\n"
+                 "function Malco()\n  FLP(\"MalcoDownInCore\")\n  sampleMalco()\nend\n"
+                 "local sampleToPuuRoom = ToPuuRoom\n"
+                 "function ToPuuRoom()\n  KIL(\"BF_boss_malco\")\n  sampleToPuuRoom()\nend\n";
+        }) {}
+};
+
+// Keys (scancodes): down 81 (examine).
+// Quote examines the core room's door at column 4 (tile (4, 12)): Malco falls during the door's
+// fade and Puu and Tala's room comes. His event ran in the core room's script before the change
+// (its flag is up on arrival) and no script error is shown; Quote plays on in the new room,
+// alive, for the 150 updates that follow.
+TEST_F(MalcoDownAtTheDoorRun, HisDeathEventRunsInTheCoreRoomNotInTheNextOne) {
+  RunFrom("core_room", 4, 12, "clock updates\n25 down 81\n28 up 81\n220 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos) << output_;
+  const size_t door = QueuedAt("ToPuuRoom");
+  const size_t malco = QueuedAt("Malco");
+  ASSERT_NE(door, std::string::npos) << "the door's event never ran";
+  ASSERT_NE(malco, std::string::npos) << "Malco's death was never raised";
+  const size_t entered = FirstOn("puu_room");
+  ASSERT_LT(entered + 150, updates_.size()) << "the door never led to Puu and Tala's room";
+  // Queued after the door's event started, before the change.
+  EXPECT_GT(malco, door);
+  EXPECT_LT(malco, entered);
+  for (size_t t = entered; t < updates_.size(); ++t) {
+    const Update& u = updates_[t];
+    ASSERT_TRUE(u.OnMap("puu_room")) << u.line;
+    ASSERT_NE(u.line.find("\"MalcoDownInCore\""), std::string::npos) << u.line;
+    ASSERT_GT(u.PlayerLife(), 0.0) << u.line;
   }
 }
 

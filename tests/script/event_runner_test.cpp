@@ -355,9 +355,9 @@ TEST_F(MapChangeTest, TheRenamedEventStartsEvenWhenAnotherWasQueuedMeanwhile) {
   Frames(3);
   EXPECT_EQ(game->map.GetFileName(), L"hall");
   EXPECT_TRUE(Flag(L"arrived"));
-  EXPECT_FALSE(Flag(L"other"));
-  ASSERT_EQ(game->events.queue.size(), 1u);
-  EXPECT_EQ(game->events.queue[0].name, L"Other");
+  // The room's own event ran there, before the change: none is left for the hall's script.
+  EXPECT_TRUE(Flag(L"other"));
+  EXPECT_TRUE(game->events.queue.empty());
 }
 
 // Errors and interrupted events: each event runs on its own thread of the map's state.

@@ -686,3 +686,86 @@ TEST_F(WorldCommandsTest, AMapThatDoesNotLoadLeavesTheRoomAsTheEventLeftIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// An event queued while a door's event runs belongs to the room it was queued in, however it
+// came: it runs to its end in that room's script before the change (its wait of 30 frames cut;
+// only the room's script defines it, so running it anywhere else would show a script error),
+// and the arrival then runs in the new room. When the new map does not load, the room stays and
+// so does the event, which runs there with its wait.
+TEST_F(WorldCommandsTest, AnEventOfTheRoomLeftRunsInItsScriptBeforeTheChange) {
+  using Queuer = std::function<void(MyGame&)>;
+  const struct Way {
+    const char* name;
+    Queuer queue;
+    bool beforeTheDoor;  // queued in the frame the door's event was, before it
+  } ways[] = {
+      {"an entity's death",
+       [](MyGame& g) { g.services.QueueEvent(g.services.EventRunnerContext, L"Old", L"tDeath"); },
+       false},
+      {"an event the room may leave out",
+       [](MyGame& g) {
+         g.services.QueueEvent(g.services.EventRunnerContext, L"Old", kBootIfDefined);
+       },
+       false},
+      {"a player's touch", [](MyGame& g) { g.events.QueueEvent(L"Old", L"tTouch"); }, false},
+      {"queued before the door", [](MyGame& g) { g.events.QueueEvent(L"Old", L"tCheck"); }, true},
+  };
+  WriteMap(L"next", "function Arrive() FLP('arrived') end\n");
+  for (const char* target : {"next", "nowhere"}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(target) + ", " + way.name);
+      game->StartStage(L"Room");
+      const size_t boxes = BoxCount();
+      Run("function Old() WAI(30) FLP('old') end\n"
+          "function Door() WAI(3) TRA('" + std::string(target) + "', 'Arrive', 2, 2) end");
+      if (way.beforeTheDoor) way.queue(*game);
+      Queue(L"Door");
+      Frames(2);  // the door's event waits
+      ASSERT_EQ(game->events.RunningEvent()->name, L"Door");
+      if (!way.beforeTheDoor) way.queue(*game);
+      ASSERT_EQ(game->events.queue.size(), 2u);
+      Frames(5);
+      if (std::string(target) == "next") {
+        EXPECT_EQ(BoxCount(), boxes) << Caption(BoxCount() - 1) << " " << Text(BoxCount() - 1);
+        EXPECT_EQ(game->map.GetFileName(), L"next");
+        EXPECT_TRUE(Flag(L"old"));
+        EXPECT_TRUE(Flag(L"arrived"));
+        EXPECT_TRUE(game->events.queue.empty());
+      } else {
+        ASSERT_EQ(BoxCount(), boxes + 1);
+        EXPECT_EQ(Text(boxes).rfind(L"地图文件./data/map/nowhere.pxm无法载入或丢失", 0), 0u);
+        EXPECT_EQ(game->map.GetFileName(), L"room");
+        EXPECT_FALSE(Flag(L"old")) << "its wait was cut";
+        Frames(30);
+        EXPECT_TRUE(Flag(L"old"));
+        EXPECT_EQ(BoxCount(), boxes + 1);
+        EXPECT_TRUE(game->events.queue.empty());
+      }
+    }
+  }
+}
+
+// A change asked while no event ran (an item screen's TRA): the events queued before it are the
+// room's and run there first; a change one of them asks for is dropped, the one under way wins.
+TEST_F(WorldCommandsTest, AChangeAskedWhileNoEventRanLetsTheRoomsEventsRunFirst) {
+  WriteMap(L"next", "function Arrive() FLP('arrived') end\n");
+  WriteMap(L"other", "function Elsewhere() FLP('elsewhere') end\n");
+  game->StartStage(L"Room");
+  const size_t boxes = BoxCount();
+  Run("function Old() FLP('old') end\n"
+      "function Astray() TRA('other', 'Elsewhere', 5, 5) end");
+  Queue(L"Old");
+  Queue(L"Astray");
+  game->events.RequestMapChange(L"next", L"Arrive");
+  Frames(2);
+  EXPECT_EQ(BoxCount(), boxes);
+  EXPECT_EQ(game->map.GetFileName(), L"next");
+  EXPECT_TRUE(Flag(L"old"));
+  EXPECT_TRUE(Flag(L"arrived"));
+  EXPECT_FALSE(Flag(L"elsewhere"));
+  EXPECT_TRUE(game->events.queue.empty());
+}
+
+}  // namespace

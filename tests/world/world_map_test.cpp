@@ -363,6 +363,21 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
   WriteMap(L"records", CountedMap(1, 0, kMaxMapPlacements + 1));
   WriteMap(L"layers", CountedMap(kMaxMapLayers + 1, 0, 0));
   WriteMap(L"broken", L"<Pxm MapW=\"3\">\n<Layer></Pxm>");
+  // Read well, but no room to play: each would end, freeze or empty the room it leads to.
+  const std::wstring floor = L"<ID pxmX=\"0\" pxmY=\"4\" pxaX=\"1\"/>";
+  WriteMap(L"nolayers", L"<Pxm MapName=\"Bare\" MapW=\"10\" MapH=\"5\"/>");
+  WriteMap(L"nomain", L"<Pxm MapW=\"10\" MapH=\"5\"><Layer Name=\"back\" LayerType=\"1\">" +
+                          floor + L"</Layer><Layer Name=\"sky\" LayerType=\"2\"/></Pxm>");
+  WriteMap(L"nosize", L"<Pxm><Layer Name=\"main\">" + floor + L"</Layer></Pxm>");
+  WriteMap(L"zero", L"<Pxm MapW=\"0\" MapH=\"0\"><Layer Name=\"main\">" + floor + L"</Layer></Pxm>");
+  WriteMap(L"narrow", L"<Pxm MapW=\"-10\" MapH=\"5\"><Layer Name=\"main\">" + floor +
+                          L"</Layer></Pxm>");
+  WriteMap(L"flat", L"<Pxm MapW=\"10\" MapH=\"0\"><Layer Name=\"main\">" + floor + L"</Layer></Pxm>");
+  WriteMap(L"notiles", L"<Pxm MapW=\"10\" MapH=\"5\"><Layer Name=\"back\" LayerType=\"1\" "
+                           L"PxaName=\"set\"/><Layer Name=\"main\" PxaName=\"gone\">" +
+                           floor + L"</Layer></Pxm>");
+  WriteMap(L"prewarm", L"<Pxm MapW=\"10\" MapH=\"5\"><Layer Name=\"main\"/><Layer Name=\"back\" "
+                           L"LayerType=\"1\" JumpFrame=\"3601\"/></Pxm>");
   // Each box names the file and says why.
   struct Case {
     const wchar_t* name;
@@ -380,9 +395,18 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
       {L"layers", L"地图文件./data/map/layers.pxm无法载入或丢失：more than 1024 layers"},
       {L"nopxm", L"载入地图XML文件./data/map/nopxm.pxm错误，找不到Pxm元素"},
       {L"broken", L"载入地图XML文件./data/map/broken.pxm错误，找不到Pxm元素：line 2: "},
+      {L"nolayers", L"地图文件./data/map/nolayers.pxm无法载入或丢失：地图没有图层"},
+      {L"nomain", L"地图文件./data/map/nomain.pxm无法载入或丢失：该房间没有设置主层"},
+      {L"nosize", L"地图文件./data/map/nosize.pxm无法载入或丢失：地图的宽度或高度（MapW、MapH）不是正数"},
+      {L"zero", L"地图文件./data/map/zero.pxm无法载入或丢失：地图的宽度或高度（MapW、MapH）不是正数"},
+      {L"narrow", L"地图文件./data/map/narrow.pxm无法载入或丢失：地图的宽度或高度（MapW、MapH）不是正数"},
+      {L"flat", L"地图文件./data/map/flat.pxm无法载入或丢失：地图的宽度或高度（MapW、MapH）不是正数"},
+      {L"notiles", L"地图文件./data/map/notiles.pxm无法载入或丢失：主层main的图块集gone无法载入"},
+      {L"prewarm", L"地图文件./data/map/prewarm.pxm无法载入或丢失：图层back的JumpFrame（3601）超过3600"},
   };
   for (const auto& c : cases) {
     GameMap map;
+    map.SetTileSetLookup([](const std::wstring& name) { return name == L"gone" ? 0 : 16; });
     map.Load(L"hall");
     MapLayer* before = map.FindLayer(L"mid");
     win32::MessageBoxCapture capture;

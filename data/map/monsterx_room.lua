@@ -1,8 +1,11 @@
 -- MonsterX's room's events.
 
--- Arriving from the hall: the boss bar shows MonsterX's life, its fight starts and the room
--- fades in.
+-- Arriving from the hall: MonsterX's missile launchers and paw cores are named "Launcher" as
+-- they come (so that the launchers event can see them), the boss bar shows MonsterX's life, its
+-- fight starts and the room fades in.
 function Arrive()
+  ELT("bf_am_fishmissilebase", "Launcher")
+  ELT("bf_am_pawcore", "Launcher")
   BSL("MonsterX")
   ANP("MonsterX", "fight")
   FAI(5)
@@ -22,10 +25,21 @@ end
 -- MonsterX queues this, its first form beaten, while missile launchers and paw cores of its
 -- attack 1 are out (at the half-life hit, after its box, or when a queued attack 1 launches
 -- them): that attack ends only when every one of them is destroyed, so the box says what to
--- shoot. It closes by itself.
+-- shoot. It runs when the box before it has closed, so it looks at the arena itself: with none
+-- left there is nothing to say. The box shows at once and closes by itself after 6 seconds, or
+-- as soon as the last one is down.
 function MonsterXHalfLifeLaunchers()
+  if not ECJ("Launcher") then
+    return
+  end
+  TUR()
   MSG("Shoot its launchers and paw cores:\nits attack goes on\nuntil they are all down.")
-  WAI(360)
+  for _ = 1, 360 do
+    WAI(0)  -- the next update
+    if not ECJ("Launcher") then
+      break
+    end
+  end
   CLO()
 end
 

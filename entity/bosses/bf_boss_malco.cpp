@@ -62,7 +62,15 @@ void BF_Boss_Malco::FightAction(int newMode, int newDirection) {
 
 void BF_Boss_Malco::Update() {
   if (life < 1) {
+    // Beaten: it runs and shoots no more, but a hop's fall goes on to the floor.
     attackArmed = 0;
+    vx = 0.0f;
+    gravity.PostStep();
+    if (gravity.IsEnabled()) gravity.Step();
+    ClearContacts();
+    Entity::Update();
+    CollideWithMap();
+    ApplySlope();
     return;
   }
   Entity::RemoveCarrierVelocity();

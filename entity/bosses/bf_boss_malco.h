@@ -5,7 +5,8 @@
 // hurries the sequence). SetAction(mode, direction): 0 run, 1 shoot, anything else stand; placed
 // in a map it runs at once. A run a script starts during the 60-frame wait still shoots when the
 // wait was due; one started during the shooting shoots again after its next crash. At life 0 it
-// freezes; the game raises its "tDeath" event once.
+// stops: beaten in a hop it drops straight onto the floor and lies there, its touch disarmed; the
+// game raises its "tDeath" event once.
 //
 // BF_AmPhoton (created only by the boss): a 2-life shot touching for 2 that flies straight,
 // survives its first frame inside a wall, ends at the next wall it touches or after 151 frames,

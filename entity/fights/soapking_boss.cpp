@@ -94,6 +94,7 @@ void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
       target = HostPlayer1(*this);
       break;
     case kDefeatedPose:
+      vx = 0.0f;  // he lies where he is
       HostPlaySound(*this, L"BF_071_little_crash");
       SpawnSmokeBurst(weak_from_this().lock(), x, y, 16);
       break;
@@ -438,13 +439,7 @@ void BF_Boss_SoapKing::Step() {
     // ---- Defeat ----
     case kFallen:
       Pose(L"defeated2");
-      // Beaten in his jump, with the tile switches still off, he falls onto the floor all the
-      // same.
-      if (!collision.collidesWithTiles || !collision.blockedBySolids) {
-        collision.collidesWithTiles = collision.blockedBySolids = 1;
-        ClearContacts();
-      }
-      vy = std::min(vy + kSoapJumpGravity, kSoapFallCap);
+      FallToTheFloor();
       if (++action > 9) {
         action = 0;
         if (self && HostCanSpawn(*self)) {
@@ -458,10 +453,20 @@ void BF_Boss_SoapKing::Step() {
       break;
     case kDefeatedPose:
       Pose(L"defeated");
+      FallToTheFloor();
       break;
     default:
       break;
   }
+}
+
+void BF_Boss_SoapKing::FallToTheFloor() {
+  // Taken in his jump, with the tile switches still off, he falls onto the floor all the same.
+  if (!collision.collidesWithTiles || !collision.blockedBySolids) {
+    collision.collidesWithTiles = collision.blockedBySolids = 1;
+    ClearContacts();
+  }
+  vy = std::min(vy + kSoapJumpGravity, kSoapFallCap);
 }
 
 void BF_Boss_SoapKing::Update() {

@@ -7,9 +7,11 @@
 // volleys of lightning (five, 60 frames apart, on difficulty 0), while the floor shuttles him
 // 555 px left and back. SetAction(action, direction) sets the state directly.
 // His life reaching 0 (hits at 0 are refused) takes the floating floor and its pieces away and
-// lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once. His
-// touch deals 10 while he has life. His defeat also ends the floor builders he summoned and
-// their pieces. Without player 2 the steps for player 2 are skipped. Thread: game thread only.
+// lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once.
+// "defeated" stops him and lets him fall too, beaten or not, so that he lies on the floor (on his
+// floating floor he rides on). His touch deals 10 while he has life. His defeat also ends the
+// floor builders he summoned and their pieces. Without player 2 the steps for player 2 are
+// skipped. Thread: game thread only.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +71,9 @@ class BF_Boss_SoapKing : public BeatenRule<ActionEntity> {
 
  private:
   void Step();
+  // The fall of his beaten and defeated poses: the state-100 gravity, with the tile switches on,
+  // so that he comes down onto the floor wherever he took the pose.
+  void FallToTheFloor();
   bool CountDown();
   void Pose(const wchar_t* name);  // "stand" and the like, by the direction
   void BubbleAt(const std::shared_ptr<Entity>& player);

@@ -206,3 +206,26 @@ TEST(Malco, HitsAndFrozenDefeat) {
   EXPECT_EQ(malco->attackArmed, 0);
   EXPECT_EQ(w.events, std::vector<std::wstring>{L"MalcoDown tDeath"});
 }
+
+// Beaten in a hop (vy -3.125 after a crash), 5 frames up, it stops running but not falling: it
+// drops straight down (the standard gravity) onto the floor and lies there, at y 168, where it
+// ran, and at the x where it was beaten, its touch disarmed.
+TEST(Malco, BeatenInAHopItDropsOntoTheFloor) {
+  EnemyWorld w(kHall);
+  w.difficulty = 1;
+  auto malco = PlaceMalco(w);
+  w.Run(5);
+  ASSERT_EQ(malco->y, 168.0f);
+  malco->vy = -3.125f;
+  w.Run(5);
+  ASSERT_LT(malco->y, 168.0f - 10.0f) << "in the air";
+  int dealt = 0;
+  EXPECT_TRUE(malco->TakeDamage({}, 40, 0, false, 1, 0, 0, dealt));
+  ASSERT_EQ(malco->life, 0);
+  const float x = malco->x;
+  w.Run(120);
+  EXPECT_EQ(malco->y, 168.0f);
+  EXPECT_EQ(malco->x, x);
+  EXPECT_EQ(malco->attackArmed, 0);
+  EXPECT_EQ(w.events, std::vector<std::wstring>{L"MalcoDown tDeath"});
+}

@@ -65,6 +65,23 @@ size_t CountOf(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The update's message box is up and says `what`.
+bool BoxSays(const Update& u, const std::string& what) {
+  const size_t box = u.line.find("\"box\": {\"shown\": true, \"text\": ");
+  return box != std::string::npos && u.line.find(what, box) < u.line.find("\"typed\": ", box);
+}
+
+// A live missile launcher or paw core of MonsterX's attack 1 is in the update's arena.
+bool LauncherOut(const Update& u) {
+  for (const char* type : {"bf_am_fishmissilebase", "bf_am_pawcore"}) {
+    const std::string key = std::string("\"type\": \"") + type + "\"";
+    for (size_t at = u.line.find(key); at != std::string::npos; at = u.line.find(key, at + 1)) {
+      if (program_run::NumberAfter(u.line, "\"alive\": ", at) == 1.0) return true;
+    }
+  }
+  return false;
+}
+
 // The room with the test striker placed beside MonsterX (its map and plug-in in the extra data
 // folder); the room's own script.
 class MonsterXRoomStrikerRun : public MonsterXRoomRun {
@@ -113,20 +130,31 @@ TEST_F(MonsterXRoomStrikerRun, TheRoomsEventsRunEachOnce) {
   EXPECT_NE(trace_.find("the fight is won"), std::string::npos);
 }
 
-// MonsterX won in either order (the striker's MONSTERX_STRIKER_ORDER), and in a room whose script
+// MonsterX won in every order (the striker's MONSTERX_STRIKER_ORDER), and in a room whose script
 // leaves out "MonsterXHalfLifeLaunchers" (the sample's script without that function). With the
 // launchers and paw cores of attack 1 shot first, the half-life hit finds none out: the room
 // queues "MonsterXHalfLife" alone, whose box says half its life is gone and its last attacks run
 // out, and no box tells the player to shoot launchers. With the half-life hit first, while they
-// are out, the body queues "MonsterXHalfLifeLaunchers" (trigger "tBoot") too and its box says to
-// shoot them. Where the script lacks it nothing is queued for it and no script error comes. In
-// every run the second form follows and is beaten: the game raises "MonsterX" ("tDeath").
+// are out, the body queues "MonsterXHalfLifeLaunchers" (trigger "tBoot") too; it runs when the
+// half-life box has closed, about 480 updates later. With them still out then (shot 800 updates
+// after the hit) its box says to shoot them; with them shot while the half-life box is up (120
+// updates after the hit) it shows no box, neither in the second form nor once the player has
+// closed the won fight's box with Z (the newest event, the win's, runs before it). Where the
+// script lacks it nothing is queued for it and no script error comes. In every run the second
+// form follows and is beaten: the game raises "MonsterX" ("tDeath"). The launchers box is up
+// only in updates that begin with a launcher or paw core out (one out in the update before): it
+// shows at once and goes when the last is down.
 TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
   const struct {
     const char* order;
     bool withoutLaunchersEvent;
     size_t launchersEvents;
-  } cases[] = {{"launchers", false, 0}, {"halflife", false, 1}, {"halflife", true, 0}};
+    bool launchersBox;
+    bool closeWinBox;  // Z closes the won fight's box
+  } cases[] = {{"launchers", false, 0, false, false},
+               {"halflife", false, 1, true, false},
+               {"duringbox", false, 1, false, true},
+               {"halflife", true, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.order) + (c.withoutLaunchersEvent ? ", no launchers event" : ""));
     updates_.clear();
@@ -144,7 +172,10 @@ TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
       std::filesystem::remove(script);
       std::ofstream(script) << lua;
     }
-    RunFrom("hall", 26, 9, "clock updates\n25 down 81\n28 up 81\n3600 quit\n");
+    RunFrom("hall", 26, 9,
+            std::string("clock updates\n25 down 81\n28 up 81\n") +
+                (c.closeWinBox ? "2000 down 29\n2003 up 29\n2040 down 29\n2043 up 29\n" : "") +
+                "3600 quit\n");
     ASSERT_EQ(exitCode_, 0) << output_;
     ASSERT_GT(updates_.size(), 3590u) << output_;
     EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos) << output_;  // a script error's box
@@ -155,10 +186,19 @@ TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
     EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterX\", \"trigger\": \"tDeath\""), 1u);
     EXPECT_EQ(trace_.find("\"running\": \"Died\""), std::string::npos) << "Quote lives";
     // Every event queued has run by the end: only the won fight's box may still wait for a key.
-    EXPECT_NE(updates_.back().line.find("\"queue\": [\"MonsterX\"]"), std::string::npos)
+    EXPECT_NE(updates_.back().line.find(c.closeWinBox ? "\"queue\": []"
+                                                      : "\"queue\": [\"MonsterX\"]"),
+              std::string::npos)
         << updates_.back().line.substr(0, 600);
     EXPECT_NE(trace_.find("half its life is gone"), std::string::npos);
-    EXPECT_EQ(trace_.find("Shoot its launchers") != std::string::npos, c.launchersEvents == 1);
+    EXPECT_EQ(trace_.find("Shoot its launchers") != std::string::npos, c.launchersBox);
+    size_t boxUpdates = 0;
+    for (size_t t = 1; t < updates_.size(); ++t) {
+      if (!BoxSays(updates_[t], "Shoot its launchers")) continue;
+      ++boxUpdates;
+      EXPECT_TRUE(LauncherOut(updates_[t - 1])) << "update " << t << ": none out";
+    }
+    EXPECT_EQ(boxUpdates > 0, c.launchersBox);
     EXPECT_EQ(updates_.back().EntityNumber("MonsterX", "life"), 0.0);
   }
 }

@@ -12,7 +12,9 @@
 // launchers and paw cores (the body's "bf_am_fishmissilebase" and "bf_am_pawcore") and, for
 // "launchers": shoots them all down (a hit of 100, attack kind 1, on each, one a update), then
 // strikes as above once none is left; for "halflife": strikes the 500 first, with them out, then,
-// 800 updates later, shoots them all down before sending the body back to choosing.
+// 800 updates later, shoots them all down before sending the body back to choosing; for
+// "duringbox": the same, shooting them 120 updates after the strike, while the box of the
+// half-life event is still up.
 // It is not drawn, never attacks and takes no hits.
 #include <cstdlib>
 #include <memory>
@@ -49,10 +51,11 @@ class Striker : public Entity {
       resends = 3;
     }
     if (resends > 0) {
-      // In the order "halflife" the launchers still out are shot before the body is sent on, once
-      // the room's two boxes (6 seconds each) have been read.
+      // In the orders "halflife" and "duringbox" the launchers still out are shot before the body
+      // is sent on: 800 updates after the strike (the half-life box has closed, the launchers
+      // box is up) or 120 (the half-life box is still up).
       if (const std::shared_ptr<Entity> launcher = Launcher(body.get())) {
-        if (++waited <= kReadingUpdates) return;
+        if (++waited <= (mode == "duringbox" ? kHalfLifeBoxUp : kReadingUpdates)) return;
         launcher->TakeDamage(weak_from_this(), 100, 0.0f, true, 1, 1.0f, 2.0f, dealt);
         return;
       }
@@ -92,6 +95,7 @@ class Striker : public Entity {
   int resends = 0;
   int waited = 0;
   static constexpr int kReadingUpdates = 800;
+  static constexpr int kHalfLifeBoxUp = 120;
 };
 
 constexpr const wchar_t* kKey = L"test_monsterx_striker";

@@ -2,12 +2,14 @@
 // door at column 22 leads to the Tap's arena, whose arrival drops the Tap in and starts its fight;
 // the arena's door at column 43 leads to the SoapKing's hall, whose arrival walks him in, binds
 // the boss bar and starts his fight; F2 pictures of the arena show the Tap's figure in its box
-// through its fight and beaten.
+// through its fight and beaten; beaten on his floating floor and given "defeated" as he falls,
+// the SoapKing lies on the floor.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -276,6 +278,64 @@ TEST_F(TapPicturesRun, EveryPictureShowsTheTapsFigureInItsBoxBeatenToo) {
   }
   EXPECT_GT(checked, 400);
   EXPECT_GE(checkedBeaten, 25);
+}
+
+// The SoapKing's hall with the striker of tap_striker_plugin.cpp (placed after the king, it beats
+// him 900 updates after the hall's first, while his floating floor carries him high above the
+// floor), and the room's script giving him "defeated" first thing in his death event.
+class SoapKingStrikerRun : public TapSoapKingRun {
+ protected:
+  void SetUp() override {
+    const char* extra = std::getenv("TAP_STRIKER_DATA");
+    ASSERT_NE(extra, nullptr);
+    extraData_ = extra;
+    TapSoapKingRun::SetUp();
+    if (HasFatalFailure()) return;
+    const std::filesystem::path script = dir_ / "data" / "map" / "soapking_room.lua";
+    std::ifstream in(std::filesystem::canonical(script));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string lua = text.str();
+    const std::string head = "function King()\n";
+    const size_t at = lua.find(head);
+    ASSERT_NE(at, std::string::npos);
+    lua.insert(at + head.size(), "  ANP(\"King\", \"defeated\", 0)\n");
+    std::filesystem::remove(script);
+    std::ofstream(script) << lua;
+    environment_ = "TAZZO_PLAYER_LIFE=50";  // Quote outlives the king's fight
+  }
+};
+
+// Beaten on his floating floor, the king falls (state 100); the death event's "defeated" comes
+// while he is still high in the air, and in that pose too he falls on (the state-100 gravity,
+// 0.0625 an update up to 2.998) and lies on the floor: rows 20 and 21 are the floor (top y 320),
+// his box reaches 8 px below his position, so he lies at y 312, where he stood when he walked in,
+// and at the x where he was given the pose. A fall of 200 px takes under 120 updates.
+TEST_F(SoapKingStrikerRun, TheBeatenKingGivenDefeatedInTheAirLiesOnTheFloor) {
+  RunFrom("tap_room", 43, 15,
+          "clock updates\n"
+          "25 down 81\n28 up 81\n"
+          "1500 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 1490u) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("soapking_room");
+  ASSERT_LT(entered, 80u);
+  EXPECT_EQ(u[entered].EntityNumber("King", "y"), 312.0);
+  size_t beaten = entered;
+  while (beaten < u.size() && u[beaten].EntityNumber("King", "life") != 0.0) ++beaten;
+  ASSERT_LT(beaten + 300, u.size()) << "the striker never beat the king";
+  size_t posed = beaten;
+  while (posed < u.size() && u[posed].line.find("\"running\": \"King\"") == std::string::npos) {
+    ++posed;
+  }
+  ASSERT_LT(posed, beaten + 10) << "the death event never ran";
+  const double x = u[posed].EntityNumber("King", "x");
+  EXPECT_LT(u[posed].EntityNumber("King", "y"), 312.0 - 100.0) << "not in the air";
+  for (size_t t = posed + 120; t < u.size(); ++t) {
+    ASSERT_EQ(u[t].EntityNumber("King", "y"), 312.0) << "update " << t;
+    ASSERT_EQ(u[t].EntityNumber("King", "x"), x) << "update " << t;
+  }
 }
 
 }  // namespace

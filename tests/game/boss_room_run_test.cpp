@@ -323,23 +323,26 @@ TEST_F(BossRoomRun, HitOverTheLedgeTheFishIsBackInTheWaterWithinALeap) {
   EXPECT_GT(hitOverLedge, 0u);
 }
 
-// Keys (scancodes): left 80, X 27 (shoot).
-// Quote placed in the pool on tile (38, 16) (at the right wall, turned left to the pool) or
-// (25, 16) (its middle) sinks to its floor (y 264) and stands there. The fish swims on the floor
-// it lands on, level with him: for 2,500 updates he only stands, and its touch hurts him (his
-// life drops at an update when the fish's box overlaps his, 16 px square); for 2,500 more he
-// fires level shots every 12 updates, and more than 5 of them hit it level with him (its centre
-// less than 8 px from his height; swimming 16 px above the floor it was hit only when thrown).
+// Keys (scancodes): left 80, right 79, X 27 (shoot).
+// Quote placed in the pool on tile (38, 16) (at the right wall), (25, 16) (its middle) or
+// (14, 16) (the water's left end), turned to the water, sinks to its floor (y 264) and stands
+// there. The fish swims on the floor it lands on, level with him: for 2,500 updates he only
+// stands, and its touch hurts him (his life drops at an update when the fish's box overlaps his,
+// 16 px square); for 2,500 more he fires level shots every 12 updates, and more than 5 of them
+// hit it level with him (its centre less than 8 px from his height; swimming 16 px above the
+// floor it was hit only when thrown).
 TEST_F(BossRoomRun, FromThePoolFloorQuoteAndTheFishReachEachOther) {
   const struct {
     const char* where;
     int column;
-  } cases[] = {{"at the right wall", 38}, {"in the middle", 25}};
+    int turn;  // the key that turns him to the pool's water
+  } cases[] = {{"at the right wall", 38, 80}, {"in the middle", 25, 80},
+               {"at the water's left end", 14, 79}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
     environment_ = "TAZZO_PLAYER_LIFE=999";
     FightKeyList keys;
-    HoldKey(keys, 2, 80, 1);
+    HoldKey(keys, 2, c.turn, 1);
     const size_t start = 60, fire = start + 2500, end = fire + 2500;
     for (size_t t = fire; t < end; t += 12) HoldKey(keys, t, 27, 2);
     updates_.clear();
@@ -806,7 +809,9 @@ namespace {
 // the door, the honeycomb under the ceiling), the Tap 400, the SoapKing 500. The fast and the aimed
 // fights' bounds leave about half as much again as the fight takes.
 const BossFight kSampleBossFights[] = {
-    {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000, 0, 0,
+    // The fish swims on the pool's floor, level with Quote once its charges knock him in: each
+    // hit there turns it away to a far column before it charges again.
+    {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 7000, 0, 0,
      0, std::nan(""), "", {}},
     {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 0,
      60, 0, 4500, 0, 0, 0, std::nan(""), "", {}, "", {},

@@ -1,7 +1,7 @@
 -- The arowana's pool's events.
 
--- Arriving from the hall: the fish is fenced in between columns 2 and 38, the boss bar shows its
--- life, and the room fades in.
+-- Arriving from either door: the fish is fenced in between columns 2 and 38, the boss bar shows
+-- its life, and the room fades in.
 function Arrive()
   ANP("Fish", "lside", 2)
   ANP("Fish", "rside", 38)
@@ -26,7 +26,7 @@ function ToCoreRoom()
   TRA("core_room", "Arrive", 2, 12)
 end
 
--- Back from the control core's room, on the ledge's door.
+-- Back from the control core's room, on the ledge's door: the same fight as from the hall.
 function FromCoreRoom()
-  FAI(5)
+  Arrive()
 end

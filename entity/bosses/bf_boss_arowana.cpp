@@ -47,6 +47,12 @@ bool IsWholeWaterCell(int a) {
   return a == 17 || a == 64 || a == 81 || a == 82 || (a >= 112 && a <= 119);
 }
 
+// The cells no box of the fish reaches into: solid and breakable blocks and the blocks solid for
+// enemies. A slope is part air: a box rests on its surface.
+bool IsRockCell(int a) {
+  return a == 2 || a == 18 || a == 34 || a == 50 || a == 67 || a == 15 || a == 47 || a == 63;
+}
+
 void SetArowanaBox(Entity& e, float side, float vertical) {
   e.collision.boxLeft = e.collision.boxRight = side;
   e.collision.boxTop = e.collision.boxBottom = vertical;
@@ -207,44 +213,99 @@ void CoveredCells(float low, float high, int& first, int& last) {
 
 }  // namespace
 
-bool BF_Boss_Arowana::WaterColumn(int column) {
+bool BF_Boss_Arowana::WaterColumn(int column, float atY) {
   int top = 0, bottom = 0;
-  CoveredCells(y - kArowanaSwimHalfHeight, y + kArowanaSwimHalfHeight, top, bottom);
+  CoveredCells(atY - kArowanaSwimHalfHeight, atY + kArowanaSwimHalfHeight, top, bottom);
   for (int row = top; row <= bottom; ++row) {
     if (!IsWholeWaterCell(GetTileAttribute(column, row))) return false;
   }
   return true;
 }
 
-bool BF_Boss_Arowana::SwimsInWater(float atX) {
+bool BF_Boss_Arowana::SwimsInWater(float atX, float atY) {
   int first = 0, last = 0;
   CoveredCells(atX - kArowanaSwimHalfWidth, atX + kArowanaSwimHalfWidth, first, last);
   for (int column = first; column <= last; ++column) {
-    if (!WaterColumn(column)) return false;
+    if (!WaterColumn(column, atY)) return false;
   }
   return true;
 }
 
+bool BF_Boss_Arowana::BoxInRock(float atX, float atY, float side, float vertical) {
+  int first = 0, last = 0, top = 0, bottom = 0;
+  CoveredCells(atX - side, atX + side, first, last);
+  CoveredCells(atY - vertical, atY + vertical, top, bottom);
+  for (int column = first; column <= last; ++column) {
+    for (int row = top; row <= bottom; ++row) {
+      if (IsRockCell(GetTileAttribute(column, row))) return true;
+    }
+  }
+  return false;
+}
+
+void BF_Boss_Arowana::SetBoxClearOfRock(float side, float vertical) {
+  const float oldSide = collision.boxLeft, oldVertical = collision.boxTop;
+  if (side == oldSide && vertical == oldVertical) return;
+  SetArowanaBox(*this, side, vertical);
+  if (!BoxInRock(x, y, side, vertical)) return;
+  // Moved by no more than it grew on each axis: one edge where the old box's was (grown away
+  // from a floor, a ceiling or a wall), or on the border of the cell it reaches into.
+  auto moves = [](float centre, float half, float grown) {
+    std::vector<float> d = {-grown, grown};
+    d.push_back(std::floor((centre + half) / 16.0f) * 16.0f - (centre + half));
+    d.push_back(std::ceil((centre - half) / 16.0f) * 16.0f - (centre - half));
+    std::erase_if(d, [grown](float m) { return std::fabs(m) > grown; });
+    return d;
+  };
+  const float growX = std::max(side - oldSide, 0.0f), growY = std::max(vertical - oldVertical, 0.0f);
+  std::vector<float> dxs = moves(x, side, growX), dys = moves(y, vertical, growY);
+  dxs.push_back(0.0f);
+  dys.push_back(0.0f);
+  float bestX = 0.0f, bestY = 0.0f, best = -1.0f;
+  for (float dx : dxs) {
+    for (float dy : dys) {
+      const float cost = std::fabs(dx) + std::fabs(dy);
+      if (best >= 0.0f && cost >= best) continue;
+      if (BoxInRock(x + dx, y + dy, side, vertical)) continue;
+      bestX = dx;
+      bestY = dy;
+      best = cost;
+    }
+  }
+  if (best < 0.0f) {
+    // Nowhere near is clear (something carried it into rock): it keeps the box it had.
+    SetArowanaBox(*this, oldSide, oldVertical);
+    return;
+  }
+  x += bestX;
+  prevX += bestX;
+  y += bestY;
+  prevY += bestY;
+}
+
 void BF_Boss_Arowana::ThrownBack() {
-  // On a floor, not rising (passing through rock on the way up flags contacts too); the last
-  // pass stopped it there when it was solid.
+  // On a floor, not rising; the last pass stopped it there, with the box it had then.
   const bool landed = collision.blockedBottom && vy >= 0.0f;
-  const bool resting = landed && collision.blockedBySolids;
-  // Rising, it passes through the wall it crashed into and whatever lies above; falling, the
-  // floor holds it. Its way out needs a floor under its box, and the box, 16 px deeper than the
-  // swimming one, starts a hit's throw with its bottom already in the floor row: each throw on
-  // the floor would sink it a little further until nothing held it and it fell out of the map.
-  collision.blockedBySolids = vy < 0.0f ? 0 : 1;
+  const float restsOn = y + collision.boxBottom;
+  // Rock stops it all through the throw: its box, put clear of rock when it changes, never
+  // reaches into a wall, a ceiling or the floor it lands on.
+  collision.blockedBySolids = 1;
   vx = direction == 0 ? kArowanaThrowDrift : -kArowanaThrowDrift;
-  SetArowanaBox(*this, 8.0f, 24.0f);
+  SetBoxClearOfRock(8.0f, 24.0f);
   gravity.scale = vy < 0.0f ? kArowanaRisingGravityScale : 1.0f;
   gravity.PostStep();
   if (gravity.IsEnabled()) gravity.Step();
   animation = direction == 0 ? L"ls_arowana_jump_l" : L"ls_arowana_jump_r";
   layerMode = 0;
   if (!landed) return;
-  if (SwimsInWater(x)) {
-    vy = 0.0f;  // landed: this frame's fall would take it into the floor under it
+  // It swims on what it landed on: its swimming box rests where its thrown box did, so that on
+  // a pool's floor it swims level with a player standing there.
+  const float swimY = restsOn - kArowanaSwimHalfHeight;
+  if (SwimsInWater(x, swimY)) {
+    prevY += swimY - y;
+    y = swimY;
+    vy = 0.0f;
+    SetArowanaBox(*this, kArowanaSwimHalfWidth, kArowanaSwimHalfHeight);
     state = kSwimToColumn;
     direction = direction == 0 ? 1 : 0;
     ChooseTargetColumn();
@@ -256,7 +317,7 @@ void BF_Boss_Arowana::ThrownBack() {
   const bool stopped =
       driftsRight ? collision.blockedRight || (rightLimit >= 0 && x >= float(rightLimit * 16))
                   : collision.blockedLeft || (leftLimit >= 0 && x <= float(leftLimit * 16));
-  if (resting && stopped) {
+  if (stopped) {
     direction = driftsRight ? 1 : 0;
     vx = -vx;
     animation = direction == 0 ? L"ls_arowana_jump_l" : L"ls_arowana_jump_r";
@@ -264,7 +325,7 @@ void BF_Boss_Arowana::ThrownBack() {
 }
 
 void BF_Boss_Arowana::SwimToColumn() {
-  if (!SwimsInWater(x)) {
+  if (!SwimsInWater(x, y)) {
     // Out of the water (a catcher let it go in the air): it falls back in before it swims.
     state = kThrownBack;
     ThrownBack();
@@ -290,7 +351,7 @@ void BF_Boss_Arowana::SwimToColumn() {
     direction = speed < 0.0f ? 0 : 1;
     // It swims through water only: it waits at the water's end (with no column chosen it
     // keeps heading left).
-    if (!SwimsInWater(x + speed)) speed = 0.0f;
+    if (!SwimsInWater(x + speed, y)) speed = 0.0f;
     vx = speed;
   }
   SwimAnimation();
@@ -353,10 +414,10 @@ void BF_Boss_Arowana::ChooseTargetColumn() {
   // run of water columns around it in its own rows, up to the first rock or air on either side.
   const int own = TileIndexOf(x);
   int reachLeft = own, reachRight = own - 1;
-  if (WaterColumn(own)) {
+  if (WaterColumn(own, y)) {
     int waterLeft = own, waterRight = own;
-    while (waterLeft > 0 && WaterColumn(waterLeft - 1)) --waterLeft;
-    while (waterRight < width - 1 && WaterColumn(waterRight + 1)) ++waterRight;
+    while (waterLeft > 0 && WaterColumn(waterLeft - 1, y)) --waterLeft;
+    while (waterRight < width - 1 && WaterColumn(waterRight + 1, y)) ++waterRight;
     reachLeft = waterLeft + 2;
     reachRight = waterRight - 2;
   }

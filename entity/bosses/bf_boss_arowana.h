@@ -1,11 +1,12 @@
 // BF_Boss_Arowana ("BF_boss_arowana"): a fish boss of 100 life fought in a room with water. It
 // charges along the room toward the wall it faces at up to 4.5 px per frame (state 0), crashes
 // into it (quake, falling rocks from the room's "BF_fallrock_locator" markers) and is thrown back
-// (1); landing with its whole swimming box in water cells it swims, through water only, to a
-// column below a player that a straight vertical leap reaches and that it reaches in the water
-// around it (2), rises to the player's height (3) and charges again; landing out of the water it
-// flops on, turning at walls and fences, until it drops back in. Any hurting hit throws it back
-// too.
+// (1); landing with its whole swimming box in water cells it swims on what it landed on (a pool's
+// floor: level with a player standing there), through water only, to a column below a player
+// that a straight vertical leap reaches and that it reaches in the water around it (2), rises to
+// the player's height (3) and charges again; landing out of the water it flops on, turning at
+// walls and fences, until it drops back in. Any hurting hit throws it back too. Rock stops it
+// while it charges and is thrown, and no box it takes reaches into rock.
 //
 // Hits of kind 0 below 5 are taken without effect; at 20 life or less its touch hurts only in
 // water. A catcher may hold it while it swims to its column (TryCatch / OnReleased); after a
@@ -85,8 +86,13 @@ class BF_Boss_Arowana : public BeatenRule<Entity> {
   void RefreshLayers();
   void StepStates();
   void SwimAnimation();
-  // At its height its swimming box covers only water cells in map column `column`; and
-  // everywhere when centred at x `atX`.
-  bool WaterColumn(int column);
-  bool SwimsInWater(float atX);
+  // Centred at height `atY` its swimming box covers only water cells in map column `column`;
+  // and everywhere when centred at (`atX`, `atY`).
+  bool WaterColumn(int column, float atY);
+  bool SwimsInWater(float atX, float atY);
+  // A box of half sizes `side` and `vertical` centred at (`atX`, `atY`) reaches into rock.
+  bool BoxInRock(float atX, float atY, float side, float vertical);
+  // Takes the box of those half sizes; when it would reach into rock where it is, the fish moves
+  // by no more than the box grew so that it does not (nowhere near clear: it keeps its box).
+  void SetBoxClearOfRock(float side, float vertical);
 };

@@ -60,15 +60,18 @@ std::string BossBar(MyGame& game) {
          ", \"line\": " + std::to_string(bar.hpPerLine) + "}";
 }
 
-// The entities of the main map layers' entity layers, in the manager's order.
+// The entities of the main map layers' entity layers, in the manager's order, each with its hit
+// box (left, top, right, bottom extents).
 std::string MainLayerEntities(MyGame& game) {
   std::string out;
   for (const auto& [mapLayer, layer] : game.entities.Layers()) {
     if (mapLayer->LayerType != kMainLayer) continue;
     for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
       for (const auto& e : *list) {
+        const EntityCollision& c = e->collision;
         out += (out.empty() ? "{\"event\": " : ", {\"event\": ") + Quote(e->load.event) + ", " +
-               EntityState(*e) + "}";
+               EntityState(*e) + ", \"box\": [" + Number(c.boxLeft) + ", " + Number(c.boxTop) +
+               ", " + Number(c.boxRight) + ", " + Number(c.boxBottom) + "]}";
       }
     }
   }

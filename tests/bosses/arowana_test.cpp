@@ -3,6 +3,7 @@
 // fences and defeat, and the editor's sparse table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -506,10 +507,11 @@ const std::vector<std::string> kSplitPool = {
 // The living fish swims only with its body in water and never through rock. Thrown onto a rock
 // top (the column's top at the surface, touching the water beside it; the dry shelf), it does
 // not swim there: it flops on the way it drifts (1 px a frame), turns at the wall, drops into
-// the water and lands on the floor (y 184, its swimming box 176 .. 192 in the water). With the
-// player at column 27 and the fish on the floor at column 26, the columns it picks lie in its
-// own water, its whole box in it (x 280 .. 440: columns 18 .. 26; the farthest of them at least
-// 5 away is 18), not behind the rock column: it swims there and leaps without touching rock.
+// the water and lands on the floor, where it swims (y 200, its swimming box 192 .. 208 resting on
+// the floor's top, as its thrown box did). With the player at column 27 and the fish on the
+// floor at column 26, the columns it picks lie in its own water, its whole box in it (x 280 ..
+// 440: columns 18 .. 26; the farthest of them at least 5 away is 18), not behind the rock
+// column: it swims there and leaps without touching rock.
 TEST(Arowana, SwimsOnlyInTheWaterItReaches) {
   const struct {
     const char* what;
@@ -531,7 +533,7 @@ TEST(Arowana, SwimsOnlyInTheWaterItReaches) {
     fish->state = BF_Boss_Arowana::kThrownBack;
     const int landed = f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kSwimToColumn; });
     ASSERT_GT(landed, 0);
-    EXPECT_EQ(fish->y, 184.0f);
+    EXPECT_EQ(fish->y, 200.0f);
     EXPECT_GE(fish->targetColumn, c.targetLow);
     EXPECT_LE(fish->targetColumn, c.targetHigh);
     for (int frame = 0; frame < 300 && fish->state == BF_Boss_Arowana::kSwimToColumn; ++frame) {
@@ -540,5 +542,69 @@ TEST(Arowana, SwimsOnlyInTheWaterItReaches) {
       ASSERT_GE(fish->x, c.leftmost) << frame;
     }
     EXPECT_EQ(fish->state, BF_Boss_Arowana::kLeap);
+  }
+}
+
+namespace {
+
+// The fish's hit box reaches into a rock cell ('#') of `rows` by more than the tiles allow at a
+// corner (a floor holds a box that overlaps it by more than 3 px, a wall stops one that reaches
+// more than 4 px into its height): its box less 4 px on every side covers a rock cell.
+bool BoxInRock(const BF_Boss_Arowana& fish, const std::vector<std::string>& rows) {
+  const auto& c = fish.collision;
+  const int c0 = int(std::floor((fish.x - c.boxLeft + 4.0f) / 16.0f));
+  const int c1 = int(std::ceil((fish.x + c.boxRight - 4.0f) / 16.0f));
+  const int r0 = int(std::floor((fish.y - c.boxTop + 4.0f) / 16.0f));
+  const int r1 = int(std::ceil((fish.y + c.boxBottom - 4.0f) / 16.0f));
+  for (int r = r0; r < r1; ++r) {
+    for (int col = c0; col < c1; ++col) {
+      if (r < 0 || r >= int(rows.size()) || col < 0 || col >= int(rows[size_t(r)].size()) ||
+          rows[size_t(r)][size_t(col)] == '#') {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Hit where its swimming box touches rock (charging along the dry shelf's top, under the
+// ceiling, against the left wall's face, on the pool's floor), the fish is thrown back with its
+// box (16 px taller than the swimming one) clear of rock: grown away from the rock it touched.
+// No frame has any box of it in rock, and it is back in the water, swimming to its column,
+// within 350 frames (the drift at 1 px a frame from the wall over the shelf to the water at
+// x 96 is 72 of them).
+TEST(Arowana, HitBesideRockItsBoxStaysOutOfIt) {
+  const struct {
+    const char* where;
+    float x, y;
+    bool facingRight;
+  } cases[] = {
+      {"on the dry shelf's top", 40.0f, 96.0f - 8.0f, false},
+      {"on the shelf, facing the wall", 72.0f, 96.0f - 8.0f, true},
+      {"under the ceiling", 200.0f, 16.0f + 8.0f, false},
+      {"on the floor against the wall's face", 440.0f, 208.0f - 8.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    Fight f(1, kSplitPool);
+    win32::CrtSrand(7);
+    f.AddPlayer(27 * 16 + 8, 3 * 16 + 8);
+    auto fish = f.Place(20, 10, c.facingRight);
+    f.w.Step();
+    fish->x = fish->prevX = c.x;
+    fish->y = fish->prevY = c.y;
+    fish->state = BF_Boss_Arowana::kCharge;
+    ASSERT_FALSE(BoxInRock(*fish, kSplitPool));
+    int dealt = 0;
+    Take(*fish, 5, 1, dealt);
+    ASSERT_EQ(fish->state, BF_Boss_Arowana::kThrownBack);
+    int frame = 0;
+    for (; frame < 350 && fish->state != BF_Boss_Arowana::kSwimToColumn; ++frame) {
+      f.w.Step();
+      ASSERT_FALSE(BoxInRock(*fish, kSplitPool)) << frame << " at " << fish->x << ", " << fish->y;
+    }
+    EXPECT_EQ(fish->state, BF_Boss_Arowana::kSwimToColumn) << fish->x << ", " << fish->y;
   }
 }

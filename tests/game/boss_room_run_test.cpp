@@ -45,55 +45,65 @@ size_t Occurrences(const std::string& text, const std::string& what) {
 }
 
 // Keys (scancodes): down 81 (examine).
-// Quote examines the hall's door at column 14: the pool comes, Quote on its ledge at tile (2, 8)
-// (x 40, y 136). Its arrival event binds the boss bar to the arowana (event "Fish", one line of its
-// 100). The fish, placed at tile (24, 12) (x 392, y 200) facing left, charges at once (it is
-// never seen right of where it started before it crashes), crashes into the rock steps below
-// the ledge (x 168: the face of the step in column 8, rows 12 to 16, at x 144, its box 24 px
-// wide) with "BF_071_little_crash" and is thrown up out of its row; its life stays 100 while
-// nobody hits it.
-TEST_F(BossRoomRun, TheHallDoorLeadsToTheArowanaWithTheBarBound) {
-  RunFrom("hall", 14, 9,
-          "clock updates\n"
-          "25 down 81\n28 up 81\n"  // examine the door, once the light switch lit the hall
-          "330 quit\n");
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 320u) << output_;
-  EXPECT_NE(trace_.find("\"event\": \"ToBossRoom\", \"trigger\": \"tCheck\""), std::string::npos);
-  const std::vector<Update>& u = updates_;
-  const size_t entered = FirstOn("boss_room");
-  ASSERT_LT(entered, 60u) << "the door never led to the pool";
-  EXPECT_NE(u[entered - 1].Map().find("hall"), std::string::npos);
-  EXPECT_EQ(u[entered].PlayerX(), 16.0 * 2 + 8) << u[entered].line;
-  EXPECT_EQ(u[entered].PlayerY(), 16.0 * 8 + 8) << u[entered].line;
-  ASSERT_TRUE(u[entered].Has("Fish")) << u[entered].line;
-  EXPECT_EQ(u[entered].EntityNumber("Fish", "maxLife"), 100.0);
+// Quote examines the hall's door at column 14, or the spot at the control core's room's left end
+// (column 1) that leads back: the pool comes, Quote on its ledge at tile (2, 8) (x 40, y 136) or
+// on the ledge's door at tile (4, 8) (x 72). Either arrival sets up the same fight: it binds the
+// boss bar to the arowana (event "Fish", one line of its 100). The fish, placed at tile (24, 12)
+// (x 392, y 200) facing left, charges at once (it is never seen right of where it started before
+// it crashes), crashes into the rock steps below the ledge (x 168: the face of the step in
+// column 8, rows 12 to 16, at x 144, its box 24 px wide) with "BF_071_little_crash" and is
+// thrown up out of its row; its life stays 100 while nobody hits it.
+TEST_F(BossRoomRun, BothWaysInLeadToTheArowanaWithTheBarBound) {
+  const struct {
+    const char* from;
+    int column, row;  // where Quote starts, on the door or spot
+    double arrivesAtX;
+  } cases[] = {{"hall", 14, 9, 16.0 * 2 + 8}, {"core_room", 1, 12, 16.0 * 4 + 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    updates_.clear();
+    RunFrom(c.from, c.column, c.row,
+            "clock updates\n"
+            "25 down 81\n28 up 81\n"  // examine the door, once the room's light is on
+            "330 quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    ASSERT_GT(updates_.size(), 320u) << output_;
+    EXPECT_NE(trace_.find("\"event\": \"ToBossRoom\", \"trigger\": \"tCheck\""), std::string::npos);
+    const std::vector<Update>& u = updates_;
+    const size_t entered = FirstOn("boss_room");
+    ASSERT_LT(entered, 60u) << "the door never led to the pool";
+    EXPECT_NE(u[entered - 1].Map().find(c.from), std::string::npos);
+    EXPECT_EQ(u[entered].PlayerX(), c.arrivesAtX) << u[entered].line;
+    EXPECT_EQ(u[entered].PlayerY(), 16.0 * 8 + 8) << u[entered].line;
+    ASSERT_TRUE(u[entered].Has("Fish")) << u[entered].line;
+    EXPECT_EQ(u[entered].EntityNumber("Fish", "maxLife"), 100.0);
 
-  size_t bound = entered;
-  while (bound < u.size() && u[bound].BossTarget() != "Fish") ++bound;
-  ASSERT_LT(bound, entered + 5) << u[entered].line;
-  EXPECT_EQ(u[bound].BossLine(), 100.0) << u[bound].line;
+    size_t bound = entered;
+    while (bound < u.size() && u[bound].BossTarget() != "Fish") ++bound;
+    ASSERT_LT(bound, entered + 5) << u[entered].line;
+    EXPECT_EQ(u[bound].BossLine(), 100.0) << u[bound].line;
 
-  bool crashed = false;
-  double leftmost = 392.0, highest = 200.0;
-  for (size_t t = entered; t < u.size(); ++t) {
-    ASSERT_TRUE(u[t].Has("Fish")) << u[t].line;
-    ASSERT_EQ(u[t].BossTarget(), t >= bound ? "Fish" : u[t].BossTarget());
-    const double x = u[t].EntityNumber("Fish", "x");
-    if (!crashed) {
-      EXPECT_LE(x, 392.0) << u[t].line;
+    bool crashed = false;
+    double leftmost = 392.0, highest = 200.0;
+    for (size_t t = entered; t < u.size(); ++t) {
+      ASSERT_TRUE(u[t].Has("Fish")) << u[t].line;
+      ASSERT_EQ(u[t].BossTarget(), t >= bound ? "Fish" : u[t].BossTarget());
+      const double x = u[t].EntityNumber("Fish", "x");
+      if (!crashed) {
+        EXPECT_LE(x, 392.0) << u[t].line;
+      }
+      leftmost = std::fmin(leftmost, x);
+      if (!crashed && u[t].Sounded("BF_071_little_crash")) {
+        crashed = true;
+        EXPECT_EQ(x, 168.0) << u[t].line;
+      }
+      if (crashed) highest = std::fmin(highest, u[t].EntityNumber("Fish", "y"));
+      EXPECT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << u[t].line;
     }
-    leftmost = std::fmin(leftmost, x);
-    if (!crashed && u[t].Sounded("BF_071_little_crash")) {
-      crashed = true;
-      EXPECT_EQ(x, 168.0) << u[t].line;
-    }
-    if (crashed) highest = std::fmin(highest, u[t].EntityNumber("Fish", "y"));
-    EXPECT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << u[t].line;
+    EXPECT_TRUE(crashed);
+    EXPECT_EQ(leftmost, 168.0);
+    EXPECT_LT(highest, 200.0 - 10.0) << "thrown up at vy -2";
   }
-  EXPECT_TRUE(crashed);
-  EXPECT_EQ(leftmost, 168.0);
-  EXPECT_LT(highest, 200.0 - 10.0) << "thrown up at vy -2";
 }
 
 // Keys (scancodes): right 79, down 81 (examine).
@@ -191,17 +201,49 @@ TEST_F(BossRoomRun, ShotFromThePoolFloorTheFishStaysInThePoolAndQuoteClimbsBack)
 // (columns 0 to 5 from row 9) and in the steps (column c of 6 to 12 from row c + 4, so the top
 // step's top is the water's surface at y 160); water in columns 14 to 38, rows 10 to 16; the
 // rest (column 13 down to the floor, everything above row 10) is air.
-bool PoolRock(double x, double y) {
-  const int c = int(std::floor(x / 16.0)), r = int(std::floor(y / 16.0));
+bool PoolRockCell(int c, int r) {
   return c <= 0 || c >= 39 || r <= 0 || r >= 17 || (c <= 5 && r >= 9) ||
          (c >= 6 && c <= 12 && r >= c + 4);
+}
+bool PoolRock(double x, double y) {
+  return PoolRockCell(int(std::floor(x / 16.0)), int(std::floor(y / 16.0)));
+}
+
+// The fish's hit box (its extents as the trace gives them) reaches into a rock cell of the pool by
+// more than the tiles allow at a corner (a floor holds a box that overlaps it by more than 3 px,
+// a wall stops one that reaches more than 4 px into its height): its box less 4 px on every side
+// covers a rock cell.
+bool FishBoxInRock(const Update& u) {
+  const size_t at = u.At("Fish");
+  const size_t box = u.line.find("\"box\": [", at);
+  if (at == std::string::npos || box == std::string::npos) return false;
+  double extent[4] = {0, 0, 0, 0};  // left, top, right, bottom
+  const char* p = u.line.c_str() + box + 8;
+  for (double& e : extent) {
+    char* end = nullptr;
+    e = std::strtod(p, &end);
+    p = end + 1;
+  }
+  const double x = u.EntityNumber("Fish", "x"), y = u.EntityNumber("Fish", "y");
+  const int c0 = int(std::floor((x - extent[0] + 4.0) / 16.0));
+  const int c1 = int(std::ceil((x + extent[2] - 4.0) / 16.0));
+  const int r0 = int(std::floor((y - extent[1] + 4.0) / 16.0));
+  const int r1 = int(std::ceil((y + extent[3] - 4.0) / 16.0));
+  for (int c = c0; c < c1; ++c) {
+    for (int r = r0; r < r1; ++r) {
+      if (PoolRockCell(c, r)) return true;
+    }
+  }
+  return false;
 }
 bool PoolWater(double x, double y) { return x >= 224.0 && x < 624.0 && y >= 160.0 && y < 272.0; }
 
 // Keys (scancodes): right 79, down 81 (examine).
 // The living fish swims only in the pool's water, never through rock, wherever Quote waits:
 // standing where he arrives on the ledge (its charges may knock him into the pool), or at the
-// pool's right wall (walked there down the steps and through the water). For 5,000 updates of
+// pool's right wall (walking right all the run, down the steps and through the water: the fish
+// on the pool's floor knocks him back on his way). Quote never shoots; the fish lives (a rock of
+// its crashes that falls onto it where it swims on the floor may hurt it). For 5,000 updates of
 // each its centre is never inside rock, and it is out of the water only in a leap: at most 350
 // updates at a time. The longest leap: out of the water at the surface (y 160) and up to a
 // player on the ledge (y 136) at 3.515625 an update, 7 updates; a charge at the left wall from
@@ -214,7 +256,7 @@ TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
     size_t walkFor;  // updates walking right from the ledge (0: he stays)
     double quoteFrom, quoteTo;  // where Quote stands at the end (x)
   } cases[] = {{"standing where he arrives", 0, 16.0, 624.0},
-               {"at the right wall", 1100, 600.0, 624.0}};
+               {"at the right wall", 5030, 600.0, 624.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
     environment_ = "TAZZO_PLAYER_LIFE=999";
@@ -229,7 +271,7 @@ TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
     ASSERT_GT(u.size(), entered + 5000) << output_;
     size_t outOfWater = 0, longest = 0;
     for (size_t t = entered; t < entered + 5000; ++t) {
-      ASSERT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << "nobody hits it: " << u[t].line;
+      ASSERT_GT(u[t].EntityNumber("Fish", "life"), 0.0) << "alive: " << u[t].line;
       const double x = u[t].EntityNumber("Fish", "x"), y = u[t].EntityNumber("Fish", "y");
       ASSERT_FALSE(PoolRock(x, y)) << "in rock: " << u[t].line;
       outOfWater = PoolWater(x, y) ? 0 : outOfWater + 1;
@@ -240,6 +282,94 @@ TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
     const double quoteX = u[entered + 4999].PlayerX();
     EXPECT_GE(quoteX, c.quoteFrom) << u[entered + 4999].line;
     EXPECT_LT(quoteX, c.quoteTo) << u[entered + 4999].line;
+  }
+}
+
+// Keys (scancodes): left 80, Z 29 (jump), X 27 (shoot).
+// Quote stays on the ledge where he arrives (x 40), turned to its wall: he jumps in place every
+// 100 updates and, for the first fight only (until update 700), fires every 6. The fish leaps to
+// his height and charges at him along the ledge's top; his shots hit it there, at the wall's
+// side of the ledge, where it is thrown back (its box, 48 px high, would reach 16 px into the
+// ledge round its centre) and flops on, down the steps and back into the water. For 3,000
+// updates, until it is beaten, no update has any cell of its hit box (as the trace gives it,
+// whatever its pose) in rock, and its centre is out of the water at most 350 updates at a time
+// (a leap's time, as above: the longest is a charge from the pool's right end to the left wall
+// and the drift of 1 px an update from the wall's face over the ledge and down the steps to the
+// water, 345 in all). It is hit over the ledge (its centre left of the ledge's end at x 96 and
+// above its top at y 144).
+TEST_F(BossRoomRun, HitOverTheLedgeTheFishIsBackInTheWaterWithinALeap) {
+  environment_ = "TAZZO_PLAYER_LIFE=999";
+  FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+  HoldKey(keys, 60, 80, 1);
+  for (size_t t = 70; t < 3000; t += 100) HoldKey(keys, t, 29, 8);
+  for (size_t t = 72; t < 700; t += 6) HoldKey(keys, t, 27, 2);
+  RunFrom("hall", 14, 9, KeyScript(keys, 3010));
+  ASSERT_EQ(exitCode_, 0) << output_;
+  const std::vector<Update>& u = updates_;
+  const size_t entered = FirstOn("boss_room");
+  ASSERT_LT(entered, 60u);
+  ASSERT_GT(u.size(), 3000u) << output_;
+  size_t outOfWater = 0, hitOverLedge = 0;
+  for (size_t t = entered + 1; t < 3000 && u[t].EntityNumber("Fish", "life") > 0.0; ++t) {
+    ASSERT_FALSE(FishBoxInRock(u[t])) << "in rock: " << u[t].line;
+    const double x = u[t].EntityNumber("Fish", "x"), y = u[t].EntityNumber("Fish", "y");
+    outOfWater = PoolWater(x, y) ? 0 : outOfWater + 1;
+    ASSERT_LE(outOfWater, 350u) << "out of the water: " << u[t].line;
+    if (u[t].EntityNumber("Fish", "life") < u[t - 1].EntityNumber("Fish", "life") && x < 96.0 &&
+        y < 144.0) {
+      ++hitOverLedge;
+    }
+  }
+  EXPECT_GT(hitOverLedge, 0u);
+}
+
+// Keys (scancodes): left 80, right 79, X 27 (shoot).
+// Quote placed in the pool on tile (38, 16) (at the right wall), (25, 16) (its middle) or
+// (14, 16) (the water's left end), turned to the water, sinks to its floor (y 264) and stands
+// there. The fish swims on the floor it lands on, level with him: for 2,500 updates he only
+// stands, and its touch hurts him (his life drops at an update when the fish's box overlaps his,
+// 16 px square); for 2,500 more he fires level shots every 12 updates, and more than 5 of them
+// hit it level with him (its centre less than 8 px from his height; swimming 16 px above the
+// floor it was hit only when thrown).
+TEST_F(BossRoomRun, FromThePoolFloorQuoteAndTheFishReachEachOther) {
+  const struct {
+    const char* where;
+    int column;
+    int turn;  // the key that turns him to the pool's water
+  } cases[] = {{"at the right wall", 38, 80}, {"in the middle", 25, 80},
+               {"at the water's left end", 14, 79}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    environment_ = "TAZZO_PLAYER_LIFE=999";
+    FightKeyList keys;
+    HoldKey(keys, 2, c.turn, 1);
+    const size_t start = 60, fire = start + 2500, end = fire + 2500;
+    for (size_t t = fire; t < end; t += 12) HoldKey(keys, t, 27, 2);
+    updates_.clear();
+    RunFrom("boss_room", c.column, 16, KeyScript(keys, end + 10));
+    ASSERT_EQ(exitCode_, 0) << output_;
+    const std::vector<Update>& u = updates_;
+    ASSERT_GT(u.size(), end) << output_;
+    ASSERT_EQ(u[start].PlayerY(), 264.0) << "on the pool's floor: " << u[start].line;
+    size_t touched = 0, hits = 0;
+    for (size_t t = start; t < end; ++t) {
+      const double life = u[t].EntityNumber("Fish", "life");
+      if (t >= fire && life < u[t - 1].EntityNumber("Fish", "life") &&
+          std::fabs(u[t - 1].EntityNumber("Fish", "y") - u[t - 1].PlayerY()) < 8.0) {
+        ++hits;
+      }
+      if (t >= fire || u[t].PlayerLife() >= 999.0) continue;
+      for (const Update* at : {&u[t - 1], &u[t]}) {
+        const double dx = std::fabs(at->EntityNumber("Fish", "x") - at->PlayerX());
+        const double dy = std::fabs(at->EntityNumber("Fish", "y") - at->PlayerY());
+        if (dx < 24.0 + 8.0 && dy < 8.0 + 8.0) {
+          ++touched;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(touched, 0u) << "the fish never hurt him";
+    EXPECT_GT(hits, 5u) << "his shots pass it by";
   }
 }
 
@@ -679,7 +809,9 @@ namespace {
 // the door, the honeycomb under the ceiling), the Tap 400, the SoapKing 500. The fast and the aimed
 // fights' bounds leave about half as much again as the fight takes.
 const BossFight kSampleBossFights[] = {
-    {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 4000, 0, 0,
+    // The fish swims on the pool's floor, level with Quote once its charges knock him in: each
+    // hit there turns it away to a far column before it charges again.
+    {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 7000, 0, 0,
      0, std::nan(""), "", {}},
     {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 0,
      60, 0, 4500, 0, 0, 0, std::nan(""), "", {}, "", {},

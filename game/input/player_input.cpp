@@ -82,9 +82,9 @@ void ReadKeyboardInput(const PlayerInputTargets& t, KeyboardState& keyboard,
 
 void DropHeldPresses(const PlayerInputTargets& t) {
   constexpr uint32_t kEveryAction = (uint32_t{1} << kActionCount) - 1;
-  for (const PlayerEntityInput* e : {&t.player1, &t.player1Keyboard, &t.player2, &t.player2Keyboard}) {
-    if (!e->Exists()) continue;
-    DropHeldPresses(e->words, AiSet(*e) ? ActionMask(kActionSwitchCharacter) : kEveryAction);
+  for (const PlayerEntityInput& e : {t.player1, t.player1Keyboard, t.player2, t.player2Keyboard}) {
+    if (!e.Exists()) continue;
+    DropHeldPresses(e.words, AiSet(e) ? ActionMask(kActionSwitchCharacter) : kEveryAction);
   }
 }
 

@@ -356,10 +356,15 @@ bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks, std::wstring
   tinyxml2::XMLDocument old;
   size_t content = 0;
   if (ReadDocument(path, old, &error, &content) == ConfigFile::Unreadable) {
-    error = win32::NativePath(path) + ": not written over, it cannot be read: " + error;
-  } else if (win32::WriteFileReplacing(path, text.data(), text.size(), &error)) {
-    return true;
+    // Keeping the user's file is a choice, not a failure: the read's box (shown once for this
+    // content, here too when the file was damaged after the last read) says that this run leaves
+    // it as it is.
+    std::fprintf(stderr, "config.xml: %s: not written over, it cannot be read: %s\n",
+                 win32::NativePath(path).c_str(), error.c_str());
+    ReportUnreadable(path, error, content);
+    return false;
   }
+  if (win32::WriteFileReplacing(path, text.data(), text.size(), &error)) return true;
   std::fprintf(stderr, "config.xml: %s\n", error.c_str());
   // Every scale step saves: the box comes once a run for each reason (and content of a file that
   // cannot be read), the line every time.

@@ -108,9 +108,10 @@ void LoadConfig(GameConfig& config, const ConfigHooks& hooks,
 std::string FormatConfig(const GameConfig& config, const ConfigHooks& hooks);
 
 // Writes the file without ever truncating the old one, and never over one that LoadConfig cannot
-// read (the user's own file, which the user must mend). On failure the old file stays, a line on
-// stderr and the warning box "文件config.xml无法写入" (once per run for each reason) say so and
-// false is returned.
+// read (the user's own file, which the user must mend): that file is kept with a line on stderr
+// and LoadConfig's box about it (once per content, so not again when the read showed it), and
+// false is returned. When writing fails the old file stays, a line on stderr and the warning box
+// "文件config.xml无法写入" (once per run for each reason) say so and false is returned.
 bool SaveConfig(const GameConfig& config, const ConfigHooks& hooks,
                 std::wstring_view path = kConfigFileName);
 

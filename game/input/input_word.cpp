@@ -78,6 +78,10 @@ void KeyboardActionStep(InputWords words, int action, bool keyPressed, bool pres
   SetBit(*words.input, action, keyPressed);
 }
 
+void DropHeldPresses(InputWords words, uint32_t actions) {
+  *words.input &= ~(*words.held & actions);
+}
+
 void ControllerActionStep(InputWords words, int action, bool axisBinding, bool rawState,
                           float analogValue) {
   const uint32_t mask = ActionMask(action);

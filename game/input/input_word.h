@@ -65,6 +65,10 @@ struct InputWords {
 // the held bit and counts as pressed.
 void KeyboardActionStep(InputWords words, int action, bool keyPressed, bool pressedAnew = false);
 
+// The held rule alone, which needs no device: every action of `actions` whose held bit is set
+// stops counting as pressed (its input bit is cleared).
+void DropHeldPresses(InputWords words, uint32_t actions);
+
 // One action from an already-read controller input: `axisBinding` selects the axis threshold
 // (using `analogValue`) over the raw state for both pressing and releasing.
 void ControllerActionStep(InputWords words, int action, bool axisBinding, bool rawState,

@@ -80,6 +80,14 @@ void ReadKeyboardInput(const PlayerInputTargets& t, KeyboardState& keyboard,
   keyboard.PressesRead();
 }
 
+void DropHeldPresses(const PlayerInputTargets& t) {
+  constexpr uint32_t kEveryAction = (uint32_t{1} << kActionCount) - 1;
+  for (const PlayerEntityInput& e : {t.player1, t.player1Keyboard, t.player2, t.player2Keyboard}) {
+    if (!e.Exists()) continue;
+    DropHeldPresses(e.words, AiSet(e) ? ActionMask(kActionSwitchCharacter) : kEveryAction);
+  }
+}
+
 void ReadControllerInput(const PlayerInputTargets& t, const GameConfig& config,
                          ControllerDevice& device) {
   if (t.player1.Exists() && config.player1UsesController) {

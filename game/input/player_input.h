@@ -50,6 +50,13 @@ ControllerDevice& PlatformControllerDevice();
 void ReadKeyboardInput(const PlayerInputTargets& targets, KeyboardState& keyboard,
                        const GameConfig& config);
 
+// Between two world steps on one reading: an action that a consumer has taken since the reading
+// (its held bit set) no longer counts as pressed, as the next reading would have it. A press
+// therefore acts in one step, however many steps a drawn frame runs on one reading. Over the
+// actions the passes drive: every action, but only switch character in a character whose AI
+// flag is set (its AI writes the others).
+void DropHeldPresses(const PlayerInputTargets& targets);
+
 // Controller pass over the two characters that use controllers (keyboard entities never do).
 void ReadControllerInput(const PlayerInputTargets& targets, const GameConfig& config,
                          ControllerDevice& device);

@@ -114,15 +114,16 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   // Before the window: the plug-ins' boxes have no owner.
   LoadEntityPlugins();
   // Every screen of the normal game is a stage of setting.xml, read again at each start: without
-  // the file, or without the intro, the title or the item screens' stage, the game would only
-  // show a blank window, so it ends here with the reason. A map test and a recording build their
-  // world from the command line and do not need the file.
+  // the file, or without one of the stages the game itself switches to (the intro, the title, the
+  // pause menu, the item screens'), the game would show a blank window or stop in a menu that
+  // cannot be left, so it ends here with the reason. A map test and a recording build their world
+  // from the command line and do not need the file.
   if (mode.mode == shell::GameMode::Normal) {
     std::string settingError;
     std::wstring missingStage;
-    const StageReadResult setting =
-        CheckStageSettingsFile(kSettingFileName, {L"IntroStage", L"TitleStage", L"SysNull"},
-                               &missingStage, &settingError);
+    const StageReadResult setting = CheckStageSettingsFile(
+        kSettingFileName, {L"IntroStage", L"TitleStage", L"PauseMenu", L"SysNull"},
+        &missingStage, &settingError);
     if (setting != StageReadResult::Ok) {
       const StageFailureBox box = DescribeStageFailure(setting, missingStage, settingError);
       win32::FatalExit(box.text, box.caption);
@@ -158,6 +159,8 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   shell::GameShell shell(parts);
   shell.flags = startFlags;
   shell.flags.windowScale = scale;
+  shell.FitWindowToScreen();
+  scale = shell.flags.windowScale;
   shell::SetServiceShell(&shell);
   shell::SetViewSize(shell.mainView, static_cast<float>(scale * shell::kLogicalWidth),
                      static_cast<float>(scale * shell::kLogicalHeight));

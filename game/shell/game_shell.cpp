@@ -177,7 +177,9 @@ void GameShell::PostFrames() {
 
 bool GameShell::RunTitleLoop() {
   currentLoop = "Title";
-  mainGame.StartStage(L"TitleStage");
+  // A title that cannot start (setting.xml changed since the start; its box said why) would leave
+  // no way on but closing the window: the game ends as it does at the start without the stage.
+  if (!mainGame.StartStage(L"TitleStage")) return true;
   // The title takes only a press that begins on it: a confirm still held from the pause menu's
   // "quit to title" (or from the intro) must not choose a line.
   mainGame.HoldKeysDown(config_);
@@ -262,7 +264,14 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   currentLoop = "PauseMenu";
   mainGame.debugMode = 0;
   const uint8_t showdebug = config_.showdebug;
-  pauseGame.StartStage(L"PauseMenu");
+  if (!pauseGame.StartStage(L"PauseMenu")) {
+    // setting.xml changed since the start and the menu cannot start (its box said why): the game
+    // goes on where it was; the press stays taken, so a held Escape does not ask again.
+    currentLoop = "Game";
+    mainGame.debugMode = flags.debug ? 1 : 0;
+    audio_.ResumeMusicAfterMenu(flags.paused);
+    return false;
+  }
   // The press that opened the menu is still down: the menu's own keys close it on a new press.
   HoldMenuKey(pauseGame.PlayerEntities());
   config_.showdebug = showdebug;
@@ -305,29 +314,36 @@ void GameShell::HandleEvent(const win32::Event& event) {
       // Kept for the next read: a key released again before it would not be seen down there.
       if (!event.repeat) keyboard.NoteKeyDown(event.scancode);
       // Full screen toggles once per press of Return made while right Alt is down, however
-      // slowly the frames come. The repeat flag is not trusted: a release lost while the window
-      // changed makes the next press arrive as a repeat. A held chord's auto-repeats find the
-      // chord taken; releasing either key, or pressing right Alt again, frees it.
-      if (event.scancode == kKeyRightAlt) {
-        fullscreenChordTaken_ = false;
-      } else if (event.scancode == kKeyReturn && !fullscreenChordTaken_ &&
-                 keyboard.IsDown(kKeyRightAlt)) {
+      // slowly the frames come and however long the chord is held. The repeat flag is not
+      // trusted: a release lost while the window changed makes the next press arrive as a
+      // repeat. A held chord's auto-repeats find the chord taken; Return's release frees it, and
+      // so does right Alt seen up once a pump's events are handled (ReleaseFullscreenChord).
+      if (event.scancode == kKeyReturn && !fullscreenChordTaken_ &&
+          keyboard.IsDown(kKeyRightAlt)) {
         fullscreenChordTaken_ = true;
         SetFullscreen(!flags.fullscreen);
+        // The next run starts as the window is now.
+        SaveConfig();
       }
       break;
     case win32::EventKind::KeyUp:
-      if (event.scancode == kKeyReturn || event.scancode == kKeyRightAlt) {
-        fullscreenChordTaken_ = false;
-      }
+      if (event.scancode == kKeyReturn) fullscreenChordTaken_ = false;
       break;
   }
+}
+
+void GameShell::ReleaseFullscreenChord() {
+  // As the window changes, SDL sends a release and a press of right Alt that no key made, back to
+  // back: right Alt still down at the end of the pump was not let go, and the held Return's
+  // auto-repeats must not toggle again. A release that a hand made lasts past the pump.
+  if (!keyboard.IsDown(kKeyRightAlt)) fullscreenChordTaken_ = false;
 }
 
 void GameShell::PumpEvents() {
   if (beforePump) beforePump(*this);
   win32::Event event;
   while (events_.Poll(&event)) HandleEvent(event);
+  ReleaseFullscreenChord();
   if (flags.dragging && clock_.Ticks64() - dragTimerMark_ >= 100) {
     dragTimerMark_ = clock_.Ticks64();
     DragPauseTick();
@@ -351,6 +367,7 @@ void GameShell::PumpEventsPaced() {
       break;
     }
   }
+  ReleaseFullscreenChord();
   audio_.Pump();
 }
 
@@ -480,9 +497,39 @@ bool GameShell::ResizeWindowByStep(int direction, float scale) {
   return true;
 }
 
+void GameShell::FitWindowToScreen() {
+  win32::WindowRect area;
+  if (!window_.UsableClientArea(&area)) return;
+  int n = std::max(1, flags.windowScale);
+  while (n > 1 && (n * kLogicalWidth > area.width || n * kLogicalHeight > area.height)) --n;
+  const int w = n * kLogicalWidth, h = n * kLogicalHeight;
+  const bool shrunk = n != flags.windowScale;
+  if (shrunk) {
+    flags.windowScale = n;
+    window_.SetClientSize(w, h);
+  }
+  if (flags.fullscreen) return;
+  // Centred on the area when it had to shrink; otherwise kept where it is, on the area.
+  int x = 0, y = 0;
+  window_.Position(&x, &y);
+  if (shrunk) {
+    x = area.x + (area.width - w) / 2;
+    y = area.y + (area.height - h) / 2;
+  }
+  x = std::max(area.x, std::min(x, area.x + area.width - w));
+  y = std::max(area.y, std::min(y, area.y + area.height - h));
+  window_.SetPosition(x, y);
+}
+
 void GameShell::SetFullscreen(bool on) {
   if (on && !flags.fullscreen) flags.windowScale = std::max(1, static_cast<int>(WindowScale()));
   window_.SetFullscreen(on);
+  if (!on && flags.fullscreen) {
+    // Back from full screen the window takes the step kept for it there ('-' and '=' change it):
+    // not every system gives a window that started in full screen a size of its own, and the
+    // view and the saved settings follow the window.
+    window_.SetClientSize(flags.windowScale * kLogicalWidth, flags.windowScale * kLogicalHeight);
+  }
   flags.fullscreen = on;
   config_.fullscreen = on ? 1 : 0;
   RefreshViewSize();

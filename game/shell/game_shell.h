@@ -118,6 +118,12 @@ class GameShell {
   void RequestBackToTitle() { flags.backToTitle = true; }
   void TakeScreenshot();
   void SetDebugInfoShown(bool shown) { config_.showdebug = shown ? 1 : 0; }
+  // The first window onto the display's usable area, as the scale keys keep it: the largest whole
+  // step up to `flags.windowScale` that fits (at least 1) becomes the window and its scale (in
+  // full screen, the window full screen returns to); a window that shrank is centred on the area,
+  // any other kept on it. Nothing when the area is not known. The settings are not written: a
+  // larger display may take the scale they ask for.
+  void FitWindowToScreen();
   // Desktop fullscreen or windowed; stored in the settings; the view follows.
   void SetFullscreen(bool on);
   // The window one scale step larger (+1) or smaller (-1) than `scale`, moved to grow or shrink
@@ -161,6 +167,7 @@ class GameShell {
   class TurnClient;
   void FrameTurnOn(ShellGame& game, FrameLoop& loop);
   void HandleEvent(const win32::Event& event);
+  void ReleaseFullscreenChord();
   void PauseForFocus();
   void StartDragPause();
   void DragPauseTick();
@@ -192,8 +199,8 @@ class GameShell {
   uint64_t dragTimerMark_ = 0;
   uint64_t pacedLastFrame_ = 0;
   bool pacedStarted_ = false;
-  // Right Alt with Return toggled full screen; the chord acts again once one of its keys is
-  // released or right Alt goes down anew.
+  // Right Alt with Return toggled full screen; the chord acts again once Return is released or
+  // right Alt is seen up at the end of a pump.
   bool fullscreenChordTaken_ = false;
 };
 

@@ -279,7 +279,8 @@ void MyGame::StartCredits(const std::wstring& stage) {
   credits->showDebug = showDebug;
   credits->loadConfig = loadConfig;
   credits->Init(renderer, keyboard, controllers, &creditsView, services);
-  credits->StartStage(stage);
+  // A credits stage that setting.xml lacks (its box said so) leaves the game as it was.
+  if (!credits->StartStage(stage)) credits.reset();
 }
 
 bool MyGame::TimerCentred() const {
@@ -356,6 +357,13 @@ void MyGame::PrepareBoxForPlay() {
 
 void MyGame::Update() {
   ++counters.updates;
+  // The keys are read once a drawn frame, which may run several updates: a press that an update
+  // has taken does not act again in the next ones. The item screens' players are read with this
+  // game's and stepped within its update.
+  shell::DropHeldPresses(InputTargets());
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) shell::DropHeldPresses(sub->InputTargets());
+  }
   SyncView();
   if (!mapSystem.open) {
     Note("ItemSystem::Update");

@@ -113,7 +113,8 @@ class MyGame {
 
   // The credits instance ("CRE"): the old one goes; with a stage name a new instance on the
   // shared renderer, keyboard and controllers, with `creditsView` as its view and a copy of this
-  // instance's service table, starts that stage.
+  // instance's service table, starts that stage; a stage that does not start (its box says why)
+  // leaves no credits instance.
   void StartCredits(const std::wstring& stage);
 
   // Stages (my_game_stage.cpp). A stage of "./data/setting.xml" starts when its settings load

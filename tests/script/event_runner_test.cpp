@@ -100,6 +100,8 @@ TEST_F(EventRunnerTest, YesNoChoice) {
     EXPECT_TRUE(game->msgbox.choiceShown);
     EXPECT_NE(hero->heldBits & kOk, 0u);  // the OK that started the choice does not answer it
     for (uint32_t input : c.inputs) {
+      // Pressed anew, as the reader gives it once the key was released since it was taken.
+      hero->heldBits &= ~input;
       hero->inputBits = input;
       Frames(1);
       hero->inputBits = 0;
@@ -140,8 +142,13 @@ TEST_F(EventRunnerTest, KeyWaitEndsOnlyOnTheListenedPlayersOk) {
     ASSERT_EQ(game->events.waitKey, 1);
     EXPECT_EQ(hero->heldBits & 0x50u, 0x50u);  // OK and jump held by the wait
     game->events.confirmHeld = c.confirmHeld ? 1 : 0;
-    hero->inputBits = c.okOnPlayer1 ? kOk : 0;
-    p2->inputBits = c.okOnPlayer2 ? kOk : 0;
+    // Pressed anew, as the reader gives it once the key was released since the wait took it.
+    const auto press = [](Entity* e, uint32_t bits) {
+      e->heldBits &= ~bits;
+      e->inputBits = bits;
+    };
+    press(hero, c.okOnPlayer1 ? kOk : 0);
+    press(p2, c.okOnPlayer2 ? kOk : 0);
     Frames(1);
     EXPECT_EQ(Flag(L"nodded"), c.ends);
     if (c.confirmHeld) {
@@ -149,7 +156,7 @@ TEST_F(EventRunnerTest, KeyWaitEndsOnlyOnTheListenedPlayersOk) {
       hero->inputBits = 0;
       Frames(1);
       EXPECT_FALSE(Flag(L"nodded"));
-      hero->inputBits = kOk;
+      press(hero, kOk);
       Frames(1);
       EXPECT_TRUE(Flag(L"nodded"));
     }
@@ -436,6 +443,7 @@ TEST_F(ScriptErrorTest, LanguageScriptsRunWhileAnEventWaits) {
   Frames(1);
   game->ReloadLanguage();  // runs the language scripts in the map's state
   EXPECT_EQ(Eval("reloads"), "1");
+  hero->heldBits &= ~kOk;  // released since the wait took it, pressed anew
   hero->inputBits = kOk;
   Frames(1);
   EXPECT_TRUE(Flag(L"nodded"));

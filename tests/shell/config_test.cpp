@@ -273,15 +273,23 @@ TEST_F(ConfigFiles, UnreadableFilesSayWhyGiveTheDefaultKeysAndAreKept) {
     // Read again at the next reset: no second box.
     Load(start);
     EXPECT_EQ(boxes.Count(), 1u);
-    // A save (a scale hot key, the settings service) leaves the file as it was, and says so.
+    // A save (a scale hot key, the chord, the settings service) leaves the file as it was: a
+    // choice the read's box has told, not a failure to write, so no other box.
+    EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(Read(), c.text);
+    EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(Read(), c.text);
+    // Damaged after the last read: the save is where the run learns it, and says it as the read
+    // would, once.
+    const std::string later = c.text + "<";
+    std::ofstream(dir_ / "config.xml", std::ios::binary | std::ios::trunc) << later;
+    EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
     EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
     ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].text, L"文件config.xml无法写入");
-    EXPECT_EQ(Read(), c.text);
-    // Every scale step saves: one box a run is enough.
-    EXPECT_FALSE(SaveConfig(r, hooks_, Path()));
-    EXPECT_EQ(boxes.Count(), 2u);
-    EXPECT_EQ(Read(), c.text);
+    EXPECT_EQ(boxes.Boxes()[1].text.rfind(L"文件" + Path() + L"无法读取：", 0), 0u);
+    EXPECT_EQ(Read(), later);
   }
 }
 

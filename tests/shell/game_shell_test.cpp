@@ -433,6 +433,52 @@ TEST_F(ShellFixture, TheScaleKeysNeverMakeAWindowLargerThanTheUsableArea) {
   EXPECT_LE(window.y + window.height, 1000);
 }
 
+// The first window, made at the scale the settings ask for, is brought onto the display's usable
+// area as '=' keeps a window there: the largest whole step that fits, centred on the area when it
+// had to shrink, otherwise only moved onto it. In full screen the step is the window full screen
+// returns to. The settings keep the scale they ask for.
+TEST_F(ShellFixture, TheFirstWindowFitsTheUsableArea) {
+  struct Case {
+    const char* what;
+    win32::WindowRect usable;  // empty: not known
+    bool fullscreen;
+    int scale;           // asked for
+    int width, height;   // as made
+    int x, y;            // where the system put it
+    int fitScale;        // after the fit
+    int fitWidth, fitX, fitY;
+  };
+  const Case cases[] = {
+      {"1024 x 700 screen, scale 2", {0, 0, 1024, 700}, false, 2, 1280, 720, -128, -10, 1, 640,
+       192, 170},
+      {"panel and title bar: 1920 x 1000 from row 80, scale 3", {0, 80, 1920, 1000}, false, 3,
+       1920, 1080, 0, 0, 2, 1280, 320, 220},
+      {"fits where it is", {0, 0, 1920, 1080}, false, 2, 1280, 720, 320, 180, 2, 1280, 320, 180},
+      {"fits, partly off the area", {0, 0, 1920, 1080}, false, 2, 1280, 720, -50, 500, 2, 1280,
+       0, 360},
+      {"area not known", {}, false, 2, 1280, 720, -128, -10, 2, 1280, -128, -10},
+      {"full screen on a 1024 x 700 screen", {0, 0, 1024, 700}, true, 2, 1024, 700, 0, 0, 1, 640,
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.usable = c.usable;
+    window.width = c.width;
+    window.height = c.height;
+    window.x = c.x;
+    window.y = c.y;
+    shell->flags.fullscreen = c.fullscreen;
+    shell->flags.windowScale = c.scale;
+    shell->FitWindowToScreen();
+    EXPECT_EQ(shell->flags.windowScale, c.fitScale);
+    EXPECT_EQ(window.width, c.fitWidth);
+    EXPECT_EQ(window.height, c.fitWidth / 16 * 9);
+    EXPECT_EQ(window.x, c.fitX);
+    EXPECT_EQ(window.y, c.fitY);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "config.xml"));
+}
+
 TEST_F(ShellFixture, PixelViewKeepsTheViewAndCountsTheRememberedScale) {
   Press(kKeyF1);
   shell->HandleHotKeys();
@@ -533,9 +579,11 @@ TEST_F(ShellFixture, CaptionDragPausesUntilStillAndReleased) {
 }
 
 // Full screen toggles once per press of Return made while right Alt is down, whatever the frames
-// and the batches of events: auto-repeats of a held chord do not toggle again, and a Return whose
-// release was lost while the window changed (its next press comes as a repeat) still toggles on
-// that next press. Each row is one pump's events; `toggles` the full-screen changes it makes.
+// and the batches of events: auto-repeats of a held chord do not toggle again, also not after the
+// release and press of right Alt that SDL sends back to back as the window changes; a Return
+// whose release was lost while the window changed (its next press comes as a repeat) still
+// toggles on that next press once right Alt was let go. Each row is one pump's events; `toggles`
+// the full-screen changes it makes; config.xml says what the window is after each.
 TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOncePerReturnPress) {
   const auto down = [](int key, bool repeat = false) {
     return Event{EventKind::KeyDown, key, repeat};
@@ -558,10 +606,20 @@ TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOncePerReturnPress) {
       {"right Alt released, Return's release lost", {up(kKeyRightAlt)}, {}},
       {"the next chord: Return's press comes as a repeat",
        {down(kKeyRightAlt), down(kKeyReturn, true)}, {false}},
-      {"Return's release lost again, right Alt released and pressed again",
-       {up(kKeyRightAlt), down(kKeyRightAlt), down(kKeyReturn, true), up(kKeyReturn),
-        up(kKeyRightAlt)},
+      {"Return's release lost again, right Alt released", {up(kKeyRightAlt)}, {}},
+      {"right Alt pressed again", {down(kKeyRightAlt), down(kKeyReturn, true), up(kKeyReturn),
+                                   up(kKeyRightAlt)},
        {true}},
+      {"a chord held as the window changes", {down(kKeyRightAlt), down(kKeyReturn)}, {false}},
+      {"SDL's right Alt release and press, Return's repeats",
+       {up(kKeyRightAlt), down(kKeyRightAlt), down(kKeyReturn, true), down(kKeyReturn, true)},
+       {}},
+      {"its repeats in the next frames, then both released",
+       {down(kKeyReturn, true), down(kKeyReturn, true), up(kKeyReturn), up(kKeyRightAlt)}, {}},
+      {"the same chord back", {down(kKeyRightAlt), down(kKeyReturn)}, {true}},
+      {"SDL's pair again, as the next pump's first events",
+       {up(kKeyRightAlt), down(kKeyRightAlt), down(kKeyReturn, true)}, {}},
+      {"released", {up(kKeyReturn), up(kKeyRightAlt)}, {}},
       {"Return alone", {down(kKeyReturn), up(kKeyReturn)}, {}},
       {"Return held before right Alt", {down(kKeyReturn), down(kKeyRightAlt), up(kKeyRightAlt),
                                         up(kKeyReturn)}, {}},
@@ -577,6 +635,12 @@ TEST_F(ShellFixture, RightAltReturnTogglesFullscreenOncePerReturnPress) {
     shell->PumpEvents();
     EXPECT_EQ(window.fullscreenCalls, pump.toggles);
     EXPECT_EQ(shell->flags.fullscreen, config.fullscreen != 0);
+    if (!pump.toggles.empty()) {
+      EXPECT_NE(ConfigText().find(std::string("<Display fullscreen=\"") +
+                                  (shell->flags.fullscreen ? "true" : "false") + "\""),
+                std::string::npos)
+          << ConfigText();
+    }
   }
   EXPECT_FALSE(shell->flags.fullscreen);
 }
@@ -764,6 +828,46 @@ TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {
   EXPECT_FALSE(audio.menuStopped);
   shell->mainGame.player1Input.lock()->inputBits = 0;
   EXPECT_FALSE(shell->RunPauseMenu(0.5f));  // no menu press: returns at once
+}
+
+// setting.xml lost its pause menu after the start: Escape's box names the stage and the game goes
+// on where it was (no pause loop, the music and the debug keys back, the main game as it was);
+// the press stays taken, so a held Escape does not ask again. A title that cannot start ends the
+// game; a credits stage that cannot start leaves no credits instance.
+TEST_F(ShellFixture, AStageThatCannotStartLeavesTheGameWhereItWas) {
+  shell->flags.debug = true;
+  shell->mainGame.debugMode = 1;
+  shell->mainGame.StartStage(L"NewGame");
+  std::string withoutPause = kStageSettings;
+  const size_t at = withoutPause.find("<PauseMenu ");
+  withoutPause.erase(at, withoutPause.find("/>", at) + 2 - at);
+  withoutPause.erase(withoutPause.find("<TitleStage "), withoutPause.find("<SysNull ") -
+                                                           withoutPause.find("<TitleStage "));
+  ASSERT_EQ(withoutPause.find("PauseMenu"), std::string::npos);
+  std::ofstream(dir_ / "data" / "setting.xml", std::ios::trunc) << withoutPause;
+  win32::MessageBoxCapture boxes;
+  shell->beforePump = [](GameShell& s) { s.ResumeFromPauseMenu(); };  // a loop would end here
+  Entity* keys = shell->mainGame.player1Input.lock().get();
+  keys->inputBits = kMenuBit;
+  const Entity* player = shell->mainGame.player1.lock().get();
+  EXPECT_FALSE(shell->RunPauseMenu(0.5f));
+  EXPECT_EQ(shell->pauseGame.counters.updates, 0u);
+  EXPECT_EQ(std::string(shell->currentLoop), "Game");
+  EXPECT_EQ(shell->mainGame.debugMode, 1);
+  EXPECT_FALSE(audio.menuStopped);
+  EXPECT_EQ(shell->mainGame.player1.lock().get(), player);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"配置文件找不到PauseMenu元素");
+  EXPECT_EQ(keys->inputBits & kMenuBit, 0u);
+  EXPECT_EQ(keys->heldBits & kMenuBit, kMenuBit);
+  EXPECT_FALSE(shell->RunPauseMenu(0.5f));
+  EXPECT_EQ(boxes.Count(), 1u);
+
+  EXPECT_TRUE(shell->RunTitleLoop());
+  EXPECT_EQ(boxes.Boxes().back().text, L"配置文件找不到TitleStage元素");
+  shell->mainGame.StartCredits(L"NoSuchCredits");
+  EXPECT_EQ(shell->mainGame.credits, nullptr);
+  EXPECT_EQ(boxes.Boxes().back().text, L"配置文件找不到NoSuchCredits元素");
 }
 
 // Escape held: the pause menu opens once; inside it the menu key closes it only on a new press

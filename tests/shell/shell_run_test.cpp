@@ -19,10 +19,11 @@ class ProgramRun : public program_run::ProgramRunFixture {
   std::string ConfigText() { return ReadFile("config.xml"); }
 };
 
-// The offscreen display is 1024 x 768: a window of scale 2 (1280 x 720, as config.xml asks) is
-// larger than it; '-' makes scale 1, and '=' then stops there, the largest window that fits.
-// F2 in the pixel view saves the window as it shows the view: 1280 x 720.
-TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {
+// The offscreen display is 1024 x 768: the window of scale 2 (1280 x 720) that config.xml asks
+// for would be larger than it, so the first window is the largest that fits, scale 1, and
+// config.xml keeps its scale. '-' then does nothing, nor does '=' (scale 2 does not fit). F1
+// shows the 640 x 360 view and F2 in it saves the window as it shows the view: 640 x 360.
+TEST_F(ProgramRun, HotKeysOnTheFirstWindowThatFitsTheDisplayThenQuitCleanly) {
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"2\"/>";
   std::filesystem::create_directories(dir_ / "pictures");
   const RunResult r = Run(
@@ -30,7 +31,7 @@ TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {
       "4 down 58\n5 up 58\n8 trace\n"        // F1: the 640 x 360 view
       "9 down 59\n9 up 59\n"                  // F2: a screenshot
       "10 down 58\n11 up 58\n14 trace\n"     // F1 again: back to the window's view
-      "16 down 45\n17 up 45\n20 trace\n"     // '-': one scale step down, saved
+      "16 down 45\n17 up 45\n20 trace\n"     // '-': scale 1 is the smallest
       "22 down 46\n23 up 46\n26 trace\n"     // '=': scale 2 does not fit the display
       "28 quit\n",
       "", "XDG_PICTURES_DIR='" + (dir_ / "pictures").string() + "'");
@@ -49,36 +50,34 @@ TEST_F(ProgramRun, HotKeysResizeAndSaveThenQuitCleanly) {
     for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(head[at + i]);
     return v;
   };
-  EXPECT_EQ(word(16), 1280u);
-  EXPECT_EQ(word(20), 720u);
-  EXPECT_NE(r.output.find("frame 3 view 1280x720 scale 2 window 1280x720 pixelview 0"),
-            std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 1280x720 pixelview 1"),
-            std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 14 view 1280x720 scale 2 window 1280x720 pixelview 0"),
-            std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 20 view 640x360 scale 1 window 640x360 pixelview 0"),
-            std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 26 view 640x360 scale 1 window 640x360 pixelview 0"),
-            std::string::npos) << r.output;
-  EXPECT_NE(ConfigText().find("<Display fullscreen=\"false\" scale=\"1\""), std::string::npos)
-      << ConfigText();
+  EXPECT_EQ(word(16), 640u);
+  EXPECT_EQ(word(20), 360u);
+  for (const char* line : {"frame 3 view 640x360 scale 1 window 640x360 pixelview 0",
+                           "frame 8 view 640x360 scale 1 window 640x360 pixelview 1",
+                           "frame 14 view 640x360 scale 1 window 640x360 pixelview 0",
+                           "frame 20 view 640x360 scale 1 window 640x360 pixelview 0",
+                           "frame 26 view 640x360 scale 1 window 640x360 pixelview 0"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  }
+  EXPECT_EQ(ConfigText(), "<Display scale=\"2\"/>");
 }
 
 // Keys pressed and released within one frame, between two reads of the keyboard, still act:
 // F1 tapped turns the 640 x 360 view on and, tapped again, off; Return tapped while right Alt is
-// down turns full screen on (saved by the scale step that follows).
+// down turns full screen on (and config.xml says so).
 TEST_F(ProgramRun, KeysTappedWithinOneFrameStillAct) {
-  std::ofstream(dir_ / "config.xml") << "<Display scale=\"2\"/>";
+  std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   const RunResult r = Run(
       "4 down 58\n4 up 58\n8 trace\n"
       "10 down 58\n10 up 58\n14 trace\n"
-      "16 down 230\n16 down 40\n16 up 40\n16 up 230\n"
-      "20 down 45\n21 up 45\n24 quit\n");
+      "16 down 230\n16 down 40\n16 up 40\n16 up 230\n20 trace\n24 quit\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 1280x720 pixelview 1"),
+  EXPECT_NE(r.output.find("frame 8 view 640x360 scale 1 window 640x360 pixelview 1"),
             std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("frame 14 view 1280x720 scale 2 window 1280x720 pixelview 0"),
+  EXPECT_NE(r.output.find("frame 14 view 640x360 scale 1 window 640x360 pixelview 0"),
+            std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("frame 20 view 1024x768 scale 1.6 window 1024x768 pixelview 0 loop "
+                          "Title fullscreen 1"),
             std::string::npos) << r.output;
   EXPECT_NE(ConfigText().find("<Display fullscreen=\"true\""), std::string::npos)
       << ConfigText();
@@ -118,7 +117,7 @@ class SlowGameRun : public ProgramRun {
 // At a few frames a second each chord of right Alt and Return toggles full screen, both ways:
 // tapped within one frame, with Return's release lost (its next press comes as a repeat), and
 // held over frames. In full screen (the 1024 x 768 display, view scale 1.6) '-' leaves the
-// window of scale 1 as it is: nothing is saved, the scale stays whole.
+// window of scale 1 as it is: the scale stays whole.
 TEST_F(SlowGameRun, RightAltReturnTogglesBothWaysAtAFewFramesASecond) {
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
   const RunResult r = Run(
@@ -134,7 +133,52 @@ TEST_F(SlowGameRun, RightAltReturnTogglesBothWaysAtAFewFramesASecond) {
   EXPECT_EQ(FullscreenTrace(r.output), "01010") << r.output;
   EXPECT_NE(r.output.find("window 640x360 pixelview 0 loop MapTest fullscreen 0"),
             std::string::npos) << r.output;
-  EXPECT_EQ(ConfigText(), "<Display scale=\"1\"/>");
+  // Each chord saved the window as it left it: out of full screen, at scale 1.
+  EXPECT_NE(ConfigText().find("<Display fullscreen=\"false\" scale=\"1\""), std::string::npos)
+      << ConfigText();
+}
+
+// Right Alt and Return held 0.6 s: as the window changes SDL sends a release and a press of right
+// Alt that no key made, and Return's auto-repeats follow. Full screen changes once, either way,
+// at about ten frames a second and at the full frame rate; config.xml then says what the window
+// is, and the next run starts so.
+TEST_F(SlowGameRun, AHeldChordTogglesOnceEitherWayAndConfigSaysWhatTheWindowIs) {
+  // The chord goes down at frame 3, SDL's pair comes at 4, Return repeats until its release
+  // `held` frames after the chord.
+  const auto heldChord = [](int held, int repeatEvery) {
+    std::string keys = "2 trace\n3 down 230\n3 down 40\n4 up 230\n4 down 230\n";
+    for (int f = 5; f < 3 + held; f += repeatEvery) keys += std::to_string(f) + " down 40\n";
+    const std::string release = std::to_string(3 + held);
+    return keys + release + " up 40\n" + release + " up 230\n" + std::to_string(5 + held) +
+           " trace\n" + std::to_string(7 + held) + " quit\n";
+  };
+  struct Case {
+    const char* what;
+    const char* config;  // at the start
+    std::string keys;
+    const char* player;
+    const char* fullscreen;  // as traced before and after
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"out of full screen at 10 fps", "<Display fullscreen=\"true\" scale=\"1\"/>",
+       "clock updates\n" + heldChord(6, 1), "test_slow_update", "10",
+       "<Display fullscreen=\"false\" scale=\"1\""},
+      {"into full screen at 10 fps", "<Display scale=\"1\"/>", "clock updates\n" + heldChord(6, 1),
+       "test_slow_update", "01", "<Display fullscreen=\"true\" scale=\"1\""},
+      {"into full screen at 60 fps", "<Display scale=\"1\"/>", heldChord(36, 2),
+       "BF_mychar_quote", "01", "<Display fullscreen=\"true\" scale=\"1\""},
+      {"out of it at 60 fps", "<Display fullscreen=\"true\" scale=\"1\"/>", heldChord(36, 2),
+       "BF_mychar_quote", "10", "<Display fullscreen=\"false\" scale=\"1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir_ / "config.xml", std::ios::trunc) << c.config;
+    const RunResult r = Run(c.keys, std::string("MapTest sample_room ") + c.player + " 3 9");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(FullscreenTrace(r.output), c.fullscreen) << r.output;
+    EXPECT_NE(ConfigText().find(c.saved), std::string::npos) << ConfigText();
+  }
 }
 
 TEST_F(ProgramRun, MapTestRunsUntilClosed) {
@@ -191,9 +235,10 @@ class DamagedFilesRun : public ProgramRun {
 };
 
 // Each damaged file gets one message that names it and says why; a setting.xml that cannot be
-// read, or lacks a stage the game starts with, ends the normal game with its box, the others let
-// a map test play on; none is written over, also not by the scale hot key's save of the
-// settings (a config.xml that cannot be read leaves the window at scale 2, so '-' saves).
+// read, or lacks a stage the game switches to (Escape would stop in a pause menu that never
+// started), ends the normal game with its box, the others let a map test play on; none is
+// written over, also not by the full-screen chord's save of the settings, which says on stderr
+// that it keeps a config.xml it cannot read and shows no box of its own.
 TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
   const std::string setting = Bytes(extra_ / "setting.xml");
   const std::string sheet = Bytes(extra_ / "pid" / kSheet);
@@ -229,6 +274,11 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
   const std::string configBox = "[按键读取失败] 文件config.xml无法读取：";
   const std::string settingBox = "[载入配置文件失败] 无法读取setting.xml文件：";
   const std::string stageBox = "[读取配置文件设置失败] 配置文件找不到IntroStage元素";
+  const std::string pauseBox = "[读取配置文件设置失败] 配置文件找不到PauseMenu元素";
+  std::string noPauseMenu = setting;
+  const size_t pauseAt = setting.find("<PauseMenu ");
+  ASSERT_NE(pauseAt, std::string::npos);
+  noPauseMenu.erase(pauseAt, setting.find("/>", pauseAt) + 2 - pauseAt);
   const Case cases[] = {
       {"zeroed sheet", sheetFile, std::string(sheet.size(), '\0'), sheetBox.c_str(),
        "no zlib stream", false},
@@ -250,6 +300,8 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
        true, true},
       {"setting.xml without stages", extra_ / "setting.xml", "<MapTest mychar=\"x\"/>\n",
        stageBox.c_str(), "IntroStage", true, true},
+      {"setting.xml without the pause menu", extra_ / "setting.xml", noPauseMenu,
+       pauseBox.c_str(), "PauseMenu", true, true},
       {"no setting.xml", extra_ / "setting.xml", "", settingBox.c_str(),
        "No such file or directory", true, true, true},
       // A map test does not read setting.xml.
@@ -263,10 +315,19 @@ TEST_F(DamagedFilesRun, EachDamagedFileIsNamedWithItsReasonAndKept) {
     Put(dir_ / "config.xml", config);
     Put(c.file, c.bytes);
     if (c.removed) std::filesystem::remove(c.file);
-    // A room of the sheet's level objects, and '-' for a save of the settings.
-    const RunResult r = Run("4 down 45\n5 up 45\n12 quit\n",
-                            c.normalGame ? "" : "MapTest sample_room BF_mychar_quote 3 9");
+    // A room of the sheet's level objects, the chord for a save of the settings; in the normal
+    // game a new game and Escape.
+    const RunResult r = Run(
+        "clock updates\n4 down 230\n4 down 40\n5 up 40\n5 up 230\n"
+        "20 down 29\n25 up 29\n60 down 41\n61 up 41\n100 quit\n",
+        c.normalGame ? "" : "MapTest sample_room BF_mychar_quote 3 9");
     EXPECT_EQ(r.exitCode != 0, c.ends) << r.exitCode << "\n" << r.output;
+    EXPECT_EQ(r.output.find("[按键保存失败]"), std::string::npos) << r.output;
+    if (c.file == dir_ / "config.xml") {
+      EXPECT_NE(r.output.find("config.xml: config.xml: not written over, it cannot be read: "),
+                std::string::npos)
+          << r.output;
+    }
     if (c.removed && !c.normalGame) {
       // Played on without a word of the file.
       EXPECT_EQ(r.output.find("setting.xml"), std::string::npos) << r.output;

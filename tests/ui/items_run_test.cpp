@@ -1,7 +1,8 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: a new
 // game walks Quote into the sign, whose event gives a life capsule, and the inventory screen
 // opens, describes the item in player 1's item-script instance, moves its cursor, swaps two
-// skill-bar slots through Quote and closes.
+// skill-bar slots through Quote and closes; the map found in the chest opens and closes the
+// overview once per press of W while each drawn frame runs three updates.
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -122,6 +123,47 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
     return updates[i].substr(updates[i].find(key) + key.size(), 8);
   };
   EXPECT_EQ(quoteX(opened), quoteX(closed - 1));
+}
+
+// A map test at the sample room's chest with the debug marker and F4 held from the start: each
+// drawn frame runs three updates on one reading of the keys. Quote examines the chest (down),
+// its box is closed with Z, and W, tapped, held over many frames and tapped again, opens and
+// closes the overview once per press.
+TEST_F(ItemsRun, TheMapKeyActsOncePerPressAtThreeUpdatesAFrame) {
+  std::ofstream(dir_ / "cheating") << "\n";
+  const program_run::RunResult r = ProgramRunFixture::Run(
+      "clock updates\n"
+      "2 down 61\n"                   // F4: three updates a step
+      "30 down 81\n33 up 81\n"       // down: the chest
+      "240 down 29\n243 up 29\n"     // Z: its box closes
+      "300 down 29\n303 up 29\n"
+      "400 down 26\n401 up 26\n"     // W: open
+      "500 down 26\n503 up 26\n"     // W: closed
+      "600 down 26\n660 up 26\n"     // W held: open
+      "700 down 26\n701 up 26\n"     // W: closed
+      "800 quit\n",
+      "MapTest sample_room BF_mychar_quote 14 9", "TAZZO_TRACE=trace.json");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string trace = ReadFile("trace.json");
+  std::istringstream in(trace.substr(trace.find("\"updates\"")));
+  std::string line;
+  std::vector<size_t> changes;
+  size_t n = 0;
+  for (std::string previous = "false"; std::getline(in, line);) {
+    if (line.find("{\"n\": ") == std::string::npos) continue;
+    const std::string now = line.find("\"overview\": true") != std::string::npos ? "true" : "false";
+    if (now != previous) changes.push_back(n);
+    previous = now;
+    ++n;
+  }
+  ASSERT_GT(n, 790u);
+  ASSERT_EQ(changes.size(), 4u) << r.output;
+  // Each change follows its press within a frame or two of three updates.
+  const size_t presses[] = {400, 500, 600, 700};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_GT(changes[i], presses[i]) << i;
+    EXPECT_LT(changes[i], presses[i] + 9) << i;
+  }
 }
 
 }  // namespace

@@ -371,8 +371,16 @@ void EventRunner::DropMapChange() {
   SetCancelCheck();
 }
 
-void EventRunner::StayWhereThePlayersWere() {
-  for (const PlayerPlace& place : placesBeforeChange_) {
+std::vector<EventRunner::PlayerPlace> EventRunner::PlayerPlaces() const {
+  std::vector<PlayerPlace> places;
+  if (players != nullptr) {
+    for (const auto& e : *players) places.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy});
+  }
+  return places;
+}
+
+void EventRunner::PutPlayersBack(const std::vector<PlayerPlace>& places) {
+  for (const PlayerPlace& place : places) {
     const std::shared_ptr<Entity> e = place.player.lock();
     if (!e) continue;
     e->x = place.x;
@@ -382,6 +390,10 @@ void EventRunner::StayWhereThePlayersWere() {
     e->vx = place.vx;
     e->vy = place.vy;
   }
+}
+
+void EventRunner::StayWhereThePlayersWere() {
+  PutPlayersBack(placesBeforeChange_);
   placesBeforeChange_.clear();
   if (hooks.stayOnMap) hooks.stayOnMap();
 }
@@ -420,10 +432,7 @@ void EventRunner::RunLeavingRoomEvents() {
   const std::wstring target = targetMap;
   const std::vector<PlayerPlace> before = std::move(placesBeforeChange_);
   // Where the change under way put the players: a change one of these events asks moves them.
-  std::vector<PlayerPlace> moved;
-  if (players != nullptr) {
-    for (const auto& e : *players) moved.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy});
-  }
+  const std::vector<PlayerPlace> moved = PlayerPlaces();
   mapChangePending = 0;
   int rounds = 0;
   while (!queue.empty()) {
@@ -454,16 +463,7 @@ void EventRunner::RunLeavingRoomEvents() {
                    win32::WideToUtf8(target).c_str(), win32::WideToUtf8(targetMap).c_str());
       std::fflush(stderr);
       mapChangePending = 0;
-      for (const PlayerPlace& place : moved) {
-        const std::shared_ptr<Entity> e = place.player.lock();
-        if (!e) continue;
-        e->x = place.x;
-        e->y = place.y;
-        e->prevX = place.prevX;
-        e->prevY = place.prevY;
-        e->vx = place.vx;
-        e->vy = place.vy;
-      }
+      PutPlayersBack(moved);
     }
     CutWaits();
     SetCancelCheck();
@@ -554,12 +554,7 @@ void EventRunner::Clear() {
 
 void EventRunner::RequestMapChange(const std::wstring& mapName, const std::wstring& eventName) {
   if (!mapChangePending) {
-    placesBeforeChange_.clear();
-    if (players != nullptr) {
-      for (const auto& e : *players) {
-        placesBeforeChange_.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy});
-      }
-    }
+    placesBeforeChange_ = PlayerPlaces();
   }
   mapChangePending = 1;
   targetMap = mapName;

@@ -225,4 +225,7 @@ class EventRunner {
     float x, y, prevX, prevY, vx, vy;
   };
   std::vector<PlayerPlace> placesBeforeChange_;  // noted by the first request of a change
+  // Where the players stand now; putting them back there.
+  std::vector<PlayerPlace> PlayerPlaces() const;
+  static void PutPlayersBack(const std::vector<PlayerPlace>& places);
 };

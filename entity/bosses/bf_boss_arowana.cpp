@@ -68,6 +68,9 @@ BF_Boss_Arowana::BF_Boss_Arowana() : BeatenRule<Entity>(kGroupEnemy) {
   collision.collidesWithTiles = 1;
   collision.blockedBySolids = 1;
   collision.wholeTileWater = 1;
+  // Guarded against the attacks that strike every side, such as the rocks its own crashes drop;
+  // its own touch strikes every side too.
+  hazardAttack = 1;
   hitMemoryFrames = 60;
   attackRearmFrames = 60;
   gravity.scale = 1.0f;
@@ -501,6 +504,12 @@ void BF_Boss_Arowana::GetAttack(std::weak_ptr<Entity> victim, int& damage, float
                                 bool& flag, int& kind, float& speed, float& second) {
   if (life == 0) return;
   if (life <= kArowanaDryHarmlessLife && !collision.inWater) return;
+  // On the player side ("set_player_type") it hurts no playable character, although its touch
+  // strikes every side.
+  if (const std::shared_ptr<Entity> v = victim.lock();
+      group == kGroupPlayer && v && v->group == kGroupPlayer) {
+    return;
+  }
   BossContactAttack(victim, kArowanaContactDamage, damage, angle, flag, kind, speed, second);
 }
 

@@ -9,10 +9,12 @@
 // while it charges and is thrown, and no box it takes reaches into rock.
 //
 // Hits of kind 0 below 5 are taken without effect; at 20 life or less its touch hurts only in
-// water. A catcher may hold it while it swims to its column (TryCatch / OnReleased); after a
-// release it blinks for 180 frames and cannot be caught. Commands: "lside" / "rside" (column, -1
-// none) fence it in, "hide", "set_player_type". At life 0 it sinks, dizzy, and stays until a
-// script removes it; the game raises its "tDeath" event once.
+// water. Attacks that strike every side do not hurt it (the rocks of its crashes pass it by);
+// its own touch strikes every side, but on the player side no playable character. A catcher may
+// hold it while it swims to its column (TryCatch / OnReleased); after a release it blinks for 180
+// frames and cannot be caught. Commands: "lside" / "rside" (column, -1 none) fence it in, "hide",
+// "set_player_type". At life 0 it sinks, dizzy, and stays until a script removes it; the game
+// raises its "tDeath" event once.
 //
 // Without the global-entity map it picks no column (swims left) and without a nearest player it
 // does not leap; a missing service is skipped (the editor's canvas fills few). Thread: game

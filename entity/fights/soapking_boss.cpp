@@ -72,6 +72,11 @@ void BF_Boss_SoapKing::Pose(const wchar_t* name) {
 }
 
 void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
+  // Out of the fight's cycle nothing steers the floating floor he rides: it stops under him (set
+  // moving, it would carry him off the map for good).
+  if (ridingFloor && (newAction < kFight || newAction >= kFallen)) {
+    if (const auto floor = Floor()) floor->vx = 0.0f;
+  }
   direction = newDirection;
   state = newAction;
   switch (newAction) {

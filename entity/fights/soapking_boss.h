@@ -9,7 +9,8 @@
 // His life reaching 0 (hits at 0 are refused) takes the floating floor and its pieces away and
 // lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once.
 // "defeated" stops him and lets him fall too, beaten or not, so that he lies on the floor (on his
-// floating floor he rides on). His touch deals 10 while he has life. His defeat also ends the
+// floating floor he rides on). An action out of the fight's cycle stops the floating floor he
+// rides. His touch deals 10 while he has life. His defeat also ends the
 // floor builders he summoned and their pieces. Without player 2 the steps for player 2 are
 // skipped. Thread: game thread only.
 #pragma once

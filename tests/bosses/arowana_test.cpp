@@ -3,7 +3,9 @@
 // fences and defeat, and the editor's sparse table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -606,5 +608,48 @@ TEST(Arowana, HitBesideRockItsBoxStaysOutOfIt) {
       ASSERT_FALSE(BoxInRock(*fish, kSplitPool)) << frame << " at " << fish->x << ", " << fish->y;
     }
     EXPECT_EQ(fish->state, BF_Boss_Arowana::kSwimToColumn) << fish->x << ", " << fish->y;
+  }
+}
+
+// The hit exchange between the fish (held still in the water at (248, 136), its box 224 .. 272
+// by 128 .. 144), a falling rock 6 px above its centre (the rock hurts what lies below it, for
+// 10, and strikes every side) and a player standing where the fish is. The rock passes the fish
+// by, as it would any attack that strikes every side, and hurts the player; the fish's touch
+// hurts the player (4) unless "set_player_type" has put it on the player's side (then it deals
+// nothing).
+TEST(Arowana, TheRocksOfItsCrashesPassItByAndOnThePlayerSideItHurtsNoPlayer) {
+  const struct {
+    const char* what;
+    bool rock, player, playerSide;
+    int fishLife;
+    std::vector<int> playerHits;
+  } cases[] = {
+      {"a rock falling onto it", true, false, false, 100, {}},
+      {"a rock falling onto it and a player", true, true, false, 100, {10, 4}},
+      {"a player in its way", false, true, false, 100, {4}},
+      {"a player in its way, the fish on the player side", false, true, true, 100, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fight f(1);
+    std::shared_ptr<TestTarget> player;
+    if (c.player) player = f.AddPlayer(248.0f, 136.0f);
+    auto fish = f.Place(15, 8);
+    fish->caught = true;  // held still
+    if (c.playerSide) fish->Command(L"set_player_type", 0);
+    if (c.rock) {
+      auto rock = f.w.Place<Entity>(L"BF_fallrock", 15, 8);
+      ASSERT_NE(rock, nullptr);
+      rock->y = rock->prevY = 130.0f;
+    }
+    f.w.Run(3);
+    EXPECT_EQ(fish->life, c.fishLife);
+    if (!player) continue;
+    std::vector<int> damage;
+    for (const auto& hit : player->hits) {
+      if (hit.damage > 0) damage.push_back(hit.damage);  // a touch of 0 hurts nobody
+    }
+    std::sort(damage.begin(), damage.end(), std::greater<int>());
+    EXPECT_EQ(damage, c.playerHits);
   }
 }

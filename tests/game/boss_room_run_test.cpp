@@ -242,9 +242,9 @@ bool PoolWater(double x, double y) { return x >= 224.0 && x < 624.0 && y >= 160.
 // The living fish swims only in the pool's water, never through rock, wherever Quote waits:
 // standing where he arrives on the ledge (its charges may knock him into the pool), or at the
 // pool's right wall (walking right all the run, down the steps and through the water: the fish
-// on the pool's floor knocks him back on his way). Quote never shoots; the fish lives (a rock of
-// its crashes that falls onto it where it swims on the floor may hurt it). For 5,000 updates of
-// each its centre is never inside rock, and it is out of the water only in a leap: at most 350
+// on the pool's floor knocks him back on his way). Quote never shoots, and the rocks of its
+// crashes that fall onto it where it swims on the floor pass it by: its life stays 100. For 5,000
+// updates of each its centre is never inside rock, and it is out of the water only in a leap: at most 350
 // updates at a time. The longest leap: out of the water at the surface (y 160) and up to a
 // player on the ledge (y 136) at 3.515625 an update, 7 updates; a charge at the left wall from
 // column 36 (the farthest its box reaches in the water), 18 updates to speed up and 4.5 px an
@@ -271,7 +271,7 @@ TEST_F(BossRoomRun, TheLivingFishSwimsOnlyInTheWater) {
     ASSERT_GT(u.size(), entered + 5000) << output_;
     size_t outOfWater = 0, longest = 0;
     for (size_t t = entered; t < entered + 5000; ++t) {
-      ASSERT_GT(u[t].EntityNumber("Fish", "life"), 0.0) << "alive: " << u[t].line;
+      ASSERT_EQ(u[t].EntityNumber("Fish", "life"), 100.0) << "nobody hurts it: " << u[t].line;
       const double x = u[t].EntityNumber("Fish", "x"), y = u[t].EntityNumber("Fish", "y");
       ASSERT_FALSE(PoolRock(x, y)) << "in rock: " << u[t].line;
       outOfWater = PoolWater(x, y) ? 0 : outOfWater + 1;

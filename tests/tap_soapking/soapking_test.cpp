@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -512,5 +513,32 @@ TEST(TapSoapKing, BothBossesRunUnderTheSparseTable) {
     EXPECT_LT(tap->fightState, 100);
     EXPECT_GE(king->state, 20);
     EXPECT_LT(king->state, 100);
+  }
+}
+
+// Riding his floating floor while it carries him left at 3 px a frame (state 41), he is given a
+// command out of the fight's cycle by a script: the floor stops under him where it is and he
+// stays there, over the room, for good (the floor set moving would carry him off the map).
+TEST(SoapKing, ACommandOutOfTheCycleStopsTheFloorHeRides) {
+  for (const wchar_t* command :
+       {L"defeated", L"normal", L"walk", L"magicbubble_player1", L"lightningstrike_player1"}) {
+    SCOPED_TRACE(std::string(command, command + std::wcslen(command)));
+    KingRoom r;
+    r.king->homeY = 312.0f;
+    r.king->floatFloor = SpawnFloatFloor(r.king, 600.0f, 200.0f);
+    r.w.Step();
+    auto floor = r.king->floatFloor.lock();
+    ASSERT_TRUE(floor);
+    r.king->ridingFloor = true;
+    r.king->SetAction(40, 0);
+    r.w.Run(21);
+    ASSERT_EQ(floor->vx, -3.0f);
+    r.king->Command(command, 0);
+    const float x = floor->x;
+    ASSERT_LT(x, 600.0f);
+    r.w.Run(600);
+    EXPECT_EQ(floor->x, x);
+    EXPECT_EQ(r.king->x, x);
+    EXPECT_TRUE(floor->alive);
   }
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "editor/map/entity_flag_dialog.h"
+#include "editor/map/move_map.h"
 #include "engine/resource/packed_data.h"
 #include "engine/world/map_file.h"
 #include "engine/world/entity_layer.h"
@@ -1308,6 +1309,105 @@ TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
   mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
   EXPECT_EQ(TilesOf(pasted.Tiles()), cut);
   EXPECT_EQ(TilesOf(SaveAndReadBack(L"narrow").at(L"main0").tileMap), cut);
+}
+
+
+
+// A map wider than the game's grid (4096 cells a side, the most the game reads) holds the game's
+// cells only: on a 5000 x 3 map a click at column 4096 paints nothing and one at 4095 paints; the
+// fill paints the 4096 x 3 cells and no more; a shift with wrapping wraps at the game's edge; an
+// entity added from the canvas menu at column 4100 stands on column 4095. The game reads the file
+// without a box.
+TEST_F(MapEditorInputTest, AMapWiderThanTheGameReadsHoldsOnlyTheCellsTheGameReads) {
+  MakeMapInMapMode(L"wide5000", L"5000", L"3");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  editor->canvas.view.scale = 1.0f;
+  editor->canvas.view.scrollX = 4090 * 16.0f;
+  editor->canvas.view.scrollY = -80.0f;
+  const auto at = [](int32_t x, int32_t y) { return CPoint((x - 4090) * 16 + 8, y * 16 + 80 + 8); };
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  for (const int32_t x : {4096, 4100, 4095}) {
+    mfc::input::Move(editor->canvas, at(x, 1));
+    mfc::input::Click(editor->canvas, at(x, 1));
+  }
+  EXPECT_EQ(TilesOf(layer->Tiles()), (Tiles{{1 << 16 | 4095, 1}}));
+  ChooseBrush(2);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, at(4093, 1));
+  Tiles filled;
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 4096; ++x) filled[y << 16 | x] = 2;
+  filled[1 << 16 | 4095] = 1;
+  EXPECT_EQ(TilesOf(layer->Tiles()), filled);
+  // Shifted one column right with wrapping: column 4095's tile comes back at column 0.
+  responder.ScriptDialog(kMoveMapDialogId, [](CDialog& d) {
+    mfc::UserTypeText(static_cast<CMoveMap&>(d).xEdit, L"1");
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdShiftMap);
+  filled[1 << 16 | 4095] = 2;
+  filled[1 << 16 | 0] = 1;
+  EXPECT_EQ(TilesOf(layer->Tiles()), filled);
+
+  mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+  responder.ScriptPopupMenu(kCmdAddEntity);
+  mfc::input::Move(editor->canvas, at(4100, 2));
+  mfc::input::Click(editor->canvas, at(4100, 2), mfc::input::Button::kRight);
+  ASSERT_EQ(layer->Entities().size(), 1u);
+  EXPECT_EQ(layer->Entities().begin()->second.x, 4095);
+
+  MapFile file;
+  const auto saved = SaveAndReadBack(L"wide5000", &file);
+  EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), filled);
+  ASSERT_EQ(saved.at(L"main").placements.size(), 1u);
+  EXPECT_EQ(saved.at(L"main").placements[0].x, 4095);
+}
+
+// A main layer added to a map that has none gives the map its size: made smaller so, the box
+// names what goes, and Ctrl+Z brings back the size and the other layers' tiles as the box says.
+TEST_F(MapEditorInputTest, AddingASmallerMainLayerIsUndoneByOneCtrlZ) {
+  MakeMapInMapMode(L"nomain", L"40", L"20");
+  // The main layer made a background layer, then filled.
+  ScriptLayer([](CNewLayer& d) { mfc::ClickButton(*d.GetDlgItem(CNewLayer::kBackgroundRadio)); });
+  DoubleClickItem(editor->layerList, L"0.main");
+  MyMapLayer& back = editor->editedMap.layers.at(L"main");
+  ASSERT_EQ(back.LayerType, kParallaxLayer);
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  FrameTheMap();
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  ASSERT_EQ(back.Tiles().size(), 800u);
+  const Tiles full = TilesOf(back.Tiles());
+
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"ground");
+    ChooseTileSet(d, L"cave");
+    TypeInto(d.Edit(CNewLayer::kWidthEdit), L"30");
+    TypeInto(d.Edit(CNewLayer::kHeightEdit), L"12");
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"缩小地图");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"地图尺寸由40×20改为30×12，超出新尺寸的内容将被删除：\n图层main：440个图块、0个实体\n"
+            L"可以撤销(Ctrl+Z)。是否继续？");
+  ASSERT_EQ(editor->editedMap.layers.count(L"ground"), 1u);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  EXPECT_EQ(back.Tiles().size(), 360u);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 40);
+  EXPECT_EQ(editor->editedMap.MapH, 20);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), full);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().size(), 360u);
 }
 
 }  // namespace

@@ -1035,10 +1035,12 @@ void CMapEditor::OnAddLayer() {
   MyMapLayer layer;
   layer.Visiable = true;
   dialog.ApplyTo(layer);
-  if (dialog.LayerType == kMainLayer) ResizeMap(dialog.MapW, dialog.MapH);
   layer.Name = dialog.Name;
   auto [it, inserted] = editedMap.layers.emplace(dialog.Name, std::move(layer));
   if (!inserted) return;
+  // With the new layer in place, so that the size step covers every layer and Ctrl+Z takes the
+  // cut back, as the box says.
+  if (dialog.LayerType == kMainLayer) ResizeMap(dialog.MapW, dialog.MapH);
   brushWindow.LoadTileSet(it->second.PxaName);
   AfterLayerChange(dialog.Name, &it->second);
 }

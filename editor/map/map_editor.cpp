@@ -323,6 +323,15 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
   canvas.ResetPreview();
   layerDrawList.Clear();
   document.TakeMap(path, std::move(map));
+  // A file written elsewhere may hold tiles and entities outside the map, which the game leaves
+  // out with a box at every load and no tool here can reach: they are named, and Yes cuts them
+  // as a smaller size does (one Ctrl+Z brings them back; the file keeps them until a save).
+  const auto outside = document.OutsideOf(editedMap.MapW, editedMap.MapH);
+  if (!outside.empty() &&
+      ConfirmLoss(win32::FormatWide(L"地图文件中有超出地图范围（%d×%d）的内容，游戏载入时将忽略：",
+                                    editedMap.MapW, editedMap.MapH),
+                  outside, L"删除后可以撤销(Ctrl+Z)。是否删除？", L"超出地图范围"))
+    document.Resize(editedMap.MapW, editedMap.MapH);
   canvas.ForgetMissingTypes();
   UpdateEditMenu();
   UpdateTitle();

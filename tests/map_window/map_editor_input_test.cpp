@@ -1410,4 +1410,50 @@ TEST_F(MapEditorInputTest, AddingASmallerMainLayerIsUndoneByOneCtrlZ) {
   EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().size(), 360u);
 }
 
+
+// A map file written elsewhere with a tile and an entity outside its 10 x 5 map (the game leaves
+// them out with a box at every load, and no tool reaches them): opening it names them; No keeps
+// the map as the file has it, Yes cuts them (unsaved, one Ctrl+Z brings them back, Ctrl+Y cuts
+// again) and the saved file is read by the game without a box.
+TEST_F(MapEditorInputTest, AFileHoldingCellsOutsideItsMapNamesThemWhenOpened) {
+  const std::wstring text =
+      L"<Pxm MapName=\"o\" MapW=\"10\" MapH=\"5\"><Layer Visiable=\"true\" Name=\"main\" "
+      L"PxaName=\"cave\" LayerType=\"0\" Order=\"100\">"
+      L"<ID pxmX=\"20\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/><ID pxmX=\"2\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/>"
+      L"<ENT name=\"null\" x=\"3\" y=\"7\"/><ENT name=\"null\" x=\"4\" y=\"2\"/></Layer></Pxm>";
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+  std::ofstream("data/map/older.pxm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+  const Tiles all{{1 << 16 | 20, 1}, {1 << 16 | 2, 1}}, inside{{1 << 16 | 2, 1}};
+  for (const win32::MsgAnswer answer : {win32::MsgAnswer::No, win32::MsgAnswer::Yes}) {
+    boxes.Clear();
+    boxes.QueueAnswer(answer);
+    DoubleClickItem(editor->mapList, L"older");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"超出地图范围");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"地图文件中有超出地图范围（10×5）的内容，游戏载入时将忽略：\n图层main：1个图块、1个实体\n"
+              L"删除后可以撤销(Ctrl+Z)。是否删除？");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+    const MyMapLayer& layer = editor->editedMap.layers.at(L"main");
+    const bool cut = answer == win32::MsgAnswer::Yes;
+    EXPECT_EQ(TilesOf(layer.Tiles()), cut ? inside : all);
+    EXPECT_EQ(layer.Entities().size(), cut ? 1u : 2u);
+    EXPECT_NE(Caption().find(cut ? L"(未保存)" : L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+  }
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), all);
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Entities().size(), 2u);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), inside);
+  const auto saved = SaveAndReadBack(L"older");
+  EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), inside);
+  ASSERT_EQ(saved.at(L"main").placements.size(), 1u);
+  EXPECT_EQ(saved.at(L"main").placements[0].x, 4);
+}
+
 }  // namespace

@@ -578,8 +578,10 @@ void CMapEditorDraw::Redraw(bool step) {
   if (step) ++steppedFrames;
   const bool loaded = owner && !owner->loadedName.empty();
   if (mapW && mapH) {
-    view.columns = *mapW;
-    view.tileCount = *mapW * *mapH;
+    // The map's cells as the game holds them (at most 4096 a side, so the count fits 32 bits).
+    const MapBounds bounds = Bounds();
+    view.columns = bounds.Columns();
+    view.tileCount = bounds.Columns() * bounds.Rows();
   }
   SyncEntityView();
   if (!renderer.device) {

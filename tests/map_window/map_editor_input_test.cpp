@@ -1358,6 +1358,22 @@ TEST_F(MapEditorInputTest, AMapWiderThanTheGameReadsHoldsOnlyTheCellsTheGameRead
   ASSERT_EQ(layer->Entities().size(), 1u);
   EXPECT_EQ(layer->Entities().begin()->second.x, 4095);
 
+  // The canvas's cells are the game's too, also where the map's cell count passes 32 bits.
+  EXPECT_EQ(editor->canvas.view.columns, 4096);
+  EXPECT_EQ(editor->canvas.view.Rows(), 3);
+  const auto resize = [this](const std::wstring& height) {
+    responder.ScriptDialog(kNewMapDialogId, [height](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    RightClickList(editor->mapList, L"wide5000", kCmdMapProperties);
+    mfc::input::Move(editor->canvas, CPoint(20, 20));
+  };
+  resize(L"65535");
+  EXPECT_EQ(editor->canvas.view.Rows(), 4096);
+  resize(L"3");
+  EXPECT_EQ(editor->canvas.view.Rows(), 3);
+
   MapFile file;
   const auto saved = SaveAndReadBack(L"wide5000", &file);
   EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), filled);
@@ -1455,5 +1471,6 @@ TEST_F(MapEditorInputTest, AFileHoldingCellsOutsideItsMapNamesThemWhenOpened) {
   ASSERT_EQ(saved.at(L"main").placements.size(), 1u);
   EXPECT_EQ(saved.at(L"main").placements[0].x, 4);
 }
+
 
 }  // namespace

@@ -104,13 +104,16 @@ OutsideCount MyMapLayer::CountOutside(const MapBounds& bounds) const {
 
 OutsideCount MyMapLayer::Crop(const MapBounds& bounds) {
   const OutsideCount count = CountOutside(bounds);
+  size_t erased = 0;
   ForEachInstance<TileMap>(dataSet, kTilePart, [&](TileMap& tiles) {
-    EraseOutside(tiles, [&](const auto& tile) { return TileOutside(bounds, tile.first); });
+    erased += EraseOutside(tiles, [&](const auto& tile) { return TileOutside(bounds, tile.first); });
   });
   ForEachInstance<EntityMap>(dataSet, kEntityPart, [&](EntityMap& entities) {
-    EraseOutside(entities, [&](const auto& placed) { return EntityOutside(bounds, placed.second); });
+    erased += EraseOutside(entities,
+                           [&](const auto& placed) { return EntityOutside(bounds, placed.second); });
   });
-  dataSet.Touch();
+  // A crop that took nothing leaves the set as it was: an earlier map size step stays fresh.
+  if (erased > 0) dataSet.Touch();
   return count;
 }
 

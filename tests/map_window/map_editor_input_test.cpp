@@ -1473,4 +1473,44 @@ TEST_F(MapEditorInputTest, AFileHoldingCellsOutsideItsMapNamesThemWhenOpened) {
 }
 
 
+
+// A map made smaller and then larger again (nothing to cut, no box): Ctrl+Z still takes back the
+// cut, as its box said, and brings back the first size with every tile; Ctrl+Y gives the larger
+// size with the cut tiles.
+TEST_F(MapEditorInputTest, ACutMapMadeLargerAgainIsStillUndoneByCtrlZ) {
+  MakeMapInMapMode(L"grow", L"40", L"20");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  FrameTheMap();
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  ASSERT_EQ(layer->Tiles().size(), 800u);
+  const auto resize = [this](const std::wstring& width, const std::wstring& height) {
+    responder.ScriptDialog(kNewMapDialogId, [=](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).widthEdit, width);
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    RightClickList(editor->mapList, L"grow", kCmdMapProperties);
+  };
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  resize(L"30", L"12");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  ASSERT_EQ(layer->Tiles().size(), 360u);
+  resize(L"35", L"15");
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(editor->editedMap.MapW, 35);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 40);
+  EXPECT_EQ(editor->editedMap.MapH, 20);
+  EXPECT_EQ(layer->Tiles().size(), 800u);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 35);
+  EXPECT_EQ(editor->editedMap.MapH, 15);
+  EXPECT_EQ(layer->Tiles().size(), 360u);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/map/map_canvas.h"
+#include "engine/world/game_map.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
@@ -324,6 +325,9 @@ void CNewLayer::OnOK() {
   if (!number(kOrderEdit, &Order, L"必须输入顺序值", L"顺序值获取失败")) return;
   const std::wstring jump = GetDlgItemText(kJumpEdit);
   if (jump.empty()) return missing(L"必须输入帧数跳跃值");
+  // The game refuses a room whose layer asks for more pre-steps than it runs in a first frame.
+  if (std::wcstoll(jump.c_str(), nullptr, 10) > kMaxMapJumpFrames)
+    return tell(win32::FormatWide(L"帧数跳跃值不能超过%d", kMaxMapJumpFrames), L"填写信息无效");
   JumpFrame = ReadInt(jump);
   const std::wstring rgba = GetDlgItemText(kRgbaEdit);
   if (rgba.empty()) return missing(L"必须输入RGBA染色值(十六进制)");

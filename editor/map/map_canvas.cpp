@@ -578,8 +578,10 @@ void CMapEditorDraw::Redraw(bool step) {
   if (step) ++steppedFrames;
   const bool loaded = owner && !owner->loadedName.empty();
   if (mapW && mapH) {
-    view.columns = *mapW;
-    view.tileCount = *mapW * *mapH;
+    // The map's cells as the game holds them (at most 4096 a side, so the count fits 32 bits).
+    const MapBounds bounds = Bounds();
+    view.columns = bounds.Columns();
+    view.tileCount = bounds.Columns() * bounds.Rows();
   }
   SyncEntityView();
   if (!renderer.device) {
@@ -1000,7 +1002,7 @@ void CMapEditorDraw::FloodFill(MyMapLayer& layer, int32_t startX, int32_t startY
     return found == tiles.end() ? 0 : found->second;
   };
   // A map side of 0 has no edge for the fill to stop at: only the clicked cell is painted.
-  const bool bounded = bounds.w > 0 && bounds.h > 0;
+  const bool bounded = bounds.Columns() > 0 && bounds.Rows() > 0;
   const int32_t bx = brushView->selX, by = brushView->selY;
   const int32_t bw = std::max(brushView->selW, 1), bh = std::max(brushView->selH, 1);
   const int32_t e = valueAt(startX, startY);
@@ -1017,9 +1019,9 @@ void CMapEditorDraw::FloodFill(MyMapLayer& layer, int32_t startX, int32_t startY
       if (valueAt(nx, ny) == e) stack.emplace_back(nx, ny);
     };
     if (y > 0) visit(x, y - 1);
-    if (y + 1 < bounds.h) visit(x, y + 1);
+    if (y + 1 < bounds.Rows()) visit(x, y + 1);
     if (x > 0) visit(x - 1, y);
-    if (x + 1 < bounds.w) visit(x + 1, y);
+    if (x + 1 < bounds.Columns()) visit(x + 1, y);
   }
 }
 

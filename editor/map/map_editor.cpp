@@ -323,6 +323,15 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
   canvas.ResetPreview();
   layerDrawList.Clear();
   document.TakeMap(path, std::move(map));
+  // A file written elsewhere may hold tiles and entities outside the map, which the game leaves
+  // out with a box at every load and no tool here can reach: they are named, and Yes cuts them
+  // as a smaller size does (one Ctrl+Z brings them back; the file keeps them until a save).
+  const auto outside = document.OutsideOf(editedMap.MapW, editedMap.MapH);
+  if (!outside.empty() &&
+      ConfirmLoss(win32::FormatWide(L"地图文件中有超出地图范围（%d×%d）的内容，游戏载入时将忽略：",
+                                    editedMap.MapW, editedMap.MapH),
+                  outside, L"删除后可以撤销(Ctrl+Z)。是否删除？", L"超出地图范围"))
+    document.Resize(editedMap.MapW, editedMap.MapH);
   canvas.ForgetMissingTypes();
   UpdateEditMenu();
   UpdateTitle();
@@ -1035,10 +1044,12 @@ void CMapEditor::OnAddLayer() {
   MyMapLayer layer;
   layer.Visiable = true;
   dialog.ApplyTo(layer);
-  if (dialog.LayerType == kMainLayer) ResizeMap(dialog.MapW, dialog.MapH);
   layer.Name = dialog.Name;
   auto [it, inserted] = editedMap.layers.emplace(dialog.Name, std::move(layer));
   if (!inserted) return;
+  // With the new layer in place, so that the size step covers every layer and Ctrl+Z takes the
+  // cut back, as the box says.
+  if (dialog.LayerType == kMainLayer) ResizeMap(dialog.MapW, dialog.MapH);
   brushWindow.LoadTileSet(it->second.PxaName);
   AfterLayerChange(dialog.Name, &it->second);
 }

@@ -81,9 +81,11 @@ void ShiftLayer(MyMapLayer& layer, int64_t mapW, int64_t mapH, int32_t shiftX, i
 }  // namespace
 
 void ShiftMapLayers(MyMap& map, int32_t shiftX, int32_t shiftY, bool wrap, bool moveLoopLayers) {
+  // The map's cells as the game holds them: a side beyond its grid wraps where the game's ends.
+  const MapBounds bounds = map.Bounds();
   for (auto& [name, layer] : map.layers) {
     if (layer.LayerType == kLoopingLayer && !moveLoopLayers) continue;
-    ShiftLayer(layer, map.MapW, map.MapH, shiftX, shiftY, wrap);
+    ShiftLayer(layer, bounds.Columns(), bounds.Rows(), shiftX, shiftY, wrap);
   }
 }
 

@@ -69,14 +69,17 @@ size_t EraseOutside(Map& map, Outside&& outside) {
 
 }  // namespace
 
+int32_t MapBounds::Columns() const { return w > 0 ? std::min(w, kMaxGridSide) : 0; }
+int32_t MapBounds::Rows() const { return h > 0 ? std::min(h, kMaxGridSide) : 0; }
+
 bool MapBounds::Holds(int64_t x, int64_t y) const {
   if (x < 0 || y < 0 || x > kLastCell || y > kLastCell) return false;
-  return (w <= 0 || x < w) && (h <= 0 || y < h);
+  return (Columns() == 0 || x < Columns()) && (Rows() == 0 || y < Rows());
 }
 
 void MapBounds::Clamp(int32_t& x, int32_t& y) const {
-  const int32_t lastX = w > 0 ? std::min<int32_t>(w - 1, kLastCell) : int32_t(kLastCell);
-  const int32_t lastY = h > 0 ? std::min<int32_t>(h - 1, kLastCell) : int32_t(kLastCell);
+  const int32_t lastX = Columns() > 0 ? Columns() - 1 : int32_t(kLastCell);
+  const int32_t lastY = Rows() > 0 ? Rows() - 1 : int32_t(kLastCell);
   x = std::clamp(x, 0, lastX);
   y = std::clamp(y, 0, lastY);
 }
@@ -101,13 +104,16 @@ OutsideCount MyMapLayer::CountOutside(const MapBounds& bounds) const {
 
 OutsideCount MyMapLayer::Crop(const MapBounds& bounds) {
   const OutsideCount count = CountOutside(bounds);
+  size_t erased = 0;
   ForEachInstance<TileMap>(dataSet, kTilePart, [&](TileMap& tiles) {
-    EraseOutside(tiles, [&](const auto& tile) { return TileOutside(bounds, tile.first); });
+    erased += EraseOutside(tiles, [&](const auto& tile) { return TileOutside(bounds, tile.first); });
   });
   ForEachInstance<EntityMap>(dataSet, kEntityPart, [&](EntityMap& entities) {
-    EraseOutside(entities, [&](const auto& placed) { return EntityOutside(bounds, placed.second); });
+    erased += EraseOutside(entities,
+                           [&](const auto& placed) { return EntityOutside(bounds, placed.second); });
   });
-  dataSet.Touch();
+  // A crop that took nothing leaves the set as it was: an earlier map size step stays fresh.
+  if (erased > 0) dataSet.Touch();
   return count;
 }
 

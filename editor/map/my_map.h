@@ -26,10 +26,15 @@
 
 using EntityMap = std::unordered_map<int32_t, EntityLoad>;
 
-// The cells of a map of w x h tiles: columns 0 .. w - 1, rows 0 .. h - 1. A side of 0 (which the
-// game reads without a limit) holds every cell a key can name on it, 0 .. 65535.
+// The cells of a map of w x h tiles: columns 0 .. w - 1, rows 0 .. h - 1. A side longer than
+// kMaxGridSide holds kMaxGridSide cells, as the game reads it (cells beyond are left out of its
+// grid with a box at every load). A side of 0 (which the game reads without a limit) holds every
+// cell a key can name on it, 0 .. 65535.
 struct MapBounds {
   int32_t w = 0, h = 0;
+  // The cells a side holds as the game reads it; 0 for a side without a limit.
+  int32_t Columns() const;
+  int32_t Rows() const;
   bool Holds(int64_t x, int64_t y) const;
   // (x, y) moved onto the nearest cell of the map, each axis on its own.
   void Clamp(int32_t& x, int32_t& y) const;

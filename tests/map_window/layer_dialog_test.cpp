@@ -50,6 +50,10 @@ TEST_F(LayerDialogTest, OkChecksInTheirOrder) {
        L"填写信息错误"},
       {"jump empty", named([](CNewLayer& d) { Type(d, CNewLayer::kJumpEdit, L""); }), 0, L"必须输入帧数跳跃值",
        L"填写信息未完成"},
+      {"jump too far", named([](CNewLayer& d) { Type(d, CNewLayer::kJumpEdit, L"3601"); }), 0,
+       L"帧数跳跃值不能超过3600", L"填写信息无效"},
+      {"jump past 32 bits", named([](CNewLayer& d) { Type(d, CNewLayer::kJumpEdit, L"4294967296"); }), 0,
+       L"帧数跳跃值不能超过3600", L"填写信息无效"},
       {"rgba empty", named([](CNewLayer& d) {
          Type(d, CNewLayer::kRgbaEdit, L"");
          Type(d, CNewLayer::kDayLightEdit, L"");
@@ -114,6 +118,18 @@ TEST_F(LayerDialogTest, OkChecksInTheirOrder) {
     EXPECT_EQ(boxes.Boxes()[0].caption, c.caption) << c.what;
     EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Information) << c.what;
   }
+}
+
+// The most pre-steps the game runs in a room's first frame is accepted.
+TEST_F(LayerDialogTest, TheGamesMostPreStepsAreAccepted) {
+  CNewLayer dialog;
+  EXPECT_TRUE(Run(dialog, [](CNewLayer& d) {
+    Type(d, CNewLayer::kNameEdit, L"new");
+    ChooseTileSet(d, L"cave");
+    Type(d, CNewLayer::kJumpEdit, L"3600");
+  }));
+  EXPECT_EQ(dialog.JumpFrame, 3600);
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(LayerDialogTest, NoTileSetsToChooseFrom) {

@@ -263,7 +263,9 @@ TEST_F(MapCanvasTest, NothingIsPaintedOnAHiddenLayerOrInEntityMode) {
 TEST_F(MapCanvasTest, CellsBeyondTheLastKeyColumnAreNotWritten) {
   UseTool(0);
   Brush(1, 1, 3, 1);
-  editor->editedMap.MapW = 65536;  // a map as wide as the cell keys reach
+  // A map without a width (its columns reach as far as the cell keys do; a given width holds
+  // at most the game's 4096 columns).
+  editor->editedMap.MapW = 0;
   editor->canvas.view.scrollX = 65534.0f * 16;  // the view starts at column 65534
   Click(0, 0);
   EXPECT_EQ(Sorted(*layer), (std::map<int32_t, int32_t>{{Key(65534, 0), Key(1, 1)},

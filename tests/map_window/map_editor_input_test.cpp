@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "editor/map/entity_flag_dialog.h"
+#include "editor/map/move_map.h"
 #include "engine/resource/packed_data.h"
 #include "engine/world/map_file.h"
 #include "engine/world/entity_layer.h"
@@ -1308,6 +1309,208 @@ TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
   mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
   EXPECT_EQ(TilesOf(pasted.Tiles()), cut);
   EXPECT_EQ(TilesOf(SaveAndReadBack(L"narrow").at(L"main0").tileMap), cut);
+}
+
+
+
+// A map wider than the game's grid (4096 cells a side, the most the game reads) holds the game's
+// cells only: on a 5000 x 3 map a click at column 4096 paints nothing and one at 4095 paints; the
+// fill paints the 4096 x 3 cells and no more; a shift with wrapping wraps at the game's edge; an
+// entity added from the canvas menu at column 4100 stands on column 4095. The game reads the file
+// without a box.
+TEST_F(MapEditorInputTest, AMapWiderThanTheGameReadsHoldsOnlyTheCellsTheGameReads) {
+  MakeMapInMapMode(L"wide5000", L"5000", L"3");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  editor->canvas.view.scale = 1.0f;
+  editor->canvas.view.scrollX = 4090 * 16.0f;
+  editor->canvas.view.scrollY = -80.0f;
+  const auto at = [](int32_t x, int32_t y) { return CPoint((x - 4090) * 16 + 8, y * 16 + 80 + 8); };
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  for (const int32_t x : {4096, 4100, 4095}) {
+    mfc::input::Move(editor->canvas, at(x, 1));
+    mfc::input::Click(editor->canvas, at(x, 1));
+  }
+  EXPECT_EQ(TilesOf(layer->Tiles()), (Tiles{{1 << 16 | 4095, 1}}));
+  ChooseBrush(2);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, at(4093, 1));
+  Tiles filled;
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 4096; ++x) filled[y << 16 | x] = 2;
+  filled[1 << 16 | 4095] = 1;
+  EXPECT_EQ(TilesOf(layer->Tiles()), filled);
+  // Shifted one column right with wrapping: column 4095's tile comes back at column 0.
+  responder.ScriptDialog(kMoveMapDialogId, [](CDialog& d) {
+    mfc::UserTypeText(static_cast<CMoveMap&>(d).xEdit, L"1");
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdShiftMap);
+  filled[1 << 16 | 4095] = 2;
+  filled[1 << 16 | 0] = 1;
+  EXPECT_EQ(TilesOf(layer->Tiles()), filled);
+
+  mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+  responder.ScriptPopupMenu(kCmdAddEntity);
+  mfc::input::Move(editor->canvas, at(4100, 2));
+  mfc::input::Click(editor->canvas, at(4100, 2), mfc::input::Button::kRight);
+  ASSERT_EQ(layer->Entities().size(), 1u);
+  EXPECT_EQ(layer->Entities().begin()->second.x, 4095);
+
+  // The canvas's cells are the game's too, also where the map's cell count passes 32 bits.
+  EXPECT_EQ(editor->canvas.view.columns, 4096);
+  EXPECT_EQ(editor->canvas.view.Rows(), 3);
+  const auto resize = [this](const std::wstring& height) {
+    responder.ScriptDialog(kNewMapDialogId, [height](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    RightClickList(editor->mapList, L"wide5000", kCmdMapProperties);
+    mfc::input::Move(editor->canvas, CPoint(20, 20));
+  };
+  resize(L"65535");
+  EXPECT_EQ(editor->canvas.view.Rows(), 4096);
+  resize(L"3");
+  EXPECT_EQ(editor->canvas.view.Rows(), 3);
+
+  MapFile file;
+  const auto saved = SaveAndReadBack(L"wide5000", &file);
+  EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), filled);
+  ASSERT_EQ(saved.at(L"main").placements.size(), 1u);
+  EXPECT_EQ(saved.at(L"main").placements[0].x, 4095);
+}
+
+// A main layer added to a map that has none gives the map its size: made smaller so, the box
+// names what goes, and Ctrl+Z brings back the size and the other layers' tiles as the box says.
+TEST_F(MapEditorInputTest, AddingASmallerMainLayerIsUndoneByOneCtrlZ) {
+  MakeMapInMapMode(L"nomain", L"40", L"20");
+  // The main layer made a background layer, then filled.
+  ScriptLayer([](CNewLayer& d) { mfc::ClickButton(*d.GetDlgItem(CNewLayer::kBackgroundRadio)); });
+  DoubleClickItem(editor->layerList, L"0.main");
+  MyMapLayer& back = editor->editedMap.layers.at(L"main");
+  ASSERT_EQ(back.LayerType, kParallaxLayer);
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  FrameTheMap();
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  ASSERT_EQ(back.Tiles().size(), 800u);
+  const Tiles full = TilesOf(back.Tiles());
+
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"ground");
+    ChooseTileSet(d, L"cave");
+    TypeInto(d.Edit(CNewLayer::kWidthEdit), L"30");
+    TypeInto(d.Edit(CNewLayer::kHeightEdit), L"12");
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"缩小地图");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"地图尺寸由40×20改为30×12，超出新尺寸的内容将被删除：\n图层main：440个图块、0个实体\n"
+            L"可以撤销(Ctrl+Z)。是否继续？");
+  ASSERT_EQ(editor->editedMap.layers.count(L"ground"), 1u);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  EXPECT_EQ(back.Tiles().size(), 360u);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 40);
+  EXPECT_EQ(editor->editedMap.MapH, 20);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), full);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().size(), 360u);
+}
+
+
+// A map file written elsewhere with a tile and an entity outside its 10 x 5 map (the game leaves
+// them out with a box at every load, and no tool reaches them): opening it names them; No keeps
+// the map as the file has it, Yes cuts them (unsaved, one Ctrl+Z brings them back, Ctrl+Y cuts
+// again) and the saved file is read by the game without a box.
+TEST_F(MapEditorInputTest, AFileHoldingCellsOutsideItsMapNamesThemWhenOpened) {
+  const std::wstring text =
+      L"<Pxm MapName=\"o\" MapW=\"10\" MapH=\"5\"><Layer Visiable=\"true\" Name=\"main\" "
+      L"PxaName=\"cave\" LayerType=\"0\" Order=\"100\">"
+      L"<ID pxmX=\"20\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/><ID pxmX=\"2\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/>"
+      L"<ENT name=\"null\" x=\"3\" y=\"7\"/><ENT name=\"null\" x=\"4\" y=\"2\"/></Layer></Pxm>";
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+  std::ofstream("data/map/older.pxm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+  const Tiles all{{1 << 16 | 20, 1}, {1 << 16 | 2, 1}}, inside{{1 << 16 | 2, 1}};
+  for (const win32::MsgAnswer answer : {win32::MsgAnswer::No, win32::MsgAnswer::Yes}) {
+    boxes.Clear();
+    boxes.QueueAnswer(answer);
+    DoubleClickItem(editor->mapList, L"older");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"超出地图范围");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"地图文件中有超出地图范围（10×5）的内容，游戏载入时将忽略：\n图层main：1个图块、1个实体\n"
+              L"删除后可以撤销(Ctrl+Z)。是否删除？");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+    const MyMapLayer& layer = editor->editedMap.layers.at(L"main");
+    const bool cut = answer == win32::MsgAnswer::Yes;
+    EXPECT_EQ(TilesOf(layer.Tiles()), cut ? inside : all);
+    EXPECT_EQ(layer.Entities().size(), cut ? 1u : 2u);
+    EXPECT_NE(Caption().find(cut ? L"(未保存)" : L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+  }
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), all);
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").Entities().size(), 2u);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), inside);
+  const auto saved = SaveAndReadBack(L"older");
+  EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), inside);
+  ASSERT_EQ(saved.at(L"main").placements.size(), 1u);
+  EXPECT_EQ(saved.at(L"main").placements[0].x, 4);
+}
+
+
+
+// A map made smaller and then larger again (nothing to cut, no box): Ctrl+Z still takes back the
+// cut, as its box said, and brings back the first size with every tile; Ctrl+Y gives the larger
+// size with the cut tiles.
+TEST_F(MapEditorInputTest, ACutMapMadeLargerAgainIsStillUndoneByCtrlZ) {
+  MakeMapInMapMode(L"grow", L"40", L"20");
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  FrameTheMap();
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(5, 5));
+  ASSERT_EQ(layer->Tiles().size(), 800u);
+  const auto resize = [this](const std::wstring& width, const std::wstring& height) {
+    responder.ScriptDialog(kNewMapDialogId, [=](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).widthEdit, width);
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    RightClickList(editor->mapList, L"grow", kCmdMapProperties);
+  };
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  resize(L"30", L"12");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  ASSERT_EQ(layer->Tiles().size(), 360u);
+  resize(L"35", L"15");
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(editor->editedMap.MapW, 35);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 40);
+  EXPECT_EQ(editor->editedMap.MapH, 20);
+  EXPECT_EQ(layer->Tiles().size(), 800u);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 35);
+  EXPECT_EQ(editor->editedMap.MapH, 15);
+  EXPECT_EQ(layer->Tiles().size(), 360u);
 }
 
 }  // namespace

@@ -20,6 +20,19 @@ namespace {
 
 using Update = program_run::TraceUpdate;
 
+// After a door to the red demon's room that is refused (Quote examined it on the hall's tile
+// (6, 9): x 104, y 152), from update 30 on the game is in the hall with Quote where he stood,
+// alive, and no "Died" event was queued.
+void ExpectQuoteStayedAtTheDoorAlive(const std::string& trace, const std::vector<Update>& u) {
+  EXPECT_EQ(trace.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
+  for (size_t t = 30; t < u.size(); ++t) {
+    ASSERT_TRUE(u[t].OnMap("hall")) << u[t].line;
+    ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
+    ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
+    ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
+  }
+}
+
 class DemonRoomRun : public program_run::RoomRunFixture<> {};
 
 namespace fs = std::filesystem;
@@ -232,14 +245,7 @@ TEST_F(DamagedDemonRoomRun, ADoorToAMapThatDoesNotLoadLeavesQuoteWhereHeStood) {
             std::string::npos)
       << output_;
   EXPECT_NE(trace_.find("\"event\": \"ToDemonRoom\", \"trigger\": \"tCheck\""), std::string::npos);
-  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
-  const std::vector<Update>& u = updates_;
-  for (size_t t = 30; t < u.size(); ++t) {
-    ASSERT_TRUE(u[t].OnMap("hall")) << u[t].line;
-    ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
-    ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
-    ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
-  }
+  ExpectQuoteStayedAtTheDoorAlive(trace_, updates_);
 }
 
 // A red demon's room whose map reads well but is no room to play: `xml` is its whole text.
@@ -287,14 +293,7 @@ TEST_P(UnplayableDemonRoomRun, TheDoorShowsTheBoxAndQuoteStaysInTheHall) {
             std::string::npos)
       << output_;
   EXPECT_NE(trace_.find("\"event\": \"ToDemonRoom\", \"trigger\": \"tCheck\""), std::string::npos);
-  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
-  const std::vector<Update>& u = updates_;
-  for (size_t t = 30; t < u.size(); ++t) {
-    ASSERT_TRUE(u[t].OnMap("hall")) << u[t].line;
-    ASSERT_EQ(u[t].PlayerX(), 16.0 * 6 + 8) << u[t].line;
-    ASSERT_EQ(u[t].PlayerY(), 16.0 * 9 + 8) << u[t].line;
-    ASSERT_GT(u[t].PlayerLife(), 0.0) << u[t].line;
-  }
+  ExpectQuoteStayedAtTheDoorAlive(trace_, updates_);
 }
 
 // The demon's room's floor (row 16) and its place on tile (2, 15), where the door puts Quote.

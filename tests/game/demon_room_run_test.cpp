@@ -422,6 +422,39 @@ TEST_F(MalcoDownAtTheDoorRun, HisDeathEventRunsInTheCoreRoomNotInTheNextOne) {
   }
 }
 
+// The core room's door kills Malco as its event starts, and his event starts a fade out of its
+// own: cut short when the room is left (nothing waits in a room that goes), it still runs when
+// Puu and Tala's room's arrival fades in.
+class MalcoFadesAtTheDoorRun : public ChangedRoomRun {
+ protected:
+  MalcoFadesAtTheDoorRun()
+      : ChangedRoomRun("core_room.lua", [](const std::string& script) {
+          return script +
+                 "\nfunction Malco()\n  FAO(5)\nend\n"
+                 "local sampleToPuuRoom = ToPuuRoom\n"
+                 "function ToPuuRoom()\n  KIL(\"BF_boss_malco\")\n  sampleToPuuRoom()\nend\n";
+        }) {}
+};
+
+// Keys (scancodes): down 81 (examine). The arrival's fade in (15 updates) ends and its event with
+// it, in the room's first 20 updates: the game plays on (the play timer counts every update
+// after), not frozen with the fade going neither way.
+TEST_F(MalcoFadesAtTheDoorRun, TheArrivalFadesInOverTheOldRoomsFadeOut) {
+  RunFrom("core_room", 4, 12, "clock updates\n25 down 81\n28 up 81\n180 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_NE(QueuedAt("Malco"), std::string::npos) << "Malco's death was never raised";
+  const size_t entered = FirstOn("puu_room");
+  ASSERT_LT(entered + 100, updates_.size()) << "the door never led to Puu and Tala's room";
+  const Update& settled = updates_[entered + 20];
+  EXPECT_NE(settled.line.find("\"running\": null"), std::string::npos) << settled.line;
+  const double timer = program_run::NumberAfter(settled.line, "\"count\": ",
+                                                settled.line.find("\"timer\""));
+  const Update& last = updates_.back();
+  EXPECT_GT(program_run::NumberAfter(last.line, "\"count\": ", last.line.find("\"timer\"")),
+            timer + 1)
+      << last.line;
+}
+
 // The sample room damaged: its packed map cut to its first half.
 class DamagedSampleRoomRun : public ChangedRoomRun {
  protected:

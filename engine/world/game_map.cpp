@@ -56,12 +56,8 @@ std::wstring UnplayableReason(const MapFile& file, const TileSetWidthLookup& til
     }
     if (layer.LayerType != kMainLayer) continue;
     hasMain = true;
-    if (layer.tileMap.empty()) continue;
-    // Tiles without a tile set are no ground either.
-    if (layer.PxaName.empty()) {
-      return win32::FormatWide(L"主层%ls有图块，却没有图块集（PxaName）", layer.Name.c_str());
-    }
-    if (tileSetWidth && tileSetWidth(layer.PxaName) <= 0) {
+    if (tileSetWidth && !layer.PxaName.empty() && !layer.tileMap.empty() &&
+        tileSetWidth(layer.PxaName) <= 0) {
       return win32::FormatWide(L"主层%ls的图块集%ls无法载入", layer.Name.c_str(),
                                layer.PxaName.c_str());
     }

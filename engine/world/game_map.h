@@ -8,9 +8,9 @@
 // holds no Pxm element changes nothing: name, layers, size and script state stay as they were.
 //
 // A map that reads well is refused the same way when its room could not be played: no size
-// (MapW or MapH not above 0), no layers, no main layer, a main layer's tiles without a tile set
-// or whose tile set does not load (checked when a tile-set lookup is wired), or a layer asking for
-// more than kMaxMapJumpFrames silent pre-steps. The box then gives the reason.
+// (MapW or MapH not above 0), no layers, no main layer, a main layer's tiles whose tile set does
+// not load (checked when a tile-set lookup is wired), or a layer asking for more than
+// kMaxMapJumpFrames silent pre-steps. The box then gives the reason.
 //
 // Pointers to MapLayer records stay valid until the next successful parse or the destructor.
 // Thread: game thread only.

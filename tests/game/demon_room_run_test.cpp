@@ -330,11 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnplayableRoom{"MissingTileSet",
                        L"<Pxm MapName=\"DemonRoom\" MapW=\"60\" MapH=\"18\">" DEMON_MAIN(
                            L"PxaName=\"no_such_tiles\"") L"</Pxm>",
-                       "主层main的图块集no_such_tiles无法载入"},
-        UnplayableRoom{"NoTileSet",
-                       L"<Pxm MapName=\"DemonRoom\" MapW=\"60\" MapH=\"18\">" DEMON_MAIN(L"")
-                           L"</Pxm>",
-                       "主层main有图块，却没有图块集（PxaName）"}),
+                       "主层main的图块集no_such_tiles无法载入"}),
     [](const ::testing::TestParamInfo<UnplayableRoom>& info) { return std::string(info.param.name); });
 
 #undef DEMON_MAIN

@@ -29,7 +29,12 @@ const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path
   const std::string utf8 = win32::NativePath(path);
   bool ok = scaled ? LoadScaledTexture(renderer, &entry.texture, utf8, sx, sy)
                    : renderer.LoadTexture(&entry.texture, utf8);
-  if (!ok || !entry.texture) return nullptr;
+  if (!ok || !entry.texture) {
+    // Drawing asks for its pictures every frame: a file that exists but does not load is entered
+    // without a texture, so its box comes once, not once a frame, until the cache is emptied.
+    cache[name] = CachedTexture{};
+    return nullptr;
+  }
   entry.width = int32_t(entry.texture->Desc().width);
   entry.height = int32_t(entry.texture->Desc().height);
   entry.texture->SetDebugName(win32::WideToUtf8(name));
@@ -41,7 +46,7 @@ const CachedTexture* LoadCached(MyDX11Renderer& renderer, const wchar_t* pattern
                                 const std::wstring& name, PictureCache& cache, bool scaled,
                                 float sx, float sy) {
   auto it = cache.find(name);
-  if (it != cache.end()) return &it->second;
+  if (it != cache.end()) return it->second.texture ? &it->second : nullptr;
   const std::wstring path = win32::FormatWide(pattern, name.c_str());
   if (!win32::FileExists(path)) return nullptr;
   return LoadInto(renderer, path, name, cache, scaled, sx, sy);
@@ -52,7 +57,7 @@ const CachedTexture* LoadLocalised(MyDX11Renderer& renderer, const wchar_t* lang
                                    const wchar_t* commonPattern, const std::wstring& name,
                                    PictureCache& cache, bool scaled, float sx, float sy) {
   auto it = cache.find(name);
-  if (it != cache.end()) return &it->second;
+  if (it != cache.end()) return it->second.texture ? &it->second : nullptr;
   const std::wstring& language = Caches().language;
   if (!language.empty()) {
     std::wstring path = win32::FormatWide(languagePattern, language.c_str(), name.c_str());

@@ -449,6 +449,8 @@ void EventRunner::RunLeavingRoomEvents() {
       continue;
     }
     entryActive_ = true;
+    // Its TRA renames the entry to the event it names: the line below names the one that asked.
+    const std::wstring asking = queue[runningIndex_].name;
     Resume result = StartEntry();
     while (result == Resume::Yielded && ++rounds <= kMaxResumesAfterMapChange) {
       CutWaits();
@@ -459,7 +461,7 @@ void EventRunner::RunLeavingRoomEvents() {
     if (result == Resume::Failed) CollectGarbageAfterFailure();
     if (mapChangePending) {
       std::fprintf(stderr, "event \"%s\" of the room left for map \"%s\": its change to \"%s\" "
-                   "is dropped\n", win32::WideToUtf8(queue[runningIndex_].name).c_str(),
+                   "is dropped\n", win32::WideToUtf8(asking).c_str(),
                    win32::WideToUtf8(target).c_str(), win32::WideToUtf8(targetMap).c_str());
       std::fflush(stderr);
       mapChangePending = 0;

@@ -21,16 +21,21 @@ uint32_t WhiteWithAlpha(int32_t alpha) {
 
 }  // namespace
 
+// One counter serves both ways: a fade that starts while the other way still runs (its event was
+// not waiting for it: one cut short by a change of room) takes its place, or the two would move
+// the counter back and forth for ever and no fade command would resume.
 void ScreenFade::StartFadeIn(int32_t pattern) {
   kind = KnownPattern(pattern);
   counter = 15;
   fadingIn = true;
+  fadingOut = false;
 }
 
 void ScreenFade::StartFadeOut(int32_t pattern) {
   kind = KnownPattern(pattern);
   counter = 0;
   fadingOut = true;
+  fadingIn = false;
 }
 
 ScreenFade::Grid ScreenFade::GridOfView() const {

@@ -335,6 +335,50 @@ INSTANTIATE_TEST_SUITE_P(
 #undef DEMON_MAIN
 #undef DEMON_FLOOR
 
+// The sample with the pictures of the tile set "sample" and of the characters' sprite sheet
+// damaged (their other files whole): the hall and the red demon's room read and play, drawn
+// without those pictures.
+class DamagedPicturesRun : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    extra_ = fs::temp_directory_path() / ("tazzo_damaged_pictures_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "pxa");
+    fs::create_directories(extra_ / "pid");
+    std::ofstream(extra_ / "pxa" / "sample.webp", std::ios::binary) << "RIFF\x10\0\0\0WEBPVP8 damaged";
+    std::ofstream(extra_ / "pid" / "BF_BrackenfellMod.webp", std::ios::binary) << "not a picture";
+    extraData_ = extra_;
+    RoomRunFixture::SetUp();
+  }
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  size_t Boxes(const std::string& caption) const {
+    size_t n = 0;
+    for (size_t at = output_.find(caption); at != std::string::npos;
+         at = output_.find(caption, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+  fs::path extra_;
+};
+
+// Keys (scancodes): down 81 (examine). Every frame draws the room's tiles and Quote: a picture
+// that does not load is named in one box, not in one box a frame (each box would stop the game
+// until it is answered); the door to the demon's room asks for the tile set anew and brings no
+// box again. Quote arrives and plays on, alive.
+TEST_F(DamagedPicturesRun, APictureThatDoesNotLoadIsNamedOnceNotEveryFrame) {
+  RunFrom("hall", 6, 9, "clock updates\n25 down 81\n28 up 81\n200 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  EXPECT_EQ(Boxes("[加载纹理./data/pxa/sample.webp失败]"), 1u) << output_.substr(0, 2000);
+  EXPECT_EQ(Boxes("[加载纹理./data/pid/BF_BrackenfellMod.webp失败]"), 1u) << output_.substr(0, 2000);
+  const size_t entered = FirstOn("demon_room");
+  ASSERT_LT(entered + 100, updates_.size()) << "the door never led to the demon's room";
+  EXPECT_GT(updates_.back().PlayerLife(), 0.0) << updates_.back().line;
+}
+
 // The control core's room as the sample has it, but its door to Puu and Tala's room kills Malco
 // (KIL) as its event starts: his death event, the room's own "Malco", is queued while the door's
 // event fades the screen out. The room's Malco event is wrapped to raise the flag
@@ -375,6 +419,39 @@ TEST_F(MalcoDownAtTheDoorRun, HisDeathEventRunsInTheCoreRoomNotInTheNextOne) {
     ASSERT_NE(u.line.find("\"MalcoDownInCore\""), std::string::npos) << u.line;
     ASSERT_GT(u.PlayerLife(), 0.0) << u.line;
   }
+}
+
+// The core room's door kills Malco as its event starts, and his event starts a fade out of its
+// own: cut short when the room is left (nothing waits in a room that goes), it still runs when
+// Puu and Tala's room's arrival fades in.
+class MalcoFadesAtTheDoorRun : public ChangedRoomRun {
+ protected:
+  MalcoFadesAtTheDoorRun()
+      : ChangedRoomRun("core_room.lua", [](const std::string& script) {
+          return script +
+                 "\nfunction Malco()\n  FAO(5)\nend\n"
+                 "local sampleToPuuRoom = ToPuuRoom\n"
+                 "function ToPuuRoom()\n  KIL(\"BF_boss_malco\")\n  sampleToPuuRoom()\nend\n";
+        }) {}
+};
+
+// Keys (scancodes): down 81 (examine). The arrival's fade in (15 updates) ends and its event with
+// it, in the room's first 20 updates: the game plays on (the play timer counts every update
+// after), not frozen with the fade going neither way.
+TEST_F(MalcoFadesAtTheDoorRun, TheArrivalFadesInOverTheOldRoomsFadeOut) {
+  RunFrom("core_room", 4, 12, "clock updates\n25 down 81\n28 up 81\n180 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_NE(QueuedAt("Malco"), std::string::npos) << "Malco's death was never raised";
+  const size_t entered = FirstOn("puu_room");
+  ASSERT_LT(entered + 100, updates_.size()) << "the door never led to Puu and Tala's room";
+  const Update& settled = updates_[entered + 20];
+  EXPECT_NE(settled.line.find("\"running\": null"), std::string::npos) << settled.line;
+  const double timer = program_run::NumberAfter(settled.line, "\"count\": ",
+                                                settled.line.find("\"timer\""));
+  const Update& last = updates_.back();
+  EXPECT_GT(program_run::NumberAfter(last.line, "\"count\": ", last.line.find("\"timer\"")),
+            timer + 1)
+      << last.line;
 }
 
 // The sample room damaged: its packed map cut to its first half.

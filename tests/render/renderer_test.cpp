@@ -546,6 +546,9 @@ TEST_F(RenderTest, BrokenPictureReportsAndMissingFileIsSilentInCaches) {
   EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", cache), nullptr);
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Boxes()[0].caption, L"加载纹理./data/pxa/broken.webp失败");
+  // Drawing asks again every frame: the broken file is not read or named again.
+  EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", cache), nullptr);
+  EXPECT_EQ(capture.Count(), 1u);
   EXPECT_EQ(GlErrorCount(), 0u);
 }
 

@@ -48,4 +48,37 @@ TEST(ScreenFadeCourse, PatternsEndWhereTheGridSays) {
   }
 }
 
+// A fade started while the other way still runs (its event was cut short, not waiting for it)
+// takes its place and ends on its own course: kind 5 in 15 updates in, 16 out, the stage shown
+// after a fade in and hidden after a fade out.
+TEST(ScreenFadeCourse, AFadeStartedWhileTheOtherWayRunsTakesItsPlace) {
+  EntityView view;
+  view.scale = 2.0f;
+  view.width = 1280.0f;
+  view.height = 720.0f;
+  for (const bool in : {true, false}) {
+    SCOPED_TRACE(in ? "in over a fade out" : "out over a fade in");
+    ScreenFade fade;
+    fade.Init(nullptr, &view, nullptr);
+    fade.shown = in;
+    if (in) {
+      fade.StartFadeOut(5);
+      fade.Step();
+      fade.StartFadeIn(5);
+    } else {
+      fade.StartFadeIn(5);
+      fade.Step();
+      fade.StartFadeOut(5);
+    }
+    int updates = 0;
+    while (fade.Running() && updates < 1000) {
+      fade.Step();
+      fade.StepSweep();
+      ++updates;
+    }
+    EXPECT_EQ(updates, in ? 15 : 16);
+    EXPECT_EQ(fade.shown, in);
+  }
+}
+
 }  // namespace

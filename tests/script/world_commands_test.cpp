@@ -759,12 +759,19 @@ TEST_F(WorldCommandsTest, AChangeAskedWhileNoEventRanLetsTheRoomsEventsRunFirst)
   Queue(L"Old");
   Queue(L"Astray");
   game->events.RequestMapChange(L"next", L"Arrive");
+  testing::internal::CaptureStderr();
   Frames(2);
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(BoxCount(), boxes);
   EXPECT_EQ(game->map.GetFileName(), L"next");
   EXPECT_TRUE(Flag(L"old"));
   EXPECT_TRUE(Flag(L"arrived"));
   EXPECT_FALSE(Flag(L"elsewhere"));
+  // The line names the event that asked, not the one its change would have started.
+  EXPECT_NE(err.find("event \"Astray\" of the room left for map \"next\": its change to "
+                     "\"other\" is dropped"),
+            std::string::npos)
+      << err;
   EXPECT_TRUE(game->events.queue.empty());
 }
 

@@ -431,8 +431,10 @@ void EventRunner::RunLeavingRoomEvents() {
   running = 0;
   const std::wstring target = targetMap;
   const std::vector<PlayerPlace> before = std::move(placesBeforeChange_);
-  // Where the change under way put the players: a change one of these events asks moves them.
+  // The room's events see the players where they stood in it (a save or a position they read is
+  // the room's); the change under way puts them where it placed them afterwards.
   const std::vector<PlayerPlace> moved = PlayerPlaces();
+  PutPlayersBack(before);
   mapChangePending = 0;
   int rounds = 0;
   while (!queue.empty()) {
@@ -465,12 +467,13 @@ void EventRunner::RunLeavingRoomEvents() {
                    win32::WideToUtf8(target).c_str(), win32::WideToUtf8(targetMap).c_str());
       std::fflush(stderr);
       mapChangePending = 0;
-      PutPlayersBack(moved);
+      PutPlayersBack(before);
     }
     CutWaits();
     SetCancelCheck();
     EndEvent();
   }
+  PutPlayersBack(moved);
   queue.push_back(std::move(change));
   runningIndex_ = queue.size() - 1;
   entryActive_ = true;

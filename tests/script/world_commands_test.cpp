@@ -694,6 +694,9 @@ namespace {
 // only the room's script defines it, so running it anywhere else would show a script error),
 // and the arrival then runs in the new room. When the new map does not load, the room stays and
 // so does the event, which runs there with its wait.
+// Where an event of the room left last saw player 1 (its script's SeenX()).
+float seenX = -1.0f;
+
 TEST_F(WorldCommandsTest, AnEventOfTheRoomLeftRunsInItsScriptBeforeTheChange) {
   using Queuer = std::function<void(MyGame&)>;
   const struct Way {
@@ -718,7 +721,20 @@ TEST_F(WorldCommandsTest, AnEventOfTheRoomLeftRunsInItsScriptBeforeTheChange) {
       SCOPED_TRACE(std::string(target) + ", " + way.name);
       game->StartStage(L"Room");
       const size_t boxes = BoxCount();
-      Run("function Old() WAI(30) FLP('old') end\n"
+      Entity* quote = Hero().get();
+      ASSERT_NE(quote, nullptr);
+      lua_pushlightuserdata(State(), quote);
+      lua_pushcclosure(
+          State(),
+          [](lua_State* L) {
+            seenX = static_cast<Entity*>(lua_touserdata(L, lua_upvalueindex(1)))->x;
+            return 0;
+          },
+          1);
+      lua_setglobal(State(), "SeenX");
+      quote->x = quote->prevX = 120.0f;
+      seenX = -1.0f;
+      Run("function Old() WAI(30) SeenX() FLP('old') end\n"
           "function Door() WAI(3) TRA('" + std::string(target) + "', 'Arrive', 2, 2) end");
       if (way.beforeTheDoor) way.queue(*game);
       Queue(L"Door");
@@ -731,6 +747,9 @@ TEST_F(WorldCommandsTest, AnEventOfTheRoomLeftRunsInItsScriptBeforeTheChange) {
         EXPECT_EQ(BoxCount(), boxes) << Caption(BoxCount() - 1) << " " << Text(BoxCount() - 1);
         EXPECT_EQ(game->map.GetFileName(), L"next");
         EXPECT_TRUE(Flag(L"old"));
+        // It ran where Quote stood in the room (x 120); the change then put him on its tile (2, 2).
+        EXPECT_EQ(seenX, 120.0f);
+        EXPECT_EQ(quote->x, 2 * 16.0f + 8);
         EXPECT_TRUE(Flag(L"arrived"));
         EXPECT_TRUE(game->events.queue.empty());
       } else {

@@ -517,14 +517,10 @@ TEST_F(MapEditorInputTest, APaintDragThatLeavesTheMapPaintsOnlyItsCellsInsideThe
       using Tiles = std::map<int32_t, int32_t>;
       EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), expected);
 
-      PointAt(editor->canvas);
-      mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
       MapFile saved;
-      const MapReadResult read = ReadMapFile(L"./data/map/edge.pxm", saved);
-      ASSERT_TRUE(read.ok());
-      EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
+      SaveAndReadBack(L"edge", &saved);
       ASSERT_EQ(saved.layers.size(), 1u);
-      EXPECT_EQ(Tiles(saved.layers[0].tileMap.begin(), saved.layers[0].tileMap.end()), expected);
+      EXPECT_EQ(TilesOf(saved.layers[0].tileMap), expected);
     }
   }
 
@@ -613,14 +609,10 @@ TEST_F(MapEditorInputTest, AWideBrushOrClipboardReachesEveryEdgeOfTheMap) {
           expected[y << 16 | x] = below(y - stroke.press.y, height) << 16 | (1 + below(x - stroke.press.x, 3));
       EXPECT_EQ(Tiles(layer->Tiles().begin(), layer->Tiles().end()), expected);
 
-      PointAt(editor->canvas);
-      mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
       MapFile saved;
-      const MapReadResult read = ReadMapFile(L"./data/map/wide.pxm", saved);
-      ASSERT_TRUE(read.ok());
-      EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
+      SaveAndReadBack(L"wide", &saved);
       ASSERT_EQ(saved.layers.size(), 1u);
-      EXPECT_EQ(Tiles(saved.layers[0].tileMap.begin(), saved.layers[0].tileMap.end()), expected);
+      EXPECT_EQ(TilesOf(saved.layers[0].tileMap), expected);
     }
   };
   run(false);

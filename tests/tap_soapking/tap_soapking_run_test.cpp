@@ -44,15 +44,23 @@ size_t CheckTheTapsBox(const std::vector<program_run::TraceUpdate>& u, size_t fr
   return above;
 }
 
-// The arena with the striker of tap_striker_plugin.cpp (placed after the Tap, it beats the Tap
-// 2700 updates after the arena's arrival), F2 pictures going to the folder "shots".
-class TapPicturesRun : public TapSoapKingRun {
+// The rooms with the striker plug-in of tap_striker_plugin.cpp among their data.
+class TapStrikerRun : public TapSoapKingRun {
  protected:
   void SetUp() override {
     const char* extra = std::getenv("TAP_STRIKER_DATA");
     ASSERT_NE(extra, nullptr);
     extraData_ = extra;
     TapSoapKingRun::SetUp();
+  }
+};
+
+// The arena with the striker of tap_striker_plugin.cpp (placed after the Tap, it beats the Tap
+// 2700 updates after the arena's arrival), F2 pictures going to the folder "shots".
+class TapPicturesRun : public TapStrikerRun {
+ protected:
+  void SetUp() override {
+    TapStrikerRun::SetUp();
     if (HasFatalFailure()) return;
     std::filesystem::create_directories(dir_ / "shots");
     environment_ = "TAZZO_PLAYER_LIFE=50 XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'";
@@ -283,13 +291,10 @@ TEST_F(TapPicturesRun, EveryPictureShowsTheTapsFigureInItsBoxBeatenToo) {
 // The SoapKing's hall with the striker of tap_striker_plugin.cpp (placed after the king, it beats
 // him 900 updates after the hall's first, while his floating floor carries him high above the
 // floor), and the room's script giving him "defeated" first thing in his death event.
-class SoapKingStrikerRun : public TapSoapKingRun {
+class SoapKingStrikerRun : public TapStrikerRun {
  protected:
   void SetUp() override {
-    const char* extra = std::getenv("TAP_STRIKER_DATA");
-    ASSERT_NE(extra, nullptr);
-    extraData_ = extra;
-    TapSoapKingRun::SetUp();
+    TapStrikerRun::SetUp();
     if (HasFatalFailure()) return;
     const std::filesystem::path script = dir_ / "data" / "map" / "soapking_room.lua";
     std::ifstream in(std::filesystem::canonical(script));

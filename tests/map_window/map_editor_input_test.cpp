@@ -129,6 +129,14 @@ class MapEditorInputTest : public MapEditorTest {
     editor->canvas.view.scale = 1.0f;
     editor->canvas.view.scrollX = editor->canvas.view.scrollY = -80.0f;
   }
+  // The map framed, then the fill clicked with tile-set cell (1, 0) on cell (5, 5) of the
+  // selected layer.
+  void FillTheFramedMap() {
+    FrameTheMap();
+    ChooseBrush(1);
+    mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+    mfc::input::Click(editor->canvas, Framed(5, 5));
+  }
   // Tile-set cell (x, 0) as the brush, clicked in the brush window.
   void ChooseBrush(int x) {
     const int cell = int(16 * editor->brushWindow.view.scale);
@@ -1122,10 +1130,7 @@ TEST_F(MapEditorInputTest, AFilledMapMadeSmallerKeepsNothingOutsideAndOneUndoBri
   MakeMapInMapMode(L"big", L"40", L"20");
   MyMapLayer* layer = editor->GetSelectedLayer();
   ASSERT_NE(layer, nullptr);
-  FrameTheMap();
-  ChooseBrush(1);
-  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
-  mfc::input::Click(editor->canvas, Framed(5, 5));
+  FillTheFramedMap();
   ASSERT_EQ(layer->Tiles().size(), 800u);
   const std::pair<int32_t, int32_t> placed[] = {{35, 5}, {5, 15}, {2, 2}};
   for (int32_t key = 0; key < 3; ++key) {
@@ -1265,10 +1270,7 @@ TEST_F(MapEditorInputTest, EntitiesDraggedAddedOrPastedBesideTheMapStayOnIt) {
 // holds a tile outside the map; the game reads the file without a box.
 TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
   MakeMapInMapMode(L"wide", L"40", L"20");
-  FrameTheMap();
-  ChooseBrush(1);
-  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
-  mfc::input::Click(editor->canvas, Framed(5, 5));
+  FillTheFramedMap();
   MyMapLayer* layer = editor->GetSelectedLayer();
   ASSERT_EQ(layer->Tiles().size(), 800u);
   layer->Entities()[0].name = L"null";
@@ -1384,10 +1386,7 @@ TEST_F(MapEditorInputTest, AddingASmallerMainLayerIsUndoneByOneCtrlZ) {
   ASSERT_EQ(back.LayerType, kParallaxLayer);
   ClickLayer(L"0.main");
   mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
-  FrameTheMap();
-  ChooseBrush(1);
-  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
-  mfc::input::Click(editor->canvas, Framed(5, 5));
+  FillTheFramedMap();
   ASSERT_EQ(back.Tiles().size(), 800u);
   const Tiles full = TilesOf(back.Tiles());
 
@@ -1464,8 +1463,6 @@ TEST_F(MapEditorInputTest, AFileHoldingCellsOutsideItsMapNamesThemWhenOpened) {
   EXPECT_EQ(saved.at(L"main").placements[0].x, 4);
 }
 
-
-
 // A map made smaller and then larger again (nothing to cut, no box): Ctrl+Z still takes back the
 // cut, as its box said, and brings back the first size with every tile; Ctrl+Y gives the larger
 // size with the cut tiles.
@@ -1473,10 +1470,7 @@ TEST_F(MapEditorInputTest, ACutMapMadeLargerAgainIsStillUndoneByCtrlZ) {
   MakeMapInMapMode(L"grow", L"40", L"20");
   MyMapLayer* layer = editor->GetSelectedLayer();
   ASSERT_NE(layer, nullptr);
-  FrameTheMap();
-  ChooseBrush(1);
-  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
-  mfc::input::Click(editor->canvas, Framed(5, 5));
+  FillTheFramedMap();
   ASSERT_EQ(layer->Tiles().size(), 800u);
   const auto resize = [this](const std::wstring& width, const std::wstring& height) {
     responder.ScriptDialog(kNewMapDialogId, [=](CDialog& d) {

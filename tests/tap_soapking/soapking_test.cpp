@@ -67,6 +67,19 @@ struct KingRoom {
     return king->state == state;
   }
 
+  // The king at home on the floor (y 312) given his floating floor at (600, 200), riding it as
+  // the cycle reaches state 40; the floor, or null (a failure is recorded) when none was made.
+  auto RideTheFloatingFloor() {
+    king->homeY = 312.0f;
+    king->floatFloor = SpawnFloatFloor(king, 600.0f, 200.0f);
+    w.Step();
+    auto floor = king->floatFloor.lock();
+    EXPECT_TRUE(floor);
+    king->ridingFloor = true;
+    king->SetAction(40, 0);
+    return floor;
+  }
+
   EnemyWorld w;
   std::vector<std::shared_ptr<CommandedTarget>> targets;
   std::shared_ptr<BF_Boss_SoapKing> king;
@@ -233,14 +246,9 @@ TEST(SoapKing, TheCycleQueuesFourteenPressWalls) {
 // and 279), ending where it started when the cycle comes back to 29.
 TEST(SoapKing, TheFloatingFloorTravelsLeftAndBackRight) {
   KingRoom r;
-  r.king->homeY = 312.0f;
-  r.king->floatFloor = SpawnFloatFloor(r.king, 600.0f, 200.0f);
-  r.w.Step();
-  auto floor = r.king->floatFloor.lock();
-  ASSERT_TRUE(floor);
   // As the cycle reaches state 40: riding the floor, out of the way of the pieces he hurls.
-  r.king->ridingFloor = true;
-  r.king->SetAction(40, 0);
+  auto floor = r.RideTheFloatingFloor();
+  ASSERT_TRUE(floor);
   std::vector<std::pair<int, float>> seen;
   int last = r.king->state;
   for (int i = 0; i < 2000 && seen.size() < 3; ++i) {
@@ -524,13 +532,8 @@ TEST(SoapKing, ACommandOutOfTheCycleStopsTheFloorHeRides) {
        {L"defeated", L"normal", L"walk", L"magicbubble_player1", L"lightningstrike_player1"}) {
     SCOPED_TRACE(std::string(command, command + std::wcslen(command)));
     KingRoom r;
-    r.king->homeY = 312.0f;
-    r.king->floatFloor = SpawnFloatFloor(r.king, 600.0f, 200.0f);
-    r.w.Step();
-    auto floor = r.king->floatFloor.lock();
+    auto floor = r.RideTheFloatingFloor();
     ASSERT_TRUE(floor);
-    r.king->ridingFloor = true;
-    r.king->SetAction(40, 0);
     r.w.Run(21);
     ASSERT_EQ(floor->vx, -3.0f);
     r.king->Command(command, 0);

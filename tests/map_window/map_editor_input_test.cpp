@@ -137,6 +137,16 @@ class MapEditorInputTest : public MapEditorTest {
     mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
     mfc::input::Click(editor->canvas, Framed(5, 5));
   }
+  // A new 40 x 20 map in map mode, its main layer filled with tile-set cell (1, 0): 800 tiles.
+  // The selected layer, or null when the map has none.
+  MyMapLayer* MakeFilledMap(const std::wstring& name) {
+    MakeMapInMapMode(name, L"40", L"20");
+    MyMapLayer* layer = editor->GetSelectedLayer();
+    if (!layer) return nullptr;
+    FillTheFramedMap();
+    EXPECT_EQ(layer->Tiles().size(), 800u);
+    return layer;
+  }
   // Tile-set cell (x, 0) as the brush, clicked in the brush window.
   void ChooseBrush(int x) {
     const int cell = int(16 * editor->brushWindow.view.scale);
@@ -1127,11 +1137,8 @@ TEST_F(MapEditorInputTest, TheFillStoresExactlyTheCellsItPaints) {
 // map, the game reads the file without a box; Ctrl+Z brings back the size, the tiles and the
 // entities in one step, Ctrl+Y cuts again.
 TEST_F(MapEditorInputTest, AFilledMapMadeSmallerKeepsNothingOutsideAndOneUndoBringsItBack) {
-  MakeMapInMapMode(L"big", L"40", L"20");
-  MyMapLayer* layer = editor->GetSelectedLayer();
+  MyMapLayer* layer = MakeFilledMap(L"big");
   ASSERT_NE(layer, nullptr);
-  FillTheFramedMap();
-  ASSERT_EQ(layer->Tiles().size(), 800u);
   const std::pair<int32_t, int32_t> placed[] = {{35, 5}, {5, 15}, {2, 2}};
   for (int32_t key = 0; key < 3; ++key) {
     layer->Entities()[key].name = L"null";
@@ -1269,10 +1276,8 @@ TEST_F(MapEditorInputTest, EntitiesDraggedAddedOrPastedBesideTheMapStayOnIt) {
 // names what goes, and neither the pasted layer nor its history (an undo and redo of its fill)
 // holds a tile outside the map; the game reads the file without a box.
 TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
-  MakeMapInMapMode(L"wide", L"40", L"20");
-  FillTheFramedMap();
-  MyMapLayer* layer = editor->GetSelectedLayer();
-  ASSERT_EQ(layer->Tiles().size(), 800u);
+  MyMapLayer* layer = MakeFilledMap(L"wide");
+  ASSERT_NE(layer, nullptr);
   layer->Entities()[0].name = L"null";
   layer->Entities()[0].x = 35;
   layer->nextEntityKey = 1;
@@ -1467,11 +1472,8 @@ TEST_F(MapEditorInputTest, AFileHoldingCellsOutsideItsMapNamesThemWhenOpened) {
 // cut, as its box said, and brings back the first size with every tile; Ctrl+Y gives the larger
 // size with the cut tiles.
 TEST_F(MapEditorInputTest, ACutMapMadeLargerAgainIsStillUndoneByCtrlZ) {
-  MakeMapInMapMode(L"grow", L"40", L"20");
-  MyMapLayer* layer = editor->GetSelectedLayer();
+  MyMapLayer* layer = MakeFilledMap(L"grow");
   ASSERT_NE(layer, nullptr);
-  FillTheFramedMap();
-  ASSERT_EQ(layer->Tiles().size(), 800u);
   const auto resize = [this](const std::wstring& width, const std::wstring& height) {
     responder.ScriptDialog(kNewMapDialogId, [=](CDialog& d) {
       TypeInto(static_cast<CNewMap&>(d).widthEdit, width);

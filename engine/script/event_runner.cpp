@@ -1,5 +1,7 @@
 #include "engine/script/event_runner.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cwchar>
 #include <lua.hpp>
@@ -371,24 +373,50 @@ void EventRunner::DropMapChange() {
   SetCancelCheck();
 }
 
+namespace {
+
+// Which player's character the entity is: 1, 2 or 0.
+int SlotOf(const std::shared_ptr<Entity>& e, const std::weak_ptr<Entity>* player1,
+           const std::weak_ptr<Entity>* player2) {
+  if (player1 != nullptr && player1->lock() == e) return 1;
+  if (player2 != nullptr && player2->lock() == e) return 2;
+  return 0;
+}
+
+}  // namespace
+
 std::vector<EventRunner::PlayerPlace> EventRunner::PlayerPlaces() const {
   std::vector<PlayerPlace> places;
   if (players != nullptr) {
-    for (const auto& e : *players) places.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy});
+    for (const auto& e : *players) {
+      places.push_back({e, e->x, e->y, e->prevX, e->prevY, e->vx, e->vy, SlotOf(e, player1, player2)});
+    }
   }
   return places;
 }
 
-void EventRunner::PutPlayersBack(const std::vector<PlayerPlace>& places) {
+void EventRunner::PutPlayersBack(const std::vector<PlayerPlace>& places) const {
+  const auto put = [](Entity& e, const PlayerPlace& place) {
+    e.x = place.x;
+    e.y = place.y;
+    e.prevX = place.prevX;
+    e.prevY = place.prevY;
+    e.vx = place.vx;
+    e.vy = place.vy;
+  };
   for (const PlayerPlace& place : places) {
-    const std::shared_ptr<Entity> e = place.player.lock();
+    if (const std::shared_ptr<Entity> e = place.player.lock()) put(*e, place);
+  }
+  // A character swapped into a slot since (it joins the player list only at the next step).
+  for (int slot : {1, 2}) {
+    const std::weak_ptr<Entity>* ref = slot == 1 ? player1 : player2;
+    const std::shared_ptr<Entity> e = ref != nullptr ? ref->lock() : nullptr;
     if (!e) continue;
-    e->x = place.x;
-    e->y = place.y;
-    e->prevX = place.prevX;
-    e->prevY = place.prevY;
-    e->vx = place.vx;
-    e->vy = place.vy;
+    const auto noted = [&](const PlayerPlace& place) { return place.player.lock() == e; };
+    if (std::any_of(places.begin(), places.end(), noted)) continue;
+    const auto held = std::find_if(places.begin(), places.end(),
+                                   [slot](const PlayerPlace& place) { return place.slot == slot; });
+    if (held != places.end()) put(*e, *held);
   }
 }
 

@@ -223,9 +223,11 @@ class EventRunner {
   struct PlayerPlace {
     std::weak_ptr<Entity> player;
     float x, y, prevX, prevY, vx, vy;
+    int slot;  // 1 or 2 when it was player 1's or 2's character, else 0
   };
   std::vector<PlayerPlace> placesBeforeChange_;  // noted by the first request of a change
-  // Where the players stand now; putting them back there.
+  // Where the players stand now; putting them back there. A character that has taken player 1's
+  // or 2's slot since (swapped in) takes the place noted for that slot.
   std::vector<PlayerPlace> PlayerPlaces() const;
-  static void PutPlayersBack(const std::vector<PlayerPlace>& places);
+  void PutPlayersBack(const std::vector<PlayerPlace>& places) const;
 };

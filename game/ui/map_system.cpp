@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kMapOk = 0x10, kMapCancel = 0x20, kMapKey = 0x400;
 constexpr uint32_t kMapHeldOnAct = kMapOk | kMapKey;
+constexpr uint32_t kMapDirections = 0xf;  // up, down, left, right: held, not pressed
 constexpr uint32_t kMapBackground = 0xff18240au;
 constexpr uint32_t kMapMark = 0xffffffffu;
 
@@ -61,13 +62,24 @@ void MapSystem::Update() {
     }
     return any;
   };
+  // The press that closes the overview acts in the game under it with none of its keys: a key
+  // bound to cancel and attack (or any two actions) does not fire on the way out.
+  auto holdThePress = [this] {
+    for (std::weak_ptr<Entity>* ref : {links_.player1, links_.player2}) {
+      if (const std::shared_ptr<Entity> e = ref != nullptr ? ref->lock() : nullptr) {
+        e->heldBits |= e->inputBits & ~kMapDirections;
+      }
+    }
+  };
   if (pressed(kMapKey)) {
     open = !open;
     blinkCountdown = blinkPeriod;
+    if (!open) holdThePress();
   }
   if (!open) return;
   if (pressed(kMapOk | kMapCancel)) {
     open = false;
+    holdThePress();
     if (links_.holdConfirmKeys) links_.holdConfirmKeys();
   }
   if (blinkCountdown > 0) --blinkCountdown;

@@ -135,15 +135,20 @@ TEST_F(MapOverview, KeysOpenToggleAndCloseMarkingEachPressHeld) {
     uint32_t input;
     bool openAfter;
     int confirmHolds;
+    uint32_t held;  // the presser's held bits afterwards
   };
+  // Closing holds every key of the press but the directions (0xf): X is cancel and attack
+  // (0x20 | 0x80) and must not fire as the overview closes; a direction held keeps walking.
   const Case cases[] = {
-      {"map key opens", false, 0, 0x400, true, 0},
-      {"map key of player 2 opens", false, 1, 0x400, true, 0},
-      {"map key closes", true, 0, 0x400, false, 0},
-      {"ok closes", true, 1, 0x10, false, 1},
-      {"cancel closes", true, 0, 0x20, false, 1},
-      {"ok does not open", false, 0, 0x10, false, 0},
-      {"other keys do nothing", true, 0, 0x1 | 0x200, true, 0},
+      {"map key opens", false, 0, 0x400, true, 0, 0x410},
+      {"map key of player 2 opens", false, 1, 0x400, true, 0, 0x410},
+      {"map key closes", true, 0, 0x400, false, 0, 0x410},
+      {"ok closes", true, 1, 0x10, false, 1, 0x410},
+      {"cancel closes", true, 0, 0x20, false, 1, 0x430},
+      {"a key of cancel and attack closes", true, 0, 0x20 | 0x80 | 0x8, false, 1, 0x4b0},
+      {"the map key with attack closes", true, 1, 0x400 | 0x80 | 0x1, false, 0, 0x490},
+      {"ok does not open", false, 0, 0x10, false, 0, 0},
+      {"other keys do nothing", true, 0, 0x1 | 0x200, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +162,7 @@ TEST_F(MapOverview, KeysOpenToggleAndCloseMarkingEachPressHeld) {
     overview_.Update();
     EXPECT_EQ(overview_.open, c.openAfter);
     EXPECT_EQ(confirmHolds_, c.confirmHolds);
-    const bool acted = c.openBefore != c.openAfter;
-    EXPECT_EQ(e.heldBits, acted ? 0x410u : 0u);
+    EXPECT_EQ(e.heldBits, c.held);
     EXPECT_EQ(other.heldBits, 0u);
     e.inputBits = 0;
   }

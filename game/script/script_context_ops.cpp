@@ -1,5 +1,6 @@
 // The ScriptContext operations the commands share: map changes, the message near the event's
 // player, and the item registrations and counts.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/script/event_runner.h"
@@ -33,6 +34,18 @@ std::shared_ptr<Entity> EventPlayer(const ScriptContext& c) {
   return ref != nullptr ? ref->lock() : nullptr;
 }
 
+// Whom a map change places: the player list and the global entities made since the last step
+// (SWC's character, SGP's entity), which join the list only at the next step.
+std::vector<std::shared_ptr<Entity>> PartyToPlace(const ScriptContext& c) {
+  std::vector<std::shared_ptr<Entity>> list = *c.players;
+  if (c.globalEntities != nullptr) {
+    for (const auto& e : *c.globalEntities) {
+      if (e && std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
+    }
+  }
+  return list;
+}
+
 }  // namespace
 
 // Both map changes move the players and let go of their links only: the old room's entities,
@@ -41,7 +54,7 @@ std::shared_ptr<Entity> EventPlayer(const ScriptContext& c) {
 void ScriptContext::ChangeMap(const std::wstring& mapName, const std::wstring& eventName, int x,
                               int y) {
   runner->RequestMapChange(mapName, eventName);
-  const std::vector<std::shared_ptr<Entity>> list = *players;
+  const std::vector<std::shared_ptr<Entity>> list = PartyToPlace(*this);
   for (const auto& e : list) {
     ClearMapLinks(*e);
     if (!e->alive) continue;
@@ -67,7 +80,7 @@ void ScriptContext::ChangeMapKeepOffset(const std::wstring& mapName, const std::
                                         int x, int y, int axis, int tile) {
   runner->RequestMapChange(mapName, eventName);
   const std::shared_ptr<Entity> eventPlayer = EventPlayer(*this);
-  const std::vector<std::shared_ptr<Entity>> list = *players;
+  const std::vector<std::shared_ptr<Entity>> list = PartyToPlace(*this);
   for (const auto& e : list) {
     e->SetAction(0, e->direction);
     ClearMapLinks(*e);

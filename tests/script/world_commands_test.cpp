@@ -766,31 +766,44 @@ TEST_F(WorldCommandsTest, AnEventOfTheRoomLeftRunsInItsScriptBeforeTheChange) {
   }
 }
 
-// A character swapped in for Quote by an event of the room left (SWC: it joins the player list
-// only at the next step) arrives where the change put the party, Quote's tile (2, 2), x 40: not
-// where Quote stood in the room (x 120), which may lie outside the next map. The test's
+// A character swapped in for Quote at a door (SWC: it joins the player list only at the next
+// step) arrives where the change put the party, the door's tile (2, 2): not where Quote stood in
+// the room (x 120), which may lie outside the next map. The swap comes from an event of the room
+// left, run during the change, or from the door's own event just before its TRA. The test's
 // characters do not move by themselves: it stays on the tile's centre (40, 40).
 TEST_F(WorldCommandsTest, ACharacterSwappedInAtADoorArrivesWhereTheChangePutTheParty) {
   WriteMap(L"next", "function Arrive() FLP('arrived') end\n");
-  game->StartStage(L"Room");
-  const size_t boxes = BoxCount();
-  Entity* quote = Hero().get();  // no strong reference here: the game checks it holds the only one
-  ASSERT_NE(quote, nullptr);
-  quote->x = quote->prevX = 120.0f;
-  Run("function Old() SWC(0, 'curly_t', 'curly') FLP('old') end\n"
-      "function Door() WAI(3) TRA('next', 'Arrive', 2, 2) end");
-  Queue(L"Door");
-  Frames(2);
-  game->events.QueueEvent(L"Old", L"tTouch");
-  Frames(5);
-  EXPECT_EQ(BoxCount(), boxes) << Caption(BoxCount() - 1) << " " << Text(BoxCount() - 1);
-  EXPECT_EQ(game->map.GetFileName(), L"next");
-  EXPECT_TRUE(Flag(L"old"));
-  EXPECT_TRUE(Flag(L"arrived"));
-  const std::shared_ptr<Entity> curly = game->player1.lock();
-  ASSERT_NE(curly, nullptr);
-  ASSERT_NE(curly.get(), quote);
-  ExpectPos(*curly, {2 * 16 + 8, 2 * 16 + 8, 2 * 16 + 8, 2 * 16 + 8});
+  const struct Way {
+    const char* name;
+    const char* door;  // the door's event
+    bool roomEvent;    // an event of the room, queued while the door's event waits, swaps
+  } ways[] = {
+      {"by an event of the room left", "function Door() WAI(3) TRA('next', 'Arrive', 2, 2) end",
+       true},
+      {"by the door's event", "function Door() WAI(3) SWC(0, 'curly_t', 'curly') FLP('old') "
+       "TRA('next', 'Arrive', 2, 2) end", false},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    game->StartStage(L"Room");
+    const size_t boxes = BoxCount();
+    Entity* quote = Hero().get();  // no strong reference here: the game checks it holds the only one
+    ASSERT_NE(quote, nullptr);
+    quote->x = quote->prevX = 120.0f;
+    Run(std::string("function Old() SWC(0, 'curly_t', 'curly') FLP('old') end\n") + way.door);
+    Queue(L"Door");
+    Frames(2);
+    if (way.roomEvent) game->events.QueueEvent(L"Old", L"tTouch");
+    Frames(5);
+    EXPECT_EQ(BoxCount(), boxes) << Caption(BoxCount() - 1) << " " << Text(BoxCount() - 1);
+    EXPECT_EQ(game->map.GetFileName(), L"next");
+    EXPECT_TRUE(Flag(L"old"));
+    EXPECT_TRUE(Flag(L"arrived"));
+    const std::shared_ptr<Entity> curly = game->player1.lock();
+    ASSERT_NE(curly, nullptr);
+    ASSERT_NE(curly.get(), quote);
+    ExpectPos(*curly, {2 * 16 + 8, 2 * 16 + 8, 2 * 16 + 8, 2 * 16 + 8});
+  }
 }
 
 // A change asked while no event ran (an item screen's TRA): the events queued before it are the

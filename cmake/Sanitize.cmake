@@ -34,7 +34,7 @@ set(TAZZO_SANITIZER_ENV "")
 set(TAZZO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp)
 
 if(TAZZO_SANITIZE)
-  set(TAZZO_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  set(TAZZO_SANITIZER_ENV "TAZZO_SANITIZER_BUILD=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
                           "LSAN_OPTIONS=suppressions=${TAZZO_LSAN_SUPPRESSIONS}:print_suppressions=0:intercept_tls_get_addr=0")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)

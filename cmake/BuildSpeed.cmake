@@ -28,6 +28,14 @@ if(TAZZO_LINKER)
   add_link_options(-fuse-ld=${TAZZO_LINKER})
 endif()
 
+# TAZZO_TEST_OPTIMIZE: how the test programs' own code is optimized (the libraries, programs and
+# plug-ins they test keep the build type's, and so do the benchmarks). The test files are most of
+# the build's compile time, and at -O2 the optimizer takes about a third of theirs (GoogleTest's
+# and gMock's templates above all), while the time they run is spent in the libraries. Floating
+# point gives the same results at every level (SSE arithmetic, -ffp-contract=off). Empty: the
+# build type's.
+set(TAZZO_TEST_OPTIMIZE -O1 CACHE STRING "Optimization flag of the test programs' own code (empty: the build type's)")
+
 # TAZZO_TEST_PCH: the test programs compile GoogleTest, gMock and the standard library's common
 # headers (tests/test_pch.h) once, as a precompiled header, instead of once per test file: they
 # are a good part of each test file's compile time. A precompiled header is only used with the
@@ -41,6 +49,7 @@ option(TAZZO_TEST_PCH "Precompiled headers for the test programs" ON)
 if(TAZZO_TEST_PCH)
   add_executable(tazzo_test_pch ${CMAKE_SOURCE_DIR}/tests/test_pch.cpp)
   target_link_libraries(tazzo_test_pch PRIVATE deps::sdl2 GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(tazzo_test_pch PRIVATE ${TAZZO_TEST_OPTIMIZE})
   target_precompile_headers(tazzo_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_pch.h)
   set_target_properties(tazzo_test_pch PROPERTIES UNITY_BUILD OFF
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)

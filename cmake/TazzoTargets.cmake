@@ -7,6 +7,7 @@ function(tazzo_add_test name)
   cmake_parse_arguments(T "" "LABEL;WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${TAZZO_TEST_OPTIMIZE})
   tazzo_use_test_pch(${name})
   # Unity build (TAZZO_TEST_UNITY, cmake/BuildSpeed.cmake): the test files of one program are
   # compiled TAZZO_TEST_UNITY_BATCH at a time as one translation unit, so their local helpers

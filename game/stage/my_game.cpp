@@ -56,6 +56,37 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
   c.redirectToMain = 0;
 }
 
+// The entity leaves the old map: no layer, tile grid, attributes or tile collision.
+void ScriptContext::ClearMapLinks(Entity& e) {
+  if (e.entityLayer != nullptr) EntityRes::RemoveEntityFromQuadtree(e);
+  e.entityLayer = nullptr;
+  e.mapLayer = nullptr;
+  EntityCollision& c = e.collision;
+  c.tileGrid = nullptr;
+  c.attributeTable = nullptr;
+  c.attributeCount = 0;
+  c.changedTiles = nullptr;
+  c.tileCollision = nullptr;
+}
+
+void ScriptContext::PlaceNewPartyMembers() {
+  if (globalEntities == nullptr || entities == nullptr) return;
+  const std::vector<std::shared_ptr<Entity>> made = *globalEntities;
+  for (const auto& e : made) {
+    if (!e) continue;
+    const auto same = [&e](const std::weak_ptr<Entity>& placed) { return placed.lock() == e; };
+    if (std::any_of(partyPlaced.begin(), partyPlaced.end(), same)) continue;
+    if ((player1 != nullptr && player1->lock() == e) || (player2 != nullptr && player2->lock() == e)) {
+      continue;
+    }
+    ClearMapLinks(*e);
+    partyPlaced.push_back(e);
+    if (!e->alive) continue;
+    e->SetAction(0, e->direction);
+    entities->PlaceEntityAtTile(e, partyTileX, partyTileY);
+  }
+}
+
 MyGame::MyGame() {
   ClearServiceTable(services);
   fade.shown = true;
@@ -157,6 +188,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.loadMap = [this](const std::wstring& name, const std::function<void()>& leaving) {
     return LoadMapForEvent(name, leaving);
   };
+  hooks.placeNewPartyMembers = [this] { script.PlaceNewPartyMembers(); };
   hooks.stayOnMap = [this] {
     BuildMapForEvent();
     // The change's fade out ("FAO" before "TRA") would leave the players blind on the map they

@@ -289,6 +289,8 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   currentLoop = "Game";
   mainGame.debugMode = flags.debug ? 1 : 0;
   mainGame.HoldConfirmKeys();
+  // The press that closed the menu (X is cancel and attack) does not act in the game.
+  mainGame.HoldPressesTakenBy(pauseGame);
   audio_.ResumeMusicAfterMenu(flags.paused);
   return flags.quitToTitle;
 }

@@ -389,13 +389,10 @@ void MyGame::PrepareBoxForPlay() {
 
 void MyGame::Update() {
   ++counters.updates;
-  // The keys are read once a drawn frame, which may run several updates: a press that an update
-  // has taken does not act again in the next ones. The item screens' players are read with this
-  // game's and stepped within its update.
-  shell::DropHeldPresses(InputTargets());
-  for (MyGame* sub : items.SubGames()) {
-    if (sub != nullptr) shell::DropHeldPresses(sub->InputTargets());
-  }
+  // The keys are read once a drawn frame, which may run several updates: each starts from the
+  // reading, and a press that an update has taken does not act again in the next ones. The item
+  // screens' players are read with this game's and stepped within its update.
+  StartStepInput();
   SyncView();
   if (!mapSystem.open) {
     Note("ItemSystem::Update");
@@ -423,6 +420,9 @@ void MyGame::Update() {
     Note("Camera::Update");
     camera.Update();
     Note("MyGame::StepWorld");
+    // A press that a screen or a wait took above (closing it) reaches the world with none of
+    // its key's actions.
+    shell::HoldWholeKeys(InputTargets(), inputConfig);
     StepWorld();
     Note("MyGame::CheckPlayerTriggers");
     CheckPlayerTriggers();
@@ -669,7 +669,25 @@ shell::PlayerInputTargets MyGame::InputTargets() {
 void MyGame::PollInput(const shell::GameConfig& config) {
   if (keyboard != nullptr) shell::ReadKeyboardInput(InputTargets(), *keyboard, config);
   shell::ReadControllerInput(InputTargets(), config, shell::PlatformControllerDevice());
+  inputConfig = &config;
+  inputReading = shell::NoteReading(InputTargets());
   items.ReadScreenInput([&config](MyGame& sub) { sub.PollInput(config); });
+}
+
+void MyGame::StartStepInput() {
+  const bool read = inputConfig != nullptr;
+  shell::StartStepInput(InputTargets(), read ? &inputReading : nullptr, inputConfig);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub == nullptr) continue;
+    const bool subRead = sub->inputConfig != nullptr;
+    shell::StartStepInput(sub->InputTargets(), subRead ? &sub->inputReading : nullptr,
+                          sub->inputConfig);
+  }
+}
+
+void MyGame::HoldPressesTakenBy(MyGame& screen) {
+  if (inputConfig == nullptr) return;
+  shell::HoldTakenPresses(InputTargets(), screen.InputTargets(), *inputConfig);
 }
 
 std::array<Entity*, 4> MyGame::PlayerEntities() {

@@ -126,9 +126,17 @@ class MyGame {
                   bool reportFailure = true);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
-  // Input of one frame: keyboard, controllers, then the item screens.
+  // Input of one frame: keyboard, controllers, then the item screens. The reading is kept for
+  // the updates that run on it (StartStepInput).
   void PollInput(const shell::GameConfig& config);
   shell::PlayerInputTargets InputTargets();
+  // The start of every update: the player entities' words are the frame's reading again, less
+  // the presses taken since, a press taken for one action taken for every action of its key
+  // (shell::StartStepInput); the same for the item screens' players.
+  void StartStepInput();
+  // The press that closed a screen of `screen` (another game, as the pause menu's) is held here
+  // until released, with every action of its key.
+  void HoldPressesTakenBy(MyGame& screen);
 
   // The frame step and the player list (my_game_world.cpp).
   void StepWorld();
@@ -175,6 +183,9 @@ class MyGame {
 
   MyDX11Renderer* renderer = nullptr;
   shell::KeyboardState* keyboard = nullptr;
+  // The settings the last reading used (null before the first) and what it left in the words.
+  const shell::GameConfig* inputConfig = nullptr;
+  shell::InputReading inputReading;
   shell::ControllerSet* controllers = nullptr;
   shell::ViewInfo* view = nullptr;
   EngineServiceTable services{};

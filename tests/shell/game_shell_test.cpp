@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <vector>
 
 #include "engine/audio/own_mixer.h"
@@ -14,6 +16,7 @@
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
+#include "tests/sweep.h"
 
 namespace {
 
@@ -910,6 +913,86 @@ TEST_F(ShellFixture, HeldEscapeOpensThePauseMenuOnceAndANewPressClosesIt) {
   shell->mainGame.PollInput(config);
   EXPECT_FALSE(shell->RunPauseMenu(1.0f));
   EXPECT_GT(shell->pauseGame.counters.updates, pauseUpdates);
+}
+
+// Every key of player 1's key table pressed in the pause menu, whose consumer takes its keys as
+// the menu entity does (a press not held: up, down, ok, cancel, jump and menu taken; ok or jump
+// resumes on the first line, cancel or menu goes back): a press that closes the menu does nothing
+// in the game while it is held, at one and three updates a frame (X is cancel and attack: no
+// shot). Seed and member count: tests/sweep.h.
+TEST_F(ShellFixture, ThePressThatClosesThePauseMenuDoesNothingInTheGame) {
+  constexpr int kEscape = 41;
+  constexpr uint32_t kMenuKeys = 0x1 | 0x2 | 0x10 | 0x20 | 0x40 | kMenuBit;
+  struct Member {
+    int scancode;
+    uint32_t actions;
+    int perFrame;
+  };
+  // The keys: each distinct scancode with every action bound to it.
+  std::vector<std::pair<int, uint32_t>> table;
+  for (int a = 0; a < kActionCount; ++a) {
+    const int key = config.player1Keys.keys[a];
+    auto found = std::find_if(table.begin(), table.end(),
+                              [key](const std::pair<int, uint32_t>& k) { return k.first == key; });
+    if (found == table.end()) table.emplace_back(key, ActionMask(a));
+    else found->second |= ActionMask(a);
+  }
+  std::vector<Member> members;
+  for (const auto& [key, actions] : table) {
+    for (int perFrame : {1, 3}) members.push_back({key, actions, perFrame});
+  }
+  const uint32_t seed = sweep::Seed(103);
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(members.size(), 12));
+  int closers = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Member& m = members[i];
+    const std::string name = sweep::Member("pause menu, key " + std::to_string(m.scancode) +
+                                               ", " + std::to_string(m.perFrame) + " a frame",
+                                           seed);
+    std::fill(std::begin(keys), std::end(keys), uint8_t{0});
+    shell->mainGame.StartStage(L"NewGame");
+    Press(kEscape);
+    shell->mainGame.PollInput(config);
+    int pumps = 0;
+    bool closedByKey = false;
+    shell->beforePump = [&](GameShell& s) {
+      if (std::string(s.currentLoop) != "PauseMenu") return;
+      ++pumps;
+      if (pumps == 2) Release(kEscape);
+      if (pumps == 4) Press(m.scancode);
+      Entity* menuKeys = s.pauseGame.player1Input.lock().get();
+      const uint32_t pressed = menuKeys->inputBits & ~menuKeys->heldBits;
+      menuKeys->heldBits |= pressed & kMenuKeys;
+      if (pumps >= 5 && (pressed & (0x10 | 0x20 | 0x40 | kMenuBit)) != 0) {
+        closedByKey = true;
+        s.ResumeFromPauseMenu();
+      }
+      if (pumps == 20) s.ResumeFromPauseMenu();
+    };
+    EXPECT_FALSE(shell->RunPauseMenu(1.0f)) << name;
+    shell->beforePump = nullptr;
+    if (!closedByKey) {
+      Release(m.scancode);
+      continue;
+    }
+    ++closers;
+    for (int frame = 0; frame < 6; ++frame) {
+      shell->mainGame.PollInput(config);
+      for (int u = 0; u < m.perFrame; ++u) {
+        shell->mainGame.Update();
+        for (Entity* e : {shell->mainGame.player1.lock().get(),
+                          shell->mainGame.player1Input.lock().get()}) {
+          EXPECT_EQ(e->inputBits & m.actions, 0u)
+              << name << ", update " << frame * m.perFrame + u + 1 << " after the menu: "
+              << "the game has the press";
+        }
+      }
+    }
+    Release(m.scancode);
+  }
+  EXPECT_GT(closers, 0);
+  RecordProperty("members", int(count));
 }
 
 TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {

@@ -1,0 +1,259 @@
+// Every screen of a running game that takes input x every key of the game's key table x one and
+// three updates a drawn frame, the keys read from a keyboard once a frame as the program reads
+// them (MyGame::PollInput):
+// - the press that closes a screen does nothing in the game: from the update that closed it
+//   until the key is released, the players' world steps see none of the key's actions (no shot,
+//   no jump, no skill) and no other screen opens;
+// - a held key acts as held: with the keys locked by an event, the message box types at the same
+//   pace per update at one and at three updates a frame (one character an update while ok or
+//   cancel is held).
+// The keys are the distinct scancodes of player 1's default bindings, each with every action
+// bound to it. Seed and member count: tests/sweep.h (the seed orders the members; a count below
+// the total runs the first ones).
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/input/game_config.h"
+#include "game/input/keyboard_state.h"
+#include "tests/sweep.h"
+#include "tests/ui/item_fixture.h"
+
+namespace {
+
+using item_test::ItemFixture;
+
+constexpr uint32_t kMenuBit = 0x100;
+
+// The players' character as the plug-in's characters treat their word: while an event has the
+// keys locked it clears its input word in its step, and it acts on what its step sees.
+class SweepHero : public game_test::StepCounter {
+ public:
+  void Update() override {
+    stepped |= inputBits;
+    if (services != nullptr && services->IsPlayerInputLocked != nullptr &&
+        services->IsPlayerInputLocked(services->EventRunnerContext)) {
+      inputBits = 0;
+    }
+    StepCounter::Update();
+  }
+  uint32_t stepped = 0;  // every action a step of it saw since cleared
+};
+
+std::shared_ptr<Entity> MakeSweepHero(const wchar_t* typeName) {
+  std::shared_ptr<Entity> e;
+  if (typeName != nullptr && std::wstring(typeName) == L"hero") {
+    e = std::make_shared<SweepHero>();
+  } else {
+    e = std::make_shared<item_test::ScreenEntity>();
+  }
+  e->load.name = typeName != nullptr ? typeName : L"";
+  return e;
+}
+
+// One key of the table: its scancode and the actions bound to it.
+struct Key {
+  int scancode;
+  uint32_t actions;
+};
+
+std::vector<Key> KeyTable(const shell::GameConfig& config) {
+  std::vector<Key> keys;
+  for (int a = 0; a < shell::kActionCount; ++a) {
+    const int s = config.player1Keys.keys[a];
+    auto same = [s](const Key& k) { return k.scancode == s; };
+    auto found = std::find_if(keys.begin(), keys.end(), same);
+    if (found == keys.end()) keys.push_back({s, shell::ActionMask(a)});
+    else found->actions |= shell::ActionMask(a);
+  }
+  return keys;
+}
+
+class ScreenKeysSweep : public ItemFixture {
+ protected:
+  void SetUp() override {
+    ItemFixture::SetUp();
+    keyboard.keys = down;
+    game->keyboard = &keyboard;
+    game->services.CreateEntityByName = MakeSweepHero;
+    items().RegisterItem(L"MapSystem", ItemDef{L"icon_map", L"", L"", true});
+  }
+
+  // A fresh room with player 1's character standing in it, every key up.
+  SweepHero& Fresh() {
+    std::fill(std::begin(down), std::end(down), uint8_t{0});
+    keyboard = shell::KeyboardState{};
+    keyboard.keys = down;
+    game->StartStage(L"Room");
+    items().enabled = true;
+    Hold(0, L"MapSystem", 1);
+    // The typing count outlives a box's text: each member starts from a box that has typed none.
+    game->msgbox.typeCounter = 0;
+    Frame(1);
+    return static_cast<SweepHero&>(*game->player1.lock());
+  }
+  // One drawn frame: the keys read once, then `updates` updates.
+  void Frame(int updates) {
+    game->PollInput(config);
+    for (int i = 0; i < updates; ++i) {
+      game->Update();
+      keyboard.StepTaken();
+    }
+  }
+  void Press(int scancode) {
+    down[scancode] = 1;
+    keyboard.NoteKeyDown(scancode);
+  }
+
+  shell::GameConfig config;
+  shell::KeyboardState keyboard;
+  uint8_t down[shell::kKeyCount] = {};
+};
+
+std::string KeyName(const Key& key) {
+  char text[48];
+  std::snprintf(text, sizeof text, "key %d (actions 0x%x)", key.scancode, key.actions);
+  return text;
+}
+
+TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
+  struct Screen {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> shown;
+  };
+  const Screen screens[] = {
+      {"map overview", [this] { game->mapSystem.Open(); }, [this] { return game->mapSystem.open; }},
+      {"item screen, items page",
+       [this] {
+         items().open = true;
+         items().page = 0;
+       },
+       [this] { return items().open; }},
+      {"item screen, missions page",
+       [this] {
+         items().open = true;
+         items().page = 1;
+       },
+       [this] { return items().open; }},
+      {"message box",
+       [this] {
+         Run("function Talk() MSG('a') NOD() CLO() end");
+         Queue(L"Talk");
+       },
+       [this] { return game->msgbox.visible; }},
+      {"key wait",
+       [this] {
+         Run("function Wait() NOD() end");
+         Queue(L"Wait");
+       },
+       [this] { return game->events.waitKey != 0; }},
+      {"yes/no",
+       [this] {
+         Run("function Ask() YNJ() end");
+         Queue(L"Ask");
+       },
+       [this] { return game->events.waitYesNo != 0; }},
+  };
+  struct Member {
+    const Screen* screen;
+    Key key;
+    int perFrame;
+  };
+  std::vector<Member> members;
+  for (const Screen& screen : screens) {
+    for (const Key& key : KeyTable(config)) {
+      for (int perFrame : {1, 3}) members.push_back({&screen, key, perFrame});
+    }
+  }
+  const uint32_t seed = sweep::Seed(103);
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
+  size_t closed = 0;
+  for (size_t m = 0; m < count; ++m) {
+    const Member& member = members[m];
+    const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
+                                               KeyName(member.key) + ", " +
+                                               std::to_string(member.perFrame) + " a frame",
+                                           seed);
+    SweepHero& hero = Fresh();
+    member.screen->open();
+    for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(1);
+    ASSERT_TRUE(member.screen->shown()) << name << ": the screen did not open";
+    // Typed out and waiting, so that a press may close it.
+    Frame(member.perFrame * 12);
+    Press(member.key.scancode);
+    bool open = true;
+    int update = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+      game->PollInput(config);
+      for (int i = 0; i < member.perFrame; ++i) {
+        hero.stepped = 0;
+        game->Update();
+        keyboard.StepTaken();
+        ++update;
+        if (open && member.screen->shown()) continue;
+        closed += open ? 1 : 0;
+        open = false;
+        EXPECT_EQ(hero.stepped & member.key.actions, 0u)
+            << name << ", update " << update << " after the press: the game acted on it";
+        Entity* keys = game->player1Input.lock().get();
+        const bool menu = ((game->player1.lock()->inputBits |
+                            (keys != nullptr ? keys->inputBits : 0u)) & kMenuBit) != 0;
+        EXPECT_FALSE(items().open || game->mapSystem.open || menu)
+            << name << ", update " << update << " after the press: another screen opened";
+      }
+    }
+    down[member.key.scancode] = 0;
+    Frame(1);
+  }
+  // The sweep looked: some members' keys close their screens.
+  EXPECT_GT(closed, 0u);
+  RecordProperty("members", int(count));
+}
+
+TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
+  const std::vector<Key> keys = KeyTable(config);
+  const uint32_t seed = sweep::Seed(103);
+  std::vector<Key> order = keys;
+  std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+  const size_t count = std::min(order.size(), sweep::Count(order.size(), order.size()));
+  constexpr int kUpdates = 24;
+  const std::string text(40, 'x');
+  for (size_t m = 0; m < count; ++m) {
+    const Key& key = order[m];
+    // The characters typed after each update, at 1 and at 3 updates a frame.
+    std::vector<int> typed[2];
+    for (int which = 0; which < 2; ++which) {
+      const int perFrame = which == 0 ? 1 : 3;
+      Fresh();
+      Run("function Talk() KEY() MSG('" + text + "') NOD() end");
+      Queue(L"Talk");
+      Press(key.scancode);
+      for (int frame = 0; frame < kUpdates / perFrame; ++frame) {
+        game->PollInput(config);
+        for (int i = 0; i < perFrame; ++i) {
+          game->Update();
+          keyboard.StepTaken();
+          typed[which].push_back(game->msgbox.typePos);
+        }
+      }
+    }
+    const std::string name = sweep::Member("message box, keys locked, " + KeyName(key), seed);
+    for (int u = 0; u < kUpdates; ++u) {
+      ASSERT_EQ(typed[1][size_t(u)], typed[0][size_t(u)])
+          << name << ", update " << u + 1 << ": typed at 3 updates a frame vs 1";
+    }
+    // Ok or cancel held types one character an update.
+    if ((key.actions & 0x30u) != 0) {
+      for (int u = 1; u < kUpdates; ++u) {
+        EXPECT_EQ(typed[0][size_t(u)] - typed[0][size_t(u - 1)], 1) << name << ", update " << u + 1;
+      }
+    }
+  }
+  RecordProperty("members", int(count * 2));
+}
+
+}  // namespace

@@ -977,15 +977,18 @@ TEST_F(ShellFixture, ThePressThatClosesThePauseMenuDoesNothingInTheGame) {
       continue;
     }
     ++closers;
-    for (int frame = 0; frame < 6; ++frame) {
+    bool failed = false;
+    for (int frame = 0; frame < 6 && !failed; ++frame) {
       shell->mainGame.PollInput(config);
-      for (int u = 0; u < m.perFrame; ++u) {
+      for (int u = 0; u < m.perFrame && !failed; ++u) {
         shell->mainGame.Update();
         for (Entity* e : {shell->mainGame.player1.lock().get(),
                           shell->mainGame.player1Input.lock().get()}) {
-          EXPECT_EQ(e->inputBits & m.actions, 0u)
-              << name << ", update " << frame * m.perFrame + u + 1 << " after the menu: "
-              << "the game has the press";
+          if (failed || (e->inputBits & m.actions) == 0) continue;
+          ADD_FAILURE() << name << ", update " << frame * m.perFrame + u + 1 << " after the menu: "
+                        << "the game has the press (actions 0x" << std::hex
+                        << (e->inputBits & m.actions) << std::dec << ")";
+          failed = true;
         }
       }
     }

@@ -77,7 +77,14 @@ class ScreenKeysSweep : public ItemFixture {
     ItemFixture::SetUp();
     keyboard.keys = down;
     game->keyboard = &keyboard;
+    // Player 2 on keys of its own, as the settings' reset gives them (the record starts with
+    // player 1's).
+    shell::ResetPlayer2KeyboardBindings(config);
     game->services.CreateEntityByName = MakeSweepHero;
+    // The room's main layer shown, so that its players step with the world.
+    WriteMap(L"room", "",
+             L"<Pxm MapName=\"Room\" MapW=\"24\" MapH=\"12\"><Layer Visiable=\"true\" "
+             L"Name=\"main\" LayerType=\"0\" Order=\"100\"/></Pxm>");
     items().RegisterItem(L"MapSystem", ItemDef{L"icon_map", L"", L"", true});
   }
 
@@ -171,7 +178,7 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
   const uint32_t seed = sweep::Seed(103);
   std::shuffle(members.begin(), members.end(), std::mt19937(seed));
   const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
-  size_t closed = 0;
+  size_t closed = 0, worldSteps = 0;
   for (size_t m = 0; m < count; ++m) {
     const Member& member = members[m];
     const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
@@ -185,32 +192,41 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
     // Typed out and waiting, so that a press may close it.
     Frame(member.perFrame * 12);
     Press(member.key.scancode);
-    bool open = true;
+    bool open = true, failed = false;
     int update = 0;
     for (int frame = 0; frame < 8; ++frame) {
       game->PollInput(config);
       for (int i = 0; i < member.perFrame; ++i) {
         hero.stepped = 0;
+        const int steps = hero.steps;
         game->Update();
         keyboard.StepTaken();
         ++update;
         if (open && member.screen->shown()) continue;
         closed += open ? 1 : 0;
         open = false;
-        EXPECT_EQ(hero.stepped & member.key.actions, 0u)
-            << name << ", update " << update << " after the press: the game acted on it";
+        worldSteps += hero.steps > steps;
         Entity* keys = game->player1Input.lock().get();
         const bool menu = ((game->player1.lock()->inputBits |
                             (keys != nullptr ? keys->inputBits : 0u)) & kMenuBit) != 0;
-        EXPECT_FALSE(items().open || game->mapSystem.open || menu)
-            << name << ", update " << update << " after the press: another screen opened";
+        if (failed) continue;  // one report a member: its first update
+        if ((hero.stepped & member.key.actions) != 0) {
+          ADD_FAILURE() << name << ", update " << update << " after the press: the game acted on "
+                        << "it (actions 0x" << std::hex << (hero.stepped & member.key.actions)
+                        << std::dec << ")";
+          failed = true;
+        } else if (items().open || game->mapSystem.open || menu) {
+          ADD_FAILURE() << name << ", update " << update << " after the press: another screen opened";
+          failed = true;
+        }
       }
     }
     down[member.key.scancode] = 0;
     Frame(1);
   }
-  // The sweep looked: some members' keys close their screens.
+  // The sweep looked: some members' keys close their screens, and the world stepped after.
   EXPECT_GT(closed, 0u);
+  EXPECT_GT(worldSteps, closed);
   RecordProperty("members", int(count));
 }
 
@@ -243,14 +259,16 @@ TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
     }
     const std::string name = sweep::Member("message box, keys locked, " + KeyName(key), seed);
     for (int u = 0; u < kUpdates; ++u) {
-      ASSERT_EQ(typed[1][size_t(u)], typed[0][size_t(u)])
-          << name << ", update " << u + 1 << ": typed at 3 updates a frame vs 1";
+      if (typed[1][size_t(u)] == typed[0][size_t(u)]) continue;
+      ADD_FAILURE() << name << ", update " << u + 1 << ": " << typed[1][size_t(u)]
+                    << " typed at 3 updates a frame, " << typed[0][size_t(u)] << " at 1";
+      break;
     }
     // Ok or cancel held types one character an update.
-    if ((key.actions & 0x30u) != 0) {
-      for (int u = 1; u < kUpdates; ++u) {
-        EXPECT_EQ(typed[0][size_t(u)] - typed[0][size_t(u - 1)], 1) << name << ", update " << u + 1;
-      }
+    for (int u = 1; u < kUpdates && (key.actions & 0x30u) != 0; ++u) {
+      if (typed[0][size_t(u)] - typed[0][size_t(u - 1)] == 1) continue;
+      ADD_FAILURE() << name << ", update " << u + 1 << ": not one character an update";
+      break;
     }
   }
   RecordProperty("members", int(count * 2));

@@ -186,21 +186,17 @@ void StartStepInput(const PlayerInputTargets& t, const InputReading* reading,
   HoldWholeKeys(t, config);
 }
 
-void HoldTakenPresses(const PlayerInputTargets& to, const PlayerInputTargets& from,
+void HoldTakenPresses(const PlayerInputTargets& to, const std::array<uint32_t, 4>& taken,
                       const GameConfig& config) {
-  const auto into = Slots(to), source = Slots(from);
+  const auto into = Slots(to);
   for (size_t player = 0; player < 2; ++player) {
-    uint32_t taken = 0;
-    for (size_t k = 0; k < 2; ++k) {
-      const PlayerEntityInput& e = *source[player * 2 + k];
-      if (e.Exists()) taken |= *e.words.held & kEveryAction;
-    }
+    const uint32_t presses = (taken[player * 2] | taken[player * 2 + 1]) & kEveryAction;
     for (size_t k = 0; k < 2; ++k) {
       const size_t slot = player * 2 + k;
       const PlayerEntityInput& e = *into[slot];
       if (!e.Exists()) continue;
       const uint32_t actions = DrivenActions(e);
-      *e.words.held |= SameKeyActions(config, int(slot), taken) & actions;
+      *e.words.held |= SameKeyActions(config, int(slot), presses) & actions;
       DropHeldPresses(e.words, actions);
     }
   }

@@ -86,10 +86,11 @@ void HoldWholeKeys(const PlayerInputTargets& targets, const GameConfig* config);
 void StartStepInput(const PlayerInputTargets& targets, const InputReading* reading,
                     const GameConfig* config);
 
-// A screen of another game that closed hands the presses it took on: every key the screen's
-// player entities hold (held bits) is held, with all its actions, in the same player's entities
-// of `to` until it is released.
-void HoldTakenPresses(const PlayerInputTargets& to, const PlayerInputTargets& from,
+// A screen of another game that closed hands the presses it took on: every action of `taken`
+// (the held bits of that game's four player entities, in the order of the slots above, less
+// those that were down already as it opened) is held, with every action of its key, in the same
+// player's entities of `to` until it is released.
+void HoldTakenPresses(const PlayerInputTargets& to, const std::array<uint32_t, 4>& taken,
                       const GameConfig& config);
 
 // Controller pass over the two characters that use controllers (keyboard entities never do).

@@ -671,6 +671,12 @@ void MyGame::PollInput(const shell::GameConfig& config) {
   shell::ReadControllerInput(InputTargets(), config, shell::PlatformControllerDevice());
   inputConfig = &config;
   inputReading = shell::NoteReading(InputTargets());
+  const shell::PlayerInputTargets read = InputTargets();
+  const std::array<const shell::PlayerEntityInput*, 4> slots = {
+      &read.player1, &read.player1Keyboard, &read.player2, &read.player2Keyboard};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    heldSinceStart[i] &= slots[i]->Exists() ? *slots[i]->words.held : 0u;
+  }
   items.ReadScreenInput([&config](MyGame& sub) { sub.PollInput(config); });
 }
 
@@ -685,9 +691,22 @@ void MyGame::StartStepInput() {
   }
 }
 
-void MyGame::HoldPressesTakenBy(MyGame& screen) {
-  if (inputConfig == nullptr) return;
-  shell::HoldTakenPresses(InputTargets(), screen.InputTargets(), *inputConfig);
+std::array<uint32_t, 4> MyGame::TakenPresses() {
+  const std::array<Entity*, 4> e = {player1.lock().get(), player1Input.lock().get(),
+                                    player2.lock().get(), player2Input.lock().get()};
+  std::array<uint32_t, 4> taken{};
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (e[i] != nullptr) taken[i] = e[i]->heldBits & ~heldSinceStart[i];
+  }
+  return taken;
+}
+
+void MyGame::HoldPressesTakenBy(MyGame& screen, const shell::GameConfig& config) {
+  const std::array<uint32_t, 4> taken = screen.TakenPresses();
+  shell::HoldTakenPresses(InputTargets(), taken, config);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) shell::HoldTakenPresses(sub->InputTargets(), taken, config);
+  }
 }
 
 std::array<Entity*, 4> MyGame::PlayerEntities() {

@@ -4,6 +4,8 @@
 // - the press that closes a screen does nothing in the game: from the update that closed it
 //   until the key is released, the players' world steps see none of the key's actions (no shot,
 //   no jump, no skill) and no other screen opens;
+// - a key held since before a screen opened is not its press: the screen stays as it opened
+//   (no cursor moved, nothing grabbed, not closed) while the key stays down;
 // - a held key acts as held: with the keys locked by an event, the message box types at the same
 //   pace per update at one and at three updates a frame (one character an update while ok or
 //   cancel is held).
@@ -77,6 +79,10 @@ class ScreenKeysSweep : public ItemFixture {
     ItemFixture::SetUp();
     keyboard.keys = down;
     game->keyboard = &keyboard;
+    // The item screens' players read the same keyboard.
+    for (MyGame* sub : items().SubGames()) {
+      if (sub != nullptr) sub->keyboard = &keyboard;
+    }
     // Player 2 on keys of its own, as the settings' reset gives them (the record starts with
     // player 1's).
     shell::ResetPlayer2KeyboardBindings(config);
@@ -95,6 +101,7 @@ class ScreenKeysSweep : public ItemFixture {
     keyboard.keys = down;
     game->StartStage(L"Room");
     items().enabled = true;
+    items().page = 0;
     Hold(0, L"MapSystem", 1);
     // The typing count outlives a box's text: each member starts from a box that has typed none.
     game->msgbox.typeCounter = 0;
@@ -114,6 +121,57 @@ class ScreenKeysSweep : public ItemFixture {
     keyboard.NoteKeyDown(scancode);
   }
 
+  // Every screen of the game that takes input: how a test opens it directly, the action whose
+  // key opens it in play (-1: an event's), whether it is shown.
+  struct Screen {
+    const char* name;
+    std::function<void()> open;
+    int openingAction;
+    std::function<bool()> shown;
+  };
+  std::vector<Screen> Screens() {
+    return {
+        {"map overview", [this] { game->mapSystem.Open(); }, shell::kActionMap,
+         [this] { return game->mapSystem.open; }},
+        {"item screen, items page",
+         [this] {
+           items().open = true;
+           items().page = 0;
+         },
+         shell::kActionInventory, [this] { return items().open; }},
+        {"item screen, missions page",
+         [this] {
+           items().open = true;
+           items().page = 1;
+         },
+         shell::kActionInventory, [this] { return items().open; }},
+        {"message box",
+         [this] {
+           Run("function Talk() MSG('a') NOD() CLO() end");
+           Queue(L"Talk");
+         },
+         -1, [this] { return game->msgbox.visible; }},
+        {"key wait",
+         [this] {
+           Run("function Wait() NOD() end");
+           Queue(L"Wait");
+         },
+         -1, [this] { return game->events.waitKey != 0; }},
+        {"yes/no",
+         [this] {
+           Run("function Ask() YNJ() end");
+           Queue(L"Ask");
+         },
+         -1, [this] { return game->events.waitYesNo != 0; }},
+    };
+  }
+  // What a key can change on an open screen besides closing it: its cursors, grabs and choice.
+  std::vector<int> ScreenState() {
+    const ItemSystem& i = items();
+    return {i.cursorX1, i.cursorY1,     i.grabX1, i.grabY1,         i.skillCursor1,
+            i.skillGrab1, i.zone1, i.missionCursor1, game->events.choiceYes};
+  }
+
   shell::GameConfig config;
   shell::KeyboardState keyboard;
   uint8_t down[shell::kKeyCount] = {};
@@ -126,44 +184,7 @@ std::string KeyName(const Key& key) {
 }
 
 TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
-  struct Screen {
-    const char* name;
-    std::function<void()> open;
-    std::function<bool()> shown;
-  };
-  const Screen screens[] = {
-      {"map overview", [this] { game->mapSystem.Open(); }, [this] { return game->mapSystem.open; }},
-      {"item screen, items page",
-       [this] {
-         items().open = true;
-         items().page = 0;
-       },
-       [this] { return items().open; }},
-      {"item screen, missions page",
-       [this] {
-         items().open = true;
-         items().page = 1;
-       },
-       [this] { return items().open; }},
-      {"message box",
-       [this] {
-         Run("function Talk() MSG('a') NOD() CLO() end");
-         Queue(L"Talk");
-       },
-       [this] { return game->msgbox.visible; }},
-      {"key wait",
-       [this] {
-         Run("function Wait() NOD() end");
-         Queue(L"Wait");
-       },
-       [this] { return game->events.waitKey != 0; }},
-      {"yes/no",
-       [this] {
-         Run("function Ask() YNJ() end");
-         Queue(L"Ask");
-       },
-       [this] { return game->events.waitYesNo != 0; }},
-  };
+  const std::vector<Screen> screens = Screens();
   struct Member {
     const Screen* screen;
     Key key;
@@ -227,6 +248,89 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
   // The sweep looked: some members' keys close their screens, and the world stepped after.
   EXPECT_GT(closed, 0u);
   EXPECT_GT(worldSteps, closed);
+  RecordProperty("members", int(count));
+}
+
+// Every screen x every key x one and three updates a frame, the key held since before the screen
+// opened (by its own key, or by an event for the boxes): the screen does not take it as a press
+// (X held for the gun does not grab in the item screen, Z held for a jump does not close the
+// overview); it acts there once released and pressed again.
+TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
+  const std::vector<Screen> screens = Screens();
+  struct Member {
+    const Screen* screen;
+    Key key;
+    int perFrame;
+  };
+  std::vector<Member> members;
+  for (const Screen& screen : screens) {
+    for (const Key& key : KeyTable(config)) {
+      // The screen's own opening key held is the press that opens it.
+      if (screen.openingAction >= 0 && (key.actions & shell::ActionMask(screen.openingAction)) != 0) {
+        continue;
+      }
+      for (int perFrame : {1, 3}) members.push_back({&screen, key, perFrame});
+    }
+  }
+  const uint32_t seed = sweep::Seed(103);
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
+  size_t opened = 0;
+  for (size_t m = 0; m < count; ++m) {
+    const Member& member = members[m];
+    const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
+                                               KeyName(member.key) + " held, " +
+                                               std::to_string(member.perFrame) + " a frame",
+                                           seed);
+    Fresh();
+    Press(member.key.scancode);
+    for (int i = 0; i < 3; ++i) Frame(member.perFrame);
+    // A key that opens a screen of its own (Q, W) or runs on in the game is left to it.
+    if (items().open || game->mapSystem.open || game->events.HasQueuedEvents()) {
+      down[member.key.scancode] = 0;
+      Frame(1);
+      continue;
+    }
+    std::vector<int> before = ScreenState();
+    if (member.screen->openingAction >= 0) {
+      const int opener = config.player1Keys.keys[member.screen->openingAction];
+      Press(opener);
+      Frame(member.perFrame);
+      down[opener] = 0;
+      if (std::string(member.screen->name).find("missions") != std::string::npos) {
+        items().page = 1;
+      }
+    } else {
+      member.screen->open();
+    }
+    for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(member.perFrame);
+    if (!member.screen->shown()) {
+      ADD_FAILURE() << name << ": the screen took the key held as it opened (it closed)";
+      down[member.key.scancode] = 0;
+      Frame(1);
+      continue;
+    }
+    ++opened;
+    // A box types out first; its opening sets its choice.
+    if (member.screen->openingAction < 0) {
+      Frame(member.perFrame * 12);
+      before = ScreenState();
+    }
+    int update = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+      if (frame > 0) {
+        Frame(member.perFrame);
+        update += member.perFrame;
+      }
+      if (member.screen->shown() && ScreenState() == before) continue;
+      ADD_FAILURE() << name << ", update " << update << " with the screen open: the screen took "
+                    << "the key held since before it opened";
+      break;
+    }
+    down[member.key.scancode] = 0;
+    Frame(1);
+  }
+  EXPECT_GT(opened, 0u);
   RecordProperty("members", int(count));
 }
 

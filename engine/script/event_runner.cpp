@@ -502,6 +502,7 @@ void EventRunner::RunLeavingRoomEvents() {
     EndEvent();
   }
   PutPlayersBack(moved);
+  if (hooks.placeNewPartyMembers) hooks.placeNewPartyMembers();
   queue.push_back(std::move(change));
   runningIndex_ = queue.size() - 1;
   entryActive_ = true;

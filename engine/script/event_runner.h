@@ -72,6 +72,9 @@ struct EventRunnerHooks {
   // of their links: snaps the camera and builds whatever entity layers of the loaded map's
   // visible layers are missing, so the players are on a map.
   std::function<void()> stayOnMap;
+  // The room's events that ran as a change was carried out may have made global entities (a
+  // partner): they join the party where the change put it.
+  std::function<void()> placeNewPartyMembers;
 };
 
 class EventRunner {

@@ -67,6 +67,15 @@ struct ScriptContext {
   // `tile` of the old map along that axis.
   void ChangeMapKeepOffset(const std::wstring& mapName, const std::wstring& eventName, int x,
                            int y, int axis, int tile);
+  // The global entities made since the change under way placed the party (by the room's events
+  // that run as it is carried out, an "SGP" partner) join it on the change's tile, as every
+  // entity but the event's player was placed there. The players' characters are the runner's.
+  void PlaceNewPartyMembers();
+  // The entity leaves the old map: no layer, tile grid, attributes or tile collision.
+  static void ClearMapLinks(Entity& e);
+  // The tile the last map change placed the party on, and whom it placed.
+  int partyTileX = 0, partyTileY = 0;
+  std::vector<std::weak_ptr<Entity>> partyPlaced;
   // "MS4": the box shows at the top while the event's player stands in the window's lower half.
   void ShowMessageNearPlayer(const std::wstring& text, int mode);
   // Life of the character of slot 0 or 1 (none for any other index or an empty slot):

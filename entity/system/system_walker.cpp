@@ -36,8 +36,8 @@ void WalkerEntity::Update() {
   // The OK that closed an event's wait (OK and jump share a key) does not jump: blocked until the
   // jump key is up, that is neither in the input word nor held for the input reader.
   if (jumpBlocked && (pressed & kWalkJump) == 0 && (heldBits & kWalkJump) == 0) jumpBlocked = 0;
-  // A held jump key does not jump again until it is released.
-  if ((pressed & kWalkJump) == 0) heldBits &= ~kWalkJump;
+  // A held jump key does not jump again until it is released: the held bit set here lives until
+  // the input reader sees the key up (the word alone is clear as soon as the bit is held).
   if ((pressed & kWalkJump) != 0 && (heldBits & kWalkJump) == 0 && !jumpBlocked &&
       collision.blockedBottom) {
     vy = -kWalkJumpSpeed;

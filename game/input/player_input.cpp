@@ -88,6 +88,120 @@ void DropHeldPresses(const PlayerInputTargets& t) {
   }
 }
 
+namespace {
+
+constexpr uint32_t kEveryAction = (uint32_t{1} << kActionCount) - 1;
+
+std::array<const PlayerEntityInput*, 4> Slots(const PlayerInputTargets& t) {
+  return {&t.player1, &t.player1Keyboard, &t.player2, &t.player2Keyboard};
+}
+
+uint32_t DrivenActions(const PlayerEntityInput& e) {
+  return AiSet(e) ? ActionMask(kActionSwitchCharacter) : kEveryAction;
+}
+
+// -1 for the actions an axis takes on its negative side, 1 for its positive side, 0 either.
+int AxisSide(int action) {
+  switch (action) {
+    case kActionUp:
+    case kActionLeft:
+    case kActionPageBack:
+      return -1;
+    case kActionDown:
+    case kActionRight:
+    case kActionPageForward:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool SameControllerInput(const ControllerBinding& a, int actionA, const ControllerBinding& b,
+                         int actionB) {
+  if (a.kind != b.kind || a.index != b.index) return false;
+  if (a.kind == kBindButton) return true;
+  if (a.kind != kBindAxis) return false;
+  const int sideA = AxisSide(actionA), sideB = AxisSide(actionB);
+  return sideA == 0 || sideB == 0 || sideA == sideB;
+}
+
+}  // namespace
+
+InputReading NoteReading(const PlayerInputTargets& t) {
+  InputReading reading;
+  const auto slots = Slots(t);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i]->Exists()) continue;
+    reading.word[i] = slots[i]->words.input;
+    reading.input[i] = *slots[i]->words.input;
+  }
+  return reading;
+}
+
+uint32_t SameKeyActions(const GameConfig& config, int slot, uint32_t actions) {
+  const bool secondPlayer = slot >= 2;
+  const bool character = slot == 0 || slot == 2;
+  const bool controller =
+      character && (secondPlayer ? config.player2UsesController : config.player1UsesController);
+  const KeyboardBindings& keys = secondPlayer ? config.player2Keys : config.player1Keys;
+  const ControllerBindings& pad = secondPlayer ? config.player2Controller : config.player1Controller;
+  uint32_t out = actions & kEveryAction;
+  for (int a = 0; a < kActionCount; ++a) {
+    if ((actions & ActionMask(a)) == 0) continue;
+    for (int b = 0; b < kActionCount; ++b) {
+      const bool same = controller
+                            ? SameControllerInput(pad.bindings[a], a, pad.bindings[b], b)
+                            : KeyboardState::ValidScancode(keys.keys[a]) && keys.keys[a] != 0 &&
+                                  keys.keys[a] == keys.keys[b];
+      if (same) out |= ActionMask(b);
+    }
+  }
+  return out;
+}
+
+void HoldWholeKeys(const PlayerInputTargets& t, const GameConfig* config) {
+  const auto slots = Slots(t);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const PlayerEntityInput& e = *slots[i];
+    if (!e.Exists()) continue;
+    const uint32_t actions = DrivenActions(e);
+    if (config != nullptr) {
+      *e.words.held |= SameKeyActions(*config, int(i), *e.words.held & actions) & actions;
+    }
+    DropHeldPresses(e.words, actions);
+  }
+}
+
+void StartStepInput(const PlayerInputTargets& t, const InputReading* reading,
+                    const GameConfig* config) {
+  if (reading != nullptr) {
+    const auto slots = Slots(t);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const PlayerEntityInput& e = *slots[i];
+      if (!e.Exists() || reading->word[i] != e.words.input) continue;
+      const uint32_t actions = DrivenActions(e);
+      *e.words.input = (*e.words.input & ~actions) | (reading->input[i] & actions);
+    }
+  }
+  HoldWholeKeys(t, config);
+}
+
+void HoldTakenPresses(const PlayerInputTargets& to, const std::array<uint32_t, 4>& taken,
+                      const GameConfig& config) {
+  const auto into = Slots(to);
+  for (size_t player = 0; player < 2; ++player) {
+    const uint32_t presses = (taken[player * 2] | taken[player * 2 + 1]) & kEveryAction;
+    for (size_t k = 0; k < 2; ++k) {
+      const size_t slot = player * 2 + k;
+      const PlayerEntityInput& e = *into[slot];
+      if (!e.Exists()) continue;
+      const uint32_t actions = DrivenActions(e);
+      *e.words.held |= SameKeyActions(config, int(slot), presses) & actions;
+      DropHeldPresses(e.words, actions);
+    }
+  }
+}
+
 void ReadControllerInput(const PlayerInputTargets& t, const GameConfig& config,
                          ControllerDevice& device) {
   if (t.player1.Exists() && config.player1UsesController) {

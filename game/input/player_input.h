@@ -3,6 +3,7 @@
 // Thread: main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,41 @@ void ReadKeyboardInput(const PlayerInputTargets& targets, KeyboardState& keyboar
 // actions the passes drive: every action, but only switch character in a character whose AI
 // flag is set (its AI writes the others).
 void DropHeldPresses(const PlayerInputTargets& targets);
+
+// The input words one reading left in the four player entities (character 1, keyboard entity 1,
+// character 2, keyboard entity 2), each with the word it was read into, so that a step knows the
+// entity is still the one read.
+struct InputReading {
+  std::array<const uint32_t*, 4> word{};
+  std::array<uint32_t, 4> input{};
+};
+InputReading NoteReading(const PlayerInputTargets& targets);
+
+// The actions bound to the same key (or controller input) as any action of `actions`, `actions`
+// included, for target `slot` (0 character 1, 1 keyboard entity 1, 2 character 2, 3 keyboard
+// entity 2) as `config` binds it: a press of that key is one press of all of them. Keys outside
+// 0..511 and unbound controller inputs share with nothing; an axis shares only with the actions
+// of its own direction (both directions for the actions that take either).
+uint32_t SameKeyActions(const GameConfig& config, int slot, uint32_t actions);
+
+// One press is one press of its key: every action that shares a key with a held action is held
+// too, and held actions stop counting as pressed (as DropHeldPresses). Without a config, the held
+// rule alone.
+void HoldWholeKeys(const PlayerInputTargets& targets, const GameConfig* config);
+
+// The start of every world step on one reading: the input words are those of the reading again
+// (what a step cleared without taking the press, as a locked keyboard clears the character's word,
+// counts again for the next step's readers), then HoldWholeKeys. A reading of another entity
+// (replaced since) is not given back. Over the actions the passes drive (as DropHeldPresses).
+void StartStepInput(const PlayerInputTargets& targets, const InputReading* reading,
+                    const GameConfig* config);
+
+// A screen of another game that closed hands the presses it took on: every action of `taken`
+// (the held bits of that game's four player entities, in the order of the slots above, less
+// those that were down already as it opened) is held, with every action of its key, in the same
+// player's entities of `to` until it is released.
+void HoldTakenPresses(const PlayerInputTargets& to, const std::array<uint32_t, 4>& taken,
+                      const GameConfig& config);
 
 // Controller pass over the two characters that use controllers (keyboard entities never do).
 void ReadControllerInput(const PlayerInputTargets& targets, const GameConfig& config,

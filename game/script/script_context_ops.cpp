@@ -15,19 +15,6 @@
 
 namespace {
 
-// The entity leaves the old map: no layer, tile grid, attributes or tile collision.
-void ClearMapLinks(Entity& e) {
-  if (e.entityLayer != nullptr) EntityRes::RemoveEntityFromQuadtree(e);
-  e.entityLayer = nullptr;
-  e.mapLayer = nullptr;
-  EntityCollision& c = e.collision;
-  c.tileGrid = nullptr;
-  c.attributeTable = nullptr;
-  c.attributeCount = 0;
-  c.changedTiles = nullptr;
-  c.tileCollision = nullptr;
-}
-
 std::shared_ptr<Entity> EventPlayer(const ScriptContext& c) {
   const int32_t index = c.lastCheckPlayer != nullptr ? *c.lastCheckPlayer : 0;
   std::weak_ptr<Entity>* ref = index == 1 ? c.player2 : c.player1;
@@ -46,6 +33,13 @@ std::vector<std::shared_ptr<Entity>> PartyToPlace(const ScriptContext& c) {
   return list;
 }
 
+void NotePlacement(ScriptContext& c, const std::vector<std::shared_ptr<Entity>>& list, int x,
+                   int y) {
+  c.partyTileX = x;
+  c.partyTileY = y;
+  c.partyPlaced.assign(list.begin(), list.end());
+}
+
 }  // namespace
 
 // Both map changes move the players and let go of their links only: the old room's entities,
@@ -55,8 +49,9 @@ void ScriptContext::ChangeMap(const std::wstring& mapName, const std::wstring& e
                               int y) {
   runner->RequestMapChange(mapName, eventName);
   const std::vector<std::shared_ptr<Entity>> list = PartyToPlace(*this);
+  NotePlacement(*this, list, x, y);
   for (const auto& e : list) {
-    ClearMapLinks(*e);
+    ScriptContext::ClearMapLinks(*e);
     if (!e->alive) continue;
     e->SetAction(0, e->direction);
     entities->PlaceEntityAtTile(e, x, y);
@@ -81,9 +76,10 @@ void ScriptContext::ChangeMapKeepOffset(const std::wstring& mapName, const std::
   runner->RequestMapChange(mapName, eventName);
   const std::shared_ptr<Entity> eventPlayer = EventPlayer(*this);
   const std::vector<std::shared_ptr<Entity>> list = PartyToPlace(*this);
+  NotePlacement(*this, list, x, y);
   for (const auto& e : list) {
     e->SetAction(0, e->direction);
-    ClearMapLinks(*e);
+    ScriptContext::ClearMapLinks(*e);
     if (!e->hidden) e->Update();
     if (e == eventPlayer) {
       // The line in floats: a tile number of any size gives no integer overflow.

@@ -273,7 +273,10 @@ bool GameShell::RunPauseMenu(float mainFraction) {
     return false;
   }
   // The press that opened the menu is still down: the menu's own keys close it on a new press.
+  // So does every other key down as it opens (X held for the gun is not the menu's cancel, Z
+  // held for a jump not its choice).
   HoldMenuKey(pauseGame.PlayerEntities());
+  pauseGame.HoldKeysDown(config_);
   config_.showdebug = showdebug;
   pauseGame.debugMode = flags.debug ? 1 : 0;
   flags.resumeFromMenu = false;
@@ -288,7 +291,9 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   }
   currentLoop = "Game";
   mainGame.debugMode = flags.debug ? 1 : 0;
-  mainGame.HoldConfirmKeys();
+  // The press that closed the menu (X is cancel and attack) does not act in the game or an item
+  // screen open in it; a key held across the menu still acts as held.
+  mainGame.HoldPressesTakenBy(pauseGame, config_);
   audio_.ResumeMusicAfterMenu(flags.paused);
   return flags.quitToTitle;
 }

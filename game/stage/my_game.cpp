@@ -56,6 +56,37 @@ void ScriptContext::Init(ScriptContext& c, MyGame& g) {
   c.redirectToMain = 0;
 }
 
+// The entity leaves the old map: no layer, tile grid, attributes or tile collision.
+void ScriptContext::ClearMapLinks(Entity& e) {
+  if (e.entityLayer != nullptr) EntityRes::RemoveEntityFromQuadtree(e);
+  e.entityLayer = nullptr;
+  e.mapLayer = nullptr;
+  EntityCollision& c = e.collision;
+  c.tileGrid = nullptr;
+  c.attributeTable = nullptr;
+  c.attributeCount = 0;
+  c.changedTiles = nullptr;
+  c.tileCollision = nullptr;
+}
+
+void ScriptContext::PlaceNewPartyMembers() {
+  if (globalEntities == nullptr || entities == nullptr) return;
+  const std::vector<std::shared_ptr<Entity>> made = *globalEntities;
+  for (const auto& e : made) {
+    if (!e) continue;
+    const auto same = [&e](const std::weak_ptr<Entity>& placed) { return placed.lock() == e; };
+    if (std::any_of(partyPlaced.begin(), partyPlaced.end(), same)) continue;
+    if ((player1 != nullptr && player1->lock() == e) || (player2 != nullptr && player2->lock() == e)) {
+      continue;
+    }
+    ClearMapLinks(*e);
+    partyPlaced.push_back(e);
+    if (!e->alive) continue;
+    e->SetAction(0, e->direction);
+    entities->PlaceEntityAtTile(e, partyTileX, partyTileY);
+  }
+}
+
 MyGame::MyGame() {
   ClearServiceTable(services);
   fade.shown = true;
@@ -157,6 +188,7 @@ void MyGame::WireMembers(bool withItemSystem) {
   hooks.loadMap = [this](const std::wstring& name, const std::function<void()>& leaving) {
     return LoadMapForEvent(name, leaving);
   };
+  hooks.placeNewPartyMembers = [this] { script.PlaceNewPartyMembers(); };
   hooks.stayOnMap = [this] {
     BuildMapForEvent();
     // The change's fade out ("FAO" before "TRA") would leave the players blind on the map they
@@ -357,13 +389,10 @@ void MyGame::PrepareBoxForPlay() {
 
 void MyGame::Update() {
   ++counters.updates;
-  // The keys are read once a drawn frame, which may run several updates: a press that an update
-  // has taken does not act again in the next ones. The item screens' players are read with this
-  // game's and stepped within its update.
-  shell::DropHeldPresses(InputTargets());
-  for (MyGame* sub : items.SubGames()) {
-    if (sub != nullptr) shell::DropHeldPresses(sub->InputTargets());
-  }
+  // The keys are read once a drawn frame, which may run several updates: each starts from the
+  // reading, and a press that an update has taken does not act again in the next ones. The item
+  // screens' players are read with this game's and stepped within its update.
+  StartStepInput();
   SyncView();
   if (!mapSystem.open) {
     Note("ItemSystem::Update");
@@ -391,6 +420,9 @@ void MyGame::Update() {
     Note("Camera::Update");
     camera.Update();
     Note("MyGame::StepWorld");
+    // A press that a screen or a wait took above (closing it) reaches the world with none of
+    // its key's actions.
+    shell::HoldWholeKeys(InputTargets(), inputConfig);
     StepWorld();
     Note("MyGame::CheckPlayerTriggers");
     CheckPlayerTriggers();
@@ -637,7 +669,44 @@ shell::PlayerInputTargets MyGame::InputTargets() {
 void MyGame::PollInput(const shell::GameConfig& config) {
   if (keyboard != nullptr) shell::ReadKeyboardInput(InputTargets(), *keyboard, config);
   shell::ReadControllerInput(InputTargets(), config, shell::PlatformControllerDevice());
+  inputConfig = &config;
+  inputReading = shell::NoteReading(InputTargets());
+  const shell::PlayerInputTargets read = InputTargets();
+  const std::array<const shell::PlayerEntityInput*, 4> slots = {
+      &read.player1, &read.player1Keyboard, &read.player2, &read.player2Keyboard};
+  for (size_t i = 0; i < slots.size(); ++i) {
+    heldSinceStart[i] &= slots[i]->Exists() ? *slots[i]->words.held : 0u;
+  }
   items.ReadScreenInput([&config](MyGame& sub) { sub.PollInput(config); });
+}
+
+void MyGame::StartStepInput() {
+  const bool read = inputConfig != nullptr;
+  shell::StartStepInput(InputTargets(), read ? &inputReading : nullptr, inputConfig);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub == nullptr) continue;
+    const bool subRead = sub->inputConfig != nullptr;
+    shell::StartStepInput(sub->InputTargets(), subRead ? &sub->inputReading : nullptr,
+                          sub->inputConfig);
+  }
+}
+
+std::array<uint32_t, 4> MyGame::TakenPresses() {
+  const std::array<Entity*, 4> e = {player1.lock().get(), player1Input.lock().get(),
+                                    player2.lock().get(), player2Input.lock().get()};
+  std::array<uint32_t, 4> taken{};
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (e[i] != nullptr) taken[i] = e[i]->heldBits & ~heldSinceStart[i];
+  }
+  return taken;
+}
+
+void MyGame::HoldPressesTakenBy(MyGame& screen, const shell::GameConfig& config) {
+  const std::array<uint32_t, 4> taken = screen.TakenPresses();
+  shell::HoldTakenPresses(InputTargets(), taken, config);
+  for (MyGame* sub : items.SubGames()) {
+    if (sub != nullptr) shell::HoldTakenPresses(sub->InputTargets(), taken, config);
+  }
 }
 
 std::array<Entity*, 4> MyGame::PlayerEntities() {

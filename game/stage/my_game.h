@@ -126,9 +126,23 @@ class MyGame {
                   bool reportFailure = true);
   void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
-  // Input of one frame: keyboard, controllers, then the item screens.
+  // Input of one frame: keyboard, controllers, then the item screens. The reading is kept for
+  // the updates that run on it (StartStepInput).
   void PollInput(const shell::GameConfig& config);
   shell::PlayerInputTargets InputTargets();
+  // The start of every update: the player entities' words are the frame's reading again, less
+  // the presses taken since, a press taken for one action taken for every action of its key
+  // (shell::StartStepInput); the same for the item screens' players.
+  void StartStepInput();
+  // The presses that a screen of `screen` (another game, as the pause menu's) took, the one that
+  // closed it among them, are held here and in this game's item screens until released, with
+  // every action of their keys. Keys that were down already as `screen` opened (HoldKeysDown)
+  // and have not been let go since were not its presses: an action held across the screen still
+  // acts as held.
+  void HoldPressesTakenBy(MyGame& screen, const shell::GameConfig& config);
+  // The held bits of the four player entities (InputTargets order) less the keys down since
+  // HoldKeysDown.
+  std::array<uint32_t, 4> TakenPresses();
 
   // The frame step and the player list (my_game_world.cpp).
   void StepWorld();
@@ -175,6 +189,11 @@ class MyGame {
 
   MyDX11Renderer* renderer = nullptr;
   shell::KeyboardState* keyboard = nullptr;
+  // The settings the last reading used (null before the first) and what it left in the words.
+  const shell::GameConfig* inputConfig = nullptr;
+  shell::InputReading inputReading;
+  // The actions HoldKeysDown held that no reading has let go of since (InputTargets order).
+  std::array<uint32_t, 4> heldSinceStart{};
   shell::ControllerSet* controllers = nullptr;
   shell::ViewInfo* view = nullptr;
   EngineServiceTable services{};

@@ -98,10 +98,15 @@ void MyGame::SetUpStagePlayers(const StageSettings& s) {
 void MyGame::HoldKeysDown(const shell::GameConfig& config) {
   constexpr uint32_t kEveryAction = (uint32_t{1} << shell::kActionCount) - 1;
   PollInput(config);
-  for (Entity* e : PlayerEntities()) {
+  const std::array<Entity*, 4> players = {player1.lock().get(), player1Input.lock().get(),
+                                          player2.lock().get(), player2Input.lock().get()};
+  for (size_t i = 0; i < players.size(); ++i) {
+    Entity* e = players[i];
+    heldSinceStart[i] = 0;
     if (e == nullptr) continue;
     e->heldBits |= e->inputBits & kEveryAction;
     e->inputBits &= ~kEveryAction;
+    heldSinceStart[i] = e->heldBits & kEveryAction;
   }
 }
 

@@ -312,7 +312,17 @@ void ItemSystem::Toggle() {
   if (!open && !mainIdle) return;
   if (SubHoldsKeys(subs_[0]) || SubHoldsKeys(subs_[1])) return;
   open = !open;
-  if (open) return;
+  if (open) {
+    // The keys down as the screen opens were pressed for the game (X held for the gun, an arrow
+    // held to run): the screen's players have them only once released and pressed again.
+    for (SubInstanceLinks& sub : subs_) {
+      const std::shared_ptr<Entity> e = sub.player != nullptr ? sub.player->lock() : nullptr;
+      if (!e) continue;
+      e->heldBits |= e->inputBits;
+      e->inputBits = 0;
+    }
+    return;
+  }
   for (SubInstanceLinks& sub : subs_) {
     ResetSubGameBox(sub);
     if (sub.runner != nullptr) {

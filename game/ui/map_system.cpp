@@ -63,18 +63,23 @@ void MapSystem::Update() {
     return any;
   };
   // The press that closes the overview acts in the game under it with none of its keys: a key
-  // bound to cancel and attack (or any two actions) does not fire on the way out.
+  // bound to cancel and attack (or any two actions) does not fire on the way out. The keys down
+  // as it opens are not its presses either.
   auto holdThePress = [this] {
     for (std::weak_ptr<Entity>* ref : {links_.player1, links_.player2}) {
       if (const std::shared_ptr<Entity> e = ref != nullptr ? ref->lock() : nullptr) {
-        e->heldBits |= e->inputBits & ~kMapDirections;
+        const uint32_t taken = e->inputBits & ~kMapDirections;
+        e->heldBits |= taken;
+        e->inputBits &= ~taken;
       }
     }
   };
   if (pressed(kMapKey)) {
     open = !open;
     blinkCountdown = blinkPeriod;
-    if (!open) holdThePress();
+    // Either way every key down with the map key was pressed for what came before: Z held for
+    // a jump or X for the gun as the overview opens does not close it.
+    holdThePress();
   }
   if (!open) return;
   if (pressed(kMapOk | kMapCancel)) {

@@ -129,3 +129,32 @@ TEST(SystemEntities, HeldKeysDoNotRepeatAndPauseMenuResumes) {
   Press(*menu, 0x20);
   EXPECT_EQ(calls.log.size(), 2u);
 }
+
+// The plain walking character on the ground with the jump key held for many frames, read by the
+// keyboard step of the input reader (a held action stays off and loses its held bit only once
+// its key is up): one jump per press, however long the key is held; released and pressed again,
+// one more.
+TEST(SystemEntities, TheWalkerJumpsOncePerPressOfAHeldKey) {
+  constexpr uint32_t kJump = 0x40;
+  std::shared_ptr<Entity> walker;
+  SystemEntityRegistry().Create(L"sys_walker", walker);
+  ASSERT_NE(walker, nullptr);
+  int jumps = 0;
+  auto frame = [&](bool down) {
+    if ((walker->heldBits & kJump) != 0) {
+      walker->inputBits &= ~kJump;
+      if (!down) walker->heldBits &= ~kJump;
+    } else {
+      walker->inputBits = down ? kJump : 0;
+    }
+    walker->vy = 0.0f;
+    walker->collision.blockedBottom = 1;  // standing
+    walker->Update();
+    jumps += walker->vy < 0.0f;
+  };
+  for (int i = 0; i < 30; ++i) frame(true);
+  EXPECT_EQ(jumps, 1) << "held for 30 frames";
+  frame(false);
+  for (int i = 0; i < 10; ++i) frame(true);
+  EXPECT_EQ(jumps, 2) << "released and pressed again";
+}

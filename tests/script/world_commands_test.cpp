@@ -806,6 +806,45 @@ TEST_F(WorldCommandsTest, ACharacterSwappedInAtADoorArrivesWhereTheChangePutTheP
   }
 }
 
+// A partner made (SGP) by an event of the room left, run while the door's change is carried out,
+// joins the party on the door's tile (2, 2), centre (40, 40): not on the tile (7, 3) of the old
+// room it was made on, centre (120, 56). Both forms of the change, and a partner made by the
+// door's own event before its TRA, which the change places itself.
+TEST_F(WorldCommandsTest, APartnerMadeAtADoorArrivesWithTheParty) {
+  WriteMap(L"next", "function Arrive() FLP('arrived') end\n");
+  const struct Way {
+    const char* name;
+    const char* door;
+    bool roomEvent;
+  } ways[] = {
+      {"by an event of the room left, TRA with a tile",
+       "function Door() WAI(3) TRA('next', 'Arrive', 2, 2) end", true},
+      {"by an event of the room left, TRA with an axis",
+       "function Door() WAI(3) TRA('next', 'Arrive', 2, 2, 1, 4) end", true},
+      {"by the door's event", "function Door() WAI(3) SGP('pal_t', 7, 3, 1, 'pal') FLP('old') "
+       "TRA('next', 'Arrive', 2, 2) end", false},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    game->StartStage(L"Room");
+    const size_t boxes = BoxCount();
+    Run(std::string("function Old() SGP('pal_t', 7, 3, 1, 'pal') FLP('old') end\n") + way.door);
+    Queue(L"Door");
+    Frames(2);
+    if (way.roomEvent) game->events.QueueEvent(L"Old", L"tTouch");
+    Frames(5);
+    EXPECT_EQ(BoxCount(), boxes) << Caption(BoxCount() - 1) << " " << Text(BoxCount() - 1);
+    EXPECT_EQ(game->map.GetFileName(), L"next");
+    EXPECT_TRUE(Flag(L"old"));
+    EXPECT_TRUE(Flag(L"arrived"));
+    const auto found = game->globalEntities.find(L"pal");
+    ASSERT_NE(found, game->globalEntities.end());
+    const std::shared_ptr<Entity> pal = found->second.lock();
+    ASSERT_NE(pal, nullptr);
+    ExpectPos(*pal, {2 * 16 + 8, 2 * 16 + 8, 2 * 16 + 8, 2 * 16 + 8});
+  }
+}
+
 // A change asked while no event ran (an item screen's TRA): the events queued before it are the
 // room's and run there first; a change one of them asks for is dropped, the one under way wins.
 TEST_F(WorldCommandsTest, AChangeAskedWhileNoEventRanLetsTheRoomsEventsRunFirst) {

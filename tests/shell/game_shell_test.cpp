@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <vector>
 
 #include "engine/audio/own_mixer.h"
@@ -14,6 +16,7 @@
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
+#include "tests/sweep.h"
 
 namespace {
 
@@ -910,6 +913,144 @@ TEST_F(ShellFixture, HeldEscapeOpensThePauseMenuOnceAndANewPressClosesIt) {
   shell->mainGame.PollInput(config);
   EXPECT_FALSE(shell->RunPauseMenu(1.0f));
   EXPECT_GT(shell->pauseGame.counters.updates, pauseUpdates);
+}
+
+// Every key of player 1's key table x one and three updates a frame x the way it meets the pause
+// menu, whose consumer takes its keys as the menu entity does (a press not held: up, down, ok,
+// cancel, jump and menu taken; ok or jump resumes on the first line, cancel or menu goes back):
+// - pressed in the menu: the press that closes it does nothing in the game while it is held
+//   (X is cancel and attack: no shot);
+// - pressed in the menu over an open item screen: nor in the item screen's players;
+// - held since before Escape: the menu does not take it (X held for the gun does not close the
+//   menu, Z held for a jump does not choose), and once a new Escape closes the menu the game
+//   still has it as held (the gun fires on, the jump goes on).
+// Seed and member count: tests/sweep.h.
+TEST_F(ShellFixture, ThePressThatClosesThePauseMenuDoesNothingInTheGame) {
+  constexpr int kEscape = 41;
+  constexpr uint32_t kMenuKeys = 0x1 | 0x2 | 0x10 | 0x20 | 0x40 | kMenuBit;
+  enum class Way { PressedInTheMenu, OverAnItemScreen, HeldSinceBefore };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::PressedInTheMenu, "pressed in the menu"},
+              {Way::OverAnItemScreen, "pressed in the menu over an item screen"},
+              {Way::HeldSinceBefore, "held since before the menu"}};
+  struct Member {
+    int scancode;
+    uint32_t actions;
+    int perFrame;
+    Way way;
+    const char* wayName;
+  };
+  // The keys: each distinct scancode with every action bound to it.
+  std::vector<std::pair<int, uint32_t>> table;
+  for (int a = 0; a < kActionCount; ++a) {
+    const int key = config.player1Keys.keys[a];
+    auto found = std::find_if(table.begin(), table.end(),
+                              [key](const std::pair<int, uint32_t>& k) { return k.first == key; });
+    if (found == table.end()) table.emplace_back(key, ActionMask(a));
+    else found->second |= ActionMask(a);
+  }
+  std::vector<Member> members;
+  for (const auto& [key, actions] : table) {
+    for (const auto& way : ways) {
+      // Escape held since before is the press that opens the menu (a test of its own).
+      if (way.way == Way::HeldSinceBefore && key == kEscape) continue;
+      for (int perFrame : {1, 3}) members.push_back({key, actions, perFrame, way.way, way.name});
+    }
+  }
+  const uint32_t seed = sweep::Seed(103);
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(members.size(), 24));
+  int closers = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Member& m = members[i];
+    const bool heldBefore = m.way == Way::HeldSinceBefore;
+    const std::string name = sweep::Member("pause menu, key " + std::to_string(m.scancode) + " " +
+                                               m.wayName + ", " + std::to_string(m.perFrame) +
+                                               " a frame",
+                                           seed);
+    std::fill(std::begin(keys), std::end(keys), uint8_t{0});
+    shell->mainGame.StartStage(L"NewGame");
+    shell->mainGame.items.enabled = true;
+    shell->mainGame.items.open = m.way == Way::OverAnItemScreen;
+    // What the game has of a key held since before: its own consumers may have taken the press
+    // already (Q opens the item screen), which the menu must not change.
+    uint32_t heldInGame = 0;
+    if (heldBefore) {
+      Press(m.scancode);
+      for (int u = 0; u < 2; ++u) {
+        shell->mainGame.PollInput(config);
+        shell->mainGame.Update();
+      }
+      heldInGame = shell->mainGame.player1.lock()->inputBits & m.actions;
+    }
+    Press(kEscape);
+    shell->mainGame.PollInput(config);
+    int pumps = 0;
+    bool closedByKey = false, failed = false;
+    shell->beforePump = [&](GameShell& s) {
+      if (std::string(s.currentLoop) != "PauseMenu") return;
+      ++pumps;
+      if (pumps == 2) Release(kEscape);
+      if (pumps == 4) Press(heldBefore ? kEscape : m.scancode);
+      Entity* menuKeys = s.pauseGame.player1Input.lock().get();
+      const uint32_t pressed = menuKeys->inputBits & ~menuKeys->heldBits;
+      if (heldBefore && !failed && (pressed & m.actions & ~kMenuBit) != 0) {
+        ADD_FAILURE() << name << ", menu update " << pumps << ": the menu took the key held "
+                      << "since before it opened (actions 0x" << std::hex
+                      << (pressed & m.actions) << std::dec << ")";
+        failed = true;
+      }
+      menuKeys->heldBits |= pressed & kMenuKeys;
+      if (pumps >= 5 && (pressed & (0x10 | 0x20 | 0x40 | kMenuBit)) != 0) {
+        closedByKey = true;
+        s.ResumeFromPauseMenu();
+      }
+      if (pumps == 20) s.ResumeFromPauseMenu();
+    };
+    EXPECT_FALSE(shell->RunPauseMenu(1.0f)) << name;
+    shell->beforePump = nullptr;
+    if (!closedByKey || failed) {
+      Release(m.scancode);
+      continue;
+    }
+    ++closers;
+    MyGame* sub = shell->mainGame.items.SubGames()[0];
+    for (int frame = 0; frame < 6 && !failed; ++frame) {
+      shell->mainGame.PollInput(config);
+      for (int u = 0; u < m.perFrame && !failed; ++u) {
+        shell->mainGame.Update();
+        const std::string when =
+            name + ", update " + std::to_string(frame * m.perFrame + u + 1) + " after the menu: ";
+        Entity* hero = shell->mainGame.player1.lock().get();
+        if (heldBefore) {
+          if ((hero->inputBits & m.actions) == heldInGame) continue;
+          ADD_FAILURE() << when << "the key held across the menu does not act as held (actions "
+                        << "0x" << std::hex << (heldInGame & ~hero->inputBits) << std::dec
+                        << " missing)";
+          failed = true;
+          continue;
+        }
+        std::vector<std::pair<const char*, Entity*>> readers = {
+            {"the game", hero}, {"the game", shell->mainGame.player1Input.lock().get()}};
+        if (m.way == Way::OverAnItemScreen) {
+          ASSERT_TRUE(sub != nullptr && sub->player1.lock() != nullptr) << name;
+          readers.push_back({"the item screen", sub->player1.lock().get()});
+        }
+        for (const auto& [where, e] : readers) {
+          if (failed || e == nullptr || (e->inputBits & m.actions) == 0) continue;
+          ADD_FAILURE() << when << where << " has the press (actions 0x" << std::hex
+                        << (e->inputBits & m.actions) << std::dec << ")";
+          failed = true;
+        }
+      }
+    }
+    Release(m.scancode);
+    Release(kEscape);
+  }
+  EXPECT_GT(closers, 0);
+  RecordProperty("members", int(count));
 }
 
 TEST_F(ShellFixture, VolumeServicesRoundTripEveryStep) {

@@ -241,6 +241,44 @@ TEST(InputWord, PlayerTwoUnderAiReadsOnlySwitchCharacter) {
   EXPECT_EQ(p.words[3][0], kOkBit | ActionMask(kActionJump) | ActionMask(kActionSwitchCharacter));
 }
 
+// One press of a key is one press of every action bound to it, by the default tables: Z is ok
+// and jump, X cancel and attack; a controller's button 0 is cancel and jump, button 2 ok and
+// attack; the vertical axis pushed up is not the same input as pushed down. Unbound keys share
+// with nothing.
+TEST(InputWord, APressIsOneOfEveryActionOfItsKey) {
+  const uint32_t ok = kOkBit, cancel = ActionMask(kActionCancel), jump = ActionMask(kActionJump),
+                 attack = ActionMask(kActionAttack), up = ActionMask(kActionUp),
+                 down = ActionMask(kActionDown), skill5 = ActionMask(kActionSkill5);
+  GameConfig keys;
+  GameConfig pad;
+  pad.player1UsesController = 1;
+  GameConfig unbound;
+  unbound.player1Keys.keys[kActionOk] = unbound.player1Keys.keys[kActionJump] = 0;
+  unbound.player1Keys.keys[kActionCancel] = unbound.player1Keys.keys[kActionAttack] = 600;
+  const struct Case {
+    const char* what;
+    const GameConfig& config;
+    int slot;
+    uint32_t actions, expected;
+  } cases[] = {
+      {"Z", keys, 0, ok, ok | jump},
+      {"X", keys, 0, attack, cancel | attack},
+      {"up arrow", keys, 0, up, up},
+      {"player 1's keyboard entity reads keys though its character uses a controller", pad, 1,
+       cancel, cancel | attack},
+      {"button 0", pad, 0, cancel, cancel | jump},
+      {"button 2", pad, 0, ok, ok | attack},
+      {"axis 1 up", pad, 0, up, up},
+      {"axis 1 down", pad, 0, down, down},
+      {"trigger", pad, 0, skill5, skill5},
+      {"no key", unbound, 0, ok, ok},
+      {"a scancode past the table", unbound, 0, cancel, cancel},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameKeyActions(c.config, c.slot, c.actions), c.expected) << c.what;
+  }
+}
+
 TEST(InputWord, ControllersAreAssignedByPlayerIndex) {
   static int pads[4];
   const ControllerLookup lookup = [](int index) -> void* { return &pads[index]; };

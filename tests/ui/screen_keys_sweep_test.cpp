@@ -1,0 +1,381 @@
+// Every screen of a running game that takes input x every key of the game's key table x one and
+// three updates a drawn frame, the keys read from a keyboard once a frame as the program reads
+// them (MyGame::PollInput):
+// - the press that closes a screen does nothing in the game: from the update that closed it
+//   until the key is released, the players' world steps see none of the key's actions (no shot,
+//   no jump, no skill) and no other screen opens;
+// - a key held since before a screen opened is not its press: the screen stays as it opened
+//   (no cursor moved, nothing grabbed, not closed) while the key stays down;
+// - a held key acts as held: with the keys locked by an event, the message box types at the same
+//   pace per update at one and at three updates a frame (one character an update while ok or
+//   cancel is held).
+// The keys are the distinct scancodes of player 1's default bindings, each with every action
+// bound to it. Seed and member count: tests/sweep.h (the seed orders the members; a count below
+// the total runs the first ones).
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/input/game_config.h"
+#include "game/input/keyboard_state.h"
+#include "tests/sweep.h"
+#include "tests/ui/item_fixture.h"
+
+namespace {
+
+using item_test::ItemFixture;
+
+constexpr uint32_t kMenuBit = 0x100;
+
+// The players' character as the plug-in's characters treat their word: while an event has the
+// keys locked it clears its input word in its step, and it acts on what its step sees.
+class SweepHero : public game_test::StepCounter {
+ public:
+  void Update() override {
+    stepped |= inputBits;
+    if (services != nullptr && services->IsPlayerInputLocked != nullptr &&
+        services->IsPlayerInputLocked(services->EventRunnerContext)) {
+      inputBits = 0;
+    }
+    StepCounter::Update();
+  }
+  uint32_t stepped = 0;  // every action a step of it saw since cleared
+};
+
+std::shared_ptr<Entity> MakeSweepHero(const wchar_t* typeName) {
+  std::shared_ptr<Entity> e;
+  if (typeName != nullptr && std::wstring(typeName) == L"hero") {
+    e = std::make_shared<SweepHero>();
+  } else {
+    e = std::make_shared<item_test::ScreenEntity>();
+  }
+  e->load.name = typeName != nullptr ? typeName : L"";
+  return e;
+}
+
+// One key of the table: its scancode and the actions bound to it.
+struct Key {
+  int scancode;
+  uint32_t actions;
+};
+
+std::vector<Key> KeyTable(const shell::GameConfig& config) {
+  std::vector<Key> keys;
+  for (int a = 0; a < shell::kActionCount; ++a) {
+    const int s = config.player1Keys.keys[a];
+    auto same = [s](const Key& k) { return k.scancode == s; };
+    auto found = std::find_if(keys.begin(), keys.end(), same);
+    if (found == keys.end()) keys.push_back({s, shell::ActionMask(a)});
+    else found->actions |= shell::ActionMask(a);
+  }
+  return keys;
+}
+
+class ScreenKeysSweep : public ItemFixture {
+ protected:
+  void SetUp() override {
+    ItemFixture::SetUp();
+    keyboard.keys = down;
+    game->keyboard = &keyboard;
+    // The item screens' players read the same keyboard.
+    for (MyGame* sub : items().SubGames()) {
+      if (sub != nullptr) sub->keyboard = &keyboard;
+    }
+    // Player 2 on keys of its own, as the settings' reset gives them (the record starts with
+    // player 1's).
+    shell::ResetPlayer2KeyboardBindings(config);
+    game->services.CreateEntityByName = MakeSweepHero;
+    // The room's main layer shown, so that its players step with the world.
+    WriteMap(L"room", "",
+             L"<Pxm MapName=\"Room\" MapW=\"24\" MapH=\"12\"><Layer Visiable=\"true\" "
+             L"Name=\"main\" LayerType=\"0\" Order=\"100\"/></Pxm>");
+    items().RegisterItem(L"MapSystem", ItemDef{L"icon_map", L"", L"", true});
+  }
+
+  // A fresh room with player 1's character standing in it, every key up.
+  SweepHero& Fresh() {
+    std::fill(std::begin(down), std::end(down), uint8_t{0});
+    keyboard = shell::KeyboardState{};
+    keyboard.keys = down;
+    game->StartStage(L"Room");
+    items().enabled = true;
+    items().page = 0;
+    Hold(0, L"MapSystem", 1);
+    // The typing count outlives a box's text: each member starts from a box that has typed none.
+    game->msgbox.typeCounter = 0;
+    Frame(1);
+    return static_cast<SweepHero&>(*game->player1.lock());
+  }
+  // One drawn frame: the keys read once, then `updates` updates.
+  void Frame(int updates) {
+    game->PollInput(config);
+    for (int i = 0; i < updates; ++i) {
+      game->Update();
+      keyboard.StepTaken();
+    }
+  }
+  void Press(int scancode) {
+    down[scancode] = 1;
+    keyboard.NoteKeyDown(scancode);
+  }
+
+  // Every screen of the game that takes input: how a test opens it directly, the action whose
+  // key opens it in play (-1: an event's), whether it is shown.
+  struct Screen {
+    const char* name;
+    std::function<void()> open;
+    int openingAction;
+    std::function<bool()> shown;
+  };
+  std::vector<Screen> Screens() {
+    return {
+        {"map overview", [this] { game->mapSystem.Open(); }, shell::kActionMap,
+         [this] { return game->mapSystem.open; }},
+        {"item screen, items page",
+         [this] {
+           items().open = true;
+           items().page = 0;
+         },
+         shell::kActionInventory, [this] { return items().open; }},
+        {"item screen, missions page",
+         [this] {
+           items().open = true;
+           items().page = 1;
+         },
+         shell::kActionInventory, [this] { return items().open; }},
+        {"message box",
+         [this] {
+           Run("function Talk() MSG('a') NOD() CLO() end");
+           Queue(L"Talk");
+         },
+         -1, [this] { return game->msgbox.visible; }},
+        {"key wait",
+         [this] {
+           Run("function Wait() NOD() end");
+           Queue(L"Wait");
+         },
+         -1, [this] { return game->events.waitKey != 0; }},
+        {"yes/no",
+         [this] {
+           Run("function Ask() YNJ() end");
+           Queue(L"Ask");
+         },
+         -1, [this] { return game->events.waitYesNo != 0; }},
+    };
+  }
+  // What a key can change on an open screen besides closing it: its cursors, grabs and choice.
+  std::vector<int> ScreenState() {
+    const ItemSystem& i = items();
+    return {i.cursorX1, i.cursorY1,     i.grabX1, i.grabY1,         i.skillCursor1,
+            i.skillGrab1, i.zone1, i.missionCursor1, game->events.choiceYes};
+  }
+
+  shell::GameConfig config;
+  shell::KeyboardState keyboard;
+  uint8_t down[shell::kKeyCount] = {};
+};
+
+std::string KeyName(const Key& key) {
+  char text[48];
+  std::snprintf(text, sizeof text, "key %d (actions 0x%x)", key.scancode, key.actions);
+  return text;
+}
+
+TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
+  const std::vector<Screen> screens = Screens();
+  struct Member {
+    const Screen* screen;
+    Key key;
+    int perFrame;
+  };
+  std::vector<Member> members;
+  for (const Screen& screen : screens) {
+    for (const Key& key : KeyTable(config)) {
+      for (int perFrame : {1, 3}) members.push_back({&screen, key, perFrame});
+    }
+  }
+  const uint32_t seed = sweep::Seed(103);
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
+  size_t closed = 0, worldSteps = 0;
+  for (size_t m = 0; m < count; ++m) {
+    const Member& member = members[m];
+    const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
+                                               KeyName(member.key) + ", " +
+                                               std::to_string(member.perFrame) + " a frame",
+                                           seed);
+    SweepHero& hero = Fresh();
+    member.screen->open();
+    for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(1);
+    ASSERT_TRUE(member.screen->shown()) << name << ": the screen did not open";
+    // Typed out and waiting, so that a press may close it.
+    Frame(member.perFrame * 12);
+    Press(member.key.scancode);
+    bool open = true, failed = false;
+    int update = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+      game->PollInput(config);
+      for (int i = 0; i < member.perFrame; ++i) {
+        hero.stepped = 0;
+        const int steps = hero.steps;
+        game->Update();
+        keyboard.StepTaken();
+        ++update;
+        if (open && member.screen->shown()) continue;
+        closed += open ? 1 : 0;
+        open = false;
+        worldSteps += hero.steps > steps;
+        Entity* keys = game->player1Input.lock().get();
+        const bool menu = ((game->player1.lock()->inputBits |
+                            (keys != nullptr ? keys->inputBits : 0u)) & kMenuBit) != 0;
+        if (failed) continue;  // one report a member: its first update
+        if ((hero.stepped & member.key.actions) != 0) {
+          ADD_FAILURE() << name << ", update " << update << " after the press: the game acted on "
+                        << "it (actions 0x" << std::hex << (hero.stepped & member.key.actions)
+                        << std::dec << ")";
+          failed = true;
+        } else if (items().open || game->mapSystem.open || menu) {
+          ADD_FAILURE() << name << ", update " << update << " after the press: another screen opened";
+          failed = true;
+        }
+      }
+    }
+    down[member.key.scancode] = 0;
+    Frame(1);
+  }
+  // The sweep looked: some members' keys close their screens, and the world stepped after.
+  EXPECT_GT(closed, 0u);
+  EXPECT_GT(worldSteps, closed);
+  RecordProperty("members", int(count));
+}
+
+// Every screen x every key x one and three updates a frame, the key held since before the screen
+// opened (by its own key, or by an event for the boxes): the screen does not take it as a press
+// (X held for the gun does not grab in the item screen, Z held for a jump does not close the
+// overview); it acts there once released and pressed again.
+TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
+  const std::vector<Screen> screens = Screens();
+  struct Member {
+    const Screen* screen;
+    Key key;
+    int perFrame;
+  };
+  std::vector<Member> members;
+  for (const Screen& screen : screens) {
+    for (const Key& key : KeyTable(config)) {
+      // The screen's own opening key held is the press that opens it.
+      if (screen.openingAction >= 0 && (key.actions & shell::ActionMask(screen.openingAction)) != 0) {
+        continue;
+      }
+      for (int perFrame : {1, 3}) members.push_back({&screen, key, perFrame});
+    }
+  }
+  const uint32_t seed = sweep::Seed(103);
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
+  size_t opened = 0;
+  for (size_t m = 0; m < count; ++m) {
+    const Member& member = members[m];
+    const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
+                                               KeyName(member.key) + " held, " +
+                                               std::to_string(member.perFrame) + " a frame",
+                                           seed);
+    Fresh();
+    Press(member.key.scancode);
+    for (int i = 0; i < 3; ++i) Frame(member.perFrame);
+    // A key that opens a screen of its own (Q, W) or runs on in the game is left to it.
+    if (items().open || game->mapSystem.open || game->events.HasQueuedEvents()) {
+      down[member.key.scancode] = 0;
+      Frame(1);
+      continue;
+    }
+    std::vector<int> before = ScreenState();
+    if (member.screen->openingAction >= 0) {
+      const int opener = config.player1Keys.keys[member.screen->openingAction];
+      Press(opener);
+      Frame(member.perFrame);
+      down[opener] = 0;
+      if (std::string(member.screen->name).find("missions") != std::string::npos) {
+        items().page = 1;
+      }
+    } else {
+      member.screen->open();
+    }
+    for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(member.perFrame);
+    if (!member.screen->shown()) {
+      ADD_FAILURE() << name << ": the screen took the key held as it opened (it closed)";
+      down[member.key.scancode] = 0;
+      Frame(1);
+      continue;
+    }
+    ++opened;
+    // A box types out first; its opening sets its choice.
+    if (member.screen->openingAction < 0) {
+      Frame(member.perFrame * 12);
+      before = ScreenState();
+    }
+    int update = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+      if (frame > 0) {
+        Frame(member.perFrame);
+        update += member.perFrame;
+      }
+      if (member.screen->shown() && ScreenState() == before) continue;
+      ADD_FAILURE() << name << ", update " << update << " with the screen open: the screen took "
+                    << "the key held since before it opened";
+      break;
+    }
+    down[member.key.scancode] = 0;
+    Frame(1);
+  }
+  EXPECT_GT(opened, 0u);
+  RecordProperty("members", int(count));
+}
+
+TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
+  const std::vector<Key> keys = KeyTable(config);
+  const uint32_t seed = sweep::Seed(103);
+  std::vector<Key> order = keys;
+  std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+  const size_t count = std::min(order.size(), sweep::Count(order.size(), order.size()));
+  constexpr int kUpdates = 24;
+  const std::string text(40, 'x');
+  for (size_t m = 0; m < count; ++m) {
+    const Key& key = order[m];
+    // The characters typed after each update, at 1 and at 3 updates a frame.
+    std::vector<int> typed[2];
+    for (int which = 0; which < 2; ++which) {
+      const int perFrame = which == 0 ? 1 : 3;
+      Fresh();
+      Run("function Talk() KEY() MSG('" + text + "') NOD() end");
+      Queue(L"Talk");
+      Press(key.scancode);
+      for (int frame = 0; frame < kUpdates / perFrame; ++frame) {
+        game->PollInput(config);
+        for (int i = 0; i < perFrame; ++i) {
+          game->Update();
+          keyboard.StepTaken();
+          typed[which].push_back(game->msgbox.typePos);
+        }
+      }
+    }
+    const std::string name = sweep::Member("message box, keys locked, " + KeyName(key), seed);
+    for (int u = 0; u < kUpdates; ++u) {
+      if (typed[1][size_t(u)] == typed[0][size_t(u)]) continue;
+      ADD_FAILURE() << name << ", update " << u + 1 << ": " << typed[1][size_t(u)]
+                    << " typed at 3 updates a frame, " << typed[0][size_t(u)] << " at 1";
+      break;
+    }
+    // Ok or cancel held types one character an update.
+    for (int u = 1; u < kUpdates && (key.actions & 0x30u) != 0; ++u) {
+      if (typed[0][size_t(u)] - typed[0][size_t(u - 1)] == 1) continue;
+      ADD_FAILURE() << name << ", update " << u + 1 << ": not one character an update";
+      break;
+    }
+  }
+  RecordProperty("members", int(count * 2));
+}
+
+}  // namespace

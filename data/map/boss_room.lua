@@ -1,16 +1,28 @@
 -- The arowana's pool's events.
 
--- Arriving from either door: the fish is fenced in between columns 2 and 38, the boss bar shows
--- its life, and the room fades in.
-function Arrive()
+-- Every way in: the fish is fenced in between columns 2 and 38, the boss bar shows its life, and
+-- the room fades in. Once it has been beaten ("FishBeaten", kept with the saved game) it stays
+-- away and the pool is calm.
+local function Enter()
+  if FLJ("FishBeaten") then
+    DNP("Fish")
+    FAI(5)
+    return
+  end
   ANP("Fish", "lside", 2)
   ANP("Fish", "rside", 38)
   BSL("Fish")
   FAI(5)
 end
 
--- The arowana's life has reached 0 (raised once by the game).
+-- Arriving from the hall.
+function Arrive()
+  Enter()
+end
+
+-- The arowana's life has reached 0 (raised once by the game): the win is kept for good.
 function Fish()
+  FLP("FishBeaten")
   Say("The arowana is down:\nthe fight is won!", "quote_smile")
 end
 
@@ -28,5 +40,5 @@ end
 
 -- Back from the control core's room, on the ledge's door: the same fight as from the hall.
 function FromCoreRoom()
-  Arrive()
+  Enter()
 end

@@ -1,14 +1,25 @@
 -- MonsterX's room's events.
 
--- Arriving from the hall: MonsterX's missile launchers and paw cores are named "Launcher" as
--- they come (so that the launchers event can see them), the boss bar shows MonsterX's life, its
--- fight starts and the room fades in.
-function Arrive()
+-- Every way in: MonsterX's missile launchers and paw cores are named "Launcher" as they come (so
+-- that the launchers event can see them), the boss bar shows MonsterX's life, its fight starts
+-- and the room fades in. Once it has been beaten ("MonsterXBeaten", kept with the saved game) it
+-- stays away and the room is calm.
+local function Enter()
+  if FLJ("MonsterXBeaten") then
+    DNP("MonsterX")
+    FAI(5)
+    return
+  end
   ELT("bf_am_fishmissilebase", "Launcher")
   ELT("bf_am_pawcore", "Launcher")
   BSL("MonsterX")
   ANP("MonsterX", "fight")
   FAI(5)
+end
+
+-- Arriving from the hall.
+function Arrive()
+  Enter()
 end
 
 -- MonsterX queues this once, on the hit that takes half its life: its first form is beaten. Its
@@ -48,8 +59,9 @@ function MonsterXFormEnd()
   ANP("MonsterX", "second_form")
 end
 
--- MonsterX's life has reached 0 (raised once by the game).
+-- MonsterX's life has reached 0 (raised once by the game): the win is kept for good.
 function MonsterX()
+  FLP("MonsterXBeaten")
   Say("MonsterX is down:\nthe fight is won!", "quote_smile")
 end
 

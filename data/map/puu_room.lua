@@ -1,15 +1,31 @@
 -- Puu and Tala's room's events.
 
--- Arriving from the control core's room: the group's total becomes 500, the boss bar shows it,
--- and the room fades in.
-function Arrive()
+-- Every way in: the group's total becomes 500, the boss bar shows it, and the room fades in.
+-- Once the group has been beaten ("GroupBeaten", kept with the saved game) its life is gone from
+-- the start: Puu and Tala lie beaten, no bar shows and the room is calm.
+local function Enter()
+  if FLJ("GroupBeaten") then
+    KIL("BF_boss_grouphpbbar")
+    FAI(5)
+    return
+  end
   ANP("Group", 500, 1)
   BSL("Group")
   FAI(5)
 end
 
--- The group's shared life has reached 0 (raised once by the game).
+-- Arriving from the control core's room.
+function Arrive()
+  Enter()
+end
+
+-- The group's shared life has reached 0 (raised once by the game): the win is kept for good.
+-- Taken again on a later arrival, it says nothing.
 function Group()
+  if FLJ("GroupBeaten") then
+    return
+  end
+  FLP("GroupBeaten")
   Say("Puu and Tala are down:\nthe fight is won!", "quote_smile")
 end
 

@@ -1,9 +1,15 @@
 -- The SoapKing's hall's events.
 
--- Arriving from the Tap's arena: the king walks in from the right end, stops, the boss bar shows
--- his life (one line of his 500) and the fight starts. His magic bubbles turn Quote into his fish
--- form for a while.
-function Arrive()
+-- Every way in: the king walks in from the right end, stops, the boss bar shows his life (one
+-- line of his 500) and the fight starts. His magic bubbles turn Quote into his fish form for a
+-- while. Once he has been beaten ("KingBeaten", kept with the saved game) he stays away and the
+-- hall is calm.
+local function Enter()
+  if FLJ("KingBeaten") then
+    DNP("King")
+    FAI(5)
+    return
+  end
   FAI(5)
   ANP("King", "walk", 0)
   WAI(90)
@@ -13,8 +19,14 @@ function Arrive()
   ANP("King", "fight", 0)
 end
 
--- The king's life has reached 0 (raised once by the game).
+-- Arriving from the Tap's arena.
+function Arrive()
+  Enter()
+end
+
+-- The king's life has reached 0 (raised once by the game): the win is kept for good.
 function King()
+  FLP("KingBeaten")
   Say("The SoapKing is down:\nthe fight is won!", "quote_smile")
 end
 

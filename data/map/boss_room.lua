@@ -1,11 +1,19 @@
 -- The arowana's pool's events.
 
+-- Once the fight here has been won ("FishBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("FishBeaten") then
+    return false
+  end
+  DNP("Fish")
+  return true
+end
+
 -- Every way in: the fish is fenced in between columns 2 and 38, the boss bar shows its life, and
--- the room fades in. Once it has been beaten ("FishBeaten", kept with the saved game) it stays
--- away and the pool is calm.
+-- the room fades in. A won fight leaves the room calm.
 local function Enter()
-  if FLJ("FishBeaten") then
-    DNP("Fish")
+  if Beaten() then
     FAI(5)
     return
   end
@@ -41,4 +49,11 @@ end
 -- Back from the control core's room, on the ledge's door: the same fight as from the hall.
 function FromCoreRoom()
   Enter()
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -1,15 +1,23 @@
 -- The control core's room's events.
 
--- Every way in: the boss bar shows the core's life; once the core has run (it finds its flower
--- and honeycomb on its first frame) it is booted and the honeycomb opens. Each fight won here is
--- kept with the saved game: once the core has been beaten ("CoreBeaten") it stays away and its
--- parts stay shut, and once Malco has been ("MalcoBeaten") he stays away.
-local function Enter()
+-- Each fight won here is kept with the saved game: once Malco has been beaten ("MalcoBeaten") he
+-- stays away, and once the core has been ("CoreBeaten") it stays away too, its parts shut and the
+-- room calm: true then.
+local function Beaten()
   if FLJ("MalcoBeaten") then
     DNP("Malco")
   end
-  if FLJ("CoreBeaten") then
-    DNP("Core")
+  if not FLJ("CoreBeaten") then
+    return false
+  end
+  DNP("Core")
+  return true
+end
+
+-- Every way in: the boss bar shows the core's life; once the core has run (it finds its flower
+-- and honeycomb on its first frame) it is booted and the honeycomb opens.
+local function Enter()
+  if Beaten() then
     FAI(5)
     return
   end
@@ -54,4 +62,11 @@ end
 -- Back from Puu and Tala's room, on its door: the same fight as from the pool.
 function FromPuuRoom()
   Enter()
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -1,12 +1,20 @@
 -- The red demon's room's events.
 
+-- Once the fight here has been won ("DemonBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten demon and the room's shooters are taken away.
+local function Beaten()
+  if not FLJ("DemonBeaten") then
+    return false
+  end
+  DNP("Demon")
+  DNP("Shooter")
+  return true
+end
+
 -- Every way in: the boss bar shows the demon's life (one line of its 500), the fight starts, and
--- the room fades in. Once the demon has been beaten ("DemonBeaten", kept with the saved game) it
--- and the room's shooters stay away and the room is calm.
+-- the room fades in. A won fight leaves the room calm.
 local function Enter()
-  if FLJ("DemonBeaten") then
-    DNP("Demon")
-    DNP("Shooter")
+  if Beaten() then
     FAI(5)
     return
   end
@@ -36,4 +44,11 @@ end
 function ToHall()
   FAO(5)
   TRA("hall", "FromDemonRoom", 6, 9)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

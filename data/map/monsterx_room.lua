@@ -1,12 +1,20 @@
 -- MonsterX's room's events.
 
+-- Once the fight here has been won ("MonsterXBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("MonsterXBeaten") then
+    return false
+  end
+  DNP("MonsterX")
+  return true
+end
+
 -- Every way in: MonsterX's missile launchers and paw cores are named "Launcher" as they come (so
 -- that the launchers event can see them), the boss bar shows MonsterX's life, its fight starts
--- and the room fades in. Once it has been beaten ("MonsterXBeaten", kept with the saved game) it
--- stays away and the room is calm.
+-- and the room fades in. A won fight leaves the room calm.
 local function Enter()
-  if FLJ("MonsterXBeaten") then
-    DNP("MonsterX")
+  if Beaten() then
     FAI(5)
     return
   end
@@ -69,4 +77,11 @@ end
 function ToHall()
   FAO(5)
   TRA("hall", "FromMonsterXRoom", 26, 9)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

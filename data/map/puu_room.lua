@@ -1,11 +1,19 @@
 -- Puu and Tala's room's events.
 
--- Every way in: the group's total becomes 500, the boss bar shows it, and the room fades in.
--- Once the group has been beaten ("GroupBeaten", kept with the saved game) its life is gone from
--- the start: Puu and Tala lie beaten, no bar shows and the room is calm.
+-- Once the fight here has been won ("GroupBeaten", kept with the saved game) the room is calm:
+-- true then, and the group's life is gone from the start, so that Puu and Tala lie beaten.
+local function Beaten()
+  if not FLJ("GroupBeaten") then
+    return false
+  end
+  KIL("BF_boss_grouphpbbar")
+  return true
+end
+
+-- Every way in: the group's total becomes 500, the boss bar shows it, and the room fades in. A
+-- won fight leaves the room calm.
 local function Enter()
-  if FLJ("GroupBeaten") then
-    KIL("BF_boss_grouphpbbar")
+  if Beaten() then
     FAI(5)
     return
   end
@@ -33,4 +41,11 @@ end
 function ToCoreRoom()
   FAO(5)
   TRA("core_room", "FromPuuRoom", 4, 12)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

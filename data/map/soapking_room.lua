@@ -1,12 +1,20 @@
 -- The SoapKing's hall's events.
 
+-- Once the fight here has been won ("KingBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("KingBeaten") then
+    return false
+  end
+  DNP("King")
+  return true
+end
+
 -- Every way in: the king walks in from the right end, stops, the boss bar shows his life (one
 -- line of his 500) and the fight starts. His magic bubbles turn Quote into his fish form for a
--- while. Once he has been beaten ("KingBeaten", kept with the saved game) he stays away and the
--- hall is calm.
+-- while. A won fight leaves the room calm.
 local function Enter()
-  if FLJ("KingBeaten") then
-    DNP("King")
+  if Beaten() then
     FAI(5)
     return
   end
@@ -34,4 +42,11 @@ end
 function ToTapRoom()
   FAO(5)
   TRA("tap_room", "FromSoapKingRoom", 43, 15)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -1,11 +1,20 @@
 -- The Tap's arena's events.
 
--- Every way in: the Tap drops in (passing through the map for its first 10 frames), the boss
--- bar shows its life (one line of its 400) and, once it has landed, the fight starts. Once it
--- has been beaten ("TapBeaten", kept with the saved game) it stays away and the arena is calm.
+-- Once the fight here has been won ("TapBeaten", kept with the saved game) the room is calm: true
+-- then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("TapBeaten") then
+    return false
+  end
+  DNP("Tap")
+  return true
+end
+
+-- Every way in: the Tap drops in (passing through the map for its first 10 frames), the boss bar
+-- shows its life (one line of its 400) and, once it has landed, the fight starts. A won fight
+-- leaves the room calm.
 local function Enter()
-  if FLJ("TapBeaten") then
-    DNP("Tap")
+  if Beaten() then
     FAI(5)
     return
   end
@@ -42,4 +51,11 @@ end
 -- Back from the SoapKing's hall, on the door: the same fight as from the hall.
 function FromSoapKingRoom()
   Enter()
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -402,7 +402,8 @@ TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
         const double life = updates_[arrived].PlayerLife();
         for (size_t t = arrived; t < arrived + kWayWindow; ++t) {
           const WayUpdate& u = updates_[t];
-          ASSERT_EQ(u.BossTarget(), "") << member << ", update " << t << ": " << u.line;
+          ASSERT_EQ(u.BossTarget(), "")
+              << member << ", update " << t << ": a boss is bound to the bar: " << u.line;
           for (const std::string& event : room.winEvents) {
             ASSERT_FALSE(u.Has(event) && u.EntityNumber(event, "life") > 0.0)
                 << member << ", update " << t << ": " << event << " is back: " << u.line;

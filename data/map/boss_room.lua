@@ -1,16 +1,36 @@
 -- The arowana's pool's events.
 
--- Arriving from either door: the fish is fenced in between columns 2 and 38, the boss bar shows
--- its life, and the room fades in.
-function Arrive()
+-- Once the fight here has been won ("FishBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("FishBeaten") then
+    return false
+  end
+  DNP("Fish")
+  return true
+end
+
+-- Every way in: the fish is fenced in between columns 2 and 38, the boss bar shows its life, and
+-- the room fades in. A won fight leaves the room calm.
+local function Enter()
+  if Beaten() then
+    FAI(5)
+    return
+  end
   ANP("Fish", "lside", 2)
   ANP("Fish", "rside", 38)
   BSL("Fish")
   FAI(5)
 end
 
--- The arowana's life has reached 0 (raised once by the game).
+-- Arriving from the hall.
+function Arrive()
+  Enter()
+end
+
+-- The arowana's life has reached 0 (raised once by the game): the win is kept for good.
 function Fish()
+  FLP("FishBeaten")
   Say("The arowana is down:\nthe fight is won!", "quote_smile")
 end
 
@@ -28,5 +48,12 @@ end
 
 -- Back from the control core's room, on the ledge's door: the same fight as from the hall.
 function FromCoreRoom()
-  Arrive()
+  Enter()
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

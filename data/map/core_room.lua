@@ -1,22 +1,47 @@
 -- The control core's room's events.
 
--- Arriving from the arowana's pool: the boss bar shows the core's life; once the core has run
--- (it finds its flower and honeycomb on its first frame) it is booted and the honeycomb opens.
-function Arrive()
+-- Each fight won here is kept with the saved game: once Malco has been beaten ("MalcoBeaten") he
+-- stays away, and once the core has been ("CoreBeaten") it stays away too, its parts shut and the
+-- room calm: true then.
+local function Beaten()
+  if FLJ("MalcoBeaten") then
+    DNP("Malco")
+  end
+  if not FLJ("CoreBeaten") then
+    return false
+  end
+  DNP("Core")
+  return true
+end
+
+-- Every way in: the boss bar shows the core's life; once the core has run (it finds its flower
+-- and honeycomb on its first frame) it is booted and the honeycomb opens.
+local function Enter()
+  if Beaten() then
+    FAI(5)
+    return
+  end
   BSL("Core")
   FAI(5)
   WAI(2)
   ANP("Core", "boot")
 end
 
--- The core's life has reached 0 (raised once by the game).
+-- Arriving from the arowana's pool.
+function Arrive()
+  Enter()
+end
+
+-- The core's life has reached 0 (raised once by the game): the win is kept for good.
 function Core()
+  FLP("CoreBeaten")
   Say("The control core is down:\nthe fight is won!", "quote_smile")
 end
 
--- Malco's life has reached 0 (raised once by the game). The core fights on: the box shows for
--- two seconds and closes by itself, the keys stay free.
+-- Malco's life has reached 0 (raised once by the game), for good. The core fights on: the box
+-- shows for two seconds and closes by itself, the keys stay free.
 function Malco()
+  FLP("MalcoBeaten")
   MSG("Malco is down!")
   WAI(120)
   CLO()
@@ -34,7 +59,14 @@ function ToPuuRoom()
   TRA("puu_room", "Arrive", 2, 12)
 end
 
--- Back from Puu and Tala's room, on its door.
+-- Back from Puu and Tala's room, on its door: the same fight as from the pool.
 function FromPuuRoom()
-  FAI(5)
+  Enter()
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

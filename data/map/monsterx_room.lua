@@ -1,14 +1,33 @@
 -- MonsterX's room's events.
 
--- Arriving from the hall: MonsterX's missile launchers and paw cores are named "Launcher" as
--- they come (so that the launchers event can see them), the boss bar shows MonsterX's life, its
--- fight starts and the room fades in.
-function Arrive()
+-- Once the fight here has been won ("MonsterXBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("MonsterXBeaten") then
+    return false
+  end
+  DNP("MonsterX")
+  return true
+end
+
+-- Every way in: MonsterX's missile launchers and paw cores are named "Launcher" as they come (so
+-- that the launchers event can see them), the boss bar shows MonsterX's life, its fight starts
+-- and the room fades in. A won fight leaves the room calm.
+local function Enter()
+  if Beaten() then
+    FAI(5)
+    return
+  end
   ELT("bf_am_fishmissilebase", "Launcher")
   ELT("bf_am_pawcore", "Launcher")
   BSL("MonsterX")
   ANP("MonsterX", "fight")
   FAI(5)
+end
+
+-- Arriving from the hall.
+function Arrive()
+  Enter()
 end
 
 -- MonsterX queues this once, on the hit that takes half its life: its first form is beaten. Its
@@ -48,8 +67,9 @@ function MonsterXFormEnd()
   ANP("MonsterX", "second_form")
 end
 
--- MonsterX's life has reached 0 (raised once by the game).
+-- MonsterX's life has reached 0 (raised once by the game): the win is kept for good.
 function MonsterX()
+  FLP("MonsterXBeaten")
   Say("MonsterX is down:\nthe fight is won!", "quote_smile")
 end
 
@@ -57,4 +77,11 @@ end
 function ToHall()
   FAO(5)
   TRA("hall", "FromMonsterXRoom", 26, 9)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -1,15 +1,39 @@
 -- Puu and Tala's room's events.
 
--- Arriving from the control core's room: the group's total becomes 500, the boss bar shows it,
--- and the room fades in.
-function Arrive()
+-- Once the fight here has been won ("GroupBeaten", kept with the saved game) the room is calm:
+-- true then, and the group's life is gone from the start, so that Puu and Tala lie beaten.
+local function Beaten()
+  if not FLJ("GroupBeaten") then
+    return false
+  end
+  KIL("BF_boss_grouphpbbar")
+  return true
+end
+
+-- Every way in: the group's total becomes 500, the boss bar shows it, and the room fades in. A
+-- won fight leaves the room calm.
+local function Enter()
+  if Beaten() then
+    FAI(5)
+    return
+  end
   ANP("Group", 500, 1)
   BSL("Group")
   FAI(5)
 end
 
--- The group's shared life has reached 0 (raised once by the game).
+-- Arriving from the control core's room.
+function Arrive()
+  Enter()
+end
+
+-- The group's shared life has reached 0 (raised once by the game): the win is kept for good.
+-- Taken again on a later arrival, it says nothing.
 function Group()
+  if FLJ("GroupBeaten") then
+    return
+  end
+  FLP("GroupBeaten")
   Say("Puu and Tala are down:\nthe fight is won!", "quote_smile")
 end
 
@@ -17,4 +41,11 @@ end
 function ToCoreRoom()
   FAO(5)
   TRA("core_room", "FromPuuRoom", 4, 12)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

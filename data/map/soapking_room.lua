@@ -1,9 +1,23 @@
 -- The SoapKing's hall's events.
 
--- Arriving from the Tap's arena: the king walks in from the right end, stops, the boss bar shows
--- his life (one line of his 500) and the fight starts. His magic bubbles turn Quote into his fish
--- form for a while.
-function Arrive()
+-- Once the fight here has been won ("KingBeaten", kept with the saved game) the room is calm:
+-- true then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("KingBeaten") then
+    return false
+  end
+  DNP("King")
+  return true
+end
+
+-- Every way in: the king walks in from the right end, stops, the boss bar shows his life (one
+-- line of his 500) and the fight starts. His magic bubbles turn Quote into his fish form for a
+-- while. A won fight leaves the room calm.
+local function Enter()
+  if Beaten() then
+    FAI(5)
+    return
+  end
   FAI(5)
   ANP("King", "walk", 0)
   WAI(90)
@@ -13,8 +27,14 @@ function Arrive()
   ANP("King", "fight", 0)
 end
 
--- The king's life has reached 0 (raised once by the game).
+-- Arriving from the Tap's arena.
+function Arrive()
+  Enter()
+end
+
+-- The king's life has reached 0 (raised once by the game): the win is kept for good.
 function King()
+  FLP("KingBeaten")
   Say("The SoapKing is down:\nthe fight is won!", "quote_smile")
 end
 
@@ -22,4 +42,11 @@ end
 function ToTapRoom()
   FAO(5)
   TRA("tap_room", "FromSoapKingRoom", 43, 15)
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -1,8 +1,23 @@
 -- The Tap's arena's events.
 
--- Arriving from the hall: the Tap drops in (passing through the map for its first 10 frames),
--- the boss bar shows its life (one line of its 400) and, once it has landed, the fight starts.
-function Arrive()
+-- Once the fight here has been won ("TapBeaten", kept with the saved game) the room is calm: true
+-- then, and the beaten boss is taken away.
+local function Beaten()
+  if not FLJ("TapBeaten") then
+    return false
+  end
+  DNP("Tap")
+  return true
+end
+
+-- Every way in: the Tap drops in (passing through the map for its first 10 frames), the boss bar
+-- shows its life (one line of its 400) and, once it has landed, the fight starts. A won fight
+-- leaves the room calm.
+local function Enter()
+  if Beaten() then
+    FAI(5)
+    return
+  end
   ANP("Tap", 1010, 0)
   BSL("Tap")
   FAI(5)
@@ -10,8 +25,14 @@ function Arrive()
   ANP("Tap", "fight")
 end
 
--- The Tap's life has reached 0 (raised once by the game).
+-- Arriving from the hall.
+function Arrive()
+  Enter()
+end
+
+-- The Tap's life has reached 0 (raised once by the game): the win is kept for good.
 function Tap()
+  FLP("TapBeaten")
   Say("The Tap is down:\nthe fight is won!", "quote_smile")
 end
 
@@ -27,7 +48,14 @@ function ToSoapKingRoom()
   TRA("soapking_room", "Arrive", 2, 19)
 end
 
--- Back from the SoapKing's hall, on the door.
+-- Back from the SoapKing's hall, on the door: the same fight as from the hall.
 function FromSoapKingRoom()
-  FAI(5)
+  Enter()
+end
+
+-- A game continued in this room (its script runs before the saved flags are back): a beaten
+-- boss stays away here too.
+function Continue()
+  ShowFlagLooks()
+  Beaten()
 end

@@ -131,7 +131,11 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
   std::string players;
   std::string playerInput;  // the input words and tint colours of the player list, in its order
   std::string playerTint;
+  std::string playerFooting;  // "ground" (standing), "water" (in water) or "air"
   for (const auto& e : game.playerList) {
+    const EntityCollision& c = e->collision;
+    playerFooting += (playerFooting.empty() ? "\"" : ", \"") +
+                     std::string(c.blockedBottom ? "ground" : c.inWater ? "water" : "air") + "\"";
     players += (players.empty() ? "" : ", ") + std::string("{\"type\": ") + Quote(e->load.name) +
                ", \"x\": " + Number(e->x) + ", \"y\": " + Number(e->y) + "}";
     playerInput += (playerInput.empty() ? "" : ", ") + std::to_string(e->inputBits);
@@ -181,7 +185,8 @@ void GameTrace::RecordUpdate(MyGame& game, std::string_view loop) {
               "], \"p2ai\": " + std::to_string(int(game.enablePlayer2AISwitch)) +
               ", \"boss\": " + BossBar(game) + ", \"entities\": [" + MainLayerEntities(game) +
               "], \"playerInput\": [" + playerInput + "], \"playerTint\": [" + playerTint +
-              "]}";
+              "], \"playerFooting\": [" + playerFooting + "], \"lit\": " +
+              (game.fade.shown && !game.fade.Running() ? "1" : "0") + "}";
   anyUpdate_ = true;
   if (stream_ == nullptr) {
     updates_ += record;

@@ -948,3 +948,124 @@ TEST_F(BossStrikerRun, TheBeatenCoresPartsTakeNoActionsAndDoNotOpen) {
     ASSERT_EQ(u[t].EntityNumber("Core", "life"), 0.0) << u[t].line;
   }
 }
+
+namespace {
+
+// A striker room's win kept: the door Quote takes to it (in `map`, on tile (column, row), where
+// the arrival event `arrival` of `map` puts him), the striker's room and its win event.
+struct KeptWin {
+  const char* name;
+  const char* map;
+  const char* arrival;
+  int column, row;
+  const char* room;
+  const char* winEvent;
+};
+
+// The update lines of a trace file of the scratch folder.
+std::vector<Update> TracedUpdates(const std::string& text) {
+  std::vector<Update> out;
+  const size_t updatesAt = text.find("\"updates\"");
+  if (updatesAt == std::string::npos) return out;
+  std::istringstream lines(text.substr(updatesAt));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("{\"n\": ") != std::string::npos) out.push_back(Update{line});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Keys (scancodes): Z 29 (the title's "new game", "continue"; closes the win's message), down 81
+// (examine; on the title: to "continue"), left 80. A new game whose start (changed in the scratch
+// folder) takes Quote straight onto the door to the striker's room, whose arrival (changed too)
+// also saves the game. He takes the door; the striker wins 200 updates after the room's first
+// update and the room says so; Z closes the message. Quote walks left to the wall, onto the spot
+// at column 1, examines it, comes out on the door of the room he came from and takes it again:
+// the room comes back calm: for 150 updates no entity of the win event has life, no boss is bound
+// to the bar, no message shows, Quote's life does not fall and no part of the core opens. That
+// arrival saved the game: started again, the title's "continue" brings the same room back, calm.
+TEST_F(BossStrikerRun, AWonFightStaysWonOnReturnAndInTheSavedGame) {
+  const KeptWin cases[] = {
+      {"ControlCore", "boss_room", "FromCoreRoom", 4, 8, "core_room", "Core"},
+      {"PuuAndTala", "core_room", "FromPuuRoom", 4, 12, "puu_room", "Group"},
+  };
+  for (const KeptWin& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const auto append = [this](const std::string& room, const std::string& lua) {
+      const std::filesystem::path script = dir_ / "data" / "map" / (room + ".lua");
+      std::ifstream in(std::filesystem::canonical(script));
+      std::stringstream text;
+      text << in.rdbuf();
+      std::filesystem::remove(script);
+      std::ofstream(script) << text.str() << lua;
+    };
+    append(c.room, "\nlocal sampleArrive = Arrive\nfunction Arrive()\n  sampleArrive()\n  SAV()\nend\n");
+    append("sample_room", "\nfunction Start()\n  FLP(\"Lit\")\n  TRA(\"" + std::string(c.map) +
+                              "\", \"" + c.arrival + "\", " + std::to_string(c.column) + ", " +
+                              std::to_string(c.row) + ")\nend\n");
+    std::filesystem::create_directories(dir_ / "data" / "save");
+    const program_run::RunResult first =
+        Run("clock updates\n"
+            "20 down 29\n25 up 29\n"     // the title: new game
+            "100 down 81\n103 up 81\n"   // the door to the striker's room
+            "460 down 29\n463 up 29\n"   // the win's message: typed to its end,
+            "490 down 29\n493 up 29\n"   // closed (a later tap is a jump in place)
+            "520 down 29\n523 up 29\n"
+            "540 down 80\n600 up 80\n"   // left, to the wall, on the spot
+            "620 down 81\n623 up 81\n"   // back out, onto the door
+            "700 down 81\n703 up 81\n"   // and in again
+            "900 quit\n",
+            "", "TAZZO_TRACE=trace.json");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::vector<Update> u = TracedUpdates(ReadFile("trace.json"));
+    ASSERT_GT(u.size(), 890u) << first.output;
+    const auto firstOn = [&u](const std::string& map, size_t from) {
+      while (from < u.size() && !u[from].OnMap(map)) ++from;
+      return from;
+    };
+    const size_t door = firstOn(c.map, 0);
+    ASSERT_LT(door, 100u) << "the new game did not start on the door";
+    size_t won = firstOn(c.room, door);
+    ASSERT_LT(won, 200u) << "the door did not lead to the striker's room";
+    while (won < u.size() && u[won].EntityNumber(c.winEvent, "life") != 0.0) ++won;
+    ASSERT_LT(won, 460u) << "the striker never won";
+    const size_t away = firstOn(c.map, won);
+    ASSERT_LT(away, 700u) << "the spot did not lead out";
+    const size_t back = firstOn(c.room, away);
+    ASSERT_LT(back, 750u) << "the door did not lead back";
+    const double life = u[back].PlayerLife();
+    for (size_t t = back; t < back + 150; ++t) {
+      ASSERT_TRUE(u[t].OnMap(c.room)) << u[t].line;
+      ASSERT_FALSE(u[t].Has(c.winEvent) && u[t].EntityNumber(c.winEvent, "life") > 0.0)
+          << "update " << t << ": the beaten boss is back: " << u[t].line;
+      ASSERT_EQ(u[t].BossTarget(), "") << "update " << t << ": " << u[t].line;
+      ASSERT_FALSE(ShowsBox(u[t])) << "update " << t << ": " << u[t].line;
+      ASSERT_GE(u[t].PlayerLife(), life) << "update " << t << ": hurt: " << u[t].line;
+      ASSERT_FALSE(u[t].Sounded("BF_115_core_thrust")) << "update " << t << ": " << u[t].line;
+    }
+
+    const program_run::RunResult again =
+        Run("clock updates\n"
+            "20 down 81\n25 up 81\n"  // the title: to "continue"
+            "40 down 29\n45 up 29\n"  // choose it
+            "260 quit\n",
+            "", "TAZZO_TRACE=continued.json");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    const std::vector<Update> v = TracedUpdates(ReadFile("continued.json"));
+    size_t continued = 0;
+    while (continued < v.size() && v[continued].line.find("\"loop\": \"Game\"") == std::string::npos) {
+      ++continued;
+    }
+    ASSERT_LT(continued + 150, v.size()) << "continue did not start the game: " << again.output;
+    for (size_t t = continued; t < continued + 150; ++t) {
+      ASSERT_TRUE(v[t].OnMap(c.room)) << v[t].line;
+      ASSERT_FALSE(v[t].Has(c.winEvent) && v[t].EntityNumber(c.winEvent, "life") > 0.0)
+          << "update " << t << " of the continued game: the beaten boss is back: " << v[t].line;
+      ASSERT_EQ(v[t].BossTarget(), "") << "update " << t << ": " << v[t].line;
+      ASSERT_FALSE(ShowsBox(v[t])) << "update " << t << ": " << v[t].line;
+    }
+  }
+}

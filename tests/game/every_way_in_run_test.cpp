@@ -1,0 +1,416 @@
+// Every way into every room of the sample game, taken in the real program: the ways are read from
+// the rooms' own scripts (each event of data/map/*.lua that calls TRA) and each is taken from
+// where the door or spot that raises its event stands in its room's map. Once with no fight won,
+// and once with every fight of the sample won (the win flags the rooms' win events raise, set as
+// the door is taken).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/room_run.h"
+#include "tests/sweep.h"
+
+namespace {
+
+namespace wfs = std::filesystem;
+
+std::string WayReadText(const wfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The placements (ENT elements) of a map's source, each as its attributes.
+using WayAttributes = std::map<std::string, std::string>;
+std::vector<WayAttributes> WayPlacements(const std::string& xml) {
+  static const std::regex ent("<ENT\\s([^>]*)>");
+  static const std::regex attribute("([A-Za-z0-9_]+)=\"([^\"]*)\"");
+  std::vector<WayAttributes> out;
+  for (auto e = std::sregex_iterator(xml.begin(), xml.end(), ent); e != std::sregex_iterator();
+       ++e) {
+    const std::string text = (*e)[1].str();
+    WayAttributes a;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), attribute);
+         m != std::sregex_iterator(); ++m) {
+      a[(*m)[1].str()] = (*m)[2].str();
+    }
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+// The functions of a room script (global and local) by name: their text, from the line that
+// opens each to the "end" at the start of a line that closes it.
+std::map<std::string, std::string> WayFunctions(const std::string& lua) {
+  static const std::regex opens("^(local )?function ([A-Za-z0-9_]+)\\(");
+  std::map<std::string, std::string> out;
+  std::istringstream in(lua);
+  std::string line, name;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_search(line, m, opens)) name = m[2].str();
+    if (!name.empty()) out[name] += line + "\n";
+    if (line.rfind("end", 0) == 0) name.clear();
+  }
+  return out;
+}
+
+// Every first text argument of `command` in `text`.
+std::vector<std::string> WayCalls(const std::string& text, const std::string& command) {
+  const std::regex call(command + "\\(\"([^\"]+)\"");
+  std::vector<std::string> out;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), call); m != std::sregex_iterator();
+       ++m) {
+    out.push_back((*m)[1].str());
+  }
+  return out;
+}
+
+// One map change of the sample: the event `event` of room `from` calls TRA(to, arrival, x, y);
+// the placement that raises it stands on tile (doorX, doorY) of `from`.
+struct Way {
+  std::string from, event, to, arrival;
+  int x = 0, y = 0;
+  int doorX = -1, doorY = -1;
+  std::string Name() const { return from + "." + event + " -> " + to + "." + arrival; }
+};
+
+// What the sweep knows of a room from its script and map: the events its script binds to the
+// boss bar (BSL) and the flags its win events (those of its "tDeath" placements whose names
+// start "BF_boss_") raise.
+struct WayRoom {
+  std::set<std::string> bossEvents;
+  std::set<std::string> winEvents;
+  std::vector<std::string> winFlags;
+};
+
+struct WaySample {
+  std::vector<Way> ways;
+  std::map<std::string, WayRoom> rooms;
+  std::vector<std::string> unplaced;  // ways whose event no placement of its room raises
+};
+
+WaySample ReadWays(const wfs::path& mapFolder) {
+  static const std::regex tra("TRA\\(\"([^\"]+)\",\\s*\"([^\"]+)\",\\s*(\\d+),\\s*(\\d+)");
+  WaySample sample;
+  std::vector<wfs::path> scripts;
+  for (const wfs::directory_entry& e : wfs::directory_iterator(mapFolder)) {
+    if (e.path().extension() == ".lua") scripts.push_back(e.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  for (const wfs::path& script : scripts) {
+    const std::string room = script.stem().string();
+    const wfs::path source = mapFolder / (room + ".pxm.xml");
+    const std::vector<WayAttributes> placed =
+        wfs::exists(source) ? WayPlacements(WayReadText(source)) : std::vector<WayAttributes>{};
+    const std::string lua = WayReadText(script);
+    const std::map<std::string, std::string> functions = WayFunctions(lua);
+    WayRoom& r = sample.rooms[room];
+    for (const std::string& boss : WayCalls(lua, "BSL")) r.bossEvents.insert(boss);
+    for (const WayAttributes& a : placed) {
+      auto event = a.find("event");
+      auto name = a.find("name");
+      if (event == a.end() || name == a.end() || name->second.rfind("BF_boss_", 0) != 0) continue;
+      if (a.count("tDeath") == 0 || a.at("tDeath") != "true") continue;
+      r.winEvents.insert(event->second);
+      auto body = functions.find(event->second);
+      if (body == functions.end()) continue;
+      for (const std::string& flag : WayCalls(body->second, "FLP")) r.winFlags.push_back(flag);
+    }
+    for (const auto& [name, body] : functions) {
+      for (auto m = std::sregex_iterator(body.begin(), body.end(), tra);
+           m != std::sregex_iterator(); ++m) {
+        Way w;
+        w.from = room;
+        w.event = name;
+        w.to = (*m)[1].str();
+        w.arrival = (*m)[2].str();
+        w.x = std::stoi((*m)[3].str());
+        w.y = std::stoi((*m)[4].str());
+        for (const WayAttributes& a : placed) {
+          auto event = a.find("event");
+          if (event == a.end() || event->second != name) continue;
+          const bool raises = (a.count("tCheck") != 0 && a.at("tCheck") == "true") ||
+                              (a.count("tTouch") != 0 && a.at("tTouch") == "true");
+          if (!raises || a.count("x") == 0 || a.count("y") == 0) continue;
+          w.doorX = std::stoi(a.at("x"));
+          w.doorY = std::stoi(a.at("y"));
+          break;
+        }
+        if (w.doorX < 0) {
+          sample.unplaced.push_back(w.Name());
+        } else {
+          sample.ways.push_back(w);
+        }
+      }
+    }
+  }
+  return sample;
+}
+
+// Every win flag of the sample, in its rooms' order.
+std::vector<std::string> AllWinFlags(const WaySample& sample) {
+  std::vector<std::string> flags;
+  for (const auto& [room, r] : sample.rooms) {
+    flags.insert(flags.end(), r.winFlags.begin(), r.winFlags.end());
+  }
+  return flags;
+}
+
+// Keys (scancodes): down 81 (examine). A chain of ways taken in one run: each way's door is
+// examined `kWayStride` updates after the one before (the first at update 25, once the map test's
+// light is on); a way continues the chain when its door stands on the tile where the one before
+// put Quote.
+constexpr size_t kWayFirstPress = 25;
+constexpr size_t kWayStride = 260;
+// The updates after an arrival in which the room is seen: lit within `kWayLit`, Quote standing on
+// ground or in water within `kWayStands`, the fight bound and acting within `kWayWindow`.
+constexpr size_t kWayLit = 40;
+constexpr size_t kWayStands = 90;
+constexpr size_t kWayWindow = 200;
+
+std::vector<std::vector<size_t>> WayChains(const std::vector<Way>& ways,
+                                           const std::vector<size_t>& order,
+                                           const std::function<bool(const Way&)>& endsChain) {
+  std::vector<bool> used(ways.size(), false);
+  std::vector<std::vector<size_t>> chains;
+  for (size_t first : order) {
+    if (used[first]) continue;
+    std::vector<size_t> chain{first};
+    used[first] = true;
+    while (!endsChain(ways[chain.back()])) {
+      const Way& last = ways[chain.back()];
+      size_t next = ways.size();
+      for (size_t j : order) {
+        if (!used[j] && ways[j].from == last.to && ways[j].doorX == last.x &&
+            ways[j].doorY == last.y) {
+          next = j;
+          break;
+        }
+      }
+      if (next == ways.size()) break;
+      used[next] = true;
+      chain.push_back(next);
+    }
+    chains.push_back(std::move(chain));
+  }
+  return chains;
+}
+
+using WayUpdate = program_run::TraceUpdate;
+
+std::string WayFooting(const WayUpdate& u) {
+  return program_run::TextAfter(u.line, "\"playerFooting\": [\"");
+}
+bool WayLit(const WayUpdate& u) { return program_run::NumberAfter(u.line, "\"lit\": ") == 1.0; }
+bool WayBox(const WayUpdate& u) {
+  return u.line.find("\"box\": {\"shown\": true") != std::string::npos;
+}
+// Where every entity of a "BF_boss_" type stands, faces and shows, and how many entities the
+// room holds: changes when a boss acts (moves, turns, shows another way or makes or takes away
+// parts and shots).
+std::string WayBossPoses(const WayUpdate& u) {
+  size_t entities = 0;
+  const size_t list = u.line.find("\"entities\": [");
+  for (size_t at = u.line.find("{\"event\": ", list); list != std::string::npos &&
+                                                        at != std::string::npos;
+       at = u.line.find("{\"event\": ", at + 1)) {
+    ++entities;
+  }
+  std::string out = std::to_string(entities) + ";";
+  const std::string key = "\"type\": \"BF_boss_";
+  for (size_t at = u.line.find(key); at != std::string::npos; at = u.line.find(key, at + 1)) {
+    out += program_run::TextAfter(u.line, "\"type\": \"", at);
+    for (const char* field : {"\"x\": ", "\"y\": ", "\"lr\": ", "\"hidden\": "}) {
+      out += " " + std::to_string(program_run::NumberAfter(u.line, field, at));
+    }
+    out += ";";
+  }
+  return out;
+}
+
+class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
+ protected:
+  void SetUp() override {
+    const char* source = std::getenv("TAZZO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    sample_ = ReadWays(wfs::path(source) / "data" / "map");
+    ASSERT_FALSE(sample_.ways.empty());
+    if (won_) {
+      // The door events of every way raise every win flag first, as if each fight had been won.
+      const char* runDir = std::getenv("TAZZO_RUN_DIR");
+      ASSERT_NE(runDir, nullptr);
+      extra_ = wfs::temp_directory_path() / ("tazzo_ways_won_" + std::to_string(::getpid()));
+      wfs::remove_all(extra_);
+      wfs::create_directories(extra_ / "map");
+      std::string raise;
+      for (const std::string& flag : AllWinFlags(sample_)) raise += "  FLP(\"" + flag + "\")\n";
+      std::map<std::string, std::string> scripts;
+      for (const Way& w : sample_.ways) {
+        if (scripts.count(w.from) == 0) {
+          scripts[w.from] = WayReadText(wfs::path(runDir) / "data" / "map" / (w.from + ".lua"));
+        }
+        std::string& lua = scripts[w.from];
+        const std::string kept = "sweepWay" + w.event;
+        if (lua.find("local " + kept + " ") != std::string::npos) continue;
+        lua += "\nlocal " + kept + " = " + w.event + "\nfunction " + w.event + "()\n" + raise +
+               "  " + kept + "()\nend\n";
+      }
+      for (const auto& [room, lua] : scripts) std::ofstream(extra_ / "map" / (room + ".lua")) << lua;
+      extraData_ = extra_;
+    }
+    RoomRunFixture::SetUp();
+  }
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    if (!extra_.empty()) wfs::remove_all(extra_);
+  }
+
+  // Takes `count` of the ways that `pick` keeps (in the seed's order), chained where they can
+  // be, and checks each arrival: `check` adds its own invariant.
+  void TakeWays(uint32_t seed, size_t ciCount, size_t sanitizerCount,
+                const std::function<bool(const Way&)>& pick,
+                const std::function<bool(const Way&)>& endsChain,
+                const std::function<void(const Way&, const std::string&, size_t)>& check) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < sample_.ways.size(); ++i) {
+      if (pick(sample_.ways[i])) order.push_back(i);
+    }
+    std::mt19937 random(seed);
+    std::shuffle(order.begin(), order.end(), random);
+    order.resize(std::min(order.size(), sweep::Count(ciCount == 0 ? order.size() : ciCount,
+                                                      sanitizerCount)));
+    taken_ = order.size();
+    for (const std::vector<size_t>& chain : WayChains(sample_.ways, order, endsChain)) {
+      const Way& first = sample_.ways[chain.front()];
+      std::string keys = "clock updates\n";
+      for (size_t k = 0; k < chain.size(); ++k) {
+        const size_t press = kWayFirstPress + k * kWayStride;
+        keys += std::to_string(press) + " down 81\n" + std::to_string(press + 3) + " up 81\n";
+      }
+      const size_t quit = kWayFirstPress + chain.size() * kWayStride;
+      updates_.clear();
+      RunFrom(first.from, first.doorX, first.doorY, keys + std::to_string(quit) + " quit\n");
+      const std::string firstName = sweep::Member(first.Name(), seed);
+      ASSERT_EQ(exitCode_, 0) << firstName << ": " << output_;
+      ASSERT_GT(updates_.size(), quit - 10) << firstName << ": " << output_;
+      for (size_t k = 0; k < chain.size(); ++k) {
+        const Way& w = sample_.ways[chain[k]];
+        const std::string member = sweep::Member(w.Name(), seed);
+        SCOPED_TRACE(member);
+        EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos)
+            << member << ": a script error box in its run: " << output_;
+        const size_t press = kWayFirstPress + k * kWayStride;
+        ASSERT_TRUE(updates_[press].OnMap(w.from)) << member << ", update " << press
+                                                   << ": not in its room: " << updates_[press].line;
+        size_t arrived = press;
+        while (arrived < updates_.size() && !updates_[arrived].OnMap(w.to)) ++arrived;
+        ASSERT_LT(arrived + kWayWindow, press + kWayStride)
+            << member << ", update " << press << ": the door did not lead to " << w.to;
+        size_t lit = arrived;
+        while (lit < arrived + kWayLit && !WayLit(updates_[lit])) ++lit;
+        EXPECT_LT(lit, arrived + kWayLit)
+            << member << ", update " << lit << ": the room is still dark " << kWayLit
+            << " updates after the arrival";
+        size_t stands = arrived;
+        while (stands < arrived + kWayStands && WayFooting(updates_[stands]) != "ground" &&
+               WayFooting(updates_[stands]) != "water") {
+          ++stands;
+        }
+        EXPECT_LT(stands, arrived + kWayStands)
+            << member << ", update " << stands << ": Quote stands on nothing: "
+            << updates_[stands].line;
+        check(w, member, arrived);
+      }
+    }
+  }
+
+  WaySample sample_;
+  bool won_ = false;
+  wfs::path extra_;
+  size_t taken_ = 0;
+};
+
+class EveryWayIntoEveryRoomWon : public EveryWayIntoEveryRoom {
+ protected:
+  EveryWayIntoEveryRoomWon() { won_ = true; }
+};
+
+}  // namespace
+
+// Each way, with no fight won: the room is lit within 40 updates of the arrival, Quote stands on
+// ground or in water within 90, no script error is shown, and a room whose script binds a boss to
+// the bar (BSL) has one of those bosses bound within 200 updates, and one of its bosses acts in
+// the last 110 of them (moves, turns, shows another way, or makes or takes away something). A chain ends in a room with a fight, where nothing
+// holds Quote on the door.
+TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
+  const uint32_t seed = sweep::Seed(104);
+  EXPECT_TRUE(sample_.unplaced.empty())
+      << "ways no door or spot takes: " << sample_.unplaced.front();
+  TakeWays(
+      seed, 0, 8, [](const Way&) { return true; },
+      [this](const Way& w) { return !sample_.rooms[w.to].bossEvents.empty(); },
+      [this](const Way& w, const std::string& member, size_t arrived) {
+        const WayRoom& room = sample_.rooms[w.to];
+        if (room.bossEvents.empty()) return;
+        size_t bound = arrived;
+        while (bound < arrived + kWayWindow &&
+               room.bossEvents.count(updates_[bound].BossTarget()) == 0) {
+          ++bound;
+        }
+        EXPECT_LT(bound, arrived + kWayWindow)
+            << member << ", update " << bound << ": no boss of the room is bound to the bar: "
+            << updates_[bound].line;
+        // From when Quote has landed (his landing makes nothing then).
+        const size_t from = arrived + kWayStands;
+        const std::string first = WayBossPoses(updates_[from]);
+        size_t acts = from;
+        while (acts < arrived + kWayWindow && WayBossPoses(updates_[acts]) == first) ++acts;
+        EXPECT_LT(acts, arrived + kWayWindow)
+            << member << ", update " << acts << ": no boss of the room acts: "
+            << updates_[acts].line;
+      });
+  std::printf("every way in: %zu ways taken, seed %u\n", taken_, seed);
+}
+
+// Each way into a room with a fight, with every fight of the sample won: the room is lit, Quote
+// stands, no script error is shown, and the room is calm for 200 updates: no boss is bound to the
+// bar, no entity of the room's win events has life left, no box shows and Quote's life does not
+// fall.
+TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
+  const uint32_t seed = sweep::Seed(104);
+  ASSERT_FALSE(AllWinFlags(sample_).empty()) << "no room records a win";
+  TakeWays(
+      seed, 0, 4, [this](const Way& w) { return !sample_.rooms[w.to].winEvents.empty(); },
+      [](const Way&) { return false; },
+      [this](const Way& w, const std::string& member, size_t arrived) {
+        const WayRoom& room = sample_.rooms[w.to];
+        EXPECT_FALSE(room.winFlags.empty()) << member << ": the room's win raises no flag";
+        const double life = updates_[arrived].PlayerLife();
+        for (size_t t = arrived; t < arrived + kWayWindow; ++t) {
+          const WayUpdate& u = updates_[t];
+          ASSERT_EQ(u.BossTarget(), "")
+              << member << ", update " << t << ": a boss is bound to the bar: " << u.line;
+          for (const std::string& event : room.winEvents) {
+            ASSERT_FALSE(u.Has(event) && u.EntityNumber(event, "life") > 0.0)
+                << member << ", update " << t << ": " << event << " is back: " << u.line;
+          }
+          ASSERT_FALSE(WayBox(u)) << member << ", update " << t << ": a box: " << u.line;
+          ASSERT_GE(u.PlayerLife(), life) << member << ", update " << t << ": hurt: " << u.line;
+        }
+      });
+  std::printf("every way in, the fights won: %zu ways taken, seed %u\n", taken_, seed);
+}

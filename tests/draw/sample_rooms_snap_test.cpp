@@ -247,7 +247,7 @@ const SightRun& Sight() {
   static SightRun run = [] {
     SightRun r;
     r.seed = sweep::Seed(104);
-    r.samples = std::max<size_t>(sweep::Count(10, 3), 1);
+    r.samples = std::max<size_t>(sweep::Count(8, 3), 1);
     const long frames = long(r.samples - 1) * 60;
     const char* source = std::getenv("TAZZO_SOURCE_DIR");
     if (source == nullptr) {

@@ -99,7 +99,7 @@ end
 
 function MapSystemText()
   TUR()
-  MSG("The map: the map key shows\nthe room from above.")
+  MSG("The map: the map key shows\nthe whole room, small.")
   W99()
 end
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr wchar_t kInitFailedCaption[] = L"渲染器初始化失败";
 
-const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
-
 // Pixel shaders that failed to compile, by path: they are not compiled (and boxed) again.
 std::set<std::string>& FailedPixelShaders() {
   static std::set<std::string> failed;
@@ -513,13 +511,16 @@ std::wstring MyDX11Renderer::SaveScreenshot() {
   // window shows. (Its colours are those of the frame over black: un-premultiplying them and
   // keeping the alpha gives a half-transparent picture that any viewer shows washed out.)
   for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;
-  std::time_t now = std::time(nullptr);
+  // Named by the local time to the millisecond, every field zero-padded, so that the names of a
+  // folder of shots sort as they were taken.
+  const auto clock = std::chrono::system_clock::now();
+  const std::time_t now = std::chrono::system_clock::to_time_t(clock);
   std::tm local{};
   localtime_r(&now, &local);
-  long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::steady_clock::now() - g_processStart).count();
+  const long long ms = (std::chrono::duration_cast<std::chrono::milliseconds>(
+                            clock.time_since_epoch()).count() % 1000 + 1000) % 1000;
   std::wstring path = win32::FormatWide(
-      L"%ls/%d%02d%02d-%02d%02d%02d-%lld.png",
+      L"%ls/%d%02d%02d-%02d%02d%02d-%03lld.png",
       win32::KnownFolderPath(win32::KnownFolder::Pictures).c_str(), local.tm_year + 1900,
       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms);
   std::vector<uint8_t> png;

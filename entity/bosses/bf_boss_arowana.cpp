@@ -286,6 +286,13 @@ void BF_Boss_Arowana::SetBoxClearOfRock(float side, float vertical) {
   prevY += bestY;
 }
 
+void BF_Boss_Arowana::Interpolate(float t) {
+  Entity::Interpolate(t);
+  if (state == kThrownBack && life > 0 && collision.blockedBottom && !collision.inWater) {
+    drawY += collision.boxBottom - kArowanaSwimHalfHeight;  // the lying picture's half height
+  }
+}
+
 void BF_Boss_Arowana::ThrownBack() {
   // On a floor, not rising; the last pass stopped it there, with the box it had then.
   const bool landed = collision.blockedBottom && vy >= 0.0f;

@@ -47,6 +47,9 @@ class BF_Boss_Arowana : public BeatenRule<Entity> {
   void OnAdded(std::weak_ptr<Entity> self) override;  // difficulty; attaches the states
   void Update() override;
   void Remove() override;  // with its dizzy effect
+  // Thrown, it is drawn lying while its box stands upright: at rest on rock out of the water the
+  // lying picture is drawn on what the box rests on, not about the box's centre.
+  void Interpolate(float t) override;
   void GetAttack(std::weak_ptr<Entity> victim, int& damage, float& angle, bool& flag, int& kind,
                  float& speed, float& second) override;
   // Itself while it swims to its column in water, not held and not blinking; else empty.

@@ -60,6 +60,16 @@ void BF_Enemy_SandDragon::OnAdded(std::weak_ptr<Entity> self) {
 
 void BF_Enemy_SandDragon::Remove() { RemoveWithChild(*this, sand); }
 
+void BF_Enemy_SandDragon::Interpolate(float t) {
+  Entity::Interpolate(t);
+  // Buried, it lies inside the ground it hides in: nothing of it shows until it rises.
+  if (buried) {
+    for (int layer = 0; layer < kBuriedHiddenLayers; ++layer) hiddenLayers.insert(layer);
+  } else {
+    hiddenLayers.clear();
+  }
+}
+
 bool BF_Enemy_SandDragon::TakeDamage(std::weak_ptr<Entity>, int damage, float, bool, int, float,
                                      float, int& dealt) {
   if (buried) return false;

@@ -30,6 +30,7 @@ class BF_Enemy_SandDragon : public Entity {
  public:
   static constexpr float kSightRange = 128.0f;  // |dx| and |dy| at most this wake it
   static constexpr float kBuriedDepth = 16.0f;  // hidden y: placement + 16 (inverted: - 16)
+  static constexpr int kBuriedHiddenLayers = 8;   // animation layers hidden while buried
   static constexpr float kShownRise = 4.0f;     // shown y: placement - 4 (inverted: + 4)
   static constexpr float kSandOffset = 8.0f;    // the sand sprite: placement + 8 (inverted: - 8)
   static constexpr int kVolleyWaitFrames = 60;
@@ -44,6 +45,8 @@ class BF_Enemy_SandDragon : public Entity {
   void SetAction(int action, int newDirection) override;
   // Removes the sand sprite with it.
   void Remove() override;
+  // Buried, it is drawn as nothing (it lies inside the ground).
+  void Interpolate(float t) override;
   // Refused while buried or for 0; otherwise the sea reaction ("BF_sea_destroy1", water smoke of
   // 3 puffs, pick-ups; "BF_sea_enemy_hurt2"), a 30-frame blink, no knock-back.
   bool TakeDamage(std::weak_ptr<Entity> attacker, int damage, float angle, bool flag, int a,

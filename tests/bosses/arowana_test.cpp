@@ -533,8 +533,21 @@ TEST(Arowana, SwimsOnlyInTheWaterItReaches) {
     f.AddPlayer(27 * 16 + 8, 3 * 16 + 8);
     auto fish = f.Place(c.column, c.row, c.facingRight);
     fish->state = BF_Boss_Arowana::kThrownBack;
-    const int landed = f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kSwimToColumn; });
+    // Resting on rock out of the water (the dry shelf), it is drawn lying (a picture 8 px each way about the
+    // point it is drawn at) on what its upright thrown box rests on.
+    int restingFrames = 0;
+    const int landed = f.RunUntil([&] {
+      if (fish->state == BF_Boss_Arowana::kThrownBack && fish->collision.blockedBottom &&
+          !fish->collision.inWater) {
+        fish->Interpolate(1.0f);
+        EXPECT_EQ(fish->drawY + 8.0f, fish->y + fish->collision.boxBottom);
+        ++restingFrames;
+      }
+      return fish->state == BF_Boss_Arowana::kSwimToColumn;
+    });
     ASSERT_GT(landed, 0);
+    EXPECT_EQ(restingFrames > 0, std::string(c.what).find("dry shelf") != std::string::npos)
+        << "thrown onto dry rock, it rests there a while";
     EXPECT_EQ(fish->y, 200.0f);
     EXPECT_GE(fish->targetColumn, c.targetLow);
     EXPECT_LE(fish->targetColumn, c.targetHigh);

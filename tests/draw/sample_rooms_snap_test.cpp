@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/image/image.h"
+#include "tests/sweep.h"
 
 namespace fs = std::filesystem;
 
@@ -194,6 +195,185 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
     }
   }
   EXPECT_GT(checked.size(), 200u);
+}
+
+// ---- Every figure drawn where it stands ------------------------------------------------------
+//
+// Members: every entity the sample's rooms place (every data/map/*.pxm.xml), and every one they
+// make, on the main layer, at frame 0 and every 60 frames of the world's steps (stagesnap
+// --figures: each drawn alone, its drawn pixels measured against the room's rock). The number of
+// those samples per room is the sweep's count. A member is named by room, type, eid and frame.
+
+struct Figure {
+  std::string room, type, eid, sheet, animation, line;
+  long update = 0;
+  bool placed = false, resting = false;
+  double x = 0, y = 0, feet = 0, head = 0, ground = 0, ceiling = 0;
+  double box[4] = {}, drawn[4] = {};
+  long pixels = 0, inRock = 0, outside = 0;
+};
+
+constexpr double kNoSurface = -100000.0;
+
+std::string FigureText(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\": \"";
+  const size_t at = line.find(tag);
+  if (at == std::string::npos) return "";
+  const size_t from = at + tag.size();
+  return line.substr(from, line.find('"', from) - from);
+}
+
+double FigureNumber(const std::string& line, const std::string& key, int index = -1) {
+  const std::string tag = "\"" + key + "\": ";
+  size_t at = line.find(tag);
+  if (at == std::string::npos) return 0;
+  at += tag.size();
+  if (index >= 0) {
+    ++at;  // '['
+    for (int i = 0; i < index; ++i) at = line.find(',', at) + 1;
+  }
+  return std::strtod(line.c_str() + at, nullptr);
+}
+
+struct SightRun {
+  uint32_t seed = 0;
+  size_t samples = 0;
+  std::vector<Figure> figures;
+  std::string failure;  // a room whose run failed
+};
+
+// One stagesnap run per room, shared by the sweep's tests.
+const SightRun& Sight() {
+  static SightRun run = [] {
+    SightRun r;
+    r.seed = sweep::Seed(104);
+    r.samples = std::max<size_t>(sweep::Count(8, 3), 1);
+    const long frames = long(r.samples - 1) * 60;
+    const char* source = std::getenv("TAZZO_SOURCE_DIR");
+    if (source == nullptr) {
+      r.failure = "TAZZO_SOURCE_DIR is not set";
+      return r;
+    }
+    std::vector<std::string> rooms;
+    for (const auto& entry : fs::directory_iterator(fs::path(source) / "data" / "map")) {
+      const std::string name = entry.path().filename().string();
+      const size_t end = name.find(".pxm.xml");
+      if (end != std::string::npos && end + 8 == name.size()) rooms.push_back(name.substr(0, end));
+    }
+    std::sort(rooms.begin(), rooms.end());
+    for (const std::string& room : rooms) {
+      const std::string command = "./stagesnap --map " + room + " --figures " +
+                                  std::to_string(frames) + " --every 60 --seed " +
+                                  std::to_string(r.seed) + " 2>/dev/null";
+      FILE* pipe = popen(command.c_str(), "r");
+      if (pipe == nullptr) {
+        r.failure += command + " did not start\n";
+        continue;
+      }
+      std::string line;
+      char buffer[4096];
+      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        line += buffer;
+        if (line.empty() || line.back() != '\n') continue;
+        Figure f;
+        f.room = room;
+        f.line = line.substr(0, line.size() - 1);
+        f.type = FigureText(line, "type");
+        f.eid = FigureText(line, "eid");
+        f.sheet = FigureText(line, "sheet");
+        f.animation = FigureText(line, "animation");
+        f.update = long(FigureNumber(line, "update"));
+        f.placed = FigureNumber(line, "placed") != 0;
+        f.resting = FigureNumber(line, "resting") != 0;
+        f.x = FigureNumber(line, "x");
+        f.y = FigureNumber(line, "y");
+        f.feet = FigureNumber(line, "feet");
+        f.head = FigureNumber(line, "head");
+        f.ground = FigureNumber(line, "ground");
+        f.ceiling = FigureNumber(line, "ceiling");
+        for (int i = 0; i < 4; ++i) {
+          f.box[i] = FigureNumber(line, "box", i);
+          f.drawn[i] = FigureNumber(line, "drawn", i);
+        }
+        f.pixels = long(FigureNumber(line, "pixels"));
+        f.inRock = long(FigureNumber(line, "inRock"));
+        f.outside = long(FigureNumber(line, "outside"));
+        r.figures.push_back(f);
+        line.clear();
+      }
+      if (pclose(pipe) != 0) r.failure += command + " failed\n";
+    }
+    return r;
+  }();
+  return run;
+}
+
+std::string MemberOf(const Figure& f, uint32_t seed) {
+  return sweep::Member(f.room + " " + f.type + (f.eid.empty() ? "" : " \"" + f.eid + "\""), seed) +
+         ", frame " + std::to_string(f.update) + ": " + f.line;
+}
+
+// A figure is what shows a picture of its sheet (not an event spot, a trigger or a controller);
+// shots ("am_"), which fly through rock and out of the room by design, are no figures.
+bool IsFigure(const Figure& f) {
+  return !f.sheet.empty() && !f.animation.empty() && f.animation.rfind("am_", 0) != 0;
+}
+
+TEST(SampleRoomSight, TheSweepRanEveryRoom) {
+  const SightRun& run = Sight();
+  EXPECT_EQ(run.failure, "");
+  std::set<std::string> rooms;
+  size_t figures = 0;
+  for (const Figure& f : run.figures) {
+    rooms.insert(f.room);
+    figures += IsFigure(f) ? 1 : 0;
+  }
+  EXPECT_GE(rooms.size(), 15u);
+  EXPECT_GT(figures, 100u);
+  std::printf("sight sweep: seed %u, %zu samples a room, %zu rooms, %zu figures measured\n", run.seed,
+              run.samples, rooms.size(), figures);
+}
+
+// Each placed figure that shows at all shows enough of itself to be seen: at least 40 drawn
+// pixels (a 6 x 7 patch), not a mark of a few pixels. Glows are small by design.
+TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
+  const SightRun& run = Sight();
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f) || !f.placed || f.pixels == 0) continue;
+    if (f.animation.find("light") != std::string::npos) continue;
+    EXPECT_GE(f.pixels, 40) << "too little of it is drawn: " << MemberOf(f, run.seed);
+  }
+}
+
+// A figure that stands is drawn with its feet on what it stands on: one resting on rock (its last
+// collision pass stopped it from below, the surface 0 to 8 pixels under its feet) has its lowest
+// drawn row within 10 pixels of that surface. A part whose hit box lies wholly above its
+// position's cell stands by that cell, and one whose box lies wholly below it hangs by it: the
+// picture reaches down to the ground under the cell, or up to the cell's top.
+TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
+  const SightRun& run = Sight();
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f) || f.pixels == 0) continue;
+    const bool onGround = f.ground != kNoSurface && f.ground - f.feet >= -3 && f.ground - f.feet <= 8;
+    const bool standsByCell = f.box[3] < f.y - 8, hangsByCell = f.box[1] > f.y + 8;
+    if (onGround && (f.resting || standsByCell)) {
+      EXPECT_NEAR(f.drawn[3], f.ground, 10.0) << "drawn apart from its ground: " << MemberOf(f, run.seed);
+    }
+    if (hangsByCell) {
+      EXPECT_NEAR(f.drawn[1], f.y - 8, 10.0) << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
+    }
+  }
+}
+
+// No figure is drawn inside rock or outside its room: at most half of its drawn pixels lie on
+// rock, and at most a quarter outside the room's rectangle.
+TEST(SampleRoomSight, NoFigureIsDrawnInRockOrOutsideItsRoom) {
+  const SightRun& run = Sight();
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f) || f.pixels == 0) continue;
+    EXPECT_LE(f.inRock * 2, f.pixels) << "drawn inside rock: " << MemberOf(f, run.seed);
+    EXPECT_LE(f.outside * 4, f.pixels) << "drawn outside its room: " << MemberOf(f, run.seed);
+  }
 }
 
 }  // namespace

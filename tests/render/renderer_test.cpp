@@ -471,7 +471,7 @@ TEST_F(RenderTest, ScreenshotIsTheOpaqueWindowPicture) {
     for (const auto& e : fs::directory_iterator(pictures)) files.push_back(e.path());
     if (files.size() != 1u) return false;
     EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                                 std::regex(R"(\d{8}-\d{6}-\d+\.png)")));
+                                 std::regex(R"(\d{8}-\d{6}-\d{3}\.png)")));
     std::ifstream in(files[0], std::ios::binary);
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());

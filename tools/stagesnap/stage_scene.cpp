@@ -1,6 +1,7 @@
 #include "tools/stagesnap/stage_scene.h"
 
 #include <cmath>
+#include <map>
 
 #include "engine/resource/entity_dll.h"
 #include "engine/world/tile_collision.h"
@@ -11,10 +12,13 @@ namespace {
 // The scene's players: entities of the player group made through the world (placed by the map or
 // by a test) are kept here, as the running game keeps its players. One scene per process.
 std::vector<std::shared_ptr<Entity>>* g_scenePlayers = nullptr;
+// The type name of every entity made through the world, for the figures' reports.
+std::map<std::weak_ptr<Entity>, std::wstring, std::owner_less<>>* g_sceneTypes = nullptr;
 
 std::shared_ptr<Entity> SceneCreateEntity(const wchar_t* typeName) {
   std::shared_ptr<Entity> e = CreateEntityByName(typeName);
   if (e && e->group == kGroupPlayer && g_scenePlayers) g_scenePlayers->push_back(e);
+  if (e && g_sceneTypes) (*g_sceneTypes)[e] = typeName;
   return e;
 }
 
@@ -28,6 +32,7 @@ StageScene::StageScene(float scale)
   view_.height = float(height_);
 
   g_scenePlayers = &players_;
+  g_sceneTypes = &types_;
   world_.table.CreateEntityByName = SceneCreateEntity;
   world_.res.SetView(&view_);
   // Entities meet the tiles as in the game (a walker stands on the ground, not below it).
@@ -43,6 +48,7 @@ StageScene::~StageScene() {
   world_.res.Clear();
   players_.clear();
   if (g_scenePlayers == &players_) g_scenePlayers = nullptr;
+  if (g_sceneTypes == &types_) g_sceneTypes = nullptr;
 }
 
 bool StageScene::Load(const std::wstring& mapName, std::string* error) {
@@ -93,3 +99,40 @@ StageFrameCounts StageScene::Draw(float a) {
 }
 
 std::vector<uint8_t> StageScene::Pixels() { return renderer_.ReadFramePixels(); }
+
+std::vector<uint8_t> StageScene::DrawAlone(Entity& e, float cameraX, float cameraY) {
+  const EntityView saved = view_;
+  view_.cameraX = cameraX;
+  view_.cameraY = cameraY;
+  renderer_.Clear({0, 0, 0, 0});
+  e.Interpolate(1.0f);
+  for (int level = 0; level < 2; ++level) {
+    if (e.customShader) {
+      drawer_->DrawShaderEntity(e, level);
+    } else {
+      drawer_->DrawEntity(e, level);
+    }
+    drawer_->FlushSpriteBatches();
+  }
+  renderer_.Present();
+  view_ = saved;
+  return renderer_.ReadFramePixels();
+}
+
+std::vector<std::shared_ptr<Entity>> StageScene::Figures() {
+  std::vector<std::shared_ptr<Entity>> figures;
+  for (const auto& [mapLayer, layer] : world_.res.Layers()) {
+    if (mapLayer->LayerType != kMainLayer) continue;
+    for (EntityList* list : {&layer->objects, &layer->enemies}) {
+      for (const auto& e : *list) figures.push_back(e);
+    }
+  }
+  for (const auto& p : players_) figures.push_back(p);
+  return figures;
+}
+
+std::wstring StageScene::TypeOf(const Entity& e) const {
+  const auto found = types_.find(e.weakSelf);
+  if (found != types_.end()) return found->second;
+  return e.load.name;
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,17 @@ class StageScene {
   StageFrameCounts Draw(float a = 1.0f);
   // The last frame as RGBA bytes, rows top to bottom.
   std::vector<uint8_t> Pixels();
+  // One entity alone (both draw levels, through its own shaders when it has them) on a frame
+  // cleared to transparent black, with the camera's top-left at the map point (cameraX, cameraY);
+  // the frame as RGBA bytes. The view's camera is left as it was.
+  std::vector<uint8_t> DrawAlone(Entity& entity, float cameraX, float cameraY);
+  // The entities of the scene in drawing order: the main layers' objects and enemies, then the
+  // players (effects are left out: sparks, smoke and shots are no figures).
+  std::vector<std::shared_ptr<Entity>> Figures();
+  // The type name the entity was made under; empty for one the scene did not make.
+  std::wstring TypeOf(const Entity& entity) const;
+  // The tile-set links of a layer (none for a layer without a tile set).
+  TileSetLinks LinksOf(const MapLayer& layer) { return world_.LinksOf(layer); }
 
   uint32_t Width() const { return width_; }
   uint32_t Height() const { return height_; }
@@ -63,6 +75,7 @@ class StageScene {
   HeadlessWorld world_;
   EntityView view_;
   std::vector<std::shared_ptr<Entity>> players_;
+  std::map<std::weak_ptr<Entity>, std::wstring, std::owner_less<>> types_;
   std::unique_ptr<EntityDrawer> drawer_;
   std::unique_ptr<StageDrawer> stage_;
 };

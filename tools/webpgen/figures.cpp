@@ -340,7 +340,10 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
     d.Fill(12, 2, 14, 3, c);
     return;
   }
-  if (layer > 0 && !king && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
+  // The soap walker's wearers (the walker actor, Tala) hide its first four layers: its last
+  // layer is the whole walker.
+  const bool walkerBody = Has(name, {"soapwalker"}) && layer == layers - 1;
+  if (layer > 0 && !king && !walkerBody && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
     // A part held in front: a rod for Kanpa, a gun for the others.
     const Colour dark = Shade(c, 0.5f);
     if (Has(name, {"kanpa"})) {
@@ -791,14 +794,18 @@ void DrawBoss(Design& d, const std::string& name, int layer, int layers, int f,
       }
       break;
     }
-    case Boss::Honeycomb: {  // rows of wax cells; open ones show the bees' dark holes
+    case Boss::Honeycomb: {  // hung from the ceiling by a waxen stalk: rows of wax cells at
+                             // its foot, open ones showing the bees' dark holes
       const bool open = Has(name, {"open"});
       const bool down = Has(name, {"destroy"});
-      d.Fill(0, 0, 15, 15, outline);
-      for (int row = 0; row < 4; ++row)
+      d.Fill(4, 0, 11, 1, outline);  // where it grips the ceiling
+      d.Fill(6, 2, 9, 9, outline);
+      d.Fill(7, 2, 8, 9, down ? dark : c);
+      d.Fill(0, 10, 15, 15, outline);
+      for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 4; ++col) {
-          const int x = col * 4 + (row % 2) * 2, y = row * 4;
-          d.Fill(x, y + 1, x + 2, y + 3, down ? dark : c);
+          const int x = col * 4 + (row % 2) * 2, y = 10 + row * 3;
+          d.Fill(x, y + 1, x + 2, y + 2, down ? dark : c);
           if (open && (row + col + f) % 2 == 0) d.Put(x + 1, y + 2, kPupil);
           else d.Put(x + 1, y + 1, light);
         }

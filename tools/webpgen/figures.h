@@ -10,8 +10,9 @@
 // door, signs, torches and their fire, ...) are drawn as what they are (figures.cpp lists them). The frames of an animation
 // differ: the pose follows the frame's place in its layer. A layer after the first of a playable
 // character is a part held in front (a gun or rod), drawn alone, except the puppy's (a dog on four
-// legs whose two layers are closed and open eyes, and the sea villager's, whose layers are its
-// looks); every other layer is the whole figure in its own colour. The level puppies ("ls_puppy_")
+// legs whose two layers are closed and open eyes, the sea villager's, whose layers are its
+// looks, and the soap walker's last layer, the whole walker that its wearers show alone); every
+// other layer is the whole figure in its own colour. The level puppies ("ls_puppy_")
 // are drawn as the puppy is. A cell that is empty (its centre pixel transparent) is left as it
 // is.
 //

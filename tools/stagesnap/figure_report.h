@@ -1,0 +1,33 @@
+// Figure reports: where each entity of a StageScene is drawn, measured against the room's rock.
+// Each entity is drawn alone (StageScene::DrawAlone) with the camera centred on it, and its drawn
+// pixels (alpha of 128 and more) are counted and mapped back to map pixels.
+//
+// One report is one JSON object on one line:
+//   {"update": U, "type": "BF_...", "eid": "...", "placed": 0|1, "sheet": "...",
+//    "animation": "...", "x": X, "y": Y,
+//    "box": [left, top, right, bottom], "feet": F, "head": H, "ground": G, "ceiling": C,
+//    "pixels": N, "drawn": [left, top, right, bottom], "inRock": R, "outside": O,
+//    "resting": 0|1, "room": [width, height]}
+// Units: map pixels (the room is width x height pixels from (0, 0)); "drawn" is the bounding box
+// of the drawn pixels, right and bottom exclusive ([0, 0, 0, 0] when nothing is drawn). "feet" is
+// the lower of the bottom of the position's cell (y + 8) and the hit box's bottom, "head" the
+// higher of the cell's top (y - 8) and the box's top (a part may hang below or stand above its
+// position). "ground" is the highest rock
+// surface under the box (its left edge, centre and right edge) from 3 pixels above the feet down
+// to 64 pixels below them, "ceiling" the lowest rock bottom over the box from 3 pixels below the
+// head up to 64 pixels above it; -100000 when there is none. "inRock" counts the drawn pixels on rock, "outside"
+// those outside the room. "resting" is set when the last collision pass stopped it from below.
+// Rock is what blocks the entity's group: solid and breakable cells, the
+// cells solid for its group, and the solid side of slopes.
+// Thread: the scene's thread.
+#pragma once
+
+#include <string>
+
+#include "tools/stagesnap/stage_scene.h"
+
+inline constexpr float kNoSurface = -100000.0f;
+
+// The reports of every figure of the scene (StageScene::Figures; hidden ones, those removed and
+// lights left out) after `update` steps.
+std::string FigureReports(StageScene& scene, long update);

@@ -721,11 +721,11 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   ASSERT_LT(arrived, 60u) << "the door never led to the boss's room";
   size_t won = arrived;
   while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
-  ASSERT_LT(won, arrived + f.bound) << u.back().line;
   // At his own life Quote lives through the fight: his life never reaches 0 up to the win.
-  for (size_t t = 0; t <= won && !f.lifeSetting; ++t) {
+  for (size_t t = 0; t < u.size() && t <= won && !f.lifeSetting; ++t) {
     ASSERT_GT(u[t].PlayerLife(), 0.0) << "Quote is down: " << u[t].line;
   }
+  ASSERT_LT(won, arrived + f.bound) << u.back().line;
   EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
   EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) +
                                     "\", \"trigger\": \"tDeath\""),

@@ -534,16 +534,27 @@ WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end 
 // starting a few updates either side of 740.
 void AddSoapKingFightKeys(FightKeyList& keys) {
   HoldKey(keys, 520, 79, 130);  // under the opened wall, on to x ~729
-  const size_t climb = 740;
-  HoldKey(keys, climb, 29, 20);
-  HoldKey(keys, climb + 24, 29, 52);  // the booster, until its fuel is out
-  const size_t drift = 22;
-  HoldKey(keys, climb + 72, 80, drift);
-  HoldKey(keys, climb + 72 + drift, 79, drift);
-  HoldKey(keys, climb + 72 + 2 * drift + 1, 80, 1);  // face the king
-  for (size_t t = climb + 105; t < climb + 705; t += 2) HoldKey(keys, t, 27, 1);
-  HoldKey(keys, climb + 140, 80, 16);  // into his box
-  for (size_t t = climb + 176; t < 1190; t += 20) HoldKey(keys, t, 80, 6);
+  // One ride: the climb at `climb`, the fire (each press 3 updates, one apart) and the edging
+  // left until the floor leaves at `rideEnd`.
+  auto ride = [&keys](size_t climb, size_t rideEnd) {
+    HoldKey(keys, climb, 29, 20);
+    HoldKey(keys, climb + 24, 29, 52);  // the booster, until its fuel is out
+    const size_t drift = 22;
+    HoldKey(keys, climb + 72, 80, drift);
+    HoldKey(keys, climb + 72 + drift, 79, drift);
+    HoldKey(keys, climb + 72 + 2 * drift + 1, 80, 3);  // face the king
+    for (size_t t = climb + 105; t < climb + 705; t += 4) HoldKey(keys, t, 27, 3);
+    HoldKey(keys, climb + 140, 80, 16);  // into his box
+    for (size_t t = climb + 176; t < rideEnd; t += 20) HoldKey(keys, t, 80, 6);
+  };
+  ride(740, 1190);
+  // The first ride's shots leave him about a third of his life. He rides his floor back to
+  // x 676.5 for his next round of pieces; 1,806 updates after the first climb the floor is at
+  // the same height and going the same way. Quote, back on the floor right of it (x ~742),
+  // steps left to about x 729 and climbs again.
+  const size_t again = 740 + 1806;
+  HoldKey(keys, again - 60, 80, 16);
+  ride(again, 1190 + 1806);
 }
 
 // The keys of a fight aimed at its boss (period -1), by the row's name.
@@ -884,8 +895,8 @@ const BossFight kSampleBossFights[] = {
     // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
     // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
-    {"SoapKing", "tap_room", 43, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
-     1600, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 0, 0, true},
+    {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
+     3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12},
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
     // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
     // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the

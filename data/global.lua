@@ -73,6 +73,18 @@ function Continue()
   ShowFlagLooks()
 end
 
+-- A life capsule lying in a room (placed with the event "LifeCapsuleFound", touched): the first
+-- one taken in a game raises Quote's most life from 55 to 100 and fills it; its flag keeps it
+-- taken (a saved game too). Touched again after a door, it only goes.
+function LifeCapsuleFound()
+  DNP("LifeCapsuleFound")
+  if not FLJ("LifeCapsuleFound") then
+    FLP("LifeCapsuleFound")
+    MLP(45)
+    LIP(45)
+  end
+end
+
 -- The light switch of the sample rooms: a map test or a recording starts in the dark; the first
 -- touch of a switch tile fades the room in (a started game is lit already), and every switch
 -- tile goes, so it does not run again in the room.

@@ -496,6 +496,11 @@ struct BossFight {
   // The foes the fight let loose (not its shots), none of which is left 120 updates after the
   // win when Quote, standing still, has not shot them.
   std::vector<const char*> released = {};
+  // A walk from update 5 before the door is examined (scancode, length; 0: he starts on it).
+  int approachKey = 0, approachFor = 0;
+  // Fought with the life setting (TAZZO_PLAYER_LIFE=999) and the row's own keys, some of them
+  // pressed for fewer than 3 updates; false: at Quote's own life, every press 3 updates or more.
+  bool lifeSetting = false;
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -529,16 +534,27 @@ WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end 
 // starting a few updates either side of 740.
 void AddSoapKingFightKeys(FightKeyList& keys) {
   HoldKey(keys, 520, 79, 130);  // under the opened wall, on to x ~729
-  const size_t climb = 740;
-  HoldKey(keys, climb, 29, 20);
-  HoldKey(keys, climb + 24, 29, 52);  // the booster, until its fuel is out
-  const size_t drift = 22;
-  HoldKey(keys, climb + 72, 80, drift);
-  HoldKey(keys, climb + 72 + drift, 79, drift);
-  HoldKey(keys, climb + 72 + 2 * drift + 1, 80, 1);  // face the king
-  for (size_t t = climb + 105; t < climb + 705; t += 2) HoldKey(keys, t, 27, 1);
-  HoldKey(keys, climb + 140, 80, 16);  // into his box
-  for (size_t t = climb + 176; t < 1190; t += 20) HoldKey(keys, t, 80, 6);
+  // One ride: the climb at `climb`, the fire (each press 3 updates, one apart) and the edging
+  // left until the floor leaves at `rideEnd`.
+  auto ride = [&keys](size_t climb, size_t rideEnd) {
+    HoldKey(keys, climb, 29, 20);
+    HoldKey(keys, climb + 24, 29, 52);  // the booster, until its fuel is out
+    const size_t drift = 22;
+    HoldKey(keys, climb + 72, 80, drift);
+    HoldKey(keys, climb + 72 + drift, 79, drift);
+    HoldKey(keys, climb + 72 + 2 * drift + 1, 80, 3);  // face the king
+    for (size_t t = climb + 105; t < climb + 705; t += 4) HoldKey(keys, t, 27, 3);
+    HoldKey(keys, climb + 140, 80, 16);  // into his box
+    for (size_t t = climb + 176; t < rideEnd; t += 20) HoldKey(keys, t, 80, 6);
+  };
+  ride(740, 1190);
+  // The first ride's shots leave him about a third of his life. He rides his floor back to
+  // x 676.5 for his next round of pieces; 1,806 updates after the first climb the floor is at
+  // the same height and going the same way. Quote, back on the floor right of it (x ~742),
+  // steps left to about x 729 and climbs again.
+  const size_t again = 740 + 1806;
+  HoldKey(keys, again - 60, 80, 16);
+  ride(again, 1190 + 1806);
 }
 
 // The keys of a fight aimed at its boss (period -1), by the row's name.
@@ -590,11 +606,13 @@ size_t AimedFightKeys(const char* steps, size_t from, size_t until, FightKeyList
 // Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
 // box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
 // every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
-// fires both ways as fast as his gun lets him (at most two of its shots fly at once). Neither
+// turns round and fires every `period` updates, holding each key 3 updates as a player's press
+// lasts (the turn, the shot and the aim up; at a period of 6, about ten shots a second). Neither
 // aims at the boss; an aimed fight's keys (a row's steps, or a function of its own) do.
 // Then, from `calmFrom` on, he walks left and right (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
+  if (f.approachFor > 0) HoldKey(keys, 5, f.approachKey, size_t(f.approachFor));
   if (f.walkFor > 0) {
     keys.push_back({size_t(f.walkFrom), "down " + std::to_string(f.walkKey)});
     keys.push_back({size_t(f.walkFrom + f.walkFor), "up " + std::to_string(f.walkKey)});
@@ -611,7 +629,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
     const int key = facingRight ? 80 : 79;
     facingRight = !facingRight;
     keys.push_back({t, "down " + std::to_string(key)});
-    keys.push_back({t + 1, "up " + std::to_string(key)});
+    keys.push_back({t + 3, "up " + std::to_string(key)});
     if (f.upEvery > 0 && shot % size_t(f.upEvery) == 1) {
       keys.push_back({t + 1, "down 82"});
       keys.push_back({t + 4, "up 82"});
@@ -621,7 +639,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
       keys.push_back({t + 8, "up 29"});
     }
     keys.push_back({t + 2, "down 27"});
-    keys.push_back({t + 4, "up 27"});
+    keys.push_back({t + 5, "up 27"});
   }
   for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
        *f.aimedSteps == '\0' && f.period == 0 && t + 12 < calmFrom;
@@ -657,14 +675,42 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   return KeyScript(std::move(keys), end);
 }
 
+// The fewest updates any key of an input script is held, from its "down" to its "up".
+size_t ShortestPress(const std::string& script) {
+  std::istringstream in(script);
+  std::string line;
+  std::vector<std::pair<int, size_t>> down;  // held key, since
+  size_t shortest = std::string::npos;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    size_t t = 0;
+    std::string what;
+    int key = 0;
+    if (!(words >> t >> what >> key)) continue;
+    if (what == "down") {
+      down.push_back({key, t});
+    } else if (what == "up") {
+      for (auto it = down.begin(); it != down.end(); ++it) {
+        if (it->first != key) continue;
+        shortest = std::min(shortest, t - it->second);
+        down.erase(it);
+        break;
+      }
+    }
+  }
+  return shortest;
+}
+
 class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
                                 public ::testing::WithParamInterface<BossFight> {};
 
 }  // namespace
 
-// Quote, kept alive by the test hook (TAZZO_PLAYER_LIFE: hits and knock-back still land, the
-// trace shows his life before the hook restores it), beats each sample boss with his own shots
-// within the row's bound. The game raises the win event once and the room says so; the beaten
+// Quote beats each sample boss with his own shots within the row's bound, at his own life (55,
+// or the 100 the hall's life capsule gives): his life never reaches 0 and no "Died" comes. The
+// rows fought with the life setting instead (`lifeSetting`: TAZZO_PLAYER_LIFE, hits and
+// knock-back still land, the trace shows his life before the hook restores it) keep him alive
+// by the test hook. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
 // the shots already out are gone (whenever no message holds the keys); then Quote walks left
@@ -672,9 +718,12 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 // and standing still from then on, nothing of the won fight hurts him after it.
 TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const BossFight& f = GetParam();
-  environment_ = "TAZZO_PLAYER_LIFE=999";
+  environment_ = f.lifeSetting ? "TAZZO_PLAYER_LIFE=999" : "";
   const size_t calmFrom = 60 + f.bound;
   const size_t end = calmFrom + 2000 + 200;
+  if (!f.lifeSetting) {
+    EXPECT_GE(ShortestPress(FightKeys(f, calmFrom, end)), 3u) << "a press a player cannot make";
+  }
   RunFrom(f.map, f.column, f.row, FightKeys(f, calmFrom, end));
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), end - 10) << output_;
@@ -683,7 +732,12 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   ASSERT_LT(arrived, 60u) << "the door never led to the boss's room";
   size_t won = arrived;
   while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
+  // At his own life Quote lives through the fight: his life never reaches 0 up to the win.
+  for (size_t t = 0; t < u.size() && t <= won && !f.lifeSetting; ++t) {
+    ASSERT_GT(u[t].PlayerLife(), 0.0) << "Quote is down: " << u[t].line;
+  }
   ASSERT_LT(won, arrived + f.bound) << u.back().line;
+  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
   EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) +
                                     "\", \"trigger\": \"tDeath\""),
             1u);
@@ -737,10 +791,12 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   for (size_t t = settled; t <= last && *f.reopenSound != '\0'; ++t) {
     ASSERT_FALSE(u[t].Sounded(f.reopenSound)) << "a beaten part reopens: " << u[t].line;
   }
+  // His life once the shots already out are gone: kept from then on.
+  const double kept = f.lifeSetting ? 999.0 : u[won + 600].PlayerLife();
   for (size_t t = won + 600; t <= last; ++t) {
     ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
     if (f.bossShots.empty() && !ShowsBox(u[t])) {
-      ASSERT_EQ(u[t].PlayerLife(), 999.0) << "hurt after the win: " << u[t].line;
+      ASSERT_EQ(u[t].PlayerLife(), kept) << "hurt after the win: " << u[t].line;
     }
     for (const char* shot : f.bossShots) ASSERT_EQ(u[t].Count(shot), 0u) << shot << u[t].line;
     ASSERT_NE(u[t].Map().find(f.room), std::string::npos) << u[t].line;
@@ -791,11 +847,13 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   ASSERT_FALSE(ShowsBox(updates_[lastTap])) << "not closed: " << updates_[lastTap].line;
   EXPECT_LT(updates_[lastTap + 8].PlayerY(), updates_[lastTap].PlayerY())
       << "the tap does not lift him: " << updates_[lastTap + 8].line;
+  const double calmLife = f.lifeSetting ? 999.0 : updates_[calm].PlayerLife();
+  ASSERT_GT(calmLife, 0.0) << updates_[calm].line;
   for (size_t t = calm; t < stillEnd; ++t) {
     const Update& at = updates_[t];
     ASSERT_FALSE(ShowsBox(at)) << "a message holds the keys: " << at.line;
     ASSERT_EQ(program_run::NumberAfter(at.line, "\"keysLocked\": "), 0.0) << at.line;
-    ASSERT_EQ(at.PlayerLife(), 999.0) << "hurt after the win: " << at.line;
+    ASSERT_EQ(at.PlayerLife(), calmLife) << "hurt after the win: " << at.line;
     for (const char* shot : f.bossShots) ASSERT_EQ(at.Count(shot), 0u) << shot << at.line;
     for (const char* foe : f.released) ASSERT_EQ(at.Count(foe), 0u) << foe << at.line;
     ASSERT_NE(at.Map().find(f.room), std::string::npos) << at.line;
@@ -818,25 +876,27 @@ const BossFight kSampleBossFights[] = {
      {"BF_puububble_empty", "BF_puububble_soapa", "BF_puububble_soapb", "BF_puububble_soapc",
       "BF_enemy_soapa", "BF_enemy_soapb", "BF_enemy_soapc"}},
     // The demon stands, leaps at Quote and lands beside him: shots both ways and up find it. The
-    // room's gaudis, launcher and paw cores fight on; the demon's fireballs end.
-    {"RedDemon", "hall", 6, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 0, 65, 0, 3500, 3, 3,
-     0, std::nan(""), "", {"BF_AmRedDemon"}},
+    // room's gaudis, launcher and paw cores fight on; the demon's fireballs end. Quote starts on
+    // the life capsule beside the demon's door, on tile (7, 9), which takes his life to 100, and
+    // walks left onto the door (x 104) before he examines it.
+    {"RedDemon", "hall", 7, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 0, 65, 0, 3500, 6, 3,
+     0, std::nan(""), "", {"BF_AmRedDemon"}, "", {}, {}, 80, 12},
     // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's
     // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
     // no seed is left; Malco, a fight of his own, runs on.
     {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
-     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 13000, 3, 3,
+     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 13000, 6, 3,
      4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
      {"BF_enemy_bee"}},
     // Beaten, the Tap lies on the arena's floor: its top at y 256 (row 16), the Tap's box 8 px
     // below its centre.
-    {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 3, 3, 0,
+    {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 6, 3, 0,
      256.0 - 8.0, "", {}},
     // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
     // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
-    {"SoapKing", "tap_room", 43, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
-     1600, -1, 0, 0, 320.0 - 8.0, "", {}},
+    {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
+     3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12},
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
     // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
     // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the
@@ -859,7 +919,7 @@ const BossFight kSampleBossFights[] = {
      "L170 R102 F6 R170 L36 F6 "                  // the launchers
      "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
      "* L170 R110 F8",                            // under the eyes
-     {"MonsterXHalfLife", "MonsterXFormEnd"}},
+     {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 0, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

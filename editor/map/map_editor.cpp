@@ -967,6 +967,7 @@ void CMapEditor::OnMapProperties() {
   RefreshMapList();
   // The command works on the loaded map's item, which may have changed its name.
   SelectMapItem(loadedName);
+  UpdateEditMenu();
   UpdateTitle();
   RedrawCanvasAndBrush();
 }

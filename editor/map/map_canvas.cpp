@@ -1208,6 +1208,8 @@ void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
   if (canvasFlag && *canvasFlag) {
     *canvasFlag = 0;
     if (MyMapLayer* layer = SelectedLayer()) CloseStep(*layer);
+    // A drag that moved the entity made a step: Undo is offered now.
+    if (owner) owner->UpdateEditMenu();
   }
   if (changed) {
     Redraw(false);

@@ -2137,9 +2137,15 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
         MyMap onDisk;
         MapDocument reader;
         win32::MessageBoxCapture quiet;
-        // By the text: the file numbers its entities anew, the document keeps their keys.
+        // By the text: the file numbers its entities anew, the document keeps their keys; a
+        // setting of -0 is the value 0.
+        const auto values = [](std::wstring text) {
+          for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
+            text.erase(at + 2, 1);
+          return text;
+        };
         const bool saved = reader.ReadMap(L"./data/map/" + file + L".pxm", onDisk) &&
-                           MapDocument::BuildMapXml(onDisk) == Xml();
+                           values(MapDocument::BuildMapXml(onDisk)) == values(Xml());
         EXPECT_EQ(Caption().find(saved ? L"(已保存)" : L"(未保存)") != std::wstring::npos, true)
             << win32::WideToUtf8(Caption());
       }

@@ -377,7 +377,7 @@ void CNewLayer::OnOK() {
   };
   if (IsDlgButtonChecked(kMainRadio) == BST_CHECKED) {
     // A map has one main layer: the game draws and collides with one.
-    if (!editMode && ownerMap && HasMainLayer(*ownerMap))
+    if (mainLayerTaken && !editMode && ownerMap && HasMainLayer(*ownerMap))
       return tell(L"地图已有主层，不能再添加主层", L"填写信息无效");
     if (!needed(kWidthEdit, L"必须输入地图宽度") || !needed(kHeightEdit, L"必须输入地图高度")) return;
     const int32_t w = ReadInt(GetDlgItemText(kWidthEdit)), h = ReadInt(GetDlgItemText(kHeightEdit));

@@ -1056,6 +1056,7 @@ void CMapEditor::OnAddLayer() {
   dialog.LayerType = hasMain ? kParallaxLayer : kMainLayer;
   dialog.Order = hasMain ? 200.0f : 100.0f;
   dialog.ownerMap = &editedMap;
+  dialog.mainLayerTaken = hasMain;
   dialog.MapW = editedMap.MapW;
   dialog.MapH = editedMap.MapH;
   if (dialog.DoModal() != IDOK) return;

@@ -1321,11 +1321,13 @@ TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
   for (const std::wstring& item : Items(editor->layerList))
     if (item.find(L"main0") != std::wstring::npos) ClickLayer(item);
   ASSERT_EQ(editor->GetSelectedLayer(), &pasted);
+  // The paste is a step of the map: Ctrl+Z takes the layer away, Ctrl+Y brings it back cut.
   PointAt(editor->canvas);
   mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
-  EXPECT_TRUE(pasted.Tiles().empty());
+  EXPECT_EQ(editor->editedMap.layers.count(L"main0"), 0u);
   mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
-  EXPECT_EQ(TilesOf(pasted.Tiles()), cut);
+  ASSERT_EQ(editor->editedMap.layers.count(L"main0"), 1u);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main0").Tiles()), cut);
   EXPECT_EQ(TilesOf(SaveAndReadBack(L"narrow").at(L"main0").tileMap), cut);
 }
 

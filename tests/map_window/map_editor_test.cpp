@@ -440,7 +440,8 @@ TEST_F(MapEditorTest, EditMenuFollowsTheLayerHistoryAndTheMode) {
   PointAt(editor->canvas);
   EXPECT_TRUE(mfc::SendKey(editor->canvas, 'Z', FCONTROL));
   EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(MakeCellKey(1, 1)), 5);
-  EXPECT_FALSE(MenuEnabled(*editor, kCmdMapUndo));
+  // The two layers added before are the map's steps: Undo is still offered for them.
+  EXPECT_TRUE(MenuEnabled(*editor, kCmdMapUndo));
   EXPECT_TRUE(MenuEnabled(*editor, kCmdMapRedo));
   mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kEntityMode));
   for (UINT command : {kCmdEntityCopy, kCmdEntityPaste, kCmdEntityCut}) EXPECT_TRUE(MenuEnabled(*editor, command));

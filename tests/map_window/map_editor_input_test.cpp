@@ -1943,6 +1943,7 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
   Rng rng(seed);
   const std::vector<Command> commands = Commands();
   ASSERT_GT(commands.size(), 20u);
+  const int tools = int(std::size(CMapEditor::kToolIds));  // they come first
   size_t steps = 0;
   for (size_t member = 0; member < members && !HasFailure(); ++member) {
     const int32_t w = Range(rng, 8, 22), h = Range(rng, 6, 14);
@@ -1972,7 +1973,9 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
     std::string trail = "opened " + win32::WideToUtf8(file);
     int changing = 0;
     while (changing < 5 && !HasFailure()) {
-      Command command = commands[size_t(Range(rng, 0, int(commands.size()) - 1))];
+      // Half the commands are the canvas's tools, the other half the rest.
+      Command command = commands[size_t(Range(rng, 0, 1) ? Range(rng, 0, tools - 1)
+                                                          : Range(rng, tools, int(commands.size()) - 1))];
       if (Range(rng, 0, 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
       const Content before = TilesByLayer();
       const size_t entitiesBefore = EntityCount();

@@ -1939,7 +1939,7 @@ class MapCommandSweep : public MapEditorInputTest {
 
 TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
   const uint32_t seed = sweep::Seed(105);
-  const size_t members = sweep::Count(10, 3);
+  const size_t members = sweep::Count(16, 4);
   Rng rng(seed);
   const std::vector<Command> commands = Commands();
   ASSERT_GT(commands.size(), 20u);

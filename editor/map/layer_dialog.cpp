@@ -290,6 +290,16 @@ void CNewLayer::OnLightEditLeave(int field) {
 
 // --- OK -------------------------------------------------------------------------------------------
 
+namespace {
+
+bool HasMainLayer(const MyMap& map) {
+  for (const auto& [name, layer] : map.layers)
+    if (layer.LayerType == kMainLayer) return true;
+  return false;
+}
+
+}  // namespace
+
 void CNewLayer::OnOK() {
   auto tell = [this](const std::wstring& text, const wchar_t* caption) {
     MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
@@ -366,9 +376,16 @@ void CNewLayer::OnOK() {
     return false;
   };
   if (IsDlgButtonChecked(kMainRadio) == BST_CHECKED) {
+    // A map has one main layer: the game draws and collides with one.
+    if (mainLayerTaken && !editMode && ownerMap && HasMainLayer(*ownerMap))
+      return tell(L"地图已有主层，不能再添加主层", L"填写信息无效");
     if (!needed(kWidthEdit, L"必须输入地图宽度") || !needed(kHeightEdit, L"必须输入地图高度")) return;
-    MapW = ReadInt(GetDlgItemText(kWidthEdit));
-    MapH = ReadInt(GetDlgItemText(kHeightEdit));
+    const int32_t w = ReadInt(GetDlgItemText(kWidthEdit)), h = ReadInt(GetDlgItemText(kHeightEdit));
+    // The game refuses a map without width or height.
+    if (w <= 0) return tell(L"地图宽度必须大于0", L"填写信息无效");
+    if (h <= 0) return tell(L"地图高度必须大于0", L"填写信息无效");
+    MapW = w;
+    MapH = h;
     LayerType = kMainLayer;
   } else if (IsDlgButtonChecked(kBackgroundRadio) == BST_CHECKED) {
     if (!needed(kOffXEdit, L"必须输入x偏移值") || !needed(kOffYEdit, L"必须输入y偏移值") ||

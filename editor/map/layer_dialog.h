@@ -74,12 +74,14 @@ class CNewLayer : public CDialog {
   CMyPicBox picture;
 
   bool editMode = false;
+  // Set by the caller that adds a layer to a map that has its main layer: the main kind is refused.
+  bool mainLayerTaken = false;
   std::wstring Name, PxaName;
   int32_t LayerType = 0;
   float OffX = 0, OffY = 0, Far = 0;
   bool LoopH = false, LoopV = false, LoopNeg = false;
   float SpeedH = 0, SpeedV = 0;
-  int32_t MapW = 0, MapH = 0;
+  int32_t MapW = 40, MapH = 23;  // the caller sets the map's size; a new map's until then
   float Order = 100.0f;
   int32_t JumpFrame = 0;
   uint32_t Color = 4294967295u;

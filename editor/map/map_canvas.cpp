@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <tuple>
 
 #include "editor/assets/terrain_document.h"
@@ -990,22 +991,41 @@ void CMapEditorDraw::HoverAt(CPoint point) {
   InLayerFrame([&] { return view.OnMouseMove(point); });
 }
 
+int64_t CMapEditorDraw::EmptyCellValue(const MyMapLayer& layer) {
+  // On a looping layer tile-set cell (0, 0) is a tile like any other, so an empty cell reads as
+  // a value no tile has; elsewhere value 0 is never stored and an empty cell reads as it.
+  return layer.LayerType == kLoopingLayer ? std::numeric_limits<int64_t>::min() : 0;
+}
+
+bool CMapEditorDraw::SelectionMeetsMap(CPoint end) {
+  // The cells truly under the press and the release: a selection wholly beside the map selects
+  // nothing (the view's own cells stop at column and row 0).
+  const auto [ax, ay] = PathCellAt(view.anchor);
+  const auto [bx, by] = PathCellAt(end);
+  const MapBounds bounds = Bounds();
+  const int64_t lastX = bounds.Columns() > 0 ? bounds.Columns() - 1 : kLastCell;
+  const int64_t lastY = bounds.Rows() > 0 ? bounds.Rows() - 1 : kLastCell;
+  return std::max(ax, bx) >= 0 && std::max(ay, by) >= 0 && std::min(ax, bx) <= lastX &&
+         std::min(ay, by) <= lastY;
+}
+
 void CMapEditorDraw::FloodFill(MyMapLayer& layer, int32_t startX, int32_t startY) {
   if (!brushView) return;
   const MapBounds bounds = Bounds();
   if (!bounds.Holds(startX, startY)) return;
   const TileMap& tiles = layer.Tiles();
-  // Cells are read without storing anything: an absent cell reads as 0 and stays absent unless
-  // the fill paints it.
-  const auto valueAt = [&tiles](int32_t x, int32_t y) {
+  // Cells are read without storing anything: an absent cell stays absent unless the fill paints
+  // it. It reads as empty, which on a looping layer is not tile-set cell (0, 0).
+  const int64_t empty = EmptyCellValue(layer);
+  const auto valueAt = [&tiles, empty](int32_t x, int32_t y) {
     const auto found = tiles.find(CellKey(x, y));
-    return found == tiles.end() ? 0 : found->second;
+    return found == tiles.end() ? empty : int64_t(found->second);
   };
   // A map side of 0 has no edge for the fill to stop at: only the clicked cell is painted.
   const bool bounded = bounds.Columns() > 0 && bounds.Rows() > 0;
   const int32_t bx = brushView->selX, by = brushView->selY;
   const int32_t bw = std::max(brushView->selW, 1), bh = std::max(brushView->selH, 1);
-  const int32_t e = valueAt(startX, startY);
+  const int64_t e = valueAt(startX, startY);
   const int32_t offX = bw - startX % bw, offY = bh - startY % bh;
   std::vector<std::pair<int32_t, int32_t>> stack{{startX, startY}};
   while (!stack.empty()) {
@@ -1031,11 +1051,11 @@ void CMapEditorDraw::ReplaceTiles(MyMapLayer& layer, int32_t x, int32_t y) {
   if (!bounds.Holds(x, y)) return;
   const TileMap& tiles = layer.Tiles();
   const auto found = tiles.find(CellKey(x, y));
-  const int32_t v = found == tiles.end() ? 0 : found->second;
+  const int64_t v = found == tiles.end() ? EmptyCellValue(layer) : int64_t(found->second);
   const int32_t w = CellKey(brushView->selX, brushView->selY);
   std::vector<int32_t> keys{CellKey(x, y)};
   for (const auto& [key, value] : tiles)
-    if (value == v) keys.push_back(key);
+    if (int64_t(value) == v) keys.push_back(key);
   for (const int32_t key : keys) layer.StoreTile(bounds, CellColumn(key), CellRow(key), w);
 }
 
@@ -1133,6 +1153,9 @@ void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
       painting = false;
       CloseStep(*layer);
       RefreshPreviewGrids();
+    } else if (tool == kRectangle && !SelectionMeetsMap(point)) {
+      view.selecting = view.selectionShown = view.selectionUnbounded = false;
+      changed = true;
     } else if (tool == kRectangle) {
       view.selecting = view.selectionShown = view.selectionUnbounded = false;
       layer->dataSet.PushUndo(MyMapLayer::kTilePart);
@@ -1149,6 +1172,12 @@ void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
         }
       CloseStep(*layer);
       RefreshPreviewGrids();
+      changed = true;
+    } else if (tool == kCopy && !SelectionMeetsMap(point)) {
+      // Nothing selected: nothing copied, nothing erased.
+      view.selecting = view.selectionShown = view.selectionUnbounded = false;
+      tileClipboard.clear();
+      clipboardW = clipboardH = 0;
       changed = true;
     } else if (tool == kCopy) {
       view.selecting = view.selectionShown = view.selectionUnbounded = false;
@@ -1179,6 +1208,8 @@ void CMapEditorDraw::OnLButtonUp(UINT, CPoint point) {
   if (canvasFlag && *canvasFlag) {
     *canvasFlag = 0;
     if (MyMapLayer* layer = SelectedLayer()) CloseStep(*layer);
+    // A drag that moved the entity made a step: Undo is offered now.
+    if (owner) owner->UpdateEditMenu();
   }
   if (changed) {
     Redraw(false);

@@ -261,6 +261,11 @@ class CMapEditorDraw : public CDialog {
   // The fill from cell (x, y) of the map: the cells of the start cell's value that it reaches
   // within the map take the brush pattern anchored there; only the cells painted are stored.
   void FloodFill(MyMapLayer& layer, int32_t x, int32_t y);
+  // What an empty cell of `layer` reads as to the fill and the replace: a value no tile has on
+  // a looping layer, 0 elsewhere.
+  static int64_t EmptyCellValue(const MyMapLayer& layer);
+  // Whether the rectangle from the selection's press point to `end` takes any cell of the map.
+  bool SelectionMeetsMap(CPoint end);
   // Every tile of the value of cell (x, y) of the map, and that cell, take the brush's first cell.
   void ReplaceTiles(MyMapLayer& layer, int32_t x, int32_t y);
   // The map's cells, from its size.

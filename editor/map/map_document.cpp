@@ -94,6 +94,7 @@ bool MapDocument::ParseMap(const std::wstring& path, const std::wstring& text, M
     return false;
   }
   map.layers.clear();
+  farTiles_.clear();
   map.MapName = TextAttr(pxm, "MapName");
   map.MapW = IntAttr(pxm, "MapW", 0);
   map.MapH = IntAttr(pxm, "MapH", 0);
@@ -108,6 +109,18 @@ bool MapDocument::ParseMap(const std::wstring& path, const std::wstring& text, M
     EntityMap& entities = layer.Entities();
     for (const auto* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
       if (std::strcmp(child->Name(), "ID") == 0) {
+        // A coordinate a cell key cannot hold would put the tile on another cell: it is left
+        // out and named (FarTiles).
+        bool far = false;
+        for (const char* n : {"pxmX", "pxmY", "pxaX", "pxaY"}) {
+          const int64_t c = IntAttr(child, n, 0);
+          far |= c < 0 || c > 0xFFFF;
+        }
+        if (far) {
+          if (farTiles_.empty() || farTiles_.back().first != name) farTiles_.emplace_back(name, 0);
+          ++farTiles_.back().second;
+          continue;
+        }
         const int32_t key = int32_t(((uint32_t(IntAttr(child, "pxmY", 0)) & 0xFFFF) << 16) |
                                     (uint32_t(IntAttr(child, "pxmX", 0)) & 0xFFFF));
         const int32_t value = int32_t(((uint32_t(IntAttr(child, "pxaY", 0)) & 0xFFFF) << 16) |
@@ -140,7 +153,8 @@ bool MapDocument::ReadMap(const std::wstring& path, MyMap& map) const {
 }
 
 void MapDocument::TakeMap(const std::wstring& path, MyMap map) {
-  resizeStep_.reset();
+  ForgetHistory();
+  fileHoldsMore_ = !farTiles_.empty();
   loadedPath = path;
   editedMap = std::move(map);
   savedMap = editedMap;
@@ -154,13 +168,15 @@ bool MapDocument::OpenMap(const std::wstring& path) {
 }
 
 bool MapDocument::IsSaved() const {
-  return editedMap == savedMap && (loadedPath.empty() || win32::FileExists(loadedPath));
+  return editedMap == savedMap && !fileHoldsMore_ &&
+         (loadedPath.empty() || win32::FileExists(loadedPath));
 }
 
 bool MapDocument::SaveMap() {
   const MapPayload payload = WriteMapPayload(editedMap);
   if (!WriteDocumentPayload(loadedPath, payload.Bytes(), payload.ByteCount())) return false;
   savedMap = editedMap;
+  fileHoldsMore_ = false;
   return true;
 }
 
@@ -176,48 +192,111 @@ std::vector<std::pair<std::wstring, OutsideCount>> MapDocument::OutsideOf(int32_
   return outside;
 }
 
-void MapDocument::NoteRevisions(ResizeStep& step) const {
-  step.revisions.clear();
-  for (const auto& [name, layer] : editedMap.layers) step.revisions[name] = layer.dataSet.revision;
-}
-
 void MapDocument::Resize(int32_t w, int32_t h) {
-  const bool losing = !OutsideOf(w, h).empty();
-  ResizeStep step;
-  if (losing) {
-    step.w = editedMap.MapW;
-    step.h = editedMap.MapH;
-    for (const auto& [name, layer] : editedMap.layers) step.layers.emplace(name, layer.dataSet);
-  }
   editedMap.MapW = w;
   editedMap.MapH = h;
   for (auto& [name, layer] : editedMap.layers) {
     layer.dataSet.stepOpen = false;  // an open step is not one with the cut
     layer.Crop({w, h});
   }
-  if (!losing) return;  // nothing to bring back: an earlier step stays the one to take back
-  NoteRevisions(step);
-  resizeStep_ = std::move(step);
 }
 
-bool MapDocument::ResizeStepFresh(bool undone) const {
-  if (!resizeStep_ || resizeStep_->undone != undone) return false;
-  if (resizeStep_->revisions.size() != editedMap.layers.size()) return false;
-  for (const auto& [name, layer] : editedMap.layers) {
-    const auto found = resizeStep_->revisions.find(name);
-    if (found == resizeStep_->revisions.end() || found->second != layer.dataSet.revision)
-      return false;
+void MapDocument::BeginMapStep() {
+  DropStaleRedo();
+  // A new step: nothing undone before it comes back.
+  for (auto& [name, layer] : editedMap.layers) {
+    layer.dataSet.ClearRedo();
+    layer.dataSet.stepOpen = false;
   }
-  return true;
+  mapRedo_.clear();
+  MapStep step;
+  step.stamp = TypedDataSet::StepStamp();
+  step.mapName = editedMap.MapName;
+  step.w = editedMap.MapW;
+  step.h = editedMap.MapH;
+  step.layers = editedMap.layers;
+  mapUndo_.push_back(std::move(step));
+  // Each step holds a whole copy of the layers: the oldest go, as a layer's own steps do.
+  while (mapUndo_.size() > size_t(kMapStepLimit)) mapUndo_.pop_front();
 }
 
-bool MapDocument::StepResize(bool redo) {
-  if (!ResizeStepFresh(redo)) return false;
-  ResizeStep& step = *resizeStep_;
-  std::swap(editedMap.MapW, step.w);
-  std::swap(editedMap.MapH, step.h);
-  for (auto& [name, dataSet] : step.layers) std::swap(editedMap.layers.at(name).dataSet, dataSet);
-  step.undone = !redo;
-  NoteRevisions(step);
-  return true;
+void MapDocument::ForgetHistory() {
+  mapUndo_.clear();
+  mapRedo_.clear();
+}
+
+std::pair<MyMapLayer*, uint64_t> MapDocument::NextLayerStep(bool redo) const {
+  std::pair<MyMapLayer*, uint64_t> next{nullptr, 0};
+  for (const auto& [name, layer] : editedMap.layers) {
+    const uint64_t stamp = redo ? layer.dataSet.NextRedoStamp() : layer.dataSet.NextUndoStamp();
+    if (stamp == 0) continue;
+    if (next.second == 0 || (redo ? stamp < next.second : stamp > next.second))
+      next = {const_cast<MyMapLayer*>(&layer), stamp};
+  }
+  return next;
+}
+
+bool MapDocument::RedoIsStale() const {
+  // Every step undone since the last new one is newer than every step still to undo; a redo
+  // step older than an undo step was left behind by a newer step.
+  uint64_t newestUndo = mapUndo_.empty() ? 0 : mapUndo_.back().stamp;
+  newestUndo = std::max(newestUndo, NextLayerStep(false).second);
+  uint64_t oldestRedo = mapRedo_.empty() ? 0 : mapRedo_.back().stamp;
+  const uint64_t layerRedo = NextLayerStep(true).second;
+  if (layerRedo != 0 && (oldestRedo == 0 || layerRedo < oldestRedo)) oldestRedo = layerRedo;
+  return oldestRedo != 0 && oldestRedo < newestUndo;
+}
+
+void MapDocument::DropStaleRedo() {
+  if (!RedoIsStale()) return;
+  for (auto& [name, layer] : editedMap.layers) layer.dataSet.ClearRedo();
+  mapRedo_.clear();
+}
+
+bool MapDocument::CanUndo() const {
+  return !mapUndo_.empty() || NextLayerStep(false).first != nullptr;
+}
+
+bool MapDocument::CanRedo() const {
+  return !RedoIsStale() && (!mapRedo_.empty() || NextLayerStep(true).first != nullptr);
+}
+
+MapDocument::StepKind MapDocument::NextStep(bool redo) {
+  DropStaleRedo();
+  const std::deque<MapStep>& maps = redo ? mapRedo_ : mapUndo_;
+  const auto [layer, stamp] = NextLayerStep(redo);
+  const uint64_t mapStamp = maps.empty() ? 0 : maps.back().stamp;
+  if (!layer && mapStamp == 0) return StepKind::kNone;
+  if (!layer) return StepKind::kMap;
+  if (mapStamp == 0) return StepKind::kLayer;
+  return (redo ? mapStamp < stamp : mapStamp > stamp) ? StepKind::kMap : StepKind::kLayer;
+}
+
+MapDocument::TakenStep MapDocument::Take(bool redo) {
+  TakenStep taken;
+  taken.kind = NextStep(redo);
+  if (taken.kind == StepKind::kMap) {
+    std::deque<MapStep>& from = redo ? mapRedo_ : mapUndo_;
+    std::deque<MapStep>& to = redo ? mapUndo_ : mapRedo_;
+    MapStep step = std::move(from.back());
+    from.pop_back();
+    for (auto& [name, layer] : editedMap.layers) layer.dataSet.stepOpen = false;
+    std::swap(editedMap.MapName, step.mapName);
+    std::swap(editedMap.MapW, step.w);
+    std::swap(editedMap.MapH, step.h);
+    std::swap(editedMap.layers, step.layers);
+    to.push_back(std::move(step));
+  } else if (taken.kind == StepKind::kLayer) {
+    MyMapLayer* layer = NextLayerStep(redo).first;
+    for (const auto& [name, candidate] : editedMap.layers)
+      if (&candidate == layer) taken.layer = name;
+    const std::deque<std::string>& order = redo ? layer->dataSet.redoOrder : layer->dataSet.undoOrder;
+    taken.entities = order.back() == MyMapLayer::kEntityPart;
+    layer->dataSet.stepOpen = false;
+    if (redo)
+      layer->dataSet.Redo();
+    else
+      layer->dataSet.Undo();
+  }
+  return taken;
 }

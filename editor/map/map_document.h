@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -61,28 +62,55 @@ class MapDocument {
   // The tiles and entities that a map of w x h would leave out, per layer (by name, in name
   // order), for the layers that have any.
   std::vector<std::pair<std::wstring, OutsideCount>> OutsideOf(int32_t w, int32_t h) const;
-  // editedMap takes the size w x h and every layer is cut to it (Crop). When something went, the
-  // change is one step: UndoResize brings back the size and every layer's tiles and entities with
-  // their history, RedoResize cuts again, each only while no layer was changed, added, removed or
-  // renamed since (afterwards the layers' own undo goes on).
+  // editedMap takes the size w x h and every layer is cut to it (Crop). Not a step by itself:
+  // the command that changes the size begins one (BeginMapStep).
   void Resize(int32_t w, int32_t h);
-  bool CanUndoResize() const { return ResizeStepFresh(false); }
-  bool CanRedoResize() const { return ResizeStepFresh(true); }
-  bool UndoResize() { return StepResize(false); }
-  bool RedoResize() { return StepResize(true); }
-  void ForgetResize() { resizeStep_.reset(); }
+
+  // The undo order. The map keeps one order of steps: each layer's own steps (tiles or entities,
+  // in its data set) and the map's steps (its size, name and layers as a whole: a cut, a layer
+  // added, edited, pasted, deleted, shown or hidden), each taking its place by its stamp. Undo
+  // takes back the newest step of the map, whichever layer or kind it is; Redo brings back the
+  // step undone last. A new step of any kind empties what is left to redo.
+  enum class StepKind { kNone, kLayer, kMap };
+  static constexpr int kMapStepLimit = 10;
+  struct TakenStep {
+    StepKind kind = StepKind::kNone;
+    std::wstring layer;       // kLayer: the layer's name
+    bool entities = false;    // kLayer: the step was of the layer's entities
+  };
+  // Records the map as it stands as a step, before a change of its size, name or layers. Closes
+  // every layer's open step.
+  void BeginMapStep();
+  // The kind of step Undo (Redo) would take; empties a redo left behind by a newer step first.
+  StepKind NextStep(bool redo);
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Takes the step back (brings it back). A map step swaps the map's name, size and layers
+  // whole: pointers into editedMap.layers are then stale.
+  TakenStep Undo() { return Take(false); }
+  TakenStep Redo() { return Take(true); }
+  // Forgets every step (a map opened or closed).
+  void ForgetHistory();
+
+  // The tiles the last read left out because a coordinate lay outside 0 .. 65535, per layer (in
+  // file order); a map opened with any counts as unsaved until it is saved.
+  const std::vector<std::pair<std::wstring, size_t>>& FarTiles() const { return farTiles_; }
 
  private:
-  struct ResizeStep {
-    int32_t w = 0, h = 0;  // the size the step changes to (or back to, once undone)
-    std::unordered_map<std::wstring, TypedDataSet> layers;  // the other side's data sets
-    std::unordered_map<std::wstring, uint64_t> revisions;   // every layer's, after the step
-    bool undone = false;
+  struct MapStep {
+    uint64_t stamp = 0;
+    std::wstring mapName;
+    int32_t w = 0, h = 0;
+    std::unordered_map<std::wstring, MyMapLayer> layers;
   };
-  std::optional<ResizeStep> resizeStep_;
-  bool ResizeStepFresh(bool undone) const;
-  bool StepResize(bool redo);
-  void NoteRevisions(ResizeStep& step) const;
+  std::deque<MapStep> mapUndo_, mapRedo_;  // oldest first
+  mutable std::vector<std::pair<std::wstring, size_t>> farTiles_;
+  bool fileHoldsMore_ = false;
+  // The layer whose step has the newest undo (oldest redo) stamp, and that stamp (0: none).
+  std::pair<MyMapLayer*, uint64_t> NextLayerStep(bool redo) const;
+  bool RedoIsStale() const;
+  void DropStaleRedo();
+  TakenStep Take(bool redo);
   bool ParseMap(const std::wstring& path, const std::wstring& text, MyMap& map) const;
   int32_t ColumnsOf(const std::wstring& pxaName,
                     std::unordered_map<std::wstring, int32_t>& cache) const;

@@ -323,6 +323,14 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
   canvas.ResetPreview();
   layerDrawList.Clear();
   document.TakeMap(path, std::move(map));
+  // Tiles at a coordinate a cell cannot hold were left out (as the game leaves them): named,
+  // and gone from the file at the next save.
+  if (!document.FarTiles().empty()) {
+    std::wstring text = L"地图文件中有坐标超出0～65535的图块，已忽略：";
+    for (const auto& [layer, count] : document.FarTiles())
+      text += win32::FormatWide(L"\n图层%ls：%zu个图块", layer.c_str(), count);
+    MessageBox(text + L"\n保存地图后文件中将不再有这些图块。", L"超出地图范围", MB_OK | MB_ICONWARNING);
+  }
   // A file written elsewhere may hold tiles and entities outside the map, which the game leaves
   // out with a box at every load and no tool here can reach: they are named, and Yes cuts them
   // as a smaller size does (one Ctrl+Z brings them back; the file keeps them until a save).
@@ -330,8 +338,10 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
   if (!outside.empty() &&
       ConfirmLoss(win32::FormatWide(L"地图文件中有超出地图范围（%d×%d）的内容，游戏载入时将忽略：",
                                     editedMap.MapW, editedMap.MapH),
-                  outside, L"删除后可以撤销(Ctrl+Z)。是否删除？", L"超出地图范围"))
+                  outside, L"删除后可以撤销(Ctrl+Z)。是否删除？", L"超出地图范围")) {
+    document.BeginMapStep();
     document.Resize(editedMap.MapW, editedMap.MapH);
+  }
   canvas.ForgetMissingTypes();
   UpdateEditMenu();
   UpdateTitle();
@@ -355,7 +365,11 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
 
 void CMapEditor::SaveMap() {
   // The saved copy is taken only once the file is written: a failed write leaves the map unsaved.
+  const bool fileWasGone = !mapfiles::OpensForReading(loadedPath);
   if (!document.SaveMap()) return;
+  // A map written back after its files were deleted gets its script again: the game runs it
+  // whenever the map starts (a failure has its box; the map file stays written).
+  if (fileWasGone) mapfiles::EnsureScript(loadedName);
   UpdateTitle();
   RefreshMapList();
 }
@@ -363,7 +377,7 @@ void CMapEditor::SaveMap() {
 void CMapEditor::MarkSaved() { savedMap = editedMap; }
 
 void CMapEditor::CloseMap() {
-  document.ForgetResize();
+  document.ForgetHistory();
   loadedName.clear();
   loadedPath.clear();
   mapList.SetCurSel(-1);  // the highlight marks the loaded map only
@@ -390,8 +404,7 @@ void CMapEditor::UpdateEditMenu() {
   MyMapLayer* layer = loadedName.empty() ? nullptr : GetSelectedLayer();
   const bool entityMode = Checked(kEntityMode);
   const bool loaded = !loadedName.empty();
-  const bool enabled[5] = {(layer && !layer->dataSet.undoOrder.empty()) || (loaded && document.CanUndoResize()),
-                           (layer && !layer->dataSet.redoOrder.empty()) || (loaded && document.CanRedoResize()),
+  const bool enabled[5] = {loaded && document.CanUndo(), loaded && document.CanRedo(),
                            layer && entityMode, layer && entityMode, layer && entityMode};
   for (int i = 0; i < 5; ++i)
     menu.EnableMenuItem(kEditMenuCommands[i], MF_BYCOMMAND | (enabled[i] ? MF_ENABLED : MF_DISABLED));
@@ -846,24 +859,26 @@ void CMapEditor::OnPreviewButton(CWnd* button) {
 
 void CMapEditor::OnUndoRedo(bool redo) {
   if (loadedName.empty()) return;
-  // A map made smaller is one step of all its layers and its size, taken back first.
-  if (redo ? document.RedoResize() : document.UndoResize()) {
-    AfterMapSizeChange();
+  // One order for the whole map: the newest step of any layer, or of the map itself.
+  const MapDocument::StepKind next = document.NextStep(redo);
+  if (next == MapDocument::StepKind::kNone) return;
+  if (next == MapDocument::StepKind::kMap) {
+    // The map's layers are swapped whole: the preview and the drawing list let go of them first.
+    canvas.ResetPreview();
+    layerDrawList.Clear();
+    redo ? document.Redo() : document.Undo();
+    AfterMapStep();
     return;
   }
-  MyMapLayer* layer = GetSelectedLayer();
-  if (!layer) return;
-  const std::deque<std::string>& order = redo ? layer->dataSet.redoOrder : layer->dataSet.undoOrder;
-  const bool entities = !order.empty() && order.back() == MyMapLayer::kEntityPart;
-  if (redo)
-    layer->dataSet.Redo();
-  else
-    layer->dataSet.Undo();
-  if (entities) {
+  const MapDocument::TakenStep taken = redo ? document.Redo() : document.Undo();
+  if (taken.entities) {
     // The live instances were placed from the records just taken back: place them again, and
     // the fields show the selected entity as it is now.
     canvas.ResetPreview();
-    if (SelectedEntity()) ShowEntityInfo();
+    if (SelectedEntity())
+      ShowEntityInfo();
+    else
+      EnableEntityFields(false);
   }
   canvas.RefreshPreviewGrids();
   UpdateEditMenu();
@@ -940,6 +955,10 @@ void CMapEditor::OnMapProperties() {
   // What a smaller size leaves out is named first; No changes nothing, the file's name included.
   if (!ConfirmMapSize(dialog.width, dialog.height)) return;
   if (dialog.fileName != loadedName && !mapfiles::RenameMap(loadedName, dialog.fileName)) return;
+  // The map's name and size are one step; the file's name is the disk's, not the map's.
+  if (dialog.mapName != editedMap.MapName || dialog.width != editedMap.MapW ||
+      dialog.height != editedMap.MapH)
+    document.BeginMapStep();
   loadedName = dialog.fileName;
   editedMap.MapName = dialog.mapName;
   ResizeMap(dialog.width, dialog.height);
@@ -948,6 +967,7 @@ void CMapEditor::OnMapProperties() {
   RefreshMapList();
   // The command works on the loaded map's item, which may have changed its name.
   SelectMapItem(loadedName);
+  UpdateEditMenu();
   UpdateTitle();
   RedrawCanvasAndBrush();
 }
@@ -1036,6 +1056,7 @@ void CMapEditor::OnAddLayer() {
   dialog.LayerType = hasMain ? kParallaxLayer : kMainLayer;
   dialog.Order = hasMain ? 200.0f : 100.0f;
   dialog.ownerMap = &editedMap;
+  dialog.mainLayerTaken = hasMain;
   dialog.MapW = editedMap.MapW;
   dialog.MapH = editedMap.MapH;
   if (dialog.DoModal() != IDOK) return;
@@ -1045,6 +1066,8 @@ void CMapEditor::OnAddLayer() {
   layer.Visiable = true;
   dialog.ApplyTo(layer);
   layer.Name = dialog.Name;
+  if (editedMap.layers.count(dialog.Name)) return;
+  document.BeginMapStep();
   auto [it, inserted] = editedMap.layers.emplace(dialog.Name, std::move(layer));
   if (!inserted) return;
   // With the new layer in place, so that the size step covers every layer and Ctrl+Z takes the
@@ -1074,16 +1097,19 @@ void CMapEditor::OnEditLayer() {
   // leaves the layer as it was, as Cancel does.
   const bool applied = dialog.DoModal() == IDOK &&
                        (dialog.LayerType != kMainLayer || ConfirmMapSize(dialog.MapW, dialog.MapH));
+  // The dialog's live preview is put back: Cancel keeps the layer as it was, and OK's step
+  // starts from it.
+  layer->DayLight = kept[0];
+  layer->tinyHSV_H = kept[1];
+  layer->tinyHSV_S = kept[2];
+  layer->tinyHSV_V = kept[3];
+  layer->LightConst = kept[4];
+  layer->Color = keptColor;
   if (!applied) {
-    layer->DayLight = kept[0];
-    layer->tinyHSV_H = kept[1];
-    layer->tinyHSV_S = kept[2];
-    layer->tinyHSV_V = kept[3];
-    layer->LightConst = kept[4];
-    layer->Color = keptColor;
     RedrawCanvasAndBrush();
     return;
   }
+  document.BeginMapStep();
   if (dialog.Name != oldName) {
     // A new name is a new node: the canvas's preview lets go of the layer, and the layer leaves
     // the drawing list, before the old node goes.
@@ -1127,8 +1153,12 @@ void CMapEditor::OnPasteLayer() {
                                      editedMap.MapW, editedMap.MapH),
                    {{name, outside}}, L"是否继续？", L"粘贴图层"))
     return;
+  document.BeginMapStep();
   MyMapLayer& pasted = editedMap.layers.emplace(name, layerClipboard).first->second;
   pasted.Name = name;
+  // Its own history comes along; what it had left to redo is older than this step.
+  pasted.dataSet.ClearRedo();
+  pasted.dataSet.stepOpen = false;
   pasted.Crop(editedMap.Bounds());
   brushWindow.LoadTileSet(layerClipboard.PxaName);
   AfterLayerChange(name, &pasted);
@@ -1140,6 +1170,7 @@ void CMapEditor::OnDeleteLayer() {
   const std::wstring name = ParseLayerItemName(GetSelectedLayerText());
   canvas.ResetPreview();  // the preview lets go of the layer before it goes
   layerDrawList.Clear();
+  document.BeginMapStep();
   editedMap.layers.erase(name);
   layerList.SetCurSel(-1);
   AfterLayerChange(L"", nullptr);
@@ -1148,17 +1179,21 @@ void CMapEditor::OnDeleteLayer() {
 void CMapEditor::OnToggleLayerVisible() {
   MyMapLayer* layer = GetSelectedLayer();
   if (!layer) return;
+  document.BeginMapStep();
   layer->Visiable = !layer->Visiable;
   AfterLayerChange(L"", nullptr);
 }
 
 void CMapEditor::OnHideOtherLayers() {
   if (!GetSelectedLayer()) return;
+  document.BeginMapStep();
   ShowOnlyLayer(editedMap, ParseLayerItemName(GetSelectedLayerText()));
   AfterLayerChange(L"", nullptr);
 }
 
 void CMapEditor::OnShowAllLayers() {
+  if (loadedName.empty()) return;
+  document.BeginMapStep();
   ShowAllLayers(editedMap);
   AfterLayerChange(L"", nullptr);
 }
@@ -1193,13 +1228,12 @@ void CMapEditor::ResizeMap(int32_t w, int32_t h) {
   if (!SelectedEntity()) EnableEntityFields(false);
 }
 
-void CMapEditor::AfterMapSizeChange() {
-  canvas.ResetPreview();
-  if (SelectedEntity())
-    ShowEntityInfo();
-  else
-    EnableEntityFields(false);
+void CMapEditor::AfterMapStep() {
+  // The selection keeps its layer by name when the layer is still there.
+  RefreshLayerList(L"");
+  RebuildTileGrids();
   canvas.RefreshPreviewGrids();
+  OnLayerSelChange();
   UpdateEditMenu();
   UpdateTitle();
   RedrawCanvasAndBrush();

@@ -192,8 +192,8 @@ class CMapEditor : public CEditorWindow {
   void OnBuildFontSubset();
   // The map's size. ConfirmMapSize asks, when a map of w x h would leave tiles or entities out,
   // whether they may go (a box naming them per layer, "缩小地图", Yes and No); true: go on.
-  // ResizeMap then gives the map that size and cuts every layer to it, one undo step when
-  // something went (MapDocument::Resize).
+  // ResizeMap then gives the map that size and cuts every layer to it (MapDocument::Resize), in
+  // the step its command began.
   bool ConfirmMapSize(int32_t w, int32_t h);
   void ResizeMap(int32_t w, int32_t h);
   // The shift's and the wall re-tiling's common refusals, each with its box; true: refused.
@@ -243,8 +243,8 @@ class CMapEditor : public CEditorWindow {
   void SelectMapItem(const std::wstring& name);
   void AfterLayerChange(const std::wstring& name, MyMapLayer* captionsOf);
   void AfterEntityChange();
-  // The views after a map size step was undone or redone.
-  void AfterMapSizeChange();
+  // The views after a step of the map's size, name or layers was undone or redone.
+  void AfterMapStep();
   // The warning box that names what is about to go: `lead`, a line per layer, `question`;
   // true: Yes.
   bool ConfirmLoss(const std::wstring& lead,

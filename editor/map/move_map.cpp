@@ -55,8 +55,8 @@ void ShiftLayer(MyMapLayer& layer, int64_t mapW, int64_t mapH, int32_t shiftX, i
       // An axis of size 0 has nowhere to wrap to: its cells are only shifted.
       if (mapW > 0) x = NonNegativeRemainder(x, mapW);
       if (mapH > 0) y = NonNegativeRemainder(y, mapH);
-    } else if (x < 0 || x >= mapW || y < 0 || y >= mapH) {
-      continue;
+    } else if (!MapBounds{int32_t(mapW), int32_t(mapH)}.Holds(x, y)) {
+      continue;  // a side of 0 holds every cell a key can name on it
     }
     shifted.emplace(int32_t(uint32_t(y & 0xFFFF) << 16 | uint32_t(x & 0xFFFF)), value);
   }

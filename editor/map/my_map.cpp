@@ -149,13 +149,15 @@ bool MyMapLayer::operator==(const MyMapLayer& o) const {
         ClipDown == o.ClipDown)) {
     return false;
   }
-  // Tiles of value 0 show nothing and take no part. Counting both sides first lets one lookup
-  // per non-zero tile decide, without building filtered copies.
+  // Tiles of value 0 show nothing and take no part, but on a looping layer, where tile-set cell
+  // (0, 0) is a tile the file holds. Counting both sides first lets one lookup per counted tile
+  // decide, without building filtered copies.
   const TileMap& a = Tiles();
   const TileMap& b = o.Tiles();
-  if (CountNonZero(a) != CountNonZero(b)) return false;
+  const bool zeros = LayerType == kLoopingLayer;
+  if (zeros ? a.size() != b.size() : CountNonZero(a) != CountNonZero(b)) return false;
   for (const auto& [key, value] : a) {
-    if (value == 0) continue;
+    if (value == 0 && !zeros) continue;
     const auto it = b.find(key);
     if (it == b.end() || it->second != value) return false;
   }

@@ -80,7 +80,7 @@ struct MyMapLayer : MapLayer {
   // how many cells were left out.
   size_t BuildTileGrid(int32_t columns);
 
-  // Settings, non-zero tiles and entities; the name, keys, selection, grid and history take no
+  // Settings, non-zero tiles (every tile on a looping layer) and entities; the name, keys, selection, grid and history take no
   // part. Floats by == (a NaN equals nothing).
   bool operator==(const MyMapLayer& other) const;
 };

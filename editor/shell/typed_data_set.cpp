@@ -9,7 +9,11 @@ uint64_t NextRevision() {
   return ++last;
 }
 
+uint64_t lastStamp = 0;  // the user-interface thread only
+
 }  // namespace
+
+uint64_t TypedDataSet::StepStamp() { return ++lastStamp; }
 
 TypedDataSet::TypedDataSet(const TypedDataSet& other) { *this = other; }
 
@@ -21,7 +25,9 @@ TypedDataSet::TypedDataSet(TypedDataSet&& other) noexcept
       redoStacks(std::move(other.redoStacks)),
       undoStacks(std::move(other.undoStacks)),
       redoOrder(std::move(other.redoOrder)),
-      undoOrder(std::move(other.undoOrder)) {
+      undoOrder(std::move(other.undoOrder)),
+      redoStamps(std::move(other.redoStamps)),
+      undoStamps(std::move(other.undoStamps)) {
   // The moved-from set owns nothing any more.
   other.typeOps.clear();
   other.current.clear();
@@ -29,6 +35,8 @@ TypedDataSet::TypedDataSet(TypedDataSet&& other) noexcept
   other.undoStacks.clear();
   other.redoOrder.clear();
   other.undoOrder.clear();
+  other.redoStamps.clear();
+  other.undoStamps.clear();
 }
 
 TypedDataSet& TypedDataSet::operator=(TypedDataSet&& other) noexcept {
@@ -42,6 +50,10 @@ TypedDataSet& TypedDataSet::operator=(TypedDataSet&& other) noexcept {
   undoStacks = std::move(other.undoStacks);
   redoOrder = std::move(other.redoOrder);
   undoOrder = std::move(other.undoOrder);
+  redoStamps = std::move(other.redoStamps);
+  undoStamps = std::move(other.undoStamps);
+  other.redoStamps.clear();
+  other.undoStamps.clear();
   other.typeOps.clear();
   other.current.clear();
   other.redoStacks.clear();
@@ -70,6 +82,8 @@ TypedDataSet& TypedDataSet::operator=(const TypedDataSet& other) {
   copyStacks(other.undoStacks, undoStacks);
   redoOrder = other.redoOrder;
   undoOrder = other.undoOrder;
+  redoStamps = other.redoStamps;
+  undoStamps = other.undoStamps;
   return *this;
 }
 
@@ -95,11 +109,7 @@ void TypedDataSet::RegisterType(const std::string& name, TypeOps ops) {
 void TypedDataSet::PushUndo(const std::string& name) {
   if (stepOpen) return;
   const TypeOps& ops = typeOps.at(name);
-  for (auto& [part, stack] : redoStacks) {
-    for (void* snapshot : stack) typeOps.at(part).destroy(snapshot);
-    stack.clear();
-  }
-  redoOrder.clear();
+  ClearRedo();
   undoStacks.at(name).push_back(ops.clone(current.at(name)));
   if (int64_t(undoOrder.size()) >= undoLimit && !undoOrder.empty()) {
     const std::string oldest = undoOrder.front();
@@ -107,21 +117,26 @@ void TypedDataSet::PushUndo(const std::string& name) {
     typeOps.at(oldest).destroy(stack.front());
     stack.pop_front();
     undoOrder.pop_front();
+    undoStamps.pop_front();
   }
   undoOrder.push_back(name);
+  undoStamps.push_back(StepStamp());
   stepOpen = true;
   Touch();
 }
 
 void TypedDataSet::MoveStep(std::deque<std::string>& fromOrder,
                             std::unordered_map<std::string, std::deque<void*>>& fromStacks,
-                            std::deque<std::string>& toOrder,
-                            std::unordered_map<std::string, std::deque<void*>>& toStacks) {
+                            std::deque<uint64_t>& fromStamps, std::deque<std::string>& toOrder,
+                            std::unordered_map<std::string, std::deque<void*>>& toStacks,
+                            std::deque<uint64_t>& toStamps) {
   if (fromOrder.empty()) return;
   Touch();
   const std::string name = fromOrder.back();
   fromOrder.pop_back();
   toOrder.push_back(name);
+  toStamps.push_back(fromStamps.back());
+  fromStamps.pop_back();
   const TypeOps& ops = typeOps.at(name);
   void*& instance = current.at(name);
   toStacks.at(name).push_back(ops.clone(instance));
@@ -131,9 +146,13 @@ void TypedDataSet::MoveStep(std::deque<std::string>& fromOrder,
   stack.pop_back();
 }
 
-void TypedDataSet::Undo() { MoveStep(undoOrder, undoStacks, redoOrder, redoStacks); }
+void TypedDataSet::Undo() {
+  MoveStep(undoOrder, undoStacks, undoStamps, redoOrder, redoStacks, redoStamps);
+}
 
-void TypedDataSet::Redo() { MoveStep(redoOrder, redoStacks, undoOrder, undoStacks); }
+void TypedDataSet::Redo() {
+  MoveStep(redoOrder, redoStacks, redoStamps, undoOrder, undoStacks, undoStamps);
+}
 
 void TypedDataSet::Reset() {
   for (auto& [name, instance] : current) {
@@ -155,5 +174,16 @@ void TypedDataSet::ClearHistory() {
   }
   redoOrder.clear();
   undoOrder.clear();
+  redoStamps.clear();
+  undoStamps.clear();
   Touch();
+}
+
+void TypedDataSet::ClearRedo() {
+  for (auto& [name, stack] : redoStacks) {
+    for (void* snapshot : stack) typeOps.at(name).destroy(snapshot);
+    stack.clear();
+  }
+  redoOrder.clear();
+  redoStamps.clear();
 }

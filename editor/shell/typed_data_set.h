@@ -9,6 +9,10 @@
 // false; only the first PushUndo of a step snapshots. At most undoLimit steps (10) are kept in
 // the undo and redo histories together.
 //
+// Every step carries a stamp from one counter of the run (StepStamp), so that an owner keeping
+// several sets can put all their steps in one order: the newest undo step has the highest stamp,
+// the next redo step the lowest. Copies keep their source's stamps.
+//
 // `revision` names the state of the set's history: every snapshot taken, step moved, Reset and
 // ClearHistory gives it a number never given before in the run (Touch does, for an owner that
 // edits snapshots in place), so an owner can tell whether anything happened to the set since it
@@ -41,6 +45,14 @@ class TypedDataSet {
   std::unordered_map<std::string, std::deque<void*>> undoStacks;  // oldest first
   std::deque<std::string> redoOrder;  // oldest first
   std::deque<std::string> undoOrder;  // oldest first
+  std::deque<uint64_t> redoStamps;    // beside redoOrder
+  std::deque<uint64_t> undoStamps;    // beside undoOrder
+
+  // A stamp never given before in the run, later than every earlier one.
+  static uint64_t StepStamp();
+  // The stamp of the step Undo (Redo) would take; 0 when there is none.
+  uint64_t NextUndoStamp() const { return undoStamps.empty() ? 0 : undoStamps.back(); }
+  uint64_t NextRedoStamp() const { return redoStamps.empty() ? 0 : redoStamps.back(); }
 
   TypedDataSet() = default;
   TypedDataSet(const TypedDataSet& other);
@@ -59,6 +71,8 @@ class TypedDataSet {
   void Reset();
   // Frees every snapshot and empties both order lists; the current instances stay.
   void ClearHistory();
+  // Frees the redo snapshots only.
+  void ClearRedo();
   // A new revision, for an owner that changed instances or snapshots in place.
   void Touch();
 
@@ -77,8 +91,9 @@ class TypedDataSet {
   // Takes back the newest step of `fromOrder` (Undo: undo to redo; Redo: the mirror).
   void MoveStep(std::deque<std::string>& fromOrder,
                 std::unordered_map<std::string, std::deque<void*>>& fromStacks,
-                std::deque<std::string>& toOrder,
-                std::unordered_map<std::string, std::deque<void*>>& toStacks);
+                std::deque<uint64_t>& fromStamps, std::deque<std::string>& toOrder,
+                std::unordered_map<std::string, std::deque<void*>>& toStacks,
+                std::deque<uint64_t>& toStamps);
 };
 
 // TypeOps for a value type T with an ordinary copy: create T{}, clone by copy, destroy by delete.

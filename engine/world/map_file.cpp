@@ -75,7 +75,9 @@ EntityLoad ReadPlacement(XmlPullReader& reader) {
 }
 
 // The tile of an ID element: pxmX, pxmY, pxaX, pxaY (0 when absent or not a number).
-void ReadTile(XmlPullReader& reader, int32_t& key, int32_t& value) {
+// False when a coordinate lies outside 0 .. 65535, where a cell key cannot hold it: such a tile
+// would land on another cell.
+bool ReadTile(XmlPullReader& reader, int32_t& key, int32_t& value) {
   int32_t v[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < reader.AttributeCount(); ++i) {
     const std::string_view n = reader.AttributeName(i);
@@ -88,6 +90,9 @@ void ReadTile(XmlPullReader& reader, int32_t& key, int32_t& value) {
   }
   key = MakeCellKey(v[0], v[1]);
   value = MakeCellKey(v[2], v[3]);
+  for (const int32_t c : v)
+    if (c < 0 || c > 0xFFFF) return false;
+  return true;
 }
 
 // The settings of a Layer element. Attributes that it lacks, or whose value does not read, take
@@ -376,6 +381,7 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
   ScratchTiles scratch;
   std::vector<std::pair<int32_t, int32_t>>& tiles = scratch.tiles;
   std::vector<size_t> tileStarts;  // each layer's first entry in `tiles`
+  std::vector<size_t> farTiles;    // each layer's tiles with a coordinate beyond a key's
   // Room for what the count found, so that no array grows (and copies itself) while it fills.
   tiles.reserve(counted->tiles);
   tileStarts.reserve(counted->layers + 1);
@@ -399,8 +405,10 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
     if (inLayer && depth == 3) {
       if (SameName(name, "ID")) {
         int32_t key = 0, value = 0;
-        ReadTile(reader, key, value);
-        tiles.emplace_back(key, value);
+        if (ReadTile(reader, key, value))
+          tiles.emplace_back(key, value);
+        else
+          ++farTiles.back();
       } else if (SameName(name, "ENT")) {
         map.layers.back().placements.push_back(ReadPlacement(reader));
       }
@@ -412,6 +420,7 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
         map.layers.back().placements.reserve(counted->placements[nth]);
       }
       tileStarts.push_back(tiles.size());
+      farTiles.push_back(0);
       inLayer = !reader.SelfClosing();
     } else if (!rootFound && depth == 1 && SameName(name, "Pxm")) {
       rootFound = true;
@@ -448,6 +457,10 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
       result.warnings.push_back(win32::FormatWide(
           L"图层%ls有%zu个图块超出地图范围（%d×%d），已忽略", layer.Name.c_str(), outside,
           layer.gridLimitW, layer.gridLimitH));
+    }
+    if (farTiles[l] > 0) {
+      result.warnings.push_back(win32::FormatWide(
+          L"图层%ls有%zu个图块的坐标超出0～65535，已忽略", layer.Name.c_str(), farTiles[l]));
     }
   }
   out = std::move(map);

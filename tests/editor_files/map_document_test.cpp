@@ -203,7 +203,8 @@ TEST_F(MapDocumentTest, LoneMapAndTileOfValueZero) {
     doc.editedMap.layers[L"L"].LayerType = c.type;
     ASSERT_TRUE(doc.SaveMap());
     doc.editedMap.layers[L"L"].Tiles()[Cell(3, 1)] = 0;
-    EXPECT_TRUE(doc.IsSaved()) << c.type;  // the equality ignores it
+    // Elsewhere the equality ignores it; on a looping layer it is a tile the file lacks.
+    EXPECT_EQ(doc.IsSaved(), !c.written) << c.type;
     ASSERT_TRUE(doc.SaveMap());
     EXPECT_EQ(ReadPacked(doc.loadedPath).find(L"<ID ") != std::wstring::npos, c.written) << c.type;
     ASSERT_TRUE(doc.OpenMap(L"./data/map/zero.pxm"));
@@ -233,9 +234,9 @@ TEST_F(MapDocumentTest, ReaderCases) {
        1, 0, false, 1, 1, 1, 2, 1, Cell(1, 0), Cell(2, 0), 0},
       {"grid 6 x 3", L"<Pxm><Layer Name=\"a\"><ID pxmX=\"5\" pxmY=\"2\" pxaX=\"1\"/></Layer></Pxm>",
        1, 0, false, 1, 1, 1, 6, 3, Cell(5, 2), Cell(1, 0), 0},
-      {"pxmX 70000 reads 4464",
-       L"<Pxm><Layer Name=\"a\"><ID pxmX=\"70000\" pxaX=\"1\"/></Layer></Pxm>", 1, 0, false, 1, 1, 1,
-       1, 1, Cell(4464, 0), Cell(1, 0), 0},
+      {"pxmX 70000 left out, not folded onto column 4464",
+       L"<Pxm><Layer Name=\"a\"><ID pxmX=\"70000\" pxaX=\"1\"/></Layer></Pxm>", 1, 0, false, 1, 1, 0,
+       1, 1, -1, 0, 0},
       {"stray cell bounded by the map size",
        L"<Pxm MapW=\"10\" MapH=\"5\"><Layer Name=\"a\"><ID pxmX=\"65535\" pxmY=\"65535\" pxaX=\"1\"/>"
        L"<ID pxmX=\"3\" pxmY=\"2\" pxaX=\"1\"/></Layer></Pxm>",

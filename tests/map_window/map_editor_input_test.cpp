@@ -3,19 +3,25 @@
 // views that must follow an undo, a close and an open, a renamed or first layer, the window's
 // sizes, the map list's highlight, the greyed entity fields, damaged map files and the map list's
 // file commands.
+#include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <tuple>
 
 #include "editor/map/entity_flag_dialog.h"
 #include "editor/map/move_map.h"
+#include "editor/map/wall_adjust.h"
 #include "engine/resource/packed_data.h"
 #include "engine/world/map_file.h"
 #include "engine/world/entity_layer.h"
 #include "platform/mfc/user_input.h"
 #include "tests/map_window/editor_fixture.h"
+#include "tests/sweep.h"
 
 namespace {
 
@@ -167,6 +173,17 @@ class MapEditorInputTest : public MapEditorTest {
     for (const MapLayer& layer : saved.layers) layers[layer.Name] = layer;
     if (file) *file = saved;
     return layers;
+  }
+  // Ctrl+S over the canvas, then the file as the game reads it: read, and without a warning
+  // unless `mayWarn`.
+  void SaveAndReadBackQuietly(const std::wstring& name, MapFile& saved, bool mayWarn) {
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+    const MapReadResult read = ReadMapFile(L"./data/map/" + name + L".pxm", saved);
+    EXPECT_TRUE(read.ok());
+    if (!mayWarn) {
+      EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
+    }
   }
   using Tiles = std::map<int32_t, int32_t>;
   static Tiles TilesOf(const TileMap& tiles) { return Tiles(tiles.begin(), tiles.end()); }
@@ -1146,6 +1163,8 @@ TEST_F(MapEditorInputTest, AFilledMapMadeSmallerKeepsNothingOutsideAndOneUndoBri
   }
   layer->nextEntityKey = 3;
   const Tiles full = TilesOf(layer->Tiles());
+  // A step of the map's size swaps its layers whole: the layer is looked up after each.
+  const auto Main = [this]() -> MyMapLayer& { return editor->editedMap.layers.at(L"main"); };
   Tiles cut;
   for (int32_t y = 0; y < 12; ++y)
     for (int32_t x = 0; x < 30; ++x) cut[y << 16 | x] = 1;
@@ -1181,15 +1200,15 @@ TEST_F(MapEditorInputTest, AFilledMapMadeSmallerKeepsNothingOutsideAndOneUndoBri
     EXPECT_EQ(boxes.Boxes()[0].caption, L"缩小地图");
     EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
     EXPECT_EQ(editor->editedMap.MapW, 40);
-    EXPECT_EQ(TilesOf(layer->Tiles()), full);
-    EXPECT_EQ(layer->Entities().size(), 3u);
+    EXPECT_EQ(TilesOf(Main().Tiles()), full);
+    EXPECT_EQ(Main().Entities().size(), 3u);
 
     boxes.QueueAnswer(win32::MsgAnswer::Yes);
     resize();
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(editor->editedMap.MapW, 30);
     EXPECT_EQ(editor->editedMap.MapH, 12);
-    EXPECT_EQ(TilesOf(layer->Tiles()), cut);
+    EXPECT_EQ(TilesOf(Main().Tiles()), cut);
     MapFile file;
     const auto saved = SaveAndReadBack(L"big", &file);
     EXPECT_EQ(file.MapW, 30);
@@ -1201,18 +1220,18 @@ TEST_F(MapEditorInputTest, AFilledMapMadeSmallerKeepsNothingOutsideAndOneUndoBri
     mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
     EXPECT_EQ(editor->editedMap.MapW, 40);
     EXPECT_EQ(editor->editedMap.MapH, 20);
-    EXPECT_EQ(TilesOf(layer->Tiles()), full);
-    EXPECT_EQ(layer->Entities().size(), 3u);
+    EXPECT_EQ(TilesOf(Main().Tiles()), full);
+    EXPECT_EQ(Main().Entities().size(), 3u);
     mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
     EXPECT_EQ(editor->editedMap.MapW, 30);
-    EXPECT_EQ(TilesOf(layer->Tiles()), cut);
+    EXPECT_EQ(TilesOf(Main().Tiles()), cut);
     mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
-    ASSERT_EQ(TilesOf(layer->Tiles()), full);
+    ASSERT_EQ(TilesOf(Main().Tiles()), full);
     // The undo before the cut still takes the fill back.
     mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
-    EXPECT_TRUE(layer->Tiles().empty());
+    EXPECT_TRUE(Main().Tiles().empty());
     mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
-    ASSERT_EQ(TilesOf(layer->Tiles()), full);
+    ASSERT_EQ(TilesOf(Main().Tiles()), full);
     EXPECT_EQ(boxes.Boxes().size(), 2u);
   }
 }
@@ -1302,11 +1321,13 @@ TEST_F(MapEditorInputTest, ALayerPastedFromALargerMapIsCutToThisMap) {
   for (const std::wstring& item : Items(editor->layerList))
     if (item.find(L"main0") != std::wstring::npos) ClickLayer(item);
   ASSERT_EQ(editor->GetSelectedLayer(), &pasted);
+  // The paste is a step of the map: Ctrl+Z takes the layer away, Ctrl+Y brings it back cut.
   PointAt(editor->canvas);
   mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
-  EXPECT_TRUE(pasted.Tiles().empty());
+  EXPECT_EQ(editor->editedMap.layers.count(L"main0"), 0u);
   mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
-  EXPECT_EQ(TilesOf(pasted.Tiles()), cut);
+  ASSERT_EQ(editor->editedMap.layers.count(L"main0"), 1u);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main0").Tiles()), cut);
   EXPECT_EQ(TilesOf(SaveAndReadBack(L"narrow").at(L"main0").tileMap), cut);
 }
 
@@ -1490,15 +1511,672 @@ TEST_F(MapEditorInputTest, ACutMapMadeLargerAgainIsStillUndoneByCtrlZ) {
   resize(L"35", L"15");
   EXPECT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(editor->editedMap.MapW, 35);
+  // The larger size is a step of its own, taken back first; then the cut.
+  const auto tiles = [this] { return editor->editedMap.layers.at(L"main").Tiles().size(); };
   PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  EXPECT_EQ(tiles(), 360u);
   mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
   EXPECT_EQ(editor->editedMap.MapW, 40);
   EXPECT_EQ(editor->editedMap.MapH, 20);
-  EXPECT_EQ(layer->Tiles().size(), 800u);
+  EXPECT_EQ(tiles(), 800u);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
   mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
   EXPECT_EQ(editor->editedMap.MapW, 35);
   EXPECT_EQ(editor->editedMap.MapH, 15);
-  EXPECT_EQ(layer->Tiles().size(), 360u);
+  EXPECT_EQ(tiles(), 360u);
+}
+
+// A cut keeps its place in the one undo order of the map: after the cut, a pencil click and its
+// undo, a click beside the map that stores nothing and a layer added, three Ctrl+Z take back the
+// layer, the click and the cut (size 40 x 20 and its 800 tiles again), and three Ctrl+Y give them
+// back. A new step empties what is left to redo: a pencil click undone, then the map made
+// smaller, and Ctrl+Y brings nothing back.
+TEST_F(MapEditorInputTest, ACutStaysInTheUndoOrderAndANewStepEmptiesTheRedo) {
+  ASSERT_NE(MakeFilledMap(L"order"), nullptr);
+  const auto main = [this]() -> MyMapLayer& { return editor->editedMap.layers.at(L"main"); };
+  const auto resize = [this](const std::wstring& width, const std::wstring& height) {
+    responder.ScriptDialog(kNewMapDialogId, [=](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).widthEdit, width);
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    RightClickList(editor->mapList, L"order", kCmdMapProperties);
+  };
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  resize(L"30", L"12");
+  ASSERT_EQ(main().Tiles().size(), 360u);
+  // The pencil with tile-set cell (2, 0) on (3, 3), undone; then a click beside the map.
+  ChooseBrush(2);
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  mfc::input::Click(editor->canvas, Framed(3, 3));
+  ASSERT_EQ(main().Tiles().at(3 << 16 | 3), 2);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  ASSERT_EQ(main().Tiles().at(3 << 16 | 3), 1);
+  mfc::input::Click(editor->canvas, Framed(-3, 4));
+  ASSERT_EQ(main().Tiles().size(), 360u);
+  ScriptTypedLayer(L"extra", L"300", L"moss");
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(editor->editedMap.layers.count(L"extra"), 1u);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.layers.count(L"extra"), 0u);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 40);
+  EXPECT_EQ(editor->editedMap.MapH, 20);
+  EXPECT_EQ(main().Tiles().size(), 800u);
+  for (int i = 0; i < 3; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(editor->editedMap.MapW, 30);
+  EXPECT_EQ(main().Tiles().size(), 360u);
+  EXPECT_EQ(editor->editedMap.layers.count(L"extra"), 1u);
+  EXPECT_FALSE(MenuEnabled(*editor, kCmdMapRedo));
+
+  // Paint, Ctrl+Z, smaller, Ctrl+Y: the undone tile stays undone.
+  ClickLayer(L"0.main");
+  mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  mfc::input::Click(editor->canvas, Framed(2, 2));
+  ASSERT_EQ(main().Tiles().at(2 << 16 | 2), 2);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  ASSERT_EQ(main().Tiles().at(2 << 16 | 2), 1);
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  resize(L"20", L"10");
+  ASSERT_EQ(editor->editedMap.MapW, 20);
+  EXPECT_FALSE(MenuEnabled(*editor, kCmdMapRedo));
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(main().Tiles().at(2 << 16 | 2), 1);
+  EXPECT_EQ(editor->editedMap.MapW, 20);
+  EXPECT_EQ(main().Tiles().size(), 200u);
+}
+
+// The rectangle, the copy and the looping layer's eraser dragged wholly beside the map, on each
+// side and at each corner, select nothing: no tile changes (column 0 and row 0 included), the
+// clipboard stays empty and the saved file holds the tiles as they were.
+TEST_F(MapEditorInputTest, ASelectionWhollyBesideTheMapSelectsNothing) {
+  MakeMapInMapMode(L"beside", L"30", L"15");
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"loop");
+    ChooseTileSet(d, L"cave");
+    mfc::ClickButton(*d.GetDlgItem(CNewLayer::kLoopRadio));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  FrameTheMap();
+  Tiles before;
+  for (int32_t i = 0; i < 15; ++i) before[i << 16 | 0] = before[0 << 16 | (i * 2)] = 1;
+  before[14 << 16 | 29] = 1;
+  for (const wchar_t* name : {L"main", L"loop"})
+    for (const auto& [key, value] : before) editor->editedMap.layers.at(name).Tiles()[key] = value;
+  ChooseBrush(2);
+  // Press and release cells, wholly beside each side and corner (the view shows five cells on
+  // each side of the map).
+  const std::pair<CPoint, CPoint> drags[] = {
+      {{-4, 2}, {-1, 9}},  {{3, -4}, {20, -1}},  {{30, 2}, {33, 9}},  {{3, 15}, {20, 18}},
+      {{-4, -4}, {-1, -1}}, {{30, -3}, {33, -1}}, {{-3, 15}, {-1, 17}}, {{30, 15}, {32, 18}}};
+  for (const wchar_t* item : {L"0.main", L"1.loop"}) {
+    ClickLayer(item);
+    for (const int tool : {CMapEditor::kRectTool, CMapEditor::kCopyTool}) {
+      mfc::input::ClickCenter(Control(tool));
+      for (const auto& [from, to] : drags) {
+        SCOPED_TRACE(win32::WideToUtf8(item) + " tool " + std::to_string(tool) + " from " +
+                     std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
+                     std::to_string(to.x) + "," + std::to_string(to.y));
+        mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
+        EXPECT_EQ(TilesOf(editor->GetSelectedLayer()->Tiles()), before);
+        EXPECT_TRUE(editor->canvas.tileClipboard.empty());
+      }
+    }
+  }
+  const auto saved = SaveAndReadBack(L"beside");
+  EXPECT_EQ(TilesOf(saved.at(L"main").tileMap), before);
+  EXPECT_EQ(TilesOf(saved.at(L"loop").tileMap), before);
+}
+
+// On a looping layer tile-set cell (0, 0) is a tile and an empty cell is not it: with rows 0-6
+// and 8-14 of a 30 x 15 map holding (0, 0) and row 7 empty, the fill clicked on row 7 paints its
+// 30 cells alone; the replace clicked on an empty cell changes that cell alone, and clicked on a
+// (0, 0) tile changes the 420 of them and no empty cell.
+TEST_F(MapEditorInputTest, OnALoopingLayerAnEmptyCellIsNotTileZero) {
+  MakeMapInMapMode(L"band", L"30", L"15");
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"loop");
+    ChooseTileSet(d, L"cave");
+    mfc::ClickButton(*d.GetDlgItem(CNewLayer::kLoopRadio));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ClickLayer(L"1.loop");
+  FrameTheMap();
+  MyMapLayer& loop = editor->editedMap.layers.at(L"loop");
+  ASSERT_EQ(loop.LayerType, kLoopingLayer);
+  ChooseBrush(0);
+  mfc::input::ClickCenter(Control(CMapEditor::kRectTool));
+  mfc::input::Drag(editor->canvas, Framed(0, 0), Framed(29, 6), 3);
+  mfc::input::Drag(editor->canvas, Framed(0, 8), Framed(29, 14), 3);
+  ASSERT_EQ(loop.Tiles().size(), 420u);
+  Tiles expected = TilesOf(loop.Tiles());
+  ChooseBrush(1);
+  mfc::input::ClickCenter(Control(CMapEditor::kFillTool));
+  mfc::input::Click(editor->canvas, Framed(12, 7));
+  for (int32_t x = 0; x < 30; ++x) expected[7 << 16 | x] = 1;
+  EXPECT_EQ(TilesOf(loop.Tiles()), expected);
+  // The band emptied again by the eraser, then the replace on its cell (4, 7).
+  mfc::input::ClickCenter(Control(CMapEditor::kCopyTool));
+  mfc::input::Drag(editor->canvas, Framed(0, 7), Framed(29, 7), 3);
+  for (int32_t x = 0; x < 30; ++x) expected.erase(7 << 16 | x);
+  ASSERT_EQ(TilesOf(loop.Tiles()), expected);
+  ChooseBrush(2);
+  mfc::input::ClickCenter(Control(CMapEditor::kReplaceTool));
+  mfc::input::Click(editor->canvas, Framed(4, 7));
+  expected[7 << 16 | 4] = 2;
+  EXPECT_EQ(TilesOf(loop.Tiles()), expected);
+  ChooseBrush(3);
+  mfc::input::Click(editor->canvas, Framed(4, 3));
+  for (auto& [key, value] : expected)
+    if (value == 0) value = 3;
+  EXPECT_EQ(TilesOf(loop.Tiles()), expected);
+  EXPECT_EQ(TilesOf(SaveAndReadBack(L"band")[L"loop"].tileMap), expected);
+}
+
+// Smaller slips: a map whose file and script were both deleted is written back by Ctrl+S with an
+// empty script; a size of 0 is refused by the map dialog and the main layer's; a second main
+// layer is refused; a file with a coordinate above 65535 is named by the editor (the tile is left
+// out, the map unsaved) and by the game's reader.
+TEST_F(MapEditorInputTest, SmallerSlipsOfMapFilesSizesAndMainLayers) {
+  MakeMapInMapMode(L"gone", L"20", L"10");
+  fs::remove("data/map/gone.pxm");
+  fs::remove("data/map/gone.lua");
+  SaveAndReadBack(L"gone");
+  EXPECT_TRUE(fs::exists("data/map/gone.lua"));
+
+  struct SizeCase {
+    const wchar_t* width;
+    const wchar_t* height;
+    const wchar_t* text;
+  };
+  const SizeCase sizes[] = {{L"0", L"10", L"地图宽度必须大于0"}, {L"20", L"0", L"地图高度必须大于0"}};
+  for (const SizeCase& c : sizes) {
+    boxes.Clear();
+    responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).widthEdit, c.width);
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, c.height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      EXPECT_TRUE(d.IsModalRunning());
+      mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    });
+    RightClickList(editor->mapList, L"gone", kCmdMapProperties);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"填写信息无效");
+    boxes.Clear();
+    responder.ScriptDialog(kNewLayerDialogId, [&](CDialog& d) {
+      auto& l = static_cast<CNewLayer&>(d);
+      TypeInto(l.Edit(CNewLayer::kWidthEdit), c.width);
+      TypeInto(l.Edit(CNewLayer::kHeightEdit), c.height);
+      mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
+      EXPECT_TRUE(l.IsModalRunning());
+      mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
+    });
+    DoubleClickItem(editor->layerList, L"0.main");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    EXPECT_EQ(editor->editedMap.MapW, 20);
+    EXPECT_EQ(editor->editedMap.MapH, 10);
+  }
+  boxes.Clear();
+  responder.ScriptDialog(kNewLayerDialogId, [&](CDialog& d) {
+    auto& l = static_cast<CNewLayer&>(d);
+    TypeInto(l.Edit(CNewLayer::kNameEdit), L"second");
+    ChooseTileSet(l, L"moss");
+    mfc::input::ClickCenter(*l.GetDlgItem(CNewLayer::kMainRadio));
+    mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
+    EXPECT_TRUE(l.IsModalRunning());
+    mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地图已有主层，不能再添加主层");
+  EXPECT_EQ(editor->editedMap.layers.count(L"second"), 0u);
+
+  const std::wstring text =
+      L"<Pxm MapName=\"f\" MapW=\"10\" MapH=\"5\"><Layer Visiable=\"true\" Name=\"main\" "
+      L"PxaName=\"cave\" LayerType=\"0\" Order=\"100\">"
+      L"<ID pxmX=\"65538\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/><ID pxmX=\"2\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/>"
+      L"</Layer></Pxm>";
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+  std::ofstream("data/map/far.pxm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  MapFile game;
+  const MapReadResult read = ReadMapFile(L"./data/map/far.pxm", game);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.warnings.size(), 1u);
+  EXPECT_EQ(read.warnings[0], L"图层main有1个图块的坐标超出0～65535，已忽略");
+  EXPECT_EQ(TilesOf(game.layers.at(0).tileMap), (Tiles{{1 << 16 | 2, 1}}));
+  editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::No);  // the save question of the open map
+  DoubleClickItem(editor->mapList, L"far");
+  ASSERT_EQ(editor->loadedName, L"far");
+  ASSERT_FALSE(boxes.Boxes().empty());
+  EXPECT_EQ(boxes.Boxes().back().caption, L"超出地图范围");
+  EXPECT_EQ(boxes.Boxes().back().text,
+            L"地图文件中有坐标超出0～65535的图块，已忽略：\n图层main：1个图块\n保存地图后文件中将不再有这些图块。");
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), (Tiles{{1 << 16 | 2, 1}}));
+  EXPECT_NE(Caption().find(L"(未保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+  EXPECT_EQ(TilesOf(SaveAndReadBack(L"far")[L"main"].tileMap), (Tiles{{1 << 16 | 2, 1}}));
+  EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+}
+
+// The sweep of the commands that change a map. A member is a seeded sequence of five commands on
+// a map file made from the seed (three layers of each kind, tiles of every tile-set cell and
+// entities, some beside the map, whose cut is offered at opening and taken), with Ctrl+Z and
+// Ctrl+Y between them. The commands come from the editor's own lists: every tool of its tool
+// row, pressed or dragged inside, along an edge, from inside out or wholly beside a side; the
+// entity drag; every command of its Edit menu, its layer menu and its entity menu's editing
+// group; and the map's properties (sizes both ways). Dialogs and boxes answer from the seed.
+// After every step, as the user sees it: nothing is stored outside the map (but what the file
+// held and an undo brought back); a tool changes only the cells it was pointed at (a fill or a
+// replace only cells that held what the clicked cell held); the caption says saved exactly when
+// the file holds the map; undoing every step gives the opening map and redoing them the last; a
+// "缩小地图" box's counts are what went; and the map saved by Ctrl+S reads in the game's reader
+// without a box. TAZZO_SWEEP_SEED and TAZZO_SWEEP_COUNT run it longer.
+class MapCommandSweep : public MapEditorInputTest {
+ protected:
+  using Rng = std::mt19937;
+  static int Range(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+  struct Command {
+    enum Kind { kTool, kEntityDrag, kMenu, kProperties, kUndo, kRedo } kind;
+    int id = 0;  // the tool's control or the menu command
+  };
+
+  // The commands of a popup of a menu resource: every item, or those before its first separator.
+  static std::vector<UINT> MenuItems(UINT menuId, bool firstGroupOnly, UINT containing = 0) {
+    std::vector<UINT> ids;
+    CMenu menu;
+    if (!menu.LoadMenu(menuId)) return ids;
+    for (int sub = 0; sub < menu.GetMenuItemCount(); ++sub) {
+      CMenu* popup = menu.GetSubMenu(sub);
+      if (!popup) continue;
+      std::vector<UINT> items;
+      for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+        const UINT id = popup->GetMenuItemID(i);
+        if (id == 0 && firstGroupOnly && !items.empty()) break;
+        if (id != 0 && id != UINT(-1)) items.push_back(id);
+      }
+      if (containing && std::find(items.begin(), items.end(), containing) == items.end()) continue;
+      ids.insert(ids.end(), items.begin(), items.end());
+    }
+    return ids;
+  }
+
+  std::vector<Command> Commands() {
+    std::vector<Command> all;
+    for (int tool : CMapEditor::kToolIds) all.push_back({Command::kTool, tool});
+    all.push_back({Command::kEntityDrag, 0});
+    std::vector<UINT> menus = MenuItems(kMapEditorMenuId, false, kCmdMapUndo);
+    for (UINT id : MenuItems(kLayerItemMenuId, false)) menus.push_back(id);
+    for (UINT id : MenuItems(kEntityMenuId, true)) menus.push_back(id);
+    for (UINT id : menus)
+      if (id != kCmdMapUndo && id != kCmdMapRedo) all.push_back({Command::kMenu, int(id)});
+    all.push_back({Command::kProperties, 0});
+    return all;
+  }
+
+  // A map file of w x h with a main, a background and a looping layer.
+  static std::wstring MapText(Rng& rng, int32_t w, int32_t h) {
+    std::wstring text = win32::FormatWide(L"<Pxm MapName=\"s\" MapW=\"%d\" MapH=\"%d\">", w, h);
+    const wchar_t* names[3] = {L"main", L"back", L"loop"};
+    for (int kind = 0; kind < 3; ++kind) {
+      text += win32::FormatWide(
+          L"<Layer Visiable=\"true\" Name=\"%ls\" PxaName=\"%ls\" LayerType=\"%d\" Order=\"%d\">",
+          names[kind], kind == 1 ? L"moss" : L"cave", kind, 100 * (kind + 1));
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          if (Range(rng, 0, 2) != 0) continue;
+          const int px = Range(rng, kind == 2 ? 0 : 1, 3), py = Range(rng, 0, 1);
+          text += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"%d\" pxaX=\"%d\" pxaY=\"%d\"/>", x, y, px, py);
+        }
+      // Now and then a tile and an entity beside the map, as files written elsewhere hold them.
+      if (Range(rng, 0, 1) == 0)
+        text += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"%d\" pxaX=\"1\" pxaY=\"0\"/>", w + Range(rng, 0, 3),
+                                  Range(rng, 0, h + 2));
+      for (int e = Range(rng, 0, 3); e > 0; --e)
+        text += win32::FormatWide(L"<ENT name=\"null\" x=\"%d\" y=\"%d\"/>", Range(rng, 0, w), Range(rng, 0, h));
+      text += L"</Layer>";
+    }
+    return text + L"</Pxm>";
+  }
+
+  // Press and release cells of a gesture of kind 0 .. 12 on a map of w x h: inside, along each
+  // edge, from inside out over each side, wholly beside each side.
+  static std::pair<CPoint, CPoint> Gesture(Rng& rng, int kind, int32_t w, int32_t h, std::string& name) {
+    static const char* const kNames[13] = {"inside",         "left edge",      "top edge",
+                                           "right edge",     "bottom edge",    "out left",
+                                           "out top",        "out right",      "out bottom",
+                                           "beside left",    "beside top",     "beside right",
+                                           "beside bottom"};
+    name = kNames[kind];
+    const auto in = [&] { return CPoint(Range(rng, 0, w - 1), Range(rng, 0, h - 1)); };
+    const auto along = [&](int side, int depth) {
+      // depth 0: on the edge; > 0: that many cells beyond it.
+      switch (side) {
+        case 0: return CPoint(-depth, Range(rng, -2, h + 1));
+        case 1: return CPoint(Range(rng, -2, w + 1), -depth);
+        case 2: return CPoint(w - 1 + depth, Range(rng, -2, h + 1));
+        default: return CPoint(Range(rng, -2, w + 1), h - 1 + depth);
+      }
+    };
+    const auto edge = [&](int side) {
+      CPoint p = along(side, 0);
+      if (side == 0 || side == 2) p.y = Range(rng, 0, h - 1); else p.x = Range(rng, 0, w - 1);
+      return p;
+    };
+    if (kind == 0) return {in(), in()};
+    if (kind <= 4) return {edge(kind - 1), edge(kind - 1)};
+    if (kind <= 8) return {in(), along(kind - 5, Range(rng, 1, 3))};
+    return {along(kind - 9, Range(rng, 1, 4)), along(kind - 9, Range(rng, 1, 4))};
+  }
+
+  void ScriptDialogs(mfc::TestResponder& local, Rng& rng) {
+    const auto typeSize = [&rng](CEdit& width, CEdit& height) {
+      TypeInto(width, std::to_wstring(Range(rng, 6, 26)));
+      TypeInto(height, std::to_wstring(Range(rng, 4, 16)));
+    };
+    local.ScriptDialog(kNewLayerDialogId, [&rng, typeSize](CDialog& d) {
+      auto& l = static_cast<CNewLayer&>(d);
+      static const wchar_t* const kNames[4] = {L"main", L"back", L"new", L"more"};
+      if (!l.editMode) TypeInto(l.Edit(CNewLayer::kNameEdit), kNames[Range(rng, 0, 3)]);
+      if (l.tileSetCombo.GetCurSel() < 0) ChooseTileSet(l, Range(rng, 0, 1) ? L"cave" : L"moss");
+      static const int kRadios[3] = {CNewLayer::kMainRadio, CNewLayer::kBackgroundRadio, CNewLayer::kLoopRadio};
+      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[Range(rng, 0, 2)]));
+      typeSize(l.Edit(CNewLayer::kWidthEdit), l.Edit(CNewLayer::kHeightEdit));
+      mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
+      if (l.IsModalRunning()) mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
+    });
+    local.ScriptDialog(kNewMapDialogId, [typeSize](CDialog& d) {
+      auto& m = static_cast<CNewMap&>(d);
+      typeSize(m.widthEdit, m.heightEdit);
+      mfc::input::ClickCenter(*m.GetDlgItem(IDOK));
+      if (m.IsModalRunning()) mfc::input::ClickCenter(*m.GetDlgItem(IDCANCEL));
+    });
+    local.ScriptDialog(kMoveMapDialogId, [&rng](CDialog& d) {
+      auto& m = static_cast<CMoveMap&>(d);
+      TypeInto(m.xEdit, std::to_wstring(Range(rng, -4, 4)));
+      TypeInto(m.yEdit, std::to_wstring(Range(rng, -4, 4)));
+      if (Range(rng, 0, 1)) mfc::input::ClickCenter(*m.GetDlgItem(CMoveMap::kWrapCheck));
+      if (Range(rng, 0, 1)) mfc::input::ClickCenter(*m.GetDlgItem(CMoveMap::kMoveLoopCheck));
+      mfc::input::ClickCenter(*m.GetDlgItem(IDOK));
+      if (m.IsModalRunning()) mfc::input::ClickCenter(*m.GetDlgItem(IDCANCEL));
+    });
+    local.ScriptDialog(kWallAdjustDialogId, [](CDialog& d) {
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    });
+  }
+
+  std::wstring Xml() { return MapDocument::BuildMapXml(editor->editedMap); }
+  using Content = std::map<std::wstring, Tiles>;
+  Content TilesByLayer() {
+    Content all;
+    for (const auto& [name, layer] : editor->editedMap.layers) all[name] = TilesOf(layer.Tiles());
+    return all;
+  }
+  size_t EntityCount() {
+    size_t n = 0;
+    for (const auto& [name, layer] : editor->editedMap.layers) n += layer.Entities().size();
+    return n;
+  }
+};
+
+TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
+  const uint32_t seed = sweep::Seed(105);
+  const size_t members = sweep::Count(16, 4);
+  Rng rng(seed);
+  const std::vector<Command> commands = Commands();
+  ASSERT_GT(commands.size(), 20u);
+  const int tools = int(std::size(CMapEditor::kToolIds));  // they come first
+  size_t steps = 0;
+  for (size_t member = 0; member < members && !HasFailure(); ++member) {
+    const int32_t w = Range(rng, 8, 22), h = Range(rng, 6, 14);
+    const std::wstring file = L"s" + std::to_wstring(member);
+    {
+      const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(MapText(rng, w, h));
+      std::vector<uint8_t> packed;
+      ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+      std::ofstream(win32::NativePath(L"./data/map/" + file + L".pxm"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+      WriteText(L"./data/map/" + file + L".lua", "");
+    }
+    MyMap opening;
+    {
+      MapDocument reader;
+      ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
+    }
+    const std::wstring openingXml = MapDocument::BuildMapXml(opening);
+    {
+      // The cut offered at opening is taken (the box's No keeps the map as the file holds it).
+      win32::MessageBoxCapture local(win32::MsgAnswer::Yes);
+      editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+      editor->mapList.SetCurSel(editor->mapList.FindStringExact(-1, file));
+      editor->SendMessage(WM_COMMAND, kCmdEditMap);
+      ASSERT_EQ(editor->loadedName, file);
+    }
+    std::string trail = "opened " + win32::WideToUtf8(file);
+    int changing = 0;
+    while (changing < 5 && !HasFailure()) {
+      // Half the commands are the canvas's tools, the other half the rest.
+      Command command = commands[size_t(Range(rng, 0, 1) ? Range(rng, 0, tools - 1)
+                                                          : Range(rng, tools, int(commands.size()) - 1))];
+      if (Range(rng, 0, 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
+      const Content before = TilesByLayer();
+      const size_t entitiesBefore = EntityCount();
+      std::wstring selected;  // the layer a tool acts on
+      std::string what;
+      int tool = -1;
+      CPoint from, to;
+      const win32::MsgAnswer answer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+      win32::MessageBoxCapture local(answer);
+      {
+        mfc::TestResponder answers;
+        answers.onFailure = [](const std::string& unscripted) { ADD_FAILURE() << "unscripted: " << unscripted; };
+        ScriptDialogs(answers, rng);
+        // A layer chosen in the list for the commands that act on one (sometimes the one chosen).
+        if (command.kind != Command::kUndo && command.kind != Command::kRedo && editor->layerList.GetCount() > 0 &&
+            Range(rng, 0, 2) != 0)
+          ClickLayer(editor->layerList.GetTextAt(Range(rng, 0, editor->layerList.GetCount() - 1)));
+        const int32_t mw = editor->editedMap.MapW, mh = editor->editedMap.MapH;
+        std::string gesture;
+        switch (command.kind) {
+          case Command::kTool: {
+            mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+            if (!Control(command.id).IsWindowVisible() || !editor->GetSelectedLayer()) continue;
+            mfc::input::ClickCenter(Control(command.id));
+            ChooseBrush(Range(rng, 0, 3));
+            tool = editor->GetPaintTool();
+            selected = ParseLayerItemName(editor->GetSelectedLayerText());
+            std::tie(from, to) = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture);
+            FrameTheMap();
+            if (tool == 1 || tool == 2)
+              mfc::input::Click(editor->canvas, Framed(from.x, from.y));
+            else
+              mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
+            what = "tool " + std::to_string(tool) + " " + gesture;
+            break;
+          }
+          case Command::kEntityDrag: {
+            MyMapLayer* layer = editor->GetSelectedLayer();
+            if (!layer || layer->Entities().empty()) continue;
+            mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+            const EntityLoad& entity = layer->Entities().begin()->second;
+            from = CPoint(entity.x, entity.y);
+            to = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture).second;
+            FrameTheMap();
+            mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
+            what = "entity drag " + gesture;
+            break;
+          }
+          case Command::kMenu: {
+            if (command.id == kCmdAddEntity || command.id == kCmdDeleteEntity ||
+                command.id == kCmdCopyEntityMenu || command.id == kCmdPasteEntityMenu)
+              mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+            const CPoint at = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture).first;
+            FrameTheMap();
+            mfc::input::Move(editor->canvas, Framed(at.x, at.y));
+            editor->SendMessage(WM_COMMAND, WPARAM(command.id));
+            what = "command " + std::to_string(command.id) + " at " + gesture;
+            break;
+          }
+          case Command::kProperties: {
+            // The map list's item menu, by a right click on the map's row.
+            CRect row;
+            ASSERT_EQ(editor->mapList.GetItemRect(editor->mapList.FindStringExact(-1, file), &row), 0);
+            CPoint screen = Middle(row);
+            editor->mapList.ClientToScreen(&screen);
+            mfc::SetCursorPosForTest(screen);
+            answers.ScriptPopupMenu(kCmdMapProperties);
+            mfc::input::Click(editor->mapList, Middle(row), mfc::input::Button::kRight);
+            what = "map properties";
+            break;
+          }
+          case Command::kUndo:
+          case Command::kRedo:
+            PointAt(editor->canvas);
+            mfc::input::TypeKey(editor->canvas, command.kind == Command::kUndo ? 'Z' : 'Y', FCONTROL);
+            what = command.kind == Command::kUndo ? "Ctrl+Z" : "Ctrl+Y";
+            break;
+        }
+      }
+      if (command.kind != Command::kUndo && command.kind != Command::kRedo) ++changing;
+      ++steps;
+      trail += "; " + what;
+      SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", after: " + trail);
+      const Content after = TilesByLayer();
+      const MapBounds bounds = editor->editedMap.Bounds();
+
+      // Nothing outside the map but what the file held there.
+      bool fileOutside = false;
+      for (const auto& [name, layer] : editor->editedMap.layers) {
+        const auto opened = opening.layers.find(name);
+        for (const auto& [key, value] : layer.Tiles()) {
+          if (bounds.Holds(key & 0xFFFF, uint32_t(key) >> 16)) continue;
+          const bool held = opened != opening.layers.end() && opened->second.Tiles().count(key) &&
+                            opened->second.Tiles().at(key) == value;
+          fileOutside |= held;
+          EXPECT_TRUE(held) << "tile outside the map on " << win32::WideToUtf8(name) << " at "
+                            << (key & 0xFFFF) << "," << (uint32_t(key) >> 16);
+        }
+        for (const auto& [key, entity] : layer.Entities()) {
+          if (bounds.Holds(entity.x, entity.y)) continue;
+          bool held = false;
+          if (opened != opening.layers.end())
+            for (const auto& [k, e] : opened->second.Entities()) held |= e == entity;
+          fileOutside |= held;
+          EXPECT_TRUE(held) << "entity outside the map on " << win32::WideToUtf8(name) << " at " << entity.x
+                            << "," << entity.y;
+        }
+      }
+
+      // A tool changes only the cells it was pointed at, on its own layer.
+      if (tool >= 0) {
+        for (const auto& [name, tiles] : after) {
+          const auto was = before.find(name);
+          const Tiles old = was == before.end() ? Tiles{} : was->second;
+          const bool looping = editor->editedMap.layers.at(name).LayerType == kLoopingLayer;
+          const auto content = [looping](const Tiles& t, int32_t key) -> int64_t {
+            const auto found = t.find(key);
+            if (found == t.end() || (!looping && found->second == 0)) return -1;
+            return found->second;
+          };
+          std::set<int32_t> keys;
+          for (const auto& [key, value] : old) keys.insert(key);
+          for (const auto& [key, value] : tiles) keys.insert(key);
+          const int32_t bw = std::max(editor->canvas.view.brushW, 1), bh = std::max(editor->canvas.view.brushH, 1);
+          for (const int32_t key : keys) {
+            if (content(old, key) == content(tiles, key)) continue;
+            const int32_t x = key & 0xFFFF, y = int32_t(uint32_t(key) >> 16);
+            EXPECT_EQ(name, selected) << "tool changed another layer at " << x << "," << y;
+            bool pointed = false;
+            if (tool == 1 || tool == 2) {
+              pointed = content(old, key) == content(old, int32_t(uint32_t(from.y) << 16 | uint32_t(from.x)));
+            } else {
+              const int32_t grow = (tool == 0 || tool == 5) ? 1 : 0;
+              pointed = x >= std::min(from.x, to.x) - grow * bw && x <= std::max(from.x, to.x) + grow * bw &&
+                        y >= std::min(from.y, to.y) - grow * bh && y <= std::max(from.y, to.y) + grow * bh;
+            }
+            EXPECT_TRUE(pointed) << "tool " << tool << " changed cell " << x << "," << y << " from "
+                                 << content(old, key) << " to " << content(tiles, key);
+          }
+        }
+      }
+
+      // What a "缩小地图" box answered Yes named is what went.
+      for (const auto& box : local.Boxes()) {
+        if (box.caption != L"缩小地图" || answer != win32::MsgAnswer::Yes) continue;
+        size_t namedTiles = 0, namedEntities = 0;
+        for (size_t at = box.text.find(L"：", box.text.find(L"\n")); at != std::wstring::npos;
+             at = box.text.find(L"：", at + 1)) {
+          size_t t = 0, e = 0;
+          if (std::swscanf(box.text.c_str() + at + 1, L"%zu个图块、%zu个实体", &t, &e) == 2) {
+            namedTiles += t;
+            namedEntities += e;
+          }
+        }
+        size_t tilesBefore = 0, tilesAfter = 0;
+        for (const auto& [name, t] : before) tilesBefore += t.size();
+        for (const auto& [name, t] : after) tilesAfter += t.size();
+        EXPECT_EQ(tilesBefore - tilesAfter, namedTiles) << win32::WideToUtf8(box.text);
+        EXPECT_EQ(entitiesBefore - EntityCount(), namedEntities) << win32::WideToUtf8(box.text);
+      }
+
+      // The caption's saved state is the file's.
+      {
+        MyMap onDisk;
+        MapDocument reader;
+        win32::MessageBoxCapture quiet;
+        // By the text: the file numbers its entities anew, the document keeps their keys; a
+        // setting of -0 is the value 0.
+        const auto values = [](std::wstring text) {
+          for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
+            text.erase(at + 2, 1);
+          return text;
+        };
+        const bool saved = reader.ReadMap(L"./data/map/" + file + L".pxm", onDisk) &&
+                           values(MapDocument::BuildMapXml(onDisk)) == values(Xml());
+        EXPECT_EQ(Caption().find(saved ? L"(已保存)" : L"(未保存)") != std::wstring::npos, true)
+            << win32::WideToUtf8(Caption());
+      }
+
+      // Undoing every step gives the opening map; redoing them gives the last.
+      const std::wstring last = Xml();
+      PointAt(editor->canvas);
+      int undone = 0;
+      while (MenuEnabled(*editor, kCmdMapUndo) && undone < 80) {
+        mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+        ++undone;
+      }
+      EXPECT_TRUE(Xml() == openingXml) << "after " << undone << " undos:\n"
+                                       << win32::WideToUtf8(Xml()) << "\nopening:\n" << win32::WideToUtf8(openingXml);
+      for (int i = 0; i < undone; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+      EXPECT_TRUE(Xml() == last) << "after " << undone << " redos";
+
+      // Saved, the map reads in the game without a box.
+      MapFile game;
+      SaveAndReadBackQuietly(file, game, fileOutside);
+      EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+    }
+    editor->SendMessage(WM_COMMAND, kCmdMapClose);
+  }
+  std::printf("map command sweep: seed %u, %zu members, %zu steps, %zu commands\n", seed, members, steps,
+              commands.size());
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST_F(MapEditorTest, LayerCommands) {
   EXPECT_TRUE(editor->GetDlgItem(CMapEditor::kMapMode)->IsWindowEnabled());
   for (MyMapLayer* layer : editor->drawList) EXPECT_EQ(editor->editedMap.layers.count(layer->Name), 1u);
 
-  // Deleting the selected layer: nothing selected, undo has no layer to act on.
+  // Deleting the selected layer: nothing selected; the deletion is a step like any other, so
+  // undo brings the layer back with its own history and redo deletes it again.
   SelectLayer(*editor, L"0.main");
   MyMapLayer& main = editor->editedMap.layers.at(L"main");
   main.dataSet.PushUndo(MyMapLayer::kTilePart);
@@ -183,8 +184,15 @@ TEST_F(MapEditorTest, LayerCommands) {
   editor->SendMessage(WM_COMMAND, kCmdDeleteLayer);
   EXPECT_EQ(editor->editedMap.layers.count(L"main"), 0u);
   EXPECT_EQ(editor->GetSelectedLayer(), nullptr);
-  EXPECT_FALSE(MenuEnabled(*editor, kCmdMapUndo));
-  editor->SendMessage(WM_COMMAND, kCmdMapUndo);  // nothing to act on
+  EXPECT_EQ(editor->drawList.size(), 3u);
+  EXPECT_TRUE(MenuEnabled(*editor, kCmdMapUndo));
+  editor->SendMessage(WM_COMMAND, kCmdMapUndo);
+  ASSERT_EQ(editor->editedMap.layers.count(L"main"), 1u);
+  EXPECT_EQ(editor->editedMap.layers.at(L"main").dataSet.undoOrder.size(), 1u);
+  EXPECT_EQ(editor->drawList.size(), 4u);
+  for (MyMapLayer* layer : editor->drawList) EXPECT_EQ(editor->editedMap.layers.count(layer->Name), 1u);
+  editor->SendMessage(WM_COMMAND, kCmdMapRedo);
+  EXPECT_EQ(editor->editedMap.layers.count(L"main"), 0u);
   EXPECT_EQ(editor->drawList.size(), 3u);
   // Without its main layer the map's group says so.
   SelectLayer(*editor, L"2.ground");
@@ -432,7 +440,8 @@ TEST_F(MapEditorTest, EditMenuFollowsTheLayerHistoryAndTheMode) {
   PointAt(editor->canvas);
   EXPECT_TRUE(mfc::SendKey(editor->canvas, 'Z', FCONTROL));
   EXPECT_EQ(editor->editedMap.layers.at(L"main").Tiles().at(MakeCellKey(1, 1)), 5);
-  EXPECT_FALSE(MenuEnabled(*editor, kCmdMapUndo));
+  // The two layers added before are the map's steps: Undo is still offered for them.
+  EXPECT_TRUE(MenuEnabled(*editor, kCmdMapUndo));
   EXPECT_TRUE(MenuEnabled(*editor, kCmdMapRedo));
   mfc::ClickButton(*editor->GetDlgItem(CMapEditor::kEntityMode));
   for (UINT command : {kCmdEntityCopy, kCmdEntityPaste, kCmdEntityCut}) EXPECT_TRUE(MenuEnabled(*editor, command));

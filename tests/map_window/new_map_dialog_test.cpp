@@ -68,6 +68,10 @@ TEST_F(NewMapTest, ChecksInOrder) {
       {{L"new", L"n", L"99999999999", L"23"}, L"地图宽度超出65535", L"填写信息无效"},
       {{L"new", L"n", L"40", L""}, L"必须填写地图高度", L"填写信息未完成"},
       {{L"new", L"n", L"40", L"65536"}, L"地图高度超出65535", L"填写信息无效"},
+      // The game refuses a map without width or height; text that is no number reads as 0.
+      {{L"new", L"n", L"0", L"23"}, L"地图宽度必须大于0", L"填写信息无效"},
+      {{L"new", L"n", L"abc", L"7"}, L"地图宽度必须大于0", L"填写信息无效"},
+      {{L"new", L"n", L"40", L"0"}, L"地图高度必须大于0", L"填写信息无效"},
   };
   for (const Case& c : cases) {
     CNewMap dialog;
@@ -92,8 +96,8 @@ TEST_F(NewMapTest, AcceptedEntriesAreStored) {
   };
   const Case cases[] = {
       {{L"hall", L"大厅", L"40", L"23"}, L"hall", L"大厅", 40, 23},
-      {{L"a", L"", L"0", L"65535"}, L"a", L"", 0, 65535},  // "ab" exists: "a" is free
-      {{L"my room", L"x", L"abc", L"7"}, L"my room", L"x", 0, 7},
+      {{L"a", L"", L"1", L"65535"}, L"a", L"", 1, 65535},  // "ab" exists: "a" is free
+      {{L"my room", L"x", L"5", L"7"}, L"my room", L"x", 5, 7},
   };
   for (const Case& c : cases) {
     CNewMap dialog;

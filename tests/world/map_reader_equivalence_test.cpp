@@ -56,7 +56,7 @@ EntityLoad RefPlacement(const tinyxml2::XMLElement* e) {
   return load;
 }
 
-MapLayer RefLayer(const tinyxml2::XMLElement* e) {
+MapLayer RefLayer(const tinyxml2::XMLElement* e, size_t& far) {
   MapLayer layer;
   layer.Visiable = e->BoolAttribute("Visiable", false);
   layer.Name = RefText(e, "Name");
@@ -92,6 +92,13 @@ MapLayer RefLayer(const tinyxml2::XMLElement* e) {
   layer.tileMap.reserve(tiles);
   for (const auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
     if (std::strcmp(c->Name(), "ID") == 0) {
+      // A coordinate outside 0 .. 65535 cannot be a key's: the tile is left out and counted.
+      bool fits = true;
+      for (const char* n : {"pxmX", "pxmY", "pxaX", "pxaY"}) fits &= RefInt(c, n) >= 0 && RefInt(c, n) <= 0xFFFF;
+      if (!fits) {
+        ++far;
+        continue;
+      }
       layer.tileMap.emplace(MakeCellKey(RefInt(c, "pxmX"), RefInt(c, "pxmY")),
                             MakeCellKey(RefInt(c, "pxaX"), RefInt(c, "pxaY")));
     } else if (std::strcmp(c->Name(), "ENT") == 0) {
@@ -119,7 +126,8 @@ MapReadResult RefParse(const std::wstring& xml, MapFile& out) {
   map.MapW = std::clamp(RefInt(root, "MapW"), 0, kMaxGridSide);
   map.MapH = std::clamp(RefInt(root, "MapH"), 0, kMaxGridSide);
   for (const auto* e = root->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer")) {
-    MapLayer layer = RefLayer(e);
+    size_t far = 0;
+    MapLayer layer = RefLayer(e, far);
     layer.gridLimitW = map.MapW > 0 ? map.MapW : kMaxGridSide;
     layer.gridLimitH = map.MapH > 0 ? map.MapH : kMaxGridSide;
     const size_t outside = layer.BuildTileGrid(Width(layer.PxaName));
@@ -127,6 +135,10 @@ MapReadResult RefParse(const std::wstring& xml, MapFile& out) {
       result.warnings.push_back(win32::FormatWide(
           L"图层%ls有%zu个图块超出地图范围（%d×%d），已忽略", layer.Name.c_str(), outside,
           layer.gridLimitW, layer.gridLimitH));
+    }
+    if (far > 0) {
+      result.warnings.push_back(
+          win32::FormatWide(L"图层%ls有%zu个图块的坐标超出0～65535，已忽略", layer.Name.c_str(), far));
     }
     map.layers.push_back(std::move(layer));
   }

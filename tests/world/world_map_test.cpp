@@ -169,8 +169,12 @@ TEST(MapFileTest, AttributeValuesAsTinyxml2ReadsThem) {
     ASSERT_EQ(f.layers[0].placements.size(), 1u);
     EXPECT_EQ(f.layers[0].placements[0].x, c.number) << v;
     EXPECT_EQ(f.layers[0].placements[0].flags[kFlagTCheck], c.flag) << v;
-    ASSERT_EQ(f.layers[0].tileMap.size(), 1u);
-    EXPECT_EQ(CellKeyX(f.layers[0].tileMap.begin()->first), c.number & 0xFFFF) << v;
+    // A column a cell key cannot hold leaves the tile out (named in a warning), not folded.
+    const bool fits = c.number >= 0 && c.number <= 0xFFFF;
+    ASSERT_EQ(f.layers[0].tileMap.size(), fits ? 1u : 0u) << v;
+    if (fits) {
+      EXPECT_EQ(CellKeyX(f.layers[0].tileMap.begin()->first), c.number) << v;
+    }
   }
 }
 

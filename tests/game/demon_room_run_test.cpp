@@ -566,7 +566,7 @@ TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar)
 // the way's files. Each is then damaged in turn (gone, empty, cut in half, not of its kind, and a
 // map whose room could not be played) and the way taken again. Invariant: a box names the file,
 // and the game stays where it was and plays: Quote walks in the room he stood in, the title's menu
-// takes its keys (down, down, Z: "quit"), the pause key leaves play going on; a map test, which
+// takes its keys (down, down, Z), the pause key leaves play going on; a map test, which
 // has nowhere to stay, ends with exit code 1 instead of playing a broken room (as the title at the
 // program's start does, with exit code 0).
 enum class StillPlays { QuoteWalks, TitleMenuQuits, ProgramEnds };
@@ -638,14 +638,33 @@ const Damage kDamages[] = {
      [](const std::string&) { return std::string("\x7f\x01 (not a file of its kind\n", 27); }},
 };
 
-// What a box names for the file: its path as the program writes it ("./data/...").
-bool BoxNames(const std::string& output, const std::string& file) {
+// The kinds of file without which a start cannot stand: maps, scripts, tile sets, the stages'
+// settings and saves. Pictures, sprite sheets and sounds are not among them: a room plays on
+// without one, its box naming it once.
+bool StartReads(const std::string& file) {
+  const std::string kind = fs::path(file).extension().string();
+  return kind == ".pxm" || kind == ".lua" || kind == ".pxa" || kind == ".xml" || kind == ".sav";
+}
+
+// The damages that leave no file of the kind: a script cut between two of its functions is still
+// a script (it parses and plays), and a save that is gone is no save (the title offers no
+// "continue"), not a damaged one.
+bool Damages(const std::string& file, const Damage& damage) {
+  const std::string kind = fs::path(file).extension().string();
+  if (kind == ".lua" && std::string(damage.name) == "cut") return false;
+  if (kind == ".sav" && damage.gone) return false;
+  return true;
+}
+
+// How many boxes name the file: its path as the program writes it ("./data/...").
+size_t BoxesNaming(const std::string& output, const std::string& file) {
   const std::string path = "./" + file;
+  size_t n = 0;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("[", 0) == 0 && line.find(path) != std::string::npos) return true;
+    n += line.rfind("[", 0) == 0 && line.find(path) != std::string::npos;
   }
-  return false;
+  return n;
 }
 
 // A way in taken with one file of the scratch data changed (`damage` null: a map whose room could
@@ -668,7 +687,7 @@ class StartFilesRun : public program_run::ProgramRunFixture {
   // `file` can be changed without touching the run folder's data.
   void Materialize(const fs::path& file) {
     fs::path at = dir_;
-    for (const fs::path& part : fs::relative(file.parent_path(), dir_)) {
+    for (const fs::path& part : file.parent_path().lexically_relative(dir_)) {
       at /= part;
       if (fs::is_symlink(at)) {
         const fs::path linked = fs::read_symlink(at);
@@ -697,7 +716,12 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     std::istringstream log(ReadFile("files.log"));
     for (std::string line; std::getline(log, line);) {
       if (line.rfind("./", 0) == 0) line.erase(0, 2);
-      if (line.rfind("data/", 0) == 0 && fs::is_regular_file(dir_ / line)) run.files.insert(line);
+      // The sample's files and the test's save; not what the run itself wrote.
+      if (line.rfind("data/", 0) != 0 || !fs::is_regular_file(dir_ / line)) continue;
+      if (fs::is_regular_file(fs::path(std::getenv("TAZZO_RUN_DIR")) / line) ||
+          line.rfind("data/save/", 0) == 0) {
+        run.files.insert(line);
+      }
     }
     std::istringstream trace(ReadFile("trace.json"));
     for (std::string line; std::getline(trace, line);) {
@@ -721,8 +745,9 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     const WayIn& way = Way();
     const fs::path path = dir_ / file;
     Materialize(path);
-    const fs::path original = fs::read_symlink(path);
-    std::ifstream in(original, std::ios::binary);
+    const bool linked = fs::is_symlink(path);
+    const fs::path original = linked ? fs::read_symlink(path) : fs::path();
+    std::ifstream in(path, std::ios::binary);
     std::stringstream whole;
     whole << in.rdbuf();
     in.close();
@@ -738,9 +763,13 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     }
     const Run run = Take(Keys(true), way.args);
     fs::remove(path);
-    fs::create_symlink(original, path);
+    if (linked) {
+      fs::create_symlink(original, path);
+    } else {
+      std::ofstream(path, std::ios::binary) << whole.str();
+    }
 
-    EXPECT_TRUE(BoxNames(run.output, named.empty() ? file : named))
+    EXPECT_GE(BoxesNaming(run.output, named.empty() ? file : named), 1u)
         << name << ": no box names the file\n" << run.output;
     if (way.plays == StillPlays::ProgramEnds) {
       // Nothing of the loop the start would have begun was played.
@@ -760,8 +789,12 @@ class StartFilesRun : public program_run::ProgramRunFixture {
                           << update.line;
     }
     if (way.plays == StillPlays::TitleMenuQuits) {
+      // Down, down, Z: "quit" ends the program; from "continue" (a damaged save offers none, so
+      // the cursor stays there) it is "new game", whose start is refused again.
       EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
-      EXPECT_LT(run.updates.size(), way.quit - 20) << name << ": the title's menu did not quit";
+      EXPECT_TRUE(run.updates.size() < way.quit - 20 ||
+                  BoxesNaming(run.output, named.empty() ? file : named) >= 2)
+          << name << ": the title's menu took no key";
     } else {
       ASSERT_GT(run.updates.size(), way.walkTo) << name << "\n" << run.output;
       const Update from{run.updates[way.walkFrom]}, to{run.updates[way.walkTo]};
@@ -789,13 +822,22 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   };
   std::vector<Member> members;
   for (const std::string& file : through.files) {
-    if (base.files.count(file) != 0) continue;
-    for (const Damage& damage : kDamages) members.push_back({file, &damage});
+    if (base.files.count(file) != 0 || !StartReads(file)) continue;
+    for (const Damage& damage : kDamages) {
+      if (Damages(file, damage)) members.push_back({file, &damage});
+    }
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".pxm") == 0) {
       members.push_back({file, nullptr});
     }
   }
   ASSERT_FALSE(members.empty()) << "the way in read no file of its own";
+  if (std::getenv("TAZZO_SWEEP_LIST") != nullptr) {
+    for (const std::string& file : through.files) {
+      if (base.files.count(file) == 0 && StartReads(file)) {
+        std::printf("%s file %s\n", way.name, file.c_str());
+      }
+    }
+  }
   std::shuffle(members.begin(), members.end(), std::mt19937(seed));
   const size_t count = std::min(members.size(), sweep::Count(8, 3));
   for (size_t m = 0; m < count; ++m) {

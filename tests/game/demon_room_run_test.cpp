@@ -566,7 +566,7 @@ TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar)
 // the way's files. Each is then damaged in turn (gone, empty, cut in half, not of its kind, and a
 // map whose room could not be played) and the way taken again. Invariant: a box names the file,
 // and the game stays where it was and plays: Quote walks in the room he stood in, the title's menu
-// takes its keys (down, down, Z), the pause key leaves play going on; a map test, which
+// takes its keys (to "quit"), the pause key leaves play going on; a map test, which
 // has nowhere to stay, ends with exit code 1 instead of playing a broken room (as the title at the
 // program's start does, with exit code 0).
 enum class StillPlays { QuoteWalks, TitleMenuQuits, ProgramEnds };
@@ -589,9 +589,14 @@ struct WayIn {
 
 std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << way.name; }
 
-// Keys (scancodes): right 79, left 80, down 81 (examine, and down in menus), Z 29, Escape 41.
-const std::string kTitleDownDownZ =
-    "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n";
+// Keys (scancodes): right 79, left 80, down 81 (examine, and down in menus), up 82, Z 29,
+// Escape 41. The title's menu (new game, continue, quit; the cursor wraps) chooses "quit" from
+// its first line with down, down, Z; from "continue" (where it stays when a damaged save offers
+// none) that is "new game", refused again, after which the title starts anew on its first line
+// and up, Z quits.
+const std::string kTitleQuit =
+    "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
+    "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
 
 const WayIn kWaysIn[] = {
     // The hall's door at column 6 to the red demon's room; refused, Quote walks left in the hall.
@@ -600,11 +605,11 @@ const WayIn kWaysIn[] = {
      StillPlays::QuoteWalks, 55, 100, 0},
     // The title's "new game" (no save): the new game's stage; refused, the title stays and its
     // menu quits.
-    {"NewGame", "", "", false, "", "20 down 29\n25 up 29\n", kTitleDownDownZ, 300, 30, "Title",
+    {"NewGame", "", "", false, "", "20 down 29\n25 up 29\n", kTitleQuit, 300, 30, "Title",
      "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
     // The title's "continue" of a save in the demon's room.
     {"Continue", "", "", true, "", "20 down 81\n23 up 81\n30 down 29\n35 up 29\n",
-     kTitleDownDownZ, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
+     kTitleQuit, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
     // Escape in the new game: the pause menu's stage; refused, play goes on in the sample room.
     {"PauseMenu", "", "", false, "20 down 29\n25 up 29\n", "80 down 41\n81 up 41\n",
      "110 down 79\n140 up 79\n", 170, 40, "Game", "sample_room", StillPlays::QuoteWalks, 105,
@@ -789,12 +794,9 @@ class StartFilesRun : public program_run::ProgramRunFixture {
                           << update.line;
     }
     if (way.plays == StillPlays::TitleMenuQuits) {
-      // Down, down, Z: "quit" ends the program; from "continue" (a damaged save offers none, so
-      // the cursor stays there) it is "new game", whose start is refused again.
       EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
-      EXPECT_TRUE(run.updates.size() < way.quit - 20 ||
-                  BoxesNaming(run.output, named.empty() ? file : named) >= 2)
-          << name << ": the title's menu took no key";
+      EXPECT_LT(run.updates.size(), way.quit - 20)
+          << name << ": the title's menu did not quit\n" << run.output;
     } else {
       ASSERT_GT(run.updates.size(), way.walkTo) << name << "\n" << run.output;
       const Update from{run.updates[way.walkFrom]}, to{run.updates[way.walkTo]};

@@ -107,10 +107,7 @@ bool GameMap::CheckScripts(const std::wstring& name, const std::wstring& arrival
   // A room without its script (or with one that does not parse) has no arrival and no spot: it
   // would be a black room with no way out.
   std::string error;
-  // An empty file is a script that lost its text (a write cut short), not a room without events.
-  std::vector<uint8_t> text;
-  if (win32::ReadWholeFile(mapScript, text) && text.empty()) error = "文件是空的";
-  if (!error.empty() || !rehearsal->CompileFile(mapScript, error)) {
+  if (!rehearsal->CompileFile(mapScript, error)) {
     win32::ShowMessageBox(win32::FormatWide(L"脚本文件%ls无法载入或丢失", mapScript.c_str()) +
                               ReasonAfterPath(error, mapScript),
                           kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);

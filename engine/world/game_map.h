@@ -58,7 +58,7 @@ class GameMap {
   // Reads and checks the map file of `name` into `staged` without touching the loaded map (its
   // boxes are shown here). False when it did not load or its room could not be played: `staged`
   // is then not to be taken. With a script host that can rehearse, the room's scripts are read
-  // too: the map's own script must open, hold text and parse, and, when `arrivalEvent` is not empty, the
+  // too: the map's own script must open and parse, and, when `arrivalEvent` is not empty, the
   // scripts (global, the map's, the language's) must define that event. Lets the owner let go of
   // what holds the loaded map's layers only once the new map is good.
   bool Read(const std::wstring& name, MapFile& staged, const std::wstring& arrivalEvent = {});

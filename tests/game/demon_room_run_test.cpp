@@ -651,12 +651,15 @@ bool StartReads(const std::string& file) {
   return kind == ".pxm" || kind == ".lua" || kind == ".pxa" || kind == ".xml" || kind == ".sav";
 }
 
-// The damages that leave no file of the kind: a script cut between two of its functions is still
-// a script (it parses and plays), and a save that is gone is no save (the title offers no
-// "continue"), not a damaged one.
+// The damages that may leave a file of the kind: a script cut between two of its functions, or
+// emptied, is still a script (a room with fewer events or none; where the start runs an event
+// the script no longer defines, the refused starts below take it), and a save that is gone is no
+// save (the title offers no "continue"), not a damaged one.
 bool Damages(const std::string& file, const Damage& damage) {
   const std::string kind = fs::path(file).extension().string();
-  if (kind == ".lua" && std::string(damage.name) == "cut") return false;
+  if (kind == ".lua" && (std::string(damage.name) == "cut" || std::string(damage.name) == "empty")) {
+    return false;
+  }
   if (kind == ".sav" && damage.gone) return false;
   return true;
 }

@@ -18,6 +18,7 @@
 #include "game/stage/service_table.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 
 namespace shell {
 namespace {

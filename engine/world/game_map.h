@@ -10,7 +10,8 @@
 // A map that reads well is refused the same way when its room could not be played: no size
 // (MapW or MapH not above 0), no layers, no main layer, a main layer's tiles whose tile set does
 // not load (checked when a tile-set lookup is wired), or a layer asking for more than
-// kMaxMapJumpFrames silent pre-steps. The box then gives the reason.
+// kMaxMapJumpFrames silent pre-steps. The box then gives the reason. So is a map whose own script
+// does not open or parse, or whose scripts lack the event a start runs in it (Read).
 //
 // Pointers to MapLayer records stay valid until the next successful parse or the destructor.
 // Thread: game thread only.

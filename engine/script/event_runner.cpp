@@ -433,7 +433,7 @@ bool EventRunner::CarryOutMapChange() {
     loaded = hooks.loadMap(targetMap, leaving);
   } else if (map != nullptr) {
     MapFile staged;
-    loaded = map->Read(targetMap, staged);
+    loaded = map->Read(targetMap, staged, targetEvent);
     if (loaded) {
       leaving();
       if (entities != nullptr) entities->Clear();  // keyed by the layers that go
@@ -458,6 +458,7 @@ void EventRunner::RunLeavingRoomEvents() {
   entryActive_ = false;
   running = 0;
   const std::wstring target = targetMap;
+  const std::wstring targetEventName = targetEvent;
   const std::vector<PlayerPlace> before = std::move(placesBeforeChange_);
   // The room's events see the players where they stood in it (a save or a position they read is
   // the room's); the change under way puts them where it placed them afterwards.
@@ -508,6 +509,7 @@ void EventRunner::RunLeavingRoomEvents() {
   entryActive_ = true;
   running = 0;
   targetMap = target;
+  targetEvent = targetEventName;
   mapChangePending = 1;
   placesBeforeChange_ = before;
 }
@@ -582,6 +584,7 @@ void EventRunner::Clear() {
   playerIndex = 0;
   triggerEntity.reset();
   targetMap.clear();
+  targetEvent.clear();
   placesBeforeChange_.clear();
   if (hooks.resetMsgbox) hooks.resetMsgbox();
 }
@@ -592,6 +595,7 @@ void EventRunner::RequestMapChange(const std::wstring& mapName, const std::wstri
   }
   mapChangePending = 1;
   targetMap = mapName;
+  targetEvent = eventName;
   if (entryActive_ && runningIndex_ < queue.size()) {
     queue[runningIndex_].name = eventName;
   } else {

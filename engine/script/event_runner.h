@@ -170,6 +170,7 @@ class EventRunner {
   std::weak_ptr<Entity> triggerEntity;
   int32_t itemSlot = -1;
   std::wstring targetMap;
+  std::wstring targetEvent;   // the event the pending change starts in the new map
   std::wstring triggerName;   // the trigger kind of the event started last ("TGR")
   uint8_t running = 0;         // an event is started and suspended
   std::vector<QueuedEvent> queue;

@@ -4,6 +4,7 @@
 
 #include "engine/script/data/config_script_state.h"
 #include "engine/script/script_context.h"
+#include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -57,6 +58,25 @@ bool LuaMapScriptState::RunText(std::string_view utf8Chunk, std::string& error) 
   return RunIn(L_, RunScriptText(L_, std::string(utf8Chunk), &wide), wide, error);
 }
 
+bool LuaMapScriptState::CompileFile(const std::wstring& path, std::string& error) {
+  win32::NoteFileRead(path);
+  const int status = luaL_loadfile(L_, win32::NativePath(path).c_str());
+  if (status != LUA_OK) {
+    const char* text = lua_tostring(L_, -1);
+    error = text != nullptr ? text : "";
+  }
+  lua_settop(L_, 0);
+  return status == LUA_OK;
+}
+
+bool LuaMapScriptState::DefinesFunction(const std::string& utf8Name) {
+  lua_pushglobaltable(L_);
+  lua_pushlstring(L_, utf8Name.data(), utf8Name.size());
+  const bool defined = lua_rawget(L_, -2) == LUA_TFUNCTION;
+  lua_settop(L_, 0);
+  return defined;
+}
+
 std::unique_ptr<MapScriptState> LuaMapScriptHost::CreateEventScriptState(ScriptContext* context) {
   lua_State* L = ::CreateEventScriptState(context);
   if (L == nullptr) return nullptr;
@@ -66,6 +86,22 @@ std::unique_ptr<MapScriptState> LuaMapScriptHost::CreateEventScriptState(ScriptC
 std::unique_ptr<MapScriptState> LuaMapScriptHost::CreateConfigScriptState() {
   lua_State* L = ::CreateConfigScriptState();
   if (L == nullptr) return nullptr;
+  return std::make_unique<LuaMapScriptState>(L);
+}
+
+std::unique_ptr<MapScriptState> LuaMapScriptHost::CreateRehearsalScriptState() {
+  lua_State* L = NewScriptState();
+  if (L == nullptr) return nullptr;
+  // Unknown globals (the commands, and whatever the scripts read before they set it) are one
+  // function that does nothing; what the scripts define is stored in the table itself.
+  static const char kAnyGlobal[] =
+      "local function nothing() end\n"
+      "setmetatable(_G, {__index = function() return nothing end})\n";
+  if (luaL_loadbuffer(L, kAnyGlobal, sizeof kAnyGlobal - 1, "rehearsal") != LUA_OK ||
+      lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    lua_close(L);
+    return nullptr;
+  }
   return std::make_unique<LuaMapScriptState>(L);
 }
 

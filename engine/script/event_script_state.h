@@ -40,6 +40,8 @@ class LuaMapScriptState final : public MapScriptState {
 
   bool RunFile(const std::wstring& path, std::string& error) override;
   bool RunText(std::string_view utf8Chunk, std::string& error) override;
+  bool CompileFile(const std::wstring& path, std::string& error) override;
+  bool DefinesFunction(const std::string& utf8Name) override;
 
   lua_State* State() const { return L_; }
   uint64_t Serial() const { return serial_; }
@@ -54,6 +56,7 @@ class LuaMapScriptHost final : public MapScriptHost {
  public:
   std::unique_ptr<MapScriptState> CreateEventScriptState(ScriptContext* context) override;
   std::unique_ptr<MapScriptState> CreateConfigScriptState() override;
+  std::unique_ptr<MapScriptState> CreateRehearsalScriptState() override;
 };
 
 // The one host of the program.

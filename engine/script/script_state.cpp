@@ -68,6 +68,7 @@ void RegisterScriptModule(lua_State* L, const char* name, LuaOpenFunction open,
 }
 
 bool RunScriptFile(lua_State* L, const std::wstring& path, std::wstring* error) {
+  win32::NoteFileRead(path);
   return FinishRun(L, luaL_loadfile(L, win32::NativePath(path).c_str()), error);
 }
 

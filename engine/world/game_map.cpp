@@ -93,9 +93,44 @@ bool GameMap::Load(const std::wstring& name) {
   return true;
 }
 
-bool GameMap::Read(const std::wstring& name, MapFile& staged) {
+bool GameMap::Read(const std::wstring& name, MapFile& staged, const std::wstring& arrivalEvent) {
   staged = MapFile();
-  return ReadFile(name, staged);
+  return ReadFile(name, staged) && CheckScripts(name, arrivalEvent);
+}
+
+bool GameMap::CheckScripts(const std::wstring& name, const std::wstring& arrivalEvent) {
+  if (!scriptContext_ || !scriptHost_) return true;
+  std::unique_ptr<MapScriptState> rehearsal = scriptHost_->CreateRehearsalScriptState();
+  if (!rehearsal) return true;
+  const std::wstring root = win32::kDataRoot;
+  const std::wstring mapScript = root + L"map/" + name + L".lua";
+  // A room without its script (or with one that does not parse) has no arrival and no spot: it
+  // would be a black room with no way out.
+  std::string error;
+  if (!rehearsal->CompileFile(mapScript, error)) {
+    win32::ShowMessageBox(win32::FormatWide(L"脚本文件%ls无法载入或丢失", mapScript.c_str()) +
+                              ReasonAfterPath(error, mapScript),
+                          kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return false;
+  }
+  if (arrivalEvent.empty()) return true;
+  // What the scripts define, in the order the map's load runs them; their errors are the load's
+  // to report (a rehearsal's commands return nothing, so a script may stumble here only).
+  std::string ignored;
+  rehearsal->RunText(GlobalPathChunk(root), ignored);
+  rehearsal->RunFile(root + L"global.lua", ignored);
+  rehearsal->RunFile(mapScript, ignored);
+  if (!language_.empty()) {
+    const std::wstring folder = root + L"language/" + language_ + L"/";
+    for (const std::wstring& path : {folder + L"global.lua", folder + L"script/" + name + L".lua"}) {
+      if (win32::FileExists(path)) rehearsal->RunFile(path, ignored);
+    }
+  }
+  if (rehearsal->DefinesFunction(win32::WideToUtf8(arrivalEvent))) return true;
+  win32::ShowMessageBox(win32::FormatWide(L"脚本文件%ls无法载入或丢失：没有定义事件%ls",
+                                          mapScript.c_str(), arrivalEvent.c_str()),
+                        kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+  return false;
 }
 
 void GameMap::Take(const std::wstring& name, MapFile&& staged) {

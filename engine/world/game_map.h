@@ -10,7 +10,8 @@
 // A map that reads well is refused the same way when its room could not be played: no size
 // (MapW or MapH not above 0), no layers, no main layer, a main layer's tiles whose tile set does
 // not load (checked when a tile-set lookup is wired), or a layer asking for more than
-// kMaxMapJumpFrames silent pre-steps. The box then gives the reason.
+// kMaxMapJumpFrames silent pre-steps. The box then gives the reason. So is a map whose own script
+// does not open or parse, or whose scripts lack the event a start runs in it (Read).
 //
 // Pointers to MapLayer records stay valid until the next successful parse or the destructor.
 // Thread: game thread only.
@@ -57,9 +58,11 @@ class GameMap {
   bool Load(const std::wstring& name);
   // Reads and checks the map file of `name` into `staged` without touching the loaded map (its
   // boxes are shown here). False when it did not load or its room could not be played: `staged`
-  // is then not to be taken. Lets
-  // the owner let go of what holds the loaded map's layers only once the new map is good.
-  bool Read(const std::wstring& name, MapFile& staged);
+  // is then not to be taken. With a script host that can rehearse, the room's scripts are read
+  // too: the map's own script must open and parse, and, when `arrivalEvent` is not empty, the
+  // scripts (global, the map's, the language's) must define that event. Lets the owner let go of
+  // what holds the loaded map's layers only once the new map is good.
+  bool Read(const std::wstring& name, MapFile& staged, const std::wstring& arrivalEvent = {});
   // Makes a map that Read gave the loaded one: its layers replace the current ones (every
   // MapLayer address changes), the view fields follow, and its scripts run in a new state.
   void Take(const std::wstring& name, MapFile&& staged);
@@ -92,6 +95,8 @@ class GameMap {
   // False when the file did not open, inflate or hold a Pxm element (its box was shown; nothing
   // changed).
   bool ReadFile(const std::wstring& name, MapFile& file);
+  // The rehearsal of the room's scripts (see Read); false after the box naming the file.
+  bool CheckScripts(const std::wstring& name, const std::wstring& arrivalEvent);
   void NewScriptState();
   void ReplaceLayers(MapFile&& file);
   void RunScripts();

@@ -17,6 +17,18 @@ class MapScriptState {
   virtual ~MapScriptState() = default;
   virtual bool RunFile(const std::wstring& path, std::string& error) = 0;
   virtual bool RunText(std::string_view utf8Chunk, std::string& error) = 0;
+  // Reads and compiles a file without running it: false with the reason when it does not open
+  // or does not parse. A state that cannot tell answers true.
+  virtual bool CompileFile(const std::wstring& path, std::string& error) {
+    (void)path;
+    (void)error;
+    return true;
+  }
+  // The state holds a global function of that name. A state that cannot tell answers true.
+  virtual bool DefinesFunction(const std::string& utf8Name) {
+    (void)utf8Name;
+    return true;
+  }
 };
 
 class MapScriptHost {
@@ -26,4 +38,8 @@ class MapScriptHost {
   virtual std::unique_ptr<MapScriptState> CreateEventScriptState(ScriptContext* context) = 0;
   // A data-script state (for the room-name table); the caller closes it after one script.
   virtual std::unique_ptr<MapScriptState> CreateConfigScriptState() = 0;
+  // A rehearsal state: what a map's scripts define can be seen in it before the map is taken.
+  // Every global it lacks reads as a function that does nothing and returns nothing, so the
+  // scripts' top-level commands act on nothing. Null when the host has none.
+  virtual std::unique_ptr<MapScriptState> CreateRehearsalScriptState() { return nullptr; }
 };

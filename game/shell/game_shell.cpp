@@ -115,7 +115,11 @@ void GameShell::FrameTurnOn(ShellGame& game, FrameLoop& loop) {
 
 void GameShell::RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y) {
   currentLoop = "MapTest";
-  mainGame.StartMapTest(mapName, typeName, x, y);
+  if (!mainGame.StartMapTest(mapName, typeName, x, y)) {
+    ShutdownGame();
+    exitProcess(1);
+    return;
+  }
   mainGame.ui.hudVisible = true;
   FrameLoop loop(clock_, counters);
   for (;;) FrameTurnOn(mainGame, loop);
@@ -179,7 +183,13 @@ bool GameShell::RunTitleLoop() {
   currentLoop = "Title";
   // A title that cannot start (setting.xml changed since the start; its box said why) would leave
   // no way on but closing the window: the game ends as it does at the start without the stage.
-  if (!mainGame.StartStage(L"TitleStage")) return true;
+  // The same for a title room that does not load; after a game, that game goes on instead.
+  if (!mainGame.StartStage(L"TitleStage", StageMap::Required)) {
+    if (!gameHeld_) return true;
+    resumeGame_ = true;
+    return false;
+  }
+  gameHeld_ = false;
   // The title takes only a press that begins on it: a confirm still held from the pause menu's
   // "quit to title" (or from the intro) must not choose a line.
   mainGame.HoldKeysDown(config_);
@@ -206,14 +216,21 @@ bool GameShell::RunGameLoop() {
     // The selected slot's save, or a new game when the slot has none. A damaged save, or a new
     // game whose stage or first map does not load, was reported and the title left as it is:
     // back to the title.
-    switch (ReadSaveFile(mainGame, flags.selectedSaveSlot)) {
-      case LoadResult::Loaded:
-        break;
-      case LoadResult::Missing:
-        if (!mainGame.StartStage(flags.startStageName, StageMap::Required)) return false;
-        break;
-      case LoadResult::Refused:
-        return false;
+    // A restart whose save or stage does not load leaves the game where it was, and that is the
+    // game the title falls back to.
+    if (resumeGame_) {
+      resumeGame_ = false;
+    } else {
+      switch (ReadSaveFile(mainGame, flags.selectedSaveSlot)) {
+        case LoadResult::Loaded:
+          break;
+        case LoadResult::Missing:
+          if (!mainGame.StartStage(flags.startStageName, StageMap::Required)) return false;
+          break;
+        case LoadResult::Refused:
+          return false;
+      }
+      gameHeld_ = true;
     }
     // The press that chose the title's line acts once: still held, it does not jump.
     mainGame.HoldKeysDown(config_);
@@ -264,9 +281,9 @@ bool GameShell::RunPauseMenu(float mainFraction) {
   currentLoop = "PauseMenu";
   mainGame.debugMode = 0;
   const uint8_t showdebug = config_.showdebug;
-  if (!pauseGame.StartStage(L"PauseMenu")) {
-    // setting.xml changed since the start and the menu cannot start (its box said why): the game
-    // goes on where it was; the press stays taken, so a held Escape does not ask again.
+  if (!pauseGame.StartStage(L"PauseMenu", StageMap::Required)) {
+    // setting.xml changed since the start, or the menu's room does not load (its box said why):
+    // the game goes on where it was; the press stays taken, so a held Escape does not ask again.
     currentLoop = "Game";
     mainGame.debugMode = flags.debug ? 1 : 0;
     audio_.ResumeMusicAfterMenu(flags.paused);

@@ -80,7 +80,11 @@ class GameShell {
   // Start-up: wires both instances to the renderer, their views and the service table.
   void InitGames(const EngineServiceTable& table);
 
-  // Loops. RunMapTest turns frames until the process ends.
+  // Loops. RunMapTest turns frames until the process ends; a map that does not load (its box
+  // names the file and why) ends it with exit code 1.
+  // RunTitleLoop: true to quit. A title that does not start (its box said why) quits when no game
+  // was played yet; after a game it returns false and the game loop goes on with that game as it
+  // was (the way back to the title leaves it untouched).
   void RunMapTest(std::wstring_view mapName, std::wstring_view typeName, int x, int y);
   // Record mode (record_loop.cpp): records player 1's input words, hands them to the editor and
   // ends the process once the editor has taken them.
@@ -202,6 +206,10 @@ class GameShell {
   // Right Alt with Return toggled full screen; the chord acts again once Return is released or
   // right Alt is seen up at the end of a pump.
   bool fullscreenChordTaken_ = false;
+  // The main game holds a game that the title has not replaced, and the next game loop is to go
+  // on with it instead of loading (a title that did not start after it).
+  bool gameHeld_ = false;
+  bool resumeGame_ = false;
 };
 
 }  // namespace shell

@@ -332,7 +332,11 @@ bool MyGame::LoadMap(const std::wstring& name) {
   return true;
 }
 
-bool MyGame::ReadMap(const std::wstring& name, MapFile& staged) { return map.Read(name, staged); }
+bool MyGame::ReadMap(const std::wstring& name, MapFile& staged, const std::wstring& arrivalEvent) {
+  // The language's scripts are read with the map's: the map is read in the language it is taken in.
+  map.SetLanguage(language != nullptr ? *language : std::wstring());
+  return map.Read(name, staged, arrivalEvent);
+}
 
 void MyGame::TakeMap(const std::wstring& name, MapFile&& staged) {
   map.SetLanguage(language != nullptr ? *language : std::wstring());
@@ -348,7 +352,9 @@ void MyGame::ReloadMap() {
 
 bool MyGame::LoadMapForEvent(const std::wstring& name, const std::function<void()>& leaving) {
   MapFile staged;
-  if (!ReadMap(name, staged)) return false;
+  // The event the change starts in the new room must be there: without it the room would stay
+  // dark with no way out.
+  if (!ReadMap(name, staged, events.targetEvent)) return false;
   if (leaving) leaving();
   LeaveRoom();  // before the layers its entity layers are keyed by go
   TakeMap(name, std::move(staged));

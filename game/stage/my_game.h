@@ -96,7 +96,7 @@ class MyGame {
   // the game is then unchanged.
   virtual bool SaveState(std::string& utf8Xml, std::string* error);
   // Rebuilds the game from a save's text. False with `error` set, the game untouched, when the
-  // text is not a readable save. A loaded game queues the event `kContinueEvent` ("tBoot") when
+  // text is not a readable save or its room does not load (the room's box names the file). A loaded game queues the event `kContinueEvent` ("tBoot") when
   // the map's script defines it: the room's script runs before the flags are back, so that
   // event is where it shows its objects as the saved flags say (a chest opened, a door open).
   virtual bool LoadState(std::string_view utf8Xml, std::string* error);
@@ -119,12 +119,14 @@ class MyGame {
 
   // Stages (my_game_stage.cpp). A stage of "./data/setting.xml" starts when its settings load
   // (true); otherwise their box was shown and the running game is as it was. A map that does not
-  // load is reported by its loader; a stage whose map is Required then does not start either
-  // (false, the running game as it was). With `reportFailure` false, settings that cannot be read
+  // load (its file, its script, or a start event its scripts do not define) is reported by its
+  // loader; a stage whose map is Required then does not start either (false, the running game
+  // as it was). With `reportFailure` false, settings that cannot be read
   // show no box.
   bool StartStage(std::wstring_view name, StageMap stageMap = StageMap::Optional,
                   bool reportFailure = true);
-  void StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
+  // The map test's world; false (the map's box shown, nothing changed) when its map does not load.
+  bool StartMapTest(std::wstring_view map, std::wstring_view type, int x, int y);
 
   // Input of one frame: keyboard, controllers, then the item screens. The reading is kept for
   // the updates that run on it (StartStepInput).
@@ -286,7 +288,9 @@ class MyGame {
   bool LoadMap(const std::wstring& name);
   // Its two halves: the map file read and checked (false: it did not load, its box was shown,
   // nothing changed), then taken (its scripts run in the configured language) with its size.
-  bool ReadMap(const std::wstring& name, MapFile& staged);
+  // `arrivalEvent` (when not empty): the event the start queues in the new room, which its
+  // scripts must define (GameMap::Read).
+  bool ReadMap(const std::wstring& name, MapFile& staged, const std::wstring& arrivalEvent = {});
   void TakeMap(const std::wstring& name, MapFile&& staged);
   // The map change of an event ("TRA"): the new map is read and checked first; only when it is
   // good does `leaving` run (the old room's last events, in the whole old room), the old room go

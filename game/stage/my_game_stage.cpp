@@ -35,7 +35,7 @@ bool MyGame::StartStage(std::wstring_view name, StageMap stageMap, bool reportFa
   // The map is read before anything of the running game goes, so that a stage that needs it can
   // leave the game as it was.
   MapFile staged;
-  const bool mapRead = ReadMap(s.map, staged);
+  const bool mapRead = ReadMap(s.map, staged, s.startEvent ? s.event : std::wstring());
   if (!mapRead && stageMap == StageMap::Required) return false;
   stageName = std::wstring(name);
   Reset();
@@ -110,15 +110,17 @@ void MyGame::HoldKeysDown(const shell::GameConfig& config) {
   }
 }
 
-void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int x, int y) {
+bool MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int x, int y) {
+  MapFile staged;
+  if (!ReadMap(std::wstring(mapName), staged)) return false;
   stageName = L"MapTest";
   Reset();
-  LoadMap(std::wstring(mapName));
+  TakeMap(std::wstring(mapName), std::move(staged));
   SetUpMapTestPlayers(type, x, y);
   PrepareBoxForPlay();
   if (!recordMode) {
     StepWorld();
-    return;
+    return true;
   }
   // Recording: no enemy of the main layer is created.
   for (MapLayer& layer : map.Layers()) {
@@ -128,6 +130,7 @@ void MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int
     }
     break;
   }
+  return true;
 }
 
 void MyGame::SetUpMapTestPlayers(std::wstring_view type, int x, int y) {

@@ -184,8 +184,15 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   shell::SaveAudio& audio = shell::ActiveSaveAudio();
   SavedValueStore& store = SavedValueStore::Instance();
 
+  // The saved room is read before anything of the running game goes: a room that does not load
+  // (its box names the file and why) refuses the save, and the game stays as it was.
+  MapFile staged;
+  if (!ReadMap(doc.room, staged)) {
+    if (error != nullptr) *error = "room \"" + win32::WideToUtf8(doc.room) + "\" does not load";
+    return false;
+  }
   Reset();
-  LoadMap(doc.room);
+  TakeMap(doc.room, std::move(staged));
   if (doc.musicPlaying && !doc.music.empty() && audio.playMusic) audio.playMusic(doc.music);
   if (doc.hasOrganya && doc.organyaPlaying && !doc.organya.empty() && audio.playOrganya) {
     audio.playOrganya(doc.organya);

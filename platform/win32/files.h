@@ -20,6 +20,11 @@ std::wstring NormalizePath(std::wstring_view path);
 
 // fopen with a wide path; null when the file does not open.
 FILE* OpenFile(std::wstring_view path, const char* mode);
+// Notes a file the program reads (asked for, whether it opens or not) in the file-read log: one
+// path a line, appended to the file the environment's TAZZO_FILE_LOG names (nothing without it).
+// OpenFile with a read mode and ReadWholeFile note theirs; a reader that opens files another way
+// (the script engine) calls it itself. For tests that damage every file a start reads.
+void NoteFileRead(std::wstring_view path);
 bool FileExists(std::wstring_view path);
 bool DirectoryExists(std::wstring_view path);
 // Creates the folder and its parents; true when it exists afterwards.

@@ -37,7 +37,18 @@ std::wstring NormalizePath(std::wstring_view path) {
   return out;
 }
 
+void NoteFileRead(std::wstring_view path) {
+  static FILE* const log = [] {
+    const char* name = std::getenv("TAZZO_FILE_LOG");
+    return name != nullptr && *name != '\0' ? std::fopen(name, "a") : nullptr;
+  }();
+  if (log == nullptr) return;
+  std::fprintf(log, "%s\n", NativePath(path).c_str());
+  std::fflush(log);
+}
+
 FILE* OpenFile(std::wstring_view path, const char* mode) {
+  if (mode != nullptr && mode[0] == 'r') NoteFileRead(path);
   return std::fopen(NativePath(path).c_str(), mode);
 }
 
@@ -77,6 +88,7 @@ std::vector<std::wstring> ListDirectory(std::wstring_view folder, std::wstring_v
 bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::string* error,
                    uint64_t maxBytes) {
   out.clear();
+  NoteFileRead(path);
   const std::string native = NativePath(path);
   FILE* f = std::fopen(native.c_str(), "rb");
   if (f == nullptr) {

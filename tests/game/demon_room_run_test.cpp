@@ -1,7 +1,8 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: the hall
 // behind the party room's right-end door, and behind the hall's door the red demon's room, whose
 // arrival binds the boss bar to the demon and starts its fight; and doors whose room does not
-// load, which leave the room they are in as it was.
+// load, which leave the room they are in as it was. Then every file a start reads (a door, a new
+// game, a continue, the pause menu, a map test), damaged in turn.
 #include <unistd.h>
 
 #include <cmath>
@@ -10,11 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "engine/resource/packed_data.h"
+#include "engine/resource/save_file.h"
 #include "tests/room_run.h"
+#include "tests/sweep.h"
 
 namespace {
 
@@ -555,5 +559,366 @@ TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar)
   // A charge crosses most of the pool's water (columns 14 to 38).
   EXPECT_GT(rightmost - leftmost, 16.0 * 12) << "the fish stopped swimming";
 }
+
+// Every file a start reads. Each way into a room or a screen is taken by the real program twice
+// on the whole sample: with the files it opens noted (TAZZO_FILE_LOG), once stopping just before
+// the way in and once through it; the files of the second run that the first did not read are
+// the way's files. Each is then damaged in turn (gone, empty, cut in half, not of its kind, and a
+// map whose room could not be played) and the way taken again. Invariant: a box names the file,
+// and the game stays where it was and plays: Quote walks in the room he stood in, the title's menu
+// takes its keys (to "quit"), the pause key leaves play going on; a map test, which
+// has nowhere to stay, ends with exit code 1 instead of playing a broken room (as the title at the
+// program's start does, with exit code 0).
+enum class StillPlays { QuoteWalks, TitleMenuQuits, ProgramEnds };
+
+struct WayIn {
+  const char* name;
+  std::string args;      // the run's command line; `baseArgs` for the run that stops before
+  std::string baseArgs;
+  bool withSave;         // slot "save1" holds a save of the demon's room
+  std::string before;    // keys (after "clock updates") up to the way in
+  std::string take;      // the way in
+  std::string after;     // keys that show the game still plays
+  size_t quit;           // the update of "quit"
+  size_t settled;        // from this update on the game is where a refused way leaves it
+  std::string loop, map;  // there: the trace's loop and map
+  StillPlays plays;
+  size_t walkFrom, walkTo;  // QuoteWalks: updates before and after the walk of `after`
+  int exitCode;             // ProgramEnds: the exit code
+};
+
+std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << way.name; }
+
+// Keys (scancodes): right 79, left 80, down 81 (examine, and down in menus), up 82, Z 29,
+// Escape 41. The title's menu (new game, continue, quit; the cursor wraps) chooses "quit" from
+// its first line with down, down, Z; from "continue" (where it stays when a damaged save offers
+// none) that is "new game", refused again, after which the title starts anew on its first line
+// and up, Z quits.
+const std::string kTitleQuit =
+    "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
+    "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
+
+const WayIn kWaysIn[] = {
+    // The hall's door at column 6 to the red demon's room; refused, Quote walks left in the hall.
+    {"Door", "MapTest hall BF_mychar_quote 6 9", "MapTest hall BF_mychar_quote 6 9", false, "",
+     "25 down 81\n28 up 81\n", "60 down 80\n90 up 80\n", 130, 30, "MapTest", "hall",
+     StillPlays::QuoteWalks, 55, 100, 0},
+    // The title's "new game" (no save): the new game's stage; refused, the title stays and its
+    // menu quits.
+    {"NewGame", "", "", false, "", "20 down 29\n25 up 29\n", kTitleQuit, 300, 30, "Title",
+     "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
+    // The title's "continue" of a save in the demon's room.
+    {"Continue", "", "", true, "", "20 down 81\n23 up 81\n30 down 29\n35 up 29\n",
+     kTitleQuit, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
+    // Escape in the new game: the pause menu's stage; refused, play goes on in the sample room.
+    {"PauseMenu", "", "", false, "20 down 29\n25 up 29\n", "80 down 41\n81 up 41\n",
+     "110 down 79\n140 up 79\n", 170, 40, "Game", "sample_room", StillPlays::QuoteWalks, 105,
+     145, 0},
+    // A map test of the demon's room (the run before it: one of the hall).
+    {"MapTest", "MapTest demon_room BF_mychar_quote 2 15", "MapTest hall BF_mychar_quote 6 9",
+     false, "", "", "", 60, 0, "MapTest", "", StillPlays::ProgramEnds, 0, 0, 1},
+    // The title at the start of the program: with no game to stay in, the program ends.
+    {"Title", "", "", false, "", "", "", 60, 0, "Title", "", StillPlays::ProgramEnds, 0, 0, 0},
+};
+
+// A save in the demon's room: Quote (player 1) and the keyboard entities of the new game.
+const char kDemonRoomSave[] =
+    "<Room name=\"demon_room\"/>\n<Option gameName=\"NewGameStage\" playerNum=\"1\" "
+    "difficulty=\"0\"/>\n<GlobalEntity>\n  <BF_mychar_quote PlayerIndex=\"player1\" "
+    "GlobalEntityID=\"player1\"/>\n  <sys_keyboard PlayerIndex=\"sys_keyboard_0\" "
+    "GlobalEntityID=\"\"/>\n</GlobalEntity>\n";
+
+// One damage of a file: its new bytes (`gone`: the file is removed).
+struct Damage {
+  const char* name;
+  bool gone;
+  std::string (*bytes)(const std::string& whole);
+};
+
+const Damage kDamages[] = {
+    {"gone", true, nullptr},
+    {"empty", false, [](const std::string&) { return std::string(); }},
+    {"cut", false, [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }},
+    {"not of its kind", false,
+     [](const std::string&) { return std::string("\x7f\x01 (not a file of its kind\n", 27); }},
+};
+
+// The kinds of file without which a start cannot stand: maps, scripts, tile sets, the stages'
+// settings and saves. Pictures, sprite sheets and sounds are not among them: a room plays on
+// without one, its box naming it once.
+bool StartReads(const std::string& file) {
+  const std::string kind = fs::path(file).extension().string();
+  return kind == ".pxm" || kind == ".lua" || kind == ".pxa" || kind == ".xml" || kind == ".sav";
+}
+
+// The damages that may leave a file of the kind: a script cut between two of its functions, or
+// emptied, is still a script (a room with fewer events or none; where the start runs an event
+// the script no longer defines, the refused starts below take it), and a save that is gone is no
+// save (the title offers no "continue"), not a damaged one.
+bool Damages(const std::string& file, const Damage& damage) {
+  const std::string kind = fs::path(file).extension().string();
+  if (kind == ".lua" && (std::string(damage.name) == "cut" || std::string(damage.name) == "empty")) {
+    return false;
+  }
+  if (kind == ".sav" && damage.gone) return false;
+  return true;
+}
+
+// How many boxes name the file: its path as the program writes it ("./data/...").
+size_t BoxesNaming(const std::string& output, const std::string& file) {
+  const std::string path = "./" + file;
+  size_t n = 0;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    n += line.rfind("[", 0) == 0 && line.find(path) != std::string::npos;
+  }
+  return n;
+}
+
+// A way in taken with one file of the scratch data changed (`damage` null: a map whose room could
+// not be played, with no main layer), and the invariant checked on the run.
+class StartFilesRun : public program_run::ProgramRunFixture {
+ protected:
+  virtual const WayIn& Way() const = 0;
+  void SetUp() override {
+    ProgramRunFixture::SetUp();
+    if (HasFatalFailure()) return;
+    std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    if (Way().withSave) {
+      Materialize(dir_ / "data" / "save" / "x");
+      ASSERT_TRUE(WriteSaveFileText((dir_ / "data" / "save" / "save1.sav").wstring(),
+                                    kDemonRoomSave));
+    }
+  }
+
+  // Makes every folder from the scratch "data" down to `file`'s a real one (of links), so that
+  // `file` can be changed without touching the run folder's data.
+  void Materialize(const fs::path& file) {
+    fs::path at = dir_;
+    for (const fs::path& part : file.parent_path().lexically_relative(dir_)) {
+      at /= part;
+      if (fs::is_symlink(at)) {
+        const fs::path linked = fs::read_symlink(at);
+        fs::remove(at);
+        MergeLinks(linked, at);
+      } else if (!fs::exists(at)) {
+        fs::create_directories(at);
+      }
+    }
+  }
+
+  struct Run {
+    int exitCode = -1;
+    std::string output;
+    std::vector<std::string> updates;
+    std::set<std::string> files;  // read under "data/", as "data/..." paths
+  };
+  Run Take(const std::string& keys, const std::string& args) {
+    fs::remove(dir_ / "files.log");
+    fs::remove(dir_ / "trace.json");
+    const program_run::RunResult r = ProgramRunFixture::Run(
+        "clock updates\n" + keys, args, "TAZZO_TRACE=trace.json TAZZO_FILE_LOG=files.log");
+    Run run;
+    run.exitCode = r.exitCode;
+    run.output = r.output;
+    std::istringstream log(ReadFile("files.log"));
+    for (std::string line; std::getline(log, line);) {
+      if (line.rfind("./", 0) == 0) line.erase(0, 2);
+      // The sample's files and the test's save; not what the run itself wrote.
+      if (line.rfind("data/", 0) != 0 || !fs::is_regular_file(dir_ / line)) continue;
+      if (fs::is_regular_file(fs::path(std::getenv("TAZZO_RUN_DIR")) / line) ||
+          line.rfind("data/save/", 0) == 0) {
+        run.files.insert(line);
+      }
+    }
+    std::istringstream trace(ReadFile("trace.json"));
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find("{\"n\": ") != std::string::npos &&
+          line.find("\"loop\": ") != std::string::npos &&
+          line.find("\"map\": ") != std::string::npos) {
+        run.updates.push_back(line);
+      }
+    }
+    return run;
+  }
+  std::string Keys(bool takeIt) const {
+    const WayIn& way = Way();
+    return way.before + (takeIt ? way.take + way.after : std::string()) +
+           std::to_string(way.quit) + " quit\n";
+  }
+
+  // `named`: the path the box is to name, when not the file's.
+  void TakeDamaged(const std::string& file, const Damage* damage, const std::string& name,
+                   const std::string& named = "") {
+    const WayIn& way = Way();
+    const fs::path path = dir_ / file;
+    Materialize(path);
+    const bool linked = fs::is_symlink(path);
+    const fs::path original = linked ? fs::read_symlink(path) : fs::path();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    in.close();
+    fs::remove(path);
+    if (damage == nullptr) {
+      ASSERT_EQ(PackedXmlFile::Write(path.wstring(),
+                                     L"<Pxm MapName=\"Broken\" MapW=\"20\" MapH=\"20\"><Layer "
+                                     L"Visiable=\"true\" Name=\"back\" LayerType=\"1\" "
+                                     L"Order=\"150\"/></Pxm>"),
+                PackedStatus::Ok);
+    } else if (!damage->gone) {
+      std::ofstream(path, std::ios::binary) << damage->bytes(whole.str());
+    }
+    const Run run = Take(Keys(true), way.args);
+    fs::remove(path);
+    if (linked) {
+      fs::create_symlink(original, path);
+    } else {
+      std::ofstream(path, std::ios::binary) << whole.str();
+    }
+
+    EXPECT_GE(BoxesNaming(run.output, named.empty() ? file : named), 1u)
+        << name << ": no box names the file\n" << run.output;
+    if (way.plays == StillPlays::ProgramEnds) {
+      // Nothing of the loop the start would have begun was played.
+      EXPECT_EQ(run.exitCode, way.exitCode) << name << "\n" << run.output;
+      for (const std::string& line : run.updates) {
+        ASSERT_EQ(line.find("\"loop\": \"" + way.loop + "\""), std::string::npos)
+            << name << ": it played on\n" << line;
+      }
+      return;
+    }
+    ASSERT_GT(run.updates.size(), way.settled) << name << "\n" << run.output;
+    for (size_t t = way.settled; t < run.updates.size(); ++t) {
+      const Update update{run.updates[t]};
+      const bool stayed = update.OnMap(way.map) &&
+                          update.line.find("\"loop\": \"" + way.loop + "\"") != std::string::npos;
+      ASSERT_TRUE(stayed) << name << ", update " << t << ": the game left where it was\n"
+                          << update.line;
+    }
+    if (way.plays == StillPlays::TitleMenuQuits) {
+      EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+      EXPECT_LT(run.updates.size(), way.quit - 20)
+          << name << ": the title's menu did not quit\n" << run.output;
+    } else {
+      ASSERT_GT(run.updates.size(), way.walkTo) << name << "\n" << run.output;
+      const Update from{run.updates[way.walkFrom]}, to{run.updates[way.walkTo]};
+      EXPECT_NE(from.PlayerX(), to.PlayerX())
+          << name << ", updates " << way.walkFrom << " to " << way.walkTo << ": Quote did not walk";
+    }
+  }
+};
+
+class EveryFileAStartReads : public StartFilesRun, public ::testing::WithParamInterface<WayIn> {
+ protected:
+  const WayIn& Way() const override { return GetParam(); }
+};
+
+TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
+  const WayIn& way = GetParam();
+  const uint32_t seed = sweep::Seed(103);
+  // The way's files: read through the way in, not by the run that stops before it.
+  const Run base = Take(Keys(false), way.baseArgs);
+  const Run through = Take(Keys(true), way.args);
+  ASSERT_TRUE(way.plays == StillPlays::ProgramEnds || !through.updates.empty()) << through.output;
+  struct Member {
+    std::string file;
+    const Damage* damage;  // null: an unplayable room
+  };
+  std::vector<Member> members;
+  for (const std::string& file : through.files) {
+    if (base.files.count(file) != 0 || !StartReads(file)) continue;
+    for (const Damage& damage : kDamages) {
+      if (Damages(file, damage)) members.push_back({file, &damage});
+    }
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".pxm") == 0) {
+      members.push_back({file, nullptr});
+    }
+  }
+  ASSERT_FALSE(members.empty()) << "the way in read no file of its own";
+  if (std::getenv("TAZZO_SWEEP_LIST") != nullptr) {
+    for (const std::string& file : through.files) {
+      if (base.files.count(file) == 0 && StartReads(file)) {
+        std::printf("%s file %s\n", way.name, file.c_str());
+      }
+    }
+  }
+  std::shuffle(members.begin(), members.end(), std::mt19937(seed));
+  const size_t count = std::min(members.size(), sweep::Count(8, 3));
+  for (size_t m = 0; m < count; ++m) {
+    const Member& member = members[m];
+    TakeDamaged(member.file, member.damage,
+                sweep::Member(std::string(way.name) + " with " + member.file + " " +
+                                  (member.damage ? member.damage->name : "unplayable"),
+                              seed));
+  }
+  std::printf("%s: %zu of %zu members, seed %u\n", way.name, count, members.size(), seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryFileAStartReads, ::testing::ValuesIn(kWaysIn, kWaysIn + 5),
+                         [](const ::testing::TestParamInfo<WayIn>& info) {
+                           return std::string(info.param.name);
+                         });
+
+
+// The starts that took the game where it could not play, each once in the real program: the box
+// names the file and the game is where it was.
+struct RefusedStart {
+  const char* name;
+  size_t way;   // of kWaysIn
+  const char* file;
+  int damage;   // of kDamages; -1: a map whose room could not be played
+  const char* named;                          // the path the box names, when not the file's
+  std::string (*change)(const std::string&);  // the file's new bytes instead of the damage
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedStart& start) { return out << start.name; }
+
+class RefusedStartRun : public StartFilesRun, public ::testing::WithParamInterface<RefusedStart> {
+ protected:
+  const WayIn& Way() const override { return kWaysIn[GetParam().way]; }
+};
+
+TEST_P(RefusedStartRun, TheBoxNamesTheFileAndTheGameIsWhereItWas) {
+  const RefusedStart& start = GetParam();
+  const Damage changed{"changed", false, start.change};
+  const Damage* damage = start.change != nullptr ? &changed
+                         : start.damage >= 0     ? &kDamages[start.damage]
+                                                 : nullptr;
+  TakeDamaged(start.file, damage, start.name, start.named != nullptr ? start.named : "");
+}
+
+// The pause menu's stage without its map.
+std::string PauseMenuNamesNoMap(const std::string& xml) {
+  std::string out = xml;
+  const std::string named = "<PauseMenu map=\"pause_room\"";
+  const size_t at = out.find(named);
+  if (at != std::string::npos) out.replace(at, named.size(), "<PauseMenu");
+  return out;
+}
+
+// Ways: 0 door, 1 new game, 2 continue, 3 pause menu, 5 the title at the start.
+// Damages: 0 gone, 1 empty, 2 cut, 3 not of its kind.
+INSTANTIATE_TEST_SUITE_P(
+    Starts, RefusedStartRun,
+    ::testing::Values(
+        RefusedStart{"DoorToARoomWithoutItsScript", 0, "data/map/demon_room.lua", 0, nullptr,
+                     nullptr},
+        RefusedStart{"DoorToARoomWhoseScriptDoesNotParse", 0, "data/map/demon_room.lua", 3,
+                     nullptr, nullptr},
+        RefusedStart{"DoorToARoomWithoutItsArrival", 0, "data/map/demon_room.lua", 1, nullptr,
+                     nullptr},
+        RefusedStart{"PauseMenuWithoutItsMap", 3, "data/map/pause_room.pxm", 0, nullptr, nullptr},
+        RefusedStart{"PauseMenuWithAnUnplayableMap", 3, "data/map/pause_room.pxm", -1, nullptr,
+                     nullptr},
+        RefusedStart{"PauseMenuThatNamesNoMap", 3, "data/setting.xml", 0, "data/map/.pxm",
+                     PauseMenuNamesNoMap},
+        RefusedStart{"TitleRoomWithoutAMainLayer", 5, "data/map/title_room.pxm", -1, nullptr,
+                     nullptr},
+        RefusedStart{"NewGameWhoseRoomDoesNotRead", 1, "data/map/sample_room.pxm", 2, nullptr,
+                     nullptr},
+        RefusedStart{"ContinueOfASaveWhoseRoomDoesNotRead", 2, "data/map/demon_room.pxm", 2,
+                     nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
 
 }  // namespace

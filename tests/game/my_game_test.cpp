@@ -294,7 +294,18 @@ TEST_F(GameFixture, StageFileCheckNamesTheFirstMissingStageOrTheReason) {
 
 TEST_F(GameFixture, MapTestPlacesPlayerOneAndANullPlayerTwo) {
   playerCount = 2;
-  game->StartMapTest(L"no_such_map", L"hero", 3, 4);
+  // A map that does not load starts nothing: its box, and no player is made.
+  EXPECT_FALSE(game->StartMapTest(L"no_such_map", L"hero", 3, 4));
+  EXPECT_EQ(game->player1.lock(), nullptr);
+  EXPECT_EQ(playerCount, 2);
+  std::filesystem::create_directories("data/map");
+  ASSERT_EQ(PackedXmlFile::Write(L"./data/map/room.pxm",
+                                 L"<Pxm MapName=\"Room\" MapW=\"8\" MapH=\"8\"><Layer "
+                                 L"Visiable=\"true\" Name=\"main\" LayerType=\"0\" "
+                                 L"Order=\"100\"/></Pxm>"),
+            PackedStatus::Ok);
+  std::ofstream("data/map/room.lua") << "function Arrive() end\n";
+  ASSERT_TRUE(game->StartMapTest(L"room", L"hero", 3, 4));
   auto p1 = game->player1.lock();
   auto p2 = game->player2.lock();
   ASSERT_TRUE(p1 && p2);

@@ -18,6 +18,7 @@
 #include "game/stage/service_table.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 
 namespace shell {
 namespace {
@@ -101,6 +102,7 @@ class SaveStateTest : public ::testing::Test {
     ASSERT_EQ(PackedXmlFile::Write(L"./data/map/save_room.pxm",
                                    std::wstring(kRoom, kRoom + sizeof kRoom - 1)),
               PackedStatus::Ok);
+    std::ofstream(dir_ / "data" / "map" / "save_room.lua") << "-- the room has no events\n";
     ClearServiceTable(table_);
     FillServiceTable(table_);
     InstallShellServices(table_);
@@ -302,6 +304,43 @@ TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
     EXPECT_EQ(Save(*played), reference);
   }
   EXPECT_EQ(ReadSaveFile(*played, L"none", L"./data/save"), LoadResult::Missing);
+
+  // A save whose room does not read: its box names the file and why, the save is refused (its own
+  // box) and the running game is untouched, the room it plays included.
+  ASSERT_TRUE(WriteSaveSlot(L"room", good, L"./data/save"));
+  struct RoomDamage {
+    const char* what;
+    const char* file;
+    std::string bytes;  // "" with `gone`
+    bool gone;
+    const wchar_t* box;  // how the room's box starts
+  };
+  const RoomDamage rooms[] = {
+      {"map gone", "save_room.pxm", "", true, L"地图文件./data/map/save_room.pxm无法载入或丢失"},
+      {"map cut", "save_room.pxm", "\x40\x00\x00", false,
+       L"地图文件./data/map/save_room.pxm无法载入或丢失"},
+      {"script gone", "save_room.lua", "", true,
+       L"脚本文件./data/map/save_room.lua无法载入或丢失"},
+      {"script not parseable", "save_room.lua", "function (", false,
+       L"脚本文件./data/map/save_room.lua无法载入或丢失"},
+  };
+  for (const RoomDamage& room : rooms) {
+    SCOPED_TRACE(room.what);
+    const fs::path file = dir_ / "data" / "map" / room.file;
+    const fs::path kept = dir_ / "kept";
+    fs::rename(file, kept);
+    if (!room.gone) std::ofstream(file, std::ios::binary) << room.bytes;
+    win32::MessageBoxCapture boxes;
+    EXPECT_EQ(ReadSaveFile(*played, L"room", L"./data/save"), LoadResult::Refused);
+    fs::remove(file);
+    fs::rename(kept, file);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind(room.box, 0), 0u) << win32::WideToUtf8(boxes.Boxes()[0].text);
+    EXPECT_EQ(boxes.Boxes()[1].text.rfind(L"读取存档./data/save/room.sav失败", 0), 0u)
+        << win32::WideToUtf8(boxes.Boxes()[1].text);
+    EXPECT_EQ(played->map.GetFileName(), L"save_room");
+    EXPECT_EQ(Save(*played), reference);
+  }
 }
 
 TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {

@@ -13,9 +13,11 @@
 
 #include "engine/audio/own_mixer.h"
 #include "engine/render/picture_cache.h"
+#include "engine/resource/packed_data.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 #include "tests/sweep.h"
 
 namespace {
@@ -133,13 +135,14 @@ std::shared_ptr<Entity> MakePlainEntity(const wchar_t* typeName) {
   return e;
 }
 
-// The stages the loops start (no maps: a stage without one is an empty world).
+// The stages the loops start: the title and the pause menu need their room, an empty one; the
+// others have no map (a stage without one is an empty world).
 constexpr char kStageSettings[] =
     "<IntroStage startEvent=\"true\" event=\"Intro\" mychar_player1=\"a\" "
     "mychar_player1_keyboard=\"k\" mychar_player2=\"null\" mychar_player2_keyboard=\"k\"/>"
-    "<TitleStage mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
+    "<TitleStage map=\"room\" mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
     "mychar_player2_keyboard=\"k\"/>"
-    "<PauseMenu mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
+    "<PauseMenu map=\"room\" mychar_player1=\"a\" mychar_player1_keyboard=\"k\" mychar_player2=\"null\" "
     "mychar_player2_keyboard=\"k\"/>"
     "<SysNull mychar_player1=\"null\" mychar_player1_keyboard=\"null\" "
     "mychar_player2=\"null\" mychar_player2_keyboard=\"null\"/>"
@@ -158,6 +161,16 @@ class ShellFixture : public ::testing::Test {
     fs::current_path(dir_);
     fs::create_directories(dir_ / "data");
     std::ofstream(dir_ / "data" / "setting.xml") << kStageSettings;
+    // The stages' room and the map tests' map: a main layer and no events.
+    fs::create_directories(dir_ / "data" / "map");
+    for (const wchar_t* name : {L"room", L"map"}) {
+      ASSERT_EQ(PackedXmlFile::Write(L"./data/map/" + std::wstring(name) + L".pxm",
+                                     L"<Pxm MapName=\"Room\" MapW=\"8\" MapH=\"8\"><Layer "
+                                     L"Visiable=\"true\" Name=\"main\" LayerType=\"0\" "
+                                     L"Order=\"100\"/></Pxm>"),
+                PackedStatus::Ok);
+      std::ofstream(dir_ / "data" / "map" / (win32::WideToUtf8(name) + ".lua"));
+    }
     BeforeShell();
     GameShell::Parts parts;
     parts.clock = &clock;

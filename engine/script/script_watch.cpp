@@ -1,26 +1,28 @@
 #include "engine/script/script_watch.h"
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <lua.hpp>
 
+#include "platform/win32/clock.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/stop_signals.h"
 
 namespace {
 
-// Instructions between two looks at the clock: a look costs far less than a thousand
-// instructions, and a stopped script is stopped within microseconds of its limit.
+// Instructions between two looks at the clock: a look (a system call for a thread's processor
+// clock) costs far less than a thousand instructions, and a stopped script is stopped within
+// microseconds of its limit.
 constexpr int kInstructionsPerCheck = 1000;
 constexpr double kDefaultLimit = 5.0;
 
-using Clock = std::chrono::steady_clock;
-
+// The run is measured in the game thread's processor time, not in wall time: a script that
+// yields is never stopped because the machine was busy and the thread waited for a core.
 struct WatchState {
   int depth = 0;
-  Clock::time_point start;
-  uint64_t boxMicrosecondsAtStart = 0;
+  uint64_t startMicroseconds = 0;  // the thread's processor time at the start
+  uint64_t boxMicrosecondsAtStart = 0;  // its processor time in boxes then
   bool timedOut = false;
   bool stopped = false;
   char text[256] = {};  // what stopped the run, with the script's position
@@ -44,10 +46,10 @@ double EnvironmentLimit() {
 }
 
 bool Expired(const WatchState& w) {
-  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - w.start);
-  const uint64_t inBoxes = win32::MicrosecondsInMessageBoxes() - w.boxMicrosecondsAtStart;
-  const double seconds = (double(elapsed.count()) - double(inBoxes)) / 1e6;
-  return seconds > ScriptTimeLimit();
+  const double spent = double(win32::ThreadProcessorMicroseconds() - w.startMicroseconds);
+  const double inBoxes =
+      double(win32::ThreadProcessorMicrosecondsInMessageBoxes() - w.boxMicrosecondsAtStart);
+  return (spent - inBoxes) / 1e6 > ScriptTimeLimit();
 }
 
 void Hook(lua_State* L, lua_Debug*) {
@@ -106,8 +108,8 @@ void InstallScriptWatch(lua_State* L) { lua_sethook(L, Hook, LUA_MASKCOUNT, kIns
 ScriptRunWatch::ScriptRunWatch() {
   WatchState& w = Watch();
   if (w.depth++ > 0) return;
-  w.start = Clock::now();
-  w.boxMicrosecondsAtStart = win32::MicrosecondsInMessageBoxes();
+  w.startMicroseconds = win32::ThreadProcessorMicroseconds();
+  w.boxMicrosecondsAtStart = win32::ThreadProcessorMicrosecondsInMessageBoxes();
   w.timedOut = false;
   w.stopped = false;
   w.text[0] = '\0';

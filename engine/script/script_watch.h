@@ -1,9 +1,11 @@
 // The watch over scripts that never yield: every state NewScriptState makes carries an
 // instruction-count hook (threads and coroutines inherit it). While a ScriptRunWatch lives (the
 // host's run of a chunk, the runner's start or resume of an event), the hook stops the running
-// script once the run has lasted longer than the time limit without returning or yielding, not
-// counting the time message boxes waited for their answers, and at once when a stop request is
-// pending (win32::StopRequested). A coroutine (an event's thread) is stopped by suspending it
+// script once the run has used more of the game thread's processor time than the time limit
+// without returning or yielding, not counting the processor time spent in message boxes, and at
+// once when a stop request is pending (win32::StopRequested). Processor time, not wall time: the
+// time the thread waits for a core on a busy machine, or sleeps, does not count, so no load on
+// the machine stops a script that yields. A coroutine (an event's thread) is stopped by suspending it
 // where it is: the resume returns as if it yielded, TimedOut or Stopped tell it apart, and the
 // thread must never be resumed again. Code that cannot yield there (a state's main thread, a
 // metamethod called from C) gets a Lua error with Text instead. Once it fired, the hook fires at
@@ -17,8 +19,9 @@
 
 struct lua_State;
 
-// The time limit in seconds: the one SetScriptTimeLimit set, else the environment variable
-// TAZZO_SCRIPT_TIME_LIMIT (seconds; a positive decimal number), else 5.
+// The time limit in seconds of the game thread's processor time: the one SetScriptTimeLimit set,
+// else the environment variable TAZZO_SCRIPT_TIME_LIMIT (seconds; a positive decimal number),
+// else 5.
 double ScriptTimeLimit();
 // Sets the limit; 0 or less goes back to the environment's or the default.
 void SetScriptTimeLimit(double seconds);

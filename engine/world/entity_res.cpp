@@ -136,6 +136,18 @@ std::weak_ptr<Entity> EntityRes::CreateEntityAt(MapLayer* layer, const std::wstr
 }
 
 void EntityRes::Clear() {
+  // The players and any other entity linked from outside leave the layers before the layers go.
+  for (const std::weak_ptr<Entity>& ref : linkedFromOutside_) {
+    const std::shared_ptr<Entity> e = ref.lock();
+    if (!e || e->entityLayer == nullptr) continue;
+    for (const auto& [mapLayer, layer] : layers_) {
+      if (layer != e->entityLayer) continue;
+      RemoveEntityFromQuadtree(*e);
+      e->entityLayer = nullptr;
+      break;
+    }
+  }
+  linkedFromOutside_.clear();
   templates_.clear();
   replaced_.clear();
   for (const auto& [mapLayer, layer] : layers_) {

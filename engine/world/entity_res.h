@@ -16,7 +16,9 @@
 // Thread: game thread only. Ownership: entity layers own their entities; the manager owns its
 // entity layers; everything given by pointer through the setters is the owner's. Entity layers
 // are keyed by MapLayer records: Clear the manager before the map's layers are replaced (a map
-// load), as the map change does.
+// load), as the map change does. Clear (and the destructor) also unlinks the entities the layers
+// do not own but AttachTileLinks linked (the players): they may live on, never with a link to a
+// layer that is gone.
 #pragma once
 
 #include <cstdint>
@@ -163,7 +165,8 @@ class EntityRes {
   // The per-frame step.
   void AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles);
   // The same links for one entity (the game's player step gives them to the players). An entity
-  // linked to another entity layer of this manager leaves that layer's quadtree.
+  // linked to another entity layer of this manager leaves that layer's quadtree. An entity the
+  // layers do not own keeps the link until Clear, which unlinks it (entityLayer null).
   void AttachTileLinks(Entity& entity, MapLayer& layer, const TileSetLinks& tiles);
   void UpdateLayer(MapLayer& layer);
   // Entity::Interpolate(fraction) of every object, enemy and effect of the layer.
@@ -282,6 +285,11 @@ class EntityRes {
   EntityCheck checkReferences_ = nullptr;
 
   EntityLayerMap layers_;
+  // Entities of no layer's lists that AttachTileLinks linked to one of the layers (the game's
+  // players): Clear takes each out of its layer's quadtree and unlinks it, so that no entity
+  // keeps the address of a layer that is gone (a player outlives every map it walked).
+  std::vector<std::weak_ptr<Entity>> linkedFromOutside_;
+  void NoteLinkedFromOutside(Entity& entity);
   std::unordered_map<std::wstring, EntityLoad, WideStringHash> templates_;
   std::wstring breakSmokeType_;
   int breakSmokeCount_ = 4;

@@ -165,7 +165,28 @@ void EntityRes::AttachTileLinks(Entity& e, MapLayer& layer, const TileSetLinks& 
   c.tileSetWidth = tiles.gridWidth;
   c.tileCollision = tileCollision_;
   e.mapLayer = &layer;
-  e.entityLayer = &target;
+  if (e.entityLayer != &target) {
+    e.entityLayer = &target;
+    NoteLinkedFromOutside(e);
+  }
+}
+
+void EntityRes::NoteLinkedFromOutside(Entity& e) {
+  // The layers' own entities are linked when they are filed, so this sees the others: a few
+  // players, each once a change of layer.
+  const std::weak_ptr<Entity> ref = e.weak_from_this();
+  if (ref.expired()) return;  // not shared: its owner unlinks it
+  size_t kept = 0;
+  bool known = false;
+  for (size_t i = 0; i < linkedFromOutside_.size(); ++i) {
+    const std::shared_ptr<Entity> other = linkedFromOutside_[i].lock();
+    if (!other) continue;
+    known = known || other.get() == &e;
+    if (kept != i) linkedFromOutside_[kept] = std::move(linkedFromOutside_[i]);  // not onto itself
+    ++kept;
+  }
+  linkedFromOutside_.resize(kept);
+  if (!known) linkedFromOutside_.push_back(ref);
 }
 
 void EntityRes::AttachTileCollision(MapLayer& layer, const TileSetLinks& tiles) {

@@ -151,6 +151,10 @@ MapLayer ReadLayerSettings(XmlPullReader& reader) {
     else if (n == "ClipLeft") number(layer.ClipLeft, 0);
     else if (n == "ClipRight") number(layer.ClipRight, 0);
   }
+  // A zone given from right to left or from bottom to top is the same zone: the scissor takes
+  // its edges in order.
+  if (layer.ClipLeft > layer.ClipRight) std::swap(layer.ClipLeft, layer.ClipRight);
+  if (layer.ClipUp > layer.ClipDown) std::swap(layer.ClipUp, layer.ClipDown);
   layer.preStepsLeft = layer.JumpFrame;
   return layer;
 }

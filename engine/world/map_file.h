@@ -4,6 +4,7 @@
 // The reader needs no running game: it turns a path or a text into a MapFile with its layers in
 // file order, each with its tile map, placement records in file order and a dense tile grid.
 // Failure comes back as a status plus a message; nothing is shown here (GameMap shows the boxes).
+// A clip zone given right to left or bottom to top reads with its edges in order.
 //
 // Limits: a layer holds at most MapW x MapH tile elements (each axis taken as kMaxGridSide when
 // the map gives no size), a map at most kMaxMapLayers layers and kMaxMapPlacements entity

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/win32/clock.h"
 #include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
@@ -92,21 +93,32 @@ class StopSignalsEndTheProcess {
 };
 
 std::atomic<uint64_t> g_boxMicroseconds{0};
+// The calling thread's processor time inside boxes, and how deep in boxes it is now.
+thread_local uint64_t t_boxProcessorMicroseconds = 0;
+thread_local int t_boxDepth = 0;
 
-// Adds the time from its making to its end to the boxes' total.
+// Adds the time from its making to its end to the boxes' total, and the thread's processor time
+// to the thread's total (only the outermost box of the thread counts that).
 class TimeInBox {
  public:
-  TimeInBox() : start_(std::chrono::steady_clock::now()) {}
+  TimeInBox()
+      : start_(std::chrono::steady_clock::now()),
+        processorStart_(t_boxDepth++ == 0 ? ThreadProcessorMicroseconds() : 0) {}
   ~TimeInBox() {
     const auto spent = std::chrono::steady_clock::now() - start_;
     g_boxMicroseconds += uint64_t(
         std::chrono::duration_cast<std::chrono::microseconds>(spent).count());
+    if (--t_boxDepth == 0) {
+      const uint64_t now = ThreadProcessorMicroseconds();
+      if (now > processorStart_) t_boxProcessorMicroseconds += now - processorStart_;
+    }
   }
   TimeInBox(const TimeInBox&) = delete;
   TimeInBox& operator=(const TimeInBox&) = delete;
 
  private:
   std::chrono::steady_clock::time_point start_;
+  uint64_t processorStart_;
 };
 
 void WriteToStderr(const MessageBoxRequest& r) {
@@ -163,6 +175,8 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgB
 }
 
 uint64_t MicrosecondsInMessageBoxes() { return g_boxMicroseconds.load(); }
+
+uint64_t ThreadProcessorMicrosecondsInMessageBoxes() { return t_boxProcessorMicroseconds; }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard<std::recursive_mutex> lock(ServiceMutex());

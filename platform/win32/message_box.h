@@ -40,6 +40,9 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption,
 // The time spent inside ShowMessageBox so far, in every mode, in microseconds (code that limits
 // its own running time leaves out the time a box waited for its answer).
 uint64_t MicrosecondsInMessageBoxes();
+// The processor time the calling thread used inside ShowMessageBox so far, in microseconds (a
+// box shown from inside a box counts once).
+uint64_t ThreadProcessorMicrosecondsInMessageBoxes();
 
 // Replaces the interactive backend (the editor installs its Qt box). Returns the previous handler;
 // an empty handler restores the SDL box. The non-interactive mode and captures take precedence.

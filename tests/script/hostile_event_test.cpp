@@ -68,8 +68,7 @@ TEST_F(HostileEventTest, AScriptThatNeverYieldsIsStoppedWithABoxNamingMapAndEven
 
 TEST_F(HostileEventTest, EachResumeHasItsOwnTime) {
   // A hundred resumes of 12.5 ms of processor time each: 1.25 s in all, more than the limit of
-  // 1 s (the wall time of the work is never less than its processor time), and a resume stays
-  // under the limit while the machine gives the game an eightieth of a core.
+  // 1 s, and each resume far under it however little of a core the machine gives the game.
   SetScriptTimeLimit(1.0);
   StartRoom(
       "function Busy() for i = 1, 100 do local t = os.clock() while os.clock() - t < 0.0125 do "
@@ -78,6 +77,25 @@ TEST_F(HostileEventTest, EachResumeHasItsOwnTime) {
   Frames(101);
   EXPECT_TRUE(Flag(L"done"));
   EXPECT_EQ(BoxCount(), 0u) << Text(0);
+}
+
+// The watch counts what the script spends, not the time the game thread does not run (asleep
+// here, as it waits for a core on a busy machine): a resume that sleeps longer than the limit
+// runs on.
+int Nap(lua_State*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return 0;
+}
+
+TEST_F(HostileEventTest, TimeTheGameThreadDoesNotRunDoesNotCount) {
+  SetScriptTimeLimit(0.2);
+  StartRoom(std::string("function Doze() NAP() FLP('after') end\n") + kGood);
+  lua_register(State(), "NAP", Nap);
+  Queue(L"Doze");
+  Frames(1);
+  EXPECT_TRUE(Flag(L"after"));
+  EXPECT_EQ(BoxCount(), 0u) << Text(0);
+  ExpectTheNextEventRuns();
 }
 
 TEST_F(HostileEventTest, TimeInAMessageBoxDoesNotCount) {

@@ -178,6 +178,35 @@ TEST(MapFileTest, AttributeValuesAsTinyxml2ReadsThem) {
   }
 }
 
+// A clip zone reads with its edges in order, however the file gives them.
+TEST(MapFileTest, ClipZonesReadInOrder) {
+  struct Row {
+    const char* name;
+    const wchar_t* attributes;
+    float left, right, up, down;
+  } rows[] = {
+      {"right to left", LR"(ClipLeft="320" ClipRight="16" ClipUp="8" ClipDown="200")", 16, 320,
+       8, 200},
+      {"bottom to top", LR"(ClipLeft="0" ClipRight="640" ClipUp="240" ClipDown="-16")", 0, 640,
+       -16, 240},
+      {"both", LR"(ClipLeft="64" ClipRight="32" ClipUp="96" ClipDown="48")", 32, 64, 48, 96},
+      {"in order", LR"(ClipLeft="32" ClipRight="64" ClipUp="48" ClipDown="96")", 32, 64, 48, 96},
+      {"one edge only, left of the absent one", LR"(ClipRight="-32")", -32, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MapFile f = Parse(std::wstring(LR"(<Pxm MapW="40" MapH="20"><Layer Name="m" )") +
+                            L"EnableClipZone=\"true\" " + row.attributes + L"/></Pxm>");
+    ASSERT_EQ(f.layers.size(), 1u);
+    const MapLayer& l = f.layers[0];
+    EXPECT_TRUE(l.EnableClipZone);
+    EXPECT_EQ(l.ClipLeft, row.left);
+    EXPECT_EQ(l.ClipRight, row.right);
+    EXPECT_EQ(l.ClipUp, row.up);
+    EXPECT_EQ(l.ClipDown, row.down);
+  }
+}
+
 // A layer number that reads but is not finite ("nan", "inf", or beyond the float range) would
 // spread through every position drawn with it: it takes the value of an absent attribute, with
 // one line on stderr naming the layer, the attribute and the text.

@@ -1,6 +1,7 @@
 #include "entity/fights/soapking_boss.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "entity/bosses/boss_kit.h"
 #include "entity/fights/soapking_floors.h"
@@ -513,6 +514,14 @@ void BF_Boss_SoapKing::Update() {
   if (fallingFromJump) {
     if (collision.blockedBottom || ridingFloor || state >= kFallen) {
       fallingFromJump = false;
+      // Come down on his floating floor, he rides it (standing on it, it would push him along
+      // and into a wall).
+      const auto floor = Floor();
+      if (floor && collision.blockedBottom && state < kFallen &&
+          std::fabs(y + collision.boxBottom - (floor->y - 8.0f)) <= 1.0f &&
+          std::fabs(x - floor->x) <= 32.0f + collision.boxLeft) {
+        ridingFloor = true;
+      }
     } else {
       vy = std::min(vy + kSoapJumpGravity, kSoapFallCap);
     }

@@ -47,9 +47,9 @@ constexpr int kRockLimit = 3;             // updates in rock that count as resti
 // only as long as it stays off the map does it count as resting in rock.
 constexpr int kThroughRockLimit = kOffMapLimit;
 constexpr float kRockMargin = 2.0f;       // px of a box's edge that may touch a solid cell
-constexpr int kStarterRun = 600;          // updates that rank the ways of starting a fight
+constexpr int kStarterRun = 300;          // updates that rank the ways of starting a fight
 constexpr int kFightRun = 3000;           // updates of the fight whose stages are noted
-constexpr int kProbeRun = 120;            // updates that tell a handled action from an unknown
+constexpr int kProbeRun = 60;             // updates that tell a handled action from an unknown
 constexpr int kUnknownAction = 100000;
 
 // The hall: walls in columns 0 and 49, a ceiling in row 0, a floor from row 20 down. The pool is

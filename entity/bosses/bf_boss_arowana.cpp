@@ -49,9 +49,7 @@ bool IsWholeWaterCell(int a) {
 
 // The cells no box of the fish reaches into: solid and breakable blocks and the blocks solid for
 // enemies. A slope is part air: a box rests on its surface.
-bool IsRockCell(int a) {
-  return a == 2 || a == 18 || a == 34 || a == 50 || a == 67 || a == 15 || a == 47 || a == 63;
-}
+bool IsRockCell(int a) { return IsBossRockAttribute(a); }
 
 void SetArowanaBox(Entity& e, float side, float vertical) {
   e.collision.boxLeft = e.collision.boxRight = side;
@@ -174,10 +172,39 @@ void BF_Boss_Arowana::Update() {
       tintColor = kArowanaNoTint;
     }
     RefreshLayers();
+    KeepBoxOutOfRock();
   }
   ClearContacts();
   Entity::Update();
   CollideWithMap();
+}
+
+void BF_Boss_Arowana::KeepBoxOutOfRock() {
+  // With rock stopping it the tile collision keeps it out; while it swims and leaps through its
+  // water nothing else does.
+  if (collision.blockedBySolids) return;
+  const float side = collision.boxLeft, vertical = collision.boxTop;
+  // Carried into rock (by a catcher's bubble): any move may take it out.
+  if (BoxInRock(x, y, side, vertical)) return;
+  if (!BoxInRock(x + vx, y + vy, side, vertical)) return;
+  const bool across = !BoxInRock(x + vx, y, side, vertical);
+  const bool upDown = !BoxInRock(x, y + vy, side, vertical);
+  const bool rose = vy < 0.0f;
+  if (across) {
+    vy = 0.0f;
+  } else if (upDown) {
+    vx = 0.0f;
+  } else {
+    vx = vy = 0.0f;
+  }
+  // A leap that meets rock above it (an overhang beside its column) ends where it is: it charges
+  // from there, rock stopping it again.
+  if (state == kLeap && rose && vy == 0.0f) {
+    FaceNearestPlayer(*this);
+    collision.blockedBySolids = 1;
+    state = kCharge;
+    trailArmed = true;
+  }
 }
 
 void BF_Boss_Arowana::Charge() {
@@ -369,8 +396,13 @@ void BF_Boss_Arowana::SwimToColumn() {
 
 void BF_Boss_Arowana::LeapStep() {
   collision.blockedBySolids = 0;
+  vx = 0.0f;
   const std::shared_ptr<Entity> target = NearestPlayer(*this);
-  if (!target) return;
+  if (!target) {
+    // No player to leap at: it waits where it is, keeping no speed of its swim.
+    vy = 0.0f;
+    return;
+  }
   if (y > target->y) {
     vy = easy ? kArowanaEasyLeapSpeed : kArowanaLeapSpeed;
   } else {

@@ -17,7 +17,9 @@
 // raises its "tDeath" event once.
 //
 // Without the global-entity map it picks no column (swims left) and without a nearest player it
-// does not leap; a missing service is skipped (the editor's canvas fills few). Thread: game
+// does not leap: it waits in the water where it is. Swimming and leaping, when rock does not stop
+// it, it takes no move that would put its box into rock; a leap that meets an overhang becomes a
+// charge from there; a missing service is skipped (the editor's canvas fills few). Thread: game
 // thread only.
 #pragma once
 
@@ -100,4 +102,7 @@ class BF_Boss_Arowana : public BeatenRule<Entity> {
   // Takes the box of those half sizes; when it would reach into rock where it is, the fish moves
   // by no more than the box grew so that it does not (nowhere near clear: it keeps its box).
   void SetBoxClearOfRock(float side, float vertical);
+  // The move of the next step while rock does not stop it (it swims and leaps through its water):
+  // an axis whose move would take its box into rock is not taken; a leap stopped so charges.
+  void KeepBoxOutOfRock();
 };

@@ -131,6 +131,24 @@ bool ForwardHit(const std::weak_ptr<Entity>& body, std::weak_ptr<Entity> attacke
   return b->TakeDamage(std::move(attacker), damage, angle, flag, kind, speed, second, dealt);
 }
 
+bool IsBossRockAttribute(int a) {
+  return a == 2 || a == 18 || a == 34 || a == 50 || a == 67 || a == 15 || a == 47 || a == 63;
+}
+
+bool BoxInBossRock(Entity& e, float atX, float atY, float left, float right, float top,
+                   float bottom) {
+  const int first = int(std::floor((atX - left) / 16.0f));
+  const int last = int(std::ceil((atX + right) / 16.0f)) - 1;
+  const int high = int(std::floor((atY - top) / 16.0f));
+  const int low = int(std::ceil((atY + bottom) / 16.0f)) - 1;
+  for (int column = first; column <= last; ++column) {
+    for (int row = high; row <= low; ++row) {
+      if (IsBossRockAttribute(e.GetTileAttribute(column, row))) return true;
+    }
+  }
+  return false;
+}
+
 std::weak_ptr<Entity> FindGroupLife(const Entity& boss) {
   const std::vector<std::shared_ptr<Entity>> found = MarkersOfKey(boss, kGroupLifeKey);
   if (found.empty()) return {};

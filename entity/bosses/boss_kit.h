@@ -132,6 +132,15 @@ void ShowOnlyLayers(Entity& e, int layerCount, std::initializer_list<int> shown)
 bool ForwardHit(const std::weak_ptr<Entity>& body, std::weak_ptr<Entity> attacker, int damage,
                 float angle, bool flag, int kind, float speed, float second, int& dealt);
 
+// The tile attributes no box of a boss or of what it lays may rest in: solid and breakable
+// blocks and the blocks solid for enemies. A slope is part air: a box rests on its surface.
+bool IsBossRockAttribute(int attribute);
+
+// A box centred at (`atX`, `atY`) with these extents reaches into a cell of such an attribute of
+// `e`'s map (a box edge on a cell's border does not reach into the cell).
+bool BoxInBossRock(Entity& e, float atX, float atY, float left, float right, float top,
+                   float bottom);
+
 // ---- Shared life of a group of bosses -----------------------------------------------------------
 
 // Type key of the entity that holds a boss group's shared life.

@@ -1,6 +1,7 @@
 #include "entity/fights/soapking_boss.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "entity/bosses/boss_kit.h"
 #include "entity/fights/soapking_floors.h"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr float kSoapJumpGravity = 0.0625f;
 constexpr float kSoapFallCap = 2.998046875f;
+// The floating floor's run: 185 updates at 3 px to the left of where it was made (state 40),
+// and back in two legs (states 50 and 60).
+constexpr float kFloorShuttle = 3.0f * 185.0f;
 
 }  // namespace
 
@@ -72,10 +76,22 @@ void BF_Boss_SoapKing::Pose(const wchar_t* name) {
 }
 
 void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
-  // Out of the fight's cycle nothing steers the floating floor he rides: it stops under him (set
-  // moving, it would carry him off the map for good).
-  if (ridingFloor && (newAction < kFight || newAction >= kFallen)) {
-    if (const auto floor = Floor()) floor->vx = 0.0f;
+  // A script's action takes him off the step that steered the floating floor: it stops under him
+  // until a step of the cycle sets it moving again (left moving, a state that never stops it
+  // would carry him off the map for good).
+  if (const auto floor = Floor()) floor->vx = 0.0f;
+  // Taken in his jump (tile switches off), he lands on what is under him again, unless the action
+  // is the jump's own step.
+  if (newAction != kJumpRise && (!collision.collidesWithTiles || !collision.blockedBySolids)) {
+    collision.collidesWithTiles = collision.blockedBySolids = 1;
+    ClearContacts();
+    fallingFromJump = true;
+  }
+  // A step of the fight given before "fight" began it begins the fight where he stands: the floors
+  // and walls are laid from his height then, not from a height he never had.
+  if (newAction > kFight && newAction < kFallen && !fightBegun) {
+    homeY = y;
+    fightBegun = true;
   }
   direction = newDirection;
   state = newAction;
@@ -224,7 +240,10 @@ void BF_Boss_SoapKing::Step() {
       break;
     // ---- The fight ----
     case kFight:
-      homeY = y;
+      // "fight" given again in the fight keeps the height it began at: laid from where he rides,
+      // the walls would start in the ceiling.
+      if (!fightBegun) homeY = y;
+      fightBegun = true;
       Pose(L"spell");
       action = 30;
       state = 21;
@@ -239,6 +258,8 @@ void BF_Boss_SoapKing::Step() {
     case 22:
       if (CountDown()) {
         floatFloor = SpawnFloatFloor(self, x, homeY - 96.0f);
+        rideRight = x;
+        rideLeft = x - kFloorShuttle;
         action = 30;
         state = 23;
       }
@@ -267,7 +288,7 @@ void BF_Boss_SoapKing::Step() {
         state = 26;
       }
       break;
-    case 26:
+    case kJumpRise:
       if (vy >= 0.0f) {
         collision.collidesWithTiles = collision.blockedBySolids = 1;
         if (collision.blockedBottom) {
@@ -474,8 +495,37 @@ void BF_Boss_SoapKing::FallToTheFloor() {
   vy = std::min(vy + kSoapJumpGravity, kSoapFallCap);
 }
 
+void BF_Boss_SoapKing::KeepFloorOnItsRun() {
+  const auto floor = Floor();
+  if (!floor || rideLeft > rideRight) return;
+  if (floor->x < rideLeft) {
+    floor->x = rideLeft;
+    floor->vx = std::max(floor->vx, 0.0f);
+  } else if (floor->x > rideRight) {
+    floor->x = rideRight;
+    floor->vx = std::min(floor->vx, 0.0f);
+  }
+}
+
 void BF_Boss_SoapKing::Update() {
   Step();
+  KeepFloorOnItsRun();
+  // Cut off in his jump, he comes down under the jump's gravity until he stands again.
+  if (fallingFromJump) {
+    if (collision.blockedBottom || ridingFloor || state >= kFallen) {
+      fallingFromJump = false;
+      // Come down on his floating floor, he rides it (standing on it, it would push him along
+      // and into a wall).
+      const auto floor = Floor();
+      if (floor && collision.blockedBottom && state < kFallen &&
+          std::fabs(y + collision.boxBottom - (floor->y - 8.0f)) <= 1.0f &&
+          std::fabs(x - floor->x) <= 32.0f + collision.boxLeft) {
+        ridingFloor = true;
+      }
+    } else {
+      vy = std::min(vy + kSoapJumpGravity, kSoapFallCap);
+    }
+  }
   if (!ridingFloor) {
     Entity::AddCarrierVelocity();
     ClearContacts();

@@ -98,6 +98,19 @@ void BF_Boss_SoapKingMagicFloor::Update() {
   }
   if (!launched) {
     attackArmed = 1;  // its carrier places it
+    // Laid or carried into rock or off the map (a wall built from where the king was sent, up
+    // into a ceiling and past it), it breaks there instead of resting in it.
+    int width = 0, height = 0;
+    HostMapSize(*this, width, height);
+    const bool offMap = width > 0 && height > 0 &&
+                        (x + collision.boxRight <= 0.0f || y + collision.boxBottom <= 0.0f ||
+                         x - collision.boxLeft >= float(width * 16) ||
+                         y - collision.boxTop >= float(height * 16));
+    if (offMap || BoxInBossRock(*this, x, y, collision.boxLeft, collision.boxRight,
+                                collision.boxTop, collision.boxBottom)) {
+      Shatter();
+      Remove();
+    }
     return;
   }
   ClearContacts();

@@ -73,8 +73,44 @@ void BF_Boss_Tap::FightAction(int newAction, int newDirection) {
     ClearContacts();
     return;
   }
+  // Given while it passes through the map or waits above it, a step that would leave it there
+  // (one that neither brings it back by itself nor switches its tile collision on) waits until it
+  // has come down onto the map, as it enters the arena; then it is taken.
+  if (PassingThroughTheMap() && !ComesBackByItself(newAction)) {
+    stateAfterEntry = newAction;
+    fightState = kEntryFall;
+    entryDelay = 0;
+    comingBack = true;
+    collision.collidesWithTiles = collision.blockedBySolids = 0;
+    ClearContacts();
+    return;
+  }
   fightState = newAction;
   if (newAction == 0) animation = L"mc_tap_stand";
+}
+
+bool BF_Boss_Tap::PassingThroughTheMap() const {
+  return !collision.collidesWithTiles || !collision.blockedBySolids ||
+         collision.ignoreSolidEntities || y + collision.boxBottom <= 0.0f;
+}
+
+bool BF_Boss_Tap::ComesBackByItself(int state) {
+  switch (state) {
+    case kEntryFall:
+    case 22:  // the scissors' rise, wait above the map and drop
+    case 23:
+    case 24:
+    case 42:  // the rock's rise before the chase
+    case 47:  // the rise, the rain of rocks and the ride on the press
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+    case kDefeated:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void BF_Boss_Tap::FightCommand(const std::wstring& name, int value) {
@@ -315,12 +351,21 @@ void BF_Boss_Tap::Step() {
       if (entryDelay > 0) {
         --entryDelay;
         collision.collidesWithTiles = collision.blockedBySolids = 0;
+      } else if (comingBack &&
+                 (y - collision.boxTop < 0.0f ||
+                  BoxInBossRock(*this, x, y, collision.boxLeft, collision.boxRight,
+                                collision.boxTop, collision.boxBottom))) {
+        // Coming back from above the map: through the ceiling until its box is clear of rock.
+        collision.collidesWithTiles = collision.blockedBySolids = 0;
+        collision.ignoreSolidEntities = 0;
       } else {
+        comingBack = false;
         collision.collidesWithTiles = collision.blockedBySolids = 1;
         if (collision.blockedBottom) {
           Debris();
           Quake();
-          fightState = 0;
+          fightState = stateAfterEntry;
+          stateAfterEntry = 0;
         }
       }
       break;

@@ -15,6 +15,9 @@
 // actions set the state (2 starts the fight); "fight" is SetAction(2, value); "normal_look",
 // "left_look", "right_look", "down_look" and "dead_fish_eyes" show its eyes (layers 0..3 over the
 // body's layer 4; placed, it looks as after "normal_look", all four hidden).
+// An action given while it passes through the map or waits above it, to a step that would leave
+// it there, is taken once it has fallen back onto the map (through the ceiling while its box is
+// in rock), as after the drop that brings it in.
 // Its life reaching 0 ends the fight for good (state 100): the rectangle goes, the game raises
 // the placement's "tDeath" once. On difficulty 0 every hit counts and its moves are slower;
 // otherwise a weak hit (attack kind 0, damage below 5) is taken with nothing dealt.
@@ -56,6 +59,9 @@ class BF_Boss_Tap : public BeatenRule<ActionEntity> {
   float dashDistance = 0.0f;
   float savedVx = 0.0f;
   int entryDelay = 0;
+  // The step a script gave while it passed through the map, taken once it has come down.
+  int stateAfterEntry = 0;
+  bool comingBack = false;  // falling back in from above the map: through rock until clear
   uint8_t directHitsBlocked = 1;
   std::weak_ptr<Entity> lightTail;
   std::weak_ptr<Entity> target;
@@ -88,6 +94,10 @@ class BF_Boss_Tap : public BeatenRule<ActionEntity> {
   void ReleaseChainBat();
   // Tile collision and solids back on (once): the beaten Tap falls onto the floor.
   void LandOnTheMap();
+  // Its tile collision is off, it ignores solids, or its box lies above the map.
+  bool PassingThroughTheMap() const;
+  // The steps that bring it back onto the map by themselves (or switch its tile collision on).
+  static bool ComesBackByItself(int state);
   // x held in [lo, hi], the upper bound tried first (crossed bounds never hang).
   static float Hold(float v, float lo, float hi);
   // The bounds of x in the rock chase and hover: its box within the arena's columns.

@@ -118,7 +118,7 @@ std::set<int> HiddenExcept(std::initializer_list<int> shown) {
 // from the wall at 1 px a frame; landing in water it turns and picks column 19: the player stands
 // in column 10, row 3; the shelf in row 4 hides columns 5 .. 7 and 20 .. 28, so the clear
 // columns right of 10 end at 19, more than 5 columns from the fish. It swims there at 2.5, leaps
-// at 3.515625 until level with the player and charges again with a new trail.
+// at 3.515625 until its box meets the shelf beside its column and charges again with a new trail.
 TEST(Arowana, ChargeCrashThrowSwimLeapOnNormal) {
   Fight f(1);
   win32::CrtSrand(5);
@@ -183,7 +183,11 @@ TEST(Arowana, ChargeCrashThrowSwimLeapOnNormal) {
 
   const int charge = f.RunUntil([&] { return fish->state == BF_Boss_Arowana::kCharge; });
   ASSERT_GT(charge, 0);
-  EXPECT_LE(fish->prevY, player->y) << "level with the player or above it";
+  // Its 48-px box beside column 19 meets the shelf over column 20 (bottom at y 80): the leap ends
+  // under it, its box's top within one leap step of the shelf, and it charges from there.
+  EXPECT_GE(fish->y - 8.0f, 80.0f) << "no part of its box in the shelf";
+  EXPECT_LT(fish->y - 8.0f, 80.0f + 3.515625f);
+  EXPECT_EQ(fish->collision.blockedBySolids, 1);
   EXPECT_EQ(fish->direction, player->x > fish->x ? 1 : 0);
   f.w.Step();
   EXPECT_EQ(f.w.SpawnsOf<PeLightTail>().size(), 2u) << "a new trail for the new charge";

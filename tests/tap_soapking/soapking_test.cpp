@@ -71,6 +71,7 @@ struct KingRoom {
   // the cycle reaches state 40; the floor, or null (a failure is recorded) when none was made.
   auto RideTheFloatingFloor() {
     king->homeY = 312.0f;
+    king->fightBegun = true;
     king->floatFloor = SpawnFloatFloor(king, 600.0f, 200.0f);
     w.Step();
     auto floor = king->floatFloor.lock();
@@ -297,6 +298,7 @@ TEST(SoapKing, LightningCallsVolleysAtEachPlayer) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.players);
     KingRoom r(c.players, c.difficulty);
     r.king->homeY = 300.0f;
+    r.king->fightBegun = true;
     r.king->SetAction(57, 0);
     r.king->action = 1;
     r.w.Run(700);
@@ -543,5 +545,58 @@ TEST(SoapKing, ACommandOutOfTheCycleStopsTheFloorHeRides) {
     EXPECT_EQ(floor->x, x);
     EXPECT_EQ(r.king->x, x);
     EXPECT_TRUE(floor->alive);
+  }
+}
+
+// A script gives him a step of the fight's cycle while he rides his floating floor as it carries
+// him left at 3 px a frame (state 41, 21 frames in): whatever step comes next and whatever order
+// the later steps take, the floor keeps to its run, from where it was made (his x, 648) to 555 px
+// left of it (93), and he rides it there, on the map.
+TEST(SoapKing, ACycleStepGivenWhileHeRidesKeepsTheFloorOnItsRun) {
+  for (int action : {21, 22, 25, 26, 29, 40, 41, 42, 50, 51, 60, 61}) {
+    SCOPED_TRACE(action);
+    KingRoom r;
+    r.king->SetAction(BF_Boss_SoapKing::kFight, 0);
+    ASSERT_TRUE(r.RunTo(41));
+    auto floor = r.king->floatFloor.lock();
+    ASSERT_TRUE(floor);
+    r.w.Run(21);
+    ASSERT_EQ(floor->vx, -3.0f);
+    r.king->SetAction(action, 0);
+    EXPECT_EQ(floor->vx, 0.0f) << "the action stops the floor";
+    float least = floor->x, most = floor->x;
+    for (int i = 0; i < 3000; ++i) {
+      r.w.Step();
+      least = std::min(least, floor->x);
+      most = std::max(most, floor->x);
+    }
+    EXPECT_GE(least, 648.0f - 555.0f);
+    EXPECT_LE(most, 648.0f);
+    EXPECT_TRUE(r.king->alive);
+    EXPECT_GE(r.king->x, 0.0f);
+    EXPECT_LE(r.king->x, 800.0f);
+  }
+}
+
+// Given an actor's step in his jump onto the floating floor (state 26, rising with his tile
+// collision off), he comes down and stands again on the floor (y 312), or lands on the floating
+// floor and rides it 16 px above it, instead of falling through the map.
+TEST(SoapKing, AnActionGivenInHisJumpLetsHimLandAgain) {
+  for (int action : {0, 1, 2, 4, 24, 27, 28}) {
+    SCOPED_TRACE(action);
+    KingRoom r;
+    r.king->SetAction(BF_Boss_SoapKing::kFight, 0);
+    ASSERT_TRUE(r.RunTo(BF_Boss_SoapKing::kJumpRise));
+    r.w.Run(5);
+    ASSERT_FALSE(r.king->collision.collidesWithTiles);
+    r.king->SetAction(action, 1);
+    r.w.Run(600);
+    if (r.king->ridingFloor) {
+      auto floor = r.king->floatFloor.lock();
+      ASSERT_TRUE(floor);
+      EXPECT_EQ(r.king->y, floor->y - 16.0f);
+    } else {
+      EXPECT_EQ(r.king->y, 312.0f);
+    }
   }
 }

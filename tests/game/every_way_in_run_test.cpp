@@ -254,7 +254,7 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     sample_ = ReadWays(wfs::path(source) / "data" / "map");
     ASSERT_FALSE(sample_.ways.empty());
     if (won_) raise_ = AllWinFlags(sample_);
-    if (!raise_.empty()) {
+    if (!raise_.empty() || !append_.empty()) {
       // The door events of every way raise the flags of `raise_` first (every
       // win flag: as if each fight had been won).
       const char* runDir = std::getenv("TAZZO_RUN_DIR");
@@ -265,7 +265,11 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
       std::string raise;
       for (const std::string& flag : raise_) raise += "  FLP(\"" + flag + "\")\n";
       std::map<std::string, std::string> scripts;
+      for (const auto& [room, lua] : append_) {
+        scripts[room] = WayReadText(wfs::path(runDir) / "data" / "map" / (room + ".lua")) + lua;
+      }
       for (const Way& w : sample_.ways) {
+        if (raise_.empty()) break;
         if (scripts.count(w.from) == 0) {
           scripts[w.from] = WayReadText(wfs::path(runDir) / "data" / "map" / (w.from + ".lua"));
         }
@@ -347,6 +351,7 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
   WaySample sample_;
   bool won_ = false;
   std::vector<std::string> raise_;
+  std::map<std::string, std::string> append_;  // text added to a room's script
   wfs::path extra_;
   size_t taken_ = 0;
 };
@@ -480,4 +485,85 @@ TEST_F(EveryWayIntoEveryRoom, AHalfWonRoomsUnbeatenBossIsBoundAndActs) {
   EXPECT_GT(states, 0u) << "no room has several fights";
   std::printf("every way in, half won: %zu ways taken in %zu states, seed %u\n", taken, states,
               seed);
+}
+
+// A game saved in a room with a fight and continued from the title: in each room whose script
+// binds a boss to the bar (BSL), a new game (its start changed to lead into the room the way the
+// first way into it does, and that way's arrival changed to save) is saved there, then the title's
+// "continue" brings the room back: it is lit, Quote stands, no script error is shown, one of its
+// bosses is bound to the bar within 200 updates and one of them acts.
+TEST_F(EveryWayIntoEveryRoom, AGameContinuedInARoomWithAFightHasItsFightBound) {
+  const uint32_t seed = sweep::Seed(104);
+  std::vector<Way> into;  // copies: SetUp reads the sample again
+  std::set<std::string> seen;
+  for (const Way& w : sample_.ways) {
+    if (!sample_.rooms[w.to].bossEvents.empty() && seen.insert(w.to).second) into.push_back(w);
+  }
+  ASSERT_FALSE(into.empty());
+  std::mt19937 random(seed);
+  std::shuffle(into.begin(), into.end(), random);
+  into.resize(std::min(into.size(), sweep::Count(into.size(), 2)));
+  for (const Way& way : into) {
+    const Way* w = &way;
+    const std::string member = sweep::Member("continued in " + w->to, seed);
+    SCOPED_TRACE(member);
+    append_.clear();
+    append_[w->to] = "\nlocal sweepArrival = " + w->arrival + "\nfunction " + w->arrival +
+                     "()\n  sweepArrival()\n  SAV()\nend\n";
+    append_["sample_room"] = "\nfunction Start()\n  FLP(\"Lit\")\n  TRA(\"" + w->to + "\", \"" +
+                             w->arrival + "\", " + std::to_string(w->x) + ", " +
+                             std::to_string(w->y) + ")\nend\n";
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    wfs::create_directories(dir_ / "data" / "save");
+    // Keys: Z 29 (the title's "new game"; "continue" after down 81).
+    const program_run::RunResult saved = Run("clock updates\n20 down 29\n25 up 29\n200 quit\n");
+    ASSERT_EQ(saved.exitCode, 0) << member << ": " << saved.output;
+    ASSERT_TRUE(wfs::exists(dir_ / "data" / "save" / "save1.sav")) << member << ": not saved";
+    const program_run::RunResult again =
+        Run("clock updates\n20 down 81\n25 up 81\n40 down 29\n45 up 29\n340 quit\n", "",
+            "TAZZO_TRACE=trace.json");
+    ASSERT_EQ(again.exitCode, 0) << member << ": " << again.output;
+    EXPECT_EQ(again.output.find("脚本发生错误"), std::string::npos)
+        << member << ": a script error box: " << again.output;
+    const std::string trace = ReadFile("trace.json");
+    std::vector<WayUpdate> u;
+    std::istringstream lines(trace.substr(std::min(trace.size(), trace.find("\"updates\""))));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("{\"n\": ") != std::string::npos) u.push_back(WayUpdate{line});
+    }
+    size_t arrived = 0;
+    while (arrived < u.size() &&
+           !(u[arrived].OnMap(w->to) &&
+             u[arrived].line.find("\"loop\": \"Game\"") != std::string::npos)) {
+      ++arrived;
+    }
+    ASSERT_LT(arrived + kWayWindow, u.size()) << member << ": continue did not bring the room back";
+    size_t lit = arrived;
+    while (lit < arrived + kWayLit && !WayLit(u[lit])) ++lit;
+    EXPECT_LT(lit, arrived + kWayLit) << member << ", update " << lit << ": the room is dark";
+    size_t stands = arrived;
+    while (stands < arrived + kWayStands && WayFooting(u[stands]) != "ground" &&
+           WayFooting(u[stands]) != "water") {
+      ++stands;
+    }
+    EXPECT_LT(stands, arrived + kWayStands)
+        << member << ", update " << stands << ": Quote stands on nothing: " << u[stands].line;
+    const WayRoom& room = sample_.rooms[w->to];
+    size_t bound = arrived;
+    while (bound < arrived + kWayWindow && room.bossEvents.count(u[bound].BossTarget()) == 0) {
+      ++bound;
+    }
+    EXPECT_LT(bound, arrived + kWayWindow)
+        << member << ", update " << bound
+        << ": no boss of the room is bound to the bar: " << u[bound].line;
+    const size_t from = arrived + kWayStands;
+    const std::string first = WayBossPoses(u[from]);
+    size_t acts = from;
+    while (acts < arrived + kWayWindow && WayBossPoses(u[acts]) == first) ++acts;
+    EXPECT_LT(acts, arrived + kWayWindow)
+        << member << ", update " << acts << ": no boss of the room acts: " << u[acts].line;
+  }
+  std::printf("every way in, continued: %zu rooms, seed %u\n", into.size(), seed);
 }

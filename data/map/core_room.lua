@@ -14,10 +14,19 @@ local function Beaten()
   return true
 end
 
+-- Malco fights on after the core: the boss bar shows his life while he has not been beaten.
+local function MalcoFightsOn()
+  if not FLJ("MalcoBeaten") then
+    BSL("Malco")
+  end
+end
+
 -- Every way in: the boss bar shows the core's life; once the core has run (it finds its flower
--- and honeycomb on its first frame) it is booted and the honeycomb opens.
+-- and honeycomb on its first frame) it is booted and the honeycomb opens. With the core beaten,
+-- the bar shows Malco's life until he is beaten too.
 local function Enter()
   if Beaten() then
+    MalcoFightsOn()
     FAI(5)
     return
   end
@@ -32,9 +41,11 @@ function Arrive()
   Enter()
 end
 
--- The core's life has reached 0 (raised once by the game): the win is kept for good.
+-- The core's life has reached 0 (raised once by the game): the win is kept for good, and the bar
+-- turns to Malco while he fights on.
 function Core()
   FLP("CoreBeaten")
+  MalcoFightsOn()
   Say("The control core is down:\nthe fight is won!", "quote_smile")
 end
 
@@ -64,9 +75,9 @@ function FromPuuRoom()
   Enter()
 end
 
--- A game continued in this room (its script runs before the saved flags are back): a beaten
--- boss stays away here too.
+-- A game continued in this room: the same as every way in (a beaten boss stays away, an unbeaten
+-- one is set up and bound to the bar).
 function Continue()
   ShowFlagLooks()
-  Beaten()
+  Enter()
 end

@@ -43,9 +43,9 @@ function ToCoreRoom()
   TRA("core_room", "FromPuuRoom", 4, 12)
 end
 
--- A game continued in this room (its script runs before the saved flags are back): a beaten
--- boss stays away here too.
+-- A game continued in this room: the same as every way in (a beaten boss stays away, an unbeaten
+-- one is set up and bound to the bar).
 function Continue()
   ShowFlagLooks()
-  Beaten()
+  Enter()
 end

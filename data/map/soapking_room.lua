@@ -44,9 +44,9 @@ function ToTapRoom()
   TRA("tap_room", "FromSoapKingRoom", 43, 15)
 end
 
--- A game continued in this room (its script runs before the saved flags are back): a beaten
--- boss stays away here too.
+-- A game continued in this room: the same as every way in (a beaten boss stays away, an unbeaten
+-- one is set up and bound to the bar).
 function Continue()
   ShowFlagLooks()
-  Beaten()
+  Enter()
 end

@@ -996,13 +996,17 @@ TEST_F(BossStrikerRun, TheBeatenGroupTakesNoNewTotal) {
 // booted. The striker takes the core's whole life 200 updates after the room's first update (the
 // game raises "Core" once, both parts get "defeated" and show their destroyed pose after 100
 // updates); 200 updates later the parts get a script's actions and "open": beaten, they stay as
-// they lie: no part opens again ("BF_115_core_thrust") to the end.
+// they lie: no part opens again ("BF_115_core_thrust") to the end. Malco, not beaten, fights on:
+// within 10 updates of the win the boss bar shows his life.
 TEST_F(BossStrikerRun, TheBeatenCoresPartsTakeNoActionsAndDoNotOpen) {
   environment_ = "TAZZO_PLAYER_LIFE=50";
   const size_t won = RunToTheStrike("boss_room", 4, 8, "core_room", "Core", 900);
   ASSERT_LT(won, 400u);
   const std::vector<Update>& u = updates_;
   ASSERT_LT(won + 300, u.size());
+  size_t turned = won;
+  while (turned < won + 10 && u[turned].BossTarget() != "Malco") ++turned;
+  EXPECT_LT(turned, won + 10) << "the bar does not turn to Malco: " << u[turned].line;
   for (size_t t = won + 1; t < u.size(); ++t) {
     EXPECT_FALSE(u[t].Sounded("BF_115_core_thrust")) << "update " << t << ": a part opened";
     ASSERT_EQ(u[t].EntityNumber("Core", "life"), 0.0) << u[t].line;
@@ -1011,8 +1015,9 @@ TEST_F(BossStrikerRun, TheBeatenCoresPartsTakeNoActionsAndDoNotOpen) {
 
 namespace {
 
-// A striker room's win kept: the door Quote takes to it (in `map`, on tile (column, row), where
-// the arrival event `arrival` of `map` puts him), the striker's room and its win event.
+// A striker room's win kept: the door Quote takes to it (in `map`, on tile (column, row), where the
+// arrival event `arrival` of `map` puts him), the striker's room and its win event, and the win
+// flag of the room's other fight, raised at the start (the striker does not win it).
 struct KeptWin {
   const char* name;
   const char* map;
@@ -1020,6 +1025,7 @@ struct KeptWin {
   int column, row;
   const char* room;
   const char* winEvent;
+  const char* otherWin;
 };
 
 // The update lines of a trace file of the scratch folder.
@@ -1038,17 +1044,18 @@ std::vector<Update> TracedUpdates(const std::string& text) {
 
 // Keys (scancodes): Z 29 (the title's "new game", "continue"; closes the win's message), down 81
 // (examine; on the title: to "continue"), left 80. A new game whose start (changed in the scratch
-// folder) takes Quote straight onto the door to the striker's room, whose arrival (changed too)
-// also saves the game. He takes the door; the striker wins 200 updates after the room's first
-// update and the room says so; Z closes the message. Quote walks left to the wall, onto the spot
-// at column 1, examines it, comes out on the door of the room he came from and takes it again:
-// the room comes back calm: for 150 updates no entity of the win event has life, no boss is bound
-// to the bar, no message shows, Quote's life does not fall and no part of the core opens. That
-// arrival saved the game: started again, the title's "continue" brings the same room back, calm.
+// folder) takes Quote straight onto the door to the striker's room (and wins the room's other
+// fight, Malco's, at once), whose arrival (changed too) also saves the game. He takes the door; the
+// striker wins 200 updates after the room's first update and the room says so; Z closes the
+// message. Quote walks left to the wall, onto the spot at column 1, examines it, comes out on the
+// door of the room he came from and takes it again: the room comes back calm: for 150 updates no
+// entity of the win event has life, no boss is bound to the bar, no message shows, Quote's life
+// does not fall and no part of the core opens. That arrival saved the game: started again, the
+// title's "continue" brings the same room back, calm.
 TEST_F(BossStrikerRun, AWonFightStaysWonOnReturnAndInTheSavedGame) {
   const KeptWin cases[] = {
-      {"ControlCore", "boss_room", "FromCoreRoom", 4, 8, "core_room", "Core"},
-      {"PuuAndTala", "core_room", "FromPuuRoom", 4, 12, "puu_room", "Group"},
+      {"ControlCore", "boss_room", "FromCoreRoom", 4, 8, "core_room", "Core", "MalcoBeaten"},
+      {"PuuAndTala", "core_room", "FromPuuRoom", 4, 12, "puu_room", "Group", ""},
   };
   for (const KeptWin& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1063,9 +1070,11 @@ TEST_F(BossStrikerRun, AWonFightStaysWonOnReturnAndInTheSavedGame) {
       std::ofstream(script) << text.str() << lua;
     };
     append(c.room, "\nlocal sampleArrive = Arrive\nfunction Arrive()\n  sampleArrive()\n  SAV()\nend\n");
-    append("sample_room", "\nfunction Start()\n  FLP(\"Lit\")\n  TRA(\"" + std::string(c.map) +
-                              "\", \"" + c.arrival + "\", " + std::to_string(c.column) + ", " +
-                              std::to_string(c.row) + ")\nend\n");
+    const std::string other =
+        *c.otherWin != '\0' ? "  FLP(\"" + std::string(c.otherWin) + "\")\n" : "";
+    append("sample_room", "\nfunction Start()\n  FLP(\"Lit\")\n" + other + "  TRA(\"" +
+                              std::string(c.map) + "\", \"" + c.arrival + "\", " +
+                              std::to_string(c.column) + ", " + std::to_string(c.row) + ")\nend\n");
     std::filesystem::create_directories(dir_ / "data" / "save");
     const program_run::RunResult first =
         Run("clock updates\n"

@@ -88,13 +88,14 @@ struct Way {
   std::string Name() const { return from + "." + event + " -> " + to + "." + arrival; }
 };
 
-// What the sweep knows of a room from its script and map: the events its script binds to the
-// boss bar (BSL) and the flags its win events (those of its "tDeath" placements whose names
-// start "BF_boss_") raise.
+// What the sweep knows of a room from its script and map: the events its script
+// binds to the boss bar (BSL) and the flags its win events (those of its
+// "tDeath" placements whose names start "BF_boss_") raise, all and by event.
 struct WayRoom {
   std::set<std::string> bossEvents;
   std::set<std::string> winEvents;
   std::vector<std::string> winFlags;
+  std::map<std::string, std::vector<std::string>> eventFlags;
 };
 
 struct WaySample {
@@ -128,7 +129,10 @@ WaySample ReadWays(const wfs::path& mapFolder) {
       r.winEvents.insert(event->second);
       auto body = functions.find(event->second);
       if (body == functions.end()) continue;
-      for (const std::string& flag : WayCalls(body->second, "FLP")) r.winFlags.push_back(flag);
+      for (const std::string& flag : WayCalls(body->second, "FLP")) {
+        r.winFlags.push_back(flag);
+        r.eventFlags[event->second].push_back(flag);
+      }
     }
     for (const auto& [name, body] : functions) {
       for (auto m = std::sregex_iterator(body.begin(), body.end(), tra);
@@ -249,17 +253,23 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     ASSERT_NE(source, nullptr);
     sample_ = ReadWays(wfs::path(source) / "data" / "map");
     ASSERT_FALSE(sample_.ways.empty());
-    if (won_) {
-      // The door events of every way raise every win flag first, as if each fight had been won.
+    if (won_) raise_ = AllWinFlags(sample_);
+    if (!raise_.empty() || !append_.empty()) {
+      // The door events of every way raise the flags of `raise_` first (every
+      // win flag: as if each fight had been won).
       const char* runDir = std::getenv("TAZZO_RUN_DIR");
       ASSERT_NE(runDir, nullptr);
       extra_ = wfs::temp_directory_path() / ("tazzo_ways_won_" + std::to_string(::getpid()));
       wfs::remove_all(extra_);
       wfs::create_directories(extra_ / "map");
       std::string raise;
-      for (const std::string& flag : AllWinFlags(sample_)) raise += "  FLP(\"" + flag + "\")\n";
+      for (const std::string& flag : raise_) raise += "  FLP(\"" + flag + "\")\n";
       std::map<std::string, std::string> scripts;
+      for (const auto& [room, lua] : append_) {
+        scripts[room] = WayReadText(wfs::path(runDir) / "data" / "map" / (room + ".lua")) + lua;
+      }
       for (const Way& w : sample_.ways) {
+        if (raise_.empty()) break;
         if (scripts.count(w.from) == 0) {
           scripts[w.from] = WayReadText(wfs::path(runDir) / "data" / "map" / (w.from + ".lua"));
         }
@@ -340,6 +350,8 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
 
   WaySample sample_;
   bool won_ = false;
+  std::vector<std::string> raise_;
+  std::map<std::string, std::string> append_;  // text added to a room's script
   wfs::path extra_;
   size_t taken_ = 0;
 };
@@ -413,4 +425,145 @@ TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
         }
       });
   std::printf("every way in, the fights won: %zu ways taken, seed %u\n", taken_, seed);
+}
+
+// Each way into a room with several fights (several win events), with some of
+// them won and some not (each such share of its win flags raised as the door is
+// taken): the room is lit, Quote stands, no script error is shown, and a boss
+// whose fight is not won yet is bound to the bar within 200 updates, and one of
+// the room's bosses acts in the last 110 of them.
+TEST_F(EveryWayIntoEveryRoom, AHalfWonRoomsUnbeatenBossIsBoundAndActs) {
+  const uint32_t seed = sweep::Seed(104);
+  size_t states = 0, taken = 0;
+  const std::map<std::string, WayRoom> rooms = sample_.rooms;
+  for (const auto& [name, room] : rooms) {
+    const std::vector<std::string> events(room.winEvents.begin(), room.winEvents.end());
+    if (events.size() < 2 || events.size() > 8) continue;
+    for (unsigned won = 1; won + 1 < (1u << events.size()); ++won) {
+      std::vector<std::string> flags;
+      std::set<std::string> open;
+      std::string state;
+      for (size_t e = 0; e < events.size(); ++e) {
+        if ((won >> e & 1u) != 0) {
+          const auto f = room.eventFlags.find(events[e]);
+          if (f != room.eventFlags.end())
+            flags.insert(flags.end(), f->second.begin(), f->second.end());
+          state += (state.empty() ? "" : "+") + events[e];
+        } else {
+          open.insert(events[e]);
+        }
+      }
+      SCOPED_TRACE(name + " with " + state + " won");
+      ++states;
+      raise_ = flags;
+      TearDown();
+      SetUp();
+      ASSERT_FALSE(HasFatalFailure());
+      const std::string roomName = name;
+      TakeWays(
+          seed, 0, 1, [&roomName](const Way& w) { return w.to == roomName; },
+          [](const Way&) { return true; },
+          [this, &open, &state](const Way&, const std::string& member, size_t arrived) {
+            size_t bound = arrived;
+            while (bound < arrived + kWayWindow && open.count(updates_[bound].BossTarget()) == 0) {
+              ++bound;
+            }
+            EXPECT_LT(bound, arrived + kWayWindow)
+                << member << " (" << state << " won), update " << bound
+                << ": no unbeaten boss of the room is bound to the bar: " << updates_[bound].line;
+            const size_t from = arrived + kWayStands;
+            const std::string first = WayBossPoses(updates_[from]);
+            size_t acts = from;
+            while (acts < arrived + kWayWindow && WayBossPoses(updates_[acts]) == first) ++acts;
+            EXPECT_LT(acts, arrived + kWayWindow)
+                << member << " (" << state << " won), update " << acts
+                << ": no boss of the room acts: " << updates_[acts].line;
+          });
+      taken += taken_;
+    }
+  }
+  EXPECT_GT(states, 0u) << "no room has several fights";
+  std::printf("every way in, half won: %zu ways taken in %zu states, seed %u\n", taken, states,
+              seed);
+}
+
+// A game saved in a room with a fight and continued from the title: in each room whose script
+// binds a boss to the bar (BSL), a new game (its start changed to lead into the room the way the
+// first way into it does, and that way's arrival changed to save) is saved there, then the title's
+// "continue" brings the room back: it is lit, Quote stands, no script error is shown, one of its
+// bosses is bound to the bar within 200 updates and one of them acts.
+TEST_F(EveryWayIntoEveryRoom, AGameContinuedInARoomWithAFightHasItsFightBound) {
+  const uint32_t seed = sweep::Seed(104);
+  std::vector<Way> into;  // copies: SetUp reads the sample again
+  std::set<std::string> seen;
+  for (const Way& w : sample_.ways) {
+    if (!sample_.rooms[w.to].bossEvents.empty() && seen.insert(w.to).second) into.push_back(w);
+  }
+  ASSERT_FALSE(into.empty());
+  std::mt19937 random(seed);
+  std::shuffle(into.begin(), into.end(), random);
+  into.resize(std::min(into.size(), sweep::Count(into.size(), 2)));
+  for (const Way& way : into) {
+    const Way* w = &way;
+    const std::string member = sweep::Member("continued in " + w->to, seed);
+    SCOPED_TRACE(member);
+    append_.clear();
+    append_[w->to] = "\nlocal sweepArrival = " + w->arrival + "\nfunction " + w->arrival +
+                     "()\n  sweepArrival()\n  SAV()\nend\n";
+    append_["sample_room"] = "\nfunction Start()\n  FLP(\"Lit\")\n  TRA(\"" + w->to + "\", \"" +
+                             w->arrival + "\", " + std::to_string(w->x) + ", " +
+                             std::to_string(w->y) + ")\nend\n";
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    wfs::create_directories(dir_ / "data" / "save");
+    // Keys: Z 29 (the title's "new game"; "continue" after down 81).
+    const program_run::RunResult saved = Run("clock updates\n20 down 29\n25 up 29\n200 quit\n");
+    ASSERT_EQ(saved.exitCode, 0) << member << ": " << saved.output;
+    ASSERT_TRUE(wfs::exists(dir_ / "data" / "save" / "save1.sav")) << member << ": not saved";
+    const program_run::RunResult again =
+        Run("clock updates\n20 down 81\n25 up 81\n40 down 29\n45 up 29\n340 quit\n", "",
+            "TAZZO_TRACE=trace.json");
+    ASSERT_EQ(again.exitCode, 0) << member << ": " << again.output;
+    EXPECT_EQ(again.output.find("脚本发生错误"), std::string::npos)
+        << member << ": a script error box: " << again.output;
+    const std::string trace = ReadFile("trace.json");
+    std::vector<WayUpdate> u;
+    std::istringstream lines(trace.substr(std::min(trace.size(), trace.find("\"updates\""))));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("{\"n\": ") != std::string::npos) u.push_back(WayUpdate{line});
+    }
+    size_t arrived = 0;
+    while (arrived < u.size() &&
+           !(u[arrived].OnMap(w->to) &&
+             u[arrived].line.find("\"loop\": \"Game\"") != std::string::npos)) {
+      ++arrived;
+    }
+    ASSERT_LT(arrived + kWayWindow, u.size()) << member << ": continue did not bring the room back";
+    size_t lit = arrived;
+    while (lit < arrived + kWayLit && !WayLit(u[lit])) ++lit;
+    EXPECT_LT(lit, arrived + kWayLit) << member << ", update " << lit << ": the room is dark";
+    size_t stands = arrived;
+    while (stands < arrived + kWayStands && WayFooting(u[stands]) != "ground" &&
+           WayFooting(u[stands]) != "water") {
+      ++stands;
+    }
+    EXPECT_LT(stands, arrived + kWayStands)
+        << member << ", update " << stands << ": Quote stands on nothing: " << u[stands].line;
+    const WayRoom& room = sample_.rooms[w->to];
+    size_t bound = arrived;
+    while (bound < arrived + kWayWindow && room.bossEvents.count(u[bound].BossTarget()) == 0) {
+      ++bound;
+    }
+    EXPECT_LT(bound, arrived + kWayWindow)
+        << member << ", update " << bound
+        << ": no boss of the room is bound to the bar: " << u[bound].line;
+    const size_t from = arrived + kWayStands;
+    const std::string first = WayBossPoses(u[from]);
+    size_t acts = from;
+    while (acts < arrived + kWayWindow && WayBossPoses(u[acts]) == first) ++acts;
+    EXPECT_LT(acts, arrived + kWayWindow)
+        << member << ", update " << acts << ": no boss of the room acts: " << u[acts].line;
+  }
+  std::printf("every way in, continued: %zu rooms, seed %u\n", into.size(), seed);
 }

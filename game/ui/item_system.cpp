@@ -321,6 +321,10 @@ void ItemSystem::Toggle() {
       e->heldBits |= e->inputBits;
       e->inputBits = 0;
     }
+    // The page keys are read from the game's players: the same for them.
+    for (Entity* e : {p1, p2}) {
+      if (e != nullptr) e->heldBits |= e->inputBits & (item_keys::kPageBack | item_keys::kPageForward);
+    }
     return;
   }
   for (SubInstanceLinks& sub : subs_) {

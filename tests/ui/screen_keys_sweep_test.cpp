@@ -225,11 +225,13 @@ class ScreenKeysSweep : public ItemFixture {
          -1, [this] { return game->events.waitYesNo != 0; }},
     };
   }
-  // What a key can change on an open screen besides closing it: its cursors, grabs and choice.
+  // What a key can change on an open screen besides closing it: its page, cursors, grabs and
+  // choice.
   std::vector<int> ScreenState() {
     const ItemSystem& i = items();
-    return {i.cursorX1, i.cursorY1,     i.grabX1, i.grabY1,         i.skillCursor1,
-            i.skillGrab1, i.zone1, i.missionCursor1, game->events.choiceYes};
+    return {i.page,         i.cursorX1, i.cursorY1,      i.grabX1,
+            i.grabY1,       i.skillCursor1, i.skillGrab1, i.zone1,
+            i.missionCursor1, game->events.choiceYes};
   }
 
   shell::GameConfig config;
@@ -359,15 +361,14 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
       Frame(1);
       continue;
     }
+    // The item screen opens on the page it was left on.
+    if (std::string(member.screen->name).find("missions") != std::string::npos) items().page = 1;
     std::vector<int> before = ScreenState();
     if (member.screen->openingAction >= 0) {
       const Key opener = InputFor(member.screen->openingAction, member.key);
       Press(opener);
       Frame(member.perFrame);
       Release(opener);
-      if (std::string(member.screen->name).find("missions") != std::string::npos) {
-        items().page = 1;
-      }
     } else {
       member.screen->open();
     }

@@ -5,7 +5,8 @@
 //   until the key is released, the players' world steps see none of the key's actions (no shot,
 //   no jump, no skill) and no other screen opens;
 // - a key held since before a screen opened is not its press: the screen stays as it opened
-//   (no cursor moved, nothing grabbed, not closed) while the key stays down;
+//   (no cursor moved, nothing grabbed, not closed) while the key stays down, and once the
+//   screen's own key closes it the game has the key as held again (the gun fires on);
 // - a held key acts as held: with the keys locked by an event, the message box types at the same
 //   pace per update at one and at three updates a frame (one character an update while ok or
 //   cancel is held).
@@ -354,7 +355,13 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
                                            seed);
     Fresh(&member.key);
     Press(member.key);
-    for (int i = 0; i < 3; ++i) Frame(member.perFrame);
+    SweepHero* hero = &static_cast<SweepHero&>(*game->player1.lock());
+    for (int i = 0; i < 3; ++i) {
+      hero->stepped = 0;
+      Frame(member.perFrame);
+    }
+    // What the game had of the key held, once it took what it takes once a press.
+    const uint32_t actedInGame = hero->stepped & member.key.actions;
     // A key that opens a screen of its own (Q, W) or runs on in the game is left to it.
     if (items().open || game->mapSystem.open || game->events.HasQueuedEvents()) {
       Release(member.key);
@@ -395,6 +402,21 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
       ADD_FAILURE() << name << ", update " << update << " with the screen open: the screen took "
                     << "the key held since before it opened";
       break;
+    }
+    // Closed by its own key again, the screen gives the game back the key held across it.
+    if (member.screen->openingAction >= 0 && member.screen->shown()) {
+      const Key closer = InputFor(member.screen->openingAction, member.key);
+      Press(closer);
+      Frame(member.perFrame);
+      Release(closer);
+      hero = &static_cast<SweepHero&>(*game->player1.lock());
+      hero->stepped = 0;
+      for (int i = 0; i < 2; ++i) Frame(member.perFrame);
+      if (!member.screen->shown() && (hero->stepped & member.key.actions) != actedInGame) {
+        ADD_FAILURE() << name << ", closed by its own key: the key held across the screen does "
+                      << "not act as held in the game (actions 0x" << std::hex
+                      << (actedInGame & ~hero->stepped) << std::dec << " missing)";
+      }
     }
     Release(member.key);
     Frame(1);

@@ -29,7 +29,8 @@ std::vector<std::shared_ptr<Entity>> MenuEntity::InputSources() {
   if (services != nullptr) {
     const EngineServiceTable& s = *services;
     if (s.GetPlayer1InputEntity != nullptr) {
-      if (auto source = s.GetPlayer1InputEntity(s.EntityResContext).lock()) sources.push_back(source);
+      auto source = s.GetPlayer1InputEntity(s.EntityResContext).lock();
+      if (source) sources.push_back(source);
     }
     if (s.GetPlayer1Entity != nullptr) {
       auto source = s.GetPlayer1Entity(s.EntityResContext).lock();

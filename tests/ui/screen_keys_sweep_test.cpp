@@ -102,7 +102,9 @@ std::vector<Key> KeyTable(const shell::GameConfig& config) {
 
 // Player 1's controller, as the tests set its buttons and axes.
 struct FakePad final : shell::ControllerDevice {
-  bool ButtonDown(void*, int button) override { return button >= 0 && button < 32 && buttons[button]; }
+  bool ButtonDown(void*, int button) override {
+    return button >= 0 && button < 32 && buttons[button];
+  }
   int16_t AxisValue(void*, int axis) override { return axis >= 0 && axis < 8 ? axes[axis] : 0; }
   bool buttons[32] = {};
   int16_t axes[8] = {};
@@ -337,9 +339,8 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
   for (const Screen& screen : screens) {
     for (const Key& key : KeyTable(config)) {
       // The screen's own opening key held is the press that opens it.
-      if (screen.openingAction >= 0 && (key.actions & shell::ActionMask(screen.openingAction)) != 0) {
-        continue;
-      }
+      const int opening = screen.openingAction;
+      if (opening >= 0 && (key.actions & shell::ActionMask(opening)) != 0) continue;
       for (int perFrame : {1, 3}) members.push_back({&screen, key, perFrame});
     }
   }

@@ -24,17 +24,21 @@ std::wstring OrDefault(const std::wstring& text, const wchar_t* fallback) {
 
 MenuEntity::MenuEntity(int lineCount) : lines(lineCount) {}
 
-std::shared_ptr<Entity> MenuEntity::InputSource() {
+std::vector<std::shared_ptr<Entity>> MenuEntity::InputSources() {
+  std::vector<std::shared_ptr<Entity>> sources;
   if (services != nullptr) {
     const EngineServiceTable& s = *services;
     if (s.GetPlayer1InputEntity != nullptr) {
-      if (auto source = s.GetPlayer1InputEntity(s.EntityResContext).lock()) return source;
+      auto source = s.GetPlayer1InputEntity(s.EntityResContext).lock();
+      if (source) sources.push_back(source);
     }
     if (s.GetPlayer1Entity != nullptr) {
-      if (auto source = s.GetPlayer1Entity(s.EntityResContext).lock()) return source;
+      auto source = s.GetPlayer1Entity(s.EntityResContext).lock();
+      if (source && (sources.empty() || source != sources.front())) sources.push_back(source);
     }
   }
-  return shared_from_this();
+  if (sources.empty()) sources.push_back(shared_from_this());
+  return sources;
 }
 
 void MenuEntity::PlaySound(const wchar_t* name) {
@@ -44,10 +48,15 @@ void MenuEntity::PlaySound(const wchar_t* name) {
 void MenuEntity::Update() {
   prevX = x;
   prevY = y;
-  const std::shared_ptr<Entity> source = InputSource();
-  // A held bit does not count until its key is released; the consumer marks what it used.
-  const uint32_t pressed = source->inputBits & ~source->heldBits;
-  source->heldBits |= pressed & (kMenuUp | kMenuDown | kMenuOk | kMenuCancel | kMenuJump | kMenuKey);
+  // A held bit does not count until its key is released; the consumer marks what it used. The
+  // keyboard and a controller are one player: a key and a button pressed together act once.
+  constexpr uint32_t kTaken = kMenuUp | kMenuDown | kMenuOk | kMenuCancel | kMenuJump | kMenuKey;
+  uint32_t pressed = 0;
+  for (const std::shared_ptr<Entity>& source : InputSources()) {
+    const uint32_t own = source->inputBits & ~source->heldBits;
+    source->heldBits |= own & kTaken;
+    pressed |= own;
+  }
   if (pressed & kMenuUp) selection = (selection + lines - 1) % lines;
   if (pressed & kMenuDown) selection = (selection + 1) % lines;
   if (pressed & (kMenuOk | kMenuJump)) {

@@ -1,10 +1,12 @@
 // The two menus the game's stage loops need: the title menu (new game, continue, quit) and the
-// pause menu (resume, quit to title). Both read player 1's input (its keyboard entity, else its
-// character, else their own input word), mark the chosen line with a small arrow, and end their
+// pause menu (resume, quit to title). Both read player 1's input: its keyboard entity and its
+// character (which carries a controller's buttons when player 1 plays on one), else their own
+// input word; they mark the chosen line with a small arrow, and end their
 // loop only through the host's services.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "entity/framework/entity.h"
 
@@ -25,8 +27,9 @@ class MenuEntity : public Entity {
   void PlaySound(const wchar_t* name);
 
  private:
-  // The entity whose input word the menu reads (and whose held bits it sets).
-  std::shared_ptr<Entity> InputSource();
+  // The entities whose input words the menu reads (and whose held bits it sets): player 1's
+  // keyboard entity and character, or the menu itself when the host has neither.
+  std::vector<std::shared_ptr<Entity>> InputSources();
 };
 
 // "sys_title_menu". New game: starts the stage named by the placement's arg ("NewGameStage" when

@@ -674,7 +674,9 @@ shell::PlayerInputTargets MyGame::InputTargets() {
 
 void MyGame::PollInput(const shell::GameConfig& config) {
   if (keyboard != nullptr) shell::ReadKeyboardInput(InputTargets(), *keyboard, config);
-  shell::ReadControllerInput(InputTargets(), config, shell::PlatformControllerDevice());
+  shell::ReadControllerInput(InputTargets(), config,
+                             controllerDevice != nullptr ? *controllerDevice
+                                                         : shell::PlatformControllerDevice());
   inputConfig = &config;
   inputReading = shell::NoteReading(InputTargets());
   const shell::PlayerInputTargets read = InputTargets();
@@ -683,7 +685,10 @@ void MyGame::PollInput(const shell::GameConfig& config) {
   for (size_t i = 0; i < slots.size(); ++i) {
     heldSinceStart[i] &= slots[i]->Exists() ? *slots[i]->words.held : 0u;
   }
-  items.ReadScreenInput([&config](MyGame& sub) { sub.PollInput(config); });
+  items.ReadScreenInput([this, &config](MyGame& sub) {
+    sub.controllerDevice = controllerDevice;
+    sub.PollInput(config);
+  });
 }
 
 void MyGame::StartStepInput() {

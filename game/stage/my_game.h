@@ -191,6 +191,8 @@ class MyGame {
 
   MyDX11Renderer* renderer = nullptr;
   shell::KeyboardState* keyboard = nullptr;
+  // The controllers' buttons and axes (null: the platform's); the item screens read the same.
+  shell::ControllerDevice* controllerDevice = nullptr;
   // The settings the last reading used (null before the first) and what it left in the words.
   const shell::GameConfig* inputConfig = nullptr;
   shell::InputReading inputReading;

@@ -252,6 +252,11 @@ void ItemSystem::Update() {
     screenX = (v.width - float(screenWidthTiles) * v.tileWidth * v.scale) / 2.0f;
     screenY = (v.height - float(screenHeightTiles) * v.tileHeight * v.scale) / 2.0f;
   }
+  // A page key let go while the screen is open is no longer one held across its opening.
+  for (int i = 0; i < 2; ++i) {
+    Entity* e = MainPlayer(i);
+    pageKeysHeldByOpening[i] &= e != nullptr ? e->heldBits : 0u;
+  }
   Toggle();
   if (open) {
     const bool changed = HandlePageKeys();
@@ -321,7 +326,19 @@ void ItemSystem::Toggle() {
       e->heldBits |= e->inputBits;
       e->inputBits = 0;
     }
+    // The page keys are read from the game's players: the same for them.
+    Entity* players[2] = {p1, p2};
+    for (int i = 0; i < 2; ++i) {
+      Entity* e = players[i];
+      constexpr uint32_t kPageKeys = item_keys::kPageBack | item_keys::kPageForward;
+      pageKeysHeldByOpening[i] = e != nullptr ? e->inputBits & kPageKeys & ~e->heldBits : 0u;
+      if (e != nullptr) e->heldBits |= pageKeysHeldByOpening[i];
+    }
     return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (Entity* e = MainPlayer(i)) e->heldBits &= ~pageKeysHeldByOpening[i];
+    pageKeysHeldByOpening[i] = 0;
   }
   for (SubInstanceLinks& sub : subs_) {
     ResetSubGameBox(sub);

@@ -176,6 +176,9 @@ class ItemSystem {
   float screenX = 0.0f, screenY = 0.0f;
   int screenWidthTiles = 20, screenHeightTiles = 22;
   bool open = false;
+  // Per player of the game: the page keys that were down as the screen opened and that it holds
+  // for that; they are the game's again once it closes.
+  uint32_t pageKeysHeldByOpening[2] = {};
   bool itemShown = false;
   int page = 0;  // 0 items, 1 missions
   bool enabled = false;

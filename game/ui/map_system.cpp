@@ -74,18 +74,44 @@ void MapSystem::Update() {
       }
     }
   };
+  std::weak_ptr<Entity>* const players[2] = {links_.player1, links_.player2};
+  auto player = [&players](int i) {
+    return players[i] != nullptr ? players[i]->lock() : std::shared_ptr<Entity>();
+  };
+  // A key held across the overview acts as held in the game again: the charge or the gun goes on.
+  auto giveBackHeldKeys = [&] {
+    for (int i = 0; i < 2; ++i) {
+      if (const std::shared_ptr<Entity> e = player(i)) e->heldBits &= ~heldByOpening[i];
+      heldByOpening[i] = 0;
+    }
+  };
+  // A key let go while the overview is open is pressed anew for it, no longer one held across.
+  for (int i = 0; i < 2; ++i) {
+    const std::shared_ptr<Entity> e = player(i);
+    heldByOpening[i] &= e ? e->heldBits : 0u;
+  }
   if (pressed(kMapKey)) {
     open = !open;
     blinkCountdown = blinkPeriod;
-    // Either way every key down with the map key was pressed for what came before: Z held for
-    // a jump or X for the gun as the overview opens does not close it.
-    holdThePress();
+    if (open) {
+      // Every key down with the map key was pressed for what came before: Z held for a jump or
+      // X for the gun as the overview opens does not close it.
+      for (int i = 0; i < 2; ++i) {
+        const std::shared_ptr<Entity> e = player(i);
+        heldByOpening[i] = e ? e->inputBits & ~(kMapDirections | kMapKey) : 0u;
+      }
+      holdThePress();
+    } else {
+      holdThePress();
+      giveBackHeldKeys();
+    }
   }
   if (!open) return;
   if (pressed(kMapOk | kMapCancel)) {
     open = false;
     holdThePress();
     if (links_.holdConfirmKeys) links_.holdConfirmKeys();
+    giveBackHeldKeys();
   }
   if (blinkCountdown > 0) --blinkCountdown;
   if (blinkCountdown == 0) {

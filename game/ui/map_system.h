@@ -56,6 +56,9 @@ class MapSystem {
   static uint32_t AttributeColor(int32_t attribute);
 
   bool open = false;
+  // Per player: the keys that were down as the key opened the overview and that it holds for
+  // that (not its presses); they act as held again in the game once it closes.
+  uint32_t heldByOpening[2] = {};
   std::wstring roomName;  // the name last rendered
   std::shared_ptr<d3d11::Texture2D> nameTexture;
   std::shared_ptr<d3d11::ShaderResourceView> nameView;

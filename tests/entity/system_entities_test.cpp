@@ -158,3 +158,42 @@ TEST(SystemEntities, TheWalkerJumpsOncePerPressOfAHeldKey) {
   for (int i = 0; i < 10; ++i) frame(true);
   EXPECT_EQ(jumps, 2) << "released and pressed again";
 }
+
+// The menus read player 1's keyboard entity and its character, which carries a controller's
+// buttons when player 1 plays on one: each alone moves and closes the menu, and a key and a
+// button pressed in the same step act once.
+TEST(SystemEntities, MenusTakePlayerOnesKeyboardAndController) {
+  static std::shared_ptr<Entity> keyboard, character;
+  struct Case {
+    const char* what;
+    uint32_t keyboardBits, characterBits;
+    int selection;
+    std::vector<std::wstring> expected;
+  } cases[] = {
+      {"down on the keyboard", 0x2, 0, 1, {}},
+      {"down on the controller", 0, 0x2, 1, {}},
+      {"down on both in one step", 0x2, 0x2, 1, {}},
+      {"cancel on the controller", 0, 0x20, 0, {L"resume"}},
+      {"menu button on the controller", 0, 0x100, 0, {L"resume"}},
+      {"ok on the controller", 0, 0x10, 0, {L"resume"}},
+  };
+  for (const Case& c : cases) {
+    Calls calls;
+    g_calls = &calls;
+    keyboard = std::make_shared<Entity>();
+    character = std::make_shared<Entity>();
+    EngineServiceTable host = MenuHost();
+    host.GetPlayer1InputEntity = [](void*) { return std::weak_ptr<Entity>(keyboard); };
+    host.GetPlayer1Entity = [](void*) { return std::weak_ptr<Entity>(character); };
+    auto menu = CreatePauseMenuEntity();
+    menu->services = &host;
+    keyboard->inputBits = c.keyboardBits;
+    character->inputBits = c.characterBits;
+    menu->Update();
+    menu->Update();  // still down: taken once
+    EXPECT_EQ(static_cast<MenuEntity&>(*menu).selection, c.selection) << c.what;
+    EXPECT_EQ(calls.log, c.expected) << c.what;
+  }
+  keyboard.reset();
+  character.reset();
+}

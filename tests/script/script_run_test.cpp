@@ -77,8 +77,7 @@ class ScriptRun : public program_run::ProgramRunFixture {
   std::string output_;
 };
 
-// Z sets OK and jump; the choice that Z's OK opens takes OK out of the input word at once (it is
-// consumed), so that press shows in the trace as either bit.
+// Z sets OK and jump.
 constexpr uint32_t kOk = 0x50;
 
 // Z (29) is OK and jump; right is 79. OK once for the key wait, once for the choice. The keys go
@@ -114,14 +113,18 @@ TEST_F(ScriptRun, MessageKeyChoiceFlagWaitAndMapChangeInOrder) {
   EXPECT_EQ(u[typed + 2].Int("key"), 1) << u[typed + 2].line;
   const size_t ok1 = Find(u, typed + 2, [](const Update& x) { return x.Int("key") == 0; });
   ASSERT_LT(ok1, u.size());
-  EXPECT_NE(u[ok1].Int("input") & kOk, 0) << u[ok1].line;
+  // The press ends the wait in the update that first sees it (the 42nd, numbered from 0 in the
+  // trace); the wait takes it, with every action of its key, so the word the world steps on has
+  // neither OK nor jump.
+  EXPECT_EQ(u[ok1].Int("n"), 41) << u[ok1].line;
+  EXPECT_EQ(u[ok1].Int("input") & kOk, 0) << u[ok1].line;
   EXPECT_EQ(u[ok1 - 1].Int("input") & kOk, 0) << u[ok1 - 1].line;
   EXPECT_EQ(u[ok1].Int("yesNo"), 1) << u[ok1].line;
   EXPECT_TRUE(u[ok1].Sound("YNJ")) << u[ok1].line;
   // The second OK closes the choice on yes: the flag, the sound, and WAI(10) set.
   const size_t ok2 = Find(u, ok1 + 1, [](const Update& x) { return x.Int("yesNo") == 0; });
   ASSERT_LT(ok2, u.size());
-  EXPECT_NE(u[ok2].Int("input") & 0x10, 0) << u[ok2].line;
+  EXPECT_EQ(u[ok2].Int("n"), 81) << u[ok2].line;
   EXPECT_EQ(u[ok2].Int("choice"), 1);
   EXPECT_TRUE(u[ok2].Flag("yes")) << u[ok2].line;
   EXPECT_TRUE(u[ok2].Sound("YNJOk")) << u[ok2].line;
@@ -153,7 +156,7 @@ TEST_F(ScriptRun, RightBeforeOkAnswersNo) {
   const size_t ok1 = Find(u, 0, [](const Update& x) { return x.Int("yesNo") == 1; });
   const size_t ok2 = Find(u, ok1 + 1, [](const Update& x) { return x.Int("yesNo") == 0; });
   ASSERT_LT(ok2, u.size());
-  EXPECT_NE(u[ok2].Int("input") & 0x10, 0) << u[ok2].line;
+  EXPECT_EQ(u[ok2].Int("n"), 81) << u[ok2].line;
   EXPECT_EQ(u[ok2].Int("choice"), 0) << u[ok2].line;
   const size_t right = Find(u, ok1, [](const Update& x) { return x.Sound("YNJSelect"); });
   EXPECT_LT(right, ok2);

@@ -1,15 +1,17 @@
-// Every screen of a running game that takes input x every key of the game's key table x one and
-// three updates a drawn frame, the keys read from a keyboard once a frame as the program reads
-// them (MyGame::PollInput):
+// Every screen of a running game that takes input x every key and controller input of the game's
+// tables x one and three updates a drawn frame, the keys and the controller read once a frame as
+// the program reads them (MyGame::PollInput):
 // - the press that closes a screen does nothing in the game: from the update that closed it
 //   until the key is released, the players' world steps see none of the key's actions (no shot,
 //   no jump, no skill) and no other screen opens;
 // - a key held since before a screen opened is not its press: the screen stays as it opened
-//   (no cursor moved, nothing grabbed, not closed) while the key stays down;
+//   (no cursor moved, nothing grabbed, not closed) while the key stays down, and once the
+//   screen's own key closes it the game has the key as held again (the gun fires on);
 // - a held key acts as held: with the keys locked by an event, the message box types at the same
 //   pace per update at one and at three updates a frame (one character an update while ok or
 //   cancel is held).
-// The keys are the distinct scancodes of player 1's default bindings, each with every action
+// The inputs are the distinct keys of player 1's default key table and each button and axis side
+// of its default controller bindings (a controller the test drives), each with every action
 // bound to it. Seed and member count: tests/sweep.h (the seed orders the members; a count below
 // the total runs the first ones).
 #include <algorithm>
@@ -55,12 +57,20 @@ std::shared_ptr<Entity> MakeSweepHero(const wchar_t* typeName) {
   return e;
 }
 
-// One key of the table: its scancode and the actions bound to it.
+// One input of player 1: a key of its key table (scancode) or a controller's button or axis
+// pushed to one side (scancode -1), with the actions bound to it.
 struct Key {
   int scancode;
   uint32_t actions;
+  int padKind = 0;   // shell::kBindButton or kBindAxis for a controller's input
+  int padIndex = 0;
+  int padSide = 0;   // an axis pushed to -1 or 1
+  bool Pad() const { return scancode < 0; }
 };
 
+// Every input of player 1's tables: each distinct key of the key table, each button and each
+// side of each axis of the controller bindings, with every action that input presses (an axis
+// side presses the actions its threshold rule counts).
 std::vector<Key> KeyTable(const shell::GameConfig& config) {
   std::vector<Key> keys;
   for (int a = 0; a < shell::kActionCount; ++a) {
@@ -70,8 +80,35 @@ std::vector<Key> KeyTable(const shell::GameConfig& config) {
     if (found == keys.end()) keys.push_back({s, shell::ActionMask(a)});
     else found->actions |= shell::ActionMask(a);
   }
+  const ControllerBinding* pad = config.player1Controller.bindings;
+  for (int a = 0; a < shell::kActionCount; ++a) {
+    const bool axis = pad[a].kind == shell::kBindAxis;
+    if (!axis && pad[a].kind != shell::kBindButton) continue;
+    for (int side : axis ? std::vector<int>{-1, 1} : std::vector<int>{0}) {
+      Key key{-1, 0, pad[a].kind, pad[a].index, side};
+      for (int b = 0; b < shell::kActionCount; ++b) {
+        if (pad[b].kind != key.padKind || pad[b].index != key.padIndex) continue;
+        if (!axis || shell::AxisActionPressed(b, float(side))) key.actions |= shell::ActionMask(b);
+      }
+      auto same = [&key](const Key& k) {
+        return k.Pad() && k.padKind == key.padKind && k.padIndex == key.padIndex &&
+               k.padSide == key.padSide;
+      };
+      if (key.actions != 0 && std::none_of(keys.begin(), keys.end(), same)) keys.push_back(key);
+    }
+  }
   return keys;
 }
+
+// Player 1's controller, as the tests set its buttons and axes.
+struct FakePad final : shell::ControllerDevice {
+  bool ButtonDown(void*, int button) override {
+    return button >= 0 && button < 32 && buttons[button];
+  }
+  int16_t AxisValue(void*, int axis) override { return axis >= 0 && axis < 8 ? axes[axis] : 0; }
+  bool buttons[32] = {};
+  int16_t axes[8] = {};
+};
 
 class ScreenKeysSweep : public ItemFixture {
  protected:
@@ -79,6 +116,7 @@ class ScreenKeysSweep : public ItemFixture {
     ItemFixture::SetUp();
     keyboard.keys = down;
     game->keyboard = &keyboard;
+    game->controllerDevice = &pad;
     // The item screens' players read the same keyboard.
     for (MyGame* sub : items().SubGames()) {
       if (sub != nullptr) sub->keyboard = &keyboard;
@@ -94,9 +132,13 @@ class ScreenKeysSweep : public ItemFixture {
     items().RegisterItem(L"MapSystem", ItemDef{L"icon_map", L"", L"", true});
   }
 
-  // A fresh room with player 1's character standing in it, every key up.
-  SweepHero& Fresh() {
+  // A fresh room with player 1's character standing in it, every key and button up; player 1
+  // plays on the controller when `input` is one of its.
+  SweepHero& Fresh(const Key* input = nullptr) {
     std::fill(std::begin(down), std::end(down), uint8_t{0});
+    pad = FakePad{};
+    config.player1UsesController = input != nullptr && input->Pad() ? 1 : 0;
+    config.player1Controller.handle = config.player1UsesController != 0 ? &pad : nullptr;
     keyboard = shell::KeyboardState{};
     keyboard.keys = down;
     game->StartStage(L"Room");
@@ -119,6 +161,27 @@ class ScreenKeysSweep : public ItemFixture {
   void Press(int scancode) {
     down[scancode] = 1;
     keyboard.NoteKeyDown(scancode);
+  }
+  void Press(const Key& key) {
+    if (!key.Pad()) return Press(key.scancode);
+    if (key.padKind == shell::kBindButton) pad.buttons[key.padIndex] = true;
+    else pad.axes[key.padIndex] = int16_t(key.padSide * 32767);
+  }
+  void Release(const Key& key) {
+    if (!key.Pad()) {
+      down[key.scancode] = 0;
+    } else if (key.padKind == shell::kBindButton) {
+      pad.buttons[key.padIndex] = false;
+    } else {
+      pad.axes[key.padIndex] = 0;
+    }
+  }
+  // The input that presses `action` on the same device as `like` (a key or the controller).
+  Key InputFor(int action, const Key& like) {
+    for (const Key& k : KeyTable(config)) {
+      if (k.Pad() == like.Pad() && (k.actions & shell::ActionMask(action)) != 0) return k;
+    }
+    return {config.player1Keys.keys[action], shell::ActionMask(action)};
   }
 
   // Every screen of the game that takes input: how a test opens it directly, the action whose
@@ -165,21 +228,31 @@ class ScreenKeysSweep : public ItemFixture {
          -1, [this] { return game->events.waitYesNo != 0; }},
     };
   }
-  // What a key can change on an open screen besides closing it: its cursors, grabs and choice.
+  // What a key can change on an open screen besides closing it: its page, cursors, grabs and
+  // choice.
   std::vector<int> ScreenState() {
     const ItemSystem& i = items();
-    return {i.cursorX1, i.cursorY1,     i.grabX1, i.grabY1,         i.skillCursor1,
-            i.skillGrab1, i.zone1, i.missionCursor1, game->events.choiceYes};
+    return {i.page,         i.cursorX1, i.cursorY1,      i.grabX1,
+            i.grabY1,       i.skillCursor1, i.skillGrab1, i.zone1,
+            i.missionCursor1, game->events.choiceYes};
   }
 
   shell::GameConfig config;
   shell::KeyboardState keyboard;
   uint8_t down[shell::kKeyCount] = {};
+  FakePad pad;
 };
 
 std::string KeyName(const Key& key) {
-  char text[48];
-  std::snprintf(text, sizeof text, "key %d (actions 0x%x)", key.scancode, key.actions);
+  char text[64];
+  if (!key.Pad()) {
+    std::snprintf(text, sizeof text, "key %d (actions 0x%x)", key.scancode, key.actions);
+  } else if (key.padKind == shell::kBindButton) {
+    std::snprintf(text, sizeof text, "button %d (actions 0x%x)", key.padIndex, key.actions);
+  } else {
+    std::snprintf(text, sizeof text, "axis %d %s (actions 0x%x)", key.padIndex,
+                  key.padSide < 0 ? "-" : "+", key.actions);
+  }
   return text;
 }
 
@@ -206,13 +279,13 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
                                                KeyName(member.key) + ", " +
                                                std::to_string(member.perFrame) + " a frame",
                                            seed);
-    SweepHero& hero = Fresh();
+    SweepHero& hero = Fresh(&member.key);
     member.screen->open();
     for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(1);
     ASSERT_TRUE(member.screen->shown()) << name << ": the screen did not open";
     // Typed out and waiting, so that a press may close it.
     Frame(member.perFrame * 12);
-    Press(member.key.scancode);
+    Press(member.key);
     bool open = true, failed = false;
     int update = 0;
     for (int frame = 0; frame < 8; ++frame) {
@@ -242,7 +315,7 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
         }
       }
     }
-    down[member.key.scancode] = 0;
+    Release(member.key);
     Frame(1);
   }
   // The sweep looked: some members' keys close their screens, and the world stepped after.
@@ -266,9 +339,8 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
   for (const Screen& screen : screens) {
     for (const Key& key : KeyTable(config)) {
       // The screen's own opening key held is the press that opens it.
-      if (screen.openingAction >= 0 && (key.actions & shell::ActionMask(screen.openingAction)) != 0) {
-        continue;
-      }
+      const int opening = screen.openingAction;
+      if (opening >= 0 && (key.actions & shell::ActionMask(opening)) != 0) continue;
       for (int perFrame : {1, 3}) members.push_back({&screen, key, perFrame});
     }
   }
@@ -282,31 +354,36 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
                                                KeyName(member.key) + " held, " +
                                                std::to_string(member.perFrame) + " a frame",
                                            seed);
-    Fresh();
-    Press(member.key.scancode);
-    for (int i = 0; i < 3; ++i) Frame(member.perFrame);
+    Fresh(&member.key);
+    Press(member.key);
+    SweepHero* hero = &static_cast<SweepHero&>(*game->player1.lock());
+    for (int i = 0; i < 3; ++i) {
+      hero->stepped = 0;
+      Frame(member.perFrame);
+    }
+    // What the game had of the key held, once it took what it takes once a press.
+    const uint32_t actedInGame = hero->stepped & member.key.actions;
     // A key that opens a screen of its own (Q, W) or runs on in the game is left to it.
     if (items().open || game->mapSystem.open || game->events.HasQueuedEvents()) {
-      down[member.key.scancode] = 0;
+      Release(member.key);
       Frame(1);
       continue;
     }
+    // The item screen opens on the page it was left on.
+    if (std::string(member.screen->name).find("missions") != std::string::npos) items().page = 1;
     std::vector<int> before = ScreenState();
     if (member.screen->openingAction >= 0) {
-      const int opener = config.player1Keys.keys[member.screen->openingAction];
+      const Key opener = InputFor(member.screen->openingAction, member.key);
       Press(opener);
       Frame(member.perFrame);
-      down[opener] = 0;
-      if (std::string(member.screen->name).find("missions") != std::string::npos) {
-        items().page = 1;
-      }
+      Release(opener);
     } else {
       member.screen->open();
     }
     for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(member.perFrame);
     if (!member.screen->shown()) {
       ADD_FAILURE() << name << ": the screen took the key held as it opened (it closed)";
-      down[member.key.scancode] = 0;
+      Release(member.key);
       Frame(1);
       continue;
     }
@@ -327,7 +404,22 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
                     << "the key held since before it opened";
       break;
     }
-    down[member.key.scancode] = 0;
+    // Closed by its own key again, the screen gives the game back the key held across it.
+    if (member.screen->openingAction >= 0 && member.screen->shown()) {
+      const Key closer = InputFor(member.screen->openingAction, member.key);
+      Press(closer);
+      Frame(member.perFrame);
+      Release(closer);
+      hero = &static_cast<SweepHero&>(*game->player1.lock());
+      hero->stepped = 0;
+      for (int i = 0; i < 2; ++i) Frame(member.perFrame);
+      if (!member.screen->shown() && (hero->stepped & member.key.actions) != actedInGame) {
+        ADD_FAILURE() << name << ", closed by its own key: the key held across the screen does "
+                      << "not act as held in the game (actions 0x" << std::hex
+                      << (actedInGame & ~hero->stepped) << std::dec << " missing)";
+      }
+    }
+    Release(member.key);
     Frame(1);
   }
   EXPECT_GT(opened, 0u);
@@ -348,10 +440,10 @@ TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
     std::vector<int> typed[2];
     for (int which = 0; which < 2; ++which) {
       const int perFrame = which == 0 ? 1 : 3;
-      Fresh();
+      Fresh(&key);
       Run("function Talk() KEY() MSG('" + text + "') NOD() end");
       Queue(L"Talk");
-      Press(key.scancode);
+      Press(key);
       for (int frame = 0; frame < kUpdates / perFrame; ++frame) {
         game->PollInput(config);
         for (int i = 0; i < perFrame; ++i) {

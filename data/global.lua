@@ -73,6 +73,18 @@ function Continue()
   ShowFlagLooks()
 end
 
+-- A won fight stays won: once the room's win flag is raised (kept with the saved game), the
+-- beaten bosses named are taken away on every arrival; true then, and the room is calm.
+function FightWon(flag, ...)
+  if not FLJ(flag) then
+    return false
+  end
+  for _, name in ipairs({...}) do
+    DNP(name)
+  end
+  return true
+end
+
 -- A life capsule lying in a room (placed with the event "LifeCapsuleFound", touched): the first
 -- one taken in a game raises Quote's most life from 55 to 100 and fills it; its flag keeps it
 -- taken (a saved game too). Touched again after a door, it only goes.

@@ -3,11 +3,7 @@
 -- Once the fight here has been won ("FishBeaten", kept with the saved game) the room is calm:
 -- true then, and the beaten boss is taken away.
 local function Beaten()
-  if not FLJ("FishBeaten") then
-    return false
-  end
-  DNP("Fish")
-  return true
+  return FightWon("FishBeaten", "Fish")
 end
 
 -- Every way in: the fish is fenced in between columns 2 and 38, the boss bar shows its life, and

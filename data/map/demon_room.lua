@@ -3,12 +3,7 @@
 -- Once the fight here has been won ("DemonBeaten", kept with the saved game) the room is calm:
 -- true then, and the beaten demon and the room's shooters are taken away.
 local function Beaten()
-  if not FLJ("DemonBeaten") then
-    return false
-  end
-  DNP("Demon")
-  DNP("Shooter")
-  return true
+  return FightWon("DemonBeaten", "Demon", "Shooter")
 end
 
 -- Every way in: the boss bar shows the demon's life (one line of its 500), the fight starts, and

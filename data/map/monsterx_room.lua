@@ -3,11 +3,7 @@
 -- Once the fight here has been won ("MonsterXBeaten", kept with the saved game) the room is calm:
 -- true then, and the beaten boss is taken away.
 local function Beaten()
-  if not FLJ("MonsterXBeaten") then
-    return false
-  end
-  DNP("MonsterX")
-  return true
+  return FightWon("MonsterXBeaten", "MonsterX")
 end
 
 -- Every way in: MonsterX's missile launchers and paw cores are named "Launcher" as they come (so

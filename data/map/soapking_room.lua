@@ -3,11 +3,7 @@
 -- Once the fight here has been won ("KingBeaten", kept with the saved game) the room is calm:
 -- true then, and the beaten boss is taken away.
 local function Beaten()
-  if not FLJ("KingBeaten") then
-    return false
-  end
-  DNP("King")
-  return true
+  return FightWon("KingBeaten", "King")
 end
 
 -- Every way in: the king walks in from the right end, stops, the boss bar shows his life (one

@@ -3,11 +3,7 @@
 -- Once the fight here has been won ("TapBeaten", kept with the saved game) the room is calm: true
 -- then, and the beaten boss is taken away.
 local function Beaten()
-  if not FLJ("TapBeaten") then
-    return false
-  end
-  DNP("Tap")
-  return true
+  return FightWon("TapBeaten", "Tap")
 end
 
 -- Every way in: the Tap drops in (passing through the map for its first 10 frames), the boss bar

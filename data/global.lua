@@ -75,7 +75,8 @@ end
 
 -- A life capsule lying in a room (placed with the event "LifeCapsuleFound", touched): the first
 -- one taken in a game raises Quote's most life from 55 to 100 and fills it; its flag keeps it
--- taken (a saved game too). Touched again after a door, it only goes.
+-- taken (a saved game too), and every capsule of the room goes. Each is placed hidden by that
+-- flag (eid "LifeCapsuleFound", fHide), so none is there again when Quote comes back.
 function LifeCapsuleFound()
   DNP("LifeCapsuleFound")
   if not FLJ("LifeCapsuleFound") then

@@ -86,6 +86,18 @@ function LifeCapsuleFound()
   end
 end
 
+-- The large life capsule beside MonsterX's door (placed with the event and the hiding flag
+-- "BigLifeCapsuleFound"): once a game it raises Quote's most life by 120 and fills it, whatever
+-- the other capsules gave; taken, it is not placed again.
+function BigLifeCapsuleFound()
+  DNP("BigLifeCapsuleFound")
+  if not FLJ("BigLifeCapsuleFound") then
+    FLP("BigLifeCapsuleFound")
+    MLP(120)
+    LIP(120)
+  end
+end
+
 -- The light switch of the sample rooms: a map test or a recording starts in the dark; the first
 -- touch of a switch tile fades the room in (a started game is lit already), and every switch
 -- tile goes, so it does not run again in the room.

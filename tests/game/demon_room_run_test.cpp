@@ -192,7 +192,8 @@ TEST_F(DemonRoomRun, ThePartyRoomDoorLeadsToTheHallAndBack) {
 // Quote starts on the hall's life capsule, on tile (7, 9): its touch takes his most life from 55
 // to 100 and fills it, and the capsule goes. He walks left to the spot at column 1, which leads to
 // the party room, and back through its right-end door: the hall comes again, Quote on tile (2, 9),
-// and the taken capsule is not placed again; his most life stays 100.
+// and the taken capsule (its event "LifeCapsuleFound") is not placed again; his most life stays
+// 100.
 TEST_F(DemonRoomRun, ATakenLifeCapsuleIsGoneWhenQuoteComesBack) {
   RunFrom("hall", 7, 9,
           "clock updates\n"
@@ -205,8 +206,8 @@ TEST_F(DemonRoomRun, ATakenLifeCapsuleIsGoneWhenQuoteComesBack) {
   const std::vector<Update>& u = updates_;
   EXPECT_NE(trace_.find("\"event\": \"LifeCapsuleFound\", \"trigger\": \"tTouch\""),
             std::string::npos);
-  EXPECT_EQ(u[2].Count("BF_lifecapsule"), 1u) << u[2].line;
-  EXPECT_EQ(u[30].Count("BF_lifecapsule"), 0u) << "touched, it goes: " << u[30].line;
+  EXPECT_TRUE(u[2].Has("LifeCapsuleFound")) << u[2].line;
+  EXPECT_FALSE(u[30].Has("LifeCapsuleFound")) << "touched, it goes: " << u[30].line;
   EXPECT_EQ(u[30].PlayerLife(), 100.0) << u[30].line;
   const size_t party = FirstOn("party_room");
   ASSERT_LT(party, u.size()) << "the spot never led to the party room";
@@ -214,7 +215,7 @@ TEST_F(DemonRoomRun, ATakenLifeCapsuleIsGoneWhenQuoteComesBack) {
   ASSERT_LT(back, u.size()) << "the party room's door never led back";
   EXPECT_EQ(u[back].PlayerX(), 16.0 * 2 + 8) << u[back].line;
   for (size_t t = back; t < u.size(); ++t) {
-    ASSERT_EQ(u[t].Count("BF_lifecapsule"), 0u) << "the taken capsule is back: " << u[t].line;
+    ASSERT_FALSE(u[t].Has("LifeCapsuleFound")) << "the taken capsule is back: " << u[t].line;
     ASSERT_EQ(program_run::NumberAfter(u[t].line, "\"maxLife\": ", u[t].line.find("\"slots\": [")),
               100.0)
         << u[t].line;

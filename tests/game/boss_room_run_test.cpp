@@ -910,18 +910,19 @@ const BossFight kSampleBossFights[] = {
     // on the side of the arena's centre (aims x 312 and 440); a core's is 16 px, so each core
     // gets two rounds, the paw cores' shots and missiles knocking Quote about. With them
     // destroyed, the rounds under the eyes take MonsterX to its half life, then, once its second
-    // form has come, to 0. The fight takes about 7,500 updates. Over the steps Quote jumps and boosts
-    // straight up (Z, then Z again in the air) from updates 50 and 920: over the first paw, which
-    // sweeps the floor from the left wall he arrives by, and over the last pair, which cross under
-    // the eyes. The paw cores' shots and missiles, which follow him, still land: about 150 life in
-    // all, so he ends with about 24 of his 175.
+    // form has come, to 0. The fight takes about 7,500 updates. Over the steps Quote jumps and
+    // boosts straight up (Z, then Z again in the air) from updates 50 and 920: over the first
+    // paw, which sweeps the floor from the left wall he arrives by, and over the last pair, which
+    // cross under the eyes. The paw cores' shots and missiles, which follow him, still land:
+    // about 150 life in all, so he ends with about 24 of his 175.
     {"MonsterX", "hall", 27, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
      11000, 0, 0, 0, std::nan(""), "", {},
      "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws
      "L170 R102 F6 R170 L36 F6 "                  // the launchers
      "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
      "* L170 R110 F8",                            // under the eyes
-     {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80, 12, {{50, 16}, {70, 20}, {920, 16}, {940, 20}}},
+     {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80, 12,
+     {{50, 16}, {70, 20}, {920, 16}, {940, 20}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

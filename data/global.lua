@@ -87,13 +87,26 @@ end
 
 -- A life capsule lying in a room (placed with the event "LifeCapsuleFound", touched): the first
 -- one taken in a game raises Quote's most life from 55 to 100 and fills it; its flag keeps it
--- taken (a saved game too). Touched again after a door, it only goes.
+-- taken (a saved game too), and every capsule of the room goes. Each is placed hidden by that
+-- flag (eid "LifeCapsuleFound", fHide), so none is there again when Quote comes back.
 function LifeCapsuleFound()
   DNP("LifeCapsuleFound")
   if not FLJ("LifeCapsuleFound") then
     FLP("LifeCapsuleFound")
     MLP(45)
     LIP(45)
+  end
+end
+
+-- The large life capsule beside MonsterX's door (placed with the event and the hiding flag
+-- "BigLifeCapsuleFound"): once a game it raises Quote's most life by 120 and fills it, whatever
+-- the other capsules gave; taken, it is not placed again.
+function BigLifeCapsuleFound()
+  DNP("BigLifeCapsuleFound")
+  if not FLJ("BigLifeCapsuleFound") then
+    FLP("BigLifeCapsuleFound")
+    MLP(120)
+    LIP(120)
   end
 end
 

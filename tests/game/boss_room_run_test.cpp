@@ -498,9 +498,9 @@ struct BossFight {
   std::vector<const char*> released = {};
   // A walk from update 5 before the door is examined (scancode, length; 0: he starts on it).
   int approachKey = 0, approachFor = 0;
-  // Fought with the life setting (TAZZO_PLAYER_LIFE=999) and the row's own keys, some of them
-  // pressed for fewer than 3 updates; false: at Quote's own life, every press 3 updates or more.
-  bool lifeSetting = false;
+  // Presses of Z (29) over an aimed fight's steps, {update, length}: a jump, and a press while
+  // he is in the air starts the booster, which lifts him over what sweeps the floor.
+  std::vector<std::pair<size_t, size_t>> jumps = {};
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -622,6 +622,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   if (*f.aimedSteps != '\0') {
     const size_t stepsEnd = AimedFightKeys(f.aimedSteps, size_t(f.walkFrom), calmFrom - 12, keys);
     EXPECT_LT(stepsEnd, calmFrom);
+    for (const auto& [t, length] : f.jumps) HoldKey(keys, t, 29, length);
   }
   for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
        *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
@@ -707,10 +708,8 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 }  // namespace
 
 // Quote beats each sample boss with his own shots within the row's bound, at his own life (55,
-// or the 100 the hall's life capsule gives): his life never reaches 0 and no "Died" comes. The
-// rows fought with the life setting instead (`lifeSetting`: TAZZO_PLAYER_LIFE, hits and
-// knock-back still land, the trace shows his life before the hook restores it) keep him alive
-// by the test hook. The game raises the win event once and the room says so; the beaten
+// or the 100 a life capsule gives), every key held 3 updates or more: his life never reaches 0
+// and no "Died" comes. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
 // the shots already out are gone (whenever no message holds the keys); then Quote walks left
@@ -718,12 +717,9 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 // and standing still from then on, nothing of the won fight hurts him after it.
 TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const BossFight& f = GetParam();
-  environment_ = f.lifeSetting ? "TAZZO_PLAYER_LIFE=999" : "";
   const size_t calmFrom = 60 + f.bound;
   const size_t end = calmFrom + 2000 + 200;
-  if (!f.lifeSetting) {
-    EXPECT_GE(ShortestPress(FightKeys(f, calmFrom, end)), 3u) << "a press a player cannot make";
-  }
+  EXPECT_GE(ShortestPress(FightKeys(f, calmFrom, end)), 3u) << "a press a player cannot make";
   RunFrom(f.map, f.column, f.row, FightKeys(f, calmFrom, end));
   ASSERT_EQ(exitCode_, 0) << output_;
   ASSERT_GT(updates_.size(), end - 10) << output_;
@@ -733,7 +729,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   size_t won = arrived;
   while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
   // At his own life Quote lives through the fight: his life never reaches 0 up to the win.
-  for (size_t t = 0; t < u.size() && t <= won && !f.lifeSetting; ++t) {
+  for (size_t t = 0; t < u.size() && t <= won; ++t) {
     ASSERT_GT(u[t].PlayerLife(), 0.0) << "Quote is down: " << u[t].line;
   }
   ASSERT_LT(won, arrived + f.bound) << u.back().line;
@@ -792,7 +788,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
     ASSERT_FALSE(u[t].Sounded(f.reopenSound)) << "a beaten part reopens: " << u[t].line;
   }
   // His life once the shots already out are gone: kept from then on.
-  const double kept = f.lifeSetting ? 999.0 : u[won + 600].PlayerLife();
+  const double kept = u[won + 600].PlayerLife();
   for (size_t t = won + 600; t <= last; ++t) {
     ASSERT_EQ(u[t].EntityNumber(f.winEvent, "life"), 0.0) << u[t].line;
     if (f.bossShots.empty() && !ShowsBox(u[t])) {
@@ -847,7 +843,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   ASSERT_FALSE(ShowsBox(updates_[lastTap])) << "not closed: " << updates_[lastTap].line;
   EXPECT_LT(updates_[lastTap + 8].PlayerY(), updates_[lastTap].PlayerY())
       << "the tap does not lift him: " << updates_[lastTap + 8].line;
-  const double calmLife = f.lifeSetting ? 999.0 : updates_[calm].PlayerLife();
+  const double calmLife = updates_[calm].PlayerLife();
   ASSERT_GT(calmLife, 0.0) << updates_[calm].line;
   for (size_t t = calm; t < stillEnd; ++t) {
     const Update& at = updates_[t];
@@ -897,6 +893,8 @@ const BossFight kSampleBossFights[] = {
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
     {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
      3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12},
+    // Quote starts on the large life capsule beside MonsterX's door, on tile (27, 9), which takes
+    // his life to 175, and walks left onto the door before he examines it.
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
     // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
     // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the
@@ -912,14 +910,19 @@ const BossFight kSampleBossFights[] = {
     // on the side of the arena's centre (aims x 312 and 440); a core's is 16 px, so each core
     // gets two rounds, the paw cores' shots and missiles knocking Quote about. With them
     // destroyed, the rounds under the eyes take MonsterX to its half life, then, once its second
-    // form has come, to 0. The fight takes about 7,500 updates.
-    {"MonsterX", "hall", 26, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
+    // form has come, to 0. The fight takes about 7,500 updates. Over the steps Quote jumps and
+    // boosts straight up (Z, then Z again in the air) from updates 50 and 920: over the first
+    // paw, which sweeps the floor from the left wall he arrives by, and over the last pair, which
+    // cross under the eyes. The paw cores' shots and missiles, which follow him, still land:
+    // about 150 life in all, so he ends with about 24 of his 175.
+    {"MonsterX", "hall", 27, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
      11000, 0, 0, 0, std::nan(""), "", {},
      "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws
      "L170 R102 F6 R170 L36 F6 "                  // the launchers
      "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
      "* L170 R110 F8",                            // under the eyes
-     {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 0, 0, true},
+     {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80, 12,
+     {{50, 16}, {70, 20}, {920, 16}, {940, 20}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

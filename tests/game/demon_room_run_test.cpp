@@ -192,6 +192,40 @@ TEST_F(DemonRoomRun, ThePartyRoomDoorLeadsToTheHallAndBack) {
   EXPECT_TRUE(u.back().Global("king")) << u.back().line;
 }
 
+// Keys (scancodes): left 80, down 81 (examine).
+// Quote starts on the hall's life capsule, on tile (7, 9): its touch takes his most life from 55
+// to 100 and fills it, and the capsule goes. He walks left to the spot at column 1, which leads to
+// the party room, and back through its right-end door: the hall comes again, Quote on tile (2, 9),
+// and the taken capsule (its event "LifeCapsuleFound") is not placed again; his most life stays
+// 100.
+TEST_F(DemonRoomRun, ATakenLifeCapsuleIsGoneWhenQuoteComesBack) {
+  RunFrom("hall", 7, 9,
+          "clock updates\n"
+          "30 down 80\n110 up 80\n"   // left to the spot at column 1
+          "115 down 81\n118 up 81\n"  // examine it: the party room
+          "200 down 81\n203 up 81\n"  // examine its right-end door: the hall again
+          "300 quit\n");
+  ASSERT_EQ(exitCode_, 0) << output_;
+  ASSERT_GT(updates_.size(), 290u) << output_;
+  const std::vector<Update>& u = updates_;
+  EXPECT_NE(trace_.find("\"event\": \"LifeCapsuleFound\", \"trigger\": \"tTouch\""),
+            std::string::npos);
+  EXPECT_TRUE(u[2].Has("LifeCapsuleFound")) << u[2].line;
+  EXPECT_FALSE(u[30].Has("LifeCapsuleFound")) << "touched, it goes: " << u[30].line;
+  EXPECT_EQ(u[30].PlayerLife(), 100.0) << u[30].line;
+  const size_t party = FirstOn("party_room");
+  ASSERT_LT(party, u.size()) << "the spot never led to the party room";
+  const size_t back = FirstOn("hall", party);
+  ASSERT_LT(back, u.size()) << "the party room's door never led back";
+  EXPECT_EQ(u[back].PlayerX(), 16.0 * 2 + 8) << u[back].line;
+  for (size_t t = back; t < u.size(); ++t) {
+    ASSERT_FALSE(u[t].Has("LifeCapsuleFound")) << "the taken capsule is back: " << u[t].line;
+    ASSERT_EQ(program_run::NumberAfter(u[t].line, "\"maxLife\": ", u[t].line.find("\"slots\": [")),
+              100.0)
+        << u[t].line;
+  }
+}
+
 // A won fight stays won: when the demon is down the room's shooters (the gaudis, the buyobuyo
 // base, the grenade man, the night spirit, the two paw cores and the fish-missile launcher, all
 // placed with the event "Shooter") leave at once, and in the 600 updates after the win nothing

@@ -696,14 +696,14 @@ void DrawTap(Design& d, const std::string& name, int layer, int layers, int f, c
     }
     return;
   }
-  if (down) {
-    d.Fill(1, 9, 12, 14, outline);  // the body on its side
-    d.Fill(2, 10, 11, 13, c);
-    d.Fill(5, 5, 7, 8, outline);  // the spout points up
-    d.Put(6, 4 + f % 2, Colour{96, 176, 255, 255});
-    d.Fill(13, 11, 13, 14, outline);  // the base, turned away
-    d.Fill(3, 15, 9, 15, light);      // the handle's bar lies beside it
-    d.Fill(3, 11, 4, 11, kPupil);     // eyes shut
+  if (down) {  // over its whole box, lying on the floor: whoever stands by it stands by the picture
+    d.Fill(0, 8, 13, 15, outline);  // the body on its side
+    d.Fill(1, 9, 12, 14, c);
+    d.Fill(5, 1, 7, 8, outline);  // the spout points up
+    d.Put(6, 0 + f % 2, Colour{96, 176, 255, 255});
+    d.Fill(14, 9, 15, 15, outline);  // the base, turned away
+    d.Fill(2, 15, 9, 15, light);     // the handle's bar lies beside it
+    d.Fill(3, 11, 4, 11, kPupil);    // eyes shut
     d.Fill(8, 11, 9, 11, kPupil);
     return;
   }

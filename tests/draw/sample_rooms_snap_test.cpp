@@ -423,7 +423,7 @@ TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
 
 // A figure that stands is drawn with its feet on what it stands on: one resting on rock (its last
 // collision pass stopped it from below, the surface 0 to 8 pixels under its feet) has its lowest
-// drawn row within 10 pixels of that surface. A part whose hit box lies wholly above its
+// drawn row within 7 pixels of that surface (10 for a part that stands by its cell). A part whose hit box lies wholly above its
 // position's cell stands by that cell, and one whose box lies wholly below it hangs by it: the
 // picture reaches down to the ground under the cell, or up to the cell's top.
 TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
@@ -433,10 +433,11 @@ TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
     const bool onGround = f.ground != kNoSurface && f.ground - f.feet >= -3 && f.ground - f.feet <= 8;
     const bool standsByCell = f.box[3] < f.y - 8, hangsByCell = f.box[1] > f.y + 8;
     if (onGround && (f.resting || standsByCell)) {
-      EXPECT_NEAR(f.drawn[3], f.ground, 10.0) << "drawn apart from its ground: " << MemberOf(f, run.seed);
+      EXPECT_NEAR(f.drawn[3], f.ground, f.resting ? 7.0 : 10.0)
+          << "drawn apart from its ground: " << MemberOf(f, run.seed);
     }
     if (hangsByCell) {
-      EXPECT_NEAR(f.drawn[1], f.y - 8, 10.0) << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
+      EXPECT_NEAR(f.drawn[1], f.y - 8, 7.0) << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
     }
   }
 }

@@ -203,8 +203,8 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 // make, on the main layer, at frame 0 and every 60 frames of the world's steps (stagesnap
 // --figures: each drawn alone, its drawn pixels measured against the room's rock). The number of
 // those samples per room is the sweep's count. Each room runs twice: alone, and in its fight:
-// Quote placed at the room's way back (the first spot of its main layer whose check event is a
-// "To..." one), the enemies aiming at him, the room's bosses told to fight and beaten 130 frames
+// Quote placed three columns left of the room's boss, or at its way back when it has none
+// (QuoteCell), the enemies aiming at him, the room's bosses told to fight and beaten 130 frames
 // before the run's end (stagesnap --player, --beat), so that what jumps at him, what he makes
 // throw and what lies beaten is measured too; the fight run samples 5 frames in CI (0 to 240),
 // 3 in the sanitizer build. A member is named by room (with "+Quote" in the fight run), type,
@@ -241,9 +241,11 @@ double FigureNumber(const std::string& line, const std::string& key, int index =
   return std::strtod(line.c_str() + at, nullptr);
 }
 
-// The cell of the room's way back: the first entity of the map's main layer that runs a "To..."
-// event on the check trigger; false when there is none.
-bool WayBack(const fs::path& map, int* column, int* row) {
+// Where Quote stands in a room's fight: three columns left of the room's boss (the first entity
+// of the map's main layer placed with the death trigger whose type is a "BF_boss_" one, at column
+// 4 or more), else at the room's way back (the first one that runs a "To..." event on the check
+// trigger); false when there is neither.
+bool QuoteCell(const fs::path& map, int* column, int* row) {
   std::ifstream in(map);
   std::stringstream text;
   text << in.rdbuf();
@@ -258,15 +260,22 @@ bool WayBack(const fs::path& map, int* column, int* row) {
     const size_t begin = from + tag.size();
     return e.substr(begin, e.find('"', begin) - begin);
   };
-  for (at = s.find("<ENT ", at); at < end; at = s.find("<ENT ", at + 1)) {
-    const std::string e = s.substr(at, s.find("/>", at) - at);
-    if (attribute(e, "tCheck") == "true" && attribute(e, "event").rfind("To", 0) == 0) {
-      *column = std::atoi(attribute(e, "x").c_str());
-      *row = std::atoi(attribute(e, "y").c_str());
+  bool found = false;
+  for (size_t e0 = s.find("<ENT ", at); e0 < end; e0 = s.find("<ENT ", e0 + 1)) {
+    const std::string e = s.substr(e0, s.find("/>", e0) - e0);
+    const int x = std::atoi(attribute(e, "x").c_str()), y = std::atoi(attribute(e, "y").c_str());
+    if (attribute(e, "tDeath") == "true" && attribute(e, "name").rfind("BF_boss_", 0) == 0 && x >= 4) {
+      *column = x - 3;
+      *row = y;
       return true;
     }
+    if (!found && attribute(e, "tCheck") == "true" && attribute(e, "event").rfind("To", 0) == 0) {
+      *column = x;
+      *row = y;
+      found = true;
+    }
   }
-  return false;
+  return found;
 }
 
 struct SightRun {
@@ -304,7 +313,7 @@ const SightRun& Sight() {
     }
     for (const std::string& room : rooms) {
       int column = 0, row = 0;
-      if (!WayBack(fs::path(source) / "data" / "map" / (room + ".pxm.xml"), &column, &row)) continue;
+      if (!QuoteCell(fs::path(source) / "data" / "map" / (room + ".pxm.xml"), &column, &row)) continue;
       runs.emplace_back(room + "+Quote",
                         "./stagesnap --map " + room + " --player " + std::to_string(column) + "," +
                             std::to_string(row) + " --beat " +

@@ -264,7 +264,9 @@ bool QuoteCell(const fs::path& map, int* column, int* row) {
   for (size_t e0 = s.find("<ENT ", at); e0 < end; e0 = s.find("<ENT ", e0 + 1)) {
     const std::string e = s.substr(e0, s.find("/>", e0) - e0);
     const int x = std::atoi(attribute(e, "x").c_str()), y = std::atoi(attribute(e, "y").c_str());
-    if (attribute(e, "tDeath") == "true" && attribute(e, "name").rfind("BF_boss_", 0) == 0 && x >= 4) {
+    const bool boss =
+        attribute(e, "tDeath") == "true" && attribute(e, "name").rfind("BF_boss_", 0) == 0;
+    if (boss && x >= 4) {
       *column = x - 3;
       *row = y;
       return true;
@@ -313,7 +315,8 @@ const SightRun& Sight() {
     }
     for (const std::string& room : rooms) {
       int column = 0, row = 0;
-      if (!QuoteCell(fs::path(source) / "data" / "map" / (room + ".pxm.xml"), &column, &row)) continue;
+      const fs::path map = fs::path(source) / "data" / "map" / (room + ".pxm.xml");
+      if (!QuoteCell(map, &column, &row)) continue;
       runs.emplace_back(room + "+Quote",
                         "./stagesnap --map " + room + " --player " + std::to_string(column) + "," +
                             std::to_string(row) + " --beat " +
@@ -414,8 +417,10 @@ TEST(SampleRoomSight, EachBeatenBossIsDrawnAcrossItsBox) {
   for (const Figure& f : run.figures) {
     if (!IsFigure(f) || f.pixels == 0 || !f.boss || f.life > 0 || !f.resting) continue;
     if (f.animation.find("defeat") == std::string::npos) continue;
-    EXPECT_NEAR(f.drawn[0], f.box[0], 3.0) << "its picture's left side apart from its box's: " << MemberOf(f, run.seed);
-    EXPECT_NEAR(f.drawn[2], f.box[2], 3.0) << "its picture's right side apart from its box's: " << MemberOf(f, run.seed);
+    EXPECT_NEAR(f.drawn[0], f.box[0], 3.0)
+        << "its picture's left side apart from its box's: " << MemberOf(f, run.seed);
+    EXPECT_NEAR(f.drawn[2], f.box[2], 3.0)
+        << "its picture's right side apart from its box's: " << MemberOf(f, run.seed);
   }
 }
 
@@ -432,9 +437,10 @@ TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
 
 // A figure that stands is drawn with its feet on what it stands on: one resting on rock (its last
 // collision pass stopped it from below, the surface 0 to 8 pixels under its feet) has its lowest
-// drawn row within 7 pixels of that surface (10 for a part that stands by its cell). A part whose hit box lies wholly above its
-// position's cell stands by that cell, and one whose box lies wholly below it hangs by it: the
-// picture reaches down to the ground under the cell, or up to the cell's top.
+// drawn row within 7 pixels of that surface. A part whose hit box lies wholly above its
+// position's cell stands by that cell (its picture within 10 pixels of the ground under the
+// cell), and one whose box lies wholly below it hangs by it: the picture reaches down to the
+// ground under the cell, or up to the cell's top.
 TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
   const SightRun& run = Sight();
   for (const Figure& f : run.figures) {
@@ -446,7 +452,8 @@ TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
           << "drawn apart from its ground: " << MemberOf(f, run.seed);
     }
     if (hangsByCell) {
-      EXPECT_NEAR(f.drawn[1], f.y - 8, 7.0) << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
+      EXPECT_NEAR(f.drawn[1], f.y - 8, 7.0)
+        << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
     }
   }
 }

@@ -202,12 +202,18 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 // Members: every entity the sample's rooms place (every data/map/*.pxm.xml), and every one they
 // make, on the main layer, at frame 0 and every 60 frames of the world's steps (stagesnap
 // --figures: each drawn alone, its drawn pixels measured against the room's rock). The number of
-// those samples per room is the sweep's count. A member is named by room, type, eid and frame.
+// those samples per room is the sweep's count. Each room runs twice: alone, and in its fight:
+// Quote placed three columns left of the room's boss, or at its way back when it has none
+// (QuoteCell), the enemies aiming at him, the room's bosses told to fight and beaten 130 frames
+// before the run's end (stagesnap --player, --beat), so that what jumps at him, what he makes
+// throw and what lies beaten is measured too; the fight run samples 5 frames in CI (0 to 240),
+// 3 in the sanitizer build. A member is named by room (with "+Quote" in the fight run), type,
+// eid and frame.
 
 struct Figure {
   std::string room, type, eid, sheet, animation, line;
-  long update = 0;
-  bool placed = false, resting = false;
+  long update = 0, life = 0;
+  bool placed = false, resting = false, boss = false, player = false;
   double x = 0, y = 0, feet = 0, head = 0, ground = 0, ceiling = 0;
   double box[4] = {}, drawn[4] = {};
   long pixels = 0, inRock = 0, outside = 0;
@@ -235,9 +241,48 @@ double FigureNumber(const std::string& line, const std::string& key, int index =
   return std::strtod(line.c_str() + at, nullptr);
 }
 
+// Where Quote stands in a room's fight: three columns left of the room's boss (the first entity
+// of the map's main layer placed with the death trigger whose type is a "BF_boss_" one, at column
+// 4 or more), else at the room's way back (the first one that runs a "To..." event on the check
+// trigger); false when there is neither.
+bool QuoteCell(const fs::path& map, int* column, int* row) {
+  std::ifstream in(map);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  size_t at = s.find("LayerType=\"0\"");
+  if (at == std::string::npos) return false;
+  const size_t end = s.find("</Layer>", at);
+  const auto attribute = [](const std::string& e, const std::string& key) {
+    const std::string tag = " " + key + "=\"";
+    const size_t from = e.find(tag);
+    if (from == std::string::npos) return std::string();
+    const size_t begin = from + tag.size();
+    return e.substr(begin, e.find('"', begin) - begin);
+  };
+  bool found = false;
+  for (size_t e0 = s.find("<ENT ", at); e0 < end; e0 = s.find("<ENT ", e0 + 1)) {
+    const std::string e = s.substr(e0, s.find("/>", e0) - e0);
+    const int x = std::atoi(attribute(e, "x").c_str()), y = std::atoi(attribute(e, "y").c_str());
+    const bool boss =
+        attribute(e, "tDeath") == "true" && attribute(e, "name").rfind("BF_boss_", 0) == 0;
+    if (boss && x >= 4) {
+      *column = x - 3;
+      *row = y;
+      return true;
+    }
+    if (!found && attribute(e, "tCheck") == "true" && attribute(e, "event").rfind("To", 0) == 0) {
+      *column = x;
+      *row = y;
+      found = true;
+    }
+  }
+  return found;
+}
+
 struct SightRun {
   uint32_t seed = 0;
-  size_t samples = 0;
+  size_t samples = 0, fightSamples = 0;
   std::vector<Figure> figures;
   std::string failure;  // a room whose run failed
 };
@@ -261,10 +306,25 @@ const SightRun& Sight() {
       if (end != std::string::npos && end + 8 == name.size()) rooms.push_back(name.substr(0, end));
     }
     std::sort(rooms.begin(), rooms.end());
+    r.fightSamples = std::max<size_t>(sweep::Count(5, 3), 2);
+    const long fightFrames = long(r.fightSamples - 1) * 60;
+    std::vector<std::pair<std::string, std::string>> runs;  // member room name, command
     for (const std::string& room : rooms) {
-      const std::string command = "./stagesnap --map " + room + " --figures " +
-                                  std::to_string(frames) + " --every 60 --seed " +
-                                  std::to_string(r.seed) + " 2>/dev/null";
+      runs.emplace_back(room, "./stagesnap --map " + room + " --figures " + std::to_string(frames) +
+                                  " --every 60 --seed " + std::to_string(r.seed) + " 2>/dev/null");
+    }
+    for (const std::string& room : rooms) {
+      int column = 0, row = 0;
+      const fs::path map = fs::path(source) / "data" / "map" / (room + ".pxm.xml");
+      if (!QuoteCell(map, &column, &row)) continue;
+      runs.emplace_back(room + "+Quote",
+                        "./stagesnap --map " + room + " --player " + std::to_string(column) + "," +
+                            std::to_string(row) + " --beat " +
+                            std::to_string(std::max(0L, fightFrames - 130)) + " --figures " +
+                            std::to_string(fightFrames) + " --every 60 --seed " +
+                            std::to_string(r.seed) + " 2>/dev/null");
+    }
+    for (const auto& [room, command] : runs) {
       FILE* pipe = popen(command.c_str(), "r");
       if (pipe == nullptr) {
         r.failure += command + " did not start\n";
@@ -285,6 +345,9 @@ const SightRun& Sight() {
         f.update = long(FigureNumber(line, "update"));
         f.placed = FigureNumber(line, "placed") != 0;
         f.resting = FigureNumber(line, "resting") != 0;
+        f.boss = FigureNumber(line, "boss") != 0;
+        f.player = FigureNumber(line, "player") != 0;
+        f.life = long(FigureNumber(line, "life"));
         f.x = FigureNumber(line, "x");
         f.y = FigureNumber(line, "y");
         f.feet = FigureNumber(line, "feet");
@@ -328,10 +391,37 @@ TEST(SampleRoomSight, TheSweepRanEveryRoom) {
     rooms.insert(f.room);
     figures += IsFigure(f) ? 1 : 0;
   }
-  EXPECT_GE(rooms.size(), 15u);
+  size_t fights = 0, quotes = 0, beaten = 0;
+  for (const std::string& room : rooms) fights += room.find("+Quote") != std::string::npos ? 1 : 0;
+  for (const Figure& f : run.figures) {
+    quotes += f.player && f.pixels > 0 ? 1 : 0;
+    beaten += f.boss && f.life <= 0 && f.pixels > 0 && f.resting &&
+                      f.animation.find("defeat") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GE(rooms.size() - fights, 15u);
+  EXPECT_GE(fights, 14u);
   EXPECT_GT(figures, 100u);
-  std::printf("sight sweep: seed %u, %zu samples a room, %zu rooms, %zu figures measured\n", run.seed,
-              run.samples, rooms.size(), figures);
+  EXPECT_GT(quotes, 14u);
+  EXPECT_GT(beaten, 0u);
+  std::printf("sight sweep: seed %u, %zu samples a room alone and %zu in its fight, %zu rooms, %zu "
+              "fights, %zu figures measured (Quote %zu times, a beaten boss %zu times)\n",
+              run.seed, run.samples, run.fightSamples, rooms.size() - fights, fights, figures,
+              quotes, beaten);
+}
+
+// A beaten boss lying in its beaten pose is drawn across the whole width of its box (its
+// picture's sides within 3 pixels of the box's): whoever stands by its box stands by its picture,
+// not inside it.
+TEST(SampleRoomSight, EachBeatenBossIsDrawnAcrossItsBox) {
+  const SightRun& run = Sight();
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f) || f.pixels == 0 || !f.boss || f.life > 0 || !f.resting) continue;
+    if (f.animation.find("defeat") == std::string::npos) continue;
+    EXPECT_NEAR(f.drawn[0], f.box[0], 3.0)
+        << "its picture's left side apart from its box's: " << MemberOf(f, run.seed);
+    EXPECT_NEAR(f.drawn[2], f.box[2], 3.0)
+        << "its picture's right side apart from its box's: " << MemberOf(f, run.seed);
+  }
 }
 
 // Each placed figure that shows at all shows enough of itself to be seen: at least 40 drawn
@@ -347,9 +437,10 @@ TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
 
 // A figure that stands is drawn with its feet on what it stands on: one resting on rock (its last
 // collision pass stopped it from below, the surface 0 to 8 pixels under its feet) has its lowest
-// drawn row within 10 pixels of that surface. A part whose hit box lies wholly above its
-// position's cell stands by that cell, and one whose box lies wholly below it hangs by it: the
-// picture reaches down to the ground under the cell, or up to the cell's top.
+// drawn row within 7 pixels of that surface. A part whose hit box lies wholly above its
+// position's cell stands by that cell (its picture within 10 pixels of the ground under the
+// cell), and one whose box lies wholly below it hangs by it: the picture reaches down to the
+// ground under the cell, or up to the cell's top.
 TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
   const SightRun& run = Sight();
   for (const Figure& f : run.figures) {
@@ -357,10 +448,12 @@ TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
     const bool onGround = f.ground != kNoSurface && f.ground - f.feet >= -3 && f.ground - f.feet <= 8;
     const bool standsByCell = f.box[3] < f.y - 8, hangsByCell = f.box[1] > f.y + 8;
     if (onGround && (f.resting || standsByCell)) {
-      EXPECT_NEAR(f.drawn[3], f.ground, 10.0) << "drawn apart from its ground: " << MemberOf(f, run.seed);
+      EXPECT_NEAR(f.drawn[3], f.ground, f.resting ? 7.0 : 10.0)
+          << "drawn apart from its ground: " << MemberOf(f, run.seed);
     }
     if (hangsByCell) {
-      EXPECT_NEAR(f.drawn[1], f.y - 8, 10.0) << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
+      EXPECT_NEAR(f.drawn[1], f.y - 8, 7.0)
+        << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
     }
   }
 }

@@ -36,13 +36,12 @@ class SampleScreens : public program_run::ProgramRunFixture {
     ProgramRunFixture::TearDown();
     fs::remove_all(extra_);
   }
-  // The screenshots in the order they were taken (their names end in the milliseconds since the
-  // program started).
+  // The screenshots in the order they were taken (their names are the local time to the
+  // millisecond, every field zero-padded, so they sort as taken).
   std::vector<fs::path> Shots() const {
-    std::vector<std::pair<long long, fs::path>> shots;
+    std::vector<std::pair<std::string, fs::path>> shots;
     for (const auto& entry : fs::directory_iterator(dir_ / "shots")) {
-      const std::string stem = entry.path().stem().string();
-      shots.emplace_back(std::atoll(stem.substr(stem.rfind('-') + 1).c_str()), entry.path());
+      shots.emplace_back(entry.path().stem().string(), entry.path());
     }
     std::sort(shots.begin(), shots.end());
     std::vector<fs::path> paths;

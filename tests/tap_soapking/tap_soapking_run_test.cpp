@@ -65,13 +65,12 @@ class TapPicturesRun : public TapStrikerRun {
     std::filesystem::create_directories(dir_ / "shots");
     environment_ = "TAZZO_PLAYER_LIFE=50 XDG_PICTURES_DIR='" + (dir_ / "shots").string() + "'";
   }
-  // The pictures in the order they were taken (their names end in the milliseconds since the
-  // program started).
+  // The pictures in the order they were taken (their names are the local time to the
+  // millisecond, every field zero-padded, so they sort as taken).
   std::vector<std::filesystem::path> Shots() const {
-    std::vector<std::pair<long long, std::filesystem::path>> shots;
+    std::vector<std::pair<std::string, std::filesystem::path>> shots;
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "shots")) {
-      const std::string stem = entry.path().stem().string();
-      shots.emplace_back(std::atoll(stem.substr(stem.rfind('-') + 1).c_str()), entry.path());
+      shots.emplace_back(entry.path().stem().string(), entry.path());
     }
     std::sort(shots.begin(), shots.end());
     std::vector<std::filesystem::path> paths;

@@ -117,7 +117,7 @@ std::string FigureReports(StageScene& scene, long update) {
                   "\"animation\": %s, \"x\": %s, \"y\": %s, "
                   "\"box\": [%s, %s, %s, %s], \"feet\": %s, \"head\": %s, \"ground\": %s, \"ceiling\": %s, "
                   "\"pixels\": %ld, \"drawn\": [%s, %s, %s, %s], \"inRock\": %ld, \"outside\": %ld, "
-                  "\"resting\": %d, \"room\": [%s, %s]}\n",
+                  "\"resting\": %d, \"room\": [%s, %s], \"boss\": %d, \"life\": %d, \"player\": %d}\n",
                   update, JsonString(scene.TypeOf(*e)).c_str(), JsonString(e->load.eid).c_str(),
                   e->hostPlaced ? 1 : 0, JsonString(e->sheet).c_str(),
                   JsonString(e->animation).c_str(), JsonNumber(e->x).c_str(), JsonNumber(e->y).c_str(),
@@ -128,7 +128,8 @@ std::string FigureReports(StageScene& scene, long update) {
                   JsonNumber(drawn[1]).c_str(), JsonNumber(drawn[2]).c_str(),
                   JsonNumber(drawn[3]).c_str(), inRock, outside, c.blockedBottom ? 1 : 0,
                   JsonNumber(roomW).c_str(),
-                  JsonNumber(roomH).c_str());
+                  JsonNumber(roomH).c_str(), scene.IsBoss(*e) ? 1 : 0, int(e->life),
+                  e->group == kGroupPlayer ? 1 : 0);
     out += line;
   }
   return out;

@@ -7,7 +7,7 @@
 //    "animation": "...", "x": X, "y": Y,
 //    "box": [left, top, right, bottom], "feet": F, "head": H, "ground": G, "ceiling": C,
 //    "pixels": N, "drawn": [left, top, right, bottom], "inRock": R, "outside": O,
-//    "resting": 0|1, "room": [width, height]}
+//    "resting": 0|1, "room": [width, height], "boss": 0|1, "life": L, "player": 0|1}
 // Units: map pixels (the room is width x height pixels from (0, 0)); "drawn" is the bounding box
 // of the drawn pixels, right and bottom exclusive ([0, 0, 0, 0] when nothing is drawn). "feet" is
 // the lower of the bottom of the position's cell (y + 8) and the hit box's bottom, "head" the
@@ -17,6 +17,8 @@
 // to 64 pixels below them, "ceiling" the lowest rock bottom over the box from 3 pixels below the
 // head up to 64 pixels above it; -100000 when there is none. "inRock" counts the drawn pixels on rock, "outside"
 // those outside the room. "resting" is set when the last collision pass stopped it from below.
+// "boss" is set for an entity the map placed with the death trigger (a boss whose end the room's
+// script hears; StageScene::IsBoss), "life" is its life, "player" is set for a player.
 // Rock is what blocks the entity's group: solid and breakable cells, the
 // cells solid for its group, and the solid side of slopes.
 // Thread: the scene's thread.

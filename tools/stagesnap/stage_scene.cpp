@@ -1,9 +1,11 @@
 #include "tools/stagesnap/stage_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "engine/resource/entity_dll.h"
+#include "engine/world/nav_grid.h"
 #include "engine/world/tile_collision.h"
 #include "platform/win32/text.h"
 
@@ -20,6 +22,28 @@ std::shared_ptr<Entity> SceneCreateEntity(const wchar_t* typeName) {
   if (e && e->group == kGroupPlayer && g_scenePlayers) g_scenePlayers->push_back(e);
   if (e && g_sceneTypes) (*g_sceneTypes)[e] = typeName;
   return e;
+}
+
+// The scene's players as targets (StageScene::TargetThePlayers).
+std::weak_ptr<Entity> SceneNearestPlayer(float x, float y, int side) {
+  std::shared_ptr<Entity> best;
+  float bestDistance = 0;
+  for (const auto& e : g_scenePlayers ? *g_scenePlayers : std::vector<std::shared_ptr<Entity>>{}) {
+    if (!e->alive || e->hidden) continue;
+    if (side == 0 && !(e->x <= x)) continue;
+    if (side == 1 && !(e->x >= x)) continue;
+    const float dx = e->x - x, dy = e->y - y, d = dx * dx + dy * dy;
+    if (!best || d < bestDistance) {
+      best = e;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+std::weak_ptr<Entity> ScenePlayer(size_t index) {
+  if (g_scenePlayers == nullptr || g_scenePlayers->size() <= index) return {};
+  return (*g_scenePlayers)[index];
 }
 
 }  // namespace
@@ -51,7 +75,8 @@ StageScene::~StageScene() {
   if (g_sceneTypes == &types_) g_sceneTypes = nullptr;
 }
 
-bool StageScene::Load(const std::wstring& mapName, std::string* error) {
+bool StageScene::Load(const std::wstring& mapName, std::string* error,
+                      const std::vector<EntityLoad>& extra) {
   static bool pluginsLoaded = false;
   if (!pluginsLoaded) {
     LoadEntityPlugins();
@@ -61,11 +86,62 @@ bool StageScene::Load(const std::wstring& mapName, std::string* error) {
     if (error) *error = "map " + win32::WideToUtf8(mapName) + " has no main layer (or did not load)";
     return false;
   }
+  for (MapLayer& layer : world_.map.Layers()) {
+    if (layer.LayerType != kMainLayer) continue;
+    layer.placements.insert(layer.placements.end(), extra.begin(), extra.end());
+    break;
+  }
   world_.PlaceEntities();
+  for (const auto& [mapLayer, layer] : world_.res.Layers()) {
+    for (EntityList* list : {&layer->objects, &layer->enemies}) {
+      for (const auto& e : *list) {
+        if (e && e->load.Has(kFlagTDeath)) bosses_.insert(e);
+      }
+    }
+  }
+  for (size_t i = 0; i < players_.size() && i < 2; ++i) {
+    globals_[L"player" + std::to_wstring(i + 1)] = players_[i];
+  }
   return true;
 }
 
+void StageScene::TargetThePlayers() {
+  targets_ = true;
+  EngineServiceTable& t = world_.table;
+  t.GameContext = this;
+  t.GetPlayer1Entity = [](void*) { return ScenePlayer(0); };
+  t.GetPlayer2Entity = [](void*) { return ScenePlayer(1); };
+  t.GetGlobalEntityMap = [](void* scene) { return &static_cast<StageScene*>(scene)->globals_; };
+  t.GetPlayerIndex = [](void*, std::weak_ptr<Entity> entity) {
+    const std::shared_ptr<Entity> e = entity.lock();
+    for (size_t i = 0; e && g_scenePlayers && i < g_scenePlayers->size() && i < 2; ++i) {
+      if ((*g_scenePlayers)[i] == e) return int(i);
+    }
+    return -1;
+  };
+  t.FindNearestGlobalEntity = [](void*, float x, float y) { return SceneNearestPlayer(x, y, -1); };
+  t.FindNearestGlobalEntityOnSide = [](void*, float x, float y, int side) {
+    return SceneNearestPlayer(x, y, side);
+  };
+  t.FindNearestVisibleGlobalEntity = [](void*, float x, float y) {
+    return SceneNearestPlayer(x, y, -1);
+  };
+  t.FindNearestVisibleGlobalEntityOnSide = [](void*, float x, float y, int side) {
+    return SceneNearestPlayer(x, y, side);
+  };
+  t.FindPathCell = FindPathCell;
+  t.IsSightBlocked = IsSightBlocked;
+}
+
 void StageScene::Step() {
+  if (targets_ && !players_.empty()) {
+    // The camera on player 1, held inside the room.
+    const float roomW = float(world_.map.MapW() * 16), roomH = float(world_.map.MapH() * 16);
+    const float viewW = view_.width / view_.scale, viewH = view_.height / view_.scale;
+    const Entity& p = *players_.front();
+    view_.cameraX = std::max(0.0f, std::min(p.x - viewW / 2.0f, roomW - viewW));
+    view_.cameraY = std::max(0.0f, std::min(p.y - viewH / 2.0f, roomH - viewH));
+  }
   world_.StepLayers([this](MapLayer& layer, const TileSetLinks& links) {
     world_.StepPlayers(players_, layer, links);
   });

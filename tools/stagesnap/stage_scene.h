@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,16 @@ class StageScene {
   StageScene(const StageScene&) = delete;
   StageScene& operator=(const StageScene&) = delete;
 
-  // Loads "./data/map/<name>.pxm" and places its entities. False (with `error`) when the map
-  // has no main layer or failed to load.
-  bool Load(const std::wstring& mapName, std::string* error);
+  // Loads "./data/map/<name>.pxm" and places its entities, and after the main layer's own the
+  // `extra` placements (a player, say). False (with `error`) when the map has no main layer or
+  // failed to load.
+  bool Load(const std::wstring& mapName, std::string* error,
+            const std::vector<EntityLoad>& extra = {});
+  // The players become what the game's enemies aim at: player 1 and 2, the global entities
+  // "player1" and "player2", the nearest-target queries (the game's rule: squared distance,
+  // hidden ones skipped), path finding and sight; and every step centres the view's camera on
+  // player 1 (held inside the room), so that what waits for Quote to come into view sees him.
+  void TargetThePlayers();
   // One world step of every layer, and the stage clock.
   void Step();
   // Clears the frame to black and draws the stage with interpolation fraction `a`.
@@ -55,6 +63,9 @@ class StageScene {
   std::vector<std::shared_ptr<Entity>> Figures();
   // The type name the entity was made under; empty for one the scene did not make.
   std::wstring TypeOf(const Entity& entity) const;
+  // Whether the map placed the entity with the death trigger (a boss whose end the room's script
+  // hears); it stays one after the trigger has fired.
+  bool IsBoss(const Entity& entity) const { return bosses_.count(entity.weakSelf) != 0; }
   // The tile-set links of a layer (none for a layer without a tile set).
   TileSetLinks LinksOf(const MapLayer& layer) { return world_.LinksOf(layer); }
 
@@ -76,6 +87,9 @@ class StageScene {
   EntityView view_;
   std::vector<std::shared_ptr<Entity>> players_;
   std::map<std::weak_ptr<Entity>, std::wstring, std::owner_less<>> types_;
+  std::set<std::weak_ptr<Entity>, std::owner_less<>> bosses_;
+  bool targets_ = false;
+  GlobalEntityMap globals_;
   std::unique_ptr<EntityDrawer> drawer_;
   std::unique_ptr<StageDrawer> stage_;
 };

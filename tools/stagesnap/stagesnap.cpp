@@ -1,6 +1,7 @@
 // stagesnap: a map of the data folder drawn without a window.
 // Usage: stagesnap --map NAME [--frames N] [--scale S] --out OUT.png
 //        stagesnap --map NAME --figures N [--every K] [--seed S]
+//        ... [--player COL,ROW] [--beat F] [--camera X,Y]
 // Loads "./data/map/NAME.pxm" with its entities, steps the world N frames (default 0), draws the
 // stage at window scale S (default 1: 640 x 360 pixels) and writes the frame as a PNG. Prints the
 // frame's draw calls on the standard output.
@@ -8,10 +9,18 @@
 // figure of the main layer is drawn alone and reported on the standard output, one JSON line per
 // figure (tools/stagesnap/figure_report.h). --seed S seeds the random draws of the host and the
 // plug-ins (without it they run unseeded, as they always have for the pictures).
+// --player COL,ROW places Quote at that cell after the map's own entities; the enemies then aim at
+// him as in the game (tools/stagesnap/stage_scene.h, TargetThePlayers) and the camera follows
+// him. He gets no input. --beat F: at frame F each boss of the room (an entity placed with the
+// death trigger that has life) is told "fight" (a boss that waits for its fight to start takes
+// hits only then), and from F on it takes a hit of all its life every frame, on itself and on the
+// enemies it owns (its damage boxes), until its life is gone: the room's bosses lie beaten.
+// --camera X,Y puts the picture's top-left at that map point (without a player).
 // Exit codes: 0 done, 2 bad command line, an unloadable map or an unwritable picture.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "entity/framework/framework_utils.h"
 #include "platform/image/image.h"
@@ -34,6 +43,31 @@ namespace {
   std::exit(2);
 }
 
+// --beat: the room's bosses told to fight (`start`) and hit with all their life.
+void BeatTheBosses(StageScene& scene, bool start) {
+  std::vector<std::shared_ptr<Entity>> bosses, all;
+  for (const auto& [mapLayer, layer] : scene.Entities().Layers()) {
+    if (mapLayer->LayerType != kMainLayer) continue;
+    for (EntityList* list : {&layer->objects, &layer->enemies}) {
+      for (const auto& e : *list) {
+        if (!e || !e->alive) continue;
+        all.push_back(e);
+        if (scene.IsBoss(*e) && e->life > 0) bosses.push_back(e);
+      }
+    }
+  }
+  for (const auto& boss : bosses) {
+    if (start) boss->Command(L"fight", boss->direction);
+    int dealt = 0;
+    if (boss->TakeDamage({}, boss->life, 0.0f, true, 0, 0.0f, 0.0f, dealt) && boss->life <= 0) continue;
+    for (const auto& e : all) {
+      if (e != boss && e->owner.lock() == boss && boss->life > 0) {
+        e->TakeDamage({}, boss->life, 0.0f, true, 0, 0.0f, 0.0f, dealt);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +78,9 @@ int main(int argc, char** argv) {
   long figures = -1, every = 60;
   unsigned long seed = 0;
   bool seeded = false;
+  int playerColumn = -1, playerRow = -1;
+  long beat = -1;
+  float cameraX = 0, cameraY = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Usage("missing value after " + arg);
@@ -67,6 +104,16 @@ int main(int argc, char** argv) {
       seed = std::strtoul(value, &end, 0);
       if (!*value || *end || seed > 0xFFFFFFFFul) Usage(std::string("bad --seed: ") + value);
       seeded = true;
+    } else if (arg == "--player") {
+      if (std::sscanf(value, "%d,%d", &playerColumn, &playerRow) != 2 || playerColumn < 0 ||
+          playerRow < 0) {
+        Usage(std::string("bad --player: ") + value);
+      }
+    } else if (arg == "--beat") {
+      beat = std::strtol(value, &end, 10);
+      if (!*value || *end || beat < 0) Usage(std::string("bad --beat: ") + value);
+    } else if (arg == "--camera") {
+      if (std::sscanf(value, "%f,%f", &cameraX, &cameraY) != 2) Usage(std::string("bad --camera: ") + value);
     } else if (arg == "--out") {
       out = value;
     } else {
@@ -91,18 +138,33 @@ int main(int argc, char** argv) {
   tool_data::CheckEntityPlugins("stagesnap");
   StageScene scene(scale);
   std::string error;
-  if (!scene.Load(map, &error)) {
+  std::vector<EntityLoad> extra;
+  if (playerColumn >= 0) {
+    EntityLoad quote;
+    quote.name = L"BF_mychar_quote";
+    quote.x = playerColumn;
+    quote.y = playerRow;
+    extra.push_back(quote);
+    scene.TargetThePlayers();
+  }
+  if (!scene.Load(map, &error, extra)) {
     std::fprintf(stderr, "stagesnap: %s\n", error.c_str());
     return 2;
   }
+  scene.View().cameraX = cameraX;
+  scene.View().cameraY = cameraY;
+  const auto step = [&scene, beat](long f) {
+    if (beat >= 0 && f >= beat) BeatTheBosses(scene, f == beat);
+    scene.Step();
+  };
   if (figures >= 0) {
     for (long f = 0;; ++f) {
       if (f % every == 0 || f == figures) std::fputs(FigureReports(scene, f).c_str(), stdout);
       if (f == figures) return 0;
-      scene.Step();
+      step(f);
     }
   }
-  for (long f = 0; f < frames; ++f) scene.Step();
+  for (long f = 0; f < frames; ++f) step(f);
   const StageFrameCounts counts = scene.Draw(1.0f);
   image::DecodedImage picture;
   picture.width = int32_t(scene.Width());

@@ -451,20 +451,20 @@ void DrawProp(Design& d, const std::string& name, int f, const Colour& c) {
       d.Fill(3, 4, 12, 5, c);
       Heart(d, 5, 7 + f % 2, f % 2 ? Shade({224, 40, 56, 255}, 0.7f) : Colour{224, 40, 56, 255});
       break;
-    case Prop::Chest:  // a box with a lid: shut, or raised over a dark inside
+    case Prop::Chest:  // a box with a lid on the floor: shut, or raised over a dark inside
       if (Has(name, {"_open"})) {
-        d.Fill(2, 1, 13, 4, outline);  // the lid stands open behind
-        d.Fill(3, 2, 12, 3, c);
-        d.Fill(2, 6, 13, 14, outline);
-        d.Fill(3, 6, 12, 8, kPupil);  // the empty inside
-        d.Fill(3, 9, 12, 13, c);
-        d.Fill(3, 9, 12, 9, light);
+        d.Fill(2, 1, 13, 6, outline);  // the lid stands open behind, on the box's back edge
+        d.Fill(3, 2, 12, 5, c);
+        d.Fill(2, 6, 13, 15, outline);
+        d.Fill(3, 7, 12, 9, kPupil);  // the empty inside
+        d.Fill(3, 10, 12, 14, c);
+        d.Fill(3, 10, 12, 10, light);
       } else {
-        d.Fill(2, 4, 13, 14, outline);
-        d.Fill(3, 5, 12, 8, light);  // lid
-        d.Fill(3, 10, 12, 13, c);    // box
-        d.Fill(7, 8, 8, 11, Colour{232, 200, 64, 255});  // clasp
-        d.Put(4 + 3 * (f % 3), 6, kWhite);                 // glint
+        d.Fill(2, 5, 13, 15, outline);
+        d.Fill(3, 6, 12, 9, light);  // lid
+        d.Fill(3, 11, 12, 14, c);    // box
+        d.Fill(7, 9, 8, 12, Colour{232, 200, 64, 255});  // clasp
+        d.Put(4 + 3 * (f % 3), 7, kWhite);                 // glint
       }
       break;
     case Prop::Teleporter:  // a pad on the floor; lit, it sends light up
@@ -696,14 +696,14 @@ void DrawTap(Design& d, const std::string& name, int layer, int layers, int f, c
     }
     return;
   }
-  if (down) {
-    d.Fill(1, 9, 12, 14, outline);  // the body on its side
-    d.Fill(2, 10, 11, 13, c);
-    d.Fill(5, 5, 7, 8, outline);  // the spout points up
-    d.Put(6, 4 + f % 2, Colour{96, 176, 255, 255});
-    d.Fill(13, 11, 13, 14, outline);  // the base, turned away
-    d.Fill(3, 15, 9, 15, light);      // the handle's bar lies beside it
-    d.Fill(3, 11, 4, 11, kPupil);     // eyes shut
+  if (down) {  // over its whole box, lying on the floor: whoever stands by it stands by the picture
+    d.Fill(0, 8, 13, 15, outline);  // the body on its side
+    d.Fill(1, 9, 12, 14, c);
+    d.Fill(5, 1, 7, 8, outline);  // the spout points up
+    d.Put(6, 0 + f % 2, Colour{96, 176, 255, 255});
+    d.Fill(14, 9, 15, 15, outline);  // the base, turned away
+    d.Fill(2, 15, 9, 15, light);     // the handle's bar lies beside it
+    d.Fill(3, 11, 4, 11, kPupil);    // eyes shut
     d.Fill(8, 11, 9, 11, kPupil);
     return;
   }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/map_file.h"
@@ -86,6 +87,9 @@ MapLayer RefLayer(const tinyxml2::XMLElement* e) {
   layer.ClipDown = RefFloat(e, "ClipDown", 0);
   layer.ClipLeft = RefFloat(e, "ClipLeft", 0);
   layer.ClipRight = RefFloat(e, "ClipRight", 0);
+  // A zone given right to left or bottom to top reads with its edges in order.
+  if (layer.ClipRight < layer.ClipLeft) std::swap(layer.ClipLeft, layer.ClipRight);
+  if (layer.ClipDown < layer.ClipUp) std::swap(layer.ClipUp, layer.ClipDown);
   layer.preStepsLeft = layer.JumpFrame;
   size_t tiles = 0;
   for (const auto* c = e->FirstChildElement("ID"); c; c = c->NextSiblingElement("ID")) ++tiles;

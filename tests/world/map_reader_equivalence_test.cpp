@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/map_file.h"
@@ -133,6 +134,19 @@ MapReadResult RefParse(const std::wstring& xml, MapFile& out) {
           layer.gridLimitW, layer.gridLimitH));
     }
     map.layers.push_back(std::move(layer));
+  }
+  // One main layer, the first in the game's order (descending Order, file order among equals);
+  // the others read as parallax layers.
+  std::vector<size_t> gameOrder(map.layers.size());
+  for (size_t i = 0; i < gameOrder.size(); ++i) gameOrder[i] = i;
+  std::stable_sort(gameOrder.begin(), gameOrder.end(), [&map](size_t a, size_t b) {
+    return map.layers[a].Order > map.layers[b].Order;
+  });
+  bool mainKept = false;
+  for (size_t i : gameOrder) {
+    if (map.layers[i].LayerType != kMainLayer) continue;
+    if (mainKept) map.layers[i].LayerType = kParallaxLayer;
+    mainKept = true;
   }
   out = std::move(map);
   return result;

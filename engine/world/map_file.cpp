@@ -447,6 +447,18 @@ MapReadResult ParseMapUtf8(std::string& utf8, MapFile& out, const TileSetWidthLo
     return result;
   }
   tileStarts.push_back(tiles.size());
+  // One main layer: the first one the game takes (highest Order, the earlier in the file on a
+  // tie). The world steps the players once per main layer, so a second one would step them
+  // twice an update; the others are read as parallax layers, which draw their tiles and entities
+  // as a main layer does (with the main camera unless they give Far, OffX or OffY).
+  MapLayer* main = nullptr;
+  for (MapLayer& layer : map.layers) {
+    if (layer.LayerType != kMainLayer) continue;
+    if (main == nullptr || layer.Order > main->Order) main = &layer;
+  }
+  for (MapLayer& layer : map.layers) {
+    if (layer.LayerType == kMainLayer && &layer != main) layer.LayerType = kParallaxLayer;
+  }
   for (size_t l = 0; l < map.layers.size(); ++l) {
     MapLayer& layer = map.layers[l];
     const std::pair<int32_t, int32_t>* first = tiles.data() + tileStarts[l];

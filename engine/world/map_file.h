@@ -5,6 +5,8 @@
 // file order, each with its tile map, placement records in file order and a dense tile grid.
 // Failure comes back as a status plus a message; nothing is shown here (GameMap shows the boxes).
 // A clip zone given right to left or bottom to top reads with its edges in order.
+// A map has at most one main layer (LayerType 0): of several, the first in the game's order
+// (highest Order, then file order) stays main and the others read as parallax layers.
 //
 // Limits: a layer holds at most MapW x MapH tile elements (each axis taken as kMaxGridSide when
 // the map gives no size), a map at most kMaxMapLayers layers and kMaxMapPlacements entity

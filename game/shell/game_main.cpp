@@ -318,6 +318,12 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     if (!quit) quit = shell.RunTitleLoop();
   }
   shell.ShutdownGame();
+  // The window stays until the process ends, as when the window is closed (the shutdown there
+  // ends the process at once): destroying the last GL window makes SDL unload its GL library and
+  // the driver, and the blocks the driver keeps for as long as it is loaded would then be lost
+  // with it. The game's objects below still go in order.
+  static win32::GameWindow* const kKeptWindow = window.release();
+  static_cast<void>(kKeptWindow);
   return 0;
 }
 

@@ -1,5 +1,5 @@
-// The game-state commands on a running game: a room whose main layers and a background layer
-// hold entities that record the hits they take.
+// The game-state commands on a running game: a room whose main layer and two other layers hold
+// entities that record the hits they take.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -47,7 +47,7 @@ constexpr wchar_t kStateMap[] =
     L"<ENT name=\"bat_t\" x=\"3\" y=\"4\"/><ENT name=\"npc_t\" x=\"5\" y=\"4\"/>"
     L"<ENT name=\"bat_t\" x=\"7\" y=\"4\"/>"
     L"</Layer>"
-    L"<Layer Visiable=\"true\" Name=\"main2\" LayerType=\"0\" Order=\"90\">"
+    L"<Layer Visiable=\"true\" Name=\"main2\" LayerType=\"1\" Order=\"90\">"
     L"<ENT name=\"bat_t\" x=\"2\" y=\"1\"/>"
     L"</Layer>"
     L"<Layer Visiable=\"true\" Name=\"back\" LayerType=\"1\" Order=\"80\">"
@@ -233,21 +233,21 @@ TEST_F(GameStateCommandsTest, MetersOfOneSlotOrEveryPlayer) {
   }
 }
 
-// RST: the main layers' objects whose type name contains one of the texts are made again from
+// RST: the main layer's objects whose type name contains one of the texts are made again from
 // their placements ("" is in every name); every other object stays.
 TEST_F(GameStateCommandsTest, ResetOfEntityTypes) {
   auto npc = OfType(L"main", L"npc_t").at(0);
   auto oldBat = OfType(L"main", L"bat_t").at(0);
   auto back = OfType(L"back", L"bat_t").at(0);
   Run("RST('bat')");
-  EXPECT_EQ(g_game_state_commands_created, (std::vector<std::wstring>{L"bat_t", L"bat_t", L"bat_t"}));
+  EXPECT_EQ(g_game_state_commands_created, (std::vector<std::wstring>{L"bat_t", L"bat_t"}));
   EXPECT_FALSE(oldBat->alive);
   EXPECT_TRUE(npc->alive);
   EXPECT_TRUE(back->alive) << "a background layer is left alone";
 
   g_game_state_commands_created.clear();
   Run("RST('')");
-  EXPECT_EQ(g_game_state_commands_created, (std::vector<std::wstring>{L"bat_t", L"npc_t", L"bat_t", L"bat_t"}));
+  EXPECT_EQ(g_game_state_commands_created, (std::vector<std::wstring>{L"bat_t", L"npc_t", L"bat_t"}));
   EXPECT_FALSE(npc->alive);
 }
 

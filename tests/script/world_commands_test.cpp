@@ -48,7 +48,7 @@ constexpr wchar_t kWorldMap[] =
     L"<ENT name=\"b_t\" x=\"13\" y=\"1\" eid=\"eb\" event=\"b\" arg2=\"x2\" tTouch=\"true\"/>"
     L"<ENT name=\"mark_t\" x=\"20\" y=\"3\" event=\"mark\" lr=\"true\"/>"
     L"</Layer>"
-    L"<Layer Visiable=\"true\" Name=\"main2\" LayerType=\"0\" Order=\"90\">"
+    L"<Layer Visiable=\"true\" Name=\"main2\" LayerType=\"1\" Order=\"90\">"
     L"<ENT name=\"lamp_t\" x=\"2\" y=\"1\" event=\"lamp\"/>"
     L"</Layer>"
     L"<Layer Visiable=\"true\" Name=\"back\" LayerType=\"1\" Order=\"80\">"

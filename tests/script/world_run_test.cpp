@@ -147,12 +147,12 @@ TEST_F(WorldRun, EveryWorldCommandInOneScriptedEvent) {
   EXPECT_EQ(State(u[p1].Event("12")[0]), "136 168 136 168 0 0 1002000 1 0");
   EXPECT_EQ(State(u[p1].Event("World")[0]), "88 168 88 168 0 0 1002000 1 0");
   EXPECT_EQ(State(u[p1].Event("door")[0]), "152 168 152 168 0 0 1001001 1 1");
-  // TNP('lamp', 0): level 1 on the first main layer ("front", listed first) only; then
-  // MNP('lamp', 4, 2, 1) puts both on (72, 40), previous position too, facing right.
+  // TNP('lamp', 0): level 1 for both lamps of the main layer; then MNP('lamp', 4, 2, 1) puts
+  // both on (72, 40), previous position too, facing right.
   const std::vector<Fields> lamps = u[p1].Event("lamp");
   ASSERT_EQ(lamps.size(), 2u);
   EXPECT_EQ(State(lamps[0]), "72 40 72 40 1 1 1001000 1 0");
-  EXPECT_EQ(State(lamps[1]), "72 40 72 40 1 0 1001000 1 0");
+  EXPECT_EQ(State(lamps[1]), "72 40 72 40 1 1 1001000 1 0");
   // MNP('gate', 'mark'): onto the mark (18, 5) facing right, previous positions kept; the
   // removed "gone" moves too.
   const std::vector<Fields> gates = u[p1].Event("gate");
@@ -163,7 +163,7 @@ TEST_F(WorldRun, EveryWorldCommandInOneScriptedEvent) {
   // BSL('boss') binds one line of the boss's life; BSL('nobody') leaves it.
   EXPECT_EQ(u[p1].Boss(), "{\"target\": \"boss\", \"line\": 1001000}");
   // SNP on tile (5, 3) facing right, action 0 (two actions: the placement's and SNP's), on the
-  // first main layer; an empty layer name is the same layer.
+  // main layer; an empty layer name is the same layer.
   EXPECT_EQ(State(u[p1].Event("")[0]), "88 56 88 56 1 0 1002000 1 0");
   EXPECT_EQ(State(u[p1].Event("snp_empty")[0]), "104 56 104 56 1 0 1002000 1 0");
   // SGP waits in the queue: registered, not yet in the player list.
@@ -171,7 +171,7 @@ TEST_F(WorldRun, EveryWorldCommandInOneScriptedEvent) {
   EXPECT_EQ(u[p1].PlayerList().size(), 2u);
 
   // Phase 2: ATP gives every alive dummy a command; BSL with a line size and no boss empties
-  // the bar; CNP replaces both gates of "front" with new dummies (action 2, old facing and
+  // the bar; CNP replaces both gates of "main" with new dummies (action 2, old facing and
   // event name), leaving the gate of "back"; CNP('a', 'b') hands the setup over once; DNP('npc')
   // deletes both; the template gives the spawned dummy the event "hit", not the SNP-made one.
   EXPECT_EQ(u[p2].Boss(), "{\"target\": null, \"line\": 100}");
@@ -203,9 +203,15 @@ TEST_F(WorldRun, EveryWorldCommandInOneScriptedEvent) {
   for (const Fields& f : u[p3].Party()) ids.push_back(f.at("id"));
   EXPECT_EQ(ids, (std::vector<std::string>{"\"player1\"", "\"player2\"", "\"pal\"",
                                            "\"curly\"", "\"dup\"", "\"zeta\"", "\"alpha\""}));
-  size_t dummies = 0;
-  for (const Fields& f : u[p3].PlayerList()) dummies += f.at("type") == "\"test_dummy\"";
-  EXPECT_EQ(dummies, 5u);  // pal, curly, one dup, zeta, alpha
+  // The new ones join the player list at the players' step of that update, the first "dup"
+  // (already replaced, at (40, 24)) too; it leaves at their next step, before phase 4.
+  auto dummiesIn = [](const Update& update) {
+    size_t dummies = 0;
+    for (const Fields& f : update.PlayerList()) dummies += f.at("type") == "\"test_dummy\"";
+    return dummies;
+  };
+  EXPECT_EQ(dummiesIn(u[p3]), 6u);  // pal, curly, both dups, zeta, alpha
+  EXPECT_EQ(dummiesIn(u[p4]), 5u);  // pal, curly, one dup, zeta, alpha
   EXPECT_EQ(State(u[p3].Global("dup")), "56 24 56 24 0 0 1001000 1 0");
   // BSL('boss', 77) then SPL(0, 'nobody'): an unknown id changes nothing, the HUD included.
   EXPECT_EQ(u[p3].Boss(), "{\"target\": \"boss\", \"line\": 77}");

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/map_file.h"
@@ -86,6 +88,9 @@ MapLayer RefLayer(const tinyxml2::XMLElement* e, size_t& far) {
   layer.ClipDown = RefFloat(e, "ClipDown", 0);
   layer.ClipLeft = RefFloat(e, "ClipLeft", 0);
   layer.ClipRight = RefFloat(e, "ClipRight", 0);
+  // A zone given right to left or bottom to top reads with its edges in order.
+  if (layer.ClipRight < layer.ClipLeft) std::swap(layer.ClipLeft, layer.ClipRight);
+  if (layer.ClipDown < layer.ClipUp) std::swap(layer.ClipUp, layer.ClipDown);
   layer.preStepsLeft = layer.JumpFrame;
   size_t tiles = 0;
   for (const auto* c = e->FirstChildElement("ID"); c; c = c->NextSiblingElement("ID")) ++tiles;
@@ -141,6 +146,19 @@ MapReadResult RefParse(const std::wstring& xml, MapFile& out) {
           win32::FormatWide(L"图层%ls有%zu个图块的坐标超出0～65535，已忽略", layer.Name.c_str(), far));
     }
     map.layers.push_back(std::move(layer));
+  }
+  // One main layer, the first in the game's order (descending Order, file order among equals);
+  // the others read as parallax layers.
+  std::vector<size_t> gameOrder(map.layers.size());
+  for (size_t i = 0; i < gameOrder.size(); ++i) gameOrder[i] = i;
+  std::stable_sort(gameOrder.begin(), gameOrder.end(), [&map](size_t a, size_t b) {
+    return map.layers[a].Order > map.layers[b].Order;
+  });
+  bool mainKept = false;
+  for (size_t i : gameOrder) {
+    if (map.layers[i].LayerType != kMainLayer) continue;
+    if (mainKept) map.layers[i].LayerType = kParallaxLayer;
+    mainKept = true;
   }
   out = std::move(map);
   return result;

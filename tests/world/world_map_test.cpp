@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/resource/packed_data.h"
 #include "engine/world/game_map.h"
@@ -204,6 +205,38 @@ TEST(MapFileTest, ClipZonesReadInOrder) {
     EXPECT_EQ(l.ClipRight, row.right);
     EXPECT_EQ(l.ClipUp, row.up);
     EXPECT_EQ(l.ClipDown, row.down);
+  }
+}
+
+// A map keeps one main layer: of several, the first the game takes (highest Order, the earlier
+// in the file on a tie) stays main, the others read as parallax layers; other layers keep their
+// type.
+TEST(MapFileTest, OneMainLayer) {
+  struct Row {
+    const char* name;
+    const wchar_t* layers;
+    std::vector<int32_t> types;
+  } rows[] = {
+      {"one main layer", LR"(<Layer Name="a" LayerType="0"/><Layer Name="b" LayerType="1"/>)",
+       {0, 1}},
+      {"two, equal Order: the first in the file",
+       LR"(<Layer Name="a" LayerType="0"/><Layer Name="b" LayerType="0"/>)", {0, 1}},
+      {"two: the higher Order, later in the file",
+       LR"(<Layer Name="a" LayerType="0" Order="90"/><Layer Name="b" Order="100"/>)", {1, 0}},
+      {"three among others",
+       LR"(<Layer Name="a" LayerType="2" Order="200"/><Layer Name="b" LayerType="0" Order="100"/>)"
+       LR"(<Layer Name="c" LayerType="0" Order="100"/><Layer Name="d" LayerType="1"/>)"
+       LR"(<Layer Name="e" LayerType="0" Order="50"/>)",
+       {2, 0, 1, 1, 1}},
+      {"none", LR"(<Layer Name="a" LayerType="1"/><Layer Name="b" LayerType="2"/>)", {1, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MapFile f =
+        Parse(std::wstring(LR"(<Pxm MapW="4" MapH="4">)") + row.layers + L"</Pxm>");
+    std::vector<int32_t> types;
+    for (const MapLayer& l : f.layers) types.push_back(l.LayerType);
+    EXPECT_EQ(types, row.types);
   }
 }
 

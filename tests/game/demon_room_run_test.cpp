@@ -339,6 +339,69 @@ INSTANTIATE_TEST_SUITE_P(
 #undef DEMON_MAIN
 #undef DEMON_FLOOR
 
+// The red demon's room with scripts that its start reads ahead of the room: the room's top-level
+// code appends a line to "loads.txt" in the run folder, reads what commands answer, and its
+// arrival is made by a helper of "global.lua" from the sample's; `tail` is added at its end.
+class RehearsedDemonRoomRun : public program_run::RoomRunFixture<> {
+ protected:
+  void Write(const std::string& tail) {
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_rehearsed_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    const auto read = [&](const char* file) {
+      std::ifstream in(fs::path(runDir) / "data" / file, std::ios::binary);
+      std::stringstream whole;
+      whole << in.rdbuf();
+      return whole.str();
+    };
+    std::ofstream(extra_ / "global.lua", std::ios::binary)
+        << read("global.lua")
+        << "\nfunction ArrivalOf(event)\n  return function() event() end\nend\n";
+    std::ofstream(extra_ / "map" / "demon_room.lua", std::ios::binary)
+        << "local log = io.open(\"loads.txt\", \"a\")\nlog:write(\"load\\n\")\nlog:close()\n"
+           "local lit = tostring(FLJ(\"Lit\")) .. \"\"\n"
+        << read("map/demon_room.lua") << "\nArrive = ArrivalOf(Arrive)\n" << tail;
+    extraData_ = extra_;
+    RoomRunFixture::SetUp();
+  }
+  void SetUp() override {}
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  // Quote examines the hall's door at column 6: the demon's room comes, its arrival (the
+  // helper's) binds the boss bar to the demon, no box is shown, and the room's top-level code
+  // ran once, in the room's own state.
+  void TakeTheDoor() {
+    RunFrom("hall", 6, 9, "clock updates\n25 down 81\n28 up 81\n120 quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    EXPECT_EQ(output_.find("[载入资源错误]"), std::string::npos) << output_;
+    const size_t entered = FirstOn("demon_room");
+    ASSERT_LT(entered, 60u) << "the door never led to the demon's room\n" << output_;
+    size_t bound = entered;
+    while (bound < updates_.size() && updates_[bound].BossTarget() != "Demon") ++bound;
+    EXPECT_LT(bound, entered + 5) << "the arrival did not run";
+    EXPECT_EQ(ReadFile("loads.txt"), "load\n");
+  }
+  fs::path extra_;
+};
+
+TEST_F(RehearsedDemonRoomRun, AnArrivalMadeByAHelperStartsAndTheTopRunsOnce) {
+  Write("");
+  if (HasFatalFailure()) return;
+  TakeTheDoor();
+}
+
+// A loop at the top that ends in the room's own state (the flag is not set) but not where every
+// command answers anything: the read ahead stops it after its steps and lets the room's load judge.
+TEST_F(RehearsedDemonRoomRun, ALoopTheReadAheadCannotEndLetsTheRoomStart) {
+  Write("while FLJ(\"NoSuchFlag\") do end\n");
+  if (HasFatalFailure()) return;
+  TakeTheDoor();
+}
+
 // The sample with the pictures of the tile set "sample" and of the characters' sprite sheet
 // damaged (their other files whole): the hall and the red demon's room read and play, drawn
 // without those pictures.
@@ -897,6 +960,10 @@ std::string PauseMenuNamesNoMap(const std::string& xml) {
   return out;
 }
 
+// A room's script that calls, at its top, a function nobody defines: it fails there, before
+// anything after it (the arrival, the spots) is defined.
+std::string CallsWhatDoesNotExist(const std::string& script) { return "NoSuchCommand()\n" + script; }
+
 // Ways: 0 door, 1 new game, 2 continue, 3 pause menu, 5 the title at the start.
 // Damages: 0 gone, 1 empty, 2 cut, 3 not of its kind.
 INSTANTIATE_TEST_SUITE_P(
@@ -908,6 +975,12 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr, nullptr},
         RefusedStart{"DoorToARoomWithoutItsArrival", 0, "data/map/demon_room.lua", 1, nullptr,
                      nullptr},
+        RefusedStart{"DoorToARoomWhoseScriptFailsBeforeItsArrival", 0, "data/map/demon_room.lua",
+                     0, nullptr, CallsWhatDoesNotExist},
+        RefusedStart{"PauseMenuWhoseScriptFails", 3, "data/map/pause_room.lua", 0, nullptr,
+                     CallsWhatDoesNotExist},
+        RefusedStart{"ContinueOfASaveWhoseRoomScriptFails", 2, "data/map/demon_room.lua", 0,
+                     nullptr, CallsWhatDoesNotExist},
         RefusedStart{"PauseMenuWithoutItsMap", 3, "data/map/pause_room.pxm", 0, nullptr, nullptr},
         RefusedStart{"PauseMenuWithAnUnplayableMap", 3, "data/map/pause_room.pxm", -1, nullptr,
                      nullptr},

@@ -12,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <random>
+#include <regex>
+#include <map>
+#include <array>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -648,6 +652,7 @@ struct WayIn {
   StillPlays plays;
   size_t walkFrom, walkTo;  // QuoteWalks: updates before and after the walk of `after`
   int exitCode;             // ProgramEnds: the exit code
+  size_t walkMid = 0;       // QuoteWalks: when not 0, `after` walks both ways, turning here
 };
 
 std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << way.name; }
@@ -866,6 +871,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     } else {
       ASSERT_GT(run.updates.size(), way.walkTo) << name << "\n" << run.output;
       const Update from{run.updates[way.walkFrom]}, to{run.updates[way.walkTo]};
+      if (way.walkMid != 0) {
+        // One way may be a wall (a door at a room's end): either walk will do.
+        const Update mid{run.updates[way.walkMid]};
+        EXPECT_TRUE(from.PlayerX() != mid.PlayerX() || mid.PlayerX() != to.PlayerX())
+            << name << ", updates " << way.walkFrom << " to " << way.walkTo
+            << ": Quote did not walk";
+        return;
+      }
       EXPECT_NE(from.PlayerX(), to.PlayerX())
           << name << ", updates " << way.walkFrom << " to " << way.walkTo << ": Quote did not walk";
     }
@@ -923,6 +936,101 @@ INSTANTIATE_TEST_SUITE_P(Ways, EveryFileAStartReads, ::testing::ValuesIn(kWaysIn
                            return std::string(info.param.name);
                          });
 
+
+// Every door of the sample: each map change ("TRA") a room's script makes, from the room it is in
+// to the one it names. Quote starts a map test of the room on the tile where the other room's own
+// door back puts him (beside this door), and takes the door as the undamaged run finds it taken:
+// by examining where he stands, or after a walk right or left (onto its spot, or up to it). The files the door reads that the
+// run without it did not are damaged in turn, one damage a door drawn by the seed; the door is
+// refused with a box naming the file, and Quote walks on in the room he stood in.
+struct SampleDoor {
+  std::string from, to;
+  std::string column, row;  // in `from`: where `to`'s door back puts Quote
+};
+
+std::vector<SampleDoor> SampleDoors() {
+  const char* runDir = std::getenv("TAZZO_RUN_DIR");
+  std::map<std::string, std::vector<std::array<std::string, 3>>> changes;  // room: to, column, row
+  const std::regex change(R"re(TRA\("(\w+)",\s*"\w+",\s*(\d+),\s*(\d+)\))re");
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(runDir) / "data" / "map")) {
+    if (e.path().extension() != ".lua") continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    for (std::sregex_iterator m(script.begin(), script.end(), change), end; m != end; ++m) {
+      changes[e.path().stem().string()].push_back({(*m)[1], (*m)[2], (*m)[3]});
+    }
+  }
+  std::vector<SampleDoor> doors;
+  for (const auto& [room, targets] : changes) {
+    for (const auto& target : targets) {
+      auto back = changes.find(target[0]);
+      if (back == changes.end()) continue;
+      for (const auto& spot : back->second) {
+        if (spot[0] == room) {
+          doors.push_back({room, target[0], spot[1], spot[2]});
+          break;
+        }
+      }
+    }
+  }
+  return doors;
+}
+
+class EveryDoorOfTheSample : public StartFilesRun {
+ protected:
+  const WayIn& Way() const override { return way_; }
+  WayIn way_{};
+  std::string name_;
+};
+
+TEST_F(EveryDoorOfTheSample, ABoxNamesTheFileAndQuoteStaysInTheRoomHeStoodIn) {
+  const uint32_t seed = sweep::Seed(103);
+  std::vector<SampleDoor> doors = SampleDoors();
+  ASSERT_GT(doors.size(), 1u) << "no door found in the sample's scripts";
+  std::mt19937 draw(seed);
+  std::shuffle(doors.begin(), doors.end(), draw);
+  const size_t count = std::min(doors.size(), sweep::Count(4, 2));
+  // Examine (down) where he stands, or walk right or left (onto a door's spot) and examine; then
+  // left and right again to show Quote walks.
+  const char* takes[] = {"25 down 81\n28 up 81\n", "25 down 79\n60 up 79\n65 down 81\n68 up 81\n",
+                         "25 down 80\n60 up 80\n65 down 81\n68 up 81\n"};
+  for (size_t d = 0; d < count; ++d) {
+    const SampleDoor& door = doors[d];
+    name_ = door.from + " to " + door.to;
+    const std::string args = "MapTest " + door.from + " BF_mychar_quote " + door.column + " " +
+                             door.row;
+    way_ = WayIn{name_.c_str(), args, args, false, "", "",
+                 "100 down 80\n115 up 80\n120 down 79\n150 up 79\n", 170, 0, "MapTest",
+                 door.from, StillPlays::QuoteWalks, 98, 155, 0, 118};
+    Run through;
+    for (const char* take : takes) {
+      way_.take = take;
+      through = Take(Keys(true), args);
+      const bool arrived = std::any_of(through.updates.begin(), through.updates.end(),
+                                       [&](const std::string& u) { return Update{u}.OnMap(door.to); });
+      if (arrived) break;
+      way_.take.clear();
+    }
+    ASSERT_FALSE(way_.take.empty()) << sweep::Member(name_, seed) << ": the door was not found";
+    const Run base = Take(Keys(false), args);
+    std::vector<std::pair<std::string, const Damage*>> members;
+    for (const std::string& file : through.files) {
+      if (base.files.count(file) != 0 || !StartReads(file)) continue;
+      for (const Damage& damage : kDamages) {
+        if (Damages(file, damage)) members.emplace_back(file, &damage);
+      }
+      if (fs::path(file).extension() == ".pxm") members.emplace_back(file, nullptr);
+    }
+    ASSERT_FALSE(members.empty()) << sweep::Member(name_, seed) << ": the door read no file";
+    const auto& [file, damage] = members[draw() % members.size()];
+    const std::string member = name_ + " with " + file + " " + (damage ? damage->name : "unplayable");
+    std::printf("door %s\n", member.c_str());
+    TakeDamaged(file, damage, sweep::Member(member, seed));
+  }
+  std::printf("doors: %zu of %zu, seed %u\n", count, doors.size(), seed);
+}
 
 // The starts that took the game where it could not play, each once in the real program: the box
 // names the file and the game is where it was.

@@ -653,6 +653,9 @@ struct WayIn {
   size_t walkFrom, walkTo;  // QuoteWalks: updates before and after the walk of `after`
   int exitCode;             // ProgramEnds: the exit code
   size_t walkMid = 0;       // QuoteWalks: when not 0, `after` walks both ways, turning here
+  // The file is damaged while the game runs, by the event that kills Quote (a death restart):
+  // the way's files are the ones read after his death.
+  bool atDeath = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << way.name; }
@@ -665,6 +668,10 @@ std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << wa
 const std::string kTitleQuit =
     "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
     "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
+// The same from update 400 on.
+const std::string kTitleQuitLater =
+    "400 down 81\n403 up 81\n410 down 81\n413 up 81\n420 down 29\n423 up 29\n"
+    "500 down 82\n503 up 82\n510 down 29\n513 up 29\n";
 
 const WayIn kWaysIn[] = {
     // The hall's door at column 6 to the red demon's room; refused, Quote walks left in the hall.
@@ -687,7 +694,36 @@ const WayIn kWaysIn[] = {
      false, "", "", "", 60, 0, "MapTest", "", StillPlays::ProgramEnds, 0, 0, 1},
     // The title at the start of the program: with no game to stay in, the program ends.
     {"Title", "", "", false, "", "", "", 60, 0, "Title", "", StillPlays::ProgramEnds, 0, 0, 0},
+    // The new game's first room, whose start is made to kill Quote 30 updates in: the death
+    // restarts the game (no save: a new game); refused, the title comes and its menu quits.
+    {"DeathRestart", "", "", false, "", "20 down 29\n25 up 29\n", kTitleQuitLater, 700, 330,
+     "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0, 0, true},
 };
+
+// The sample room's start, for a death restart: after the sample's, a wait, a mark in the
+// file-read log, the damage the test prepared ("damage.txt" names the file, "damaged.bin" holds
+// its new bytes; without them the file goes), and Quote's death.
+const char kDyingStart[] = R"(
+local sampleStart = Start
+function Start()
+  sampleStart()
+  WAI(30)
+  local log = os.getenv("TAZZO_FILE_LOG")
+  if log then
+    local f = io.open(log, "a")
+    f:write("--death\n")
+    f:close()
+  end
+  local named = io.open("damage.txt")
+  if named then
+    local target = named:read("l")
+    named:close()
+    os.remove(target)
+    os.rename("damaged.bin", target)
+  end
+  Died()
+end
+)";
 
 // A save in the demon's room: Quote (player 1) and the keyboard entities of the new game.
 const char kDemonRoomSave[] =
@@ -732,9 +768,10 @@ bool Damages(const std::string& file, const Damage& damage) {
   return true;
 }
 
-// How many boxes name the file: its path as the program writes it ("./data/...").
+// How many boxes name the file: its path as the program writes it ("./data/..."), or for the
+// stages' settings, their name.
 size_t BoxesNaming(const std::string& output, const std::string& file) {
-  const std::string path = "./" + file;
+  const std::string path = file == "data/setting.xml" ? "setting.xml" : "./" + file;
   size_t n = 0;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -752,6 +789,13 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     ProgramRunFixture::SetUp();
     if (HasFatalFailure()) return;
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    if (Way().atDeath) {
+      const fs::path start = dir_ / "data" / "map" / "sample_room.lua";
+      Materialize(start);
+      const std::string sample = ReadFile("data/map/sample_room.lua");
+      fs::remove(start);
+      std::ofstream(start, std::ios::binary) << sample << kDyingStart;
+    }
     if (Way().withSave) {
       Materialize(dir_ / "data" / "save" / "x");
       ASSERT_TRUE(WriteSaveFileText((dir_ / "data" / "save" / "save1.sav").wstring(),
@@ -775,11 +819,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     }
   }
 
+  bool noStartStands_ = false;  // set by a sweep for a member that leaves no start standing
+
   struct Run {
     int exitCode = -1;
     std::string output;
     std::vector<std::string> updates;
     std::set<std::string> files;  // read under "data/", as "data/..." paths
+    std::set<std::string> afterDeath;  // of them, those read after the mark of Quote's death
   };
   Run Take(const std::string& keys, const std::string& args) {
     fs::remove(dir_ / "files.log");
@@ -790,13 +837,16 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     run.exitCode = r.exitCode;
     run.output = r.output;
     std::istringstream log(ReadFile("files.log"));
+    bool dead = false;
     for (std::string line; std::getline(log, line);) {
+      dead = dead || line == "--death";
       if (line.rfind("./", 0) == 0) line.erase(0, 2);
       // The sample's files and the test's save; not what the run itself wrote.
       if (line.rfind("data/", 0) != 0 || !fs::is_regular_file(dir_ / line)) continue;
       if (fs::is_regular_file(fs::path(std::getenv("TAZZO_RUN_DIR")) / line) ||
           line.rfind("data/save/", 0) == 0) {
         run.files.insert(line);
+        if (dead) run.afterDeath.insert(line);
       }
     }
     std::istringstream trace(ReadFile("trace.json"));
@@ -827,17 +877,25 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     std::stringstream whole;
     whole << in.rdbuf();
     in.close();
-    fs::remove(path);
+    // At death: the file stays as it is, its damage waits beside it for the dying event.
+    const fs::path written = way.atDeath ? dir_ / "damaged.bin" : path;
+    if (way.atDeath) {
+      std::ofstream(dir_ / "damage.txt") << file << "\n";
+    } else {
+      fs::remove(path);
+    }
     if (damage == nullptr) {
-      ASSERT_EQ(PackedXmlFile::Write(path.wstring(),
+      ASSERT_EQ(PackedXmlFile::Write(written.wstring(),
                                      L"<Pxm MapName=\"Broken\" MapW=\"20\" MapH=\"20\"><Layer "
                                      L"Visiable=\"true\" Name=\"back\" LayerType=\"1\" "
                                      L"Order=\"150\"/></Pxm>"),
                 PackedStatus::Ok);
     } else if (!damage->gone) {
-      std::ofstream(path, std::ios::binary) << damage->bytes(whole.str());
+      std::ofstream(written, std::ios::binary) << damage->bytes(whole.str());
     }
     const Run run = Take(Keys(true), way.args);
+    fs::remove(dir_ / "damage.txt");
+    fs::remove(dir_ / "damaged.bin");
     fs::remove(path);
     if (linked) {
       fs::create_symlink(original, path);
@@ -847,6 +905,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
 
     EXPECT_GE(BoxesNaming(run.output, named.empty() ? file : named), 1u)
         << name << ": no box names the file\n" << run.output;
+    if (noStartStands_) {
+      // A death restart whose file the title reads as well: no start stands, and the dead game
+      // is none to go back to: the program ends, before the title's keys.
+      EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+      EXPECT_LT(run.updates.size(), way.settled) << name << ": the program went on\n"
+                                                 << run.updates.back();
+      return;
+    }
     if (way.plays == StillPlays::ProgramEnds) {
       // Nothing of the loop the start would have begun was played.
       EXPECT_EQ(run.exitCode, way.exitCode) << name << "\n" << run.output;
@@ -903,7 +969,8 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   };
   std::vector<Member> members;
   for (const std::string& file : through.files) {
-    if (base.files.count(file) != 0 || !StartReads(file)) continue;
+    if (way.atDeath ? through.afterDeath.count(file) == 0 : base.files.count(file) != 0) continue;
+    if (!StartReads(file)) continue;
     for (const Damage& damage : kDamages) {
       if (Damages(file, damage)) members.push_back({file, &damage});
     }
@@ -923,6 +990,8 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   const size_t count = std::min(members.size(), sweep::Count(8, 3));
   for (size_t m = 0; m < count; ++m) {
     const Member& member = members[m];
+    // A death restart's file that the title reads too (the run before the way read it).
+    noStartStands_ = way.atDeath && base.files.count(member.file) != 0;
     TakeDamaged(member.file, member.damage,
                 sweep::Member(std::string(way.name) + " with " + member.file + " " +
                                   (member.damage ? member.damage->name : "unplayable"),
@@ -931,7 +1000,16 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   std::printf("%s: %zu of %zu members, seed %u\n", way.name, count, members.size(), seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, EveryFileAStartReads, ::testing::ValuesIn(kWaysIn, kWaysIn + 5),
+// Every way but the title at the program's start (its files are every run's).
+std::vector<WayIn> WaysIntoTheGame() {
+  std::vector<WayIn> ways;
+  for (const WayIn& way : kWaysIn) {
+    if (std::string(way.name) != "Title") ways.push_back(way);
+  }
+  return ways;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryFileAStartReads, ::testing::ValuesIn(WaysIntoTheGame()),
                          [](const ::testing::TestParamInfo<WayIn>& info) {
                            return std::string(info.param.name);
                          });

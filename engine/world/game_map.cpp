@@ -117,7 +117,10 @@ bool GameMap::CheckScripts(const std::wstring& name, const std::wstring& arrival
   // would fail in the room (its box, then a room without what it defines after the failure: the
   // arrival, the spots): the room is refused with its reason. A rehearsal that ran out of steps
   // cannot tell; the map's load then judges as it always did.
-  std::vector<std::wstring> scripts = {root + L"global.lua", mapScript};
+  // A game without the shared script is left to the load, which names it in its box.
+  std::vector<std::wstring> scripts;
+  if (win32::FileExists(root + L"global.lua")) scripts.push_back(root + L"global.lua");
+  scripts.push_back(mapScript);
   if (!language_.empty()) {
     const std::wstring folder = root + L"language/" + language_ + L"/";
     for (const std::wstring& path : {folder + L"global.lua", folder + L"script/" + name + L".lua"}) {

@@ -757,14 +757,17 @@ bool StartReads(const std::string& file) {
 
 // The damages that may leave a file of the kind: a script cut between two of its functions, or
 // emptied, is still a script (a room with fewer events or none; where the start runs an event
-// the script no longer defines, the refused starts below take it), and a save that is gone is no
-// save (the title offers no "continue"), not a damaged one.
+// the script no longer defines, the refused starts below take it), a save that is gone is no
+// save (the title offers no "continue"), not a damaged one, and a game may do without the
+// shared script.
 bool Damages(const std::string& file, const Damage& damage) {
   const std::string kind = fs::path(file).extension().string();
   if (kind == ".lua" && (std::string(damage.name) == "cut" || std::string(damage.name) == "empty")) {
     return false;
   }
   if (kind == ".sav" && damage.gone) return false;
+  // The shared script gone: the rooms run without its definitions, the load's box naming it.
+  if (file == "data/global.lua" && damage.gone) return false;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/world/map_script_host.h"
 
 struct ScriptContext;
+struct RehearsalBudget;
 
 // The "tsc" opener and its entry names in table order (a name may stand twice). Both must live
 // for the whole run.
@@ -42,13 +43,16 @@ class LuaMapScriptState final : public MapScriptState {
   bool RunText(std::string_view utf8Chunk, std::string& error) override;
   bool CompileFile(const std::wstring& path, std::string& error) override;
   bool DefinesFunction(const std::string& utf8Name) override;
+  bool OutOfSteps() const override;
 
   lua_State* State() const { return L_; }
   uint64_t Serial() const { return serial_; }
 
  private:
+  friend class LuaMapScriptHost;
   lua_State* L_;
   uint64_t serial_;
+  std::unique_ptr<RehearsalBudget> budget_;  // a rehearsal's steps (null for other states)
 };
 
 // The maps' script host: event states by CreateEventScriptState, data states with "mylib".

@@ -113,20 +113,33 @@ bool GameMap::CheckScripts(const std::wstring& name, const std::wstring& arrival
                           kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
     return false;
   }
-  if (arrivalEvent.empty()) return true;
-  // What the scripts define, in the order the map's load runs them; their errors are the load's
-  // to report (a rehearsal's commands return nothing, so a script may stumble here only).
-  std::string ignored;
-  rehearsal->RunText(GlobalPathChunk(root), ignored);
-  rehearsal->RunFile(root + L"global.lua", ignored);
-  rehearsal->RunFile(mapScript, ignored);
+  // The scripts run in the rehearsal in the order the map's load runs them. One that fails there
+  // would fail in the room (its box, then a room without what it defines after the failure: the
+  // arrival, the spots): the room is refused with its reason. A rehearsal that ran out of steps
+  // cannot tell; the map's load then judges as it always did.
+  // A game without the shared script is left to the load, which names it in its box.
+  std::vector<std::wstring> scripts;
+  if (win32::FileExists(root + L"global.lua")) scripts.push_back(root + L"global.lua");
+  scripts.push_back(mapScript);
   if (!language_.empty()) {
     const std::wstring folder = root + L"language/" + language_ + L"/";
     for (const std::wstring& path : {folder + L"global.lua", folder + L"script/" + name + L".lua"}) {
-      if (win32::FileExists(path)) rehearsal->RunFile(path, ignored);
+      if (win32::FileExists(path)) scripts.push_back(path);
     }
   }
-  if (rehearsal->DefinesFunction(win32::WideToUtf8(arrivalEvent))) return true;
+  std::string ignored;
+  rehearsal->RunText(GlobalPathChunk(root), ignored);
+  for (const std::wstring& path : scripts) {
+    if (rehearsal->RunFile(path, error)) continue;
+    if (rehearsal->OutOfSteps()) return true;
+    win32::ShowMessageBox(win32::FormatWide(L"脚本文件%ls无法载入或丢失", path.c_str()) +
+                              ReasonAfterPath(error, path),
+                          kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return false;
+  }
+  if (arrivalEvent.empty() || rehearsal->DefinesFunction(win32::WideToUtf8(arrivalEvent))) {
+    return true;
+  }
   win32::ShowMessageBox(win32::FormatWide(L"脚本文件%ls无法载入或丢失：没有定义事件%ls",
                                           mapScript.c_str(), arrivalEvent.c_str()),
                         kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);

@@ -11,7 +11,8 @@
 // (MapW or MapH not above 0), no layers, no main layer, a main layer's tiles whose tile set does
 // not load (checked when a tile-set lookup is wired), or a layer asking for more than
 // kMaxMapJumpFrames silent pre-steps. The box then gives the reason. So is a map whose own script
-// does not open or parse, or whose scripts lack the event a start runs in it (Read).
+// does not open or parse, whose scripts fail at their top level, or whose scripts lack the event
+// a start runs in it (Read: the scripts are run ahead in a rehearsal state, see MapScriptHost).
 //
 // Pointers to MapLayer records stay valid until the next successful parse or the destructor.
 // Thread: game thread only.
@@ -59,8 +60,9 @@ class GameMap {
   // Reads and checks the map file of `name` into `staged` without touching the loaded map (its
   // boxes are shown here). False when it did not load or its room could not be played: `staged`
   // is then not to be taken. With a script host that can rehearse, the room's scripts are read
-  // too: the map's own script must open and parse, and, when `arrivalEvent` is not empty, the
-  // scripts (global, the map's, the language's) must define that event. Lets the owner let go of
+  // too: the map's own script must open and parse, the scripts (global, the map's, the
+  // language's) must run in a rehearsal without failing, and, when `arrivalEvent` is not empty,
+  // define that event. Lets the owner let go of
   // what holds the loaded map's layers only once the new map is good.
   bool Read(const std::wstring& name, MapFile& staged, const std::wstring& arrivalEvent = {});
   // Makes a map that Read gave the loaded one: its layers replace the current ones (every

@@ -29,6 +29,9 @@ class MapScriptState {
     (void)utf8Name;
     return true;
   }
+  // A rehearsal ran out of the steps it may take (what it ran after that failed): what the
+  // scripts define cannot be told.
+  virtual bool OutOfSteps() const { return false; }
 };
 
 class MapScriptHost {
@@ -39,7 +42,8 @@ class MapScriptHost {
   // A data-script state (for the room-name table); the caller closes it after one script.
   virtual std::unique_ptr<MapScriptState> CreateConfigScriptState() = 0;
   // A rehearsal state: what a map's scripts define can be seen in it before the map is taken.
-  // Every global it lacks reads as a function that does nothing and returns nothing, so the
-  // scripts' top-level commands act on nothing. Null when the host has none.
+  // Its commands act on nothing and answer a value that stands for anything; the libraries that
+  // reach outside the state act on nothing either; its runs are bounded by steps (OutOfSteps).
+  // Null when the host has none.
   virtual std::unique_ptr<MapScriptState> CreateRehearsalScriptState() { return nullptr; }
 };

@@ -253,6 +253,9 @@ bool GameShell::RunGameLoop() {
     PresentEmptyFrame();
     PostFrames();
     if (!flags.restart) return false;
+    // The game asked to be replaced (a death): it is no game to go back to. A restart that does
+    // not load goes to the title, and a title that does not start either ends the program.
+    gameHeld_ = false;
   }
 }
 

@@ -12,6 +12,10 @@
 #include <sstream>
 #include <string>
 #include <random>
+#include <regex>
+#include <map>
+#include <array>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -373,6 +377,69 @@ INSTANTIATE_TEST_SUITE_P(
 #undef DEMON_MAIN
 #undef DEMON_FLOOR
 
+// The red demon's room with scripts that its start reads ahead of the room: the room's top-level
+// code appends a line to "loads.txt" in the run folder, reads what commands answer, and its
+// arrival is made by a helper of "global.lua" from the sample's; `tail` is added at its end.
+class RehearsedDemonRoomRun : public program_run::RoomRunFixture<> {
+ protected:
+  void Write(const std::string& tail) {
+    const char* runDir = std::getenv("TAZZO_RUN_DIR");
+    ASSERT_NE(runDir, nullptr);
+    extra_ = fs::temp_directory_path() / ("tazzo_rehearsed_" + std::to_string(::getpid()));
+    fs::remove_all(extra_);
+    fs::create_directories(extra_ / "map");
+    const auto read = [&](const char* file) {
+      std::ifstream in(fs::path(runDir) / "data" / file, std::ios::binary);
+      std::stringstream whole;
+      whole << in.rdbuf();
+      return whole.str();
+    };
+    std::ofstream(extra_ / "global.lua", std::ios::binary)
+        << read("global.lua")
+        << "\nfunction ArrivalOf(event)\n  return function() event() end\nend\n";
+    std::ofstream(extra_ / "map" / "demon_room.lua", std::ios::binary)
+        << "local log = io.open(\"loads.txt\", \"a\")\nlog:write(\"load\\n\")\nlog:close()\n"
+           "local lit = tostring(FLJ(\"Lit\")) .. \"\"\n"
+        << read("map/demon_room.lua") << "\nArrive = ArrivalOf(Arrive)\n" << tail;
+    extraData_ = extra_;
+    RoomRunFixture::SetUp();
+  }
+  void SetUp() override {}
+  void TearDown() override {
+    RoomRunFixture::TearDown();
+    fs::remove_all(extra_);
+  }
+  // Quote examines the hall's door at column 6: the demon's room comes, its arrival (the
+  // helper's) binds the boss bar to the demon, no box is shown, and the room's top-level code
+  // ran once, in the room's own state.
+  void TakeTheDoor() {
+    RunFrom("hall", 6, 9, "clock updates\n25 down 81\n28 up 81\n120 quit\n");
+    ASSERT_EQ(exitCode_, 0) << output_;
+    EXPECT_EQ(output_.find("[载入资源错误]"), std::string::npos) << output_;
+    const size_t entered = FirstOn("demon_room");
+    ASSERT_LT(entered, 60u) << "the door never led to the demon's room\n" << output_;
+    size_t bound = entered;
+    while (bound < updates_.size() && updates_[bound].BossTarget() != "Demon") ++bound;
+    EXPECT_LT(bound, entered + 5) << "the arrival did not run";
+    EXPECT_EQ(ReadFile("loads.txt"), "load\n");
+  }
+  fs::path extra_;
+};
+
+TEST_F(RehearsedDemonRoomRun, AnArrivalMadeByAHelperStartsAndTheTopRunsOnce) {
+  Write("");
+  if (HasFatalFailure()) return;
+  TakeTheDoor();
+}
+
+// A loop at the top that ends in the room's own state (the flag is not set) but not where every
+// command answers anything: the read ahead stops it after its steps and lets the room's load judge.
+TEST_F(RehearsedDemonRoomRun, ALoopTheReadAheadCannotEndLetsTheRoomStart) {
+  Write("while FLJ(\"NoSuchFlag\") do end\n");
+  if (HasFatalFailure()) return;
+  TakeTheDoor();
+}
+
 // The sample with the pictures of the tile set "sample" and of the characters' sprite sheet
 // damaged (their other files whole): the hall and the red demon's room read and play, drawn
 // without those pictures.
@@ -619,6 +686,10 @@ struct WayIn {
   StillPlays plays;
   size_t walkFrom, walkTo;  // QuoteWalks: updates before and after the walk of `after`
   int exitCode;             // ProgramEnds: the exit code
+  size_t walkMid = 0;       // QuoteWalks: when not 0, `after` walks both ways, turning here
+  // The file is damaged while the game runs, by the event that kills Quote (a death restart):
+  // the way's files are the ones read after his death.
+  bool atDeath = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << way.name; }
@@ -631,6 +702,10 @@ std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << wa
 const std::string kTitleQuit =
     "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
     "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
+// The same from update 400 on.
+const std::string kTitleQuitLater =
+    "400 down 81\n403 up 81\n410 down 81\n413 up 81\n420 down 29\n423 up 29\n"
+    "500 down 82\n503 up 82\n510 down 29\n513 up 29\n";
 
 const WayIn kWaysIn[] = {
     // The hall's door at column 6 to the red demon's room; refused, Quote walks left in the hall.
@@ -653,7 +728,36 @@ const WayIn kWaysIn[] = {
      false, "", "", "", 60, 0, "MapTest", "", StillPlays::ProgramEnds, 0, 0, 1},
     // The title at the start of the program: with no game to stay in, the program ends.
     {"Title", "", "", false, "", "", "", 60, 0, "Title", "", StillPlays::ProgramEnds, 0, 0, 0},
+    // The new game's first room, whose start is made to kill Quote 30 updates in: the death
+    // restarts the game (no save: a new game); refused, the title comes and its menu quits.
+    {"DeathRestart", "", "", false, "", "20 down 29\n25 up 29\n", kTitleQuitLater, 700, 330,
+     "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0, 0, true},
 };
+
+// The sample room's start, for a death restart: after the sample's, a wait, a mark in the
+// file-read log, the damage the test prepared ("damage.txt" names the file, "damaged.bin" holds
+// its new bytes; without them the file goes), and Quote's death.
+const char kDyingStart[] = R"(
+local sampleStart = Start
+function Start()
+  sampleStart()
+  WAI(30)
+  local log = os.getenv("TAZZO_FILE_LOG")
+  if log then
+    local f = io.open(log, "a")
+    f:write("--death\n")
+    f:close()
+  end
+  local named = io.open("damage.txt")
+  if named then
+    local target = named:read("l")
+    named:close()
+    os.remove(target)
+    os.rename("damaged.bin", target)
+  end
+  Died()
+end
+)";
 
 // A save in the demon's room: Quote (player 1) and the keyboard entities of the new game.
 const char kDemonRoomSave[] =
@@ -687,20 +791,24 @@ bool StartReads(const std::string& file) {
 
 // The damages that may leave a file of the kind: a script cut between two of its functions, or
 // emptied, is still a script (a room with fewer events or none; where the start runs an event
-// the script no longer defines, the refused starts below take it), and a save that is gone is no
-// save (the title offers no "continue"), not a damaged one.
+// the script no longer defines, the refused starts below take it), a save that is gone is no
+// save (the title offers no "continue"), not a damaged one, and a game may do without the
+// shared script.
 bool Damages(const std::string& file, const Damage& damage) {
   const std::string kind = fs::path(file).extension().string();
   if (kind == ".lua" && (std::string(damage.name) == "cut" || std::string(damage.name) == "empty")) {
     return false;
   }
   if (kind == ".sav" && damage.gone) return false;
+  // The shared script gone: the rooms run without its definitions, the load's box naming it.
+  if (file == "data/global.lua" && damage.gone) return false;
   return true;
 }
 
-// How many boxes name the file: its path as the program writes it ("./data/...").
+// How many boxes name the file: its path as the program writes it ("./data/..."), or for the
+// stages' settings, their name.
 size_t BoxesNaming(const std::string& output, const std::string& file) {
-  const std::string path = "./" + file;
+  const std::string path = file == "data/setting.xml" ? "setting.xml" : "./" + file;
   size_t n = 0;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -718,6 +826,13 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     ProgramRunFixture::SetUp();
     if (HasFatalFailure()) return;
     std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
+    if (Way().atDeath) {
+      const fs::path start = dir_ / "data" / "map" / "sample_room.lua";
+      Materialize(start);
+      const std::string sample = ReadFile("data/map/sample_room.lua");
+      fs::remove(start);
+      std::ofstream(start, std::ios::binary) << sample << kDyingStart;
+    }
     if (Way().withSave) {
       Materialize(dir_ / "data" / "save" / "x");
       ASSERT_TRUE(WriteSaveFileText((dir_ / "data" / "save" / "save1.sav").wstring(),
@@ -741,11 +856,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     }
   }
 
+  bool noStartStands_ = false;  // set by a sweep for a member that leaves no start standing
+
   struct Run {
     int exitCode = -1;
     std::string output;
     std::vector<std::string> updates;
     std::set<std::string> files;  // read under "data/", as "data/..." paths
+    std::set<std::string> afterDeath;  // of them, those read after the mark of Quote's death
   };
   Run Take(const std::string& keys, const std::string& args) {
     fs::remove(dir_ / "files.log");
@@ -756,13 +874,16 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     run.exitCode = r.exitCode;
     run.output = r.output;
     std::istringstream log(ReadFile("files.log"));
+    bool dead = false;
     for (std::string line; std::getline(log, line);) {
+      dead = dead || line == "--death";
       if (line.rfind("./", 0) == 0) line.erase(0, 2);
       // The sample's files and the test's save; not what the run itself wrote.
       if (line.rfind("data/", 0) != 0 || !fs::is_regular_file(dir_ / line)) continue;
       if (fs::is_regular_file(fs::path(std::getenv("TAZZO_RUN_DIR")) / line) ||
           line.rfind("data/save/", 0) == 0) {
         run.files.insert(line);
+        if (dead) run.afterDeath.insert(line);
       }
     }
     std::istringstream trace(ReadFile("trace.json"));
@@ -793,17 +914,25 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     std::stringstream whole;
     whole << in.rdbuf();
     in.close();
-    fs::remove(path);
+    // At death: the file stays as it is, its damage waits beside it for the dying event.
+    const fs::path written = way.atDeath ? dir_ / "damaged.bin" : path;
+    if (way.atDeath) {
+      std::ofstream(dir_ / "damage.txt") << file << "\n";
+    } else {
+      fs::remove(path);
+    }
     if (damage == nullptr) {
-      ASSERT_EQ(PackedXmlFile::Write(path.wstring(),
+      ASSERT_EQ(PackedXmlFile::Write(written.wstring(),
                                      L"<Pxm MapName=\"Broken\" MapW=\"20\" MapH=\"20\"><Layer "
                                      L"Visiable=\"true\" Name=\"back\" LayerType=\"1\" "
                                      L"Order=\"150\"/></Pxm>"),
                 PackedStatus::Ok);
     } else if (!damage->gone) {
-      std::ofstream(path, std::ios::binary) << damage->bytes(whole.str());
+      std::ofstream(written, std::ios::binary) << damage->bytes(whole.str());
     }
     const Run run = Take(Keys(true), way.args);
+    fs::remove(dir_ / "damage.txt");
+    fs::remove(dir_ / "damaged.bin");
     fs::remove(path);
     if (linked) {
       fs::create_symlink(original, path);
@@ -813,6 +942,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
 
     EXPECT_GE(BoxesNaming(run.output, named.empty() ? file : named), 1u)
         << name << ": no box names the file\n" << run.output;
+    if (noStartStands_) {
+      // A death restart whose file the title reads as well: no start stands, and the dead game
+      // is none to go back to: the program ends, before the title's keys.
+      EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+      EXPECT_LT(run.updates.size(), way.settled) << name << ": the program went on\n"
+                                                 << run.updates.back();
+      return;
+    }
     if (way.plays == StillPlays::ProgramEnds) {
       // Nothing of the loop the start would have begun was played.
       EXPECT_EQ(run.exitCode, way.exitCode) << name << "\n" << run.output;
@@ -837,6 +974,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     } else {
       ASSERT_GT(run.updates.size(), way.walkTo) << name << "\n" << run.output;
       const Update from{run.updates[way.walkFrom]}, to{run.updates[way.walkTo]};
+      if (way.walkMid != 0) {
+        // One way may be a wall (a door at a room's end): either walk will do.
+        const Update mid{run.updates[way.walkMid]};
+        EXPECT_TRUE(from.PlayerX() != mid.PlayerX() || mid.PlayerX() != to.PlayerX())
+            << name << ", updates " << way.walkFrom << " to " << way.walkTo
+            << ": Quote did not walk";
+        return;
+      }
       EXPECT_NE(from.PlayerX(), to.PlayerX())
           << name << ", updates " << way.walkFrom << " to " << way.walkTo << ": Quote did not walk";
     }
@@ -861,7 +1006,8 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   };
   std::vector<Member> members;
   for (const std::string& file : through.files) {
-    if (base.files.count(file) != 0 || !StartReads(file)) continue;
+    if (way.atDeath ? through.afterDeath.count(file) == 0 : base.files.count(file) != 0) continue;
+    if (!StartReads(file)) continue;
     for (const Damage& damage : kDamages) {
       if (Damages(file, damage)) members.push_back({file, &damage});
     }
@@ -881,6 +1027,8 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   const size_t count = std::min(members.size(), sweep::Count(8, 3));
   for (size_t m = 0; m < count; ++m) {
     const Member& member = members[m];
+    // A death restart's file that the title reads too (the run before the way read it).
+    noStartStands_ = way.atDeath && base.files.count(member.file) != 0;
     TakeDamaged(member.file, member.damage,
                 sweep::Member(std::string(way.name) + " with " + member.file + " " +
                                   (member.damage ? member.damage->name : "unplayable"),
@@ -889,11 +1037,115 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   std::printf("%s: %zu of %zu members, seed %u\n", way.name, count, members.size(), seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, EveryFileAStartReads, ::testing::ValuesIn(kWaysIn, kWaysIn + 5),
+// Every way but the title at the program's start (its files are every run's).
+std::vector<WayIn> WaysIntoTheGame() {
+  std::vector<WayIn> ways;
+  for (const WayIn& way : kWaysIn) {
+    if (std::string(way.name) != "Title") ways.push_back(way);
+  }
+  return ways;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryFileAStartReads, ::testing::ValuesIn(WaysIntoTheGame()),
                          [](const ::testing::TestParamInfo<WayIn>& info) {
                            return std::string(info.param.name);
                          });
 
+
+// Every door of the sample: each map change ("TRA") a room's script makes, from the room it is in
+// to the one it names. Quote starts a map test of the room on the tile where the other room's own
+// door back puts him (beside this door), and takes the door as the undamaged run finds it taken:
+// by examining where he stands, or after a walk right or left (onto its spot, or up to it). The files the door reads that the
+// run without it did not are damaged in turn, one damage a door drawn by the seed; the door is
+// refused with a box naming the file, and Quote walks on in the room he stood in.
+struct SampleDoor {
+  std::string from, to;
+  std::string column, row;  // in `from`: where `to`'s door back puts Quote
+};
+
+std::vector<SampleDoor> SampleDoors() {
+  const char* runDir = std::getenv("TAZZO_RUN_DIR");
+  std::map<std::string, std::vector<std::array<std::string, 3>>> changes;  // room: to, column, row
+  const std::regex change(R"re(TRA\("(\w+)",\s*"\w+",\s*(\d+),\s*(\d+)\))re");
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(runDir) / "data" / "map")) {
+    if (e.path().extension() != ".lua") continue;
+    std::ifstream in(e.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    for (std::sregex_iterator m(script.begin(), script.end(), change), end; m != end; ++m) {
+      changes[e.path().stem().string()].push_back({(*m)[1], (*m)[2], (*m)[3]});
+    }
+  }
+  std::vector<SampleDoor> doors;
+  for (const auto& [room, targets] : changes) {
+    for (const auto& target : targets) {
+      auto back = changes.find(target[0]);
+      if (back == changes.end()) continue;
+      for (const auto& spot : back->second) {
+        if (spot[0] == room) {
+          doors.push_back({room, target[0], spot[1], spot[2]});
+          break;
+        }
+      }
+    }
+  }
+  return doors;
+}
+
+class EveryDoorOfTheSample : public StartFilesRun {
+ protected:
+  const WayIn& Way() const override { return way_; }
+  WayIn way_{};
+  std::string name_;
+};
+
+TEST_F(EveryDoorOfTheSample, ABoxNamesTheFileAndQuoteStaysInTheRoomHeStoodIn) {
+  const uint32_t seed = sweep::Seed(103);
+  std::vector<SampleDoor> doors = SampleDoors();
+  ASSERT_GT(doors.size(), 1u) << "no door found in the sample's scripts";
+  std::mt19937 draw(seed);
+  std::shuffle(doors.begin(), doors.end(), draw);
+  const size_t count = std::min(doors.size(), sweep::Count(4, 2));
+  // Examine (down) where he stands, or walk right or left (onto a door's spot) and examine; then
+  // left and right again to show Quote walks.
+  const char* takes[] = {"25 down 81\n28 up 81\n", "25 down 79\n60 up 79\n65 down 81\n68 up 81\n",
+                         "25 down 80\n60 up 80\n65 down 81\n68 up 81\n"};
+  for (size_t d = 0; d < count; ++d) {
+    const SampleDoor& door = doors[d];
+    name_ = door.from + " to " + door.to;
+    const std::string args = "MapTest " + door.from + " BF_mychar_quote " + door.column + " " +
+                             door.row;
+    way_ = WayIn{name_.c_str(), args, args, false, "", "",
+                 "100 down 80\n115 up 80\n120 down 79\n150 up 79\n", 170, 0, "MapTest",
+                 door.from, StillPlays::QuoteWalks, 98, 155, 0, 118};
+    Run through;
+    for (const char* take : takes) {
+      way_.take = take;
+      through = Take(Keys(true), args);
+      const bool arrived = std::any_of(through.updates.begin(), through.updates.end(),
+                                       [&](const std::string& u) { return Update{u}.OnMap(door.to); });
+      if (arrived) break;
+      way_.take.clear();
+    }
+    ASSERT_FALSE(way_.take.empty()) << sweep::Member(name_, seed) << ": the door was not found";
+    const Run base = Take(Keys(false), args);
+    std::vector<std::pair<std::string, const Damage*>> members;
+    for (const std::string& file : through.files) {
+      if (base.files.count(file) != 0 || !StartReads(file)) continue;
+      for (const Damage& damage : kDamages) {
+        if (Damages(file, damage)) members.emplace_back(file, &damage);
+      }
+      if (fs::path(file).extension() == ".pxm") members.emplace_back(file, nullptr);
+    }
+    ASSERT_FALSE(members.empty()) << sweep::Member(name_, seed) << ": the door read no file";
+    const auto& [file, damage] = members[draw() % members.size()];
+    const std::string member = name_ + " with " + file + " " + (damage ? damage->name : "unplayable");
+    std::printf("door %s\n", member.c_str());
+    TakeDamaged(file, damage, sweep::Member(member, seed));
+  }
+  std::printf("doors: %zu of %zu, seed %u\n", count, doors.size(), seed);
+}
 
 // The starts that took the game where it could not play, each once in the real program: the box
 // names the file and the game is where it was.
@@ -931,6 +1183,10 @@ std::string PauseMenuNamesNoMap(const std::string& xml) {
   return out;
 }
 
+// A room's script that calls, at its top, a function nobody defines: it fails there, before
+// anything after it (the arrival, the spots) is defined.
+std::string CallsWhatDoesNotExist(const std::string& script) { return "NoSuchCommand()\n" + script; }
+
 // Ways: 0 door, 1 new game, 2 continue, 3 pause menu, 5 the title at the start.
 // Damages: 0 gone, 1 empty, 2 cut, 3 not of its kind.
 INSTANTIATE_TEST_SUITE_P(
@@ -942,6 +1198,12 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr, nullptr},
         RefusedStart{"DoorToARoomWithoutItsArrival", 0, "data/map/demon_room.lua", 1, nullptr,
                      nullptr},
+        RefusedStart{"DoorToARoomWhoseScriptFailsBeforeItsArrival", 0, "data/map/demon_room.lua",
+                     0, nullptr, CallsWhatDoesNotExist},
+        RefusedStart{"PauseMenuWhoseScriptFails", 3, "data/map/pause_room.lua", 0, nullptr,
+                     CallsWhatDoesNotExist},
+        RefusedStart{"ContinueOfASaveWhoseRoomScriptFails", 2, "data/map/demon_room.lua", 0,
+                     nullptr, CallsWhatDoesNotExist},
         RefusedStart{"PauseMenuWithoutItsMap", 3, "data/map/pause_room.pxm", 0, nullptr, nullptr},
         RefusedStart{"PauseMenuWithAnUnplayableMap", 3, "data/map/pause_room.pxm", -1, nullptr,
                      nullptr},

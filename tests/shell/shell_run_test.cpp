@@ -183,7 +183,7 @@ TEST_F(SlowGameRun, AHeldChordTogglesOnceEitherWayAndConfigSaysWhatTheWindowIs) 
 
 TEST_F(ProgramRun, MapTestRunsUntilClosed) {
   std::ofstream(dir_ / "config.xml") << "<Display scale=\"1\"/>";
-  const RunResult r = Run("2 trace\n30 quit\n", "MapTest room BF_mychar_curly 3 4");
+  const RunResult r = Run("2 trace\n30 quit\n", "MapTest sample_room BF_mychar_curly 3 9");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("frame 2 view 640x360 scale 1"), std::string::npos) << r.output;
 }

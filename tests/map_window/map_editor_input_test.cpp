@@ -1597,6 +1597,95 @@ TEST_F(MapEditorInputTest, ACutStaysInTheUndoOrderAndANewStepEmptiesTheRedo) {
   EXPECT_EQ(main().Tiles().size(), 200u);
 }
 
+// Ctrl+Z only ever gives a map the user had, stepping back through them in order, when a limit
+// lets old steps go: a pencil click on one layer followed by eleven on another (the second
+// layer's first click goes from its ten); a pencil click followed by a cut and ten more steps of
+// the map (the cut goes from the map's ten). The caption says saved again when the undos come back to the map saved in between.
+TEST_F(MapEditorInputTest, UndoOnlyGivesMapsThatWereWhenALimitLetsStepsGo) {
+  ASSERT_NE(MakeFilledMap(L"deep"), nullptr);
+  const auto selectLayer = [this](const std::wstring& name) {
+    for (int i = 0; i < editor->layerList.GetCount(); ++i)
+      if (ParseLayerItemName(editor->layerList.GetTextAt(i)) == name) ClickLayer(editor->layerList.GetTextAt(i));
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+    mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  };
+  const auto xml = [this] { return MapDocument::BuildMapXml(editor->editedMap); };
+  // Every map the user had, in order; `at` is the one shown.
+  std::vector<std::wstring> maps{xml()};
+  size_t saved = 0;
+  const auto stepped = [&] {
+    maps.push_back(xml());
+    ASSERT_NE(maps.back(), maps[maps.size() - 2]) << "step " << maps.size() - 1 << " changed nothing";
+  };
+  const auto undoAll = [&](const char* what) -> size_t {
+    SCOPED_TRACE(what);
+    PointAt(editor->canvas);
+    size_t at = maps.size() - 1;
+    int undos = 0;
+    // Back to the first map recorded (older steps are the map's making).
+    while (at > 0 && MenuEnabled(*editor, kCmdMapUndo) && undos < 60) {
+      mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+      ++undos;
+      const std::wstring now = xml();
+      size_t found = at;
+      while (found > 0 && maps[found - 1] != now) --found;
+      if (found == 0) {
+        ADD_FAILURE() << "Ctrl+Z number " << undos << " gave a map the user never had";
+        return at;
+      }
+      at = found - 1;
+      EXPECT_EQ(Caption().find(L"(已保存)") != std::wstring::npos, at == saved)
+          << undos << " undos: " << win32::WideToUtf8(Caption());
+    }
+    // Redoing them gives the last map back.
+    for (int i = 0; i < undos; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    EXPECT_EQ(xml(), maps.back());
+    return at;
+  };
+
+  // An added layer with a click on it, then eleven clicks on the main layer.
+  ScriptTypedLayer(L"extra", L"300", L"moss");
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(editor->editedMap.layers.count(L"extra"), 1u);
+  stepped();
+  selectLayer(L"extra");
+  ChooseBrush(2);
+  mfc::input::Click(editor->canvas, Framed(1, 1));
+  stepped();
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  saved = maps.size() - 1;
+  selectLayer(L"main");
+  for (int x = 0; x < 11; ++x) {
+    mfc::input::Click(editor->canvas, Framed(x, 5));
+    stepped();
+  }
+  // Ten clicks go back one by one; the main layer's first click cannot, so the other layer's
+  // click cannot either, and the next Ctrl+Z takes back the added layer: the map before it.
+  EXPECT_EQ(undoAll("a layer's limit"), 0u);
+
+  // A click, a cut, then ten steps of the map (the layer shown and hidden): the cut goes.
+  maps.assign(1, xml());
+  saved = size_t(-1);
+  mfc::input::Click(editor->canvas, Framed(3, 3));
+  stepped();
+  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+    TypeInto(static_cast<CNewMap&>(d).widthEdit, L"30");
+    TypeInto(static_cast<CNewMap&>(d).heightEdit, L"12");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  RightClickList(editor->mapList, L"deep", kCmdMapProperties);
+  ASSERT_EQ(editor->editedMap.MapW, 30);
+  stepped();
+  for (int i = 0; i < 10; ++i) {
+    selectLayer(L"extra");
+    editor->SendMessage(WM_COMMAND, kCmdToggleLayerVisible);
+    stepped();
+  }
+  undoAll("the map's limit");
+}
+
 // The rectangle, the copy and the looping layer's eraser dragged wholly beside the map, on each
 // side and at each corner, select nothing: no tile changes (column 0 and row 0 included), the
 // clipboard stays empty and the saved file holds the tiles as they were.

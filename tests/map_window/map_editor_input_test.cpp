@@ -1600,7 +1600,8 @@ TEST_F(MapEditorInputTest, ACutStaysInTheUndoOrderAndANewStepEmptiesTheRedo) {
 // Ctrl+Z only ever gives a map the user had, stepping back through them in order, when a limit
 // lets old steps go: a pencil click on one layer followed by eleven on another (the second
 // layer's first click goes from its ten); a pencil click followed by a cut and ten more steps of
-// the map (the cut goes from the map's ten). The caption says saved again when the undos come back to the map saved in between.
+// the map (the cut goes from the map's ten); a shift of two layers, taken back by one Ctrl+Z. The
+// caption says saved again when the undos come back to the map saved in between.
 TEST_F(MapEditorInputTest, UndoOnlyGivesMapsThatWereWhenALimitLetsStepsGo) {
   ASSERT_NE(MakeFilledMap(L"deep"), nullptr);
   const auto selectLayer = [this](const std::wstring& name) {
@@ -1684,6 +1685,21 @@ TEST_F(MapEditorInputTest, UndoOnlyGivesMapsThatWereWhenALimitLetsStepsGo) {
     stepped();
   }
   undoAll("the map's limit");
+
+  // A shift of both layers is one step.
+  maps.assign(1, xml());
+  responder.ScriptDialog(kMoveMapDialogId, [](CDialog& d) {
+    TypeInto(static_cast<CMoveMap&>(d).xEdit, L"2");
+    TypeInto(static_cast<CMoveMap&>(d).yEdit, L"1");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdShiftMap);
+  stepped();
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_TRUE(xml() == maps[0]) << "one Ctrl+Z does not take the shift back";
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_TRUE(xml() == maps[1]);
 }
 
 // The rectangle, the copy and the looping layer's eraser dragged wholly beside the map, on each

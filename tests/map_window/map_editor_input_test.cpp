@@ -1597,6 +1597,31 @@ TEST_F(MapEditorInputTest, ACutStaysInTheUndoOrderAndANewStepEmptiesTheRedo) {
   EXPECT_EQ(main().Tiles().size(), 200u);
 }
 
+// A map double-clicked while the loaded one is unsaved: the question to save answered Yes writes
+// the loaded map and then opens the map double-clicked (the save refreshes the list, whose
+// highlight went back to the loaded map); No opens it without writing.
+TEST_F(MapEditorInputTest, AMapDoubleClickedWhileAnotherIsUnsavedOpensAfterTheSave) {
+  ASSERT_NE(MakeFilledMap(L"first"), nullptr);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  ASSERT_NE(MakeFilledMap(L"second"), nullptr);
+  ASSERT_NE(Caption().find(L"(未保存)"), std::wstring::npos);
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  DoubleClickItem(editor->mapList, L"first");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(editor->loadedName, L"first");
+  EXPECT_EQ(SaveAndReadBack(L"second")[L"main"].tileMap.size(), 800u);
+  ChooseBrush(2);
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  mfc::input::Click(editor->canvas, Framed(1, 1));
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  DoubleClickItem(editor->mapList, L"second");
+  EXPECT_EQ(editor->loadedName, L"second");
+  EXPECT_EQ(SaveAndReadBack(L"first")[L"main"].tileMap.at(1 << 16 | 1), 1);
+}
+
 // Ctrl+Z only ever gives a map the user had, stepping back through them in order, when a limit
 // lets old steps go: a pencil click on one layer followed by eleven on another (the second
 // layer's first click goes from its ten); a pencil click followed by a cut and ten more steps of

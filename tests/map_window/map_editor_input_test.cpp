@@ -2074,7 +2074,23 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
   const std::vector<Command> commands = Commands();
   ASSERT_GT(commands.size(), 20u);
   const int tools = int(std::size(CMapEditor::kToolIds));  // they come first
-  size_t steps = 0;
+  size_t steps = 0, deep = 0, openNo = 0, switched = 0;
+  // The map file as the editor writes it, by the text: the file numbers its entities anew, the
+  // document keeps their keys; a setting of -0 is the value 0. Empty: the file does not read.
+  const auto values = [](std::wstring text) {
+    for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
+      text.erase(at + 2, 1);
+    return text;
+  };
+  const auto fileText = [&values](const std::wstring& name) {
+    MyMap onDisk;
+    MapDocument reader;
+    win32::MessageBoxCapture quiet;
+    return reader.ReadMap(L"./data/map/" + name + L".pxm", onDisk) ? values(MapDocument::BuildMapXml(onDisk))
+                                                                    : std::wstring();
+  };
+  // The map left open by the member before (switched from, not closed) and its last text.
+  std::wstring leftOpen, leftOpenXml;
   for (size_t member = 0; member < members && !HasFailure(); ++member) {
     const int32_t w = Range(rng, 8, 22), h = Range(rng, 6, 14);
     const std::wstring file = L"s" + std::to_wstring(member);
@@ -2092,17 +2108,38 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
     }
     const std::wstring openingXml = MapDocument::BuildMapXml(opening);
+    // Every map the member had, in order: the file's, the map after the cut offered at opening
+    // (Yes cuts, No keeps the map as the file holds it), then after each step that changed it;
+    // `at` is the one shown. Undo and redo move along it; a new step drops what lies beyond.
+    std::vector<std::wstring> maps{openingXml};
+    size_t at = 0;
+    const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+    openNo += openAnswer == win32::MsgAnswer::No;
+    SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", opening " + win32::WideToUtf8(file));
     {
-      // The cut offered at opening is taken (the box's No keeps the map as the file holds it).
-      win32::MessageBoxCapture local(win32::MsgAnswer::Yes);
+      // Switching from a map left open asks to save it first, answered the same.
+      win32::MessageBoxCapture local(openAnswer);
       editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
       editor->mapList.SetCurSel(editor->mapList.FindStringExact(-1, file));
       editor->SendMessage(WM_COMMAND, kCmdEditMap);
       ASSERT_EQ(editor->loadedName, file);
+      if (!leftOpen.empty() && openAnswer == win32::MsgAnswer::Yes) {
+        EXPECT_TRUE(fileText(leftOpen) == values(leftOpenXml)) << "the map switched from was not saved";
+      }
+      leftOpen.clear();
     }
-    std::string trail = "opened " + win32::WideToUtf8(file);
+    if (Xml() != maps[0]) {
+      maps.push_back(Xml());
+      at = 1;
+    }
+    // Most members take five commands; one in four takes more than the undo limits keep.
+    const int length = Range(rng, 0, 3) == 0 ? Range(rng, 11, 16) : 5;
+    deep += length > 5;
+    // Steps made so far, the cut at opening one of them: up to the limit, every one undoes.
+    int made = int(maps.size()) - 1;
+    std::string trail = "opened " + win32::WideToUtf8(file) + (openAnswer == win32::MsgAnswer::Yes ? " (cut)" : " (kept)");
     int changing = 0;
-    while (changing < 5 && !HasFailure()) {
+    while (changing < length && !HasFailure()) {
       // Half the commands are the canvas's tools, the other half the rest.
       Command command = commands[size_t(Range(rng, 0, 1) ? Range(rng, 0, tools - 1)
                                                           : Range(rng, tools, int(commands.size()) - 1))];
@@ -2189,6 +2226,29 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       ++steps;
       trail += "; " + what;
       SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", after: " + trail);
+      {
+        // Where the command leaves the member's maps: an undo goes back along them, a redo
+        // forward, a change begins a new branch.
+        const std::wstring now = Xml();
+        if (command.kind == Command::kUndo) {
+          size_t found = at + 1;
+          while (found > 0 && maps[found - 1] != now) --found;
+          ASSERT_GT(found, 0u) << "Ctrl+Z gave a map the member never had";
+          at = found - 1;
+        } else if (command.kind == Command::kRedo) {
+          size_t found = at;
+          while (found < maps.size() && maps[found] != now) ++found;
+          ASSERT_LT(found, maps.size()) << "Ctrl+Y gave a map the member never had";
+          at = found;
+        } else {
+          ++made;
+          if (now != maps[at]) {
+            maps.resize(at + 1);
+            maps.push_back(now);
+            ++at;
+          }
+        }
+      }
       const Content after = TilesByLayer();
       const MapBounds bounds = editor->editedMap.Bounds();
 
@@ -2267,46 +2327,70 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
         EXPECT_EQ(entitiesBefore - EntityCount(), namedEntities) << win32::WideToUtf8(box.text);
       }
 
-      // The caption's saved state is the file's.
-      {
-        MyMap onDisk;
-        MapDocument reader;
-        win32::MessageBoxCapture quiet;
-        // By the text: the file numbers its entities anew, the document keeps their keys; a
-        // setting of -0 is the value 0.
-        const auto values = [](std::wstring text) {
-          for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
-            text.erase(at + 2, 1);
-          return text;
-        };
-        const bool saved = reader.ReadMap(L"./data/map/" + file + L".pxm", onDisk) &&
-                           values(MapDocument::BuildMapXml(onDisk)) == values(Xml());
+      // The caption's saved state is the file's, here and after every undo below.
+      const std::wstring onDisk = fileText(file);
+      const auto captionTrue = [&](const char* when, int undos) {
+        const bool saved = !onDisk.empty() && onDisk == values(Xml());
         EXPECT_EQ(Caption().find(saved ? L"(已保存)" : L"(未保存)") != std::wstring::npos, true)
-            << win32::WideToUtf8(Caption());
-      }
+            << when << " " << undos << ": " << win32::WideToUtf8(Caption());
+      };
+      captionTrue("after the command", 0);
 
-      // Undoing every step gives the opening map; redoing them gives the last.
+      // Each Ctrl+Z gives the map before, back along the member's maps (never one it did not
+      // have), and as far as the opening map while no limit let a step go; redoing them gives
+      // the last.
       const std::wstring last = Xml();
       PointAt(editor->canvas);
       int undone = 0;
+      size_t back = at;
       while (MenuEnabled(*editor, kCmdMapUndo) && undone < 80) {
         mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
         ++undone;
+        const std::wstring now = Xml();
+        size_t found = back + 1;
+        while (found > 0 && maps[found - 1] != now) --found;
+        ASSERT_GT(found, 0u) << "Ctrl+Z number " << undone << " gave a map the member never had:\n"
+                             << win32::WideToUtf8(now);
+        back = found - 1;
+        captionTrue("after Ctrl+Z", undone);
       }
-      EXPECT_TRUE(Xml() == openingXml) << "after " << undone << " undos:\n"
-                                       << win32::WideToUtf8(Xml()) << "\nopening:\n" << win32::WideToUtf8(openingXml);
+      if (made <= MapDocument::kMapStepLimit) {
+        EXPECT_TRUE(Xml() == openingXml) << "after " << undone << " undos:\n"
+                                         << win32::WideToUtf8(Xml()) << "\nopening:\n" << win32::WideToUtf8(openingXml);
+      }
       for (int i = 0; i < undone; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
       EXPECT_TRUE(Xml() == last) << "after " << undone << " redos";
+      captionTrue("after the redos", undone);
 
-      // Saved, the map reads in the game without a box.
-      MapFile game;
-      SaveAndReadBackQuietly(file, game, fileOutside);
-      EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+      // Now and then saved: the map reads in the game without a box.
+      if (Range(rng, 0, 2) == 0) {
+        MapFile game;
+        SaveAndReadBackQuietly(file, game, fileOutside);
+        EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+      }
     }
+    if (Range(rng, 0, 1) == 0) {
+      // Left open: the next member switches from it.
+      leftOpen = file;
+      leftOpenXml = Xml();
+      ++switched;
+    } else {
+      // Closed, the question to save answered Yes or No; Yes writes the map.
+      const win32::MsgAnswer answer = Range(rng, 0, 1) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+      const std::wstring lastXml = Xml(), before = fileText(file);
+      win32::MessageBoxCapture local(answer);
+      editor->SendMessage(WM_COMMAND, kCmdMapClose);
+      EXPECT_TRUE(fileText(file) == values(answer == win32::MsgAnswer::Yes ? lastXml : before))
+          << sweep::Member(std::to_string(member), seed) << ": the map closed was saved wrongly";
+    }
+  }
+  if (!leftOpen.empty()) {
+    win32::MessageBoxCapture local(win32::MsgAnswer::No);
     editor->SendMessage(WM_COMMAND, kCmdMapClose);
   }
-  std::printf("map command sweep: seed %u, %zu members, %zu steps, %zu commands\n", seed, members, steps,
-              commands.size());
+  std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening, %zu "
+              "switched from), %zu steps, %zu commands\n",
+              seed, members, deep, openNo, switched, steps, commands.size());
 }
 
 }  // namespace

@@ -2132,18 +2132,22 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       maps.push_back(Xml());
       at = 1;
     }
-    // Most members take five commands; one in four takes more than the undo limits keep.
-    const int length = Range(rng, 0, 3) == 0 ? Range(rng, 11, 16) : 5;
-    deep += length > 5;
+    // Most members take five commands; one in four takes 16 to 26, past the undo limits.
+    const bool long_ = Range(rng, 0, 3) == 0;
+    const int length = long_ ? Range(rng, 16, 26) : 5;
+    deep += long_;
     // Steps made so far, the cut at opening one of them: up to the limit, every one undoes.
     int made = int(maps.size()) - 1;
     std::string trail = "opened " + win32::WideToUtf8(file) + (openAnswer == win32::MsgAnswer::Yes ? " (cut)" : " (kept)");
     int changing = 0;
     while (changing < length && !HasFailure()) {
-      // Half the commands are the canvas's tools, the other half the rest.
-      Command command = commands[size_t(Range(rng, 0, 1) ? Range(rng, 0, tools - 1)
-                                                          : Range(rng, tools, int(commands.size()) - 1))];
-      if (Range(rng, 0, 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
+      // Half the commands are the canvas's tools, the other half the rest; in a long member
+      // seven in eight are tools, on a layer seldom changed, so that a layer's own limit is
+      // reached with another layer's steps older than the step it lets go.
+      const bool toolFirst = long_ ? Range(rng, 0, 7) != 0 : Range(rng, 0, 1) != 0;
+      Command command = commands[size_t(toolFirst ? Range(rng, 0, tools - 1)
+                                                  : Range(rng, tools, int(commands.size()) - 1))];
+      if (Range(rng, 0, long_ ? 7 : 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
       const Content before = TilesByLayer();
       const size_t entitiesBefore = EntityCount();
       std::wstring selected;  // the layer a tool acts on
@@ -2154,11 +2158,14 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       win32::MessageBoxCapture local(answer);
       {
         mfc::TestResponder answers;
-        answers.onFailure = [](const std::string& unscripted) { ADD_FAILURE() << "unscripted: " << unscripted; };
+        answers.onFailure = [&](const std::string& unscripted) {
+          ADD_FAILURE() << "unscripted: " << unscripted << " (command " << int(command.kind) << " " << command.id
+                        << " after: " << trail << ")";
+        };
         ScriptDialogs(answers, rng);
         // A layer chosen in the list for the commands that act on one (sometimes the one chosen).
         if (command.kind != Command::kUndo && command.kind != Command::kRedo && editor->layerList.GetCount() > 0 &&
-            Range(rng, 0, 2) != 0)
+            (long_ ? Range(rng, 0, 15) == 0 : Range(rng, 0, 2) != 0))
           ClickLayer(editor->layerList.GetTextAt(Range(rng, 0, editor->layerList.GetCount() - 1)));
         const int32_t mw = editor->editedMap.MapW, mh = editor->editedMap.MapH;
         std::string gesture;
@@ -2183,9 +2190,13 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
             MyMapLayer* layer = editor->GetSelectedLayer();
             if (!layer || layer->Entities().empty()) continue;
             mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
-            const EntityLoad& entity = layer->Entities().begin()->second;
+            const auto& [key, entity] = *layer->Entities().begin();
             from = CPoint(entity.x, entity.y);
             to = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture).second;
+            // Entities stacked on the cell, none selected: the press offers them; the first is picked.
+            size_t stacked = 0;
+            for (const auto& [k, e] : layer->Entities()) stacked += e.x == entity.x && e.y == entity.y;
+            if (stacked > 1 && layer->selectedEntity < 0) answers.ScriptPopupMenu(UINT(kCmdPickFirst + key));
             FrameTheMap();
             mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
             what = "entity drag " + gesture;

@@ -180,7 +180,7 @@ class MapEditorInputTest : public MapEditorTest {
     PointAt(editor->canvas);
     mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
     const MapReadResult read = ReadMapFile(L"./data/map/" + name + L".pxm", saved);
-    EXPECT_TRUE(read.ok());
+    EXPECT_TRUE(read.ok()) << int(read.status) << " " << read.detail;
     if (!mayWarn) {
       EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
     }

@@ -216,8 +216,20 @@ void MapDocument::BeginMapStep() {
   step.h = editedMap.MapH;
   step.layers = editedMap.layers;
   mapUndo_.push_back(std::move(step));
-  // Each step holds a whole copy of the layers: the oldest go, as a layer's own steps do.
-  while (mapUndo_.size() > size_t(kMapStepLimit)) mapUndo_.pop_front();
+  // Each step holds a whole copy of the layers: the oldest go, as a layer's own steps do, and
+  // with them every older step of the layers.
+  while (mapUndo_.size() > size_t(kMapStepLimit)) {
+    mapDropped_ = std::max(mapDropped_, mapUndo_.front().stamp);
+    mapUndo_.pop_front();
+  }
+}
+
+uint64_t MapDocument::LayerFloor() const {
+  // A layer's own limit travels with its copies: a map step brings back the layers with what
+  // their limits had let go by then.
+  uint64_t floor = mapDropped_;
+  for (const auto& [name, layer] : editedMap.layers) floor = std::max(floor, layer.dataSet.droppedStamp);
+  return floor;
 }
 
 void MapDocument::ForgetHistory() {
@@ -226,10 +238,11 @@ void MapDocument::ForgetHistory() {
 }
 
 std::pair<MyMapLayer*, uint64_t> MapDocument::NextLayerStep(bool redo) const {
+  const uint64_t floor = redo ? 0 : LayerFloor();
   std::pair<MyMapLayer*, uint64_t> next{nullptr, 0};
   for (const auto& [name, layer] : editedMap.layers) {
     const uint64_t stamp = redo ? layer.dataSet.NextRedoStamp() : layer.dataSet.NextUndoStamp();
-    if (stamp == 0) continue;
+    if (stamp == 0 || stamp <= floor) continue;
     if (next.second == 0 || (redo ? stamp < next.second : stamp > next.second))
       next = {const_cast<MyMapLayer*>(&layer), stamp};
   }

@@ -70,7 +70,11 @@ class MapDocument {
   // in its data set) and the map's steps (its size, name and layers as a whole: a cut, a layer
   // added, edited, pasted, deleted, shown or hidden), each taking its place by its stamp. Undo
   // takes back the newest step of the map, whichever layer or kind it is; Redo brings back the
-  // step undone last. A new step of any kind empties what is left to redo.
+  // step undone last. A new step of any kind empties what is left to redo. When a limit lets
+  // the oldest step of the map (kMapStepLimit) or of a layer (its data set's) go, every layer
+  // step older than it goes from the order too: the step let go stays done, so undoing an older
+  // one beside it would give a map that never was. A map step older than a layer's step let go
+  // stays: it brings back the whole map as it was before it.
   enum class StepKind { kNone, kLayer, kMap };
   static constexpr int kMapStepLimit = 10;
   struct TakenStep {
@@ -106,6 +110,11 @@ class MapDocument {
   std::deque<MapStep> mapUndo_, mapRedo_;  // oldest first
   mutable std::vector<std::pair<std::wstring, size_t>> farTiles_;
   bool fileHoldsMore_ = false;
+  // The stamp of the newest map step the map's limit let go (0: none).
+  uint64_t mapDropped_ = 0;
+  // Layer steps of this stamp or older are out of the order: the newest step any limit let go
+  // in the map as it stands (the map's, or a layer's own).
+  uint64_t LayerFloor() const;
   // The layer whose step has the newest undo (oldest redo) stamp, and that stamp (0: none).
   std::pair<MyMapLayer*, uint64_t> NextLayerStep(bool redo) const;
   bool RedoIsStale() const;

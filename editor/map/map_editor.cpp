@@ -934,11 +934,14 @@ void CMapEditor::SelectMapItem(const std::wstring& name) {
 }
 
 void CMapEditor::OnEditMap() {
+  // The map asked for is the one chosen before the question: saving the loaded map refreshes the
+  // list, whose highlight goes back to the loaded map.
+  const int selected = mapList.GetCurSel();
+  const std::wstring chosen = selected >= 0 ? mapList.GetTextAt(selected) : L"";
   // A cancelled question or a map that does not load keeps the loaded map, and its highlight.
   if (OfferSave()) return SelectMapItem(loadedName);
-  const int selected = mapList.GetCurSel();
-  if (selected < 0) return CloseMapAndControls();
-  if (OpenMap(mapList.GetTextAt(selected))) return;
+  if (chosen.empty()) return CloseMapAndControls();
+  if (OpenMap(chosen)) return;
   RefreshMapList();  // a map whose file has gone leaves the list
   SelectMapItem(loadedName);
 }

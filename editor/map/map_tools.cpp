@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <vector>
 
 #include "editor/map/map_editor.h"
 #include "editor/map/map_test.h"
@@ -65,6 +66,12 @@ void CMapEditor::OnMoveMap() {
   if (layerList.GetCurSel() < 0 && layerList.GetCount() > 0) layerList.SetCurSel(0);
   {
     std::lock_guard<std::mutex> lock(drawListMutex);
+    // The whole shift is one step, however many layers move.
+    bool moves = false;
+    for (const auto& [name, layer] : editedMap.layers)
+      moves |= layer.LayerType != kLoopingLayer || dialog.moveLoopLayers;
+    if (!moves) return;
+    document.BeginMapStep();
     ShiftMapLayers(editedMap, dialog.shiftX, dialog.shiftY, dialog.wrap, dialog.moveLoopLayers);
   }
   UpdateEditMenu();
@@ -88,11 +95,17 @@ void CMapEditor::OnWallAdjust() {
   if (!selected) return;
   {
     std::lock_guard<std::mutex> lock(drawListMutex);
+    std::vector<MyMapLayer*> retiled;
     for (auto& [name, layer] : editedMap.layers) {
       if (&layer != selected && (dialog.scope != 1 || layer.PxaName != selected->PxaName)) continue;
-      RetileWall(layer, brush.selX, brush.selY, brush.selW, brush.selH, dialog.offsetX,
-                 dialog.offsetY);
+      if (WallTilesIn(layer, brush.selX, brush.selY, brush.selW, brush.selH)) retiled.push_back(&layer);
     }
+    // One step, however many layers it re-tiles: one layer's own, or the map's for several.
+    const bool mapStep = retiled.size() > 1;
+    if (mapStep) document.BeginMapStep();
+    for (MyMapLayer* layer : retiled)
+      RetileWall(*layer, brush.selX, brush.selY, brush.selW, brush.selH, dialog.offsetX,
+                 dialog.offsetY, !mapStep);
   }
   UpdateEditMenu();
   UpdateTitle();

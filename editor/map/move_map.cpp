@@ -45,7 +45,6 @@ int ClampToInt(int64_t v) {
 void ShiftLayer(MyMapLayer& layer, int64_t mapW, int64_t mapH, int32_t shiftX, int32_t shiftY,
                 bool wrap) {
   layer.dataSet.stepOpen = false;
-  layer.dataSet.PushUndo(MyMapLayer::kTilePart);
   TileMap shifted;
   shifted.reserve(layer.Tiles().size());
   for (const auto& [key, value] : layer.Tiles()) {
@@ -61,9 +60,6 @@ void ShiftLayer(MyMapLayer& layer, int64_t mapW, int64_t mapH, int32_t shiftX, i
     shifted.emplace(int32_t(uint32_t(y & 0xFFFF) << 16 | uint32_t(x & 0xFFFF)), value);
   }
   layer.Tiles() = std::move(shifted);
-  layer.dataSet.stepOpen = false;
-
-  layer.dataSet.PushUndo(MyMapLayer::kEntityPart);
   for (auto& [key, entity] : layer.Entities()) {
     int64_t x = int64_t(entity.x) + shiftX, y = int64_t(entity.y) + shiftY;
     if (wrap) {

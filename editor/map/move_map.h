@@ -32,8 +32,10 @@ class CMoveMap : public CDialog {
   CEdit xEdit, yEdit;
 };
 
-// Shifts every layer of the map (looping layers only with `moveLoopLayers`), each with its two
-// undo steps. A step left open on a layer is closed first, so the shift never folds into it.
+// Shifts every layer of the map (looping layers only with `moveLoopLayers`). It takes no step of
+// the layers: the caller records the whole shift as one step of the map first (one Ctrl+Z takes
+// it back, whatever number of layers moved). A step left open on a layer is closed, so no later
+// change folds into it.
 void ShiftMapLayers(MyMap& map, int32_t shiftX, int32_t shiftY, bool wrap, bool moveLoopLayers);
 
 // n mod size in 0 .. size - 1 (size > 0).

@@ -43,18 +43,31 @@ void CWallAdjust::OnOK() {
   EndDialog(IDOK);
 }
 
-bool RetileWall(MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                int32_t offsetX, int32_t offsetY) {
-  if (sw <= 0 || sh <= 0) return false;
+namespace {
+
+std::vector<int32_t> WallKeys(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   std::vector<int32_t> keys;
+  if (sw <= 0 || sh <= 0) return keys;
   for (const auto& [key, value] : layer.Tiles()) {
     const int64_t tx = uint32_t(value) & 0xFFFF, ty = value >> 16;
     if (tx >= sx && tx < int64_t(sx) + sw && ty >= sy && ty < int64_t(sy) + sh) keys.push_back(key);
   }
+  return keys;
+}
+
+}  // namespace
+
+bool WallTilesIn(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  return !WallKeys(layer, sx, sy, sw, sh).empty();
+}
+
+bool RetileWall(MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                int32_t offsetX, int32_t offsetY, bool ownStep) {
+  std::vector<int32_t> keys = WallKeys(layer, sx, sy, sw, sh);
   if (keys.empty()) return false;
   std::sort(keys.begin(), keys.end());
   layer.dataSet.stepOpen = false;
-  layer.dataSet.PushUndo(MyMapLayer::kTilePart);
+  if (ownStep) layer.dataSet.PushUndo(MyMapLayer::kTilePart);
   for (const int32_t key : keys) {
     const int64_t cx = uint32_t(key) & 0xFFFF, cy = key >> 16;
     const int64_t column = NonNegativeRemainder(offsetX + cx, sw) + sx;

@@ -36,10 +36,13 @@ class CWallAdjust : public CDialog {
   CEdit widthEdit, heightEdit, offsetXEdit, offsetYEdit;
 };
 
-// Re-tiles one layer; true when a cell used the block (one undo step of the tile part, a step
-// left open before closed first), false when none did (nothing changes, no step).
+// Re-tiles one layer; true when a cell used the block (with `ownStep`, one undo step of the
+// tile part; without, no step: the caller recorded one; a step left open before closed first),
+// false when none did (nothing changes, no step).
 bool RetileWall(MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                int32_t offsetX, int32_t offsetY);
+                int32_t offsetX, int32_t offsetY, bool ownStep = true);
+// Whether a cell of the layer is drawn with a tile of the block (RetileWall would change it).
+bool WallTilesIn(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 
 // Registers dialog 215.
 void RegisterWallAdjustTemplate();

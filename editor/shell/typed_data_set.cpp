@@ -1,5 +1,6 @@
 #include "editor/shell/typed_data_set.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,7 +28,8 @@ TypedDataSet::TypedDataSet(TypedDataSet&& other) noexcept
       redoOrder(std::move(other.redoOrder)),
       undoOrder(std::move(other.undoOrder)),
       redoStamps(std::move(other.redoStamps)),
-      undoStamps(std::move(other.undoStamps)) {
+      undoStamps(std::move(other.undoStamps)),
+      droppedStamp(other.droppedStamp) {
   // The moved-from set owns nothing any more.
   other.typeOps.clear();
   other.current.clear();
@@ -52,6 +54,7 @@ TypedDataSet& TypedDataSet::operator=(TypedDataSet&& other) noexcept {
   undoOrder = std::move(other.undoOrder);
   redoStamps = std::move(other.redoStamps);
   undoStamps = std::move(other.undoStamps);
+  droppedStamp = other.droppedStamp;
   other.redoStamps.clear();
   other.undoStamps.clear();
   other.typeOps.clear();
@@ -84,6 +87,7 @@ TypedDataSet& TypedDataSet::operator=(const TypedDataSet& other) {
   undoOrder = other.undoOrder;
   redoStamps = other.redoStamps;
   undoStamps = other.undoStamps;
+  droppedStamp = other.droppedStamp;
   return *this;
 }
 
@@ -117,6 +121,7 @@ void TypedDataSet::PushUndo(const std::string& name) {
     typeOps.at(oldest).destroy(stack.front());
     stack.pop_front();
     undoOrder.pop_front();
+    droppedStamp = std::max(droppedStamp, undoStamps.front());
     undoStamps.pop_front();
   }
   undoOrder.push_back(name);

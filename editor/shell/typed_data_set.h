@@ -47,6 +47,8 @@ class TypedDataSet {
   std::deque<std::string> undoOrder;  // oldest first
   std::deque<uint64_t> redoStamps;    // beside redoOrder
   std::deque<uint64_t> undoStamps;    // beside undoOrder
+  // The stamp of the newest step the limit has let go (0: none): the state before it is gone.
+  uint64_t droppedStamp = 0;
 
   // A stamp never given before in the run, later than every earlier one.
   static uint64_t StepStamp();

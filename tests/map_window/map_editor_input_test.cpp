@@ -180,7 +180,7 @@ class MapEditorInputTest : public MapEditorTest {
     PointAt(editor->canvas);
     mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
     const MapReadResult read = ReadMapFile(L"./data/map/" + name + L".pxm", saved);
-    EXPECT_TRUE(read.ok());
+    EXPECT_TRUE(read.ok()) << int(read.status) << " " << read.detail;
     if (!mayWarn) {
       EXPECT_TRUE(read.warnings.empty()) << (read.warnings.empty() ? "" : win32::WideToUtf8(read.warnings[0]));
     }
@@ -1597,6 +1597,136 @@ TEST_F(MapEditorInputTest, ACutStaysInTheUndoOrderAndANewStepEmptiesTheRedo) {
   EXPECT_EQ(main().Tiles().size(), 200u);
 }
 
+// A map double-clicked while the loaded one is unsaved: the question to save answered Yes writes
+// the loaded map and then opens the map double-clicked (the save refreshes the list, whose
+// highlight went back to the loaded map); No opens it without writing.
+TEST_F(MapEditorInputTest, AMapDoubleClickedWhileAnotherIsUnsavedOpensAfterTheSave) {
+  ASSERT_NE(MakeFilledMap(L"first"), nullptr);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  ASSERT_NE(MakeFilledMap(L"second"), nullptr);
+  ASSERT_NE(Caption().find(L"(未保存)"), std::wstring::npos);
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  DoubleClickItem(editor->mapList, L"first");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(editor->loadedName, L"first");
+  EXPECT_EQ(SaveAndReadBack(L"second")[L"main"].tileMap.size(), 800u);
+  ChooseBrush(2);
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  mfc::input::Click(editor->canvas, Framed(1, 1));
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  DoubleClickItem(editor->mapList, L"second");
+  EXPECT_EQ(editor->loadedName, L"second");
+  EXPECT_EQ(SaveAndReadBack(L"first")[L"main"].tileMap.at(1 << 16 | 1), 1);
+}
+
+// Ctrl+Z only ever gives a map the user had, stepping back through them in order, when a limit
+// lets old steps go: a pencil click on one layer followed by eleven on another (the second
+// layer's first click goes from its ten); a pencil click followed by a cut and ten more steps of
+// the map (the cut goes from the map's ten); a shift of two layers, taken back by one Ctrl+Z. The
+// caption says saved again when the undos come back to the map saved in between.
+TEST_F(MapEditorInputTest, UndoOnlyGivesMapsThatWereWhenALimitLetsStepsGo) {
+  ASSERT_NE(MakeFilledMap(L"deep"), nullptr);
+  const auto selectLayer = [this](const std::wstring& name) {
+    for (int i = 0; i < editor->layerList.GetCount(); ++i)
+      if (ParseLayerItemName(editor->layerList.GetTextAt(i)) == name) ClickLayer(editor->layerList.GetTextAt(i));
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+    mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  };
+  const auto xml = [this] { return MapDocument::BuildMapXml(editor->editedMap); };
+  // Every map the user had, in order; `at` is the one shown.
+  std::vector<std::wstring> maps{xml()};
+  size_t saved = 0;
+  const auto stepped = [&] {
+    maps.push_back(xml());
+    ASSERT_NE(maps.back(), maps[maps.size() - 2]) << "step " << maps.size() - 1 << " changed nothing";
+  };
+  const auto undoAll = [&](const char* what) -> size_t {
+    SCOPED_TRACE(what);
+    PointAt(editor->canvas);
+    size_t at = maps.size() - 1;
+    int undos = 0;
+    // Back to the first map recorded (older steps are the map's making).
+    while (at > 0 && MenuEnabled(*editor, kCmdMapUndo) && undos < 60) {
+      mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+      ++undos;
+      const std::wstring now = xml();
+      size_t found = at;
+      while (found > 0 && maps[found - 1] != now) --found;
+      if (found == 0) {
+        ADD_FAILURE() << "Ctrl+Z number " << undos << " gave a map the user never had";
+        return at;
+      }
+      at = found - 1;
+      EXPECT_EQ(Caption().find(L"(已保存)") != std::wstring::npos, at == saved)
+          << undos << " undos: " << win32::WideToUtf8(Caption());
+    }
+    // Redoing them gives the last map back.
+    for (int i = 0; i < undos; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    EXPECT_EQ(xml(), maps.back());
+    return at;
+  };
+
+  // An added layer with a click on it, then eleven clicks on the main layer.
+  ScriptTypedLayer(L"extra", L"300", L"moss");
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  ASSERT_EQ(editor->editedMap.layers.count(L"extra"), 1u);
+  stepped();
+  selectLayer(L"extra");
+  ChooseBrush(2);
+  mfc::input::Click(editor->canvas, Framed(1, 1));
+  stepped();
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  saved = maps.size() - 1;
+  selectLayer(L"main");
+  for (int x = 0; x < 11; ++x) {
+    mfc::input::Click(editor->canvas, Framed(x, 5));
+    stepped();
+  }
+  // Ten clicks go back one by one; the main layer's first click cannot, so the other layer's
+  // click cannot either, and the next Ctrl+Z takes back the added layer: the map before it.
+  EXPECT_EQ(undoAll("a layer's limit"), 0u);
+
+  // A click, a cut, then ten steps of the map (the layer shown and hidden): the cut goes.
+  maps.assign(1, xml());
+  saved = size_t(-1);
+  mfc::input::Click(editor->canvas, Framed(3, 3));
+  stepped();
+  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+    TypeInto(static_cast<CNewMap&>(d).widthEdit, L"30");
+    TypeInto(static_cast<CNewMap&>(d).heightEdit, L"12");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  RightClickList(editor->mapList, L"deep", kCmdMapProperties);
+  ASSERT_EQ(editor->editedMap.MapW, 30);
+  stepped();
+  for (int i = 0; i < 10; ++i) {
+    selectLayer(L"extra");
+    editor->SendMessage(WM_COMMAND, kCmdToggleLayerVisible);
+    stepped();
+  }
+  undoAll("the map's limit");
+
+  // A shift of both layers is one step.
+  maps.assign(1, xml());
+  responder.ScriptDialog(kMoveMapDialogId, [](CDialog& d) {
+    TypeInto(static_cast<CMoveMap&>(d).xEdit, L"2");
+    TypeInto(static_cast<CMoveMap&>(d).yEdit, L"1");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdShiftMap);
+  stepped();
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_TRUE(xml() == maps[0]) << "one Ctrl+Z does not take the shift back";
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_TRUE(xml() == maps[1]);
+}
+
 // The rectangle, the copy and the looping layer's eraser dragged wholly beside the map, on each
 // side and at each corner, select nothing: no tile changes (column 0 and row 0 included), the
 // clipboard stays empty and the saved file holds the tiles as they were.
@@ -1944,7 +2074,23 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
   const std::vector<Command> commands = Commands();
   ASSERT_GT(commands.size(), 20u);
   const int tools = int(std::size(CMapEditor::kToolIds));  // they come first
-  size_t steps = 0;
+  size_t steps = 0, deep = 0, openNo = 0, switched = 0;
+  // The map file as the editor writes it, by the text: the file numbers its entities anew, the
+  // document keeps their keys; a setting of -0 is the value 0. Empty: the file does not read.
+  const auto values = [](std::wstring text) {
+    for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
+      text.erase(at + 2, 1);
+    return text;
+  };
+  const auto fileText = [&values](const std::wstring& name) {
+    MyMap onDisk;
+    MapDocument reader;
+    win32::MessageBoxCapture quiet;
+    return reader.ReadMap(L"./data/map/" + name + L".pxm", onDisk) ? values(MapDocument::BuildMapXml(onDisk))
+                                                                    : std::wstring();
+  };
+  // The map left open by the member before (switched from, not closed) and its last text.
+  std::wstring leftOpen, leftOpenXml;
   for (size_t member = 0; member < members && !HasFailure(); ++member) {
     const int32_t w = Range(rng, 8, 22), h = Range(rng, 6, 14);
     const std::wstring file = L"s" + std::to_wstring(member);
@@ -1962,21 +2108,46 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
     }
     const std::wstring openingXml = MapDocument::BuildMapXml(opening);
+    // Every map the member had, in order: the file's, the map after the cut offered at opening
+    // (Yes cuts, No keeps the map as the file holds it), then after each step that changed it;
+    // `at` is the one shown. Undo and redo move along it; a new step drops what lies beyond.
+    std::vector<std::wstring> maps{openingXml};
+    size_t at = 0;
+    const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+    openNo += openAnswer == win32::MsgAnswer::No;
+    SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", opening " + win32::WideToUtf8(file));
     {
-      // The cut offered at opening is taken (the box's No keeps the map as the file holds it).
-      win32::MessageBoxCapture local(win32::MsgAnswer::Yes);
+      // Switching from a map left open asks to save it first, answered the same.
+      win32::MessageBoxCapture local(openAnswer);
       editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
       editor->mapList.SetCurSel(editor->mapList.FindStringExact(-1, file));
       editor->SendMessage(WM_COMMAND, kCmdEditMap);
       ASSERT_EQ(editor->loadedName, file);
+      if (!leftOpen.empty() && openAnswer == win32::MsgAnswer::Yes) {
+        EXPECT_TRUE(fileText(leftOpen) == values(leftOpenXml)) << "the map switched from was not saved";
+      }
+      leftOpen.clear();
     }
-    std::string trail = "opened " + win32::WideToUtf8(file);
+    if (Xml() != maps[0]) {
+      maps.push_back(Xml());
+      at = 1;
+    }
+    // Most members take five commands; one in four takes 16 to 26, past the undo limits.
+    const bool long_ = Range(rng, 0, 3) == 0;
+    const int length = long_ ? Range(rng, 16, 26) : 5;
+    deep += long_;
+    // Steps made so far, the cut at opening one of them: up to the limit, every one undoes.
+    int made = int(maps.size()) - 1;
+    std::string trail = "opened " + win32::WideToUtf8(file) + (openAnswer == win32::MsgAnswer::Yes ? " (cut)" : " (kept)");
     int changing = 0;
-    while (changing < 5 && !HasFailure()) {
-      // Half the commands are the canvas's tools, the other half the rest.
-      Command command = commands[size_t(Range(rng, 0, 1) ? Range(rng, 0, tools - 1)
-                                                          : Range(rng, tools, int(commands.size()) - 1))];
-      if (Range(rng, 0, 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
+    while (changing < length && !HasFailure()) {
+      // Half the commands are the canvas's tools, the other half the rest; in a long member
+      // seven in eight are tools, on a layer seldom changed, so that a layer's own limit is
+      // reached with another layer's steps older than the step it lets go.
+      const bool toolFirst = long_ ? Range(rng, 0, 7) != 0 : Range(rng, 0, 1) != 0;
+      Command command = commands[size_t(toolFirst ? Range(rng, 0, tools - 1)
+                                                  : Range(rng, tools, int(commands.size()) - 1))];
+      if (Range(rng, 0, long_ ? 7 : 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
       const Content before = TilesByLayer();
       const size_t entitiesBefore = EntityCount();
       std::wstring selected;  // the layer a tool acts on
@@ -1987,11 +2158,14 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       win32::MessageBoxCapture local(answer);
       {
         mfc::TestResponder answers;
-        answers.onFailure = [](const std::string& unscripted) { ADD_FAILURE() << "unscripted: " << unscripted; };
+        answers.onFailure = [&](const std::string& unscripted) {
+          ADD_FAILURE() << "unscripted: " << unscripted << " (command " << int(command.kind) << " " << command.id
+                        << " after: " << trail << ")";
+        };
         ScriptDialogs(answers, rng);
         // A layer chosen in the list for the commands that act on one (sometimes the one chosen).
         if (command.kind != Command::kUndo && command.kind != Command::kRedo && editor->layerList.GetCount() > 0 &&
-            Range(rng, 0, 2) != 0)
+            (long_ ? Range(rng, 0, 15) == 0 : Range(rng, 0, 2) != 0))
           ClickLayer(editor->layerList.GetTextAt(Range(rng, 0, editor->layerList.GetCount() - 1)));
         const int32_t mw = editor->editedMap.MapW, mh = editor->editedMap.MapH;
         std::string gesture;
@@ -2016,9 +2190,13 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
             MyMapLayer* layer = editor->GetSelectedLayer();
             if (!layer || layer->Entities().empty()) continue;
             mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
-            const EntityLoad& entity = layer->Entities().begin()->second;
+            const auto& [key, entity] = *layer->Entities().begin();
             from = CPoint(entity.x, entity.y);
             to = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture).second;
+            // Entities stacked on the cell, none selected: the press offers them; the first is picked.
+            size_t stacked = 0;
+            for (const auto& [k, e] : layer->Entities()) stacked += e.x == entity.x && e.y == entity.y;
+            if (stacked > 1 && layer->selectedEntity < 0) answers.ScriptPopupMenu(UINT(kCmdPickFirst + key));
             FrameTheMap();
             mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
             what = "entity drag " + gesture;
@@ -2059,6 +2237,29 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
       ++steps;
       trail += "; " + what;
       SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", after: " + trail);
+      {
+        // Where the command leaves the member's maps: an undo goes back along them, a redo
+        // forward, a change begins a new branch.
+        const std::wstring now = Xml();
+        if (command.kind == Command::kUndo) {
+          size_t found = at + 1;
+          while (found > 0 && maps[found - 1] != now) --found;
+          ASSERT_GT(found, 0u) << "Ctrl+Z gave a map the member never had";
+          at = found - 1;
+        } else if (command.kind == Command::kRedo) {
+          size_t found = at;
+          while (found < maps.size() && maps[found] != now) ++found;
+          ASSERT_LT(found, maps.size()) << "Ctrl+Y gave a map the member never had";
+          at = found;
+        } else {
+          ++made;
+          if (now != maps[at]) {
+            maps.resize(at + 1);
+            maps.push_back(now);
+            ++at;
+          }
+        }
+      }
       const Content after = TilesByLayer();
       const MapBounds bounds = editor->editedMap.Bounds();
 
@@ -2137,46 +2338,70 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
         EXPECT_EQ(entitiesBefore - EntityCount(), namedEntities) << win32::WideToUtf8(box.text);
       }
 
-      // The caption's saved state is the file's.
-      {
-        MyMap onDisk;
-        MapDocument reader;
-        win32::MessageBoxCapture quiet;
-        // By the text: the file numbers its entities anew, the document keeps their keys; a
-        // setting of -0 is the value 0.
-        const auto values = [](std::wstring text) {
-          for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
-            text.erase(at + 2, 1);
-          return text;
-        };
-        const bool saved = reader.ReadMap(L"./data/map/" + file + L".pxm", onDisk) &&
-                           values(MapDocument::BuildMapXml(onDisk)) == values(Xml());
+      // The caption's saved state is the file's, here and after every undo below.
+      const std::wstring onDisk = fileText(file);
+      const auto captionTrue = [&](const char* when, int undos) {
+        const bool saved = !onDisk.empty() && onDisk == values(Xml());
         EXPECT_EQ(Caption().find(saved ? L"(已保存)" : L"(未保存)") != std::wstring::npos, true)
-            << win32::WideToUtf8(Caption());
-      }
+            << when << " " << undos << ": " << win32::WideToUtf8(Caption());
+      };
+      captionTrue("after the command", 0);
 
-      // Undoing every step gives the opening map; redoing them gives the last.
+      // Each Ctrl+Z gives the map before, back along the member's maps (never one it did not
+      // have), and as far as the opening map while no limit let a step go; redoing them gives
+      // the last.
       const std::wstring last = Xml();
       PointAt(editor->canvas);
       int undone = 0;
+      size_t back = at;
       while (MenuEnabled(*editor, kCmdMapUndo) && undone < 80) {
         mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
         ++undone;
+        const std::wstring now = Xml();
+        size_t found = back + 1;
+        while (found > 0 && maps[found - 1] != now) --found;
+        ASSERT_GT(found, 0u) << "Ctrl+Z number " << undone << " gave a map the member never had:\n"
+                             << win32::WideToUtf8(now);
+        back = found - 1;
+        captionTrue("after Ctrl+Z", undone);
       }
-      EXPECT_TRUE(Xml() == openingXml) << "after " << undone << " undos:\n"
-                                       << win32::WideToUtf8(Xml()) << "\nopening:\n" << win32::WideToUtf8(openingXml);
+      if (made <= MapDocument::kMapStepLimit) {
+        EXPECT_TRUE(Xml() == openingXml) << "after " << undone << " undos:\n"
+                                         << win32::WideToUtf8(Xml()) << "\nopening:\n" << win32::WideToUtf8(openingXml);
+      }
       for (int i = 0; i < undone; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
       EXPECT_TRUE(Xml() == last) << "after " << undone << " redos";
+      captionTrue("after the redos", undone);
 
-      // Saved, the map reads in the game without a box.
-      MapFile game;
-      SaveAndReadBackQuietly(file, game, fileOutside);
-      EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+      // Now and then saved: the map reads in the game without a box.
+      if (Range(rng, 0, 2) == 0) {
+        MapFile game;
+        SaveAndReadBackQuietly(file, game, fileOutside);
+        EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+      }
     }
+    if (Range(rng, 0, 1) == 0) {
+      // Left open: the next member switches from it.
+      leftOpen = file;
+      leftOpenXml = Xml();
+      ++switched;
+    } else {
+      // Closed, the question to save answered Yes or No; Yes writes the map.
+      const win32::MsgAnswer answer = Range(rng, 0, 1) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+      const std::wstring lastXml = Xml(), before = fileText(file);
+      win32::MessageBoxCapture local(answer);
+      editor->SendMessage(WM_COMMAND, kCmdMapClose);
+      EXPECT_TRUE(fileText(file) == values(answer == win32::MsgAnswer::Yes ? lastXml : before))
+          << sweep::Member(std::to_string(member), seed) << ": the map closed was saved wrongly";
+    }
+  }
+  if (!leftOpen.empty()) {
+    win32::MessageBoxCapture local(win32::MsgAnswer::No);
     editor->SendMessage(WM_COMMAND, kCmdMapClose);
   }
-  std::printf("map command sweep: seed %u, %zu members, %zu steps, %zu commands\n", seed, members, steps,
-              commands.size());
+  std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening, %zu "
+              "switched from), %zu steps, %zu commands\n",
+              seed, members, deep, openNo, switched, steps, commands.size());
 }
 
 }  // namespace

@@ -62,14 +62,14 @@ TEST(ShiftMapLayers, MovesTilesAndEntitiesByTheTable) {
     }
     ASSERT_EQ(layer.Entities().size(), 1u);
     EXPECT_EQ((MapToolsTransformCell{layer.Entities().at(0).x, layer.Entities().at(0).y}), c.entityTo);
-    EXPECT_EQ(layer.dataSet.undoOrder.size(), 2u);
+    EXPECT_TRUE(layer.dataSet.undoOrder.empty());  // the caller's one step of the map
     EXPECT_FALSE(layer.dataSet.stepOpen);
   }
 }
 
-// Two undo steps per layer, tiles first: the first undo gives the entities back, the second the
-// tiles; a step left open before the shift does not swallow it.
-TEST(ShiftMapLayers, EachLayerUndoesEntitiesThenTiles) {
+// The shift takes no step of the layers (the editor records it as one step of the map); a step
+// left open before it is closed, so nothing later folds into it.
+TEST(ShiftMapLayers, TakesNoLayerStepAndClosesAnOpenOne) {
   MyMap map;
   map.MapW = 10;
   map.MapH = 10;
@@ -83,13 +83,11 @@ TEST(ShiftMapLayers, EachLayerUndoesEntitiesThenTiles) {
   layer.Entities()[0].eid = L"door";
   ShiftMapLayers(map, 2, 0, false, false);
   EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(3, 1)), 1u);
+  EXPECT_EQ(layer.Entities().at(0).x, 3);
+  EXPECT_FALSE(layer.dataSet.stepOpen);
+  ASSERT_EQ(layer.dataSet.undoOrder.size(), 1u);  // the field edit's
   layer.dataSet.Undo();
-  EXPECT_EQ(layer.Entities().at(0).x, 1);
-  EXPECT_EQ(layer.Entities().at(0).eid, L"door");
-  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(3, 1)), 1u);
-  layer.dataSet.Undo();
-  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(1, 1)), 1u);
-  EXPECT_EQ(layer.Tiles().count(MapToolsTransformKey(3, 1)), 0u);
+  EXPECT_EQ(layer.Entities().at(0).eid, L"");
 }
 
 struct RetileCase {
@@ -188,19 +186,21 @@ TEST_F(MapTransformCommand, LoopingLayersMoveOnlyWhenAsked) {
   }
 }
 
-TEST_F(MapTransformCommand, TwoUndosRestoreEntitiesThenTiles) {
+// The shift is one step: one undo brings back the tiles and the entities, one redo shifts again.
+TEST_F(MapTransformCommand, OneUndoTakesTheShiftBack) {
   auto editor = MakeRoom();
   ScriptShift(L"3", L"2", false, false);
   editor->SendMessage(WM_COMMAND, kCmdShiftMap);
-  const MyMapLayer& main = editor->editedMap.layers.at(L"main");
-  ASSERT_EQ(main.Tiles().count(MapToolsTransformKey(3, 3)), 1u);
-  ASSERT_EQ(main.Entities().begin()->second.x, 5);
+  const auto main = [&editor]() -> const MyMapLayer& { return editor->editedMap.layers.at(L"main"); };
+  ASSERT_EQ(main().Tiles().count(MapToolsTransformKey(3, 3)), 1u);
+  ASSERT_EQ(main().Entities().begin()->second.x, 5);
   editor->SendMessage(WM_COMMAND, kCmdMapUndo);
-  EXPECT_EQ(main.Entities().begin()->second.x, 2);
-  EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(3, 3)), 1u);
-  editor->SendMessage(WM_COMMAND, kCmdMapUndo);
-  EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(0, 1)), 1u);
-  EXPECT_EQ(main.Tiles().count(MapToolsTransformKey(3, 3)), 0u);
+  EXPECT_EQ(main().Entities().begin()->second.x, 2);
+  EXPECT_EQ(main().Tiles().count(MapToolsTransformKey(0, 1)), 1u);
+  EXPECT_EQ(main().Tiles().count(MapToolsTransformKey(3, 3)), 0u);
+  editor->SendMessage(WM_COMMAND, kCmdMapRedo);
+  EXPECT_EQ(main().Entities().begin()->second.x, 5);
+  EXPECT_EQ(main().Tiles().count(MapToolsTransformKey(3, 3)), 1u);
 }
 
 TEST_F(MapTransformCommand, AShiftOfNothingAndACancelChangeNothing) {

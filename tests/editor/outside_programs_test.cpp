@@ -78,7 +78,9 @@ class FakeProgram : public ::testing::Test {
   }
 
   // Children of this process that have ended but were not collected.
-  static int Zombies() {
+  static int Zombies() { return Children(true); }
+  // Children of this process: all of them, or only those that have ended but were not collected.
+  static int Children(bool endedOnly = false) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator("/proc")) {
       std::ifstream stat(entry.path() / "stat");
@@ -90,7 +92,7 @@ class FakeProgram : public ::testing::Test {
       char state = 0;
       int parent = 0;
       rest >> state >> parent;
-      if (parent == getpid() && state == 'Z') ++count;
+      if (parent == getpid() && (!endedOnly || state == 'Z')) ++count;
     }
     return count;
   }
@@ -115,11 +117,12 @@ TEST_F(FakeProgram, ArgumentsArriveUnchangedOneEach) {
 TEST_F(FakeProgram, DetachedStartReturnsAndLeavesNoZombie) {
   const fs::path out = folder / "detached.txt";
   RunCommandLine(win32::Utf8ToWide(program.string()), {win32::Utf8ToWide(out.string()), L"x"});
-  // Wait (bounded) for the child to finish its work and be collected.
-  for (int i = 0; i < 500 && (!fs::exists(out) || Zombies() > 0); ++i)
+  // Wait (bounded) for the child to finish its work and be gone: it writes its file before it
+  // ends, and it is collected some time after it ended (a loaded machine may take a while).
+  for (int i = 0; i < 1000 && (!fs::exists(out) || Children() > 0); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadLines(out), std::vector<std::string>{"x"});
-  EXPECT_EQ(Zombies(), 0);
+  EXPECT_EQ(Children(), 0) << "the ended child was not collected";
 }
 
 TEST_F(FakeProgram, MissingProgramIsIgnored) {

@@ -347,6 +347,9 @@ void BF_Boss_Tap::Step() {
   switch (fightState) {
     case kEntryFall:
       frame = 0;
+      // A fall straight down: the speed of a step it was taken from (a slide, a tornado's drift)
+      // would carry it along with its tile collision off, through a wall and off the map.
+      vx = 0.0f;
       vy = std::clamp(vy + kTapEntryGravity, -kTapEntryFallCap, kTapEntryFallCap);
       if (entryDelay > 0) {
         --entryDelay;

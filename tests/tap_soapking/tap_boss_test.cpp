@@ -567,6 +567,26 @@ TEST(TapBoss, EntryFallLandsWithAQuake) {
   EXPECT_EQ(w.quakes.size(), 1u);
 }
 
+// The entry action given while the Tap moves sideways beside a wall (a slide, a tornado's drift)
+// is a fall straight down: it lands on the floor within the walls, not through the wall, which
+// its tile collision, off for the fall's first 10 frames, would not stop.
+TEST(TapBoss, EntryFallTakenWhileMovingSidewaysLandsInTheArena) {
+  for (const float speed : {-6.0f, 6.0f}) {
+    SCOPED_TRACE(speed);
+    EnemyWorld w(TapBossArena());
+    auto tap = w.Place<BF_Boss_Tap>(L"BF_boss_tap", speed < 0.0f ? 3 : 40, 11);
+    w.Step();
+    tap->vx = speed;
+    tap->SetAction(1010, 0);
+    for (int i = 0; i < 300 && tap->fightState == 1; ++i) w.Step();
+    w.Run(300);
+    EXPECT_EQ(tap->fightState, 0);
+    EXPECT_EQ(tap->y, 184.0f);
+    EXPECT_GT(tap->x, 16.0f);
+    EXPECT_LT(tap->x, 43.0f * 16.0f);
+  }
+}
+
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
 // Held at x 0, on the arena's left edge, the fight takes the Tap out over the wall; placed with its

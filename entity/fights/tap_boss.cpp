@@ -617,6 +617,14 @@ void BF_Boss_Tap::Step() {
           collision.collidesWithTiles = collision.blockedBySolids = 1;
           target = t;
           fightState = 43;
+        } else {
+          // No player to chase (dead, hidden): it comes back down where it is, as after its
+          // drop-in, and takes the next attack there, instead of waiting above the map for good.
+          stateAfterEntry = kChoose;
+          fightState = kEntryFall;
+          entryDelay = 0;
+          comingBack = true;
+          ClearContacts();
         }
       }
       break;

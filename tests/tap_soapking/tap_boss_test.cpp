@@ -587,6 +587,31 @@ TEST(TapBoss, EntryFallTakenWhileMovingSidewaysLandsInTheArena) {
   }
 }
 
+// The rock's rise with no player to chase (Quote dead or hidden) ends back on the floor: the Tap
+// comes down where it rose and takes its next attack there, not waiting above the map for good.
+TEST(TapBoss, TheRockRiseWithNoPlayerComesBackDown) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "dead");
+    TapFight f(1);
+    auto player = f.w.AddTarget(100.0f, 184.0f);
+    if (hidden) {
+      player->hidden = 1;
+    } else {
+      player->alive = 0;
+    }
+    f.tap->SetAction(40, 1);
+    // It rises (160 px here; out over the top in a room whose floor is higher), then lands.
+    bool rose = false, landed = false;
+    for (int i = 0; i < 600 && !landed; ++i) {
+      f.w.Step();
+      rose = rose || f.tap->y < 184.0f - 100.0f;
+      landed = rose && f.tap->y == 184.0f;
+    }
+    EXPECT_TRUE(rose);
+    EXPECT_TRUE(landed) << "waits in the air at " << f.tap->y << ", state " << f.tap->fightState;
+  }
+}
+
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
 // Held at x 0, on the arena's left edge, the fight takes the Tap out over the wall; placed with its

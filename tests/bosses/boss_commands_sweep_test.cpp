@@ -640,7 +640,12 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
   const uint32_t seed = sweep::Seed(20261217);
   std::vector<BossPlan> plans;
   const ScriptOrders scripts = OrdersOfScriptsAndBosses();
-  for (const std::wstring& key : BossKeys()) plans.push_back(PlanOf(key, seed, scripts));
+  // TAZZO_BOSS_SWEEP_ONLY: only the bosses whose key holds that text (a longer run of one fight).
+  const char* only = std::getenv("TAZZO_BOSS_SWEEP_ONLY");
+  for (const std::wstring& key : BossKeys()) {
+    if (only != nullptr && win32::WideToUtf8(key).find(only) == std::string::npos) continue;
+    plans.push_back(PlanOf(key, seed, scripts));
+  }
   ASSERT_FALSE(plans.empty());
 
   // Each boss's members in an order drawn from the seed, stage by stage; then the bosses in turn.

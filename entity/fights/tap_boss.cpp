@@ -611,6 +611,12 @@ void BF_Boss_Tap::Step() {
       collision.collidesWithTiles = collision.blockedBySolids = 0;
       vx = 0.0f;
       vy = -4.0f * slow;
+      // Out of sight above the top it rises no further (a rise taken with a long count left from
+      // another step, such as the rain's 480, would carry it far above the map).
+      if (y <= kPressStartY) {
+        y = kPressStartY;
+        vy = 0.0f;
+      }
       if (CountDown()) {
         vy = 0.0f;
         if (const std::shared_ptr<Entity> t = NearestPlayer(*this)) {

@@ -612,6 +612,24 @@ TEST(TapBoss, TheRockRiseWithNoPlayerComesBackDown) {
   }
 }
 
+// The rock's rise taken with a long count left from another step (the rain's 480) rises no higher
+// than the press's start above the top, and the chase follows when the count ends.
+TEST(TapBoss, TheRockRiseWithALongCountWaitsJustAboveTheTop) {
+  TapFight f(1);
+  auto player = f.w.AddTarget(100.0f, 184.0f);
+  f.tap->target = player;
+  f.tap->SetAction(42, 1);
+  f.tap->action = 480;
+  float highest = f.tap->y;
+  for (int i = 0; i < 479; ++i) {
+    f.w.Step();
+    highest = std::min(highest, f.tap->y);
+  }
+  EXPECT_GE(highest, -32.0f - 4.0f);
+  f.w.Run(2);
+  EXPECT_EQ(f.tap->fightState, 43);
+}
+
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
 // Held at x 0, on the arena's left edge, the fight takes the Tap out over the wall; placed with its

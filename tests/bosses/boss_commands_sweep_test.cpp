@@ -541,7 +541,11 @@ BossPlan PlanOf(const std::wstring& key, uint32_t seed, const ScriptOrders& scri
   };
   size_t best = stagesOf(std::nullopt, kStarterRun).size();
   for (const Order& o : plan.orders) {
-    if ((o.command.empty() && o.action < 0) || (!o.command.empty() && o.action != 0)) continue;
+    // The ways a fight starts: an action number, or a command the scripts give.
+    if ((o.command.empty() && o.action < 0) ||
+        (!o.command.empty() && (o.action != 0 || !scripts.scriptCommands.count(o.command)))) {
+      continue;
+    }
     const size_t n = stagesOf(o, kStarterRun).size();
     if (n > best) {
       best = n;

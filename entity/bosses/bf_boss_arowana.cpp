@@ -164,8 +164,8 @@ void BF_Boss_Arowana::Update() {
       }
     }
     // The script's fences hold from the frame after they are set.
-    if (leftLimit >= 0 && x < float(leftLimit * 16)) x = prevX = float(leftLimit * 16);
-    if (rightLimit >= 0 && x > float(rightLimit * 16)) x = prevX = float(rightLimit * 16);
+    if (leftLimit >= 0 && x < float(leftLimit * 16)) HoldAtFence(float(leftLimit * 16));
+    if (rightLimit >= 0 && x > float(rightLimit * 16)) HoldAtFence(float(rightLimit * 16));
     if (catchCooldown > 0) {
       tintColor = (catchCooldown / 2) % 2 == 1 ? kArowanaBlinkBright : kArowanaBlinkDim;
     } else {
@@ -177,6 +177,24 @@ void BF_Boss_Arowana::Update() {
   ClearContacts();
   Entity::Update();
   CollideWithMap();
+}
+
+void BF_Boss_Arowana::HoldAtFence(float fenceX) {
+  // A fence beyond a side of the map holds it with its box on the map; one in rock (a column in a
+  // wall) holds it where its box meets the rock on the way there: set there, its box would rest
+  // in the rock.
+  const float side = collision.boxLeft, vertical = collision.boxTop;
+  int width = 0, height = 0;
+  if (HostMapSize(*this, width, height) && width > 0 && float(width * 16) > 2.0f * side) {
+    fenceX = std::clamp(fenceX, side, float(width * 16) - side);
+  }
+  if (!BoxInRock(fenceX, y, side, vertical) || BoxInRock(x, y, side, vertical)) {
+    x = prevX = fenceX;
+    return;
+  }
+  const float step = fenceX > x ? 1.0f : -1.0f;
+  while (std::fabs(fenceX - x) >= 1.0f && !BoxInRock(x + step, y, side, vertical)) x += step;
+  prevX = x;
 }
 
 void BF_Boss_Arowana::KeepBoxOutOfRock() {

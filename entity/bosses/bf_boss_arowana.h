@@ -105,4 +105,6 @@ class BF_Boss_Arowana : public BeatenRule<Entity> {
   // The move of the next step while rock does not stop it (it swims and leaps through its water):
   // an axis whose move would take its box into rock is not taken; a leap stopped so charges.
   void KeepBoxOutOfRock();
+  // Holds x at a script's fence, short of rock on the way there.
+  void HoldAtFence(float fenceX);
 };

@@ -347,6 +347,9 @@ void BF_Boss_Tap::Step() {
   switch (fightState) {
     case kEntryFall:
       frame = 0;
+      // A fall straight down: the speed of a step it was taken from (a slide, a tornado's drift)
+      // would carry it along with its tile collision off, through a wall and off the map.
+      vx = 0.0f;
       vy = std::clamp(vy + kTapEntryGravity, -kTapEntryFallCap, kTapEntryFallCap);
       if (entryDelay > 0) {
         --entryDelay;
@@ -608,12 +611,26 @@ void BF_Boss_Tap::Step() {
       collision.collidesWithTiles = collision.blockedBySolids = 0;
       vx = 0.0f;
       vy = -4.0f * slow;
+      // Out of sight above the top it rises no further (a rise taken with a long count left from
+      // another step, such as the rain's 480, would carry it far above the map).
+      if (y <= kPressStartY) {
+        y = kPressStartY;
+        vy = 0.0f;
+      }
       if (CountDown()) {
         vy = 0.0f;
         if (const std::shared_ptr<Entity> t = NearestPlayer(*this)) {
           collision.collidesWithTiles = collision.blockedBySolids = 1;
           target = t;
           fightState = 43;
+        } else {
+          // No player to chase (dead, hidden): it comes back down where it is, as after its
+          // drop-in, and takes the next attack there, instead of waiting above the map for good.
+          stateAfterEntry = kChoose;
+          fightState = kEntryFall;
+          entryDelay = 0;
+          comingBack = true;
+          ClearContacts();
         }
       }
       break;

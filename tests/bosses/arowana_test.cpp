@@ -628,6 +628,27 @@ TEST(Arowana, HitBesideRockItsBoxStaysOutOfIt) {
   }
 }
 
+// A fence in a wall or beyond the map ("rside" 0, "lside" 29 or 60) holds the fish where its box
+// meets the wall on the way there: its box never rests in rock and it stays on the map.
+TEST(Arowana, AFenceInAWallHoldsItShortOfTheRock) {
+  const struct {
+    const wchar_t* command;
+    int column;
+  } cases[] = {{L"rside", 0}, {L"lside", 29}, {L"lside", 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command, c.command + 5) + " " + std::to_string(c.column));
+    Fight f(1);
+    auto fish = f.Place(15, 8);
+    fish->Command(c.command, c.column);
+    for (int frame = 0; frame < 900; ++frame) {
+      f.w.Step();
+      ASSERT_FALSE(BoxInRock(*fish, kPool)) << frame << " at " << fish->x << ", " << fish->y;
+      ASSERT_GT(fish->x, 0.0f);
+      ASSERT_LT(fish->x, 30.0f * 16.0f);
+    }
+  }
+}
+
 // The hit exchange between the fish (held still in the water at (248, 136), its box 224 .. 272
 // by 128 .. 144), a falling rock 6 px above its centre (the rock hurts what lies below it, for
 // 10, and strikes every side) and a player standing where the fish is. The rock passes the fish

@@ -1,16 +1,20 @@
 // Every command a boss takes, while it moves: each boss of the plug-in's "Boss" group (its
-// palette list) x each action number its state table handles (found by giving every number from
-// -1 to 130 to a fresh boss and keeping those whose run differs from an unknown number's) and a
-// few beyond x given at each stage of its fight (the updates at which the fight, started the way
-// that passes the most stages, first shows a new pose: animation, tile switches, direction of
-// motion) x the player alive, dead or hidden from that update on. Each member runs in a world of
-// its own: the boss, with the partners and markers its sample room places beside it, in a hall
-// (a pool for a boss that swims). One invariant: for 900 updates after the command nothing alive
-// of the fight (the bosses and what they make under a "BF_boss" key) rests in rock (its box more
-// than 2 px into a solid cell for more than 3 updates running; 600 while its tile collision is
-// off, as it passes through the map) or stays off the map for more than 600 updates. The members
-// are interleaved boss by boss and stage by stage, each boss's order drawn from the seed
-// (tests/sweep.h: TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT).
+// palette list) x each order a script may give it: the action numbers its state table handles
+// (found by giving every number from -1 to 130 to a fresh boss and keeping those whose run differs
+// from an unknown number's), a few beyond, every number the sample scripts give with ANP (the
+// Tap's drop-in, 1010) and every command by name the sample scripts give or the boss classes take
+// (their sources' `name == L"..."`) x given at each stage of its fight (the updates at which the
+// fight, started by the order that passes the most stages, first shows a new pose of the boss or
+// of a part, or first makes a new kind of thing) x the player alive, dead or hidden from that
+// update on x the boss fighting or beaten there by hits. Each member runs in a world of its own:
+// the boss in its sample room (that room's tiles, partners and markers), or in a generated hall
+// (a pool for a boss that swims) when no room places it. Invariants, for 900 updates after the
+// order: nothing alive of the fight (the bosses and what they make under a "BF_boss" key) rests in
+// rock (its box more than 2 px into a solid cell for more than 3 updates running; 600 while its
+// tile collision is off, as it passes through the map) or stays off the map for more than 600
+// updates; a beaten boss gets no life back and takes no hit. The members are interleaved boss by
+// boss and stage by stage, each boss's order drawn from the seed (tests/sweep.h:
+// TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <memory>
 #include <random>
 #include <regex>
@@ -37,7 +43,7 @@
 namespace boss_sweep {
 namespace {
 
-constexpr int kWidth = 50, kHeight = 24;  // the arena, in cells (800 x 384 px)
+constexpr int kWidth = 50, kHeight = 24;  // the generated hall, in cells (800 x 384 px)
 constexpr int kHorizon = 900;             // updates watched after the command
 // Updates off the map that count as for good: longer than a fight's own waits above the map (the
 // Tap's rain of rocks, 480).
@@ -55,7 +61,7 @@ constexpr int kUnknownAction = 100000;
 // The hall: walls in columns 0 and 49, a ceiling in row 0, a floor from row 20 down. The pool is
 // the hall with water in rows 8 .. 19 and an overhang of rock in rows 8 and 9 over columns
 // 35 .. 48, beside the columns from which a leap reaches the player on its ledge.
-std::vector<std::string> Arena(bool pool) {
+std::vector<std::string> Hall(bool pool) {
   std::vector<std::string> rows(kHeight, std::string(kWidth, '.'));
   for (int r = 0; r < kHeight; ++r) {
     for (int c = 0; c < kWidth; ++c) {
@@ -98,19 +104,27 @@ std::string Attribute(const std::string& line, const std::string& name) {
   return std::regex_search(line, m, re) ? m[1].str() : std::string();
 }
 
-// The sample room a boss key is placed in: that placement first, then the room's other bosses and
-// the markers ("..._locator", "..._locater") the bosses drive. Empty when no room places the key.
-std::vector<Placement> SampleRoomOf(const std::wstring& key) {
+std::filesystem::path SourceData() {
   const char* root = std::getenv("TAZZO_SOURCE_DIR");
-  const std::filesystem::path folder =
-      std::filesystem::path(root != nullptr ? root : ".") / "data/map";
+  return std::filesystem::path(root != nullptr ? root : ".") / "data";
+}
+
+// The files of the sample data's map folder that end with `suffix`, in name order.
+std::vector<std::filesystem::path> MapFiles(const std::string& suffix) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().string().ends_with(".pxm.xml")) files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(SourceData() / "map")) {
+    if (entry.path().string().ends_with(suffix)) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The sample room a boss key is placed in: that placement first, then the room's other bosses and
+// the markers ("..._locator", "..._locater") the bosses drive. Empty when no room places the key;
+// `mapFile` is the room's file.
+std::vector<Placement> SampleRoomOf(const std::wstring& key, std::filesystem::path& mapFile) {
   const std::string wanted = win32::WideToUtf8(key);
-  for (const auto& file : files) {
+  for (const auto& file : MapFiles(".pxm.xml")) {
     std::ifstream in(file);
     std::vector<Placement> room;
     bool found = false;
@@ -137,9 +151,95 @@ std::vector<Placement> SampleRoomOf(const std::wstring& key) {
         room.push_back(p);
       }
     }
-    if (found) return room;
+    if (found) {
+      mapFile = file;
+      return room;
+    }
   }
   return {};
+}
+
+// The main layer of a sample room as the arena's grid: each cell's tile attribute from the room's
+// tile set, '#' for a solid block (2), '~' water (17), '^' a damaging tile (65), '!' a hurting
+// liquid (83), '.' the rest. Empty when the file names no main layer.
+std::vector<std::string> RoomRows(const std::filesystem::path& mapFile) {
+  std::ifstream in(mapFile);
+  int width = 0, height = 0;
+  std::string pxa;
+  std::map<std::pair<int, int>, std::pair<int, int>> tiles;  // (x, y) -> tile of the set
+  bool inMain = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<Pxm ") != std::string::npos) {
+      width = std::atoi(Attribute(line, "MapW").c_str());
+      height = std::atoi(Attribute(line, "MapH").c_str());
+    }
+    if (line.find("<Layer ") != std::string::npos) {
+      inMain = pxa.empty() && Attribute(line, "LayerType") == "0";
+      if (inMain) pxa = Attribute(line, "PxaName");
+      continue;
+    }
+    if (line.find("</Layer>") != std::string::npos) inMain = false;
+    if (!inMain || line.find("<ID ") == std::string::npos) continue;
+    tiles[{std::atoi(Attribute(line, "pxmX").c_str()), std::atoi(Attribute(line, "pxmY").c_str())}] =
+        {std::atoi(Attribute(line, "pxaX").c_str()), std::atoi(Attribute(line, "pxaY").c_str())};
+  }
+  if (pxa.empty() || width <= 0 || height <= 0) return {};
+  std::map<std::pair<int, int>, int> attributes;
+  std::ifstream set(SourceData() / "pxa" / (pxa + ".pxa.xml"));
+  const std::regex id("<ID x=\"([0-9]+)\" y=\"([0-9]+)\" pxa=\"([0-9]+)\"");
+  for (std::string line; std::getline(set, line);) {
+    for (std::sregex_iterator m(line.begin(), line.end(), id), end; m != end; ++m) {
+      attributes[{std::stoi((*m)[1]), std::stoi((*m)[2])}] = std::stoi((*m)[3]);
+    }
+  }
+  std::vector<std::string> rows(size_t(height), std::string(size_t(width), '.'));
+  for (const auto& [cell, tile] : tiles) {
+    if (cell.first < 0 || cell.first >= width || cell.second < 0 || cell.second >= height) continue;
+    const auto a = attributes.find(tile);
+    const int attribute = a == attributes.end() ? 0 : a->second;
+    char& c = rows[size_t(cell.second)][size_t(cell.first)];
+    c = attribute == 2 ? '#' : attribute == 17 ? '~' : attribute == 65 ? '^' : attribute == 83 ? '!' : '.';
+  }
+  return rows;
+}
+
+// The commands (by name) and action numbers the sample game's scripts give with ANP, and the
+// command names the boss classes take (their sources' `name == L"..."`), in order.
+struct ScriptOrders {
+  std::set<std::wstring> commands;
+  std::set<std::wstring> scriptCommands;  // those the scripts give
+  std::set<int> actions;
+};
+ScriptOrders OrdersOfScriptsAndBosses() {
+  ScriptOrders out;
+  const std::regex anp("ANP\\(\"[^\"]*\", *(\"([^\"]*)\"|(-?[0-9]+))");
+  for (const auto& file : MapFiles(".lua")) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      for (std::sregex_iterator m(line.begin(), line.end(), anp), end; m != end; ++m) {
+        if ((*m)[2].matched) {
+          out.commands.insert(win32::Utf8ToWide((*m)[2].str()));
+          out.scriptCommands.insert(win32::Utf8ToWide((*m)[2].str()));
+        }
+        if ((*m)[3].matched) out.actions.insert(std::stoi((*m)[3].str()));
+      }
+    }
+  }
+  const char* root = std::getenv("TAZZO_SOURCE_DIR");
+  const std::filesystem::path source(root != nullptr ? root : ".");
+  const std::regex taken("[^.>]name == L\"([A-Za-z0-9_]+)\"");
+  for (const char* folder : {"entity/bosses", "entity/fights"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) {
+        for (std::sregex_iterator m(line.begin(), line.end(), taken), end; m != end; ++m) {
+          out.commands.insert(win32::Utf8ToWide((*m)[1].str()));
+        }
+      }
+    }
+  }
+  return out;
 }
 
 // The map record of a placement.
@@ -172,19 +272,30 @@ const char* PlayerName(PlayerState s) {
 struct BossSetup {
   std::wstring key;
   bool pool = false;
+  std::vector<std::string> rows;  // the arena: the boss's sample room, else the generated hall
+  bool sampleRoom = false;
   std::vector<Placement> room;  // the boss first
   float playerX = 0, playerY = 0;
 };
+
+int Width(const std::vector<std::string>& rows) { return rows.empty() ? 0 : int(rows[0].size()); }
+int Height(const std::vector<std::string>& rows) { return int(rows.size()); }
 
 BossSetup SetupOf(const std::wstring& key) {
   BossSetup s;
   s.key = key;
   s.pool = Swims(key);
-  s.room = SampleRoomOf(key);
-  // The sample rooms are no larger than the arena; a placement outside it is moved in.
-  for (Placement& p : s.room) {
-    p.x = std::clamp(p.x, 1, kWidth - 2);
-    p.y = std::clamp(p.y, 1, 19);
+  std::filesystem::path mapFile;
+  s.room = SampleRoomOf(key, mapFile);
+  if (!s.room.empty()) s.rows = RoomRows(mapFile);
+  s.sampleRoom = !s.rows.empty();
+  if (!s.sampleRoom) {
+    s.rows = Hall(s.pool);
+    // The sample rooms are no larger than the hall; a placement outside it is moved in.
+    for (Placement& p : s.room) {
+      p.x = std::clamp(p.x, 1, kWidth - 2);
+      p.y = std::clamp(p.y, 1, 19);
+    }
   }
   if (s.room.empty()) {
     Placement p;
@@ -193,11 +304,40 @@ BossSetup SetupOf(const std::wstring& key) {
     p.y = s.pool ? 12 : 19;
     s.room.push_back(p);
   }
-  // The player stands on the hall's floor, or on a ledge above the pool.
+  // The player stands on the hall's floor, or on a ledge above the pool; in a sample room on the
+  // first open cell above rock, from the left (where the rooms' doors lead in).
   s.playerX = (s.pool ? 10 : 20) * 16 + 8;
   s.playerY = (s.pool ? 5 : 19) * 16 + 8;
+  if (s.sampleRoom) {
+    bool stood = false;
+    for (int c = 1; c < Width(s.rows) && !stood; ++c) {
+      for (int r = 1; r + 1 < Height(s.rows) && !stood; ++r) {
+        if (s.rows[size_t(r)][size_t(c)] == '.' && s.rows[size_t(r + 1)][size_t(c)] == '#') {
+          s.playerX = float(c * 16 + 8);
+          s.playerY = float(r * 16 + 8);
+          stood = true;
+        }
+      }
+    }
+  }
   return s;
 }
+
+// What a script gives a boss: an action number (ANP with a number) or a command by name (ANP
+// with a name).
+struct Order {
+  int action = 0;        // the action, or the command's value
+  std::wstring command;  // when not empty, a command
+  std::string Name() const {
+    return command.empty() ? "action " + std::to_string(action)
+                           : "command \"" + win32::WideToUtf8(command) + "\" " +
+                                 std::to_string(action);
+  }
+  bool operator<(const Order& o) const {
+    return std::tie(command, action) < std::tie(o.command, o.action);
+  }
+  bool operator==(const Order& o) const { return command == o.command && action == o.action; }
+};
 
 // What the fight shows of the boss in one update: its pose, its tile switches and the way it
 // moved. A new one marks a stage of the fight.
@@ -217,7 +357,7 @@ std::string StageKey(const Entity& e) {
 // One run of a boss's world.
 class Run {
  public:
-  Run(const BossSetup& setup, uint32_t seed) : w(Arena(setup.pool)) {
+  Run(const BossSetup& setup, uint32_t seed) : w(setup.rows) {
     win32::CrtSrand(seed);
     w.difficulty = 1;
     w.UseGlobalMap();
@@ -232,8 +372,13 @@ class Run {
     }
     boss = placed.empty() ? nullptr : placed.front();
   }
-  void Command(int action) {
-    if (boss) boss->SetAction(action, boss->direction);
+  void Give(const Order& o) {
+    if (!boss) return;
+    if (o.command.empty()) {
+      boss->SetAction(o.action, boss->direction);
+    } else {
+      boss->Command(o.command, o.action);
+    }
   }
   void SetPlayer(PlayerState s) {
     if (s == PlayerState::kDead) player->alive = 0;
@@ -264,17 +409,22 @@ class Run {
 };
 
 // The box of `e` reaches more than kRockMargin into a solid cell of the arena.
+// A box that does not hold the entity's position (Tala's hit strip above her body) is not its
+// body: then only its position counts.
 bool RestsInRock(const Entity& e, const std::vector<std::string>& rows) {
-  const float left = e.x - e.collision.boxLeft + kRockMargin;
-  const float right = e.x + e.collision.boxRight - kRockMargin;
-  const float top = e.y - e.collision.boxTop + kRockMargin;
-  const float bottom = e.y + e.collision.boxBottom - kRockMargin;
+  const bool body = e.collision.boxLeft >= 0.0f && e.collision.boxRight >= 0.0f &&
+                    e.collision.boxTop >= 0.0f && e.collision.boxBottom >= 0.0f;
+  const float margin = body ? kRockMargin : 0.0f;
+  const float left = body ? e.x - e.collision.boxLeft + margin : e.x - 0.5f;
+  const float right = body ? e.x + e.collision.boxRight - margin : e.x + 0.5f;
+  const float top = body ? e.y - e.collision.boxTop + margin : e.y - 0.5f;
+  const float bottom = body ? e.y + e.collision.boxBottom - margin : e.y + 0.5f;
   if (!(right > left) || !(bottom > top)) return false;
   if (!std::isfinite(left + right + top + bottom)) return false;
   const int c0 = std::max(0, int(std::floor(left / 16.0f)));
-  const int c1 = std::min(kWidth - 1, int(std::ceil(right / 16.0f)) - 1);
+  const int c1 = std::min(Width(rows) - 1, int(std::ceil(right / 16.0f)) - 1);
   const int r0 = std::max(0, int(std::floor(top / 16.0f)));
-  const int r1 = std::min(kHeight - 1, int(std::ceil(bottom / 16.0f)) - 1);
+  const int r1 = std::min(Height(rows) - 1, int(std::ceil(bottom / 16.0f)) - 1);
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       if (rows[r][c] == '#') return true;
@@ -285,20 +435,33 @@ bool RestsInRock(const Entity& e, const std::vector<std::string>& rows) {
 
 // Nothing of `e` is on the map: its box (its position, for an entity without one) lies wholly
 // beside, above or below it.
-bool OffMap(const Entity& e) {
+bool OffMap(const Entity& e, const std::vector<std::string>& rows) {
   if (!std::isfinite(e.x) || !std::isfinite(e.y)) return true;
   const float left = e.x - e.collision.boxLeft, right = e.x + e.collision.boxRight;
   const float top = e.y - e.collision.boxTop, bottom = e.y + e.collision.boxBottom;
-  return right < 0.0f || bottom < 0.0f || left > float(kWidth * 16) ||
-         top > float(kHeight * 16);
+  return right < 0.0f || bottom < 0.0f || left > float(Width(rows) * 16) ||
+         top > float(Height(rows) * 16);
 }
 
-// A boss's handled actions, its way of starting the fight and the fight's stages.
+// A stage of a fight: the update at which it shows, what shows and how the fight was started.
+struct Stage {
+  int update = 0;
+  std::string key;
+  std::optional<Order> starter;  // none: the fight runs from its placement
+};
+
+std::string StarterName(const std::optional<Order>& starter) {
+  return starter ? starter->Name() : std::string("nothing");
+}
+
+// A boss's orders and the stages of its fights: the fight started the way that passes the most
+// stages, and the fights the sample scripts start by a command it takes (MonsterX's "fight", the
+// control core's "boot").
 struct BossPlan {
   BossSetup setup;
-  std::vector<int> actions;  // handled, then a few beyond
-  int starter = -1;          // -1: the fight runs from its placement
-  std::vector<std::pair<int, std::string>> stages;  // (update, stage key), in order
+  std::vector<Order> orders;  // handled actions, a few beyond, the scripts' and the commands
+  std::optional<Order> starter;  // the way that passes the most stages; none: from its placement
+  std::vector<Stage> stages;
 };
 
 std::vector<std::string> Fingerprint(Run& run, int updates) {
@@ -317,73 +480,144 @@ std::vector<std::string> Fingerprint(Run& run, int updates) {
   return out;
 }
 
-BossPlan PlanOf(const std::wstring& key, uint32_t seed) {
+BossPlan PlanOf(const std::wstring& key, uint32_t seed, const ScriptOrders& scripts) {
   BossPlan plan;
   plan.setup = SetupOf(key);
-  auto probe = [&](int action) {
+  auto probe = [&](const Order& o) {
     Run run(plan.setup, seed);
     if (!run.boss) return std::vector<std::string>{};
     run.w.Run(5);
-    run.Command(action);
+    run.Give(o);
     return Fingerprint(run, kProbeRun);
   };
-  const std::vector<std::string> unknown = probe(kUnknownAction);
+  const std::vector<std::string> unknown = probe(Order{kUnknownAction, L""});
   std::vector<int> handled;
   for (int a = -1; a <= 130; ++a) {
-    if (probe(a) != unknown) handled.push_back(a);
+    if (probe(Order{a, L""}) != unknown) handled.push_back(a);
   }
-  // The fight: started by nothing or by the handled action whose run passes the most stages.
-  auto stagesOf = [&](int starter, int updates) {
-    std::vector<std::pair<int, std::string>> stages;
+  std::set<Order> orders;
+  for (int a : handled) orders.insert(Order{a, L""});
+  const int top = handled.empty() ? 0 : handled.back();
+  for (int a : {top + 1, 99, 100, 101, 102, 103, 104, 105, 200}) orders.insert(Order{a, L""});
+  for (int a : scripts.actions) orders.insert(Order{a, L""});
+  // A command's value: 0, and a column or number beyond any map (a fence far outside the room).
+  for (const std::wstring& c : scripts.commands) {
+    for (int value : {0, 1000}) orders.insert(Order{value, c});
+  }
+  plan.orders.assign(orders.begin(), orders.end());
+  // The fight: started by nothing or by the order whose run passes the most stages (a command
+  // such as "fight" or "boot" starts the fights that no action number starts).
+  auto stagesOf = [&](const std::optional<Order>& starter, int updates) {
+    std::vector<Stage> stages;
     Run run(plan.setup, seed);
     if (!run.boss) return stages;
-    if (starter >= 0) run.Command(starter);
+    if (starter) run.Give(*starter);
+    size_t spawnsSeen = run.w.spawns.size();
+    // A stage begins where the boss, or a part or anything else of the fight under a "BF_boss"
+    // key (MonsterX's eyes, the core's partners), first shows a pose of its own.
     std::set<std::string> seen;
     for (int u = 0; u < updates; ++u) {
       run.w.Step();
-      const std::string k = StageKey(*run.boss);
-      if (seen.insert(k).second) stages.push_back({u + 1, k});
+      const auto fight = run.FightEntities();
+      for (const auto& e : fight) {
+        const std::string k = win32::WideToUtf8(e->load.name) + " " + StageKey(*e);
+        if (seen.insert(k).second) stages.push_back({u + 1, k, starter});
+      }
+      // ... or first makes a kind of thing (an attack that shows as what it lets loose: MonsterX's
+      // paws, rain and lasers).
+      for (; spawnsSeen < run.w.spawns.size(); ++spawnsSeen) {
+        const EnemyWorld::Spawn& sp = run.w.spawns[spawnsSeen];
+        const std::shared_ptr<Entity> parent = sp.parent.lock();
+        if (!parent || !sp.child) continue;
+        const bool ofFight = std::any_of(fight.begin(), fight.end(),
+                                         [&](const auto& e) { return e == parent; });
+        if (!ofFight) continue;
+        const std::string k = win32::WideToUtf8(parent->load.name) + " makes " +
+                              win32::WideToUtf8(sp.child->load.name);
+        if (seen.insert(k).second) stages.push_back({u + 1, k, starter});
+      }
     }
     return stages;
   };
-  size_t best = stagesOf(-1, kStarterRun).size();
-  for (int a : handled) {
-    if (a < 0) continue;
-    const size_t n = stagesOf(a, kStarterRun).size();
+  size_t best = stagesOf(std::nullopt, kStarterRun).size();
+  for (const Order& o : plan.orders) {
+    // The ways a fight starts: an action number, or a command the scripts give.
+    if ((o.command.empty() && o.action < 0) ||
+        (!o.command.empty() && (o.action != 0 || !scripts.scriptCommands.count(o.command)))) {
+      continue;
+    }
+    const size_t n = stagesOf(o, kStarterRun).size();
     if (n > best) {
       best = n;
-      plan.starter = a;
+      plan.starter = o;
     }
   }
   plan.stages = stagesOf(plan.starter, kFightRun);
-  plan.stages.insert(plan.stages.begin(), {0, "placed"});
-  std::set<int> actions(handled.begin(), handled.end());
-  const int top = handled.empty() ? 0 : handled.back();
-  for (int a : {top + 1, 99, 100, 101, 102, 103, 104, 105, 200}) actions.insert(a);
-  plan.actions.assign(actions.begin(), actions.end());
+  plan.stages.insert(plan.stages.begin(), Stage{0, "placed", std::nullopt});
+  // The fights the scripts start by a command the boss takes (its run differs from an unknown
+  // command's), each with the stages it passes.
+  const std::vector<std::string> unknownCommand = probe(Order{0, L"no such command"});
+  for (const std::wstring& c : scripts.scriptCommands) {
+    const Order o{0, c};
+    if ((plan.starter && *plan.starter == o) || probe(o) == unknownCommand) continue;
+    for (const Stage& st : stagesOf(o, kFightRun)) plan.stages.push_back(st);
+  }
   return plan;
 }
 
 struct Member {
   size_t boss;
   size_t stage;
-  int action;
+  size_t order;
   PlayerState player;
+  bool beaten;  // the boss is beaten at the stage, before the order
 };
+
+// Beats the fight's boss where it stands: every update each placed boss (a part's core, the
+// group's life holder with its members) takes a hit of all its life, until the boss's life is
+// gone; then the fight settles. False when no hit beats it.
+bool Beat(Run& run) {
+  for (int u = 0; u < 300 && run.boss->life > 0; ++u) {
+    for (const auto& e : run.placed) {
+      if (!e->alive || e->life <= 0) continue;
+      int dealt = 0;
+      e->TakeDamage({}, e->life, 0.0f, false, 1, 0.0f, 0.0f, dealt);
+    }
+    run.w.Step();
+  }
+  if (run.boss->life > 0) return false;
+  run.w.Run(120);
+  return true;
+}
 
 // "" when the member holds; else what broke, where and when.
 std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed) {
   Run run(plan.setup, seed);
   if (!run.boss) return "";
-  if (plan.starter >= 0) run.Command(plan.starter);
-  const int at = plan.stages[m.stage].first;
+  const Stage& stage = plan.stages[m.stage];
+  if (stage.starter) run.Give(*stage.starter);
+  const int at = stage.update;
   run.w.Run(at);
+  if (m.beaten && !Beat(run)) return "";
   run.SetPlayer(m.player);
-  run.Command(m.action);
-  const std::vector<std::string> rows = Arena(plan.setup.pool);
+  run.Give(plan.orders[m.order]);
+  const std::vector<std::string>& rows = plan.setup.rows;
   std::map<const Entity*, int> inRock, offMap;
   for (int u = 1; u <= kHorizon; ++u) {
     run.w.Step();
+    if (m.beaten) {
+      // A beaten boss stays beaten: the order gave it no life, and a hit finds it beaten.
+      std::ostringstream where;
+      where << win32::WideToUtf8(run.boss->load.name) << " beaten, in update " << u
+            << " after the command";
+      if (run.boss->life > 0) return where.str() + ": has life again (" +
+                                     std::to_string(run.boss->life) + ")";
+      int dealt = 0;
+      if (u % 60 == 0 && run.boss->alive &&
+          run.boss->TakeDamage({}, 1, 0.0f, false, 1, 0.0f, 0.0f, dealt)) {
+        return where.str() + ": takes a hit";
+      }
+    }
     for (const auto& e : run.FightEntities()) {
       std::ostringstream where;
       where << win32::WideToUtf8(e->load.name) << " at (" << e->x << ", " << e->y << ") in update "
@@ -394,7 +628,7 @@ std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed) {
         return where.str() + ": its box rests in rock";
       }
       int& off = offMap[e.get()];
-      off = OffMap(*e) ? off + 1 : 0;
+      off = OffMap(*e, rows) ? off + 1 : 0;
       if (off > kOffMapLimit) return where.str() + ": off the map for good";
     }
   }
@@ -409,7 +643,13 @@ using namespace boss_sweep;
 TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
   const uint32_t seed = sweep::Seed(20261217);
   std::vector<BossPlan> plans;
-  for (const std::wstring& key : BossKeys()) plans.push_back(PlanOf(key, seed));
+  const ScriptOrders scripts = OrdersOfScriptsAndBosses();
+  // TAZZO_BOSS_SWEEP_ONLY: only the bosses whose key holds that text (a longer run of one fight).
+  const char* only = std::getenv("TAZZO_BOSS_SWEEP_ONLY");
+  for (const std::wstring& key : BossKeys()) {
+    if (only != nullptr && win32::WideToUtf8(key).find(only) == std::string::npos) continue;
+    plans.push_back(PlanOf(key, seed, scripts));
+  }
   ASSERT_FALSE(plans.empty());
 
   // Each boss's members in an order drawn from the seed, stage by stage; then the bosses in turn.
@@ -420,9 +660,9 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
     const BossPlan& plan = plans[b];
     std::vector<std::vector<Member>> perStage(plan.stages.size());
     for (size_t s = 0; s < plan.stages.size(); ++s) {
-      for (int a : plan.actions) {
+      for (size_t o = 0; o < plan.orders.size(); ++o) {
         for (PlayerState p : {PlayerState::kAlive, PlayerState::kDead, PlayerState::kHidden}) {
-          perStage[s].push_back({b, s, a, p});
+          for (bool beaten : {false, true}) perStage[s].push_back({b, s, o, p, beaten});
         }
       }
       for (size_t i = perStage[s].size(); i > 1; --i) {
@@ -461,18 +701,20 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
     const std::string broke = RunMember(plan, m, seed);
     if (broke.empty()) continue;
     std::ostringstream name;
-    name << win32::WideToUtf8(plan.setup.key) << " action " << m.action << " at stage \""
-         << plan.stages[m.stage].second << "\" (update " << plan.stages[m.stage].first
-         << ", started by " << (plan.starter < 0 ? std::string("nothing")
-                                                 : "action " + std::to_string(plan.starter))
-         << ") with the player " << PlayerName(m.player);
+    name << win32::WideToUtf8(plan.setup.key) << " " << plan.orders[m.order].Name()
+         << " at stage \"" << plan.stages[m.stage].key << "\" (update "
+         << plan.stages[m.stage].update << ", started by "
+         << StarterName(plan.stages[m.stage].starter) << ") in "
+         << (plan.setup.sampleRoom ? "its sample room" : "the hall") << " with the player "
+         << PlayerName(m.player) << (m.beaten ? ", the boss beaten" : "");
     ADD_FAILURE() << sweep::Member(name.str(), seed) << ": " << broke;
     if (++failures >= 20) break;
   }
   std::printf("boss command sweep: %zu of %zu members, seed %u\n", count, members.size(), seed);
   for (const BossPlan& plan : plans) {
-    std::printf("  %s: %zu actions, %zu stages, started by %d\n",
-                win32::WideToUtf8(plan.setup.key).c_str(), plan.actions.size(), plan.stages.size(),
-                plan.starter);
+    std::printf("  %s: %zu orders, %zu stages, started by %s, in %s\n",
+                win32::WideToUtf8(plan.setup.key).c_str(), plan.orders.size(), plan.stages.size(),
+                StarterName(plan.starter).c_str(),
+                plan.setup.sampleRoom ? "its sample room" : "the hall");
   }
 }

@@ -567,6 +567,69 @@ TEST(TapBoss, EntryFallLandsWithAQuake) {
   EXPECT_EQ(w.quakes.size(), 1u);
 }
 
+// The entry action given while the Tap moves sideways beside a wall (a slide, a tornado's drift)
+// is a fall straight down: it lands on the floor within the walls, not through the wall, which
+// its tile collision, off for the fall's first 10 frames, would not stop.
+TEST(TapBoss, EntryFallTakenWhileMovingSidewaysLandsInTheArena) {
+  for (const float speed : {-6.0f, 6.0f}) {
+    SCOPED_TRACE(speed);
+    EnemyWorld w(TapBossArena());
+    auto tap = w.Place<BF_Boss_Tap>(L"BF_boss_tap", speed < 0.0f ? 3 : 40, 11);
+    w.Step();
+    tap->vx = speed;
+    tap->SetAction(1010, 0);
+    for (int i = 0; i < 300 && tap->fightState == 1; ++i) w.Step();
+    w.Run(300);
+    EXPECT_EQ(tap->fightState, 0);
+    EXPECT_EQ(tap->y, 184.0f);
+    EXPECT_GT(tap->x, 16.0f);
+    EXPECT_LT(tap->x, 43.0f * 16.0f);
+  }
+}
+
+// The rock's rise with no player to chase (Quote dead or hidden) ends back on the floor: the Tap
+// comes down where it rose and takes its next attack there, not waiting above the map for good.
+TEST(TapBoss, TheRockRiseWithNoPlayerComesBackDown) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "dead");
+    TapFight f(1);
+    auto player = f.w.AddTarget(100.0f, 184.0f);
+    if (hidden) {
+      player->hidden = 1;
+    } else {
+      player->alive = 0;
+    }
+    f.tap->SetAction(40, 1);
+    // It rises (160 px here; out over the top in a room whose floor is higher), then lands.
+    bool rose = false, landed = false;
+    for (int i = 0; i < 600 && !landed; ++i) {
+      f.w.Step();
+      rose = rose || f.tap->y < 184.0f - 100.0f;
+      landed = rose && f.tap->y == 184.0f;
+    }
+    EXPECT_TRUE(rose);
+    EXPECT_TRUE(landed) << "waits in the air at " << f.tap->y << ", state " << f.tap->fightState;
+  }
+}
+
+// The rock's rise taken with a long count left from another step (the rain's 480) rises no higher
+// than the press's start above the top, and the chase follows when the count ends.
+TEST(TapBoss, TheRockRiseWithALongCountWaitsJustAboveTheTop) {
+  TapFight f(1);
+  auto player = f.w.AddTarget(100.0f, 184.0f);
+  f.tap->target = player;
+  f.tap->SetAction(42, 1);
+  f.tap->action = 480;
+  float highest = f.tap->y;
+  for (int i = 0; i < 479; ++i) {
+    f.w.Step();
+    highest = std::min(highest, f.tap->y);
+  }
+  EXPECT_GE(highest, -32.0f - 4.0f);
+  f.w.Run(2);
+  EXPECT_EQ(f.tap->fightState, 43);
+}
+
 // An empty arg, one number or words give both bounds 0: the hover holds x at 0. Crossed bounds
 // ("40 10": 640 and 160) are held upper bound first: a target at 100 puts the hover at 640.
 // Held at x 0, on the arena's left edge, the fight takes the Tap out over the wall; placed with its

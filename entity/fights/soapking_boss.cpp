@@ -17,8 +17,10 @@ namespace {
 
 constexpr float kSoapJumpGravity = 0.0625f;
 constexpr float kSoapFallCap = 2.998046875f;
-// The floating floor's run: 185 updates at 3 px to the left of where it was made (state 40),
-// and back in two legs (states 50 and 60).
+// The floating floor's run: 30 updates at 0.75 px to the right of where it was made, as he lands
+// on it (states 26 and 27), then 185 updates at 3 px to the left (state 40), and back in two legs
+// (states 50 and 60).
+constexpr float kFloorLanding = 0.75f * 30.0f;
 constexpr float kFloorShuttle = 3.0f * 185.0f;
 
 }  // namespace
@@ -258,8 +260,8 @@ void BF_Boss_SoapKing::Step() {
     case 22:
       if (CountDown()) {
         floatFloor = SpawnFloatFloor(self, x, homeY - 96.0f);
-        rideRight = x;
-        rideLeft = x - kFloorShuttle;
+        rideRight = x + kFloorLanding;
+        rideLeft = rideRight - kFloorShuttle;
         action = 30;
         state = 23;
       }

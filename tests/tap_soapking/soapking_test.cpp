@@ -550,8 +550,9 @@ TEST(SoapKing, ACommandOutOfTheCycleStopsTheFloorHeRides) {
 
 // A script gives him a step of the fight's cycle while he rides his floating floor as it carries
 // him left at 3 px a frame (state 41, 21 frames in): whatever step comes next and whatever order
-// the later steps take, the floor keeps to its run, from where it was made (his x, 648) to 555 px
-// left of it (93), and he rides it there, on the map.
+// the later steps take, the floor keeps to its run, from where it carried him as he landed on it
+// (made at his x, 648, then 30 frames at 0.75 px to the right: 670.5) to 185 frames at 3 px left
+// of that (115.5), and he rides it there, on the map.
 TEST(SoapKing, ACycleStepGivenWhileHeRidesKeepsTheFloorOnItsRun) {
   for (int action : {21, 22, 25, 26, 29, 40, 41, 42, 50, 51, 60, 61}) {
     SCOPED_TRACE(action);
@@ -570,8 +571,8 @@ TEST(SoapKing, ACycleStepGivenWhileHeRidesKeepsTheFloorOnItsRun) {
       least = std::min(least, floor->x);
       most = std::max(most, floor->x);
     }
-    EXPECT_GE(least, 648.0f - 555.0f);
-    EXPECT_LE(most, 648.0f);
+    EXPECT_GE(least, 648.0f + 22.5f - 555.0f);
+    EXPECT_LE(most, 648.0f + 22.5f);
     EXPECT_TRUE(r.king->alive);
     EXPECT_GE(r.king->x, 0.0f);
     EXPECT_LE(r.king->x, 800.0f);

@@ -254,6 +254,7 @@ Kind KindOf(const std::string& name) {
   if (name.rfind("mc_", 0) == 0) return Kind::Character;
   if (name.rfind("am_", 0) == 0) return Kind::Shot;
   if (name.rfind("item_", 0) == 0 || name.rfind("mission_", 0) == 0) return Kind::Icon;
+  if (name == "ls_lifecapsule") return Kind::Icon;  // lying in a room: the item screen's capsule
   if (name.rfind("ls_puppy_", 0) == 0) return Kind::Character;  // the level puppies: dogs too
   if (name.rfind("ls_", 0) != 0) return Kind::Spark;
   if (Prop prop; PropOf(name, &prop)) return Kind::Prop;
@@ -878,7 +879,7 @@ void DrawBoss(Design& d, const std::string& name, int layer, int layers, int f,
 // and a cross; the other icons a light gem with a dark rim. Each has a glint that moves with the frame.
 void DrawIcon(Design& d, const std::string& name, int f, const Colour& c) {
   const Colour light = Lighten(c);
-  if (name == "item_lifecapsule") {
+  if (name == "item_lifecapsule" || name == "ls_lifecapsule") {
     // A capsule lying across the cell: rounded ends, a red half and a white half with a red
     // cross.
     const Colour red{224, 40, 56, 255};

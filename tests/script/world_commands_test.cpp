@@ -63,7 +63,8 @@ class WorldCommandsTest : public script_test::ScriptFixture {
     WriteMap(L"room",
              "function Probe() if TGR() == 'tCheck' then FLP('tgr') end "
              "if EID() == 'g1' then FLP('eid') end if WET() then FLP('wet') end end\n"
-             "function Leave() TRA('room', 'Nothing', 2, 2) end\n",
+             "function Leave() TRA('room', 'Nothing', 2, 2) end\n"
+             "function Nothing() end\n",
              kWorldMap);
     game->StartStage(L"Room");
     ASSERT_EQ(BoxCount(), 0u) << Caption(0) << " " << Text(0);

@@ -29,6 +29,12 @@ inline size_t Count(size_t ci, size_t sanitizer) {
   return SanitizerBuild() ? sanitizer : ci;
 }
 
+// False when TAZZO_SWEEP_MEMBER=<name> names another member: a failure's member replayed alone.
+inline bool Only(const std::string& name) {
+  const char* text = std::getenv("TAZZO_SWEEP_MEMBER");
+  return text == nullptr || *text == '\0' || name == text;
+}
+
 // "member <name>, seed <s>" for a failure message; the caller adds the update.
 inline std::string Member(const std::string& name, uint32_t seed) {
   return "member " + name + ", seed " + std::to_string(seed);

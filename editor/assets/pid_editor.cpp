@@ -111,9 +111,13 @@ void CPidEditor::OnCancel() {
   if (!AskSaveAndClose()) ShowWindow(SW_HIDE);
 }
 
+bool CPidEditor::OfferSaveBeforeEnd() {
+  return Loaded() && AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); });
+}
+
 bool CPidEditor::AskSaveAndClose() {
+  if (OfferSaveBeforeEnd()) return true;
   if (!Loaded()) return false;
-  if (AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); })) return true;
   CloseFile();
   aniEditor.Reset();
   return false;

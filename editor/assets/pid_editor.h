@@ -39,6 +39,7 @@ class CPidEditor : public CPidEditorWindow {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnCancel() override;
+  bool OfferSaveBeforeEnd() override;
 
   bool AskSaveAndClose();
   void CloseFile() override;

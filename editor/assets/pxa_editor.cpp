@@ -84,9 +84,13 @@ void CPxaEditor::OnCancel() {
   if (!AskSaveAndClose()) ShowWindow(SW_HIDE);
 }
 
+bool CPxaEditor::OfferSaveBeforeEnd() {
+  return Loaded() && AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); });
+}
+
 bool CPxaEditor::AskSaveAndClose() {
+  if (OfferSaveBeforeEnd()) return true;
   if (!Loaded()) return false;
-  if (AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); })) return true;
   terrain.Close();
   drawView.view.ResetDefaults();
   drawView.ReleasePicture();

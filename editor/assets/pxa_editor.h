@@ -20,6 +20,7 @@ class CPxaEditor : public CEditorWindow {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnCancel() override;
+  bool OfferSaveBeforeEnd() override;
 
   bool AskSaveAndClose();
   void UpdateMenus();

@@ -298,8 +298,10 @@ bool CMapEditor::OfferSave() {
   const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
                                 MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer == IDCANCEL) return true;
-  if (answer == IDYES) SaveMap();
-  return false;
+  if (answer != IDYES) return false;
+  // A save that fails keeps the map open: its changes would be lost otherwise.
+  SaveMap();
+  return !document.IsSaved();
 }
 
 void CMapEditor::CloseMapAndControls() {
@@ -365,11 +367,10 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
 
 void CMapEditor::SaveMap() {
   // The saved copy is taken only once the file is written: a failed write leaves the map unsaved.
-  const bool fileWasGone = !mapfiles::OpensForReading(loadedPath);
   if (!document.SaveMap()) return;
-  // A map written back after its files were deleted gets its script again: the game runs it
-  // whenever the map starts (a failure has its box; the map file stays written).
-  if (fileWasGone) mapfiles::EnsureScript(loadedName);
+  // A saved map has its script: one deleted (with the map file or on its own) is made again, as
+  // the game runs it whenever the map starts (a failure has its box; the map file stays written).
+  mapfiles::EnsureScript(loadedName);
   UpdateTitle();
   RefreshMapList();
 }

@@ -96,6 +96,7 @@ class CMapEditor : public CEditorWindow {
   BOOL PreTranslateMessage(MSG* msg) override;
   // Escape and the close box: ask to save and close the map, then hide (Cancel keeps both).
   void OnCancel() override;
+  bool OfferSaveBeforeEnd() override { return OfferSave(); }
 
   // The document.
   // Stops the preview and asks to save a changed map (Yes saves it); the map stays open. True:

@@ -36,12 +36,12 @@ void CNewMap::OnOK() {
   }
   int32_t w = 0, h = 0;
   if (!ReadRequiredField(*this, widthEdit, L"必须填写地图宽度", L"填写信息未完成", kRefusalBox, &w)) return;
-  if (uint32_t(w) >= 65536) return RefuseEntry(*this, L"地图宽度超出65535", L"填写信息无效");
-  // The game refuses a map without width or height.
-  if (w == 0) return RefuseEntry(*this, L"地图宽度必须大于0", L"填写信息无效");
+  // The game refuses a map without width or height; a negative size is no size either.
+  if (w <= 0) return RefuseEntry(*this, L"地图宽度必须大于0", L"填写信息无效");
+  if (w >= 65536) return RefuseEntry(*this, L"地图宽度超出65535", L"填写信息无效");
   if (!ReadRequiredField(*this, heightEdit, L"必须填写地图高度", L"填写信息未完成", kRefusalBox, &h)) return;
-  if (uint32_t(h) >= 65536) return RefuseEntry(*this, L"地图高度超出65535", L"填写信息无效");
-  if (h == 0) return RefuseEntry(*this, L"地图高度必须大于0", L"填写信息无效");
+  if (h <= 0) return RefuseEntry(*this, L"地图高度必须大于0", L"填写信息无效");
+  if (h >= 65536) return RefuseEntry(*this, L"地图高度超出65535", L"填写信息无效");
   fileName = file;
   mapName = nameEdit.GetWindowText();
   width = w;

@@ -25,6 +25,10 @@ class CEditorWindow : public CDialog {
 
   void OnOK() override {}
   void OnCancel() override;
+  // Before the program ends or gives up the window's work: the question the window's own close
+  // asks about unsaved work (save / discard / cancel), a save on Yes. True when the user cancelled
+  // or the save failed, and the caller then stops; the work stays open either way.
+  virtual bool OfferSaveBeforeEnd() { return false; }
 
  protected:
   void OnShowWindow(BOOL show, UINT status) override;

@@ -89,6 +89,23 @@ BOOL CMainEditor::PreTranslateMessage(MSG* msg) {
   return CDialog::PreTranslateMessage(msg);
 }
 
+void CMainEditor::OnOK() {
+  if (!OfferSaveOfEditors()) CDialog::OnOK();
+}
+
+void CMainEditor::OnCancel() {
+  if (!OfferSaveOfEditors()) CDialog::OnCancel();
+}
+
+bool CMainEditor::OfferSaveOfEditors() {
+  for (UINT command : {kCmdCharacterEditor, kCmdWorldEditor, kCmdTextureIdEditor, kCmdTerrainEditor,
+                       kCmdMapEditor}) {
+    CEditorWindow* editor = EditorOf(command);
+    if (editor && editor->GetSafeHwnd() && editor->OfferSaveBeforeEnd()) return true;
+  }
+  return false;
+}
+
 // --- repository --------------------------------------------------------------------------------------
 
 void CMainEditor::OpenRepository(const std::wstring& path) {
@@ -143,6 +160,8 @@ void CMainEditor::OnOpenRepository() {
 }
 
 void CMainEditor::OnCloseRepository() {
+  // The texture-id editor's sheet is closed with the repository: its unsaved work is asked about.
+  if (textureIdEditor->GetSafeHwnd() && textureIdEditor->OfferSaveBeforeEnd()) return;
   repositoryPath.clear();
   repositoryName.clear();
   repositoryAuthor.clear();

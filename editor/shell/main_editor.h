@@ -1,5 +1,7 @@
 // CMainEditor: the editor's main window (dialog 101). Its modal run is the program's event loop;
-// closing it (Enter, Escape, the close box, "退出") ends the program without a question.
+// closing it (Enter, Escape, the close box, "退出", a termination signal) ends the program once
+// every editor window holding unsaved work has had its save question answered; Cancel in any of
+// them keeps the program running with everything as it was.
 //
 // Its client area is the year calendar with the diary marks and the calendar background, drawn by
 // its own renderer. It holds the open settings repository (path, name, author; the repository
@@ -56,6 +58,12 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   ~CMainEditor() override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Every way out of the program passes here: Enter, and Escape, the close box and "退出".
+  void OnOK() override;
+  void OnCancel() override;
+  // Asks each editor window holding unsaved work its save question, in member order; true when
+  // the user cancelled one (or its save failed): nothing is closed then.
+  bool OfferSaveOfEditors();
 
   void OpenRepository(const std::wstring& path);
   void UpdateCaption();

@@ -164,30 +164,6 @@ bool IsNameEnd(Char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
 }
 
-// A decimal attribute of the start tag that begins at `at` (0 when absent or not a number).
-template <class Char>
-int64_t StartTagNumber(std::basic_string_view<Char> xml, size_t at, std::basic_string_view<Char> name) {
-  const size_t end = xml.find(Char('>'), at);
-  const std::basic_string_view<Char> tag =
-      xml.substr(at, end == std::basic_string_view<Char>::npos ? xml.size() - at : end - at);
-  for (size_t i = tag.find(name); i != tag.npos; i = tag.find(name, i + 1)) {
-    if (!IsNameEnd(tag[i - 1])) continue;  // part of a longer name
-    size_t k = i + name.size();
-    while (k < tag.size() && (tag[k] == ' ' || tag[k] == '\t')) ++k;
-    if (k >= tag.size() || tag[k] != '=') continue;
-    ++k;
-    while (k < tag.size() && (tag[k] == ' ' || tag[k] == '\t')) ++k;
-    if (k >= tag.size() || (tag[k] != '"' && tag[k] != '\'')) continue;
-    ++k;
-    int64_t value = 0;
-    while (k < tag.size() && tag[k] >= '0' && tag[k] <= '9' && value < (int64_t{1} << 40)) {
-      value = value * 10 + (tag[k++] - '0');
-    }
-    return value;
-  }
-  return 0;
-}
-
 // What the counting pass found: how many Layer elements, ID elements inside them, and ENT
 // elements of each Layer. The parse reserves its arrays from them (a hint: a count that differs
 // from what the parse keeps changes only how much room was taken).
@@ -220,8 +196,10 @@ std::string CheckMapTextLimits(std::basic_string_view<Char> xml, MapTextCounts* 
     for (; ascii[n] != '\0'; ++n) needle[n] = Char(ascii[n]);
     return text.find(View(needle, n), from);
   };
-  size_t cellLimit = size_t(kMaxGridSide) * size_t(kMaxGridSide);
-  bool sizeRead = false, inLayer = false;
+  // A layer holds at most the cells of the largest map, whatever its own map's size: the cells
+  // outside the map are read and left out of the room with a warning, not refused.
+  constexpr size_t cellLimit = size_t(kMaxGridSide) * size_t(kMaxGridSide);
+  bool inLayer = false;
   size_t layers = 0, cells = 0, placements = 0;
   for (size_t i = xml.find(Char('<')); i != View::npos; i = xml.find(Char('<'), i)) {
     if (starts(xml, i, "<!--")) {
@@ -244,13 +222,7 @@ std::string CheckMapTextLimits(std::basic_string_view<Char> xml, MapTextCounts* 
       i = end;
       continue;
     }
-    if (is(name, "Pxm") && !sizeRead) {
-      sizeRead = true;
-      const Char mapW[] = {'M', 'a', 'p', 'W'}, mapH[] = {'M', 'a', 'p', 'H'};
-      const int64_t w = std::clamp<int64_t>(StartTagNumber(xml, end, View(mapW, 4)), 0, kMaxGridSide);
-      const int64_t h = std::clamp<int64_t>(StartTagNumber(xml, end, View(mapH, 4)), 0, kMaxGridSide);
-      cellLimit = size_t(w > 0 ? w : kMaxGridSide) * size_t(h > 0 ? h : kMaxGridSide);
-    } else if (is(name, "Layer")) {
+    if (is(name, "Layer")) {
       if (++layers > kMaxMapLayers) {
         return "more than " + std::to_string(kMaxMapLayers) + " layers";
       }
@@ -260,7 +232,7 @@ std::string CheckMapTextLimits(std::basic_string_view<Char> xml, MapTextCounts* 
     } else if (is(name, "ID") && inLayer) {
       if (++cells > cellLimit) {
         return "layer " + std::to_string(layers) + " has more than " + std::to_string(cellLimit) +
-               " tiles (the map's cells)";
+               " tiles (the cells of the largest map)";
       }
       if (counts) ++counts->tiles;
     } else if (is(name, "ENT") && inLayer) {

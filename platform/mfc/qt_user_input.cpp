@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -139,6 +142,54 @@ QWidget* FocusWidget(CWnd& window) {
 }
 
 }  // namespace
+
+void CloseFromWindowSystem(CWnd& window) {
+  QWidget* widget = window.GetWidget();
+  if (!widget) return;
+  QCloseEvent close;
+  QApplication::sendEvent(widget->window(), &close);
+}
+
+bool ChooseMenuCommand(CWnd& window, UINT command) {
+  QWidget* widget = window.GetWidget();
+  CMenu* menu = window.GetMenu();
+  if (!widget || !menu) return false;
+  const QString caption = QString::fromStdWString(menu->GetMenuString(command, MF_BYCOMMAND));
+  if (caption.isEmpty()) return false;
+  QWidget* frame = widget->window();
+  for (QMenuBar* bar : frame->findChildren<QMenuBar*>()) {
+    if (bar->window() != frame) continue;  // the bar of an owned window
+    const QList<QAction*> top = bar->actions();
+    std::vector<QAction*> actions(top.begin(), top.end());
+    for (size_t i = 0; i < actions.size(); ++i) {
+      QAction* action = actions[i];
+      if (QMenu* popup = action->menu()) {
+        if (!action->isEnabled()) continue;
+        emit popup->aboutToShow();  // filled as on opening: the items' states as they are now
+        const QList<QAction*> items = popup->actions();
+        actions.insert(actions.end(), items.begin(), items.end());
+        continue;
+      }
+      if (action->isSeparator() || !action->isEnabled() || action->text() != caption) continue;
+      action->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<CWnd*> OwnedWindows(CWnd& owner) {
+  std::vector<CWnd*> owned;
+  QWidget* widget = owner.GetWidget();
+  if (!widget) return owned;
+  QWidget* frame = widget->window();
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) continue;
+    CWnd* window = detail::OwnerOf(child);
+    if (window && window != &owner && window->GetParent() == &owner) owned.push_back(window);
+  }
+  return owned;
+}
 
 CWnd* FocusedControl(CWnd& window) {
   for (QWidget* w = FocusWidget(window); w; w = w->parentWidget())

@@ -324,9 +324,9 @@ std::wstring CountedMap(size_t layers, size_t tiles, size_t records, const wchar
   return xml + L"</Pxm>";
 }
 
-// A layer holds at most the map's cells in tiles, a map at most kMaxMapLayers layers and
-// kMaxMapPlacements records; over a limit the text is refused before it is parsed and the map
-// given is left as it was.
+// A layer holds at most the cells of the largest map in tiles (kMaxGridSide squared, whatever its
+// own map's size), a map at most kMaxMapLayers layers and kMaxMapPlacements records; over a limit
+// the text is refused before it is parsed and the map given is left as it was.
 TEST(MapFileTest, TextsOverTheLimitsAreRefused) {
   const size_t halfRecords = kMaxMapPlacements / 2;
   struct Case {
@@ -335,7 +335,7 @@ TEST(MapFileTest, TextsOverTheLimitsAreRefused) {
     bool ok;
   } cases[] = {
       {"four tiles in a 2x2 map", CountedMap(1, 4, 0), true},
-      {"five tiles in a 2x2 map", CountedMap(1, 5, 0), false},
+      {"five tiles in a 2x2 map", CountedMap(1, 5, 0), true},
       {"four tiles in each of two layers", CountedMap(2, 4, 0), true},
       {"a fifth tile in a comment", CountedMap(1, 4, 0, L"<!-- <ID/> -->"), true},
       {"a fifth tile in a CDATA section", CountedMap(1, 4, 0, L"<![CDATA[<ID/>]]>"), true},
@@ -358,11 +358,15 @@ TEST(MapFileTest, TextsOverTheLimitsAreRefused) {
       EXPECT_EQ(f.MapName, L"kept") << c.what;
     }
   }
-  // The size comes from the Pxm element; the limit counts elements, not distinct cells.
+  // More tiles than the map has cells read: a 1x1 map with two tiles, one outside it, keeps the
+  // one inside and names the other once.
   MapFile f;
-  EXPECT_TRUE(ParseMapText(L"<Pxm MapW='3' MapH = \"1\"><Layer><ID/><ID/><ID/></Layer></Pxm>", f).ok());
-  EXPECT_EQ(ParseMapText(L"<Pxm MapW='1' MapH='1'><Layer><ID/><ID/></Layer></Pxm>", f).status,
-            MapReadStatus::Damaged);
+  const MapReadResult r = ParseMapText(
+      L"<Pxm MapW='1' MapH='1'><Layer Name='m'><ID pxaX='1'/><ID pxmX='1' pxaX='2'/></Layer></Pxm>", f);
+  ASSERT_TRUE(r.ok()) << r.detail;
+  EXPECT_EQ(r.warnings, std::vector<std::wstring>{L"图层m有1个图块超出地图范围（1×1），已忽略"});
+  ASSERT_EQ(f.layers.size(), 1u);
+  EXPECT_EQ(f.layers[0].tileGrid.size(), 1u);
 }
 
 // A data folder in a temporary working directory.
@@ -425,7 +429,6 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
   WriteMap(L"nopxm", L"<Map/>");
   WriteRaw("data/map/short.pxm", std::string("\x10\0\0\0\0\0\0\0xx", 10));
   WriteRaw("data/map/huge.pxm", std::string("\xff\xff\xff\xff\xff\xff\xff\x7f\x78\x9c", 10));
-  WriteMap(L"tiles", CountedMap(1, 5, 0));
   WriteMap(L"records", CountedMap(1, 0, kMaxMapPlacements + 1));
   WriteMap(L"layers", CountedMap(kMaxMapLayers + 1, 0, 0));
   WriteMap(L"broken", L"<Pxm MapW=\"3\">\n<Layer></Pxm>");
@@ -455,8 +458,6 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
       {L"huge",
        L"地图文件./data/map/huge.pxm无法载入或丢失：packed data claims 9223372036854775807 "
        L"bytes, more than 2 bytes of stream inflate to"},
-      {L"tiles", L"地图文件./data/map/tiles.pxm无法载入或丢失：layer 1 has more than 4 tiles (the "
-                 L"map's cells)"},
       {L"records", L"地图文件./data/map/records.pxm无法载入或丢失：more than 65536 entity records"},
       {L"layers", L"地图文件./data/map/layers.pxm无法载入或丢失：more than 1024 layers"},
       {L"nopxm", L"载入地图XML文件./data/map/nopxm.pxm错误，找不到Pxm元素"},
@@ -486,6 +487,27 @@ TEST_F(GameMapTest, BadFilesShowTheirBoxAndKeepTheMap) {
     // The map still running is the one named: a save or an error text made now names it.
     EXPECT_EQ(map.GetFileName(), L"hall") << c.name;
   }
+}
+
+// A map saved with cells outside it (a 6x4 map whose main layer holds 30 tiles, six of them in
+// column 6 and beyond): the game plays the room with the 24 cells inside and names the six once.
+TEST_F(GameMapTest, TilesOutsideTheMapAreLeftOutAndNamedOnce) {
+  std::wstring xml = L"<Pxm MapName=\"Cut\" MapW=\"6\" MapH=\"4\"><Layer Name=\"main\">";
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      xml += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"%d\" pxaX=\"1\"/>", x, y);
+  for (int x = 6; x < 12; ++x) xml += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"0\" pxaX=\"2\"/>", x);
+  WriteMap(L"cut", xml + L"</Layer></Pxm>");
+  GameMap map;
+  win32::MessageBoxCapture capture;
+  ASSERT_TRUE(map.Load(L"cut"));
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_NE(capture.Boxes()[0].text.find(L"图层main有6个图块超出地图范围（6×4），已忽略"), std::wstring::npos)
+      << win32::WideToUtf8(capture.Boxes()[0].text);
+  const MapLayer& main = map.Layers().front();
+  EXPECT_EQ(main.gridWidth, 6);
+  EXPECT_EQ(main.gridHeight, 4);
+  EXPECT_EQ(map.MapName(), L"Cut");
 }
 
 TEST_F(GameMapTest, StrayTileIsReportedOnce) {

@@ -1099,7 +1099,17 @@ void CMapEditor::OnEditLayer() {
   dialog.previewCanvas = &canvas;
   // A main layer's size is the map's: what a smaller one leaves out is named first, and No
   // leaves the layer as it was, as Cancel does.
-  const bool applied = dialog.DoModal() == IDOK &&
+  // Only a looping layer keeps tiles of picture cell (0, 0): one made another kind drops them,
+  // named first as a cut names what it drops; No leaves the layer as it was.
+  auto confirmKind = [&] {
+    if (layer->LayerType != kLoopingLayer || dialog.LayerType == kLoopingLayer) return true;
+    OutsideCount zeros;
+    for (const auto& [key, value] : layer->Tiles()) zeros.tiles += value == 0 ? 1 : 0;
+    return !zeros.Any() ||
+           ConfirmLoss(L"循环层改为其他类型后，显示图块(0,0)的格子将被删除：", {{oldName, zeros}},
+                       L"可以撤销(Ctrl+Z)。是否继续？", L"编辑图层属性");
+  };
+  const bool applied = dialog.DoModal() == IDOK && confirmKind() &&
                        (dialog.LayerType != kMainLayer || ConfirmMapSize(dialog.MapW, dialog.MapH));
   // The dialog's live preview is put back: Cancel keeps the layer as it was, and OK's step
   // starts from it.
@@ -1124,7 +1134,10 @@ void CMapEditor::OnEditLayer() {
     moved.Name = dialog.Name;
     layer = &editedMap.layers.emplace(dialog.Name, std::move(moved)).first->second;
   }
+  const bool wasLooping = layer->LayerType == kLoopingLayer;
   dialog.ApplyTo(*layer);
+  if (wasLooping && layer->LayerType != kLoopingLayer)
+    std::erase_if(layer->Tiles(), [](const auto& tile) { return tile.second == 0; });
   const bool sizeChanged = dialog.MapW != editedMap.MapW || dialog.MapH != editedMap.MapH;
   if (dialog.LayerType == kMainLayer) {
     DemoteOtherMainLayers(editedMap, dialog.Name);

@@ -64,13 +64,20 @@ void CMapEditor::OnMoveMap() {
   CMoveMap dialog(this);
   if (dialog.DoModal() != IDOK || (dialog.shiftX == 0 && dialog.shiftY == 0)) return;
   if (layerList.GetCurSel() < 0 && layerList.GetCount() > 0) layerList.SetCurSel(0);
+  // The whole shift is one step, however many layers move.
+  bool moves = false;
+  for (const auto& [name, layer] : editedMap.layers)
+    moves |= layer.LayerType != kLoopingLayer || dialog.moveLoopLayers;
+  if (!moves) return;
+  // Cells shifted off the map without looping are dropped: named first, as a cut names them.
+  const auto lost = ShiftLosses(editedMap, dialog.shiftX, dialog.shiftY, dialog.wrap, dialog.moveLoopLayers);
+  if (!lost.empty() &&
+      !ConfirmLoss(win32::FormatWide(L"平移后超出地图范围（%d×%d）的内容将被删除：", editedMap.MapW,
+                                     editedMap.MapH),
+                   lost, L"可以撤销(Ctrl+Z)。是否继续？", L"平移地图"))
+    return;
   {
     std::lock_guard<std::mutex> lock(drawListMutex);
-    // The whole shift is one step, however many layers move.
-    bool moves = false;
-    for (const auto& [name, layer] : editedMap.layers)
-      moves |= layer.LayerType != kLoopingLayer || dialog.moveLoopLayers;
-    if (!moves) return;
     document.BeginMapStep();
     ShiftMapLayers(editedMap, dialog.shiftX, dialog.shiftY, dialog.wrap, dialog.moveLoopLayers);
   }

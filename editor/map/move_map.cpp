@@ -1,5 +1,6 @@
 #include "editor/map/move_map.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "editor/map/map_tools.h"
@@ -83,6 +84,27 @@ void ShiftMapLayers(MyMap& map, int32_t shiftX, int32_t shiftY, bool wrap, bool 
     if (layer.LayerType == kLoopingLayer && !moveLoopLayers) continue;
     ShiftLayer(layer, bounds.Columns(), bounds.Rows(), shiftX, shiftY, wrap);
   }
+}
+
+std::vector<std::pair<std::wstring, OutsideCount>> ShiftLosses(const MyMap& map, int32_t shiftX,
+                                                                int32_t shiftY, bool wrap,
+                                                                bool moveLoopLayers) {
+  std::vector<std::pair<std::wstring, OutsideCount>> losses;
+  if (wrap) return losses;
+  // The cells as ShiftLayer holds them.
+  const MapBounds bounds{int32_t(map.Bounds().Columns()), int32_t(map.Bounds().Rows())};
+  for (const auto& [name, layer] : map.layers) {
+    if (layer.LayerType == kLoopingLayer && !moveLoopLayers) continue;
+    OutsideCount count;
+    for (const auto& [key, value] : layer.Tiles()) {
+      const int64_t x = int64_t(uint32_t(key) & 0xFFFF) + shiftX;
+      const int64_t y = int64_t(uint32_t(key) >> 16 & 0xFFFF) + shiftY;
+      if (!bounds.Holds(x, y)) ++count.tiles;
+    }
+    if (count.Any()) losses.emplace_back(name, count);
+  }
+  std::sort(losses.begin(), losses.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return losses;
 }
 
 void RegisterMoveMapTemplate() {

@@ -11,10 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/map/my_map.h"
 
 #include "platform/mfc/mfc.h"
-
-struct MyMap;
 
 constexpr UINT kMoveMapDialogId = 212;
 
@@ -37,6 +40,12 @@ class CMoveMap : public CDialog {
 // it back, whatever number of layers moved). A step left open on a layer is closed, so no later
 // change folds into it.
 void ShiftMapLayers(MyMap& map, int32_t shiftX, int32_t shiftY, bool wrap, bool moveLoopLayers);
+
+// The tiles ShiftMapLayers would drop with the same arguments (cells leaving the map without
+// wrapping), per layer that loses any, sorted by name; entities are never dropped.
+std::vector<std::pair<std::wstring, OutsideCount>> ShiftLosses(const MyMap& map, int32_t shiftX,
+                                                                int32_t shiftY, bool wrap,
+                                                                bool moveLoopLayers);
 
 // n mod size in 0 .. size - 1 (size > 0).
 int64_t NonNegativeRemainder(int64_t n, int64_t size);

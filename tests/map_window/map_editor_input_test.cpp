@@ -2405,3 +2405,137 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
 }
 
 }  // namespace
+
+// A map whose main layer holds more tiles than the map has cells (30 on a 6 x 4 map, six of them
+// right of it), opened with the cut declined and saved by Ctrl+S: the box said the game ignores
+// them, and the game's reader takes the room, leaving the six out with one warning naming them.
+TEST_F(MapEditorInputTest, AMapSavedWithTheCutDeclinedIsAMapTheGameReads) {
+  std::wstring text = L"<Pxm MapName=\"o\" MapW=\"6\" MapH=\"4\"><Layer Visiable=\"true\" Name=\"main\" "
+                      L"PxaName=\"cave\" LayerType=\"0\" Order=\"100\">";
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) text += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"%d\" pxaX=\"1\"/>", x, y);
+  for (int x = 6; x < 12; ++x) text += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"0\" pxaX=\"2\"/>", x);
+  const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text + L"</Layer></Pxm>");
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+  std::ofstream("data/map/wide.pxm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  DoubleClickItem(editor->mapList, L"wide");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find(L"游戏载入时将忽略：\n图层main：6个图块、0个实体"), std::wstring::npos)
+      << win32::WideToUtf8(boxes.Boxes()[0].text);
+  ASSERT_EQ(editor->editedMap.layers.at(L"main").Tiles().size(), 30u);
+  // A change, so that the save is the editor's own writing.
+  SelectLayer(*editor, L"0.main");
+  editor->SendMessage(WM_COMMAND, kCmdToggleLayerVisible);
+  const std::string before = ReadText(L"./data/map/wide.pxm");
+  MapFile saved;
+  SaveAndReadBackQuietly(L"wide", saved, true);
+  EXPECT_NE(ReadText(L"./data/map/wide.pxm"), before);
+  const MapReadResult read = ReadMapFile(L"./data/map/wide.pxm", saved);
+  ASSERT_TRUE(read.ok()) << read.detail;
+  EXPECT_EQ(read.warnings, std::vector<std::wstring>{L"图层main有6个图块超出地图范围（6×4），已忽略"});
+  ASSERT_EQ(saved.layers.size(), 1u);
+  EXPECT_EQ(saved.layers[0].gridWidth, 6);
+  EXPECT_EQ(saved.layers[0].gridHeight, 4);
+}
+
+// Smaller slips, by the user's keys and mouse: a script deleted on its own is written back by
+// Ctrl+S; a negative width or height in the map's properties is refused as no size, not as a
+// size over 65535.
+TEST_F(MapEditorInputTest, CtrlSWritesBackALoneDeletedScriptAndNegativeSizesAreNoSizes) {
+  MakeMapInMapMode(L"lone", L"10", L"5");
+  ASSERT_TRUE(fs::exists("data/map/lone.lua"));
+  fs::remove("data/map/lone.lua");
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'S', FCONTROL);
+  EXPECT_TRUE(fs::exists("data/map/lone.lua"));
+  EXPECT_TRUE(fs::exists("data/map/lone.pxm"));
+
+  struct Case {
+    const wchar_t *width, *height, *text;
+  } cases[] = {
+      {L"-5", L"5", L"地图宽度必须大于0"},
+      {L"10", L"-1", L"地图高度必须大于0"},
+      {L"-70000", L"5", L"地图宽度必须大于0"},
+  };
+  for (const Case& c : cases) {
+    boxes.Clear();
+    responder.ScriptDialog(kNewMapDialogId, [&c](CDialog& d) {
+      TypeInto(static_cast<CNewMap&>(d).widthEdit, c.width);
+      TypeInto(static_cast<CNewMap&>(d).heightEdit, c.height);
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      EXPECT_TRUE(d.IsModalRunning());
+      mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    });
+    RightClickList(editor->mapList, L"lone", kCmdMapProperties);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << win32::WideToUtf8(c.width);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    EXPECT_EQ(editor->editedMap.MapW, 10);
+    EXPECT_EQ(editor->editedMap.MapH, 5);
+  }
+}
+
+// What a shift without looping and a looping layer turned into a background drop is named first
+// in a box worded as the cut's: No changes nothing; Yes drops it, and one Ctrl+Z brings it back.
+TEST_F(MapEditorInputTest, AShiftWithoutLoopingAndALoopingLayerMadeBackgroundNameWhatTheyDrop) {
+  MakeMapInMapMode(L"drop", L"10", L"5");
+  ScriptLayer([](CNewLayer& d) {
+    mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), L"loop");
+    ChooseTileSet(d, L"cave");
+    mfc::ClickButton(*d.GetDlgItem(CNewLayer::kLoopRadio));
+  });
+  editor->SendMessage(WM_COMMAND, kCmdAddLayer);
+  MyMapLayer& main = editor->editedMap.layers.at(L"main");
+  MyMapLayer& loop = editor->editedMap.layers.at(L"loop");
+  // Main: columns 7, 8 and 9 of row 2 leave the map when shifted 3 right; the looping layer does
+  // not move, and holds two tiles of picture cell (0, 0) and one of another.
+  const Tiles mainTiles{{2 << 16 | 1, 1}, {2 << 16 | 7, 1}, {2 << 16 | 8, 1}, {2 << 16 | 9, 1}};
+  const Tiles loopTiles{{0 << 16 | 0, 0}, {1 << 16 | 3, 0}, {1 << 16 | 4, 2}};
+  for (const auto& [key, value] : mainTiles) main.Tiles()[key] = value;
+  for (const auto& [key, value] : loopTiles) loop.Tiles()[key] = value;
+
+  for (const win32::MsgAnswer answer : {win32::MsgAnswer::No, win32::MsgAnswer::Yes}) {
+    boxes.Clear();
+    boxes.QueueAnswer(answer);
+    responder.ScriptDialog(kMoveMapDialogId, [](CDialog& d) {
+      TypeInto(static_cast<CMoveMap&>(d).xEdit, L"3");
+      if (d.IsDlgButtonChecked(CMoveMap::kWrapCheck) == BST_CHECKED)
+        mfc::ClickButton(*d.GetDlgItem(CMoveMap::kWrapCheck));
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    });
+    editor->SendMessage(WM_COMMAND, kCmdShiftMap);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"平移地图");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"平移后超出地图范围（10×5）的内容将被删除：\n图层main：3个图块、0个实体\n可以撤销(Ctrl+Z)。是否继续？");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+    EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()),
+              answer == win32::MsgAnswer::No ? mainTiles : (Tiles{{2 << 16 | 4, 1}}));
+  }
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"main").Tiles()), mainTiles);
+
+  for (const win32::MsgAnswer answer : {win32::MsgAnswer::No, win32::MsgAnswer::Yes}) {
+    boxes.Clear();
+    boxes.QueueAnswer(answer);
+    SelectLayer(*editor, L"1.loop");
+    ScriptLayer([](CNewLayer& d) { mfc::ClickButton(*d.GetDlgItem(CNewLayer::kBackgroundRadio)); });
+    editor->SendMessage(WM_COMMAND, kCmdEditLayer);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"编辑图层属性");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"循环层改为其他类型后，显示图块(0,0)的格子将被删除：\n图层loop：2个图块、0个实体\n可以撤销(Ctrl+Z)。是否继续？");
+    const MyMapLayer& now = editor->editedMap.layers.at(L"loop");
+    const bool no = answer == win32::MsgAnswer::No;
+    EXPECT_EQ(now.LayerType, no ? kLoopingLayer : kParallaxLayer);
+    EXPECT_EQ(TilesOf(now.Tiles()), no ? loopTiles : (Tiles{{1 << 16 | 4, 2}}));
+  }
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(editor->editedMap.layers.at(L"loop").LayerType, kLoopingLayer);
+  EXPECT_EQ(TilesOf(editor->editedMap.layers.at(L"loop").Tiles()), loopTiles);
+}

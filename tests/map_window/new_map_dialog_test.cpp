@@ -64,14 +64,17 @@ TEST_F(NewMapTest, ChecksInOrder) {
       {{L"sc", L"n", L"40", L"23"}, L"存在同名地图文件./data/map/sc.lua", L"填写信息无效"},
       {{L"new", L"n", L"", L""}, L"必须填写地图宽度", L"填写信息未完成"},
       {{L"new", L"n", L"65536", L""}, L"地图宽度超出65535", L"填写信息无效"},
-      {{L"new", L"n", L"-1", L"23"}, L"地图宽度超出65535", L"填写信息无效"},
+      {{L"new", L"n", L"-1", L"23"}, L"地图宽度必须大于0", L"填写信息无效"},
+      {{L"new", L"n", L"-99999999999", L"23"}, L"地图宽度必须大于0", L"填写信息无效"},
       {{L"new", L"n", L"99999999999", L"23"}, L"地图宽度超出65535", L"填写信息无效"},
       {{L"new", L"n", L"40", L""}, L"必须填写地图高度", L"填写信息未完成"},
       {{L"new", L"n", L"40", L"65536"}, L"地图高度超出65535", L"填写信息无效"},
-      // The game refuses a map without width or height; text that is no number reads as 0.
+      // The game refuses a map without width or height (a negative one is none either); text
+      // that is no number reads as 0.
       {{L"new", L"n", L"0", L"23"}, L"地图宽度必须大于0", L"填写信息无效"},
       {{L"new", L"n", L"abc", L"7"}, L"地图宽度必须大于0", L"填写信息无效"},
       {{L"new", L"n", L"40", L"0"}, L"地图高度必须大于0", L"填写信息无效"},
+      {{L"new", L"n", L"40", L"-23"}, L"地图高度必须大于0", L"填写信息无效"},
   };
   for (const Case& c : cases) {
     CNewMap dialog;

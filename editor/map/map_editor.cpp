@@ -1103,8 +1103,13 @@ void CMapEditor::OnEditLayer() {
   // named first as a cut names what it drops; No leaves the layer as it was.
   auto confirmKind = [&] {
     if (layer->LayerType != kLoopingLayer || dialog.LayerType == kLoopingLayer) return true;
+    // Those a new size cuts are named by the cut's own box.
+    const bool cut = dialog.LayerType == kMainLayer &&
+                     (dialog.MapW != editedMap.MapW || dialog.MapH != editedMap.MapH);
+    const MapBounds kept{dialog.MapW, dialog.MapH};
     OutsideCount zeros;
-    for (const auto& [key, value] : layer->Tiles()) zeros.tiles += value == 0 ? 1 : 0;
+    for (const auto& [key, value] : layer->Tiles())
+      zeros.tiles += value == 0 && (!cut || kept.Holds(key & 0xFFFF, uint32_t(key) >> 16)) ? 1 : 0;
     return !zeros.Any() ||
            ConfirmLoss(L"循环层改为其他类型后，显示图块(0,0)的格子将被删除：", {{oldName, zeros}},
                        L"可以撤销(Ctrl+Z)。是否继续？", L"编辑图层属性");

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "editor/assets/terrain_document.h"
@@ -35,12 +37,24 @@ inline void WriteTileSet(const std::wstring& name, int width = 64, int height = 
   terrain.OpenFile(L"./data/pxa/" + name + L".webp");  // creates the terrain file
 }
 
+// A path the test run gives in `variable`; without it (the program run by hand) the build's own,
+// `inBuild` below the build folder (the test programs live in its "tests/").
+inline std::string BuildPath(const char* variable, const char* inBuild) {
+  if (const char* path = std::getenv(variable); path != nullptr && *path != '\0') return path;
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : (program.parent_path().parent_path() / inBuild).string();
+}
+
 // The build's plug-ins, copied into "./data/entity/" as the game's folder holds them.
 inline void CopyPlugins() {
   fs::create_directories("data/entity");
-  for (const char* variable : {"MAPWIN_BF_ENTITY", "MAPWIN_BF_SYSTEM"}) {
-    const char* path = std::getenv(variable);
-    ASSERT_NE(path, nullptr) << variable;
+  const std::pair<const char*, const char*> plugins[] = {
+      {"MAPWIN_BF_ENTITY", "run/data/entity/BF_Entity.so"},
+      {"MAPWIN_BF_SYSTEM", "run/data/entity/BF_System.so"}};
+  for (const auto& [variable, inBuild] : plugins) {
+    const std::string path = BuildPath(variable, inBuild);
+    ASSERT_TRUE(fs::exists(path)) << variable << " " << path;
     fs::copy_file(path, fs::path("data/entity") / fs::path(path).filename(),
                   fs::copy_options::overwrite_existing);
   }
@@ -49,8 +63,8 @@ inline void CopyPlugins() {
 // The editor test data's fonts, shaders and the sound and font tables the canvas runs, linked
 // into "./data/".
 inline void LinkFontsAndShaders() {
-  const char* data = std::getenv("MAPWIN_TEST_DATA");
-  ASSERT_NE(data, nullptr);
+  const std::string data = BuildPath("MAPWIN_TEST_DATA", "tests/editor_data/data");
+  ASSERT_TRUE(fs::exists(data)) << data;
   for (const char* folder : {"font", "shader"})
     fs::create_directory_symlink(fs::path(data) / folder, fs::path("data") / folder);
   for (const char* file : {"soundTable.lua", "fontTable.lua"})

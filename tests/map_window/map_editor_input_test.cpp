@@ -2319,10 +2319,14 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
         }
       }
 
-      // What a "缩小地图" box answered Yes named is what went.
+      // What the boxes answered Yes named (a cut, and a looping layer's cells of picture cell
+      // (0, 0) when it becomes another kind) is what went.
+      size_t namedTiles = 0, namedEntities = 0;
+      bool named = false;
       for (const auto& box : local.Boxes()) {
-        if (box.caption != L"缩小地图" || answer != win32::MsgAnswer::Yes) continue;
-        size_t namedTiles = 0, namedEntities = 0;
+        if ((box.caption != L"缩小地图" && box.caption != L"编辑图层属性") || answer != win32::MsgAnswer::Yes)
+          continue;
+        named = true;
         for (size_t at = box.text.find(L"：", box.text.find(L"\n")); at != std::wstring::npos;
              at = box.text.find(L"：", at + 1)) {
           size_t t = 0, e = 0;
@@ -2331,11 +2335,13 @@ TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
             namedEntities += e;
           }
         }
+      }
+      if (named) {
         size_t tilesBefore = 0, tilesAfter = 0;
         for (const auto& [name, t] : before) tilesBefore += t.size();
         for (const auto& [name, t] : after) tilesAfter += t.size();
-        EXPECT_EQ(tilesBefore - tilesAfter, namedTiles) << win32::WideToUtf8(box.text);
-        EXPECT_EQ(entitiesBefore - EntityCount(), namedEntities) << win32::WideToUtf8(box.text);
+        EXPECT_EQ(tilesBefore - tilesAfter, namedTiles) << what;
+        EXPECT_EQ(entitiesBefore - EntityCount(), namedEntities) << what;
       }
 
       // The caption's saved state is the file's, here and after every undo below.

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -159,6 +161,46 @@ bool TypeTextAtFocus(CWnd& window, const std::wstring& text) {
   Activate(focus);
   QTest::keyClicks(focus, detail::ToQ(text));
   return true;
+}
+
+namespace {
+
+// Every command item of the window's menu bar, each menu opened first (so its items show the
+// menu's state now).
+std::vector<QAction*> OpenedMenuBarActions(CWnd& window) {
+  std::vector<QAction*> out;
+  QWidget* widget = window.GetWidget();
+  if (!widget) return out;
+  for (QMenuBar* bar : widget->window()->findChildren<QMenuBar*>()) {
+    for (QAction* top : bar->actions()) {
+      QMenu* menu = top->menu();
+      if (!menu) continue;
+      emit menu->aboutToShow();
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator() && !action->menu() && action->data().isValid()) out.push_back(action);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<MenuBarItem> MenuBarItems(CWnd& window) {
+  std::vector<MenuBarItem> out;
+  for (QAction* action : OpenedMenuBarActions(window))
+    out.push_back({action->data().toUInt(), action->text().toStdWString(), action->isEnabled()});
+  return out;
+}
+
+bool ChooseMenuBarItem(CWnd& window, UINT command) {
+  for (QAction* action : OpenedMenuBarActions(window)) {
+    if (action->data().toUInt() != command) continue;
+    if (!action->isEnabled()) return false;
+    Activate(window.GetWidget());
+    action->trigger();
+    return true;
+  }
+  return false;
 }
 
 PaintedPicture PaintClient(CWnd& window) {

@@ -42,6 +42,17 @@ CWnd* FocusedControl(CWnd& window);
 bool TypeKeyAtFocus(CWnd& window, UINT virtualKey, BYTE mods = 0);
 bool TypeTextAtFocus(CWnd& window, const std::wstring& text);
 
+// The items of a top-level window's menu bar as its menus show them when opened: command,
+// caption, enabled. ChooseMenuBarItem opens the menu holding `command` and triggers its item, as
+// a click on it does; false when there is no such item or it is greyed.
+struct MenuBarItem {
+  UINT id = 0;
+  std::wstring caption;
+  bool enabled = false;
+};
+std::vector<MenuBarItem> MenuBarItems(CWnd& window);
+bool ChooseMenuBarItem(CWnd& window, UINT command);
+
 // The client area of a window as Qt paints it on a paint event of its own (as when the window is
 // shown, resized or uncovered): width x height pixels, RGBA rows, at the client's size.
 struct PaintedPicture {

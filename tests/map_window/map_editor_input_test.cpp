@@ -3,6 +3,7 @@
 // views that must follow an undo, a close and an open, a renamed or first layer, the window's
 // sizes, the map list's highlight, the greyed entity fields, damaged map files and the map list's
 // file commands.
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
@@ -2230,6 +2231,7 @@ class MapCommandSweep : public MapEditorInputTest {
   int keysInCommand = 0;     // Ctrl+Z and Ctrl+Y that fell inside the command
   size_t keys = 0, keysInGestures = 0, events = 0;
   bool inGesture = false;
+  std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
 
   void Fail(const std::string& what) {
     ADD_FAILURE() << sweep::Member(memberName, seed) << ", after:" << trail << "\n" << what;
@@ -2518,6 +2520,7 @@ class MapCommandSweep : public MapEditorInputTest {
     FrameTheMap();
     before = TilesByLayer();
     const int keysBefore = keysInCommand;
+    ++met[size_t(kKinds + choice)];
     inGesture = true;
     mfc::input::Press(editor->canvas, Framed(from.x, from.y));
     bool going = Between();
@@ -2646,7 +2649,13 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
       } else {
         const int first = stratified ? int((3 * index + size_t(k) / 2) % kKinds) : Range(rng, 0, kKinds - 1);
         // A kind with no live control now gives its turn to the next.
-        for (int tries = 0; tries < kKinds && !Command(Kind((first + tries) % kKinds)); ++tries) {}
+        for (int tries = 0; tries < kKinds; ++tries) {
+          const int kind = (first + tries) % kKinds;
+          if (Command(Kind(kind))) {
+            ++met[size_t(kind)];
+            break;
+          }
+        }
       }
       ++commandCount;
     }
@@ -2772,12 +2781,21 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
       failed.push_back(memberName);
   }
-  std::string failing;
+  std::string failing, kinds;
   for (const std::string& name : failed) failing += " " + name;
+  for (int kind = 0; kind < kKinds + 7; ++kind) {
+    kinds += std::string(kind ? ", " : "") +
+             (kind < kKinds ? kKindNames[kind] : kind < kKinds + 6 ? "tool " + std::to_string(kind - kKinds) : "entity drag") +
+             " " + std::to_string(met[size_t(kind)]);
+    // The stratified run meets every kind of control and every tool.
+    if (only.empty() && std::getenv("TAZZO_SWEEP_COUNT") == nullptr) {
+      EXPECT_GT(met[size_t(kind)], 0u) << kinds;
+    }
+  }
   EXPECT_TRUE(failed.empty()) << "failing members (replay one with TAZZO_SWEEP_MEMBER=<name>):" << failing;
   std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening), %zu "
-              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture)\n",
-              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures);
+              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s\n",
+              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str());
 }
 
 }  // namespace

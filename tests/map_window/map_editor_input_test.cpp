@@ -2062,8 +2062,9 @@ TEST_F(MapEditorInputTest, ALayerMadeMainNamesTheMainLayerItDemotes) {
 // events, and Ctrl+Z or Ctrl+Y may fall between any two of them, a drag's included. Commands
 // that leave the map (another map, a file picker, another program) are not drawn: the member's
 // own opening, saving and closing stand for the file commands. Dialogs and boxes answer from
-// the seed. The kinds are stratified: command k of member m is kind 3m + k / 2, and the canvas
-// gesture between takes tool m + k / 2 in turn, so every kind and tool is met in CI.
+// the seed. The kinds are stratified: command k of member m is kind 5m + k / 2, the canvas
+// gesture between takes tool m + k / 2, a menu's items and the lists are taken in turn, so every
+// kind, tool and menu item is met in CI.
 // As the user sees it, after every command: nothing is stored outside the map (but where the file
 // held something); a tool changes only the cells it was pointed at; no layer changes its kind but the
 // one edited, unless a box named it first; what a "缩小地图" box named is what went; the caption
@@ -2160,8 +2161,10 @@ class MapCommandSweep : public MapEditorInputTest {
       static const wchar_t* const kNames[4] = {L"main", L"back", L"new", L"more"};
       if (!l.editMode) TypeInto(l.Edit(CNewLayer::kNameEdit), kNames[Range(r, 0, 3)]);
       if (l.tileSetCombo.GetCurSel() < 0) ChooseTileSet(l, Range(r, 0, 1) ? L"cave" : L"moss");
+      // The kinds in turn, so that every layer meets every kind.
       static const int kRadios[3] = {CNewLayer::kMainRadio, CNewLayer::kBackgroundRadio, CNewLayer::kLoopRadio};
-      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[Range(r, 0, 2)]));
+      static size_t turn = 0;
+      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[turn++ % 3]));
       typeSize(l.Edit(CNewLayer::kWidthEdit), l.Edit(CNewLayer::kHeightEdit));
       mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
       if (l.IsModalRunning()) mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
@@ -2191,8 +2194,8 @@ class MapCommandSweep : public MapEditorInputTest {
       mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
       if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
     });
-    // A popup takes one of its enabled items that keep to the map, or is dismissed; the pick
-    // menu of stacked entities its first.
+    // A popup takes one of its enabled items that keep to the map, each menu's in turn, or is
+    // dismissed; the pick menu of stacked entities its first.
     local.choosePopup = [this](const mfc::ShownPopup& popup) -> UINT {
       std::vector<UINT> items;
       for (const mfc::PopupItem& item : popup.items)
@@ -2200,7 +2203,7 @@ class MapCommandSweep : public MapEditorInputTest {
           items.push_back(item.id);
       if (items.empty()) return 0;
       const bool picking = items.front() >= kCmdPickFirst && items.front() <= kCmdPickLast;
-      const UINT chosen = picking ? items.front() : items[size_t(Range(rng, 0, int(items.size()) - 1))];
+      const UINT chosen = picking ? items.front() : items[popupTurns[popup.items.front().id]++ % items.size()];
       trail += " [" + std::to_string(chosen) + "]";
       return chosen;
     };
@@ -2231,6 +2234,8 @@ class MapCommandSweep : public MapEditorInputTest {
   int keysInCommand = 0;     // Ctrl+Z and Ctrl+Y that fell inside the command
   size_t keys = 0, keysInGestures = 0, events = 0;
   bool inGesture = false;
+  std::map<UINT, size_t> popupTurns;  // by a menu's first item: the next of its items to take
+  size_t listTurn = 0;
   std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
 
   void Fail(const std::string& what) {
@@ -2247,11 +2252,15 @@ class MapCommandSweep : public MapEditorInputTest {
     if (!stepCounted) ++made;
     stepCounted = true;
   }
-  // Ctrl+Z or Ctrl+Y over the canvas; the map it gives is one the member had, back along its maps
-  // (forward for Ctrl+Y). False: it was not.
-  bool Key(bool redo) {
-    PointAt(editor->canvas);
-    mfc::input::TypeKey(editor->canvas, redo ? 'Y' : 'Z', FCONTROL);
+  // Ctrl+Z or Ctrl+Y over the canvas (or the Edit menu's undo or redo); the map it gives is one
+  // the member had, back along its maps (forward for Ctrl+Y). False: it was not.
+  bool Key(bool redo, bool byMenu = false) {
+    if (byMenu) {
+      EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, redo ? kCmdMapRedo : kCmdMapUndo));
+    } else {
+      PointAt(editor->canvas);
+      mfc::input::TypeKey(editor->canvas, redo ? 'Y' : 'Z', FCONTROL);
+    }
     trail += redo ? " ^Y" : " ^Z";
     ++keys;
     ++keysInCommand;
@@ -2416,9 +2425,18 @@ class MapCommandSweep : public MapEditorInputTest {
         for (int id : Live({ControlKind::ListBox}))
           lists.push_back(static_cast<CListBox*>(&Control(id)));
         if (lists.empty()) return false;
-        CListBox& list = *Pick(lists);
+        // The lists in turn; a layer's row is now and then double-clicked (its properties).
+        CListBox& list = *lists[listTurn++ % lists.size()];
         trail += " " + std::to_string(list.GetDlgCtrlID());
-        ClickList(list, kind == kListMenu ? mfc::input::Button::kRight : mfc::input::Button::kLeft);
+        if (kind == kListClick && &list == &editor->layerList && list.GetCount() > 0 && Range(rng, 0, 1)) {
+          CRect row;
+          if (list.GetItemRect(Range(rng, 0, list.GetCount() - 1), &row) == 0) {
+            trail += " double";
+            mfc::input::DoubleClick(list, Middle(row));
+          }
+        } else {
+          ClickList(list, kind == kListMenu ? mfc::input::Button::kRight : mfc::input::Button::kLeft);
+        }
         Between();
         return true;
       }
@@ -2436,6 +2454,10 @@ class MapCommandSweep : public MapEditorInputTest {
         FrameTheMap();
         mfc::input::Move(editor->canvas, Framed(cell.x, cell.y));
         if (!Between()) return true;
+        if (id == kCmdMapUndo || id == kCmdMapRedo) {
+          if (Key(id == kCmdMapRedo, true)) Between();
+          return true;
+        }
         EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, id)) << id;
         Between();
         return true;
@@ -2620,10 +2642,10 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
   }
   stepCounted = false;
   Changed();
-  // Most members take five commands, each kind followed by a canvas gesture; every fourth goes on
-  // to 16 to 26, seven in eight of them gestures, past the undo limits.
+  // Most members take nine commands, five kinds with a canvas gesture between each two; every
+  // fourth goes on to 16 to 26, seven in eight of them gestures, past the undo limits.
   const bool long_ = index % 4 == 3;
-  const int length = long_ ? Range(rng, 16, 26) : 5;
+  const int length = long_ ? Range(rng, 16, 26) : 9;
   deep += long_;
   const int failuresAtStart = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
   const auto failing = [failuresAtStart] {
@@ -2643,11 +2665,11 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
       mfc::TestResponder answers;
       answers.onFailure = [this](const std::string& unscripted) { Fail("unscripted: " + unscripted); };
       ScriptDialogs(answers);
-      const bool stratified = k < 5;
+      const bool stratified = k < 9;
       if (stratified ? k % 2 == 1 : Range(rng, 0, 7) != 0) {
         CanvasGesture(stratified ? int((index + size_t(k) / 2) % 7) : Range(rng, 0, 6));
       } else {
-        const int first = stratified ? int((3 * index + size_t(k) / 2) % kKinds) : Range(rng, 0, kKinds - 1);
+        const int first = stratified ? int((5 * index + size_t(k) / 2) % kKinds) : Range(rng, 0, kKinds - 1);
         // A kind with no live control now gives its turn to the next.
         for (int tries = 0; tries < kKinds; ++tries) {
           const int kind = (first + tries) % kKinds;
@@ -2687,10 +2709,12 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
       }
     }
     if (keysInCommand == 0) {
-      // No layer changes its kind but the one edited, unless a box named it first.
+      // No layer changes its kind but the one edited (selected before the command or by it),
+      // unless a box named it first.
+      const std::wstring editedAfter = ParseLayerItemName(editor->GetSelectedLayerText());
       for (const auto& [name, layer] : editor->editedMap.layers) {
         const auto was = kinds.find(name);
-        if (was == kinds.end() || was->second == layer.LayerType || name == edited) continue;
+        if (was == kinds.end() || was->second == layer.LayerType || name == edited || name == editedAfter) continue;
         bool named = false;
         for (const auto& box : local.Boxes()) named |= box.text.find(L"图层" + name) != std::wstring::npos;
         if (!named)

@@ -2156,15 +2156,14 @@ class MapCommandSweep : public MapEditorInputTest {
       TypeInto(width, std::to_wstring(Range(r, 6, 26)));
       TypeInto(height, std::to_wstring(Range(r, 4, 16)));
     };
-    local.ScriptDialog(kNewLayerDialogId, [&r, typeSize](CDialog& d) {
+    local.ScriptDialog(kNewLayerDialogId, [this, &r, typeSize](CDialog& d) {
       auto& l = static_cast<CNewLayer&>(d);
       static const wchar_t* const kNames[4] = {L"main", L"back", L"new", L"more"};
       if (!l.editMode) TypeInto(l.Edit(CNewLayer::kNameEdit), kNames[Range(r, 0, 3)]);
       if (l.tileSetCombo.GetCurSel() < 0) ChooseTileSet(l, Range(r, 0, 1) ? L"cave" : L"moss");
-      // The kinds in turn, so that every layer meets every kind.
+      // Each layer takes the kinds in turn, main first, so that every layer meets every kind.
       static const int kRadios[3] = {CNewLayer::kMainRadio, CNewLayer::kBackgroundRadio, CNewLayer::kLoopRadio};
-      static size_t turn = 0;
-      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[turn++ % 3]));
+      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[kindTurns[l.editMode ? l.Name : L""]++ % 3]));
       typeSize(l.Edit(CNewLayer::kWidthEdit), l.Edit(CNewLayer::kHeightEdit));
       mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
       if (l.IsModalRunning()) mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
@@ -2203,7 +2202,7 @@ class MapCommandSweep : public MapEditorInputTest {
           items.push_back(item.id);
       if (items.empty()) return 0;
       const bool picking = items.front() >= kCmdPickFirst && items.front() <= kCmdPickLast;
-      const UINT chosen = picking ? items.front() : items[popupTurns[popup.items.front().id]++ % items.size()];
+      const UINT chosen = picking ? items.front() : items[(turnBase + popupTurns[popup.items.front().id]++) % items.size()];
       trail += " [" + std::to_string(chosen) + "]";
       return chosen;
     };
@@ -2236,6 +2235,8 @@ class MapCommandSweep : public MapEditorInputTest {
   bool inGesture = false;
   std::map<UINT, size_t> popupTurns;  // by a menu's first item: the next of its items to take
   size_t listTurn = 0;
+  size_t turnBase = 0;  // the member's number: where its turns begin
+  std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
   std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
 
   void Fail(const std::string& what) {
@@ -2631,6 +2632,10 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
   maps = {openingXml};
   at = 0;
   made = 0;
+  popupTurns.clear();
+  turnBase = index;
+  listTurn = index;
+  kindTurns.clear();
   const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
   openNo += openAnswer == win32::MsgAnswer::No;
   trail = " opened " + win32::WideToUtf8(file) + (openAnswer == win32::MsgAnswer::Yes ? " (cut)" : " (kept)");
@@ -2656,7 +2661,6 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
     const size_t entitiesBefore = EntityCount();
     std::map<std::wstring, int32_t> kinds;
     for (const auto& [name, layer] : editor->editedMap.layers) kinds[name] = layer.LayerType;
-    const std::wstring edited = ParseLayerItemName(editor->GetSelectedLayerText());
     const win32::MsgAnswer answer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
     win32::MessageBoxCapture local(answer);
     keysInCommand = 0;
@@ -2709,14 +2713,16 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
       }
     }
     if (keysInCommand == 0) {
-      // No layer changes its kind but the one edited (selected before the command or by it),
-      // unless a box named it first.
-      const std::wstring editedAfter = ParseLayerItemName(editor->GetSelectedLayerText());
+      // No layer changes its kind but the one edited (the one selected when the command ends: a
+      // click on a layer's row selects it first), unless a box named it first.
+      const std::wstring edited = ParseLayerItemName(editor->GetSelectedLayerText());
       for (const auto& [name, layer] : editor->editedMap.layers) {
         const auto was = kinds.find(name);
-        if (was == kinds.end() || was->second == layer.LayerType || name == edited || name == editedAfter) continue;
+        if (was == kinds.end() || was->second == layer.LayerType || name == edited) continue;
         bool named = false;
-        for (const auto& box : local.Boxes()) named |= box.text.find(L"图层" + name) != std::wstring::npos;
+        // A box names the layer and the kinds (a size box that names its cells does not).
+        for (const auto& box : local.Boxes())
+          named |= box.text.find(L"图层" + name) != std::wstring::npos && box.text.find(L"主层") != std::wstring::npos;
         if (!named)
           Fail("layer " + win32::WideToUtf8(name) + " changed its kind from " + std::to_string(was->second) + " to " +
                std::to_string(layer.LayerType) + " without a word");

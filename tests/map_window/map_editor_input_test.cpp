@@ -2236,6 +2236,7 @@ class MapCommandSweep : public MapEditorInputTest {
   std::map<UINT, size_t> popupTurns;  // by a menu's first item: the next of its items to take
   size_t listTurn = 0;
   size_t turnBase = 0;  // the member's number: where its turns begin
+  size_t gestureTurn = 0;
   std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
   std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
 
@@ -2544,12 +2545,23 @@ class MapCommandSweep : public MapEditorInputTest {
     before = TilesByLayer();
     const int keysBefore = keysInCommand;
     ++met[size_t(kKinds + choice)];
+    // Besides the keys that fall anywhere, the gestures take in turn a Ctrl+Z after the press
+    // and one after the first move.
+    const size_t forced = gestureTurn++ % 3;
     inGesture = true;
     mfc::input::Press(editor->canvas, Framed(from.x, from.y));
+    if (forced == 1) {
+      Changed();
+      if (!Key(false)) return;
+    }
     bool going = Between();
     const int steps = (tool == 1 || tool == 2) ? 0 : 3;
     for (int s = 1; s <= steps && going; ++s) {
       mfc::input::Move(editor->canvas, Framed(from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps));
+      if (s == 1 && forced == 2) {
+        Changed();
+        if (!Key(false)) return;
+      }
       going = Between();
     }
     mfc::input::Release(editor->canvas, Framed(to.x, to.y));
@@ -2635,6 +2647,7 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
   popupTurns.clear();
   turnBase = index;
   listTurn = index;
+  gestureTurn = index;
   kindTurns.clear();
   const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
   openNo += openAnswer == win32::MsgAnswer::No;

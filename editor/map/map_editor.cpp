@@ -693,6 +693,7 @@ void CMapEditor::OnEntityOptions() {
   for (size_t i = 0; i < dialog.flags.size(); ++i) dialog.flags[i] = entity->flags[i] != 0;
   if (dialog.DoModal() != IDOK) return;
   if (!ApplyEntityFlags(*layer, layer->selectedEntity, dialog.flags)) return;
+  UpdateEditMenu();
   canvas.ResetPreview();
   RedrawCanvasAndBrush();
 }
@@ -717,6 +718,7 @@ void CMapEditor::StoreEntityText(int field, const std::wstring& text) {
   // A run: the edits of one entity are one undo step until anything else records a step.
   layer->dataSet.PushUndo(MyMapLayer::kEntityPart, /*run=*/true);
   EntityText(*SelectedEntity(), field) = text;  // PushUndo may have replaced the table
+  UpdateEditMenu();  // there is a step to undo now
   canvas.ResetPreview();
   RedrawCanvasAndBrush();
 }

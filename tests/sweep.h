@@ -4,6 +4,7 @@
 //   TAZZO_SWEEP_SEED=S    the seed (default: the sweep's own fixed seed)
 //   TAZZO_SWEEP_COUNT=N   the number of members (default: the sweep's CI count; in the sanitizer
 //                         build, which sets TAZZO_SANITIZER_BUILD, its smaller count)
+//   TAZZO_SWEEP_MEMBER=M  only the member named M (as a failure names it)
 // A failure names the member, the seed and the update (`Member`), so that it can be replayed alone.
 #pragma once
 
@@ -29,10 +30,17 @@ inline size_t Count(size_t ci, size_t sanitizer) {
   return SanitizerBuild() ? sanitizer : ci;
 }
 
-// False when TAZZO_SWEEP_MEMBER=<name> names another member: a failure's member replayed alone.
-inline bool Only(const std::string& name) {
+// The one member to run alone, by the name a failure prints (TAZZO_SWEEP_MEMBER=<name>); empty:
+// every member. A replayed member takes the seed's inputs for it, as in the whole run.
+inline std::string Only() {
   const char* text = std::getenv("TAZZO_SWEEP_MEMBER");
-  return text == nullptr || *text == '\0' || name == text;
+  return text != nullptr ? text : "";
+}
+
+// False when TAZZO_SWEEP_MEMBER names another member than `name`: a failure's member replayed alone.
+inline bool Only(const std::string& name) {
+  const std::string only = Only();
+  return only.empty() || name == only;
 }
 
 // "member <name>, seed <s>" for a failure message; the caller adds the update.

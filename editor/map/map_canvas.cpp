@@ -932,6 +932,9 @@ bool CMapEditorDraw::StampTouchesMap(int32_t x0, int32_t y0) const {
 void CMapEditorDraw::StampAt(int32_t x, int32_t y) {
   MyMapLayer* layer = SelectedLayer();
   if (!layer) return;
+  // Every stamp of a stroke is in a step: the stroke's own (open since the press), or a new one
+  // when an undo during the stroke took back what it had painted so far.
+  layer->dataSet.PushUndo(MyMapLayer::kTilePart);
   const int64_t x0 = x, y0 = y;
   const int tool = PaintTool();
   if (tool == kPaint && brushView) {

@@ -694,6 +694,7 @@ void CMapEditor::OnEntityOptions() {
   for (size_t i = 0; i < dialog.flags.size(); ++i) dialog.flags[i] = entity->flags[i] != 0;
   if (dialog.DoModal() != IDOK) return;
   if (!ApplyEntityFlags(*layer, layer->selectedEntity, dialog.flags)) return;
+  UpdateEditMenu();
   canvas.ResetPreview();
   RedrawCanvasAndBrush();
 }
@@ -715,9 +716,10 @@ void CMapEditor::OnEntityKindSelChanged() {
 void CMapEditor::StoreEntityText(int field, const std::wstring& text) {
   MyMapLayer* layer = GetSelectedLayer();
   if (!SelectedEntity() || text == EntityText(*SelectedEntity(), field)) return;
-  // The step stays open: a run of edits on one entity is one undo step.
-  layer->dataSet.PushUndo(MyMapLayer::kEntityPart);
+  // A run: the edits of one entity are one undo step until anything else records a step.
+  layer->dataSet.PushUndo(MyMapLayer::kEntityPart, /*run=*/true);
   EntityText(*SelectedEntity(), field) = text;  // PushUndo may have replaced the table
+  UpdateEditMenu();  // there is a step to undo now
   canvas.ResetPreview();
   RedrawCanvasAndBrush();
 }
@@ -1097,8 +1099,24 @@ void CMapEditor::OnEditLayer() {
   dialog.ownerMap = &editedMap;
   dialog.previewLayer = layer;
   dialog.previewCanvas = &canvas;
-  // A main layer's size is the map's: what a smaller one leaves out is named first, and No
-  // leaves the layer as it was, as Cancel does.
+  // A layer made main takes the part from the main layer, which becomes a background layer: its
+  // tiles and entities stop being the room's own (its walls, its doors), so they are named first.
+  // A main layer's size is the map's: what a smaller one leaves out is named too. No leaves the
+  // layer as it was, as Cancel does.
+  const auto confirmDemotion = [this, &oldName] {
+    std::vector<std::pair<std::wstring, OutsideCount>> demoted;
+    for (const auto& [key, other] : editedMap.layers) {
+      if (key == oldName || other.LayerType != kMainLayer) continue;
+      OutsideCount count;
+      for (const auto& [cell, value] : other.Tiles()) count.tiles += value != 0;
+      count.entities = other.Entities().size();
+      demoted.emplace_back(key, count);
+    }
+    return demoted.empty() ||
+           ConfirmLoss(win32::FormatWide(L"图层%ls将成为主层，现在的主层将改为背景层，其中的内容不再属于主层：",
+                                         oldName.c_str()),
+                       demoted, L"可以撤销(Ctrl+Z)。是否继续？", L"更换主层");
+  };
   // Only a looping layer keeps tiles of picture cell (0, 0): one made another kind drops them,
   // named first as a cut names what it drops; No leaves the layer as it was.
   auto confirmKind = [&] {
@@ -1115,7 +1133,8 @@ void CMapEditor::OnEditLayer() {
                        L"可以撤销(Ctrl+Z)。是否继续？", L"编辑图层属性");
   };
   const bool applied = dialog.DoModal() == IDOK && confirmKind() &&
-                       (dialog.LayerType != kMainLayer || ConfirmMapSize(dialog.MapW, dialog.MapH));
+                       (dialog.LayerType != kMainLayer ||
+                        (confirmDemotion() && ConfirmMapSize(dialog.MapW, dialog.MapH)));
   // The dialog's live preview is put back: Cancel keeps the layer as it was, and OK's step
   // starts from it.
   layer->DayLight = kept[0];

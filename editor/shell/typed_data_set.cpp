@@ -20,6 +20,7 @@ TypedDataSet::TypedDataSet(const TypedDataSet& other) { *this = other; }
 
 TypedDataSet::TypedDataSet(TypedDataSet&& other) noexcept
     : stepOpen(other.stepOpen),
+      stepIsRun(other.stepIsRun),
       revision(other.revision),
       typeOps(std::move(other.typeOps)),
       current(std::move(other.current)),
@@ -45,6 +46,7 @@ TypedDataSet& TypedDataSet::operator=(TypedDataSet&& other) noexcept {
   if (this == &other) return *this;
   FreeAll();
   stepOpen = other.stepOpen;
+  stepIsRun = other.stepIsRun;
   revision = other.revision;
   typeOps = std::move(other.typeOps);
   current = std::move(other.current);
@@ -70,6 +72,7 @@ TypedDataSet& TypedDataSet::operator=(const TypedDataSet& other) {
   if (this == &other) return *this;
   FreeAll();
   stepOpen = other.stepOpen;
+  stepIsRun = other.stepIsRun;
   revision = other.revision;
   typeOps = other.typeOps;
   for (const auto& [name, instance] : other.current) {
@@ -110,8 +113,10 @@ void TypedDataSet::RegisterType(const std::string& name, TypeOps ops) {
   undoStacks[name];
 }
 
-void TypedDataSet::PushUndo(const std::string& name) {
+void TypedDataSet::PushUndo(const std::string& name, bool run) {
+  if (stepOpen && stepIsRun && !run) stepOpen = false;
   if (stepOpen) return;
+  stepIsRun = run;
   const TypeOps& ops = typeOps.at(name);
   ClearRedo();
   undoStacks.at(name).push_back(ops.clone(current.at(name)));

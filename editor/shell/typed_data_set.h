@@ -6,7 +6,9 @@
 // The set never knows the parts' types: it creates, copies and frees instances only through the
 // part's TypeOps. Every instance it holds (current or snapshot) is freed by that part's destroy
 // exactly once. A step is open from the first PushUndo until the owner sets stepOpen back to
-// false; only the first PushUndo of a step snapshots. At most undoLimit steps (10) are kept in
+// false; only the first PushUndo of a step snapshots. A step opened as a run (a series of edits
+// of one thing that the owner keeps as one step while it lasts, such as typing into a field)
+// ends at the first PushUndo that is not of the run: that change is a step of its own. At most undoLimit steps (10) are kept in
 // the undo and redo histories together.
 //
 // Every step carries a stamp from one counter of the run (StepStamp), so that an owner keeping
@@ -37,6 +39,7 @@ struct TypeOps {
 class TypedDataSet {
  public:
   bool stepOpen = false;
+  bool stepIsRun = false;  // the open step is a run (meaningful while stepOpen)
   int32_t undoLimit = 10;
   uint64_t revision = 0;
   std::unordered_map<std::string, TypeOps> typeOps;
@@ -65,8 +68,10 @@ class TypedDataSet {
 
   // Adds a part with its TypeOps and a fresh instance; a name is registered once per set.
   void RegisterType(const std::string& name, TypeOps ops);
-  // Snapshots the named part before the first change of a step; ignored while a step is open.
-  void PushUndo(const std::string& name);
+  // Snapshots the named part before the first change of a step; ignored while a step is open,
+  // except that a change that is not of a run ends an open run first. `run`: the change is of a
+  // run (it joins any open step).
+  void PushUndo(const std::string& name, bool run = false);
   void Undo();
   void Redo();
   // Every part gets a fresh empty instance; the history is cleared; stepOpen is kept.

@@ -59,6 +59,10 @@ bool TestResponder::TakeFolderPicker(std::optional<std::wstring>* path) {
 }
 
 bool TestResponder::TakePopupCommand(UINT* command) {
+  if (popupCommands_.empty() && choosePopup && !popups.empty()) {
+    *command = choosePopup(popups.back());
+    return true;
+  }
   if (popupCommands_.empty()) return false;
   *command = popupCommands_.front();
   popupCommands_.pop_front();

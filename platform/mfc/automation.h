@@ -57,6 +57,8 @@ class TestResponder {
   // Every unscripted modal call, described.
   std::vector<std::string> failures;
   std::function<void(const std::string&)> onFailure;
+  // Chooses the command of a popup shown when no scripted command is left (0: dismissed).
+  std::function<UINT(const ShownPopup&)> choosePopup;
 
   // Used by the window layer.
   static TestResponder* Current();

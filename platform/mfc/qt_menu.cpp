@@ -67,6 +67,7 @@ void FillQtMenu(QMenu* menu, const std::shared_ptr<MenuNode>& node, CWnd* owner,
     action->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
     action->setCheckable(item.state & MF_CHECKED);
     action->setChecked(item.state & MF_CHECKED);
+    action->setData(item.id);  // the command, for tests that choose an item by it
     const UINT id = item.id;
     if (chosen) {
       QObject::connect(action, &QAction::triggered, menu, [chosen, id] { *chosen = id; });

@@ -150,34 +150,6 @@ void CloseFromWindowSystem(CWnd& window) {
   QApplication::sendEvent(widget->window(), &close);
 }
 
-bool ChooseMenuCommand(CWnd& window, UINT command) {
-  QWidget* widget = window.GetWidget();
-  CMenu* menu = window.GetMenu();
-  if (!widget || !menu) return false;
-  const QString caption = QString::fromStdWString(menu->GetMenuString(command, MF_BYCOMMAND));
-  if (caption.isEmpty()) return false;
-  QWidget* frame = widget->window();
-  for (QMenuBar* bar : frame->findChildren<QMenuBar*>()) {
-    if (bar->window() != frame) continue;  // the bar of an owned window
-    const QList<QAction*> top = bar->actions();
-    std::vector<QAction*> actions(top.begin(), top.end());
-    for (size_t i = 0; i < actions.size(); ++i) {
-      QAction* action = actions[i];
-      if (QMenu* popup = action->menu()) {
-        if (!action->isEnabled()) continue;
-        emit popup->aboutToShow();  // filled as on opening: the items' states as they are now
-        const QList<QAction*> items = popup->actions();
-        actions.insert(actions.end(), items.begin(), items.end());
-        continue;
-      }
-      if (action->isSeparator() || !action->isEnabled() || action->text() != caption) continue;
-      action->trigger();
-      return true;
-    }
-  }
-  return false;
-}
-
 std::vector<CWnd*> OwnedWindows(CWnd& owner) {
   std::vector<CWnd*> owned;
   QWidget* widget = owner.GetWidget();
@@ -210,6 +182,54 @@ bool TypeTextAtFocus(CWnd& window, const std::wstring& text) {
   Activate(focus);
   QTest::keyClicks(focus, detail::ToQ(text));
   return true;
+}
+
+namespace {
+
+// Every command item of the window's menu bar, each menu opened first (so its items show the
+// menu's state now).
+std::vector<QAction*> OpenedMenuBarActions(CWnd& window) {
+  std::vector<QAction*> out;
+  QWidget* widget = window.GetWidget();
+  if (!widget) return out;
+  QWidget* frame = widget->window();
+  for (QMenuBar* bar : frame->findChildren<QMenuBar*>()) {
+    if (bar->window() != frame) continue;  // the bar of an owned window
+    const QList<QAction*> top = bar->actions();
+    std::vector<QAction*> pending(top.begin(), top.end());
+    for (size_t i = 0; i < pending.size(); ++i) {
+      QAction* action = pending[i];
+      if (QMenu* menu = action->menu()) {
+        if (!action->isEnabled()) continue;
+        emit menu->aboutToShow();  // filled as on opening: the items' states as they are now
+        const QList<QAction*> items = menu->actions();
+        pending.insert(pending.end(), items.begin(), items.end());
+        continue;
+      }
+      if (!action->isSeparator() && action->data().isValid()) out.push_back(action);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<MenuBarItem> MenuBarItems(CWnd& window) {
+  std::vector<MenuBarItem> out;
+  for (QAction* action : OpenedMenuBarActions(window))
+    out.push_back({action->data().toUInt(), action->text().toStdWString(), action->isEnabled()});
+  return out;
+}
+
+bool ChooseMenuBarItem(CWnd& window, UINT command) {
+  for (QAction* action : OpenedMenuBarActions(window)) {
+    if (action->data().toUInt() != command) continue;
+    if (!action->isEnabled()) return false;
+    Activate(window.GetWidget());
+    action->trigger();
+    return true;
+  }
+  return false;
 }
 
 PaintedPicture PaintClient(CWnd& window) {

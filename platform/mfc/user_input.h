@@ -45,12 +45,19 @@ bool TypeTextAtFocus(CWnd& window, const std::wstring& text);
 // The window system's close of a top-level window (its close box, Alt+F4 where the window system
 // binds that key to it): a close event at the window's frame.
 void CloseFromWindowSystem(CWnd& window);
-// A command of the window's menu bar chosen as the user would: its popup filled as on opening,
-// then the item triggered. False when the bar shows no enabled item of that command.
-bool ChooseMenuCommand(CWnd& window, UINT command);
 // The top-level windows made with `owner` as their owner (their own frames on the screen), in the
 // order they were made.
 std::vector<CWnd*> OwnedWindows(CWnd& owner);
+// The items of a top-level window's menu bar as its menus show them when opened: command,
+// caption, enabled. ChooseMenuBarItem opens the menu holding `command` and triggers its item, as
+// a click on it does; false when there is no such item or it is greyed.
+struct MenuBarItem {
+  UINT id = 0;
+  std::wstring caption;
+  bool enabled = false;
+};
+std::vector<MenuBarItem> MenuBarItems(CWnd& window);
+bool ChooseMenuBarItem(CWnd& window, UINT command);
 
 // The client area of a window as Qt paints it on a paint event of its own (as when the window is
 // shown, resized or uncovered): width x height pixels, RGBA rows, at the client's size.

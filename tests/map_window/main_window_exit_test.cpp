@@ -196,7 +196,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   CMainEditor* m = main.get();
   for (UINT id : commands)
     ways.push_back({"menu " + std::to_string(id) + " " + win32::WideToUtf8(main->menu.GetMenuString(id, MF_BYCOMMAND)),
-                    [m, id](CEditorWindow&) { return mfc::input::ChooseMenuCommand(*m, id); }});
+                    [m, id](CEditorWindow&) { return mfc::input::ChooseMenuBarItem(*m, id); }});
 
   const win32::MsgAnswer answers[] = {win32::MsgAnswer::Yes, win32::MsgAnswer::No, win32::MsgAnswer::Cancel};
   const char* answerNames[] = {"save", "discard", "cancel"};

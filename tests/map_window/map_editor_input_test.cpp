@@ -3,6 +3,7 @@
 // views that must follow an undo, a close and an open, a renamed or first layer, the window's
 // sizes, the map list's highlight, the greyed entity fields, damaged map files and the map list's
 // file commands.
+#include <array>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
@@ -1905,60 +1906,191 @@ TEST_F(MapEditorInputTest, SmallerSlipsOfMapFilesSizesAndMainLayers) {
   EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
 }
 
-// The sweep of the commands that change a map. A member is a seeded sequence of five commands on
-// a map file made from the seed (three layers of each kind, tiles of every tile-set cell and
-// entities, some beside the map, whose cut is offered at opening and taken), with Ctrl+Z and
-// Ctrl+Y between them. The commands come from the editor's own lists: every tool of its tool
-// row, pressed or dragged inside, along an edge, from inside out or wholly beside a side; the
-// entity drag; every command of its Edit menu, its layer menu and its entity menu's editing
-// group; and the map's properties (sizes both ways). Dialogs and boxes answer from the seed.
-// After every step, as the user sees it: nothing is stored outside the map (but what the file
-// held and an undo brought back); a tool changes only the cells it was pointed at (a fill or a
-// replace only cells that held what the clicked cell held); the caption says saved exactly when
-// the file holds the map; undoing every step gives the opening map and redoing them the last; a
-// "缩小地图" box's counts are what went; and the map saved by Ctrl+S reads in the game's reader
-// without a box. TAZZO_SWEEP_SEED and TAZZO_SWEEP_COUNT run it longer.
+// An entity's field typed into, or its type picked in the kind tree, then a paint or a rectangle on
+// its layer: two steps. The first Ctrl+Z takes the tiles back and leaves the text, the second
+// the text.
+TEST_F(MapEditorInputTest, AFieldsEditsAndAPaintAfterThemAreTwoSteps) {
+  struct Case {
+    bool tree;  // the type picked in the tree, else "go" typed into the event field
+    int tool;
+  };
+  for (const Case& c : {Case{false, CMapEditor::kPaintTool}, Case{true, CMapEditor::kRectTool}}) {
+    SCOPED_TRACE(c.tree ? "tree, rectangle" : "field, paint");
+    editor.reset();
+    editor = Make();
+    editor->ShowWindow(SW_SHOW);
+    MakeMapInMapMode(c.tree ? L"tree" : L"field", L"20", L"10");
+    mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+    responder.ScriptPopupMenu(kCmdAddEntity);
+    CPoint screen = Cell(2, 2);
+    editor->canvas.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    mfc::input::Click(editor->canvas, Cell(2, 2), mfc::input::Button::kRight);
+    MyMapLayer* layer = editor->GetSelectedLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->Entities().size(), 1u);
+    const EntityLoad added = layer->Entities().begin()->second;
+    std::wstring typed;
+    if (c.tree) {
+      CMyTreeCtrl& tree = editor->kindTree;
+      HTREEITEM kind = tree.GetChildItem(tree.GetRootItem());
+      while (kind && tree.GetItemText(kind) == added.name) kind = tree.GetNextSiblingItem(kind);
+      ASSERT_NE(kind, nullptr);
+      CRect row;
+      ASSERT_TRUE(tree.GetItemRect(tree.GetRootItem(), &row, FALSE));
+      mfc::input::Click(tree, CPoint(row.left - 6, Middle(row).y));
+      ASSERT_TRUE(tree.GetItemRect(kind, &row, TRUE));
+      mfc::input::Click(tree, Middle(row));
+      typed = tree.GetItemText(kind);
+      ASSERT_NE(typed, added.name);
+      EXPECT_EQ(layer->Entities().begin()->second.name, typed);
+    } else {
+      TypeOver(Control(CMapEditor::kEventEdit), L"go");
+      EXPECT_EQ(layer->Entities().begin()->second.event, L"go");
+    }
+    const auto edited = [&] {
+      const EntityLoad& e = layer->Entities().begin()->second;
+      return c.tree ? e.name == typed : e.event == L"go";
+    };
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+    mfc::input::ClickCenter(Control(c.tool));
+    ChooseBrush(1);
+    mfc::input::Drag(editor->canvas, Cell(5, 5), Cell(6, 5), 2);
+    ASSERT_EQ(layer->Tiles().count(5 << 16 | 5), 1u);
+    PointAt(editor->canvas);
+    mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+    layer = editor->GetSelectedLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->Tiles().empty());
+    EXPECT_TRUE(edited());
+    mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+    EXPECT_TRUE(layer->Tiles().empty());
+    ASSERT_EQ(layer->Entities().size(), 1u);
+    EXPECT_TRUE(layer->Entities().begin()->second == added);
+    // Redone in order: the text, then the tiles.
+    mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    EXPECT_TRUE(edited());
+    EXPECT_TRUE(layer->Tiles().empty());
+    mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    EXPECT_EQ(layer->Tiles().count(5 << 16 | 5), 1u);
+  }
+}
+
+// Ctrl+Z during a pencil stroke takes back what the stroke has painted; the rest of the stroke is
+// a step of its own, which Ctrl+Z takes back to the map before the stroke and Ctrl+Y brings back.
+TEST_F(MapEditorInputTest, CtrlZDuringAStrokeSplitsItIntoStepsThatUndoAndRedo) {
+  MakeMapInMapMode(L"stroke", L"20", L"10");
+  mfc::input::ClickCenter(Control(CMapEditor::kPaintTool));
+  ChooseBrush(1);
+  MyMapLayer* layer = editor->GetSelectedLayer();
+  ASSERT_NE(layer, nullptr);
+  const auto cells = [&] {
+    std::set<std::pair<int32_t, int32_t>> out;
+    for (const auto& [key, value] : editor->GetSelectedLayer()->Tiles())
+      if (value != 0) out.insert({key & 0xFFFF, int32_t(uint32_t(key) >> 16)});
+    return out;
+  };
+  using Cells = std::set<std::pair<int32_t, int32_t>>;
+  mfc::input::Press(editor->canvas, Cell(1, 1));
+  mfc::input::Move(editor->canvas, Cell(2, 1));
+  EXPECT_EQ(cells(), (Cells{{1, 1}, {2, 1}}));
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  EXPECT_EQ(cells(), Cells{});
+  mfc::input::Move(editor->canvas, Cell(3, 1));
+  mfc::input::Move(editor->canvas, Cell(4, 1));
+  mfc::input::Release(editor->canvas, Cell(4, 1));
+  EXPECT_EQ(cells(), (Cells{{3, 1}, {4, 1}}));
+  mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+  ASSERT_NE(editor->GetSelectedLayer(), nullptr);
+  EXPECT_EQ(cells(), Cells{});
+  mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+  EXPECT_EQ(cells(), (Cells{{3, 1}, {4, 1}}));
+  EXPECT_FALSE(MenuEnabled(*editor, kCmdMapRedo));
+}
+
+// A background layer made main in its properties: the box names the main layer that becomes a
+// background layer and what it holds; No leaves both as they were, Yes swaps them (one step).
+TEST_F(MapEditorInputTest, ALayerMadeMainNamesTheMainLayerItDemotes) {
+  for (const win32::MsgAnswer answer : {win32::MsgAnswer::No, win32::MsgAnswer::Yes}) {
+    SCOPED_TRACE(answer == win32::MsgAnswer::Yes ? "yes" : "no");
+    editor.reset();
+    for (const char* made : {"data/map/room.pxm", "data/map/room.lua"}) fs::remove(made);
+    editor = Make();
+    editor->ShowWindow(SW_SHOW);
+    MakeRoomWithTwoLayers(*editor);
+    ClickLayer(L"0.main");
+    mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+    ChooseBrush(1);
+    mfc::input::Click(editor->canvas, Cell(3, 3));
+    mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+    responder.ScriptPopupMenu(kCmdAddEntity);
+    CPoint screen = Cell(4, 4);
+    editor->canvas.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    mfc::input::Click(editor->canvas, Cell(4, 4), mfc::input::Button::kRight);
+    ScriptLayer([](CNewLayer& d) { mfc::input::ClickCenter(*d.GetDlgItem(CNewLayer::kMainRadio)); });
+    boxes.Clear();
+    boxes.QueueAnswer(answer);
+    DoubleClickItem(editor->layerList, L"1.bg");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"更换主层");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              L"图层bg将成为主层，现在的主层将改为背景层，其中的内容不再属于主层：\n图层main：1个图块、1个实体\n"
+              L"可以撤销(Ctrl+Z)。是否继续？");
+    const bool yes = answer == win32::MsgAnswer::Yes;
+    EXPECT_EQ(editor->editedMap.layers.at(L"main").LayerType, yes ? kParallaxLayer : kMainLayer);
+    EXPECT_EQ(editor->editedMap.layers.at(L"bg").LayerType, yes ? kMainLayer : kParallaxLayer);
+    if (yes) {
+      PointAt(editor->canvas);
+      mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
+      EXPECT_EQ(editor->editedMap.layers.at(L"main").LayerType, kMainLayer);
+      EXPECT_EQ(editor->editedMap.layers.at(L"bg").LayerType, kParallaxLayer);
+    }
+  }
+}
+
+// The sweep of the commands that change a map. A member is a seeded run of commands on a map file
+// made from the seed (three layers of each kind, tiles of every tile-set cell and entities, some
+// beside the map, whose cut is offered at opening), on a window of its own. Every command is
+// drawn from the window's widget tree as it stands at that moment: its live text fields, kind
+// tree, check boxes, radio buttons and push buttons, its lists (a click on an item, or an item
+// of the menu a right click shows), its menu bar's enabled items, the canvas's entity menus,
+// and between any two of them a gesture on the canvas with one of its tools (press, moves and
+// release) or on an entity. A control that needs an entity (the fields, the tree) is reached as
+// a user reaches it: entity mode, a click on an entity. Everything goes through the user's input
+// events, and Ctrl+Z or Ctrl+Y may fall between any two of them, a drag's included. Commands
+// that leave the map (another map, a file picker, another program) are not drawn: the member's
+// own opening, saving and closing stand for the file commands. Dialogs and boxes answer from
+// the seed. The kinds are stratified: command k of member m is kind 5m + k / 2, the canvas
+// gesture between takes tool m + k / 2, a menu's items and the lists are taken in turn, so every
+// kind, tool and menu item is met in CI.
+// As the user sees it, after every command: nothing is stored outside the map (but where the file
+// held something); a tool changes only the cells it was pointed at; no layer changes its kind but the
+// one edited, unless a box named it first; what a "缩小地图" box named is what went; the caption
+// says saved exactly when the file holds the map; the map saved by Ctrl+S reads in the game's
+// reader without a box. After every Ctrl+Z and Ctrl+Y, and at the member's end undoing every step:
+// each gives a map the member had (back along them, or forward), as far as the opening map while
+// no limit let a step go; redoing them all gives the last. The sweep runs on past a failing
+// member and names every one; TAZZO_SWEEP_MEMBER replays one.
 class MapCommandSweep : public MapEditorInputTest {
  protected:
   using Rng = std::mt19937;
   static int Range(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
-  struct Command {
-    enum Kind { kTool, kEntityDrag, kMenu, kProperties, kUndo, kRedo } kind;
-    int id = 0;  // the tool's control or the menu command
-  };
+  enum Kind { kField, kTree, kCheck, kRadio, kButton, kListClick, kListMenu, kMenuBar, kCanvasMenu, kKinds };
+  static constexpr const char* kKindNames[kKinds] = {"text field",  "kind tree", "check box",
+                                                     "radio",       "button",    "list item",
+                                                     "list menu",   "menu bar",  "canvas menu"};
 
-  // The commands of a popup of a menu resource: every item, or those before its first separator.
-  static std::vector<UINT> MenuItems(UINT menuId, bool firstGroupOnly, UINT containing = 0) {
-    std::vector<UINT> ids;
-    CMenu menu;
-    if (!menu.LoadMenu(menuId)) return ids;
-    for (int sub = 0; sub < menu.GetMenuItemCount(); ++sub) {
-      CMenu* popup = menu.GetSubMenu(sub);
-      if (!popup) continue;
-      std::vector<UINT> items;
-      for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
-        const UINT id = popup->GetMenuItemID(i);
-        if (id == 0 && firstGroupOnly && !items.empty()) break;
-        if (id != 0 && id != UINT(-1)) items.push_back(id);
-      }
-      if (containing && std::find(items.begin(), items.end(), containing) == items.end()) continue;
-      ids.insert(ids.end(), items.begin(), items.end());
-    }
-    return ids;
-  }
-
-  std::vector<Command> Commands() {
-    std::vector<Command> all;
-    for (int tool : CMapEditor::kToolIds) all.push_back({Command::kTool, tool});
-    all.push_back({Command::kEntityDrag, 0});
-    std::vector<UINT> menus = MenuItems(kMapEditorMenuId, false, kCmdMapUndo);
-    for (UINT id : MenuItems(kLayerItemMenuId, false)) menus.push_back(id);
-    for (UINT id : MenuItems(kEntityMenuId, true)) menus.push_back(id);
-    for (UINT id : menus)
-      if (id != kCmdMapUndo && id != kCmdMapRedo) all.push_back({Command::kMenu, int(id)});
-    all.push_back({Command::kProperties, 0});
-    return all;
+  // The commands that leave the map: another map, a file picker or another program.
+  static bool LeavesTheMap(UINT id) {
+    static const std::set<UINT> kLeaving = {
+        kCmdMapOpen,     kCmdMapClose,      kCmdGlobalScript,  kCmdLanguage,      kCmdImportOldMap,
+        kCmdSnapshot,    kCmdRoomNameTable, kCmdFontSubset,    kCmdEditMap,       kCmdEditSelectedScript,
+        kCmdCopyMap,     kCmdAddMap,        kCmdDeleteMap,     kCmdOpenMapFolder, kCmdEditMapScript,
+        kCmdTestMap,     kCmdRecordInput};
+    return kLeaving.count(id) > 0;
   }
 
   // A map file of w x h with a main, a background and a looping layer.
@@ -1979,7 +2111,7 @@ class MapCommandSweep : public MapEditorInputTest {
       if (Range(rng, 0, 1) == 0)
         text += win32::FormatWide(L"<ID pxmX=\"%d\" pxmY=\"%d\" pxaX=\"1\" pxaY=\"0\"/>", w + Range(rng, 0, 3),
                                   Range(rng, 0, h + 2));
-      for (int e = Range(rng, 0, 3); e > 0; --e)
+      for (int e = Range(rng, 1, 3); e > 0; --e)
         text += win32::FormatWide(L"<ENT name=\"null\" x=\"%d\" y=\"%d\"/>", Range(rng, 0, w), Range(rng, 0, h));
       text += L"</Layer>";
     }
@@ -1995,6 +2127,8 @@ class MapCommandSweep : public MapEditorInputTest {
                                            "beside left",    "beside top",     "beside right",
                                            "beside bottom"};
     name = kNames[kind];
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     const auto in = [&] { return CPoint(Range(rng, 0, w - 1), Range(rng, 0, h - 1)); };
     const auto along = [&](int side, int depth) {
       // depth 0: on the edge; > 0: that many cells beyond it.
@@ -2016,18 +2150,20 @@ class MapCommandSweep : public MapEditorInputTest {
     return {along(kind - 9, Range(rng, 1, 4)), along(kind - 9, Range(rng, 1, 4))};
   }
 
-  void ScriptDialogs(mfc::TestResponder& local, Rng& rng) {
-    const auto typeSize = [&rng](CEdit& width, CEdit& height) {
-      TypeInto(width, std::to_wstring(Range(rng, 6, 26)));
-      TypeInto(height, std::to_wstring(Range(rng, 4, 16)));
+  void ScriptDialogs(mfc::TestResponder& local) {
+    Rng& r = rng;
+    const auto typeSize = [&r](CEdit& width, CEdit& height) {
+      TypeInto(width, std::to_wstring(Range(r, 6, 26)));
+      TypeInto(height, std::to_wstring(Range(r, 4, 16)));
     };
-    local.ScriptDialog(kNewLayerDialogId, [&rng, typeSize](CDialog& d) {
+    local.ScriptDialog(kNewLayerDialogId, [this, &r, typeSize](CDialog& d) {
       auto& l = static_cast<CNewLayer&>(d);
       static const wchar_t* const kNames[4] = {L"main", L"back", L"new", L"more"};
-      if (!l.editMode) TypeInto(l.Edit(CNewLayer::kNameEdit), kNames[Range(rng, 0, 3)]);
-      if (l.tileSetCombo.GetCurSel() < 0) ChooseTileSet(l, Range(rng, 0, 1) ? L"cave" : L"moss");
+      if (!l.editMode) TypeInto(l.Edit(CNewLayer::kNameEdit), kNames[Range(r, 0, 3)]);
+      if (l.tileSetCombo.GetCurSel() < 0) ChooseTileSet(l, Range(r, 0, 1) ? L"cave" : L"moss");
+      // Each layer takes the kinds in turn, main first, so that every layer meets every kind.
       static const int kRadios[3] = {CNewLayer::kMainRadio, CNewLayer::kBackgroundRadio, CNewLayer::kLoopRadio};
-      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[Range(rng, 0, 2)]));
+      mfc::input::ClickCenter(*l.GetDlgItem(kRadios[kindTurns[l.editMode ? l.Name : L""]++ % 3]));
       typeSize(l.Edit(CNewLayer::kWidthEdit), l.Edit(CNewLayer::kHeightEdit));
       mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
       if (l.IsModalRunning()) mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
@@ -2038,12 +2174,12 @@ class MapCommandSweep : public MapEditorInputTest {
       mfc::input::ClickCenter(*m.GetDlgItem(IDOK));
       if (m.IsModalRunning()) mfc::input::ClickCenter(*m.GetDlgItem(IDCANCEL));
     });
-    local.ScriptDialog(kMoveMapDialogId, [&rng](CDialog& d) {
+    local.ScriptDialog(kMoveMapDialogId, [&r](CDialog& d) {
       auto& m = static_cast<CMoveMap&>(d);
-      TypeInto(m.xEdit, std::to_wstring(Range(rng, -4, 4)));
-      TypeInto(m.yEdit, std::to_wstring(Range(rng, -4, 4)));
-      if (Range(rng, 0, 1)) mfc::input::ClickCenter(*m.GetDlgItem(CMoveMap::kWrapCheck));
-      if (Range(rng, 0, 1)) mfc::input::ClickCenter(*m.GetDlgItem(CMoveMap::kMoveLoopCheck));
+      TypeInto(m.xEdit, std::to_wstring(Range(r, -4, 4)));
+      TypeInto(m.yEdit, std::to_wstring(Range(r, -4, 4)));
+      if (Range(r, 0, 1)) mfc::input::ClickCenter(*m.GetDlgItem(CMoveMap::kWrapCheck));
+      if (Range(r, 0, 1)) mfc::input::ClickCenter(*m.GetDlgItem(CMoveMap::kMoveLoopCheck));
       mfc::input::ClickCenter(*m.GetDlgItem(IDOK));
       if (m.IsModalRunning()) mfc::input::ClickCenter(*m.GetDlgItem(IDCANCEL));
     });
@@ -2051,6 +2187,25 @@ class MapCommandSweep : public MapEditorInputTest {
       mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
       if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
     });
+    local.ScriptDialog(kEntityFlagDialogId, [&r](CDialog& d) {
+      for (int id : CEntityFlag::kCheckIds)
+        if (Range(r, 0, 5) == 0) mfc::input::ClickCenter(*d.GetDlgItem(id));
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    });
+    // A popup takes one of its enabled items that keep to the map, each menu's in turn, or is
+    // dismissed; the pick menu of stacked entities its first.
+    local.choosePopup = [this](const mfc::ShownPopup& popup) -> UINT {
+      std::vector<UINT> items;
+      for (const mfc::PopupItem& item : popup.items)
+        if (item.enabled && !item.separator && !item.popup && item.id != 0 && !LeavesTheMap(item.id))
+          items.push_back(item.id);
+      if (items.empty()) return 0;
+      const bool picking = items.front() >= kCmdPickFirst && items.front() <= kCmdPickLast;
+      const UINT chosen = picking ? items.front() : items[(turnBase + popupTurns[popup.items.front().id]++) % items.size()];
+      trail += " [" + std::to_string(chosen) + "]";
+      return chosen;
+    };
   }
 
   std::wstring Xml() { return MapDocument::BuildMapXml(editor->editedMap); }
@@ -2065,349 +2220,631 @@ class MapCommandSweep : public MapEditorInputTest {
     for (const auto& [name, layer] : editor->editedMap.layers) n += layer.Entities().size();
     return n;
   }
-};
 
-TEST_F(MapCommandSweep, EveryMapCommandAtEveryEdgeKeepsItsPromises) {
-  const uint32_t seed = sweep::Seed(105);
-  const size_t members = sweep::Count(16, 4);
-  Rng rng(seed);
-  const std::vector<Command> commands = Commands();
-  ASSERT_GT(commands.size(), 20u);
-  const int tools = int(std::size(CMapEditor::kToolIds));  // they come first
-  size_t steps = 0, deep = 0, openNo = 0, switched = 0;
+  // The member as it goes: its inputs' seed, the maps it had in order (undo and redo move along
+  // them, a change begins a new branch), the steps made, and what it did.
+  Rng rng;
+  std::string memberName, trail;
+  uint32_t seed = 0;
+  std::vector<std::wstring> maps;
+  size_t at = 0;
+  int made = 0;
+  bool stepCounted = false;  // the change since the command began (or the last key) is counted
+  int keysInCommand = 0;     // Ctrl+Z and Ctrl+Y that fell inside the command
+  size_t keys = 0, keysInGestures = 0, events = 0;
+  bool inGesture = false;
+  std::map<UINT, size_t> popupTurns;  // by a menu's first item: the next of its items to take
+  size_t listTurn = 0;
+  size_t turnBase = 0;  // the member's number: where its turns begin
+  size_t gestureTurn = 0;
+  std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
+  std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
+
+  void Fail(const std::string& what) {
+    ADD_FAILURE() << sweep::Member(memberName, seed) << ", after:" << trail << "\n" << what;
+  }
+  // After an input event: a map that changed is the next of the member's maps.
+  void Changed() {
+    ++events;
+    const std::wstring now = Xml();
+    if (now == maps[at]) return;
+    maps.resize(at + 1);
+    maps.push_back(now);
+    ++at;
+    if (!stepCounted) ++made;
+    stepCounted = true;
+  }
+  // Ctrl+Z or Ctrl+Y over the canvas (or the Edit menu's undo or redo); the map it gives is one
+  // the member had, back along its maps (forward for Ctrl+Y). False: it was not.
+  bool Key(bool redo, bool byMenu = false) {
+    if (byMenu) {
+      EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, redo ? kCmdMapRedo : kCmdMapUndo));
+    } else {
+      PointAt(editor->canvas);
+      mfc::input::TypeKey(editor->canvas, redo ? 'Y' : 'Z', FCONTROL);
+    }
+    trail += redo ? " ^Y" : " ^Z";
+    ++keys;
+    ++keysInCommand;
+    keysInGestures += inGesture;
+    stepCounted = false;
+    const std::wstring now = Xml();
+    if (redo) {
+      size_t found = at;
+      while (found < maps.size() && maps[found] != now) ++found;
+      if (found == maps.size()) {
+        Fail("Ctrl+Y gave a map the member never had:\n" + win32::WideToUtf8(now));
+        return false;
+      }
+      at = found;
+    } else {
+      size_t found = at + 1;
+      while (found > 0 && maps[found - 1] != now) --found;
+      if (found == 0) {
+        Fail("Ctrl+Z gave a map the member never had:\n" + win32::WideToUtf8(now));
+        return false;
+      }
+      at = found - 1;
+    }
+    return true;
+  }
+  // Between two input events: now and then Ctrl+Z (two in three) or Ctrl+Y.
+  bool Between() {
+    Changed();
+    if (Range(rng, 0, 4) != 0) return true;
+    return Key(Range(rng, 0, 2) == 2);
+  }
+
+  // Template controls of the window of that kind, shown and enabled now.
+  std::vector<int> Live(std::initializer_list<ControlKind> kinds) {
+    std::vector<int> ids;
+    for (const mfc::input::ControlGeometry& c : mfc::input::DescribeControls(*editor)) {
+      if (!c.visible || std::find(kinds.begin(), kinds.end(), c.kind) == kinds.end()) continue;
+      CWnd* control = editor->GetDlgItem(c.id);
+      if (control && control->IsWindowVisible() && control->IsWindowEnabled()) ids.push_back(c.id);
+    }
+    return ids;
+  }
+  template <class T>
+  T Pick(const std::vector<T>& from) { return from[size_t(Range(rng, 0, int(from.size()) - 1))]; }
+
+  // Entity mode and an entity selected, as the user gets there: the radio, a layer with
+  // entities, a click on one. False when the map has none.
+  bool ReachEntity() {
+    if (!Checked(CMapEditor::kEntityMode)) {
+      mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+      if (!Between()) return false;
+    }
+    if (editor->SelectedEntity()) return true;
+    MyMapLayer* layer = editor->GetSelectedLayer();
+    if ((!layer || layer->Entities().empty()) && editor->layerList.IsWindowVisible()) {
+      std::vector<std::wstring> withEntities;
+      for (int i = 0; i < editor->layerList.GetCount(); ++i) {
+        const std::wstring text = editor->layerList.GetTextAt(i);
+        const auto found = editor->editedMap.layers.find(ParseLayerItemName(text));
+        if (found != editor->editedMap.layers.end() && !found->second.Entities().empty()) withEntities.push_back(text);
+      }
+      if (withEntities.empty()) return false;
+      ClickLayer(Pick(withEntities));
+      trail += " layer";
+      if (!Between()) return false;
+      layer = editor->GetSelectedLayer();
+    }
+    if (!layer || layer->Entities().empty()) return false;
+    std::vector<CPoint> cells;
+    for (const auto& [key, entity] : layer->Entities()) cells.emplace_back(entity.x, entity.y);
+    const CPoint cell = Pick(cells);
+    FrameTheMap();
+    mfc::input::Click(editor->canvas, Framed(cell.x, cell.y));
+    trail += " pick";
+    if (!Between()) return false;
+    return editor->SelectedEntity() != nullptr;
+  }
+  bool Checked(int id) { return editor->IsDlgButtonChecked(id) == BST_CHECKED; }
+
+  // A click on a list's row (or, for a right click, now and then below its rows).
+  void ClickList(CListBox& list, mfc::input::Button button) {
+    CPoint point;
+    if (list.GetCount() == 0 || (button == mfc::input::Button::kRight && Range(rng, 0, 3) == 0)) {
+      CRect client;
+      list.GetClientRect(&client);
+      point = CPoint(client.left + 5, client.bottom - 5);
+    } else {
+      CRect row;
+      if (list.GetItemRect(Range(rng, 0, list.GetCount() - 1), &row) != 0) return;
+      point = Middle(row);
+    }
+    CPoint screen = point;
+    list.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    mfc::input::Click(list, point, button);
+  }
+
+  // One command of that kind, on a control found live; false when the kind has none now.
+  bool Command(Kind kind) {
+    trail += std::string("; ") + kKindNames[kind];
+    switch (kind) {
+      case kField: {
+        if (!ReachEntity()) return false;
+        const std::vector<int> fields = Live({ControlKind::Edit});
+        if (fields.empty()) return false;
+        CWnd& field = Control(Pick(fields));
+        trail += " " + std::to_string(field.GetDlgCtrlID());
+        mfc::input::ClickCenter(field);
+        if (!Between()) return true;
+        mfc::input::TypeKey(field, 'A', FCONTROL);
+        if (!Between()) return true;
+        for (int n = Range(rng, 1, 3); n > 0; --n) {
+          static const wchar_t kChars[] = L"abz_1";
+          mfc::input::TypeText(field, std::wstring(1, kChars[Range(rng, 0, 4)]));
+          if (!Between()) return true;
+        }
+        return true;
+      }
+      case kTree: {
+        if (!ReachEntity() || !editor->kindTree.IsWindowVisible()) return false;
+        CMyTreeCtrl& tree = editor->kindTree;
+        std::vector<HTREEITEM> items;
+        for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
+          items.push_back(root);
+          for (HTREEITEM child = tree.GetChildItem(root); child; child = tree.GetNextSiblingItem(child))
+            items.push_back(child);
+        }
+        if (items.empty()) return false;
+        const HTREEITEM item = Pick(items);
+        CRect row;
+        if (!tree.GetItemRect(item, &row, FALSE)) {
+          // Below a closed root: its button opens it.
+          if (!tree.GetItemRect(tree.GetParentItem(item), &row, FALSE)) return false;
+          mfc::input::Click(tree, CPoint(row.left - 6, Middle(row).y));
+          if (!Between()) return true;
+        }
+        tree.EnsureVisible(item);
+        if (!tree.GetItemRect(item, &row, TRUE)) return false;
+        trail += " " + win32::WideToUtf8(tree.GetItemText(item));
+        mfc::input::Click(tree, Middle(row));
+        Between();
+        return true;
+      }
+      case kCheck:
+      case kRadio:
+      case kButton: {
+        const std::vector<int> ids =
+            Live(kind == kCheck   ? std::initializer_list<ControlKind>{ControlKind::CheckBox}
+                 : kind == kRadio ? std::initializer_list<ControlKind>{ControlKind::RadioButton}
+                                  : std::initializer_list<ControlKind>{ControlKind::PushButton,
+                                                                       ControlKind::DefPushButton});
+        if (ids.empty()) return false;
+        const int id = Pick(ids);
+        trail += " " + std::to_string(id);
+        mfc::input::ClickCenter(Control(id));
+        Between();
+        return true;
+      }
+      case kListClick:
+      case kListMenu: {
+        std::vector<CListBox*> lists;
+        for (int id : Live({ControlKind::ListBox}))
+          lists.push_back(static_cast<CListBox*>(&Control(id)));
+        if (lists.empty()) return false;
+        // The lists in turn; a layer's row is now and then double-clicked (its properties).
+        CListBox& list = *lists[listTurn++ % lists.size()];
+        trail += " " + std::to_string(list.GetDlgCtrlID());
+        if (kind == kListClick && &list == &editor->layerList && list.GetCount() > 0 && Range(rng, 0, 1)) {
+          CRect row;
+          if (list.GetItemRect(Range(rng, 0, list.GetCount() - 1), &row) == 0) {
+            trail += " double";
+            mfc::input::DoubleClick(list, Middle(row));
+          }
+        } else {
+          ClickList(list, kind == kListMenu ? mfc::input::Button::kRight : mfc::input::Button::kLeft);
+        }
+        Between();
+        return true;
+      }
+      case kMenuBar: {
+        std::vector<UINT> items;
+        for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(*editor))
+          if (item.enabled && !LeavesTheMap(item.id)) items.push_back(item.id);
+        if (items.empty()) return false;
+        const UINT id = Pick(items);
+        trail += " " + std::to_string(id);
+        // Entity commands act at the canvas's cell under the cursor.
+        std::string gesture;
+        const CPoint cell =
+            Gesture(rng, Range(rng, 0, 12), editor->editedMap.MapW, editor->editedMap.MapH, gesture).first;
+        FrameTheMap();
+        mfc::input::Move(editor->canvas, Framed(cell.x, cell.y));
+        if (!Between()) return true;
+        if (id == kCmdMapUndo || id == kCmdMapRedo) {
+          if (Key(id == kCmdMapRedo, true)) Between();
+          return true;
+        }
+        EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, id)) << id;
+        Between();
+        return true;
+      }
+      case kCanvasMenu: {
+        if (!Checked(CMapEditor::kEntityMode)) {
+          if (!Control(CMapEditor::kEntityMode).IsWindowEnabled()) return false;
+          mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+          if (!Between()) return true;
+        }
+        MyMapLayer* layer = editor->GetSelectedLayer();
+        if (!layer) return false;
+        std::string gesture;
+        CPoint cell =
+            Gesture(rng, Range(rng, 0, 12), editor->editedMap.MapW, editor->editedMap.MapH, gesture).first;
+        if (!layer->Entities().empty() && Range(rng, 0, 1)) {
+          auto entity = layer->Entities().begin();
+          std::advance(entity, Range(rng, 0, int(layer->Entities().size()) - 1));
+          cell = CPoint(entity->second.x, entity->second.y);
+        }
+        FrameTheMap();
+        CPoint screen = Framed(cell.x, cell.y);
+        editor->canvas.ClientToScreen(&screen);
+        mfc::SetCursorPosForTest(screen);
+        mfc::input::Press(editor->canvas, Framed(cell.x, cell.y), mfc::input::Button::kRight);
+        if (!Between()) return true;
+        mfc::input::Release(editor->canvas, Framed(cell.x, cell.y), mfc::input::Button::kRight);
+        Between();
+        return true;
+      }
+      case kKinds: break;
+    }
+    return false;
+  }
+
+  // A gesture on the canvas: tool 0 .. 5 of the tool row in map mode, or 6, an entity's press
+  // and drag in entity mode. The tool's check: it changes only the cells it was pointed at.
+  void CanvasGesture(int choice) {
+    const int32_t mw = editor->editedMap.MapW, mh = editor->editedMap.MapH;
+    std::string gesture;
+    CPoint from, to;
+    int tool = -1;
+    std::wstring selected;
+    Content before;
+    if (choice < 6) {
+      trail += "; tool " + std::to_string(choice);
+      if (!Control(CMapEditor::kMapMode).IsWindowEnabled()) return;
+      mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
+      if (!Between()) return;
+      CWnd& button = Control(CMapEditor::kToolIds[choice]);
+      if (!button.IsWindowVisible() || !editor->GetSelectedLayer()) return;
+      mfc::input::ClickCenter(button);
+      if (!Between()) return;
+      if (!editor->brushWindow.IsWindowVisible()) {
+        mfc::input::ClickCenter(Control(CMapEditor::kBrushButton));
+        if (!Between()) return;
+      }
+      if (editor->brushWindow.IsWindowVisible()) {
+        ChooseBrush(Range(rng, 0, 3));
+        if (!Between()) return;
+      }
+      if (!editor->GetSelectedLayer()) return;
+      tool = editor->GetPaintTool();
+      selected = ParseLayerItemName(editor->GetSelectedLayerText());
+      std::tie(from, to) = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture);
+      if (tool == 1 || tool == 2) to = from;
+    } else {
+      trail += "; entity drag";
+      if (!Control(CMapEditor::kEntityMode).IsWindowEnabled()) return;
+      mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
+      if (!Between()) return;
+      MyMapLayer* layer = editor->GetSelectedLayer();
+      if (!layer) return;
+      std::tie(from, to) = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture);
+      if (!layer->Entities().empty()) {
+        auto entity = layer->Entities().begin();
+        std::advance(entity, Range(rng, 0, int(layer->Entities().size()) - 1));
+        from = CPoint(entity->second.x, entity->second.y);
+      }
+    }
+    trail += " " + gesture;
+    FrameTheMap();
+    before = TilesByLayer();
+    const int keysBefore = keysInCommand;
+    ++met[size_t(kKinds + choice)];
+    // Besides the keys that fall anywhere, the gestures take in turn a Ctrl+Z after the press
+    // and one after the first move.
+    const size_t forced = gestureTurn++ % 3;
+    inGesture = true;
+    mfc::input::Press(editor->canvas, Framed(from.x, from.y));
+    if (forced == 1) {
+      Changed();
+      if (!Key(false)) return;
+    }
+    bool going = Between();
+    const int steps = (tool == 1 || tool == 2) ? 0 : 3;
+    for (int s = 1; s <= steps && going; ++s) {
+      mfc::input::Move(editor->canvas, Framed(from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps));
+      if (s == 1 && forced == 2) {
+        Changed();
+        if (!Key(false)) return;
+      }
+      going = Between();
+    }
+    mfc::input::Release(editor->canvas, Framed(to.x, to.y));
+    inGesture = false;
+    if (!going || !Between()) return;
+    if (tool < 0 || keysInCommand != keysBefore) return;
+    const Content after = TilesByLayer();
+    for (const auto& [name, tiles] : after) {
+      const auto was = before.find(name);
+      const Tiles old = was == before.end() ? Tiles{} : was->second;
+      const bool looping = editor->editedMap.layers.at(name).LayerType == kLoopingLayer;
+      const auto content = [looping](const Tiles& t, int32_t key) -> int64_t {
+        const auto found = t.find(key);
+        if (found == t.end() || (!looping && found->second == 0)) return -1;
+        return found->second;
+      };
+      std::set<int32_t> cells;
+      for (const auto& [key, value] : old) cells.insert(key);
+      for (const auto& [key, value] : tiles) cells.insert(key);
+      const int32_t bw = std::max(editor->canvas.view.brushW, 1), bh = std::max(editor->canvas.view.brushH, 1);
+      for (const int32_t key : cells) {
+        if (content(old, key) == content(tiles, key)) continue;
+        const int32_t x = key & 0xFFFF, y = int32_t(uint32_t(key) >> 16);
+        if (name != selected) Fail("tool changed another layer at " + std::to_string(x) + "," + std::to_string(y));
+        bool pointed = false;
+        if (tool == 1 || tool == 2) {
+          pointed = content(old, key) == content(old, int32_t(uint32_t(from.y) << 16 | uint32_t(from.x)));
+        } else {
+          const int32_t grow = (tool == 0 || tool == 5) ? 1 : 0;
+          pointed = x >= std::min(from.x, to.x) - grow * bw && x <= std::max(from.x, to.x) + grow * bw &&
+                    y >= std::min(from.y, to.y) - grow * bh && y <= std::max(from.y, to.y) + grow * bh;
+        }
+        if (!pointed) Fail("tool " + std::to_string(tool) + " changed cell " + std::to_string(x) + "," + std::to_string(y));
+      }
+    }
+  }
+
   // The map file as the editor writes it, by the text: the file numbers its entities anew, the
   // document keeps their keys; a setting of -0 is the value 0. Empty: the file does not read.
-  const auto values = [](std::wstring text) {
-    for (size_t at = text.find(L"=\"-0\""); at != std::wstring::npos; at = text.find(L"=\"-0\"", at))
-      text.erase(at + 2, 1);
+  static std::wstring Values(std::wstring text) {
+    for (size_t pos = text.find(L"=\"-0\""); pos != std::wstring::npos; pos = text.find(L"=\"-0\"", pos))
+      text.erase(pos + 2, 1);
     return text;
-  };
-  const auto fileText = [&values](const std::wstring& name) {
+  }
+  static std::wstring FileText(const std::wstring& name) {
     MyMap onDisk;
     MapDocument reader;
     win32::MessageBoxCapture quiet;
-    return reader.ReadMap(L"./data/map/" + name + L".pxm", onDisk) ? values(MapDocument::BuildMapXml(onDisk))
+    return reader.ReadMap(L"./data/map/" + name + L".pxm", onDisk) ? Values(MapDocument::BuildMapXml(onDisk))
                                                                     : std::wstring();
+  }
+  bool CaptionTrue(const std::wstring& file, const char* when) {
+    const std::wstring onDisk = FileText(file);
+    const bool saved = !onDisk.empty() && onDisk == Values(Xml());
+    if (Caption().find(saved ? L"(已保存)" : L"(未保存)") != std::wstring::npos) return true;
+    Fail(std::string("the caption's saved state is wrong ") + when + ": " + win32::WideToUtf8(Caption()));
+    return false;
+  }
+
+  void RunMember(size_t index, size_t& deep, size_t& openNo, size_t& commands);
+};
+
+void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size_t& commandCount) {
+  const int32_t w = Range(rng, 8, 22), h = Range(rng, 6, 14);
+  const std::wstring file = L"s" + std::to_wstring(index);
+  {
+    const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(MapText(rng, w, h));
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
+    std::ofstream(win32::NativePath(L"./data/map/" + file + L".pxm"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+    WriteText(L"./data/map/" + file + L".lua", "");
+  }
+  MyMap opening;
+  {
+    MapDocument reader;
+    ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
+  }
+  const std::wstring openingXml = MapDocument::BuildMapXml(opening);
+  maps = {openingXml};
+  at = 0;
+  made = 0;
+  popupTurns.clear();
+  turnBase = index;
+  listTurn = index;
+  gestureTurn = index;
+  kindTurns.clear();
+  const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+  openNo += openAnswer == win32::MsgAnswer::No;
+  trail = " opened " + win32::WideToUtf8(file) + (openAnswer == win32::MsgAnswer::Yes ? " (cut)" : " (kept)");
+  {
+    win32::MessageBoxCapture local(openAnswer);
+    editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+    DoubleClickItem(editor->mapList, file);
+    ASSERT_EQ(editor->loadedName, file);
+  }
+  stepCounted = false;
+  Changed();
+  // Most members take nine commands, five kinds with a canvas gesture between each two; every
+  // fourth goes on to 16 to 26, seven in eight of them gestures, past the undo limits.
+  const bool long_ = index % 4 == 3;
+  const int length = long_ ? Range(rng, 16, 26) : 9;
+  deep += long_;
+  const int failuresAtStart = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+  const auto failing = [failuresAtStart] {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > failuresAtStart;
   };
-  // The map left open by the member before (switched from, not closed) and its last text.
-  std::wstring leftOpen, leftOpenXml;
-  for (size_t member = 0; member < members && !HasFailure(); ++member) {
-    const int32_t w = Range(rng, 8, 22), h = Range(rng, 6, 14);
-    const std::wstring file = L"s" + std::to_wstring(member);
+  for (int k = 0; k < length && !failing(); ++k) {
+    const Content before = TilesByLayer();
+    const size_t entitiesBefore = EntityCount();
+    std::map<std::wstring, int32_t> kinds;
+    for (const auto& [name, layer] : editor->editedMap.layers) kinds[name] = layer.LayerType;
+    const win32::MsgAnswer answer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+    win32::MessageBoxCapture local(answer);
+    keysInCommand = 0;
+    stepCounted = false;
     {
-      const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(MapText(rng, w, h));
-      std::vector<uint8_t> packed;
-      ASSERT_TRUE(PackPayload(payload.data(), payload.size(), packed));
-      std::ofstream(win32::NativePath(L"./data/map/" + file + L".pxm"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
-      WriteText(L"./data/map/" + file + L".lua", "");
-    }
-    MyMap opening;
-    {
-      MapDocument reader;
-      ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
-    }
-    const std::wstring openingXml = MapDocument::BuildMapXml(opening);
-    // Every map the member had, in order: the file's, the map after the cut offered at opening
-    // (Yes cuts, No keeps the map as the file holds it), then after each step that changed it;
-    // `at` is the one shown. Undo and redo move along it; a new step drops what lies beyond.
-    std::vector<std::wstring> maps{openingXml};
-    size_t at = 0;
-    const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
-    openNo += openAnswer == win32::MsgAnswer::No;
-    SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", opening " + win32::WideToUtf8(file));
-    {
-      // Switching from a map left open asks to save it first, answered the same.
-      win32::MessageBoxCapture local(openAnswer);
-      editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
-      editor->mapList.SetCurSel(editor->mapList.FindStringExact(-1, file));
-      editor->SendMessage(WM_COMMAND, kCmdEditMap);
-      ASSERT_EQ(editor->loadedName, file);
-      if (!leftOpen.empty() && openAnswer == win32::MsgAnswer::Yes) {
-        EXPECT_TRUE(fileText(leftOpen) == values(leftOpenXml)) << "the map switched from was not saved";
-      }
-      leftOpen.clear();
-    }
-    if (Xml() != maps[0]) {
-      maps.push_back(Xml());
-      at = 1;
-    }
-    // Most members take five commands; one in four takes 16 to 26, past the undo limits.
-    const bool long_ = Range(rng, 0, 3) == 0;
-    const int length = long_ ? Range(rng, 16, 26) : 5;
-    deep += long_;
-    // Steps made so far, the cut at opening one of them: up to the limit, every one undoes.
-    int made = int(maps.size()) - 1;
-    std::string trail = "opened " + win32::WideToUtf8(file) + (openAnswer == win32::MsgAnswer::Yes ? " (cut)" : " (kept)");
-    int changing = 0;
-    while (changing < length && !HasFailure()) {
-      // Half the commands are the canvas's tools, the other half the rest; in a long member
-      // seven in eight are tools, on a layer seldom changed, so that a layer's own limit is
-      // reached with another layer's steps older than the step it lets go.
-      const bool toolFirst = long_ ? Range(rng, 0, 7) != 0 : Range(rng, 0, 1) != 0;
-      Command command = commands[size_t(toolFirst ? Range(rng, 0, tools - 1)
-                                                  : Range(rng, tools, int(commands.size()) - 1))];
-      if (Range(rng, 0, long_ ? 7 : 3) == 0) command = {Range(rng, 0, 1) ? Command::kUndo : Command::kRedo, 0};
-      const Content before = TilesByLayer();
-      const size_t entitiesBefore = EntityCount();
-      std::wstring selected;  // the layer a tool acts on
-      std::string what;
-      int tool = -1;
-      CPoint from, to;
-      const win32::MsgAnswer answer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
-      win32::MessageBoxCapture local(answer);
-      {
-        mfc::TestResponder answers;
-        answers.onFailure = [&](const std::string& unscripted) {
-          ADD_FAILURE() << "unscripted: " << unscripted << " (command " << int(command.kind) << " " << command.id
-                        << " after: " << trail << ")";
-        };
-        ScriptDialogs(answers, rng);
-        // A layer chosen in the list for the commands that act on one (sometimes the one chosen).
-        if (command.kind != Command::kUndo && command.kind != Command::kRedo && editor->layerList.GetCount() > 0 &&
-            (long_ ? Range(rng, 0, 15) == 0 : Range(rng, 0, 2) != 0))
-          ClickLayer(editor->layerList.GetTextAt(Range(rng, 0, editor->layerList.GetCount() - 1)));
-        const int32_t mw = editor->editedMap.MapW, mh = editor->editedMap.MapH;
-        std::string gesture;
-        switch (command.kind) {
-          case Command::kTool: {
-            mfc::input::ClickCenter(Control(CMapEditor::kMapMode));
-            if (!Control(command.id).IsWindowVisible() || !editor->GetSelectedLayer()) continue;
-            mfc::input::ClickCenter(Control(command.id));
-            ChooseBrush(Range(rng, 0, 3));
-            tool = editor->GetPaintTool();
-            selected = ParseLayerItemName(editor->GetSelectedLayerText());
-            std::tie(from, to) = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture);
-            FrameTheMap();
-            if (tool == 1 || tool == 2)
-              mfc::input::Click(editor->canvas, Framed(from.x, from.y));
-            else
-              mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
-            what = "tool " + std::to_string(tool) + " " + gesture;
+      mfc::TestResponder answers;
+      answers.onFailure = [this](const std::string& unscripted) { Fail("unscripted: " + unscripted); };
+      ScriptDialogs(answers);
+      const bool stratified = k < 9;
+      if (stratified ? k % 2 == 1 : Range(rng, 0, 7) != 0) {
+        CanvasGesture(stratified ? int((index + size_t(k) / 2) % 7) : Range(rng, 0, 6));
+      } else {
+        const int first = stratified ? int((5 * index + size_t(k) / 2) % kKinds) : Range(rng, 0, kKinds - 1);
+        // A kind with no live control now gives its turn to the next.
+        for (int tries = 0; tries < kKinds; ++tries) {
+          const int kind = (first + tries) % kKinds;
+          if (Command(Kind(kind))) {
+            ++met[size_t(kind)];
             break;
-          }
-          case Command::kEntityDrag: {
-            MyMapLayer* layer = editor->GetSelectedLayer();
-            if (!layer || layer->Entities().empty()) continue;
-            mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
-            const auto& [key, entity] = *layer->Entities().begin();
-            from = CPoint(entity.x, entity.y);
-            to = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture).second;
-            // Entities stacked on the cell, none selected: the press offers them; the first is picked.
-            size_t stacked = 0;
-            for (const auto& [k, e] : layer->Entities()) stacked += e.x == entity.x && e.y == entity.y;
-            if (stacked > 1 && layer->selectedEntity < 0) answers.ScriptPopupMenu(UINT(kCmdPickFirst + key));
-            FrameTheMap();
-            mfc::input::Drag(editor->canvas, Framed(from.x, from.y), Framed(to.x, to.y), 3);
-            what = "entity drag " + gesture;
-            break;
-          }
-          case Command::kMenu: {
-            if (command.id == kCmdAddEntity || command.id == kCmdDeleteEntity ||
-                command.id == kCmdCopyEntityMenu || command.id == kCmdPasteEntityMenu)
-              mfc::input::ClickCenter(Control(CMapEditor::kEntityMode));
-            const CPoint at = Gesture(rng, Range(rng, 0, 12), mw, mh, gesture).first;
-            FrameTheMap();
-            mfc::input::Move(editor->canvas, Framed(at.x, at.y));
-            editor->SendMessage(WM_COMMAND, WPARAM(command.id));
-            what = "command " + std::to_string(command.id) + " at " + gesture;
-            break;
-          }
-          case Command::kProperties: {
-            // The map list's item menu, by a right click on the map's row.
-            CRect row;
-            ASSERT_EQ(editor->mapList.GetItemRect(editor->mapList.FindStringExact(-1, file), &row), 0);
-            CPoint screen = Middle(row);
-            editor->mapList.ClientToScreen(&screen);
-            mfc::SetCursorPosForTest(screen);
-            answers.ScriptPopupMenu(kCmdMapProperties);
-            mfc::input::Click(editor->mapList, Middle(row), mfc::input::Button::kRight);
-            what = "map properties";
-            break;
-          }
-          case Command::kUndo:
-          case Command::kRedo:
-            PointAt(editor->canvas);
-            mfc::input::TypeKey(editor->canvas, command.kind == Command::kUndo ? 'Z' : 'Y', FCONTROL);
-            what = command.kind == Command::kUndo ? "Ctrl+Z" : "Ctrl+Y";
-            break;
-        }
-      }
-      if (command.kind != Command::kUndo && command.kind != Command::kRedo) ++changing;
-      ++steps;
-      trail += "; " + what;
-      SCOPED_TRACE(sweep::Member(std::to_string(member), seed) + ", after: " + trail);
-      {
-        // Where the command leaves the member's maps: an undo goes back along them, a redo
-        // forward, a change begins a new branch.
-        const std::wstring now = Xml();
-        if (command.kind == Command::kUndo) {
-          size_t found = at + 1;
-          while (found > 0 && maps[found - 1] != now) --found;
-          ASSERT_GT(found, 0u) << "Ctrl+Z gave a map the member never had";
-          at = found - 1;
-        } else if (command.kind == Command::kRedo) {
-          size_t found = at;
-          while (found < maps.size() && maps[found] != now) ++found;
-          ASSERT_LT(found, maps.size()) << "Ctrl+Y gave a map the member never had";
-          at = found;
-        } else {
-          ++made;
-          if (now != maps[at]) {
-            maps.resize(at + 1);
-            maps.push_back(now);
-            ++at;
           }
         }
       }
-      const Content after = TilesByLayer();
-      const MapBounds bounds = editor->editedMap.Bounds();
-
-      // Nothing outside the map but what the file held there.
-      bool fileOutside = false;
+      ++commandCount;
+    }
+    if (failing()) break;
+    const Content after = TilesByLayer();
+    const MapBounds bounds = editor->editedMap.Bounds();
+    // Nothing outside the map but what the file held there.
+    bool fileOutside = false;
+    for (const auto& [name, layer] : editor->editedMap.layers) {
+      const auto opened = opening.layers.find(name);
+      for (const auto& [key, value] : layer.Tiles()) {
+        if (bounds.Holds(key & 0xFFFF, uint32_t(key) >> 16)) continue;
+        const bool held = opened != opening.layers.end() && opened->second.Tiles().count(key) &&
+                          opened->second.Tiles().at(key) == value;
+        fileOutside |= held;
+        if (!held)
+          Fail("tile outside the map on " + win32::WideToUtf8(name) + " at " + std::to_string(key & 0xFFFF) + "," +
+               std::to_string(uint32_t(key) >> 16));
+      }
+      for (const auto& [key, entity] : layer.Entities()) {
+        if (bounds.Holds(entity.x, entity.y)) continue;
+        bool held = false;
+        if (opened != opening.layers.end())
+          for (const auto& [k2, e] : opened->second.Entities()) held |= e.x == entity.x && e.y == entity.y;
+        fileOutside |= held;
+        if (!held)
+          Fail("entity outside the map on " + win32::WideToUtf8(name) + " at " + std::to_string(entity.x) + "," +
+               std::to_string(entity.y));
+      }
+    }
+    if (keysInCommand == 0) {
+      // No layer changes its kind but the one edited (the one selected when the command ends: a
+      // click on a layer's row selects it first), unless a box named it first.
+      const std::wstring edited = ParseLayerItemName(editor->GetSelectedLayerText());
       for (const auto& [name, layer] : editor->editedMap.layers) {
-        const auto opened = opening.layers.find(name);
-        for (const auto& [key, value] : layer.Tiles()) {
-          if (bounds.Holds(key & 0xFFFF, uint32_t(key) >> 16)) continue;
-          const bool held = opened != opening.layers.end() && opened->second.Tiles().count(key) &&
-                            opened->second.Tiles().at(key) == value;
-          fileOutside |= held;
-          EXPECT_TRUE(held) << "tile outside the map on " << win32::WideToUtf8(name) << " at "
-                            << (key & 0xFFFF) << "," << (uint32_t(key) >> 16);
-        }
-        for (const auto& [key, entity] : layer.Entities()) {
-          if (bounds.Holds(entity.x, entity.y)) continue;
-          bool held = false;
-          if (opened != opening.layers.end())
-            for (const auto& [k, e] : opened->second.Entities()) held |= e == entity;
-          fileOutside |= held;
-          EXPECT_TRUE(held) << "entity outside the map on " << win32::WideToUtf8(name) << " at " << entity.x
-                            << "," << entity.y;
-        }
+        const auto was = kinds.find(name);
+        if (was == kinds.end() || was->second == layer.LayerType || name == edited) continue;
+        bool named = false;
+        // A box names the layer and the kinds (a size box that names its cells does not).
+        for (const auto& box : local.Boxes())
+          named |= box.text.find(L"图层" + name) != std::wstring::npos && box.text.find(L"主层") != std::wstring::npos;
+        if (!named)
+          Fail("layer " + win32::WideToUtf8(name) + " changed its kind from " + std::to_string(was->second) + " to " +
+               std::to_string(layer.LayerType) + " without a word");
       }
-
-      // A tool changes only the cells it was pointed at, on its own layer.
-      if (tool >= 0) {
-        for (const auto& [name, tiles] : after) {
-          const auto was = before.find(name);
-          const Tiles old = was == before.end() ? Tiles{} : was->second;
-          const bool looping = editor->editedMap.layers.at(name).LayerType == kLoopingLayer;
-          const auto content = [looping](const Tiles& t, int32_t key) -> int64_t {
-            const auto found = t.find(key);
-            if (found == t.end() || (!looping && found->second == 0)) return -1;
-            return found->second;
-          };
-          std::set<int32_t> keys;
-          for (const auto& [key, value] : old) keys.insert(key);
-          for (const auto& [key, value] : tiles) keys.insert(key);
-          const int32_t bw = std::max(editor->canvas.view.brushW, 1), bh = std::max(editor->canvas.view.brushH, 1);
-          for (const int32_t key : keys) {
-            if (content(old, key) == content(tiles, key)) continue;
-            const int32_t x = key & 0xFFFF, y = int32_t(uint32_t(key) >> 16);
-            EXPECT_EQ(name, selected) << "tool changed another layer at " << x << "," << y;
-            bool pointed = false;
-            if (tool == 1 || tool == 2) {
-              pointed = content(old, key) == content(old, int32_t(uint32_t(from.y) << 16 | uint32_t(from.x)));
-            } else {
-              const int32_t grow = (tool == 0 || tool == 5) ? 1 : 0;
-              pointed = x >= std::min(from.x, to.x) - grow * bw && x <= std::max(from.x, to.x) + grow * bw &&
-                        y >= std::min(from.y, to.y) - grow * bh && y <= std::max(from.y, to.y) + grow * bh;
-            }
-            EXPECT_TRUE(pointed) << "tool " << tool << " changed cell " << x << "," << y << " from "
-                                 << content(old, key) << " to " << content(tiles, key);
-          }
-        }
-      }
-
       // What the boxes answered Yes named (a cut, and a looping layer's cells of picture cell
       // (0, 0) when it becomes another kind) is what went.
       size_t namedTiles = 0, namedEntities = 0;
-      bool named = false;
+      std::wstring namedText;
       for (const auto& box : local.Boxes()) {
         if ((box.caption != L"缩小地图" && box.caption != L"编辑图层属性") || answer != win32::MsgAnswer::Yes)
           continue;
-        named = true;
-        for (size_t at = box.text.find(L"：", box.text.find(L"\n")); at != std::wstring::npos;
-             at = box.text.find(L"：", at + 1)) {
+        namedText += box.text;
+        for (size_t pos = box.text.find(L"：", box.text.find(L"\n")); pos != std::wstring::npos;
+             pos = box.text.find(L"：", pos + 1)) {
           size_t t = 0, e = 0;
-          if (std::swscanf(box.text.c_str() + at + 1, L"%zu个图块、%zu个实体", &t, &e) == 2) {
+          if (std::swscanf(box.text.c_str() + pos + 1, L"%zu个图块、%zu个实体", &t, &e) == 2) {
             namedTiles += t;
             namedEntities += e;
           }
         }
       }
-      if (named) {
+      if (!namedText.empty()) {
         size_t tilesBefore = 0, tilesAfter = 0;
         for (const auto& [name, t] : before) tilesBefore += t.size();
         for (const auto& [name, t] : after) tilesAfter += t.size();
-        EXPECT_EQ(tilesBefore - tilesAfter, namedTiles) << what;
-        EXPECT_EQ(entitiesBefore - EntityCount(), namedEntities) << what;
-      }
-
-      // The caption's saved state is the file's, here and after every undo below.
-      const std::wstring onDisk = fileText(file);
-      const auto captionTrue = [&](const char* when, int undos) {
-        const bool saved = !onDisk.empty() && onDisk == values(Xml());
-        EXPECT_EQ(Caption().find(saved ? L"(已保存)" : L"(未保存)") != std::wstring::npos, true)
-            << when << " " << undos << ": " << win32::WideToUtf8(Caption());
-      };
-      captionTrue("after the command", 0);
-
-      // Each Ctrl+Z gives the map before, back along the member's maps (never one it did not
-      // have), and as far as the opening map while no limit let a step go; redoing them gives
-      // the last.
-      const std::wstring last = Xml();
-      PointAt(editor->canvas);
-      int undone = 0;
-      size_t back = at;
-      while (MenuEnabled(*editor, kCmdMapUndo) && undone < 80) {
-        mfc::input::TypeKey(editor->canvas, 'Z', FCONTROL);
-        ++undone;
-        const std::wstring now = Xml();
-        size_t found = back + 1;
-        while (found > 0 && maps[found - 1] != now) --found;
-        ASSERT_GT(found, 0u) << "Ctrl+Z number " << undone << " gave a map the member never had:\n"
-                             << win32::WideToUtf8(now);
-        back = found - 1;
-        captionTrue("after Ctrl+Z", undone);
-      }
-      if (made <= MapDocument::kMapStepLimit) {
-        EXPECT_TRUE(Xml() == openingXml) << "after " << undone << " undos:\n"
-                                         << win32::WideToUtf8(Xml()) << "\nopening:\n" << win32::WideToUtf8(openingXml);
-      }
-      for (int i = 0; i < undone; ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
-      EXPECT_TRUE(Xml() == last) << "after " << undone << " redos";
-      captionTrue("after the redos", undone);
-
-      // Now and then saved: the map reads in the game without a box.
-      if (Range(rng, 0, 2) == 0) {
-        MapFile game;
-        SaveAndReadBackQuietly(file, game, fileOutside);
-        EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+        if (tilesBefore - tilesAfter != namedTiles || entitiesBefore - EntityCount() != namedEntities)
+          Fail("the box's counts are not what went: " + win32::WideToUtf8(namedText));
       }
     }
-    if (Range(rng, 0, 1) == 0) {
-      // Left open: the next member switches from it.
-      leftOpen = file;
-      leftOpenXml = Xml();
-      ++switched;
-    } else {
-      // Closed, the question to save answered Yes or No; Yes writes the map.
-      const win32::MsgAnswer answer = Range(rng, 0, 1) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
-      const std::wstring lastXml = Xml(), before = fileText(file);
-      win32::MessageBoxCapture local(answer);
+    CaptionTrue(file, "after the command");
+    // Now and then saved: the map reads in the game without a box.
+    if (Range(rng, 0, 2) == 0 && !failing()) {
+      MapFile game;
+      SaveAndReadBackQuietly(file, game, fileOutside);
+      trail += "; Ctrl+S";
+      CaptionTrue(file, "after Ctrl+S");
+    }
+  }
+  if (!failing()) {
+    // Each Ctrl+Z gives a map before, back along the member's maps, and as far as the opening
+    // map while no limit let a step go; redoing them gives the last.
+    const std::wstring last = Xml();
+    int undone = 0;
+    trail += "; undo all";
+    while (MenuEnabled(*editor, kCmdMapUndo) && undone < 80 && !failing()) {
+      if (!Key(false)) break;
+      ++undone;
+      CaptionTrue(file, "after Ctrl+Z");
+    }
+    if (!failing() && made <= MapDocument::kMapStepLimit && Xml() != openingXml)
+      Fail("after " + std::to_string(undone) + " undos:\n" + win32::WideToUtf8(Xml()) + "\nopening:\n" +
+           win32::WideToUtf8(openingXml));
+    for (int i = 0; i < undone && !failing(); ++i) mfc::input::TypeKey(editor->canvas, 'Y', FCONTROL);
+    if (!failing() && Xml() != last) Fail("after " + std::to_string(undone) + " redos the map is not the last");
+    CaptionTrue(file, "after the redos");
+  }
+  // Closed by Ctrl+W, the question to save answered Yes or No; Yes writes the map.
+  const win32::MsgAnswer answer = Range(rng, 0, 1) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
+  const std::wstring lastXml = Xml(), onDisk = FileText(file);
+  win32::MessageBoxCapture local(answer);
+  PointAt(editor->canvas);
+  mfc::input::TypeKey(editor->canvas, 'W', FCONTROL);
+  if (!failing() && FileText(file) != Values(answer == win32::MsgAnswer::Yes ? lastXml : onDisk))
+    Fail("the map closed was saved wrongly");
+}
+
+TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
+  seed = sweep::Seed(105);
+  const size_t members = sweep::Count(16, 4);
+  const std::string only = sweep::Only();
+  size_t deep = 0, openNo = 0, commandCount = 0, ran = 0;
+  std::vector<std::string> failed;
+  for (size_t member = 0; member < members; ++member) {
+    memberName = "s" + std::to_string(member);
+    if (!only.empty() && only != memberName) continue;
+    // Each member on a window of its own, its inputs from the seed and its own number, so that it
+    // runs alone as in the whole run.
+    rng.seed(seed * 2654435761u + uint32_t(member));
+    if (ran > 0) {
+      editor.reset();
+      editor = Make();
+      editor->ShowWindow(SW_SHOW);
+      mfc::ProcessEvents();
+    }
+    ++ran;
+    const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    RunMember(member, deep, openNo, commandCount);
+    if (!editor->loadedName.empty()) {
+      win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
       editor->SendMessage(WM_COMMAND, kCmdMapClose);
-      EXPECT_TRUE(fileText(file) == values(answer == win32::MsgAnswer::Yes ? lastXml : before))
-          << sweep::Member(std::to_string(member), seed) << ": the map closed was saved wrongly";
+    }
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
+      failed.push_back(memberName);
+  }
+  std::string failing, kinds;
+  for (const std::string& name : failed) failing += " " + name;
+  for (int kind = 0; kind < kKinds + 7; ++kind) {
+    kinds += std::string(kind ? ", " : "") +
+             (kind < kKinds ? kKindNames[kind] : kind < kKinds + 6 ? "tool " + std::to_string(kind - kKinds) : "entity drag") +
+             " " + std::to_string(met[size_t(kind)]);
+    // The stratified run meets every kind of control and every tool.
+    if (only.empty() && std::getenv("TAZZO_SWEEP_COUNT") == nullptr) {
+      EXPECT_GT(met[size_t(kind)], 0u) << kinds;
     }
   }
-  if (!leftOpen.empty()) {
-    win32::MessageBoxCapture local(win32::MsgAnswer::No);
-    editor->SendMessage(WM_COMMAND, kCmdMapClose);
-  }
-  std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening, %zu "
-              "switched from), %zu steps, %zu commands\n",
-              seed, members, deep, openNo, switched, steps, commands.size());
+  EXPECT_TRUE(failed.empty()) << "failing members (replay one with TAZZO_SWEEP_MEMBER=<name>):" << failing;
+  std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening), %zu "
+              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s\n",
+              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str());
 }
 
 }  // namespace

@@ -154,10 +154,14 @@ TEST_F(MapEditorTest, LayerCommands) {
   EXPECT_EQ(editor->editedMap.layers.at(L"main").LayerType, 0);
   EXPECT_EQ(editor->editedMap.layers.size(), 4u);
 
-  // Making the background the main layer demotes the former one.
+  // Making the background the main layer demotes the former one, once a box has named it.
   SelectLayer(*editor, L"3.bg");
   ScriptLayer([](CNewLayer& d) { mfc::ClickButton(*d.GetDlgItem(CNewLayer::kMainRadio)); });
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
   editor->SendMessage(WM_COMMAND, kCmdEditLayer);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"更换主层");
+  boxes.Clear();
   EXPECT_EQ(editor->editedMap.layers.at(L"bg").LayerType, 0);
   EXPECT_EQ(editor->editedMap.layers.at(L"main").LayerType, 1);
   EXPECT_EQ(editor->GetDlgItemText(CMapEditor::kLayerGroup), L"图层列表（主图层：bg）");

@@ -4,7 +4,8 @@
 //   TAZZO_SWEEP_SEED=S    the seed (default: the sweep's own fixed seed)
 //   TAZZO_SWEEP_COUNT=N   the number of members (default: the sweep's CI count; in the sanitizer
 //                         build, which sets TAZZO_SANITIZER_BUILD, its smaller count)
-// A failure names the member, the seed and the update (`Member`), so that it can be replayed alone.
+// A failure names the member, the seed and the update (`Member`), so that it can be replayed alone
+// (`Only`).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,13 @@ inline size_t Count(size_t ci, size_t sanitizer) {
   const char* text = std::getenv("TAZZO_SWEEP_COUNT");
   if (text != nullptr && *text != '\0') return static_cast<size_t>(std::strtoull(text, nullptr, 0));
   return SanitizerBuild() ? sanitizer : ci;
+}
+
+// TAZZO_SWEEP_MEMBER=<name>: the one member to run, by the name a failure prints (without its
+// seed); empty when not given.
+inline std::string Only() {
+  const char* text = std::getenv("TAZZO_SWEEP_MEMBER");
+  return text != nullptr ? text : "";
 }
 
 // "member <name>, seed <s>" for a failure message; the caller adds the update.

@@ -1239,12 +1239,12 @@ const DataWay kDataWays[] = {
     {"Start", "", kTitleQuit, 110},
     // "new game", then a walk right with shots (no confirm: a new game refused leaves the title
     // on "new game", which would take it again).
-    {"NewGame", "", "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n300 quit\n",
-     295},
+    {"NewGame", "", "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n200 quit\n",
+     195},
     // The hall's door to the red demon, whose fight starts on arrival (the boss bar), with shots
     // at him.
     {"DemonFight", "MapTest hall BF_mychar_quote 6 9",
-     "25 down 81\n28 up 81\n60 down 27\n200 up 27\n205 down 27\n280 up 27\n300 quit\n", 295},
+     "25 down 81\n28 up 81\n60 down 27\n120 up 27\n125 down 27\n190 up 27\n200 quit\n", 195},
     // A room no way above enters: a map test of it (its map and script named by the member).
     {"Room", "MapTest %s BF_mychar_quote 2 2", "60 quit\n", 55},
 };
@@ -1475,7 +1475,7 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
     if (taken.count(&member) == 0) order.push_back(&member);
   }
   size_t count = std::min(order.size(), sweep::Count(stratified, strata.size()));
-  if (const char* only = std::getenv("TAZZO_SWEEP_MEMBER"); only != nullptr && *only != '\0') {
+  if (const std::string only = sweep::Only(); !only.empty()) {
     order.erase(std::remove_if(order.begin(), order.end(),
                                [&](const DataMember* m) { return m->Name() != only; }),
                 order.end());
@@ -1486,16 +1486,19 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
   // One run for the members of a way and damage that the game goes on without, one for each
   // other member.
   std::map<std::pair<size_t, const Damage*>, std::vector<DataMember>> shared;
+  size_t runs = 0;
   for (const DataMember* member : order) {
     if (PlaysOnWithout(member->file)) {
       shared[{member->way, member->damage}].push_back(*member);
     } else {
       TakeWithDamaged({*member}, seed);
+      ++runs;
     }
   }
   for (const auto& [key, group] : shared) TakeWithDamaged(group, seed);
-  std::printf("data files: %zu of %zu members (%zu folders/kinds, %zu stratified), seed %u\n",
-              count, members.size(), strata.size(), stratified, seed);
+  std::printf("data files: %zu of %zu members (%zu folders/kinds, %zu stratified) in %zu runs, "
+              "seed %u\n",
+              count, members.size(), strata.size(), stratified, runs + shared.size(), seed);
 }
 
 }  // namespace

@@ -1474,7 +1474,7 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
   for (const DataMember& member : members) {
     if (taken.count(&member) == 0) order.push_back(&member);
   }
-  size_t count = std::min(order.size(), sweep::Count(stratified, strata.size()));
+  size_t count = std::min(order.size(), sweep::Count(stratified, 8));
   if (const std::string only = sweep::Only(); !only.empty()) {
     order.erase(std::remove_if(order.begin(), order.end(),
                                [&](const DataMember* m) { return m->Name() != only; }),

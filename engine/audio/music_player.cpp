@@ -1,6 +1,10 @@
 #include "engine/audio/music_player.h"
 
+#include <cstring>
+#include <vector>
+
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
@@ -27,6 +31,38 @@ bool Readable(const std::string& path) {
   if (file == nullptr) return false;
   std::fclose(file);
   return true;
+}
+
+// A music file the data names that does not play: one box naming it (each name is loaded once
+// for the run, so once a file), then the game goes on without it.
+void NameMusicFault(const std::string& path, bool there) {
+  const std::wstring wide = win32::Utf8ToWide(path);
+  win32::ShowMessageBox(there ? win32::FormatWide(L"%ls不是可用的音乐文件", wide.c_str())
+                              : win32::FormatWide(L"无法读取文件%ls", wide.c_str()),
+                        win32::FormatWide(L"加载音乐%ls失败", wide.c_str()),
+                        win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+// The file of `path` loaded; a file that is there but does not decode is named (without an open
+// mixer nothing decodes, and that is no fault of the file).
+// An Ogg stream's last page carries the end-of-stream flag. The decoder opens a file by its
+// first pages and would play one cut short up to the cut, then stop as if it had ended.
+bool OggCutShort(const std::string& path) {
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".ogg") != 0) return false;
+  std::vector<uint8_t> bytes;
+  if (!win32::ReadWholeFile(win32::Utf8ToWide(path), bytes, nullptr, 64u << 20)) return false;
+  for (size_t at = bytes.size() >= 27 ? bytes.size() - 27 + 1 : 0; at-- > 0;) {
+    if (std::memcmp(bytes.data() + at, "OggS", 4) == 0) return (bytes[at + 5] & 0x04) == 0;
+  }
+  return false;
+}
+
+audio_backend::MusicPtr LoadNamingFaults(const std::string& path) {
+  win32::NoteFileRead(win32::Utf8ToWide(path));
+  audio_backend::MusicPtr music = audio_backend::LoadMusic(path);
+  if (music && OggCutShort(path)) music.reset();
+  if (!music && audio_backend::SoundMixerOpen() && Readable(path)) NameMusicFault(path, true);
+  return music;
 }
 }  // namespace
 
@@ -117,8 +153,15 @@ double MusicPlayer::CurrentPosition() {
 
 audio_backend::Music* MusicPlayer::GetMusic(const std::wstring& name) {
   if (const auto it = cache_.find(name); it != cache_.end()) return it->second.get();
-  audio_backend::MusicPtr music = audio_backend::LoadMusic(MusicPath(name, L".ogg"));
-  if (!music) music = audio_backend::LoadMusic(MusicPath(name, L".flac"));
+  // The piece is ".ogg" or ".flac": one of them gone is no fault while the other plays.
+  const std::string ogg = MusicPath(name, L".ogg");
+  const std::string flac = MusicPath(name, L".flac");
+  audio_backend::MusicPtr music = LoadNamingFaults(ogg);
+  if (!music) music = LoadNamingFaults(flac);
+  if (!music && !name.empty() && audio_backend::SoundMixerOpen() && !Readable(ogg) &&
+      !Readable(flac)) {
+    NameMusicFault(ogg, false);
+  }
   audio_backend::Music* result = music.get();
   cache_.emplace(name, std::move(music));
   return result;
@@ -132,7 +175,7 @@ audio_backend::Music* MusicPlayer::GetLoopMusic(const std::wstring& name) {
     path = MusicPath(key, L".flac");
     if (!Readable(path)) return nullptr;
   }
-  audio_backend::MusicPtr music = audio_backend::LoadMusic(path);
+  audio_backend::MusicPtr music = LoadNamingFaults(path);
   audio_backend::Music* result = music.get();
   cache_.emplace(key, std::move(music));
   return result;

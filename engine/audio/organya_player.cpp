@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/audio/drum_samples.h"
 #include "engine/audio/organya_song.h"
 #include "engine/audio/own_mixer.h"
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/saturating.h"
 #include "platform/win32/text.h"
 
@@ -186,6 +188,15 @@ void RestartTicking() {
 
 void LogAudio(const std::wstring& text) { std::fprintf(stderr, "audio: %s\n", win32::WideToUtf8(text).c_str()); }
 
+// A tracker file the data names that does not read: one box for the run naming it (game thread);
+// the tracker then plays silence in its place.
+void NameTrackerFault(const std::wstring& path, const std::wstring& why) {
+  static std::set<std::wstring> named;
+  if (!named.insert(path).second) return;
+  win32::ShowMessageBox(why, win32::FormatWide(L"加载音乐%ls失败", path.c_str()),
+                        win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
 }  // namespace
 
 bool LoadOrganyaWaveTable() {
@@ -194,6 +205,8 @@ bool LoadOrganyaWaveTable() {
   if (!win32::ReadWholeFile(L"./data/org/Wave.dat", bytes, nullptr, 1 << 20) ||
       bytes.size() < sizeof g_org.waves) {
     LogAudio(L"no wave table ./data/org/Wave.dat: no tracker music");
+    NameTrackerFault(L"./data/org/Wave.dat",
+                     L"./data/org/Wave.dat缺失或不完整，无法播放Organya音乐");
     return false;
   }
   OwnAudioLock lock;
@@ -211,9 +224,14 @@ bool LoadOrganyaSong(const std::wstring& path) {
   std::vector<uint8_t> bytes;
   OrgSong song;
   std::string error;
-  if (!win32::ReadWholeFile(path, bytes, &error, 1 << 24)) return false;
+  if (!win32::ReadWholeFile(path, bytes, &error, 1 << 24)) {
+    NameTrackerFault(path, win32::FormatWide(L"无法读取文件%ls", path.c_str()));
+    return false;
+  }
   if (!ParseOrganyaSong(bytes, song, &error)) {
     LogAudio(path + L": " + win32::Utf8ToWide(error));
+    NameTrackerFault(path, win32::FormatWide(L"%ls不是可用的Organya乐曲：%ls", path.c_str(),
+                                             win32::Utf8ToWide(error).c_str()));
     return false;
   }
   // Drum samples load here, on the game thread, never in the tick.

@@ -156,7 +156,12 @@ bool ParsePxtText(const std::string& text, PxtChannel channels[4]) {
   if (text.empty()) return false;
   size_t pos = 0;
   for (int k = 0; k < 4; ++k) {
-    if (!ParseChannel(text.c_str(), &pos, channels[k])) break;
+    const size_t channelStart = pos;
+    if (ParseChannel(text.c_str(), &pos, channels[k])) continue;
+    // A channel whose lines stop partway is a description cut short (or a file of another
+    // kind that happens to begin like one): no sound, rather than one made of half a channel.
+    if (pos != channelStart) return false;
+    break;
   }
   ParseSecondPitchLine(text, channels);
   return true;

@@ -13,6 +13,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/audio/wave_image.h"
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/process.h"
 #include "platform/win32/text.h"
 
@@ -39,6 +40,7 @@ struct SoundSlot {
   std::atomic<int> state{kSlotReady};
   audio_backend::ChunkPtr own;
   bool ownBuilt = false;  // `own` holds what the game thread built (a missing sound: null)
+  bool named = false;     // a null chunk's box was shown (game thread)
 };
 using SoundCache = std::unordered_map<std::wstring, SoundSlot>;
 using CacheEntry = SoundCache::value_type;
@@ -168,7 +170,28 @@ void RunPreparation(Preparation& p) {
 
 }  // namespace
 
-audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
+namespace {
+
+// A sound the table names that gave no chunk: one box for the run naming the file that failed
+// (the description when there is one, else the recording), then the sound plays as silence.
+audio_backend::Chunk* NameIfMissing(const std::wstring& file, SoundSlot& slot,
+                                    audio_backend::Chunk* chunk) {
+  if (chunk != nullptr || slot.named) return chunk;
+  slot.named = true;
+  const std::wstring pxt = win32::FormatWide(L"./data/wav/%ls.pxt", file.c_str());
+  const std::wstring wav = win32::FormatWide(L"./data/wav/%ls.wav", file.c_str());
+  const bool pxtThere = win32::FileExists(pxt);
+  const std::wstring& path = pxtThere || !win32::FileExists(wav) ? pxt : wav;
+  const bool there = win32::FileExists(path);
+  win32::ShowMessageBox(
+      there ? win32::FormatWide(L"%ls不是可用的音效文件", path.c_str())
+            : win32::FormatWide(L"无法读取文件%ls", path.c_str()),
+      win32::FormatWide(L"加载音效%ls失败", path.c_str()), win32::MsgButtons::Ok,
+      win32::MsgIcon::Warning);
+  return nullptr;
+}
+
+audio_backend::Chunk* FindSoundChunk(const std::wstring& file) {
   SoundEffectState& e = Effects();
   auto it = e.cache.find(file);
   if (it == e.cache.end()) {
@@ -194,6 +217,15 @@ audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
   slot.own = LoadSoundFile(it->first, true).chunk;
   slot.ownBuilt = true;
   return slot.own.get();
+}
+
+}  // namespace
+
+audio_backend::Chunk* GetSoundChunk(const std::wstring& file) {
+  audio_backend::Chunk* chunk = FindSoundChunk(file);
+  if (chunk != nullptr || !audio_backend::SoundMixerOpen()) return chunk;
+  auto it = Effects().cache.find(file);
+  return it == Effects().cache.end() ? nullptr : NameIfMissing(file, it->second, chunk);
 }
 
 void ReleaseSoundChunks() {

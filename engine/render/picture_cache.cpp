@@ -1,8 +1,11 @@
 #include "engine/render/picture_cache.h"
 
+#include <unordered_set>
+
 #include "engine/render/interarea.h"
 #include "engine/render/my_dx11_renderer.h"
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 using namespace d3d11;
@@ -13,6 +16,10 @@ struct ProcessPictureCaches {
   std::wstring language;
   PictureCache pid, scaledPid, msgbox;
   std::unordered_map<int32_t, CachedTexture> builtin;
+  // Paths of pictures that were gone or did not load, for the whole run: every cache (a picture
+  // may sit in a plain and a scaled one, in several owners' caches, and caches are emptied on a
+  // view refresh or language change) names such a file in one box and then goes without it.
+  std::unordered_set<std::wstring> failed;
 };
 
 ProcessPictureCaches& Caches() {
@@ -22,9 +29,26 @@ ProcessPictureCaches& Caches() {
 
 constexpr int32_t kBuiltinAttributeSheet = 105;
 
+// A picture the data names but that is not there: one box, as the loader gives for a file that
+// does not read; the caller draws without it.
+const CachedTexture* Missing(const std::wstring& path, const std::wstring& name,
+                             PictureCache& cache) {
+  cache[name] = CachedTexture{};
+  if (Caches().failed.insert(path).second) {
+    win32::ShowMessageBox(win32::FormatWide(L"无法读取文件%ls", path.c_str()),
+                          win32::FormatWide(L"加载纹理%ls失败", path.c_str()),
+                          win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  }
+  return nullptr;
+}
+
 const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path,
                               const std::wstring& name, PictureCache& cache, bool scaled,
                               float sx, float sy) {
+  if (Caches().failed.count(path) != 0) {
+    cache[name] = CachedTexture{};
+    return nullptr;
+  }
   CachedTexture entry;
   const std::string utf8 = win32::NativePath(path);
   bool ok = scaled ? LoadScaledTexture(renderer, &entry.texture, utf8, sx, sy)
@@ -33,6 +57,7 @@ const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path
     // Drawing asks for its pictures every frame: a file that exists but does not load is entered
     // without a texture, so its box comes once, not once a frame, until the cache is emptied.
     cache[name] = CachedTexture{};
+    Caches().failed.insert(path);
     return nullptr;
   }
   entry.width = int32_t(entry.texture->Desc().width);
@@ -48,7 +73,7 @@ const CachedTexture* LoadCached(MyDX11Renderer& renderer, const wchar_t* pattern
   auto it = cache.find(name);
   if (it != cache.end()) return it->second.texture ? &it->second : nullptr;
   const std::wstring path = win32::FormatWide(pattern, name.c_str());
-  if (!win32::FileExists(path)) return nullptr;
+  if (!win32::FileExists(path)) return Missing(path, name, cache);
   return LoadInto(renderer, path, name, cache, scaled, sx, sy);
 }
 
@@ -64,7 +89,7 @@ const CachedTexture* LoadLocalised(MyDX11Renderer& renderer, const wchar_t* lang
     if (win32::FileExists(path)) return LoadInto(renderer, path, name, cache, scaled, sx, sy);
   }
   std::wstring path = win32::FormatWide(commonPattern, name.c_str());
-  if (!win32::FileExists(path)) return nullptr;
+  if (!win32::FileExists(path)) return Missing(path, name, cache);
   return LoadInto(renderer, path, name, cache, scaled, sx, sy);
 }
 

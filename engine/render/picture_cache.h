@@ -1,7 +1,7 @@
 // Name-keyed picture caches. Entries are made once and stay valid until their cache is emptied;
-// callers keep no entry across a language change or a view refresh. A missing file gives null
-// silently (nothing is entered); a file that exists but does not load is reported by the loader
-// once and then gives null silently until its cache is emptied.
+// callers keep no entry across a language change or a view refresh. A picture file that is gone
+// or does not load gives null; it is named in one box for the whole run (whichever cache asks, and
+// however often it is emptied), and then drawing goes on without it.
 // Thread: the renderer's thread only. Textures live in the process's shared GL context, so any
 // renderer may load them and every renderer may draw them.
 #pragma once

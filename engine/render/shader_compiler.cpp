@@ -51,6 +51,7 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
                                      const char* entry, const char* model, d3d11::ShaderBlob* code) {
   if (!path || !macros || !entry || !model || !code) return d3d11::kErrorInvalidArg;
   const std::string nativePath = win32::NativePath(path);
+  win32::NoteFileRead(path);
   const std::string key = CacheKey(nativePath, *macros, entry, model);
   CompiledCache& cache = Cache();
   {

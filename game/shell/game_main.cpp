@@ -324,7 +324,7 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   // with it. The game's objects below still go in order.
   static win32::GameWindow* const kKeptWindow = window.release();
   static_cast<void>(kKeptWindow);
-  return 0;
+  return shell.titleFailed ? 1 : 0;
 }
 
 }  // namespace shell

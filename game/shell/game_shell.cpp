@@ -185,7 +185,10 @@ bool GameShell::RunTitleLoop() {
   // no way on but closing the window: the game ends as it does at the start without the stage.
   // The same for a title room that does not load; after a game, that game goes on instead.
   if (!mainGame.StartStage(L"TitleStage", StageMap::Required)) {
-    if (!gameHeld_) return true;
+    if (!gameHeld_) {
+      titleFailed = true;
+      return true;
+    }
     resumeGame_ = true;
     return false;
   }

@@ -156,6 +156,9 @@ class GameShell {
   std::function<void()> onShutdown;
   // The loop running now.
   const char* currentLoop = "";
+  // Set when the title could not start with no game to go back to: the program ends after its
+  // boxes with exit code 1, a failed run and not a quit.
+  bool titleFailed = false;
 
   ShellFlags flags;
   FrameCounters counters;

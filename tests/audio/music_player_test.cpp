@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/music_player.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/win32/message_box.h"
 #include "tests/audio/audio_test_data.h"
 
 namespace {
@@ -141,4 +146,54 @@ TEST_F(MusicPlayerTest, InactiveWindowPausesAndResumesOnlyWhatPlayed) {
   PauseAllSound();
   ResumeAllSound();
   EXPECT_TRUE(audio_backend::MusicPaused());
+}
+
+// A piece's files gone or damaged: each file that does not play is named in one box (a piece is
+// loaded once for the run), the other format plays in its place, and a piece with a whole file
+// brings no box.
+TEST_F(MusicPlayerTest, AFileThatDoesNotPlayIsNamedInOneBox) {
+  ScratchDataFolder folder("music_faults");
+  const auto bytes = [](const char* file) {
+    std::ifstream in(std::filesystem::path(std::getenv("TAZZO_RUN_DIR")) / "data/music" / file,
+                     std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<uint8_t> ogg = bytes("Daybreak.ogg"), flac = bytes("Daybreak.flac");
+  const std::vector<uint8_t> cutOgg(ogg.begin(), ogg.begin() + ogg.size() / 2);
+  struct Case {
+    const wchar_t* name;
+    std::vector<uint8_t> ogg, flac;  // empty vector with `...There` false: no file
+    bool oggThere, flacThere;
+    bool plays;
+    const wchar_t* named;  // the file the one box names; null: no box
+  };
+  const Case cases[] = {
+      {L"CutOgg", cutOgg, {}, true, false, false, L"./data/music/CutOgg.ogg"},
+      {L"CutOggWholeFlac", cutOgg, flac, true, true, true, L"./data/music/CutOggWholeFlac.ogg"},
+      {L"EmptyFlac", {}, {}, false, true, false, L"./data/music/EmptyFlac.flac"},
+      {L"Gone", {}, {}, false, false, false, L"./data/music/Gone.ogg"},
+      {L"OnlyFlac", {}, flac, false, true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::filesystem::path(c.name).string();
+    if (c.oggThere) folder.Write("music/" + name + ".ogg", c.ogg);
+    if (c.flacThere) folder.Write("music/" + name + ".flac", c.flac);
+    win32::MessageBoxCapture capture;
+    EXPECT_EQ(player_->GetMusic(c.name) != nullptr, c.plays) << name;
+    player_->Play(c.name, 0.0f);
+    player_->Play(L"", 0.0f);
+    player_->Play(c.name, 0.0f);
+    ASSERT_EQ(capture.Count(), c.named != nullptr ? 1u : 0u) << name;
+    if (c.named != nullptr) {
+      EXPECT_EQ(capture.Boxes()[0].caption, std::wstring(L"加载音乐") + c.named + L"失败") << name;
+    }
+  }
+  // A loop part that is there but does not decode is named; one that is not there is no fault.
+  folder.Write("music/BrokenLoop.ogg", ogg);
+  folder.WriteText("music/BrokenLoop_loop.ogg", "not music");
+  win32::MessageBoxCapture capture;
+  player_->Play(L"BrokenLoop", 0.0f);
+  EXPECT_TRUE(audio_backend::MusicPlaying());
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Boxes()[0].caption, L"加载音乐./data/music/BrokenLoop_loop.ogg失败");
 }

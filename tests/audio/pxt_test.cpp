@@ -162,5 +162,10 @@ TEST(PxtParse, ReadsChannelsAndTheSecondPitchLine) {
   EXPECT_EQ(Render(parsed[0]), before);  // top 0: still no effect
 
   EXPECT_FALSE(ParsePxtText("", parsed));
+  // Cut inside a channel: no description. Cut between two channels: the channels before it.
+  EXPECT_FALSE(ParsePxtText(text.substr(0, ChannelText(a).size() / 2), parsed));
+  EXPECT_FALSE(ParsePxtText(text.substr(0, ChannelText(a).size() + 10), parsed));
+  ASSERT_TRUE(ParsePxtText(text.substr(0, ChannelText(a).size()), parsed));
+  EXPECT_EQ(CountUsedPxtChannels(parsed), 1);
   EXPECT_FALSE(ParsePxtFile(L"./no/such.pxt", parsed));
 }

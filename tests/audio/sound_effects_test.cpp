@@ -8,6 +8,7 @@
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_tables.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/win32/message_box.h"
 #include "tests/audio/audio_test_data.h"
 
 namespace {
@@ -153,6 +154,34 @@ TEST_F(SoundEffectsTest, PxtComesBeforeWavAndMissingSoundsAreRemembered) {
   EXPECT_EQ(GetSoundChunk(L"Later"), nullptr);
   folder.Write("wav/Later.wav", MakeWaveImage(1, 1, 22050, 8, second));
   EXPECT_EQ(GetSoundChunk(L"Later"), nullptr) << "a failure is looked up once";
+  ReleaseSoundChunks();
+}
+
+// A sound the table names that gives no chunk is named in one box when it is first played, and
+// then plays as silence without another: the description when there is one, else the recording.
+TEST_F(SoundEffectsTest, ASoundThatDoesNotPlayIsNamedInOneBox) {
+  ScratchDataFolder folder("effects_faults");
+  folder.CopyFromRunData("wav/MenuOk.pxt");
+  folder.WriteText("wav/Cut.pxt", "use  :1\nsize :2500\nmain_model   :0\n");
+  folder.WriteText("wav/NotRiff.wav", "OggS and then nothing a decoder takes");
+  ReleaseSoundChunks();
+  struct Case {
+    const wchar_t* file;
+    const wchar_t* named;  // null: it plays
+  };
+  const Case cases[] = {{L"MenuOk", nullptr},
+                        {L"Cut", L"./data/wav/Cut.pxt"},
+                        {L"NotRiff", L"./data/wav/NotRiff.wav"},
+                        {L"Gone", L"./data/wav/Gone.pxt"}};
+  for (const Case& c : cases) {
+    win32::MessageBoxCapture capture;
+    EXPECT_EQ(GetSoundChunk(c.file) == nullptr, c.named != nullptr);
+    EXPECT_EQ(GetSoundChunk(c.file) == nullptr, c.named != nullptr);
+    ASSERT_EQ(capture.Count(), c.named != nullptr ? 1u : 0u) << c.named;
+    if (c.named != nullptr) {
+      EXPECT_EQ(capture.Boxes()[0].caption, std::wstring(L"加载音效") + c.named + L"失败");
+    }
+  }
   ReleaseSoundChunks();
 }
 

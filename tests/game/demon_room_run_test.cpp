@@ -669,7 +669,7 @@ TEST_F(DamagedCoreRoomRun, AFailedDoorMidFightKeepsTheArowanaItsLifeFenceAndBar)
 // and the game stays where it was and plays: Quote walks in the room he stood in, the title's menu
 // takes its keys (to "quit"), the pause key leaves play going on; a map test, which
 // has nowhere to stay, ends with exit code 1 instead of playing a broken room (as the title at the
-// program's start does, with exit code 0).
+// program's start does).
 enum class StillPlays { QuoteWalks, TitleMenuQuits, ProgramEnds };
 
 struct WayIn {
@@ -727,7 +727,7 @@ const WayIn kWaysIn[] = {
     {"MapTest", "MapTest demon_room BF_mychar_quote 2 15", "MapTest hall BF_mychar_quote 6 9",
      false, "", "", "", 60, 0, "MapTest", "", StillPlays::ProgramEnds, 0, 0, 1},
     // The title at the start of the program: with no game to stay in, the program ends.
-    {"Title", "", "", false, "", "", "", 60, 0, "Title", "", StillPlays::ProgramEnds, 0, 0, 0},
+    {"Title", "", "", false, "", "", "", 60, 0, "Title", "", StillPlays::ProgramEnds, 0, 0, 1},
     // The new game's first room, whose start is made to kill Quote 30 updates in: the death
     // restarts the game (no save: a new game); refused, the title comes and its menu quits.
     {"DeathRestart", "", "", false, "", "20 down 29\n25 up 29\n", kTitleQuitLater, 700, 330,
@@ -944,8 +944,8 @@ class StartFilesRun : public program_run::ProgramRunFixture {
         << name << ": no box names the file\n" << run.output;
     if (noStartStands_) {
       // A death restart whose file the title reads as well: no start stands, and the dead game
-      // is none to go back to: the program ends, before the title's keys.
-      EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+      // is none to go back to: the program ends, before the title's keys, as a failed run.
+      EXPECT_EQ(run.exitCode, 1) << name << "\n" << run.output;
       EXPECT_LT(run.updates.size(), way.settled) << name << ": the program went on\n"
                                                  << run.updates.back();
       return;
@@ -1216,5 +1216,289 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"ContinueOfASaveWhoseRoomDoesNotRead", 2, "data/map/demon_room.pxm", 2,
                      nullptr, nullptr}),
     [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
+
+
+// Every file of the built data folder, listed from the folder itself, x every damage (gone,
+// empty, cut in half, not of its kind), each met by the way that first uses it: the program's
+// start to the title, a new game played (walking, jumping, shooting) whose first room plays
+// every song, piece and sound the data folder holds, and the red demon's fight taken through the
+// hall's door. A picture is met where it is first drawn, a sound or song where it is first
+// played. Invariant: exactly one box names the file (a picture drawn every frame, or in several
+// caches, is named once), and the game plays on to the end of the way, or ends with a non-zero
+// exit code after the box (never exit code 0 for a start that failed, never a crash).
+struct DataWay {
+  const char* name;
+  std::string args;
+  std::string keys;  // after "clock updates"
+  size_t playsTo;    // a run that plays on makes at least this many updates
+};
+
+// Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump, confirm), X 27 (shoot).
+const DataWay kDataWays[] = {
+    // The title, whose menu quits (down, down, Z from "new game").
+    {"Start", "", kTitleQuit, 110},
+    // "new game", then a walk right with shots (no confirm: a new game refused leaves the title
+    // on "new game", which would take it again).
+    {"NewGame", "", "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n200 quit\n",
+     195},
+    // The hall's door to the red demon, whose fight starts on arrival (the boss bar), with shots
+    // at him.
+    {"DemonFight", "MapTest hall BF_mychar_quote 6 9",
+     "25 down 81\n28 up 81\n60 down 27\n120 up 27\n125 down 27\n190 up 27\n200 quit\n", 195},
+    // A room no way above enters: a map test of it (its map and script named by the member).
+    {"Room", "MapTest %s BF_mychar_quote 2 2", "60 quit\n", 55},
+};
+constexpr size_t kRoomWay = 3;
+
+// The files no way opens through the file log, by their folder: the plug-ins are taken at the
+// start; sounds and music when played, which the new game's first room does.
+// The tracker's files only where it plays: an audio driver of one device (the tests' "dummy")
+// leaves it no device beside the mixer's, and then nothing reads them.
+size_t WayByFolder(const std::string& file, bool trackerPlays) {
+  if (file.rfind("data/entity/", 0) == 0) return 0;
+  // A piece's ".flac" is read only where its ".ogg" does not play.
+  const std::string kind = fs::path(file).extension().string();
+  if (file.rfind("data/wav/", 0) == 0 || (file.rfind("data/music/", 0) == 0 && kind == ".ogg")) {
+    return 1;
+  }
+  if (trackerPlays && file.rfind("data/org/", 0) == 0 &&
+      file.find(".song.txt") == std::string::npos) {
+    return 1;
+  }
+  return SIZE_MAX;
+}
+
+// Pictures, sounds and music: the game goes on without each, so the sweep damages several of
+// them (one a folder and kind) in one run of their way.
+bool PlaysOnWithout(const std::string& file) {
+  const std::string kind = fs::path(file).extension().string();
+  return kind == ".webp" || kind == ".pxt" || kind == ".wav" || kind == ".ogg" ||
+         kind == ".flac" || kind == ".org";
+}
+
+// A damage that leaves the data playable as it is meant: a streamed piece gone while its other
+// format is whole is no fault (the piece is ".ogg" or ".flac").
+// A plug-in gone is no file the program can name: it loads the plug-ins the folder holds, and
+// the kinds that one made are named where they are missing.
+bool DamagesDataFile(const std::string& file, const Damage& damage) {
+  if (!Damages(file, damage)) return false;
+  if (damage.gone && file.rfind("data/entity/", 0) == 0) return false;
+  const fs::path path(file);
+  if (damage.gone && path.parent_path() == "data/music") {
+    fs::path twin = path;
+    twin.replace_extension(path.extension() == ".ogg" ? ".flac" : ".ogg");
+    if (fs::exists(fs::path(std::getenv("TAZZO_RUN_DIR")) / twin)) return false;
+  }
+  return true;
+}
+
+// "folder/.kind": the stratum of a file.
+std::string Stratum(const std::string& file) {
+  const fs::path path(file);
+  return path.parent_path().string() + "/" + path.extension().string();
+}
+
+// The new game's first room, after its own start, plays every song, piece and sound of the data
+// folder (names from the folder's files; a sound file is played by the sound name of the same
+// name, as the sample's sound table names them).
+std::string PlaysEverySong(const fs::path& data) {
+  std::set<std::string> org, music, sounds;
+  for (const auto& entry : fs::directory_iterator(data / "org")) {
+    if (entry.path().extension() == ".org") org.insert(entry.path().stem().string());
+  }
+  for (const auto& entry : fs::directory_iterator(data / "music")) {
+    std::string name = entry.path().stem().string();
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, "_loop") == 0) continue;
+    music.insert(name);
+  }
+  for (const auto& entry : fs::directory_iterator(data / "wav")) {
+    sounds.insert(entry.path().stem().string());
+  }
+  std::string script = "\nlocal sampleStart = Start\nfunction Start()\n  sampleStart()\n  WAI(10)\n";
+  for (const std::string& name : org) script += "  CMU(\"" + name + "\")\n  WAI(2)\n";
+  for (const std::string& name : music) script += "  CMU2(\"" + name + "\")\n  WAI(2)\n";
+  for (const std::string& name : sounds) script += "  SOU(\"" + name + "\")\n";
+  return script + "end\n";
+}
+
+struct DataMember {
+  std::string file;
+  const Damage* damage;
+  size_t way;
+  std::string Name() const {
+    return std::string(kDataWays[way].name) + " with " + file + " " + damage->name;
+  }
+};
+
+class EveryFileOfTheData : public StartFilesRun {
+ protected:
+  const WayIn& Way() const override { return way_; }
+  void SetUp() override {
+    StartFilesRun::SetUp();
+    if (HasFatalFailure()) return;
+    const fs::path start = dir_ / "data" / "map" / "sample_room.lua";
+    Materialize(start);
+    const std::string sample = ReadFile("data/map/sample_room.lua");
+    fs::remove(start);
+    std::ofstream(start, std::ios::binary)
+        << sample << PlaysEverySong(fs::path(std::getenv("TAZZO_RUN_DIR")) / "data");
+  }
+
+  // The way taken once with the members' files damaged together; each member checked alone.
+  void TakeWithDamaged(const std::vector<DataMember>& members, uint32_t seed) {
+    const DataWay& way = kDataWays[members.front().way];
+    std::string args = way.args;
+    if (members.front().way == kRoomWay) {
+      args.replace(args.find("%s"), 2, fs::path(members.front().file).stem().string());
+    }
+    struct Kept {
+      fs::path path, linked;
+      std::string bytes;
+    };
+    std::vector<Kept> kept;
+    for (const DataMember& member : members) {
+      const fs::path path = dir_ / member.file;
+      Materialize(path);
+      Kept k{path, fs::is_symlink(path) ? fs::read_symlink(path) : fs::path(), ""};
+      std::ifstream in(path, std::ios::binary);
+      std::stringstream whole;
+      whole << in.rdbuf();
+      k.bytes = whole.str();
+      in.close();
+      fs::remove(path);
+      if (!member.damage->gone) {
+        std::ofstream(path, std::ios::binary) << member.damage->bytes(k.bytes);
+      }
+      kept.push_back(std::move(k));
+    }
+    const Run run = Take(way.keys, args);
+    for (const Kept& k : kept) {
+      fs::remove(k.path);
+      if (!k.linked.empty()) {
+        fs::create_symlink(k.linked, k.path);
+      } else {
+        std::ofstream(k.path, std::ios::binary) << k.bytes;
+      }
+    }
+    const bool crashed = run.exitCode < 0 || run.output.find("Sanitizer") != std::string::npos ||
+                         run.output.find("runtime error") != std::string::npos;
+    const bool playedOn = run.exitCode == 0 && run.updates.size() >= way.playsTo;
+    for (const DataMember& member : members) {
+      const std::string name = sweep::Member(member.Name(), seed);
+      // A start that cannot stand may name its file in the boxes that lead to the end (a
+      // shader's compiler report and the end's own box); a file the game goes on without is
+      // named once. Files a start reads were named at least once by the start sweeps above.
+      const size_t boxes = BoxesNaming(run.output, member.file);
+      const bool once = playedOn && !StartReads(member.file);
+      EXPECT_TRUE(once ? boxes == 1 : boxes >= 1)
+          << name << ": " << boxes << " boxes name the file\n" << run.output.substr(0, 3000);
+      EXPECT_TRUE(!crashed && (playedOn || run.exitCode > 0))
+          << name << ": exit code " << run.exitCode << " after " << run.updates.size()
+          << " updates (the way plays " << way.playsTo << ")\n" << run.output.substr(0, 3000);
+    }
+  }
+
+  WayIn way_{"", "", "", false, "", "", "", 0, 0, "", "", StillPlays::ProgramEnds, 0, 0, 0};
+};
+
+TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure) {
+  const uint32_t seed = sweep::Seed(109);
+  const fs::path runDir = std::getenv("TAZZO_RUN_DIR");
+  // Each way taken whole once, with the files it opens noted.
+  std::vector<std::set<std::string>> read;
+  bool trackerPlays = true;
+  for (const DataWay& way : kDataWays) {
+    if (&way == &kDataWays[kRoomWay]) break;
+    const Run run = Take(way.keys, way.args);
+    ASSERT_EQ(run.exitCode, 0) << way.name << "\n" << run.output;
+    ASSERT_GE(run.updates.size(), way.playsTo) << way.name << "\n" << run.output;
+    ASSERT_EQ(run.output.find("\n["), std::string::npos)
+        << way.name << ": a box on the whole data\n" << run.output;
+    read.push_back(run.files);
+    trackerPlays = trackerPlays && run.output.find("no tracker music") == std::string::npos;
+  }
+  // Every file of the built data folder, each with the first way that opens it.
+  std::vector<DataMember> members;
+  std::vector<std::string> unmet;
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(runDir / "data")) {
+    if (entry.is_regular_file()) {
+      files.push_back(entry.path().lexically_relative(runDir).generic_string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    size_t way = WayByFolder(file, trackerPlays);
+    for (size_t w = 0; way == SIZE_MAX && w < read.size(); ++w) {
+      if (read[w].count(file) != 0) way = w;
+    }
+    const std::string kind = fs::path(file).extension().string();
+    if (way == SIZE_MAX && file.rfind("data/map/", 0) == 0 && (kind == ".pxm" || kind == ".lua")) {
+      way = kRoomWay;
+    }
+    if (way == SIZE_MAX) {
+      unmet.push_back(file);
+      continue;
+    }
+    for (const Damage& damage : kDamages) {
+      if (DamagesDataFile(file, damage)) members.push_back({file, &damage, way});
+    }
+  }
+  ASSERT_FALSE(members.empty());
+  std::printf("read by no way: ");
+  for (const std::string& file : unmet) std::printf("%s ", file.c_str());
+  std::printf("\n");
+
+  // The order taken: rounds in which every folder and kind comes once, with the damages turning
+  // from round to round, so the first rounds hold every folder/kind x damage; the rest after.
+  std::mt19937 draw(seed);
+  std::shuffle(members.begin(), members.end(), draw);
+  std::map<std::string, std::vector<const DataMember*>> strata;
+  for (const DataMember& member : members) strata[Stratum(member.file)].push_back(&member);
+  std::vector<const DataMember*> order;
+  std::set<const DataMember*> taken;
+  for (size_t round = 0; round < std::size(kDamages); ++round) {
+    size_t s = 0;
+    for (const auto& [stratum, inStratum] : strata) {
+      const Damage& damage = kDamages[(s++ + round) % std::size(kDamages)];
+      for (const DataMember* member : inStratum) {
+        if (member->damage == &damage) {
+          order.push_back(member);
+          taken.insert(member);
+          break;
+        }
+      }
+    }
+  }
+  const size_t stratified = order.size();
+  for (const DataMember& member : members) {
+    if (taken.count(&member) == 0) order.push_back(&member);
+  }
+  size_t count = std::min(order.size(), sweep::Count(stratified, 8));
+  if (const std::string only = sweep::Only(); !only.empty()) {
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [&](const DataMember* m) { return m->Name() != only; }),
+                order.end());
+    ASSERT_FALSE(order.empty()) << "no member " << only;
+    count = order.size();
+  }
+  order.resize(count);
+  // One run for the members of a way and damage that the game goes on without, one for each
+  // other member.
+  std::map<std::pair<size_t, const Damage*>, std::vector<DataMember>> shared;
+  size_t runs = 0;
+  for (const DataMember* member : order) {
+    if (PlaysOnWithout(member->file)) {
+      shared[{member->way, member->damage}].push_back(*member);
+    } else {
+      TakeWithDamaged({*member}, seed);
+      ++runs;
+    }
+  }
+  for (const auto& [key, group] : shared) TakeWithDamaged(group, seed);
+  std::printf("data files: %zu of %zu members (%zu folders/kinds, %zu stratified) in %zu runs, "
+              "seed %u\n",
+              count, members.size(), strata.size(), stratified, runs + shared.size(), seed);
+}
 
 }  // namespace

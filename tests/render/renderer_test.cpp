@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -516,8 +517,6 @@ TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->width, 16);
-  EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"missing", cache), nullptr);
-  EXPECT_EQ(cache.count(L"missing"), 0u);
 
   WriteWebp("data/pid/hero.webp", GradientPicture(8, 8));
   SetPictureLanguage(L"en");
@@ -530,7 +529,6 @@ TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {
   EXPECT_EQ(GetPidImage(r, L"hero")->width, 4);
   SetPictureLanguage(L"");
   EXPECT_EQ(GetPidImage(r, L"hero")->width, 8);
-  EXPECT_EQ(GetPidImage(r, L"nobody"), nullptr);
 
   const CachedTexture* builtin = GetBuiltinImage(r);
   ASSERT_TRUE(builtin);
@@ -538,17 +536,51 @@ TEST_F(RenderTest, PictureCachesKeyByNameAndFollowTheLanguage) {
   EXPECT_EQ(GetBuiltinImage(r), builtin);
 }
 
-TEST_F(RenderTest, BrokenPictureReportsAndMissingFileIsSilentInCaches) {
+// A picture that is gone, or that does not load, is named in one box for the run: drawing asks
+// for it every frame, a picture sits in a plain and a scaled cache and in several owners'
+// caches, and caches are emptied on a view refresh or a language change.
+TEST_F(RenderTest, APictureGoneOrBrokenIsNamedInOneBoxForTheRun) {
   MyDX11Renderer& r = Renderer();
   WriteBytes("data/pxa/broken.webp", {'R', 'I', 'F', 'F', 1, 2, 3});
-  win32::MessageBoxCapture capture;
-  PictureCache cache;
-  EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", cache), nullptr);
-  ASSERT_EQ(capture.Count(), 1u);
-  EXPECT_EQ(capture.Boxes()[0].caption, L"加载纹理./data/pxa/broken.webp失败");
-  // Drawing asks again every frame: the broken file is not read or named again.
-  EXPECT_EQ(LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", cache), nullptr);
-  EXPECT_EQ(capture.Count(), 1u);
+  WriteBytes("data/pid/cut.webp", {'R', 'I', 'F', 'F'});
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* path;
+    std::function<const CachedTexture*(PictureCache&)> load;
+    std::function<const CachedTexture*(PictureCache&)> loadAnother;  // the same file another way
+  };
+  const Case cases[] = {
+      {L"broken", L"./data/pxa/broken.webp",
+       [&](PictureCache& c) { return LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", c); },
+       [&](PictureCache& c) {
+         return LoadCachedScaledImage(r, L"./data/pxa/%ls.webp", L"broken", c, 0.5f, 0.5f);
+       }},
+      {L"gone", L"./data/pxa/gone.webp",
+       [&](PictureCache& c) { return LoadCachedImage(r, L"./data/pxa/%ls.webp", L"gone", c); },
+       [&](PictureCache& c) {
+         return LoadCachedScaledImage(r, L"./data/pxa/%ls.webp", L"gone", c, 0.5f, 0.5f);
+       }},
+      {L"cut sheet", L"./data/pid/cut.webp", [&](PictureCache&) { return GetPidImage(r, L"cut"); },
+       [&](PictureCache&) { return GetScaledPidImage(r, L"cut", 0.5f, 0.5f); }},
+      {L"gone sheet", L"./data/pid/nobody.webp",
+       [&](PictureCache&) { return GetPidImage(r, L"nobody"); },
+       [&](PictureCache&) { return GetScaledPidImage(r, L"nobody", 0.5f, 0.5f); }},
+  };
+  for (const Case& c : cases) {
+    win32::MessageBoxCapture capture;
+    PictureCache cache, otherOwner;
+    EXPECT_EQ(c.load(cache), nullptr) << c.name;
+    ASSERT_EQ(capture.Count(), 1u) << c.name;
+    EXPECT_EQ(capture.Boxes()[0].caption, std::wstring(L"加载纹理") + c.path + L"失败");
+    EXPECT_EQ(c.load(cache), nullptr) << c.name;  // the next frame
+    EXPECT_EQ(c.load(otherOwner), nullptr) << c.name;
+    EXPECT_EQ(c.loadAnother(otherOwner), nullptr) << c.name;
+    ClearScaledPictureCaches();
+    SetPictureLanguage(L"");
+    EXPECT_EQ(c.load(cache), nullptr) << c.name;
+    EXPECT_EQ(c.loadAnother(otherOwner), nullptr) << c.name;
+    EXPECT_EQ(capture.Count(), 1u) << c.name;
+  }
   EXPECT_EQ(GlErrorCount(), 0u);
 }
 

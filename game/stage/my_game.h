@@ -151,6 +151,13 @@ class MyGame {
   void StepPlayerList(MapLayer& layer, const TileSetLinks& tiles);
   int RemoveDeadPlayerListEntities(MapLayer& layer, const TileSetLinks& tiles);
   void CheckPlayerTriggers();
+  // Whether `e`'s hit box at (x, y) lies inside the main layer's map and reaches into no cell
+  // that is a solid block for it. False without a main layer.
+  bool ClearSpotFor(const Entity& e, float x, float y);
+  // Moves `e` to the nearest spot clear for it (ClearSpotFor): where it stands when that is clear,
+  // else the nearest cell centre to its position brought inside the map, searched ring by ring.
+  // False (left where it was) when the map has no such spot.
+  bool PlaceClear(Entity& e);
   void CheckPlayerTrigger(const std::weak_ptr<Entity>& player);
   void ReleaseLandingWait();
   void UpdatePartners();

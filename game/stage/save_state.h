@@ -45,4 +45,13 @@ enum class LoadResult {
 };
 LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view folder = L"");
 
+// The start of a game from the title: the slot's save, else the new game's stage `stage` when the
+// slot holds none, or holds one that is refused (its box said why) and `newGameChosen` (a refused
+// save never keeps "new game" from starting afresh). NotStarted: the save was refused without
+// "new game", or the stage or its map did not start (their boxes said why); the game is as it
+// was.
+enum class GameStart { Continued, NewGame, NotStarted };
+GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,
+                            bool newGameChosen, std::wstring_view folder = L"");
+
 }  // namespace shell

@@ -91,6 +91,30 @@ StageReadResult CheckStageSettingsFile(std::wstring_view path,
   return StageReadResult::Ok;
 }
 
+bool IsSystemStage(std::wstring_view stage) {
+  for (const wchar_t* system : kSystemStages) {
+    if (stage == system) return true;
+  }
+  return false;
+}
+
+bool IsPlayRoom(std::wstring_view path, std::wstring_view map) {
+  std::vector<uint8_t> bytes;
+  if (!win32::ReadWholeFile(path, bytes, nullptr)) return false;
+  for (const wchar_t* system : kSystemStages) {
+    StageSettings s;
+    const StageReadResult read = ParseStageSettings(TextOf(bytes), system, &s);
+    if (read == StageReadResult::FileDamaged) return false;
+    if (read == StageReadResult::Ok && s.map == map) return false;
+  }
+  return true;
+}
+
+bool IsPlayStage(std::wstring_view path, std::wstring_view stage) {
+  if (IsSystemStage(stage)) return false;
+  return ReadStageSettings(path, stage, nullptr) == StageReadResult::Ok;
+}
+
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
                                      const std::string& error) {
   switch (result) {

@@ -228,6 +228,10 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   // could not be played is refused (its box names it) and the game stays as it was. The saved
   // room must be a room of play (not the title's, the pause menu's or another system stage's)
   // and must load (its box names the file and why).
+  // A difficulty below 0 is what the slot list reads as no save ("continue" passes it by).
+  if (doc.difficulty < 0) {
+    return refuse("difficulty " + std::to_string(doc.difficulty) + " is below 0");
+  }
   if (!IsPlayRoom(kSettingFileName, doc.room)) {
     return refuse("room \"" + win32::WideToUtf8(doc.room) + "\" is not a room to play in");
   }
@@ -279,12 +283,12 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   for (const std::wstring& mission : doc.missions) items.AddMission(mission);
 
   // The options as a new game sets them: a stage a new game may start (else the choice stands),
-  // one or two players, a difficulty of 0 or more.
+  // one or two players.
   if (shell::g_newGameStage != nullptr && IsPlayStage(kSettingFileName, doc.gameName)) {
     *shell::g_newGameStage = doc.gameName;
   }
   if (playerCount != nullptr) *playerCount = doc.playerNum == 2 ? 2 : 1;
-  if (services.DifficultyPointer != nullptr) *services.DifficultyPointer = std::max(doc.difficulty, 0);
+  if (services.DifficultyPointer != nullptr) *services.DifficultyPointer = doc.difficulty;
   enablePlayer2AISwitch = doc.enablePlayer2AISwitch ? 1 : 0;
 
   for (size_t i = 0; i < doc.globalEntities.size(); ++i) {
@@ -317,12 +321,13 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
     if (player) {
       // A character that could not play on: life within 1 and its maximum (a maximum below 1 is
       // the kind's own), its meter within 0 and its maximum, shown, and clear of rock inside
-      // the map.
+      // the map; player 1 played by the keys.
       if (e->maxLife < 1) e->maxLife = std::max(freshMaxLife, 1);
       e->life = std::clamp(e->life, 1, e->maxLife);
       if (e->maxMeter < 0) e->maxMeter = std::max(freshMaxMeter, 0);
       e->meter = std::clamp(e->meter, 0, e->maxMeter);
       e->hidden = 0;
+      if (int(i) == first) e->aiEnabled = 0;  // player 1 is the player's own, never an AI's
       PlaceClear(*e);
       bool resetSaved = false;
       for (const auto& [section, values] : sections) {

@@ -100,11 +100,11 @@ bool IsSystemStage(std::wstring_view stage) {
 
 bool IsPlayRoom(std::wstring_view path, std::wstring_view map) {
   std::vector<uint8_t> bytes;
-  if (!win32::ReadWholeFile(path, bytes, nullptr)) return false;
+  if (!win32::ReadWholeFile(path, bytes, nullptr)) return true;
   for (const wchar_t* system : kSystemStages) {
     StageSettings s;
     const StageReadResult read = ParseStageSettings(TextOf(bytes), system, &s);
-    if (read == StageReadResult::FileDamaged) return false;
+    if (read == StageReadResult::FileDamaged) return true;
     if (read == StageReadResult::Ok && s.map == map) return false;
   }
   return true;
@@ -112,7 +112,9 @@ bool IsPlayRoom(std::wstring_view path, std::wstring_view map) {
 
 bool IsPlayStage(std::wstring_view path, std::wstring_view stage) {
   if (IsSystemStage(stage)) return false;
-  return ReadStageSettings(path, stage, nullptr) == StageReadResult::Ok;
+  const StageReadResult read = ReadStageSettings(path, stage, nullptr);
+  return read == StageReadResult::Ok || read == StageReadResult::FileUnreadable ||
+         read == StageReadResult::FileDamaged;
 }
 
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,

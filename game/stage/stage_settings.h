@@ -52,11 +52,11 @@ StageReadResult CheckStageSettingsFile(std::wstring_view path,
                                        std::wstring* missing, std::string* error = nullptr);
 
 // Whether `map` may hold a game in play: false when it is the map of a system stage of the
-// settings `path` (or of the file itself when it cannot be read: no room is known to be a play
-// room then).
+// settings `path`. Settings that cannot be read name no system room (the normal game does not
+// start without them).
 bool IsPlayRoom(std::wstring_view path, std::wstring_view map);
 // Whether `stage` is a stage of the settings `path` that a new game may start: present and not a
-// system stage.
+// system stage (any but a system stage when the settings cannot be read).
 bool IsPlayStage(std::wstring_view path, std::wstring_view stage);
 
 // The box of a failed read of `stage`: "无法读取setting.xml文件：<error>" (the reason the file

@@ -702,6 +702,10 @@ std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << wa
 const std::string kTitleQuit =
     "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
     "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
+// From "continue" (where the title's cursor stays when a damaged save is refused), down to
+// "quit" and Z: "new game" would start afresh, a refused save being no game to go on from.
+const std::string kTitleQuitFromContinue =
+    "100 down 81\n103 up 81\n110 down 29\n113 up 29\n";
 // The same from update 400 on.
 const std::string kTitleQuitLater =
     "400 down 81\n403 up 81\n410 down 81\n413 up 81\n420 down 29\n423 up 29\n"
@@ -718,7 +722,7 @@ const WayIn kWaysIn[] = {
      "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
     // The title's "continue" of a save in the demon's room.
     {"Continue", "", "", true, "", "20 down 81\n23 up 81\n30 down 29\n35 up 29\n",
-     kTitleQuit, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
+     kTitleQuitFromContinue, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
     // Escape in the new game: the pause menu's stage; refused, play goes on in the sample room.
     {"PauseMenu", "", "", false, "20 down 29\n25 up 29\n", "80 down 41\n81 up 41\n",
      "110 down 79\n140 up 79\n", 170, 40, "Game", "sample_room", StillPlays::QuoteWalks, 105,

@@ -470,6 +470,7 @@ std::string MissedNamedState(const Way& way, const std::vector<uint64_t>& starts
         const size_t u = find(c, [](const WayUpdate& w) { return w.saved; });
         if (u == updates.size()) return missed + "show \"Saved.\"";
         c = u;
+        at = updates[u].n;
         savedMap = updates[u].map;
         savedX = updates[u].quoteX;
         // The slot's file, written and reading back (unpacked by the run folder's pxpack) with

@@ -371,10 +371,11 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
                    : members.size();
   std::printf("save fields: %zu fields of %zu kinds, %zu members (%zu strata), running %zu, seed %u\n",
               fields.size(), kinds.size(), members.size(), strata.size(), count, seed);
-  int failed = 0, refused = 0;
+  int failed = 0, refused = 0, ran = 0;
   for (size_t m = 0; m < count; ++m) {
     const SweepMember& member = members[m];
     if (!only.empty() && member.name != only) continue;
+    ++ran;
     const std::string name = sweep::Member(member.name, seed);
     ResetChoices();
     ASSERT_TRUE(game_.StartStage(L"TitleStage", StageMap::Required)) << name;
@@ -415,7 +416,7 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
       ADD_FAILURE() << name << ", update " << update << ": " << why;
     }
   }
-  std::printf("save fields: %d refused, %d failed\n", refused, failed);
+  std::printf("save fields: %d ran, %d refused, %d failed\n", ran, refused, failed);
 }
 
 // The same for a map test: every room of the game (the new game's and those its doors lead to) x a
@@ -472,10 +473,11 @@ TEST_F(SaveFieldsSweep, AMapTestStartsInsideTheMapClearOfRock) {
                            : members.size();
   std::printf("map test starts: %zu rooms, %zu members, running %zu\n", rooms.size(),
               members.size(), count);
-  int failed = 0;
+  int failed = 0, ran = 0;
   for (size_t m = 0; m < count; ++m) {
     const MapMember& member = members[m];
     if (!only.empty() && member.name != only) continue;
+    ++ran;
     const std::string name = sweep::Member(member.name, seed);
     // The room's size and a cell of rock in it, from a start on its first cell.
     if (!game_.StartMapTest(member.room, character, 0, 0)) continue;  // a map that does not load
@@ -525,7 +527,7 @@ TEST_F(SaveFieldsSweep, AMapTestStartsInsideTheMapClearOfRock) {
       ADD_FAILURE() << name << " (tile " << x << ", " << y << "), update " << update << ": " << why;
     }
   }
-  std::printf("map test starts: %d failed\n", failed);
+  std::printf("map test starts: %d ran, %d failed\n", ran, failed);
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
     std::string settingError;
     std::wstring missingStage;
     const StageReadResult setting = CheckStageSettingsFile(
-        kSettingFileName, {L"IntroStage", L"TitleStage", L"PauseMenu", L"SysNull"},
+        kSettingFileName,
+        std::vector<std::wstring>(std::begin(kSystemStages), std::end(kSystemStages)),
         &missingStage, &settingError);
     if (setting != StageReadResult::Ok) {
       const StageFailureBox box = DescribeStageFailure(setting, missingStage, settingError);

@@ -197,6 +197,7 @@ bool GameShell::RunTitleLoop() {
   // "quit to title" (or from the intro) must not choose a line.
   mainGame.HoldKeysDown(config_);
   flags.selectedSaveSlot.clear();
+  flags.newGameChosen = false;
   FrameLoop loop(clock_, counters);
   for (;;) {
     if (!flags.selectedSaveSlot.empty()) {
@@ -216,22 +217,17 @@ bool GameShell::RunGameLoop() {
     flags.restart = false;
     flags.backToTitle = false;
     currentLoop = "Game";
-    // The selected slot's save, or a new game when the slot has none. A damaged save, or a new
-    // game whose stage or first map does not load, was reported and the title left as it is:
-    // back to the title.
+    // The selected slot's save, or a new game when the slot has none (or, when "new game" was
+    // chosen, holds a save that is refused). A refused save, or a new game whose stage or first
+    // map does not load, was reported and the title left as it is: back to the title.
     // A restart whose save or stage does not load leaves the game where it was, and that is the
     // game the title falls back to.
     if (resumeGame_) {
       resumeGame_ = false;
     } else {
-      switch (ReadSaveFile(mainGame, flags.selectedSaveSlot)) {
-        case LoadResult::Loaded:
-          break;
-        case LoadResult::Missing:
-          if (!mainGame.StartStage(flags.startStageName, StageMap::Required)) return false;
-          break;
-        case LoadResult::Refused:
-          return false;
+      if (StartGameFromSlot(mainGame, flags.selectedSaveSlot, flags.startStageName,
+                            flags.newGameChosen) == GameStart::NotStarted) {
+        return false;
       }
       gameHeld_ = true;
     }

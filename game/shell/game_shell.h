@@ -55,6 +55,9 @@ struct ShellFlags {
   bool quitToTitle = false;
   std::wstring selectedSaveSlot;
   std::wstring startStageName;
+  // "New game" chosen on this visit of the title (StartNewGame): a save the slot holds that is
+  // refused does not keep it from starting afresh.
+  bool newGameChosen = false;
 };
 
 using ShellGame = MyGame;
@@ -115,7 +118,10 @@ class GameShell {
   void SelectSaveSlot(std::wstring_view slot) { flags.selectedSaveSlot = std::wstring(slot); }
   // Saves the main game into the selected slot (the scripts' save command).
   bool SaveMainGame() { return WriteSaveFile(mainGame, flags.selectedSaveSlot); }
-  void StartNewGame(std::wstring_view stage) { flags.startStageName = std::wstring(stage); }
+  void StartNewGame(std::wstring_view stage) {
+    flags.startStageName = std::wstring(stage);
+    flags.newGameChosen = true;
+  }
   void ResumeFromPauseMenu() { flags.resumeFromMenu = true; }
   void QuitToTitle() { flags.quitToTitle = true; }
   void RequestRestart() { flags.restart = true; }

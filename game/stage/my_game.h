@@ -96,7 +96,9 @@ class MyGame {
   // the game is then unchanged.
   virtual bool SaveState(std::string& utf8Xml, std::string* error);
   // Rebuilds the game from a save's text. False with `error` set, the game untouched, when the
-  // text is not a readable save or its room does not load (the room's box names the file). A loaded game queues the event `kContinueEvent` ("tBoot") when
+  // text is not a save the game can play on from (save_state.h says which) or its room does not
+  // load (the room's box names the file); the players' values it could not play on with are
+  // mended. A loaded game queues the event `kContinueEvent` ("tBoot") when
   // the map's script defines it: the room's script runs before the flags are back, so that
   // event is where it shows its objects as the saved flags say (a chest opened, a door open).
   virtual bool LoadState(std::string_view utf8Xml, std::string* error);
@@ -151,6 +153,13 @@ class MyGame {
   void StepPlayerList(MapLayer& layer, const TileSetLinks& tiles);
   int RemoveDeadPlayerListEntities(MapLayer& layer, const TileSetLinks& tiles);
   void CheckPlayerTriggers();
+  // Whether `e`'s hit box at (x, y) lies inside the main layer's map and reaches into no cell
+  // that is a solid block for it. False without a main layer.
+  bool ClearSpotFor(const Entity& e, float x, float y);
+  // Moves `e` to the nearest spot clear for it (ClearSpotFor): where it stands when that is clear,
+  // else the nearest cell centre to its position brought inside the map, searched ring by ring.
+  // False (left where it was) when the map has no such spot.
+  bool PlaceClear(Entity& e);
   void CheckPlayerTrigger(const std::weak_ptr<Entity>& player);
   void ReleaseLandingWait();
   void UpdatePartners();

@@ -117,6 +117,15 @@ bool MyGame::StartMapTest(std::wstring_view mapName, std::wstring_view type, int
   Reset();
   TakeMap(std::wstring(mapName), std::move(staged));
   SetUpMapTestPlayers(type, x, y);
+  // A start tile outside the map or in rock would drop the character out of the room or bury it
+  // there: it starts on the nearest clear spot instead, and player 2's stand-in with it.
+  if (const auto p1 = player1.lock(); p1 && !ClearSpotFor(*p1, p1->x, p1->y) && PlaceClear(*p1)) {
+    if (const auto p2 = player2.lock()) {
+      p2->x = p2->prevX = p2->drawX = p1->x;
+      p2->y = p2->prevY = p2->drawY = p1->y;
+    }
+    camera.Snap();
+  }
   PrepareBoxForPlay();
   if (!recordMode) {
     StepWorld();

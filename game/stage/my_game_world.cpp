@@ -1,6 +1,7 @@
 // The frame step of a running game: the map layers with the player list, the players' triggers,
 // the AI partners and player 2's switching, the exchange of the players, and the queries for the
 // nearest global entity.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "engine/resource/entity_dll.h"
 #include "engine/world/entity_layer.h"
 #include "engine/world/quadtree.h"
+#include "engine/world/tile_collision.h"
 #include "game/stage/my_game.h"
 
 namespace {
@@ -34,6 +36,70 @@ bool PointInBox(const Entity& e, float px, float py) {
 
 bool IsEnemyTypeName(const std::wstring& typeName) {
   return typeName.size() > 5 && typeName.find(L"enemy") != std::wstring::npos;
+}
+
+bool MyGame::ClearSpotFor(const Entity& e, float x, float y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  for (MapLayer& layer : map.Layers()) {
+    if (layer.LayerType != kMainLayer) continue;
+    const TileSetLinks links = LinksOfLayer(pxaCache, layer);
+    CollisionBody body;
+    LoadCollisionBody(e, body);
+    const float left = x - body.left, right = x + body.right;
+    const float top = y - body.top, bottom = y + body.bottom;
+    const float width = float(map.MapW()) * kTileSize, height = float(map.MapH()) * kTileSize;
+    if (!(left >= 0.0f && top >= 0.0f && right <= width && bottom <= height)) return false;
+    TileGridView view;
+    view.tiles = layer.tileGrid.data();
+    view.tileCount = layer.tileGrid.size();
+    view.attributes = links.attributes;
+    view.attributeCount = links.attributes != nullptr ? size_t(links.attributeCount) : 0;
+    view.gridWidth = layer.gridWidth;
+    // The cells the box overlaps with area (a box edge on a cell edge does not reach into it).
+    const int64_t c0 = int64_t(std::floor(left / kTileSize));
+    const int64_t c1 = int64_t(std::ceil(right / kTileSize)) - 1;
+    const int64_t r0 = int64_t(std::floor(top / kTileSize));
+    const int64_t r1 = int64_t(std::ceil(bottom / kTileSize)) - 1;
+    for (int64_t r = r0; r <= r1; ++r) {
+      for (int64_t c = c0; c <= c1; ++c) {
+        if (IsSolidBlockFor(body, view.AttributeAt(c, r))) return false;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+bool MyGame::PlaceClear(Entity& e) {
+  if (ClearSpotFor(e, e.x, e.y)) return true;
+  const int64_t columns = map.MapW(), rows = map.MapH();
+  if (columns <= 0 || rows <= 0) return false;
+  auto cellOf = [](float v, int64_t cells) {
+    const float cell = std::isfinite(v) ? std::floor(v / kTileSize) : 0.0f;
+    return int64_t(std::clamp(cell, 0.0f, float(cells - 1)));
+  };
+  const int64_t c0 = cellOf(e.x, columns), r0 = cellOf(e.y, rows);
+  const int64_t reach = std::max(columns, rows);
+  for (int64_t ring = 0; ring <= reach; ++ring) {
+    // The ring's cells, nearest rows first, so that a spot above and below weigh alike.
+    for (int64_t dr = 0; dr <= ring; ++dr) {
+      for (const int64_t r : {r0 - dr, r0 + dr}) {
+        for (int64_t dc = -ring; dc <= ring; ++dc) {
+          if (std::max(std::abs(dc), dr) != ring) continue;
+          const int64_t c = c0 + dc;
+          if (c < 0 || r < 0 || c >= columns || r >= rows) continue;
+          const float x = float(c) * kTileSize + 8.0f, y = float(r) * kTileSize + 8.0f;
+          if (!ClearSpotFor(e, x, y)) continue;
+          e.x = e.prevX = e.drawX = x;
+          e.y = e.prevY = e.drawY = y;
+          e.vx = e.vy = 0.0f;
+          return true;
+        }
+        if (dr == 0) break;
+      }
+    }
+  }
+  return false;
 }
 
 void MyGame::StepWorld() {

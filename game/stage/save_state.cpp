@@ -1,6 +1,9 @@
 #include "game/stage/save_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <unordered_map>
 
 #include "engine/audio/audio_system.h"
@@ -11,6 +14,7 @@
 #include "game/save/save_slots.h"
 #include "game/save/saved_value_store.h"
 #include "game/stage/my_game.h"
+#include "game/stage/stage_settings.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -109,6 +113,20 @@ LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view 
   return LoadResult::Refused;
 }
 
+GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,
+                            bool newGameChosen, std::wstring_view folder) {
+  switch (ReadSaveFile(game, slot, folder)) {
+    case LoadResult::Loaded:
+      return GameStart::Continued;
+    case LoadResult::Refused:
+      if (!newGameChosen) return GameStart::NotStarted;
+      break;
+    case LoadResult::Missing:
+      break;
+  }
+  return game.StartStage(stage, StageMap::Required) ? GameStart::NewGame : GameStart::NotStarted;
+}
+
 }  // namespace shell
 
 bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
@@ -177,20 +195,76 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
   return true;
 }
 
+namespace {
+
+// A character that can be played: a player-group kind its plug-in knows (an unknown name falls
+// back to "null").
+bool IsPlayableCharacter(const std::shared_ptr<Entity>& e, const std::wstring& typeName) {
+  return e && typeName != L"null" && e->load.name != L"null" && e->group == kGroupPlayer;
+}
+
+// A saved number as its entity reads it; false when the text is not wholly one.
+bool SavedNumber(const std::wstring& text, float& value) {
+  if (text.empty()) return false;
+  wchar_t* end = nullptr;
+  value = std::wcstof(text.c_str(), &end);
+  return end != nullptr && *end == L'\0' && std::isfinite(value);
+}
+
+}  // namespace
+
 bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   using shell::SavedValueStore;
   shell::SaveDocument doc;
   if (!shell::ParseSaveDocument(utf8Xml, doc, error)) return false;
   shell::SaveAudio& audio = shell::ActiveSaveAudio();
   SavedValueStore& store = SavedValueStore::Instance();
+  auto refuse = [error](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return false;
+  };
 
-  // The saved room is read before anything of the running game goes: a room that does not load
-  // (its box names the file and why) refuses the save, and the game stays as it was.
+  // What the save asks for is checked before anything of the running game goes: a save that
+  // could not be played is refused (its box names it) and the game stays as it was. The saved
+  // room must be a room of play (not the title's, the pause menu's or another system stage's)
+  // and must load (its box names the file and why).
+  // A difficulty below 0 is what the slot list reads as no save ("continue" passes it by).
+  if (doc.difficulty < 0) {
+    return refuse("difficulty " + std::to_string(doc.difficulty) + " is below 0");
+  }
+  if (!IsPlayRoom(kSettingFileName, doc.room)) {
+    return refuse("room \"" + win32::WideToUtf8(doc.room) + "\" is not a room to play in");
+  }
   MapFile staged;
   if (!ReadMap(doc.room, staged)) {
-    if (error != nullptr) *error = "room \"" + win32::WideToUtf8(doc.room) + "\" does not load";
-    return false;
+    return refuse("room \"" + win32::WideToUtf8(doc.room) + "\" does not load");
   }
+  // The player list's kinds: player 1 a playable character, player 2 one or "null" (absent), and
+  // nothing of the list an enemy.
+  std::vector<std::shared_ptr<Entity>> made;
+  int first = -1, second = -1;
+  for (size_t i = 0; i < doc.globalEntities.size(); ++i) {
+    const shell::SavedGlobalEntity& saved = doc.globalEntities[i];
+    made.push_back(CreateByName(saved.typeName));
+    if (saved.eid == L"player1") first = int(i);
+    if (saved.eid == L"player2") second = int(i);
+    if (made.back() && made.back()->group == kGroupEnemy) {
+      return refuse("the player list holds \"" + win32::WideToUtf8(saved.typeName) +
+                    "\", which is no player");
+    }
+  }
+  if (first < 0) return refuse("it has no player 1");
+  const std::wstring& firstType = doc.globalEntities[size_t(first)].typeName;
+  if (!IsPlayableCharacter(made[size_t(first)], firstType)) {
+    return refuse("player 1 \"" + win32::WideToUtf8(firstType) + "\" is not a character");
+  }
+  if (second >= 0) {
+    const std::wstring& type = doc.globalEntities[size_t(second)].typeName;
+    if (type != L"null" && !IsPlayableCharacter(made[size_t(second)], type)) {
+      return refuse("player 2 \"" + win32::WideToUtf8(type) + "\" is not a character");
+    }
+  }
+
   Reset();
   TakeMap(doc.room, std::move(staged));
   if (doc.musicPlaying && !doc.music.empty() && audio.playMusic) audio.playMusic(doc.music);
@@ -208,20 +282,59 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   }
   for (const std::wstring& mission : doc.missions) items.AddMission(mission);
 
-  if (shell::g_newGameStage != nullptr) *shell::g_newGameStage = doc.gameName;
-  if (playerCount != nullptr) *playerCount = doc.playerNum;
+  // The options as a new game sets them: a stage a new game may start (else the choice stands),
+  // one or two players.
+  if (shell::g_newGameStage != nullptr && IsPlayStage(kSettingFileName, doc.gameName)) {
+    *shell::g_newGameStage = doc.gameName;
+  }
+  if (playerCount != nullptr) *playerCount = doc.playerNum == 2 ? 2 : 1;
   if (services.DifficultyPointer != nullptr) *services.DifficultyPointer = doc.difficulty;
   enablePlayer2AISwitch = doc.enablePlayer2AISwitch ? 1 : 0;
 
-  for (const shell::SavedGlobalEntity& saved : doc.globalEntities) {
-    store.Clear();
-    store.Fill(saved.sections);
-    std::shared_ptr<Entity> e = CreateByName(saved.typeName);
+  for (size_t i = 0; i < doc.globalEntities.size(); ++i) {
+    const shell::SavedGlobalEntity& saved = doc.globalEntities[i];
+    std::shared_ptr<Entity> e = made[i];
     if (!e) continue;
+    const bool player = int(i) == first || (int(i) == second && saved.typeName != L"null");
     e->load.eid = saved.eid;
     e->services = &services;
     e->OnAdded(e);
+    const int freshMaxLife = e->maxLife, freshMaxMeter = e->maxMeter;
+    shell::SavedSections sections = saved.sections;
+    if (player) {
+      // A restart point that is not clear for the character (outside the map or in rock) is
+      // its place on arrival instead, mended below.
+      for (auto& [section, values] : sections) {
+        const auto rx = values.find(L"levelResetPos_x"), ry = values.find(L"levelResetPos_y");
+        if (rx == values.end() || ry == values.end()) continue;
+        float x = 0.0f, y = 0.0f;
+        if (SavedNumber(rx->second, x) && SavedNumber(ry->second, y) && ClearSpotFor(*e, x, y)) {
+          continue;
+        }
+        values.erase(rx);
+        values.erase(ry);
+      }
+    }
+    store.Clear();
+    store.Fill(sections);
     e->LoadState();
+    if (player) {
+      // A character that could not play on: life within 1 and its maximum (a maximum below 1 is
+      // the kind's own), its meter within 0 and its maximum, shown, and clear of rock inside
+      // the map; player 1 played by the keys.
+      if (e->maxLife < 1) e->maxLife = std::max(freshMaxLife, 1);
+      e->life = std::clamp(e->life, 1, e->maxLife);
+      if (e->maxMeter < 0) e->maxMeter = std::max(freshMaxMeter, 0);
+      e->meter = std::clamp(e->meter, 0, e->maxMeter);
+      e->hidden = 0;
+      if (int(i) == first) e->aiEnabled = 0;  // player 1 is the player's own, never an AI's
+      PlaceClear(*e);
+      bool resetSaved = false;
+      for (const auto& [section, values] : sections) {
+        resetSaved = resetSaved || values.count(L"levelResetPos_x") != 0;
+      }
+      if (!resetSaved) e->Command(L"set_levelreset_pos", e->direction);
+    }
     playerList.push_back(e);
     if (saved.eid == L"player1") {
       player1 = e;

@@ -2,8 +2,12 @@
 // save document of save_document.h gathered from and applied to the game) and the slot-level
 // WriteSaveFile / ReadSaveFile.
 //
-// A load is validated before anything changes: the text must parse, name a room and hold
-// well-formed numbers, or the running game stays exactly as it was. A save whose ids cannot be
+// A load is validated before anything changes: the text must parse, name a room of play (not a
+// system stage's room) that loads, hold well-formed numbers and a difficulty of 0 or more, and
+// name a player 1 that is a playable character (player 2 one or "null", no enemy in the player
+// list), or the running game stays exactly as it was. What could not be played on is mended as
+// it is taken: the players' life, meter, visibility and place (clear of rock inside the room),
+// player 1 played by the keys, the player count, a new-game stage that is no stage of play. A save whose ids cannot be
 // written as XML names is refused with the save failure box, and the slot file keeps its old
 // content.
 // Thread: game thread only.
@@ -44,5 +48,14 @@ enum class LoadResult {
   Refused,  // damaged: reported in a box, the game untouched
 };
 LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view folder = L"");
+
+// The start of a game from the title: the slot's save, else the new game's stage `stage` when the
+// slot holds none, or holds one that is refused (its box said why) and `newGameChosen` (a refused
+// save never keeps "new game" from starting afresh). NotStarted: the save was refused without
+// "new game", or the stage or its map did not start (their boxes said why); the game is as it
+// was.
+enum class GameStart { Continued, NewGame, NotStarted };
+GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,
+                            bool newGameChosen, std::wstring_view folder = L"");
 
 }  // namespace shell

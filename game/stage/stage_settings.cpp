@@ -91,6 +91,32 @@ StageReadResult CheckStageSettingsFile(std::wstring_view path,
   return StageReadResult::Ok;
 }
 
+bool IsSystemStage(std::wstring_view stage) {
+  for (const wchar_t* system : kSystemStages) {
+    if (stage == system) return true;
+  }
+  return false;
+}
+
+bool IsPlayRoom(std::wstring_view path, std::wstring_view map) {
+  std::vector<uint8_t> bytes;
+  if (!win32::ReadWholeFile(path, bytes, nullptr)) return true;
+  for (const wchar_t* system : kSystemStages) {
+    StageSettings s;
+    const StageReadResult read = ParseStageSettings(TextOf(bytes), system, &s);
+    if (read == StageReadResult::FileDamaged) return true;
+    if (read == StageReadResult::Ok && s.map == map) return false;
+  }
+  return true;
+}
+
+bool IsPlayStage(std::wstring_view path, std::wstring_view stage) {
+  if (IsSystemStage(stage)) return false;
+  const StageReadResult read = ReadStageSettings(path, stage, nullptr);
+  return read == StageReadResult::Ok || read == StageReadResult::FileUnreadable ||
+         read == StageReadResult::FileDamaged;
+}
+
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
                                      const std::string& error) {
   switch (result) {

@@ -10,6 +10,12 @@
 
 inline constexpr wchar_t kSettingFileName[] = L"./data/setting.xml";
 
+// The stages the game program itself starts as screens: the intro, the title, the pause menu and
+// the item screens' instances. Their maps are system rooms, never rooms of a game in play.
+inline constexpr const wchar_t* kSystemStages[] = {L"IntroStage", L"TitleStage", L"PauseMenu",
+                                                   L"SysNull"};
+bool IsSystemStage(std::wstring_view stage);
+
 struct StagePlayerSettings {
   std::wstring character;  // "mychar_playerN"
   std::wstring globalId;   // "mychar_playerN_globalEntityID"
@@ -44,6 +50,14 @@ StageReadResult CheckStageSettingsFile(std::wstring_view path, std::string* erro
 StageReadResult CheckStageSettingsFile(std::wstring_view path,
                                        const std::vector<std::wstring>& stages,
                                        std::wstring* missing, std::string* error = nullptr);
+
+// Whether `map` may hold a game in play: false when it is the map of a system stage of the
+// settings `path`. Settings that cannot be read name no system room (the normal game does not
+// start without them).
+bool IsPlayRoom(std::wstring_view path, std::wstring_view map);
+// Whether `stage` is a stage of the settings `path` that a new game may start: present and not a
+// system stage (any but a system stage when the settings cannot be read).
+bool IsPlayStage(std::wstring_view path, std::wstring_view stage);
 
 // The box of a failed read of `stage`: "无法读取setting.xml文件：<error>" (the reason the file
 // does not open or is not XML), caption "载入配置文件失败"; "配置文件找不到%s元素", caption

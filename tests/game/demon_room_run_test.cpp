@@ -702,6 +702,13 @@ std::ostream& operator<<(std::ostream& out, const WayIn& way) { return out << wa
 const std::string kTitleQuit =
     "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
     "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
+// The same for a continue, without choosing "new game" (which starts afresh when the save is
+// refused): down, Z quits from "continue", where the cursor stays when the save's file is damaged
+// (the line offers nothing); from the first line, where the title starts anew after the game
+// refused a save that reads, it is "continue", refused again, after which up, Z quits.
+const std::string kTitleQuitFromContinue =
+    "100 down 81\n103 up 81\n110 down 29\n113 up 29\n"
+    "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
 // The same from update 400 on.
 const std::string kTitleQuitLater =
     "400 down 81\n403 up 81\n410 down 81\n413 up 81\n420 down 29\n423 up 29\n"
@@ -718,7 +725,7 @@ const WayIn kWaysIn[] = {
      "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
     // The title's "continue" of a save in the demon's room.
     {"Continue", "", "", true, "", "20 down 81\n23 up 81\n30 down 29\n35 up 29\n",
-     kTitleQuit, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
+     kTitleQuitFromContinue, 300, 40, "Title", "title_room", StillPlays::TitleMenuQuits, 0, 0, 0},
     // Escape in the new game: the pause menu's stage; refused, play goes on in the sample room.
     {"PauseMenu", "", "", false, "20 down 29\n25 up 29\n", "80 down 41\n81 up 41\n",
      "110 down 79\n140 up 79\n", 170, 40, "Game", "sample_room", StillPlays::QuoteWalks, 105,
@@ -930,7 +937,16 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     } else if (!damage->gone) {
       std::ofstream(written, std::ios::binary) << damage->bytes(whole.str());
     }
-    const Run run = Take(Keys(true), way.args);
+    // A save that does not read is passed by on the title's "continue" (the line offers nothing
+    // and the cursor stays on it) and refused by "new game", which then starts afresh: down,
+    // down, Z from "continue".
+    const bool refusedSave = way.withSave && fs::path(file).extension() == ".sav";
+    const Run run =
+        Take(refusedSave ? way.before + way.take +
+                               "100 down 81\n103 up 81\n110 down 81\n113 up 81\n"
+                               "120 down 29\n123 up 29\n" + std::to_string(way.quit) + " quit\n"
+                         : Keys(true),
+             way.args);
     fs::remove(dir_ / "damage.txt");
     fs::remove(dir_ / "damaged.bin");
     fs::remove(path);
@@ -942,6 +958,14 @@ class StartFilesRun : public program_run::ProgramRunFixture {
 
     EXPECT_GE(BoxesNaming(run.output, named.empty() ? file : named), 1u)
         << name << ": no box names the file\n" << run.output;
+    if (refusedSave) {
+      ASSERT_FALSE(run.updates.empty()) << name << "\n" << run.output;
+      EXPECT_NE(run.updates.back().find("\"loop\": \"Game\""), std::string::npos)
+          << name << ": \"new game\" did not start afresh\n" << run.updates.back();
+      EXPECT_NE(run.updates.back().find("\"stage\": \"NewGameStage\""), std::string::npos)
+          << name << ": \"new game\" did not start afresh\n" << run.updates.back();
+      return;
+    }
     if (noStartStands_) {
       // A death restart whose file the title reads as well: no start stands, and the dead game
       // is none to go back to: the program ends, before the title's keys, as a failed run.

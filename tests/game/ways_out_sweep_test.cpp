@@ -6,12 +6,18 @@
 // says what choosing it does in the game. The ways are the walks through those lines and the
 // game's own moves (the save sign, a death among the enemies) up to a bounded length, in an order
 // the seed shuffles, led by ways that bring in a step or an ending not met before.
-// Invariant: the program ends with exit code 0 and no sanitizer report on its output (the
-// sanitizer build makes any report fail the run as well). A failure names the way, the seed and
-// the last update the trace holds.
+// Invariant: the way reaches every state its steps name, in order, as its trace shows (a new
+// game's or a resumed game's loop, the pause menu, the title again, the "Saved." box with the save
+// file written and reading back with its room, a continue landing in the saved room where Quote
+// stood, a continue without a save leaving the title as it is, the death's "Died" and the new
+// start after it), then the program ends with exit code 0 and no sanitizer report on its output
+// (the sanitizer build makes any report fail the run as well). A failure names the way, the seed
+// and the update; the sweep runs on past it, and TAZZO_SWEEP_MEMBER replays one way alone.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -93,12 +99,17 @@ struct WayState {
   int newGames = 0, deaths = 0, saves = 0, resumes = 0, titles = 0;
 };
 
-// One step of a way: its name, the keys it presses from update `t` on (a script's lines), and the
-// updates it takes before the next step may press a key.
+// The state a step names, which its member must be seen to reach.
+enum class Named { Nothing, NewGame, Continue, ContinueWithoutSave, Quit, Pause, Resume, ToTitle,
+                   Save, Death };
+
+// One step of a way: its name, the keys it presses from update `t` on (a script's lines), the
+// updates it takes before the next step may press a key, and the state it names.
 struct WayStep {
   std::string name;
   std::function<std::string(uint64_t t)> keys;
   uint64_t updates = 0;
+  Named named = Named::Nothing;
 };
 
 std::string Tap(uint64_t t, int key, uint64_t held = 3) {
@@ -110,8 +121,9 @@ std::string Tap(uint64_t t, int key, uint64_t held = 3) {
 // chosen. The menu of a stage just started takes its keys after a few updates; each press is
 // released before the next. The choice is made 50 updates before the step ends.
 WayStep ChooseLine(const std::string& menu, int line, int cursor, int lines,
-                   const std::string& what) {
+                   const std::string& what, Named named) {
   WayStep s;
+  s.named = named;
   s.name = menu + " line " + std::to_string(line) + " (" + what + ")";
   const int downs = (line - cursor + lines) % lines;
   s.keys = [downs](uint64_t t) {
@@ -169,16 +181,19 @@ class WayMaker {
         WayState n = s;
         n.titleCursor = int(i);
         std::string what;
+        Named named = Named::Nothing;
         switch (title_[i]) {
           case LineKind::NewGame:
             if (s.newGames >= 2) continue;
             what = "new game";
+            named = Named::NewGame;
             n.screen = Screen::Game;
             n.spot = Spot::Start;
             ++n.newGames;
             break;
           case LineKind::Continue:
             what = s.saved ? "continue" : "continue without a save";
+            named = s.saved ? Named::Continue : Named::ContinueWithoutSave;
             if (s.saved) {
               n.screen = Screen::Game;
               n.spot = Spot::SaveSign;
@@ -188,13 +203,15 @@ class WayMaker {
             break;
           case LineKind::Quit:
             what = "quit";
+            named = Named::Quit;
             n.screen = Screen::Ended;
             break;
           default:
             what = "nothing";
             break;
         }
-        out.emplace_back(ChooseLine("title", int(i), s.titleCursor, int(title_.size()), what), n);
+        out.emplace_back(
+            ChooseLine("title", int(i), s.titleCursor, int(title_.size()), what, named), n);
       }
     } else if (s.screen == Screen::Game) {
       if (s.resumes + s.titles < 2) {
@@ -202,6 +219,7 @@ class WayMaker {
         pause.name = "Escape";
         pause.keys = [](uint64_t t) { return Tap(t + 10, kWayMenu, 1); };
         pause.updates = 30;
+        pause.named = Named::Pause;
         WayState n = s;
         n.screen = Screen::Pause;
         out.emplace_back(pause, n);
@@ -218,12 +236,15 @@ class WayMaker {
       for (size_t i = 0; i < pause_.size(); ++i) {
         WayState n = s;
         std::string what;
+        Named named = Named::Nothing;
         if (pause_[i] == LineKind::Resume) {
           what = "resume";
+          named = Named::Resume;
           n.screen = Screen::Game;
           ++n.resumes;
         } else if (pause_[i] == LineKind::ToTitle) {
           what = "quit to title";
+          named = Named::ToTitle;
           n.screen = Screen::Title;
           n.titleCursor = 0;
           ++n.titles;
@@ -231,7 +252,7 @@ class WayMaker {
           continue;
         }
         // The pause menu's stage starts at each Escape: its cursor on the first line.
-        out.emplace_back(ChooseLine("pause menu", int(i), 0, int(pause_.size()), what), n);
+        out.emplace_back(ChooseLine("pause menu", int(i), 0, int(pause_.size()), what, named), n);
       }
     }
     return out;
@@ -249,6 +270,7 @@ class WayMaker {
   static WayStep SaveAtTheSign() {
     WayStep s;
     s.name = "save at the sign";
+    s.named = Named::Save;
     s.keys = [](uint64_t t) {
       return std::to_string(t + 10) + " down " + std::to_string(kWayRight) + "\n" +
              std::to_string(t + 64) + " up " + std::to_string(kWayRight) + "\n" +
@@ -265,6 +287,7 @@ class WayMaker {
   static WayStep DieAmongTheEnemies() {
     WayStep s;
     s.name = "die among the enemies";
+    s.named = Named::Death;
     s.keys = [](uint64_t t) {
       const uint64_t start = t - 50;
       return std::to_string(start + 30) + " down " + std::to_string(kWayRight) + "\n" +
@@ -340,6 +363,146 @@ std::vector<Way> InSweepOrder(std::vector<Way> ways, uint32_t seed) {
   return lead;
 }
 
+// One update of a trace, as far as the named states need it.
+struct WayUpdate {
+  uint64_t n = 0;
+  std::string loop, map;
+  bool saved = false;  // the "Saved." box shown
+  bool died = false;   // "Died" running
+  double quoteX = -1.0;
+};
+
+std::vector<WayUpdate> WayUpdates(const std::string& trace) {
+  std::vector<WayUpdate> out;
+  const size_t from = trace.find("\"updates\"");
+  if (from == std::string::npos) return out;
+  std::istringstream in(trace.substr(from));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("{\"n\": ") == std::string::npos) continue;
+    WayUpdate u;
+    u.n = uint64_t(program_run::NumberAfter(line, "{\"n\": "));
+    u.loop = program_run::TextAfter(line, "\"loop\": \"");
+    u.map = program_run::TextAfter(line, "\"map\": \"");
+    u.saved = line.find("\"box\": {\"shown\": true, \"text\": \"Saved.") != std::string::npos;
+    u.died = line.find("\"running\": \"Died\"") != std::string::npos;
+    const double x = program_run::NumberAfter(line, "\"BF_mychar_quote\", \"x\": ");
+    u.quoteX = std::isnan(x) ? -1.0 : x;
+    out.push_back(std::move(u));
+  }
+  return out;
+}
+
+// The XML of a packed save as the run folder's pxpack prints it ("" when it does not unpack).
+std::string UnpackedSave(const fs::path& file) {
+  const char* runDir = std::getenv("TAZZO_RUN_DIR");
+  if (runDir == nullptr) return "";
+  const std::string command = "cd '" + std::string(runDir) + "' && ./pxpack dump '" +
+                              file.string() + "' 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  return pclose(pipe) == 0 ? out : "";
+}
+
+// "" when the trace reaches every state the way's steps name, in order; else the first one it
+// did not reach, with the update where the search stood (`at`). `starts` holds each step's first
+// update; the save folder is the one the run wrote its saves to.
+std::string MissedNamedState(const Way& way, const std::vector<uint64_t>& starts,
+                             const std::vector<WayUpdate>& updates, const fs::path& saveFolder,
+                             uint64_t& at) {
+  size_t c = 0;
+  std::string savedMap;
+  double savedX = -1.0;
+  auto find = [&](size_t from, const std::function<bool(const WayUpdate&)>& is) {
+    while (from < updates.size() && !is(updates[from])) ++from;
+    return from;
+  };
+  for (size_t i = 0; i < way.steps.size(); ++i) {
+    const WayStep& step = way.steps[i];
+    at = c < updates.size() ? updates[c].n : (updates.empty() ? 0 : updates.back().n);
+    const std::string missed = "\"" + step.name + "\" did not ";
+    switch (step.named) {
+      case Named::Nothing:
+      case Named::Quit:
+        break;
+      case Named::NewGame:
+      case Named::Resume: {
+        const size_t u = find(c, [](const WayUpdate& w) { return w.loop == "Game"; });
+        if (u == updates.size()) return missed + "run the game";
+        c = u;
+        break;
+      }
+      case Named::Continue: {
+        const size_t u = find(c, [](const WayUpdate& w) { return w.loop == "Game"; });
+        if (u == updates.size()) return missed + "run the game";
+        c = u;
+        if (updates[u].map != savedMap || std::fabs(updates[u].quoteX - savedX) > 0.5) {
+          at = updates[u].n;
+          return missed + "land where the game was saved (" + savedMap + ", x " +
+                 std::to_string(savedX) + "), but in " + updates[u].map + " at x " +
+                 std::to_string(updates[u].quoteX);
+        }
+        break;
+      }
+      case Named::ContinueWithoutSave: {
+        // The title stays until the next step begins.
+        const uint64_t end = i + 1 < starts.size() ? starts[i + 1] : UINT64_MAX;
+        for (size_t u = c; u < updates.size() && updates[u].n < end; ++u) {
+          if (updates[u].n >= starts[i] && updates[u].loop != "Title") {
+            at = updates[u].n;
+            return missed + "keep the title (" + updates[u].loop + " ran)";
+          }
+        }
+        break;
+      }
+      case Named::Pause:
+      case Named::ToTitle: {
+        const char* loop = step.named == Named::Pause ? "PauseMenu" : "Title";
+        const size_t u = find(c, [loop](const WayUpdate& w) { return w.loop == loop; });
+        if (u == updates.size()) return missed + "reach the " + loop;
+        c = u;
+        break;
+      }
+      case Named::Save: {
+        const size_t u = find(c, [](const WayUpdate& w) { return w.saved; });
+        if (u == updates.size()) return missed + "show \"Saved.\"";
+        c = u;
+        at = updates[u].n;
+        savedMap = updates[u].map;
+        savedX = updates[u].quoteX;
+        // The slot's file, written and reading back (unpacked by the run folder's pxpack) with
+        // the room it was saved in.
+        const fs::path file = saveFolder / "save1.sav";
+        if (!fs::exists(file)) return missed + "write the save file";
+        const std::string xml = UnpackedSave(file);
+        if (xml.find("<Room name=\"" + savedMap + "\"") == std::string::npos) {
+          return missed + "write a save that reads back with its room " + savedMap + ": " +
+                 xml.substr(0, 200);
+        }
+        break;
+      }
+      case Named::Death: {
+        const size_t u = find(c, [](const WayUpdate& w) { return w.died; });
+        if (u == updates.size()) return missed + "die (no \"Died\")";
+        const std::string diedIn = updates[u].map;
+        // The new start: the game again in another room than the one of the death (the sample
+        // room, from its save or as a new game).
+        const size_t v = find(u, [&diedIn](const WayUpdate& w) {
+          return !w.died && w.loop == "Game" && w.map != diedIn;
+        });
+        at = updates[u].n;
+        if (v == updates.size()) return missed + "start again after \"Died\"";
+        c = v;
+        break;
+      }
+    }
+  }
+  return "";
+}
+
 class WaysOutSweep : public program_run::ProgramRunFixture {
  protected:
   void SetUp() override {
@@ -371,17 +534,21 @@ TEST_F(WaysOutSweep, EveryWayOutEndsCleanly) {
   const uint32_t seed = sweep::Seed(103);
   const std::vector<Way> ways = InSweepOrder(WayMaker(title, pause).Make(5), seed);
   // Every member in the sanitizer build as well: memory is what this sweep looks at.
-  const size_t count = std::min(sweep::Count(8, 8), ways.size());
+  const std::string only = sweep::Only();
+  const size_t count = only.empty() ? std::min(sweep::Count(8, 8), ways.size()) : ways.size();
   std::printf("ways out: %zu of %zu ways, seed %u\n", count, ways.size(), seed);
   for (size_t m = 0; m < count; ++m) {
     const Way& way = ways[m];
+    if (!only.empty() && way.Name() != only) continue;
     const std::string member = sweep::Member(way.Name(), seed);
     // Each way starts without a save.
     fs::remove_all(saves_ / "save");
     fs::create_directories(saves_ / "save");
     std::string script = "clock updates\n";
     uint64_t t = kTitleReady - 10;
+    std::vector<uint64_t> starts;
     for (const WayStep& step : way.steps) {
+      starts.push_back(t);
       script += step.keys(t);
       t += step.updates;
     }
@@ -404,7 +571,10 @@ TEST_F(WaysOutSweep, EveryWayOutEndsCleanly) {
           << where << "\n" << r.output.substr(0, 6000);
     }
     EXPECT_LT(updates, last - 100) << where << ": the way did not end the program";
-    if (HasFailure()) break;
+    uint64_t at = 0;
+    const std::string missed =
+        MissedNamedState(way, starts, WayUpdates(trace), saves_ / "save", at);
+    EXPECT_EQ(missed, "") << member << ", update " << at;
   }
 }
 

@@ -226,7 +226,7 @@ TEST_F(SaveStateTest, ALoadQueuesContinueWhereTheRoomsScriptDefinesIt) {
 TEST_F(SaveStateTest, ItemsBeyondTheGridStopTheReadingAndNoOrganyaStartsNone) {
   std::string text = "<Room name=\"save_room\"/><Music name=\"theme\" playing=\"false\"/><Item>";
   for (int k = 0; k < 30; ++k) text += "<BF_Item_key num=\"" + std::to_string(k + 1) + "\"/>";
-  text += "</Item>";
+  text += "</Item><GlobalEntity><test_hero PlayerIndex=\"player1\"/></GlobalEntity>";
   auto game = NewGame();
   std::string error;
   ASSERT_TRUE(game->LoadState(text, &error)) << error;

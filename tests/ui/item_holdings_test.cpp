@@ -275,6 +275,14 @@ TEST_F(ItemHoldingsTest, ResetEmptiesEverythingButTheMissionCursors) {
   EXPECT_TRUE(sub(1).events.queue.empty());
 }
 
+// The stage's hero as a load takes it back: a character (of the player group), as a save's
+// player 1 must be.
+std::shared_ptr<Entity> MakeHoldingsHeroCharacter(const wchar_t* typeName) {
+  std::shared_ptr<Entity> e = item_test::MakeScreenEntity(typeName);
+  if (e->load.name == L"hero") e->group = kGroupPlayer;
+  return e;
+}
+
 TEST_F(ItemHoldingsTest, HoldingsThroughASaveAndALoad) {
   Run("ITP('gem', 3) ITP('key') ITP('key', 2) MSA('m2') MSA('m1')");
   Hold(9, L"ghost", 4);  // made by other scripts: registered nowhere
@@ -292,6 +300,7 @@ TEST_F(ItemHoldingsTest, HoldingsThroughASaveAndALoad) {
             expected);
 
   items().Reset();
+  game->services.CreateEntityByName = MakeHoldingsHeroCharacter;
   ASSERT_TRUE(game->LoadState(text, &error)) << error;
   EXPECT_EQ(Holdings(), "0 gem:3, 1 key:1, 2 key:2, 9 ghost:4");
   ASSERT_EQ(items().activeMissions.size(), 2u);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -533,3 +534,81 @@ TEST(SampleRoomSight, NoFigureIsDrawnInRockOrOutsideItsRoom) {
 }
 
 }  // namespace
+
+// ---- Arriving unhurt ------------------------------------------------------------------------
+//
+// Every way into a room the sample's scripts give (each TRA call of data/map/*.lua: its room and
+// tile) puts Quote where, standing still, nothing hurts him for his first two seconds there (120
+// updates, his life read every 30): a person who comes through a door has the time to look
+// before the room's enemies reach him. CI takes every way (6 in the sanitizer build, drawn by the
+// seed); a member is named by room and tile ("enemy_room 78,9"), which TAZZO_SWEEP_MEMBER takes.
+namespace {
+
+struct WayIn {
+  std::string room;
+  int column = 0, row = 0;
+};
+
+std::vector<WayIn> WaysIn(const fs::path& maps) {
+  std::set<std::tuple<std::string, int, int>> found;
+  for (const auto& entry : fs::directory_iterator(maps)) {
+    if (entry.path().extension() != ".lua") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    for (size_t at = s.find("TRA(\""); at != std::string::npos; at = s.find("TRA(\"", at + 1)) {
+      const size_t from = at + 5;
+      const std::string room = s.substr(from, s.find('"', from) - from);
+      const size_t args = s.find(',', s.find(',', from) + 1);  // past the room and the event
+      if (args == std::string::npos) continue;
+      char* end = nullptr;
+      const long column = std::strtol(s.c_str() + args + 1, &end, 10);
+      if (end == nullptr || *end != ',') continue;
+      const long row = std::strtol(end + 1, nullptr, 10);
+      found.insert({room, int(column), int(row)});
+    }
+  }
+  std::vector<WayIn> ways;
+  for (const auto& [room, column, row] : found) ways.push_back({room, column, row});
+  return ways;
+}
+
+}  // namespace
+
+TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds) {
+  const char* source = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::vector<WayIn> ways = WaysIn(fs::path(source) / "data" / "map");
+  EXPECT_GE(ways.size(), 25u);
+  const uint32_t seed = sweep::Seed(104);
+  std::mt19937 random(seed);
+  std::shuffle(ways.begin(), ways.end(), random);
+  ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 6)));
+  for (const WayIn& w : ways) {
+    const std::string name = w.room + " " + std::to_string(w.column) + "," + std::to_string(w.row);
+    if (!sweep::Only(name)) continue;
+    const std::string command = "./stagesnap --map " + w.room + " --player " +
+                                std::to_string(w.column) + "," + std::to_string(w.row) +
+                                " --figures 120 --every 30 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr) << command;
+    char buffer[4096];
+    std::string line;
+    long first = -1, samples = 0;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+      line += buffer;
+      if (line.back() != '\n') continue;
+      if (FigureNumber(line, "player") != 0) {
+        const long life = long(FigureNumber(line, "life")), update = long(FigureNumber(line, "update"));
+        if (first < 0) first = life;
+        ++samples;
+        EXPECT_EQ(life, first) << sweep::Member(name, seed) << ", update " << update
+                               << ": Quote, standing where he arrived, is hurt: " << line;
+      }
+      line.clear();
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    EXPECT_EQ(samples, 5) << name;
+  }
+}

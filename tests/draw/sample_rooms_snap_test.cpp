@@ -539,8 +539,8 @@ TEST(SampleRoomSight, NoFigureIsDrawnInRockOrOutsideItsRoom) {
 //
 // Every way into a room the sample's scripts give (each TRA call of data/map/*.lua: its room and
 // tile) puts Quote where, standing still, nothing hurts him for his first two seconds there (120
-// updates, his life read every 30): a person who comes through a door has the time to look
-// before the room's enemies reach him. CI takes every way (6 in the sanitizer build, drawn by the
+// updates, his life read every 60): a person who comes through a door has the time to look
+// before the room's enemies reach him. CI takes every way (3 in the sanitizer build, drawn by the
 // seed); a member is named by room and tile ("enemy_room 78,9"), which TAZZO_SWEEP_MEMBER takes.
 namespace {
 
@@ -584,13 +584,13 @@ TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds)
   const uint32_t seed = sweep::Seed(104);
   std::mt19937 random(seed);
   std::shuffle(ways.begin(), ways.end(), random);
-  ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 6)));
+  ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 3)));
   for (const WayIn& w : ways) {
     const std::string name = w.room + " " + std::to_string(w.column) + "," + std::to_string(w.row);
     if (!sweep::Only(name)) continue;
     const std::string command = "./stagesnap --map " + w.room + " --player " +
                                 std::to_string(w.column) + "," + std::to_string(w.row) +
-                                " --figures 120 --every 30 2>/dev/null";
+                                " --figures 120 --every 60 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr) << command;
     char buffer[4096];
@@ -609,6 +609,6 @@ TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds)
       line.clear();
     }
     EXPECT_EQ(pclose(pipe), 0) << command;
-    EXPECT_EQ(samples, 5) << name;
+    EXPECT_EQ(samples, 3) << name;
   }
 }

@@ -89,7 +89,7 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
   EXPECT_NE(updates[given].find("\"running\": \"TouchSign\""), std::string::npos);
   EXPECT_NE(updates[given].find("\"SignGift\""), std::string::npos);
   const size_t opened =
-      first(given, {"\"open\": true", "\"sub1\": {\"running\": \"LifeCapsuleText\", \"slot\": 0"});
+      first(given, {"\"open\": true", "\"sub1\": {\"running\": \"EmptyCapsuleText\", \"slot\": 0"});
   ASSERT_LT(opened, updates.size()) << changes;
   // Named apart from the life capsules lying in the rooms, which raise Quote's life when touched.
   const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"An empty "

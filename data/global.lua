@@ -124,13 +124,15 @@ end
 -- The inventory: the items and missions the sample game knows. Registering runs with every map's
 -- script state (the first registration stays); the descriptions run in the item-script
 -- instances, which read this script too.
-RGI("LifeCapsule", "BF_item_lifecapsule", "LifeCapsuleText", "LifeCapsuleUse", false)
+-- The empty capsule, from the sample room's chest and its touch sign: a keepsake, named apart
+-- from the life capsules lying in the rooms (which are taken by touch and raise Quote's life).
+RGI("EmptyCapsule", "BF_item_lifecapsule", "EmptyCapsuleText", "EmptyCapsuleUse", false)
 -- The map, found in the sample room's chest: while it is held, the map key opens the overview.
 RGI("MapSystem", "BF_item_mapsystem", "MapSystemText", "MapSystemUse", false)
 
-function LifeCapsuleText()
+function EmptyCapsuleText()
   TUR()
-  MSG("A life capsule, from the chest or the sign.")
+  MSG("An empty capsule, from the chest or the sign.")
   W99()
 end
 
@@ -146,9 +148,9 @@ function MapSystemUse()
   W99()
 end
 
-function LifeCapsuleUse()
+function EmptyCapsuleUse()
   TUR()
-  MSG("It hums quietly. Not yet.")
+  MSG("It is empty. Full ones lie in the hall.")
   W99()
 end
 

@@ -57,12 +57,12 @@ function SaveSign()
   KEY(false)
 end
 
--- The sign's gift: the first touch puts a life capsule into the inventory (the inventory key
+-- The sign's gift: the first touch puts an empty capsule into the inventory (the inventory key
 -- opens it).
 function SignGift()
   if not FLJ("SignGift") then
     FLP("SignGift")
-    ITP("LifeCapsule")
+    ITP("EmptyCapsule")
   end
 end
 
@@ -95,7 +95,7 @@ function RefillHere()
   Say("Life restored.", "quote_smile")
 end
 
--- The chest: shown open from then on (also after a door or a saved game); its items, a life
+-- The chest: shown open from then on (also after a door or a saved game); its items, an empty
 -- capsule and the map (the map key then shows the overview), are given only the first time.
 FlagLook("ChestOpened", "OpenChest", 0, 1)
 
@@ -105,9 +105,9 @@ function OpenChest()
     Say("The chest is empty.")
   else
     FLP("ChestOpened")
-    ITP("LifeCapsule")
+    ITP("EmptyCapsule")
     ITP("MapSystem")
-    Say("Found a life capsule and the map!\nW shows the map.", "quote_smile")
+    Say("Found an empty capsule and the map!\nW shows the map.", "quote_smile")
   end
 end
 

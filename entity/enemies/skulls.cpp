@@ -133,16 +133,23 @@ void BF_Enemy_Skullhead::Update() {
   vy = std::min(vy + 0.125f, kSkullFallLimit);
   Entity::ClearContacts();
   if (holder && state >= 10) {
-    // Hanging from the carrier: no movement step.
-    x = holder->x;
-    prevX = holder->prevX;
-    y = holder->y + 16.0f;
-    prevY = holder->prevY + 16.0f;
+    // Hanging 16 px under the carrier. The hang is taken as the skull's move, stopped by rock
+    // as any move is, so that a carrier that caught it low over the floor lifts it off the floor
+    // rather than sinking it in; drawn, the skull then moves as its carrier did.
+    const float keptVx = vx, keptVy = vy;
+    vx = holder->x - x;
+    vy = holder->y + 16.0f - y;
+    Entity::Update();
+    Entity::CollideWithMap();
+    vx = keptVx;
+    vy = keptVy;
+    prevX = x - (holder->x - holder->prevX);
+    prevY = y - (holder->y - holder->prevY);
     direction = holder->direction;
   } else {
     Entity::Update();
+    Entity::CollideWithMap();
   }
-  Entity::CollideWithMap();
   animation = direction == 1 ? L"ls_skullhead_r" : L"ls_skullhead_l";
 }
 

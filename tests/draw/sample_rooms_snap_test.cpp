@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -208,12 +209,13 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 // before the run's end (stagesnap --player, --beat), so that what jumps at him, what he makes
 // throw and what lies beaten is measured too; the fight run samples 5 frames in CI (0 to 240),
 // 3 in the sanitizer build. A member is named by room (with "+Quote" in the fight run), type,
-// eid and frame.
+// eid and frame; TAZZO_SWEEP_MEMBER=<room as a failure names it, e.g. puu_room+Quote> runs that
+// room's run alone.
 
 struct Figure {
   std::string room, type, eid, sheet, animation, line;
   long update = 0, life = 0;
-  bool placed = false, resting = false, boss = false, player = false;
+  bool placed = false, resting = false, boss = false, player = false, shows = false;
   double x = 0, y = 0, feet = 0, head = 0, ground = 0, ceiling = 0;
   double box[4] = {}, drawn[4] = {};
   long pixels = 0, inRock = 0, outside = 0;
@@ -325,6 +327,8 @@ const SightRun& Sight() {
                             std::to_string(r.seed) + " 2>/dev/null");
     }
     for (const auto& [room, command] : runs) {
+      // A room's run is replayed alone by its name, the first word of its members' names.
+      if (!sweep::Only(room)) continue;
       FILE* pipe = popen(command.c_str(), "r");
       if (pipe == nullptr) {
         r.failure += command + " did not start\n";
@@ -347,6 +351,7 @@ const SightRun& Sight() {
         f.resting = FigureNumber(line, "resting") != 0;
         f.boss = FigureNumber(line, "boss") != 0;
         f.player = FigureNumber(line, "player") != 0;
+        f.shows = FigureNumber(line, "shows") != 0;
         f.life = long(FigureNumber(line, "life"));
         f.x = FigureNumber(line, "x");
         f.y = FigureNumber(line, "y");
@@ -385,6 +390,7 @@ bool IsFigure(const Figure& f) {
 TEST(SampleRoomSight, TheSweepRanEveryRoom) {
   const SightRun& run = Sight();
   EXPECT_EQ(run.failure, "");
+  if (!sweep::Only("")) GTEST_SKIP() << "one room replayed alone";
   std::set<std::string> rooms;
   size_t figures = 0;
   for (const Figure& f : run.figures) {
@@ -398,6 +404,15 @@ TEST(SampleRoomSight, TheSweepRanEveryRoom) {
     beaten += f.boss && f.life <= 0 && f.pixels > 0 && f.resting &&
                       f.animation.find("defeat") != std::string::npos ? 1 : 0;
   }
+  // Every room with a figure in it has figures compared with their boxes.
+  std::set<std::string> roomsWithFigures, roomsCompared;
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f)) continue;
+    roomsWithFigures.insert(f.room);
+    if (f.pixels > 0) roomsCompared.insert(f.room);
+  }
+  EXPECT_EQ(roomsCompared, roomsWithFigures);
+  EXPECT_TRUE(roomsCompared.count("mechanism_room") && roomsCompared.count("mechanism_room+Quote"));
   EXPECT_GE(rooms.size() - fights, 15u);
   EXPECT_GE(fights, 14u);
   EXPECT_GT(figures, 100u);
@@ -407,6 +422,55 @@ TEST(SampleRoomSight, TheSweepRanEveryRoom) {
               "fights, %zu figures measured (Quote %zu times, a beaten boss %zu times)\n",
               run.seed, run.samples, run.fightSamples, rooms.size() - fights, fights, figures,
               quotes, beaten);
+}
+
+// How far apart a picture and its box may lie, on one axis: one of the two spans lies within the
+// other widened by this much on both sides. A figure's picture and the box it is hit and stands
+// by are one thing to whoever plays: a flame drawn over its stand, a flower's head over its
+// stalk reach up to 9 px past a box, and a whole tile (16 px) apart is a figure drawn beside
+// the place where it is touched, not on it.
+constexpr double kPictureToBox = 10.0;
+
+// The pixels one span [a0, a1) needs the other [b0, b1) widened by so that one of them lies
+// within the other.
+double SpanApart(double a0, double a1, double b0, double b1) {
+  const double bInA = std::max({a0 - b0, b1 - a1, 0.0});
+  const double aInB = std::max({b0 - a0, a1 - b1, 0.0});
+  return std::min(bInA, aInB);
+}
+
+// Every figure that is not hidden is drawn over its box, sideways as well as up and down: its
+// drawn pixels' extent and its hit box lie one around the other within kPictureToBox pixels on
+// each axis.
+TEST(SampleRoomSight, EachFigureIsDrawnOverItsBox) {
+  const SightRun& run = Sight();
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f) || f.pixels == 0) continue;
+    const double sideways = SpanApart(f.drawn[0], f.drawn[2], f.box[0], f.box[2]);
+    const double upright = SpanApart(f.drawn[1], f.drawn[3], f.box[1], f.box[3]);
+    EXPECT_LE(sideways, kPictureToBox)
+        << "drawn " << sideways << " px beside its box: " << MemberOf(f, run.seed);
+    EXPECT_LE(upright, kPictureToBox)
+        << "drawn " << upright << " px above or below its box: " << MemberOf(f, run.seed);
+  }
+}
+
+// Every figure that is not hidden is seen: one that asks to be drawn (its frame gives a sprite
+// under a tint that is not clear, or it has pen geometry) draws pixels in the frame centred on
+// it. One that shows nothing by its own state (an empty frame, its animation layers hidden, a
+// clear tint) is meant to be unseen.
+TEST(SampleRoomSight, EachFigureThatShowsIsSeen) {
+  const SightRun& run = Sight();
+  size_t unseen = 0;
+  for (const Figure& f : run.figures) {
+    if (!IsFigure(f)) continue;
+    if (!f.shows) {
+      ++unseen;
+      continue;
+    }
+    EXPECT_GT(f.pixels, 0) << "drawn nowhere near itself: " << MemberOf(f, run.seed);
+  }
+  std::printf("%zu figure samples show nothing by their own state\n", unseen);
 }
 
 // A beaten boss lying in its beaten pose is drawn across the whole width of its box (its
@@ -470,3 +534,81 @@ TEST(SampleRoomSight, NoFigureIsDrawnInRockOrOutsideItsRoom) {
 }
 
 }  // namespace
+
+// ---- Arriving unhurt ------------------------------------------------------------------------
+//
+// Every way into a room the sample's scripts give (each TRA call of data/map/*.lua: its room and
+// tile) puts Quote where, standing still, nothing hurts him for his first two seconds there (120
+// updates, his life read every 60): a person who comes through a door has the time to look
+// before the room's enemies reach him. CI takes every way (3 in the sanitizer build, drawn by the
+// seed); a member is named by room and tile ("enemy_room 78,9"), which TAZZO_SWEEP_MEMBER takes.
+namespace {
+
+struct WayIn {
+  std::string room;
+  int column = 0, row = 0;
+};
+
+std::vector<WayIn> WaysIn(const fs::path& maps) {
+  std::set<std::tuple<std::string, int, int>> found;
+  for (const auto& entry : fs::directory_iterator(maps)) {
+    if (entry.path().extension() != ".lua") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    for (size_t at = s.find("TRA(\""); at != std::string::npos; at = s.find("TRA(\"", at + 1)) {
+      const size_t from = at + 5;
+      const std::string room = s.substr(from, s.find('"', from) - from);
+      const size_t args = s.find(',', s.find(',', from) + 1);  // past the room and the event
+      if (args == std::string::npos) continue;
+      char* end = nullptr;
+      const long column = std::strtol(s.c_str() + args + 1, &end, 10);
+      if (end == nullptr || *end != ',') continue;
+      const long row = std::strtol(end + 1, nullptr, 10);
+      found.insert({room, int(column), int(row)});
+    }
+  }
+  std::vector<WayIn> ways;
+  for (const auto& [room, column, row] : found) ways.push_back({room, column, row});
+  return ways;
+}
+
+}  // namespace
+
+TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds) {
+  const char* source = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::vector<WayIn> ways = WaysIn(fs::path(source) / "data" / "map");
+  EXPECT_GE(ways.size(), 25u);
+  const uint32_t seed = sweep::Seed(104);
+  std::mt19937 random(seed);
+  std::shuffle(ways.begin(), ways.end(), random);
+  ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 3)));
+  for (const WayIn& w : ways) {
+    const std::string name = w.room + " " + std::to_string(w.column) + "," + std::to_string(w.row);
+    if (!sweep::Only(name)) continue;
+    const std::string command = "./stagesnap --map " + w.room + " --player " +
+                                std::to_string(w.column) + "," + std::to_string(w.row) +
+                                " --figures 120 --every 60 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr) << command;
+    char buffer[4096];
+    std::string line;
+    long first = -1, samples = 0;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+      line += buffer;
+      if (line.back() != '\n') continue;
+      if (FigureNumber(line, "player") != 0) {
+        const long life = long(FigureNumber(line, "life")), update = long(FigureNumber(line, "update"));
+        if (first < 0) first = life;
+        ++samples;
+        EXPECT_EQ(life, first) << sweep::Member(name, seed) << ", update " << update
+                               << ": Quote, standing where he arrived, is hurt: " << line;
+      }
+      line.clear();
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    EXPECT_EQ(samples, 3) << name;
+  }
+}

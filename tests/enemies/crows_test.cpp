@@ -116,6 +116,27 @@ TEST(SkullCatcher, TakesTheSkullWithTheShorterPathAndCarriesItHome) {
   EXPECT_EQ(open->y, crow->y + 16.0f);  // hangs 16 px below
 }
 
+// Caught off the floor, the skull hangs no lower than the floor lets it: its box never reaches
+// into the floor (row 11, y 176) while the crow, flying low from its home by the floor, lifts it.
+TEST(SkullCatcher, ASkullCaughtOffTheFloorIsNotSunkIntoIt) {
+  for (const int column : {12, 16, 24}) {
+    SCOPED_TRACE(column);
+    win32::CrtSrand(2);
+    EnemyWorld w(kRoofedHall);
+    UsePathGrid(w);
+    auto crow = w.Place<BF_Enemy_Crow_SkullheadCatcher>(L"BF_enemy_crow_skullhead_catcher", 22, 10);
+    auto skull = w.Place<BF_Enemy_Skullhead>(L"BF_enemy_skullhead", column, 10);
+    int carried = 0;
+    for (int i = 0; i < 900; ++i) {
+      w.Step();
+      carried += skull->carrier.expired() ? 0 : 1;
+      ASSERT_LE(skull->y + skull->collision.boxBottom, 176.0f)
+          << "step " << i << ": the skull is in the floor, the crow at y " << crow->y;
+    }
+    EXPECT_GT(carried, 0);
+  }
+}
+
 // A skull carried by someone else is never chosen; an entity of another class named like a skull
 // is no skull.
 TEST(SkullCatcher, IgnoresCarriedSkullsAndImpostors) {

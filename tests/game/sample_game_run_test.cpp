@@ -230,7 +230,7 @@ TEST_F(SampleGameRun, TheChestOpenedBeforeTheSaveIsOpenInTheContinuedGame) {
       "20 down 29\n25 up 29\n"       // title: new game
       "50 down 79\n104 up 79\n"      // right, to the save sign
       "120 down 79\n186 up 79\n"     // on to the chest
-      "200 down 81\n203 up 81\n"     // examine it: a life capsule and the map
+      "200 down 81\n203 up 81\n"     // examine it: an empty capsule and the map
       "280 down 29\n310 up 29\n"     // typed faster
       "340 down 29\n343 up 29\n"     // closed
       "380 down 80\n446 up 80\n"     // left, back to the save sign
@@ -247,7 +247,7 @@ TEST_F(SampleGameRun, TheChestOpenedBeforeTheSaveIsOpenInTheContinuedGame) {
       "1120 down 59\n1121 up 59\n"   // a screenshot of the continued room
       "1150 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  EXPECT_EQ(BoxesOpened("Found a life capsule and the map!\\u000aW shows the map."), 1);
+  EXPECT_EQ(BoxesOpened("Found an empty capsule and the map!\\u000aW shows the map."), 1);
   EXPECT_EQ(BoxesOpened("Saved."), 1);
   const size_t saved = First(0, {"\"box\": {\"shown\": true, \"text\": \"Saved.\""});
   size_t continued = First(saved, {"\"loop\": \"Title\""});
@@ -299,7 +299,7 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
       "700 down 81\n705 up 81\n"    // the title: to "continue"
       "720 down 29\n725 up 29\n"    // choose it
       "740 down 79\n806 up 79\n"    // right, to the chest at column 14
-      "820 down 81\n823 up 81\n"    // examine it: a life capsule and the map
+      "820 down 81\n823 up 81\n"    // examine it: an empty capsule and the map
       "900 down 29\n930 up 29\n"    // Z held: its box types faster
       "960 down 29\n963 up 29\n"    // typed: close
       "1000 down 26\n1003 up 26\n"  // W: the map overview
@@ -362,7 +362,7 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
             50.0);
 
   // The map, found in the chest; W opens the overview, W again closes it.
-  EXPECT_EQ(BoxesOpened("Found a life capsule and the map!\\u000aW shows the map."), 1);
+  EXPECT_EQ(BoxesOpened("Found an empty capsule and the map!\\u000aW shows the map."), 1);
   EXPECT_NE(updates_[999].find(" MapSystem:1\""), std::string::npos) << updates_[999];
   EXPECT_NE(updates_[999].find("\"overview\": false"), std::string::npos);
   EXPECT_NE(updates_[1005].find("\"overview\": true"), std::string::npos) << updates_[1005];

@@ -59,7 +59,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
 // Keys (scancodes): Z 29 (ok and jump), right 79, down 81, Q 20 (items), V 25 (page forward),
 // F2 59. A new game; the HUD once the room has faded in; right onto the touch sign, whose box
 // (Quote's face, "down" in yellow) is typed out by update 470; the item screens once it has gone:
-// the life capsule the sign gave, in slot 0 under the cursor, described in the box below, and
+// the empty capsule the sign gave, in slot 0 under the cursor, described in the box below, and
 // the missions page, empty; then over the step to the sign at column 32, whose question shows
 // the yes/no choice.
 TEST_F(SampleScreens, HudMessageBoxItemScreensAndChoiceMatchTheirPictures) {
@@ -118,7 +118,7 @@ TEST_F(SampleScreens, HudMessageBoxItemScreensAndChoiceMatchTheirPictures) {
 }
 
 // The sample game's two items as the item screen shows them: in a new game Quote walks right to
-// the chest (column 14) and examines it, which gives the life capsule and the map; Z closes the
+// the chest (column 14) and examines it, which gives the empty capsule and the map; Z closes the
 // box; Q opens the items page: the capsule in slot 0 (x 176, y 152, 32 x 32), the map in slot 1 (x 208). Each is drawn
 // as what it is, so their pictures differ in shape, not only in colour: the pixels of each
 // icon's 16 x 16 middle that stand out from its cell's ground (a corner inside the cell's rim)

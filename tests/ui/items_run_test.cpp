@@ -1,5 +1,5 @@
 // The real program on the sample data, headless, with scripted keys and its JSON trace: a new
-// game walks Quote into the sign, whose event gives a life capsule, and the inventory screen
+// game walks Quote into the sign, whose event gives an empty capsule, and the inventory screen
 // opens, describes the item in player 1's item-script instance, moves its cursor, swaps two
 // skill-bar slots through Quote and closes; the map found in the chest opens and closes the
 // overview once per press of W while each drawn frame runs three updates.
@@ -84,14 +84,15 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
     }
     return updates.size();
   };
-  const size_t given = first(0, {"\"held\": [\"0 LifeCapsule:1\"]"});
+  const size_t given = first(0, {"\"held\": [\"0 EmptyCapsule:1\"]"});
   ASSERT_LT(given, updates.size()) << changes;
   EXPECT_NE(updates[given].find("\"running\": \"TouchSign\""), std::string::npos);
   EXPECT_NE(updates[given].find("\"SignGift\""), std::string::npos);
   const size_t opened =
-      first(given, {"\"open\": true", "\"sub1\": {\"running\": \"LifeCapsuleText\", \"slot\": 0"});
+      first(given, {"\"open\": true", "\"sub1\": {\"running\": \"EmptyCapsuleText\", \"slot\": 0"});
   ASSERT_LT(opened, updates.size()) << changes;
-  const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"A life "
+  // Named apart from the life capsules lying in the rooms, which raise Quote's life when touched.
+  const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"An empty "
                                           "capsule, from the chest or the sign.\"}}"});
   ASSERT_LT(described, updates.size()) << changes;
   const size_t moved = first(described, {"\"open\": true", "\"cursor1\": [1, 0]"});
@@ -116,7 +117,7 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
   ASSERT_LT(closed, updates.size()) << changes;
   // The sign gives once; the world stands while the screen is open.
   for (size_t i = given; i < updates.size(); ++i) {
-    EXPECT_NE(updates[i].find("\"held\": [\"0 LifeCapsule:1\"]"), std::string::npos);
+    EXPECT_NE(updates[i].find("\"held\": [\"0 EmptyCapsule:1\"]"), std::string::npos);
   }
   auto quoteX = [&updates](size_t i) {
     const std::string key = "\"BF_mychar_quote\", \"x\": ";

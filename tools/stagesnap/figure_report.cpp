@@ -93,12 +93,23 @@ std::string FigureReports(StageScene& scene, long update) {
 
     // The camera puts the entity's position at the frame's centre, on whole pixels.
     const float cameraX = std::floor(e->x) - float(w / 2), cameraY = std::floor(e->y) - float(h / 2);
+    scene.Drawer().ResetCounters();
     const std::vector<uint8_t> pixels = scene.DrawAlone(*e, cameraX, cameraY);
+    // What the entity asks to be seen: a sprite quad of its frame (drawn or left outside the
+    // view) under a tint that is not wholly transparent, or pen geometry.
+    const EntityDrawCounters& asked = scene.Drawer().Counters();
+    const bool shows = ((asked.quads + asked.culledQuads > 0 || asked.shaderEntities > 0) &&
+                        (e->tintColor >> 24) != 0) ||
+                       asked.penDraws > 0;
+    // A drawn pixel is one at least half as opaque as the entity's tint makes its figure (128 for
+    // a plain figure), so that one drawn faint (a blinking, invincible player) counts its body
+    // and none counts the soft rims of its edges.
+    const int opaque = std::max(1, int((e->tintColor >> 24) + 1) / 2);
     long count = 0, inRock = 0, outside = 0;
     int dl = w, dt = h, dr = -1, db = -1;
     for (int py = 0; py < h && !pixels.empty(); ++py) {
       for (int px = 0; px < w; ++px) {
-        if (pixels[(size_t(py) * size_t(w) + size_t(px)) * 4 + 3] < 128) continue;
+        if (pixels[(size_t(py) * size_t(w) + size_t(px)) * 4 + 3] < opaque) continue;
         ++count;
         dl = std::min(dl, px), dr = std::max(dr, px), dt = std::min(dt, py), db = std::max(db, py);
         const float mx = cameraX + float(px) + 0.5f, my = cameraY + float(py) + 0.5f;
@@ -117,7 +128,8 @@ std::string FigureReports(StageScene& scene, long update) {
                   "\"animation\": %s, \"x\": %s, \"y\": %s, "
                   "\"box\": [%s, %s, %s, %s], \"feet\": %s, \"head\": %s, \"ground\": %s, \"ceiling\": %s, "
                   "\"pixels\": %ld, \"drawn\": [%s, %s, %s, %s], \"inRock\": %ld, \"outside\": %ld, "
-                  "\"resting\": %d, \"room\": [%s, %s], \"boss\": %d, \"life\": %d, \"player\": %d}\n",
+                  "\"resting\": %d, \"room\": [%s, %s], \"boss\": %d, \"life\": %d, \"player\": %d, "
+                  "\"shows\": %d}\n",
                   update, JsonString(scene.TypeOf(*e)).c_str(), JsonString(e->load.eid).c_str(),
                   e->hostPlaced ? 1 : 0, JsonString(e->sheet).c_str(),
                   JsonString(e->animation).c_str(), JsonNumber(e->x).c_str(), JsonNumber(e->y).c_str(),
@@ -129,7 +141,7 @@ std::string FigureReports(StageScene& scene, long update) {
                   JsonNumber(drawn[3]).c_str(), inRock, outside, c.blockedBottom ? 1 : 0,
                   JsonNumber(roomW).c_str(),
                   JsonNumber(roomH).c_str(), scene.IsBoss(*e) ? 1 : 0, int(e->life),
-                  e->group == kGroupPlayer ? 1 : 0);
+                  e->group == kGroupPlayer ? 1 : 0, shows ? 1 : 0);
     out += line;
   }
   return out;

@@ -1,13 +1,15 @@
 // Figure reports: where each entity of a StageScene is drawn, measured against the room's rock.
 // Each entity is drawn alone (StageScene::DrawAlone) with the camera centred on it, and its drawn
-// pixels (alpha of 128 and more) are counted and mapped back to map pixels.
+// pixels (alpha of at least half the entity's tint alpha: 128 for a plain figure) are counted and
+// mapped back to map pixels.
 //
 // One report is one JSON object on one line:
 //   {"update": U, "type": "BF_...", "eid": "...", "placed": 0|1, "sheet": "...",
 //    "animation": "...", "x": X, "y": Y,
 //    "box": [left, top, right, bottom], "feet": F, "head": H, "ground": G, "ceiling": C,
 //    "pixels": N, "drawn": [left, top, right, bottom], "inRock": R, "outside": O,
-//    "resting": 0|1, "room": [width, height], "boss": 0|1, "life": L, "player": 0|1}
+//    "resting": 0|1, "room": [width, height], "boss": 0|1, "life": L, "player": 0|1,
+//    "shows": 0|1}
 // Units: map pixels (the room is width x height pixels from (0, 0)); "drawn" is the bounding box
 // of the drawn pixels, right and bottom exclusive ([0, 0, 0, 0] when nothing is drawn). "feet" is
 // the lower of the bottom of the position's cell (y + 8) and the hit box's bottom, "head" the
@@ -18,7 +20,11 @@
 // head up to 64 pixels above it; -100000 when there is none. "inRock" counts the drawn pixels on rock, "outside"
 // those outside the room. "resting" is set when the last collision pass stopped it from below.
 // "boss" is set for an entity the map placed with the death trigger (a boss whose end the room's
-// script hears; StageScene::IsBoss), "life" is its life, "player" is set for a player.
+// script hears; StageScene::IsBoss), "life" is its life, "player" is set for a player. "shows" is
+// set when the entity asks to be seen: its frame gives its drawer a sprite quad (drawn, or left
+// out as outside the view) under a tint that is not wholly transparent, or it has pen geometry;
+// one that shows nothing by its own state (an empty frame, hidden animation layers, a clear tint)
+// has it unset.
 // Rock is what blocks the entity's group: solid and breakable cells, the
 // cells solid for its group, and the solid side of slopes.
 // Thread: the scene's thread.

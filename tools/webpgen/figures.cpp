@@ -819,8 +819,9 @@ void DrawBoss(Design& d, const std::string& name, int layer, int layers, int f,
       d.Fill(7, 8, 8, 15, Shade(green, 0.7f));  // stem
       d.Fill(3, 11 + odd, 6, 12 + odd, green);  // leaves
       d.Fill(9, 12 - odd, 12, 13 - odd, green);
-      if (down) {
-        d.Fill(4, 7, 11, 9, dark);  // wilted
+      if (down) {  // a withered bud, still on its stalk where the bloom was, its tip drooping
+        d.Fill(5, 1, 10, 7, dark);
+        d.Fill(3, 6, 5, 8, dark);
         break;
       }
       if (open) {

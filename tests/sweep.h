@@ -4,6 +4,7 @@
 //   TAZZO_SWEEP_SEED=S    the seed (default: the sweep's own fixed seed)
 //   TAZZO_SWEEP_COUNT=N   the number of members (default: the sweep's CI count; in the sanitizer
 //                         build, which sets TAZZO_SANITIZER_BUILD, its smaller count)
+//   TAZZO_SWEEP_MEMBER=NAME  only the member of that name, as a failure prints it (`Only`)
 // A failure names the member, the seed and the update (`Member`), so that it can be replayed alone.
 #pragma once
 
@@ -27,6 +28,13 @@ inline size_t Count(size_t ci, size_t sanitizer) {
   const char* text = std::getenv("TAZZO_SWEEP_COUNT");
   if (text != nullptr && *text != '\0') return static_cast<size_t>(std::strtoull(text, nullptr, 0));
   return SanitizerBuild() ? sanitizer : ci;
+}
+
+// The name of the one member to run (TAZZO_SWEEP_MEMBER), the text between "member " and
+// ", seed" of a failure; empty: every member the count takes.
+inline std::string Only() {
+  const char* text = std::getenv("TAZZO_SWEEP_MEMBER");
+  return text != nullptr ? std::string(text) : std::string();
 }
 
 // "member <name>, seed <s>" for a failure message; the caller adds the update.

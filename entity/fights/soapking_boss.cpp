@@ -95,11 +95,14 @@ void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
     homeY = y;
     fightBegun = true;
   }
+  // Nor does his own walk go on: only the walk moves him sideways by himself, and a step of the
+  // fight taken while he walked would carry him on for good (under his own press walls, which
+  // drop their pieces onto him and push him into the floor).
+  if (newAction != 1) vx = 0.0f;
   direction = newDirection;
   state = newAction;
   switch (newAction) {
     case 0:
-      vx = 0.0f;
       Pose(L"stand");
       break;
     case 1:
@@ -117,7 +120,6 @@ void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
       target = HostPlayer1(*this);
       break;
     case kDefeatedPose:
-      vx = 0.0f;  // he lies where he is
       HostPlaySound(*this, L"BF_071_little_crash");
       SpawnSmokeBurst(weak_from_this().lock(), x, y, 16);
       break;

@@ -344,6 +344,12 @@ void BF_Boss_Tap::Update() {
 
 void BF_Boss_Tap::Step() {
   const float slow = easy ? 0.5f : 1.0f;
+  // Each step sets the speed it moves at, and stands where it sets none: a speed left from the
+  // step before (a slash, a rise, a ride cut short by a script's action) or given by a hit's
+  // knock-back carries it on only where its motion runs on from update to update (the entry
+  // fall, the rise it goes on with above the map before the press, the beaten fall). Without
+  // gravity or a wall to end it, such a speed would carry it off the map for good.
+  if (fightState != kEntryFall && fightState != 50 && fightState != kDefeated) vx = vy = 0.0f;
   switch (fightState) {
     case kEntryFall:
       frame = 0;

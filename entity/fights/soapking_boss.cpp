@@ -511,7 +511,19 @@ void BF_Boss_SoapKing::KeepFloorOnItsRun() {
   }
 }
 
+bool BF_Boss_SoapKing::BoxInRock(float atX, float atY) {
+  return BoxInBossRock(*this, atX, atY, collision.boxLeft, collision.boxRight, collision.boxTop,
+                       collision.boxBottom);
+}
+
 void BF_Boss_SoapKing::Update() {
+  // A solid thing that moved into him since his last update (his own floor pieces, hurled or
+  // laid) pushed him along; it does not push him into rock: he is back where his box stood clear.
+  if (clearKnown && collision.collidesWithTiles && !ridingFloor && BoxInRock(x, y) &&
+      !BoxInRock(clearX, clearY)) {
+    x = prevX = clearX;
+    y = prevY = clearY;
+  }
   Step();
   KeepFloorOnItsRun();
   // Cut off in his jump, he comes down under the jump's gravity until he stands again.
@@ -548,6 +560,11 @@ void BF_Boss_SoapKing::Update() {
       prevX = floor->prevX;
       prevY = floor->prevY - 16.0f;
     }
+  }
+  if (!BoxInRock(x, y)) {
+    clearX = x;
+    clearY = y;
+    clearKnown = true;
   }
   if (flashing) {
     ++flashCounter;

@@ -64,6 +64,9 @@ class BF_Boss_SoapKing : public BeatenRule<ActionEntity> {
   bool fallingFromJump = false;  // an action cut his jump: he falls until he stands
   // The floating floor's run, in map x: set when the floor is made (empty until then).
   float rideLeft = 0.0f, rideRight = -1.0f;
+  // Where his box last stood clear of rock at the end of an update (none before the first).
+  float clearX = 0.0f, clearY = 0.0f;
+  bool clearKnown = false;
   std::deque<WallOrder> wallQueue;
   int strikesLeft = 0;
   int flashCounter = 0;
@@ -86,6 +89,7 @@ class BF_Boss_SoapKing : public BeatenRule<ActionEntity> {
   void FallToTheFloor();
   // Holds the floating floor within [rideLeft, rideRight], stopping it at either end.
   void KeepFloorOnItsRun();
+  bool BoxInRock(float atX, float atY);
   bool CountDown();
   void Pose(const wchar_t* name);  // "stand" and the like, by the direction
   void BubbleAt(const std::shared_ptr<Entity>& player);

@@ -5,16 +5,20 @@
 // Tap's drop-in, 1010) and every command by name the sample scripts give or the boss classes take
 // (their sources' `name == L"..."`) x given at each stage of its fight (the updates at which the
 // fight, started by the order that passes the most stages, first shows a new pose of the boss or
-// of a part, or first makes a new kind of thing) x the player alive, dead or hidden from that
+// of a part, or first makes a new kind of thing), each fight run at full life and with its bosses'
+// life set one point above half + 1, half and 1 and then given a hit of 1 (the stages that show
+// only there: a second phase, a second form) x the player alive, dead or hidden from that
 // update on x the boss fighting or beaten there by hits. Each member runs in a world of its own:
 // the boss in its sample room (that room's tiles, partners and markers), or in a generated hall
 // (a pool for a boss that swims) when no room places it. Invariants, for 900 updates after the
 // order: nothing alive of the fight (the bosses and what they make under a "BF_boss" key) rests in
 // rock (its box more than 2 px into a solid cell for more than 3 updates running; 600 while its
 // tile collision is off, as it passes through the map) or stays off the map for more than 600
-// updates; a beaten boss gets no life back and takes no hit. The members are interleaved boss by
-// boss and stage by stage, each boss's order drawn from the seed (tests/sweep.h:
-// TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT).
+// updates; a beaten boss gets no life back and takes no hit. The members are taken stratified:
+// one of every boss x stage x player state first (CI's count), then the next of each, the order
+// within a stratum drawn from the seed (tests/sweep.h: TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT;
+// TAZZO_SWEEP_MEMBER replays one member by the name its failure prints). Every failing member
+// is reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>

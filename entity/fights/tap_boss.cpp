@@ -65,7 +65,15 @@ void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
 
 void BF_Boss_Tap::FightAction(int newAction, int newDirection) {
   direction = newDirection;
+  // A step given by a script starts with no count left from the step it cuts (the rain's 480
+  // would hold a rise above the map that long).
+  action = 0;
   if (newAction >= 1000) {
+    // Given while it rides, rises or waits above the map, the drop-in comes back through the
+    // ceiling as well once its delay is over.
+    comingBack = PassingThroughTheMap();
+    stateAfterEntry = 0;
+    collision.ignoreSolidEntities = 0;
     fightState = kEntryFall;
     entryDelay = newAction - 1000;
     collision.collidesWithTiles = 0;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -794,12 +795,17 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
   const size_t count =
       only.empty() ? std::min(sweep::Count(strata, strata / 4), members.size()) : members.size();
   size_t failures = 0, run = 0, unbeatable = 0;
+  std::vector<double> spent(plans.size(), 0.0);  // seconds of each boss's members
+  std::vector<size_t> runs(plans.size(), 0);
   for (size_t i = 0; i < count; ++i) {
     const Member& m = members[i];
     const BossPlan& plan = plans[m.boss];
     if (!only.empty() && MemberName(plan, m) != only) continue;
     ++run;
+    const auto start = std::chrono::steady_clock::now();
     const std::string broke = RunMember(plan, m, seed, unbeatable);
+    spent[m.boss] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs[m.boss];
     if (broke.empty()) continue;
     ++failures;
     ADD_FAILURE() << sweep::Member(MemberName(plan, m), seed) << ": " << broke;
@@ -807,11 +813,12 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
   std::printf("boss command sweep: %zu of %zu members (%zu strata), seed %u: %zu failed, %zu "
               "with the boss not beaten at their stage\n",
               run, members.size(), strata, seed, failures, unbeatable);
-  for (const BossPlan& plan : plans) {
-    std::printf("  %s: %zu orders, %zu stages, started by %s, in %s\n",
+  for (size_t b = 0; b < plans.size(); ++b) {
+    const BossPlan& plan = plans[b];
+    std::printf("  %s: %zu orders, %zu stages, started by %s, in %s; %zu members run in %.1f s\n",
                 win32::WideToUtf8(plan.setup.key).c_str(), plan.orders.size(), plan.stages.size(),
                 StarterName(plan.starter).c_str(),
-                plan.setup.sampleRoom ? "its sample room" : "the hall");
+                plan.setup.sampleRoom ? "its sample room" : "the hall", runs[b], spent[b]);
   }
   if (!only.empty()) {
     EXPECT_EQ(run, 1u) << "no member of the name " << only;

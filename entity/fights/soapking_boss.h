@@ -9,13 +9,15 @@
 // His life reaching 0 (hits at 0 are refused) takes the floating floor and its pieces away and
 // lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once.
 // "defeated" stops him and lets him fall too, beaten or not, so that he lies on the floor (on his
-// floating floor he rides on). Every action a script gives him stops the floating floor until a
+// floating floor he rides on). Every action a script gives him but "walk" stops his walk, and
+// every one stops the floating floor until a
 // step of the cycle moves it again, and the floor never leaves its run (from where it was made
 // to 555 px left of it), whatever order the steps come in. An action given in his jump (but the
 // jump's own step) switches his tile collision on again and he falls until he stands. A step of
 // the fight given before "fight" begins the fight at his height ("fight" again keeps that
 // height). His touch deals 10 while he has life. His defeat also ends the floor builders he
-// summoned and their pieces. A floor piece laid or carried into rock or off the map breaks.
+// summoned and their pieces. A floor piece laid or carried into rock or off the map breaks; one
+// moving into him pushes him along, never into rock.
 // Without player 2 the steps for player 2 are skipped. Thread: game thread only.
 #pragma once
 

@@ -10,9 +10,8 @@
 // lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once.
 // "defeated" stops him and lets him fall too, beaten or not, so that he lies on the floor (on his
 // floating floor he rides on). Every action a script gives him but "walk" stops his walk, and
-// every one stops the floating floor until a
-// step of the cycle moves it again, and the floor never leaves its run (from where it was made
-// to 555 px left of it), whatever order the steps come in. An action given in his jump (but the
+// every one stops the floating floor until a step of the cycle moves it again; the floor never
+// leaves its run (from where it was made to 555 px left of it), whatever order the steps come in. An action given in his jump (but the
 // jump's own step) switches his tile collision on again and he falls until he stands. A step of
 // the fight given before "fight" begins the fight at his height ("fight" again keeps that
 // height). His touch deals 10 while he has life. His defeat also ends the floor builders he

@@ -95,11 +95,14 @@ void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
     homeY = y;
     fightBegun = true;
   }
+  // Nor does his own walk go on: only the walk moves him sideways by himself, and a step of the
+  // fight taken while he walked would carry him on for good (under his own press walls, which
+  // drop their pieces onto him and push him into the floor).
+  if (newAction != 1) vx = 0.0f;
   direction = newDirection;
   state = newAction;
   switch (newAction) {
     case 0:
-      vx = 0.0f;
       Pose(L"stand");
       break;
     case 1:
@@ -117,7 +120,6 @@ void BF_Boss_SoapKing::FightAction(int newAction, int newDirection) {
       target = HostPlayer1(*this);
       break;
     case kDefeatedPose:
-      vx = 0.0f;  // he lies where he is
       HostPlaySound(*this, L"BF_071_little_crash");
       SpawnSmokeBurst(weak_from_this().lock(), x, y, 16);
       break;
@@ -509,7 +511,19 @@ void BF_Boss_SoapKing::KeepFloorOnItsRun() {
   }
 }
 
+bool BF_Boss_SoapKing::BoxInRock(float atX, float atY) {
+  return BoxInBossRock(*this, atX, atY, collision.boxLeft, collision.boxRight, collision.boxTop,
+                       collision.boxBottom);
+}
+
 void BF_Boss_SoapKing::Update() {
+  // A solid thing that moved into him since his last update (his own floor pieces, hurled or
+  // laid) pushed him along; it does not push him into rock: he is back where his box stood clear.
+  if (clearKnown && collision.collidesWithTiles && !ridingFloor && BoxInRock(x, y) &&
+      !BoxInRock(clearX, clearY)) {
+    x = prevX = clearX;
+    y = prevY = clearY;
+  }
   Step();
   KeepFloorOnItsRun();
   // Cut off in his jump, he comes down under the jump's gravity until he stands again.
@@ -546,6 +560,11 @@ void BF_Boss_SoapKing::Update() {
       prevX = floor->prevX;
       prevY = floor->prevY - 16.0f;
     }
+  }
+  if (!BoxInRock(x, y)) {
+    clearX = x;
+    clearY = y;
+    clearKnown = true;
   }
   if (flashing) {
     ++flashCounter;

@@ -9,13 +9,14 @@
 // His life reaching 0 (hits at 0 are refused) takes the floating floor and its pieces away and
 // lets him fall with a puff every 10 frames; the game raises the placement's "tDeath" once.
 // "defeated" stops him and lets him fall too, beaten or not, so that he lies on the floor (on his
-// floating floor he rides on). Every action a script gives him stops the floating floor until a
-// step of the cycle moves it again, and the floor never leaves its run (from where it was made
-// to 555 px left of it), whatever order the steps come in. An action given in his jump (but the
+// floating floor he rides on). Every action a script gives him but "walk" stops his walk, and
+// every one stops the floating floor until a step of the cycle moves it again; the floor never
+// leaves its run (from where it was made to 555 px left of it), whatever order the steps come in. An action given in his jump (but the
 // jump's own step) switches his tile collision on again and he falls until he stands. A step of
 // the fight given before "fight" begins the fight at his height ("fight" again keeps that
 // height). His touch deals 10 while he has life. His defeat also ends the floor builders he
-// summoned and their pieces. A floor piece laid or carried into rock or off the map breaks.
+// summoned and their pieces. A floor piece laid or carried into rock or off the map breaks; one
+// moving into him pushes him along, never into rock.
 // Without player 2 the steps for player 2 are skipped. Thread: game thread only.
 #pragma once
 
@@ -64,6 +65,9 @@ class BF_Boss_SoapKing : public BeatenRule<ActionEntity> {
   bool fallingFromJump = false;  // an action cut his jump: he falls until he stands
   // The floating floor's run, in map x: set when the floor is made (empty until then).
   float rideLeft = 0.0f, rideRight = -1.0f;
+  // Where his box last stood clear of rock at the end of an update (none before the first).
+  float clearX = 0.0f, clearY = 0.0f;
+  bool clearKnown = false;
   std::deque<WallOrder> wallQueue;
   int strikesLeft = 0;
   int flashCounter = 0;
@@ -86,6 +90,7 @@ class BF_Boss_SoapKing : public BeatenRule<ActionEntity> {
   void FallToTheFloor();
   // Holds the floating floor within [rideLeft, rideRight], stopping it at either end.
   void KeepFloorOnItsRun();
+  bool BoxInRock(float atX, float atY);
   bool CountDown();
   void Pose(const wchar_t* name);  // "stand" and the like, by the direction
   void BubbleAt(const std::shared_ptr<Entity>& player);

@@ -65,7 +65,15 @@ void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
 
 void BF_Boss_Tap::FightAction(int newAction, int newDirection) {
   direction = newDirection;
+  // A step given by a script starts with no count left from the step it cuts (the rain's 480
+  // would hold a rise above the map that long).
+  action = 0;
   if (newAction >= 1000) {
+    // Given while it rides, rises or waits above the map, the drop-in comes back through the
+    // ceiling as well once its delay is over.
+    comingBack = PassingThroughTheMap();
+    stateAfterEntry = 0;
+    collision.ignoreSolidEntities = 0;
     fightState = kEntryFall;
     entryDelay = newAction - 1000;
     collision.collidesWithTiles = 0;
@@ -344,6 +352,12 @@ void BF_Boss_Tap::Update() {
 
 void BF_Boss_Tap::Step() {
   const float slow = easy ? 0.5f : 1.0f;
+  // Each step sets the speed it moves at, and stands where it sets none: a speed left from the
+  // step before (a slash, a rise, a ride cut short by a script's action) or given by a hit's
+  // knock-back carries it on only where its motion runs on from update to update (the entry
+  // fall, the rise it goes on with above the map before the press, the beaten fall). Without
+  // gravity or a wall to end it, such a speed would carry it off the map for good.
+  if (fightState != kEntryFall && fightState != 50 && fightState != kDefeated) vx = vy = 0.0f;
   switch (fightState) {
     case kEntryFall:
       frame = 0;

@@ -17,7 +17,11 @@
 // body's layer 4; placed, it looks as after "normal_look", all four hidden).
 // An action given while it passes through the map or waits above it, to a step that would leave
 // it there, is taken once it has fallen back onto the map (through the ceiling while its box is
-// in rock), as after the drop that brings it in.
+// in rock), as after the drop that brings it in; so is a drop-in given then. A step a script gives
+// starts with no count left from the step it cuts. Each step sets the speed it moves at and
+// stands where it sets none: a knock-back or a speed left from another step carries it on only
+// in the entry fall, the rise it goes on with above the map before the press and the beaten
+// fall.
 // Its life reaching 0 ends the fight for good (state 100): the rectangle goes, the game raises
 // the placement's "tDeath" once. On difficulty 0 every hit counts and its moves are slower;
 // otherwise a weak hit (attack kind 0, damage below 5) is taken with nothing dealt.

@@ -5,19 +5,24 @@
 // Tap's drop-in, 1010) and every command by name the sample scripts give or the boss classes take
 // (their sources' `name == L"..."`) x given at each stage of its fight (the updates at which the
 // fight, started by the order that passes the most stages, first shows a new pose of the boss or
-// of a part, or first makes a new kind of thing) x the player alive, dead or hidden from that
+// of a part, or first makes a new kind of thing), each fight run at full life and with its bosses'
+// life set one point above half + 1, half and 1 and then given a hit of 1 (the stages that show
+// only there: a second phase, a second form) x the player alive, dead or hidden from that
 // update on x the boss fighting or beaten there by hits. Each member runs in a world of its own:
 // the boss in its sample room (that room's tiles, partners and markers), or in a generated hall
 // (a pool for a boss that swims) when no room places it. Invariants, for 900 updates after the
 // order: nothing alive of the fight (the bosses and what they make under a "BF_boss" key) rests in
 // rock (its box more than 2 px into a solid cell for more than 3 updates running; 600 while its
 // tile collision is off, as it passes through the map) or stays off the map for more than 600
-// updates; a beaten boss gets no life back and takes no hit. The members are interleaved boss by
-// boss and stage by stage, each boss's order drawn from the seed (tests/sweep.h:
-// TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT).
+// updates; a beaten boss gets no life back and takes no hit. The members are taken stratified:
+// one of every boss x stage x player state first (CI's count), then the next of each, the order
+// within a stratum drawn from the seed (tests/sweep.h: TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT;
+// TAZZO_SWEEP_MEMBER replays one member by the name its failure prints). Every failing member
+// is reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +39,7 @@
 #include <vector>
 
 #include "engine/world/nav_grid.h"
+#include "entity/framework/framework_utils.h"
 #include "entity/plugin/bf_entity_tables.h"
 #include "platform/win32/crt_rand.h"
 #include "platform/win32/text.h"
@@ -354,11 +360,33 @@ std::string StageKey(const Entity& e) {
   return k;
 }
 
+// The life a fight is run at: its bosses' life as placed, or set just above or at each threshold
+// the bosses' code checks on life (half of the maximum, the last point) by a hit of 1 from one
+// point more, so that a threshold tested as a hit is taken is crossed by that hit.
+enum class LifeLevel { kFull, kAboveHalf, kHalf, kLast };
+constexpr LifeLevel kLifeLevels[] = {LifeLevel::kFull, LifeLevel::kAboveHalf, LifeLevel::kHalf,
+                                     LifeLevel::kLast};
+const char* LifeLevelName(LifeLevel l) {
+  return l == LifeLevel::kFull        ? "full"
+         : l == LifeLevel::kAboveHalf ? "half + 1"
+         : l == LifeLevel::kHalf      ? "half"
+                                      : "1";
+}
+int LifeAt(LifeLevel l, int maxLife) {
+  return l == LifeLevel::kFull        ? maxLife
+         : l == LifeLevel::kAboveHalf ? maxLife / 2 + 1
+         : l == LifeLevel::kHalf      ? maxLife / 2
+                                      : 1;
+}
+
 // One run of a boss's world.
 class Run {
  public:
   Run(const BossSetup& setup, uint32_t seed) : w(setup.rows) {
+    // Both of the plug-in's random sources start from the seed: a member runs alike alone or
+    // after others.
     win32::CrtSrand(seed);
+    SeedRandomShuffles(seed);
     w.difficulty = 1;
     w.UseGlobalMap();
     w.table.IsSightBlocked = ::IsSightBlocked;
@@ -378,6 +406,36 @@ class Run {
       boss->SetAction(o.action, boss->direction);
     } else {
       boss->Command(o.command, o.action);
+    }
+  }
+  // A hit of `damage` (the whole life when negative) on each placed boss with life, as the game's
+  // hit exchange gives it: to the boss, or, when the boss takes it not itself (the Tap's body),
+  // to what of its own stands in for it (its damage rectangle).
+  void Hit(int damage) {
+    for (const auto& e : placed) {
+      if (!e->alive || e->life <= 0) continue;
+      const int before = e->life;
+      int dealt = 0;
+      e->TakeDamage({}, damage < 0 ? e->life : damage, 0.0f, false, 1, 0.0f, 0.0f, dealt);
+      if (e->life != before) continue;
+      // The first of its own things in the enemy list that hands the hit on to it.
+      for (const auto& part : w.Layer().enemies) {
+        if (!part || !part->alive || part->owner.lock() != e) continue;
+        part->TakeDamage({}, damage < 0 ? e->life : damage, 0.0f, false, 1, 0.0f, 0.0f, dealt);
+        if (e->life != before) break;
+      }
+    }
+  }
+  // Every placed boss with life at `level`: one point above it, then a hit of 1 (set there when
+  // the hit is not taken).
+  void SetLife(LifeLevel level) {
+    if (level == LifeLevel::kFull) return;
+    for (const auto& e : placed) {
+      if (e->maxLife > 0 && e->life > 0) e->life = std::min(LifeAt(level, e->maxLife) + 1, e->maxLife);
+    }
+    Hit(1);
+    for (const auto& e : placed) {
+      if (e->maxLife > 0 && e->life > LifeAt(level, e->maxLife)) e->life = LifeAt(level, e->maxLife);
     }
   }
   void SetPlayer(PlayerState s) {
@@ -443,11 +501,13 @@ bool OffMap(const Entity& e, const std::vector<std::string>& rows) {
          top > float(Height(rows) * 16);
 }
 
-// A stage of a fight: the update at which it shows, what shows and how the fight was started.
+// A stage of a fight: the update at which it shows, what shows, how the fight was started and
+// the life it was run at.
 struct Stage {
   int update = 0;
   std::string key;
   std::optional<Order> starter;  // none: the fight runs from its placement
+  LifeLevel life = LifeLevel::kFull;
 };
 
 std::string StarterName(const std::optional<Order>& starter) {
@@ -507,11 +567,13 @@ BossPlan PlanOf(const std::wstring& key, uint32_t seed, const ScriptOrders& scri
   plan.orders.assign(orders.begin(), orders.end());
   // The fight: started by nothing or by the order whose run passes the most stages (a command
   // such as "fight" or "boot" starts the fights that no action number starts).
-  auto stagesOf = [&](const std::optional<Order>& starter, int updates) {
+  auto stagesOf = [&](const std::optional<Order>& starter, int updates,
+                      LifeLevel level = LifeLevel::kFull) {
     std::vector<Stage> stages;
     Run run(plan.setup, seed);
     if (!run.boss) return stages;
     if (starter) run.Give(*starter);
+    run.SetLife(level);
     size_t spawnsSeen = run.w.spawns.size();
     // A stage begins where the boss, or a part or anything else of the fight under a "BF_boss"
     // key (MonsterX's eyes, the core's partners), first shows a pose of its own.
@@ -521,7 +583,7 @@ BossPlan PlanOf(const std::wstring& key, uint32_t seed, const ScriptOrders& scri
       const auto fight = run.FightEntities();
       for (const auto& e : fight) {
         const std::string k = win32::WideToUtf8(e->load.name) + " " + StageKey(*e);
-        if (seen.insert(k).second) stages.push_back({u + 1, k, starter});
+        if (seen.insert(k).second) stages.push_back({u + 1, k, starter, level});
       }
       // ... or first makes a kind of thing (an attack that shows as what it lets loose: MonsterX's
       // paws, rain and lasers).
@@ -534,7 +596,7 @@ BossPlan PlanOf(const std::wstring& key, uint32_t seed, const ScriptOrders& scri
         if (!ofFight) continue;
         const std::string k = win32::WideToUtf8(parent->load.name) + " makes " +
                               win32::WideToUtf8(sp.child->load.name);
-        if (seen.insert(k).second) stages.push_back({u + 1, k, starter});
+        if (seen.insert(k).second) stages.push_back({u + 1, k, starter, level});
       }
     }
     return stages;
@@ -552,15 +614,32 @@ BossPlan PlanOf(const std::wstring& key, uint32_t seed, const ScriptOrders& scri
       plan.starter = o;
     }
   }
-  plan.stages = stagesOf(plan.starter, kFightRun);
-  plan.stages.insert(plan.stages.begin(), Stage{0, "placed", std::nullopt});
-  // The fights the scripts start by a command the boss takes (its run differs from an unknown
-  // command's), each with the stages it passes.
+  // The fights: the one started the best way and those the scripts start by a command the boss
+  // takes (its run differs from an unknown command's).
+  std::vector<std::optional<Order>> fights{plan.starter};
   const std::vector<std::string> unknownCommand = probe(Order{0, L"no such command"});
   for (const std::wstring& c : scripts.scriptCommands) {
     const Order o{0, c};
     if ((plan.starter && *plan.starter == o) || probe(o) == unknownCommand) continue;
-    for (const Stage& st : stagesOf(o, kFightRun)) plan.stages.push_back(st);
+    fights.push_back(o);
+  }
+  // Each fight run at each life level: at full life every stage it passes; at the other levels
+  // the update the level is set (the hit) and the stages that show only there (a second phase).
+  plan.stages.push_back(Stage{0, "placed", std::nullopt, LifeLevel::kFull});
+  for (const auto& fight : fights) {
+    std::set<std::string> atFull;
+    for (LifeLevel level : kLifeLevels) {
+      bool first = true;
+      for (Stage& st : stagesOf(fight, kFightRun, level)) {
+        if (level == LifeLevel::kFull) {
+          atFull.insert(st.key);
+        } else if (atFull.count(st.key) && !first) {
+          continue;
+        }
+        first = false;
+        plan.stages.push_back(st);
+      }
+    }
   }
   return plan;
 }
@@ -578,11 +657,7 @@ struct Member {
 // gone; then the fight settles. False when no hit beats it.
 bool Beat(Run& run) {
   for (int u = 0; u < 300 && run.boss->life > 0; ++u) {
-    for (const auto& e : run.placed) {
-      if (!e->alive || e->life <= 0) continue;
-      int dealt = 0;
-      e->TakeDamage({}, e->life, 0.0f, false, 1, 0.0f, 0.0f, dealt);
-    }
+    run.Hit(-1);
     run.w.Step();
   }
   if (run.boss->life > 0) return false;
@@ -591,14 +666,20 @@ bool Beat(Run& run) {
 }
 
 // "" when the member holds; else what broke, where and when.
-std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed) {
+// `unbeatable` counts the members whose boss takes no beating hit at their stage (its body takes
+// no hit before its fight begins): they are run no further.
+std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed, size_t& unbeatable) {
   Run run(plan.setup, seed);
   if (!run.boss) return "";
   const Stage& stage = plan.stages[m.stage];
   if (stage.starter) run.Give(*stage.starter);
+  run.SetLife(stage.life);
   const int at = stage.update;
   run.w.Run(at);
-  if (m.beaten && !Beat(run)) return "";
+  if (m.beaten && !Beat(run)) {
+    ++unbeatable;
+    return "";
+  }
   run.SetPlayer(m.player);
   run.Give(plan.orders[m.order]);
   const std::vector<std::string>& rows = plan.setup.rows;
@@ -640,81 +721,106 @@ std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed) {
 
 using namespace boss_sweep;
 
+// The name of a member, as a failure prints it and TAZZO_SWEEP_MEMBER takes it.
+std::string MemberName(const BossPlan& plan, const Member& m) {
+  const Stage& stage = plan.stages[m.stage];
+  std::ostringstream name;
+  name << win32::WideToUtf8(plan.setup.key) << " " << plan.orders[m.order].Name() << " at stage \""
+       << stage.key << "\" (update " << stage.update << ", started by "
+       << StarterName(stage.starter) << ", life " << LifeLevelName(stage.life) << ") in "
+       << (plan.setup.sampleRoom ? "its sample room" : "the hall") << " with the player "
+       << PlayerName(m.player) << (m.beaten ? ", the boss beaten" : "");
+  return name.str();
+}
+
 TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
   const uint32_t seed = sweep::Seed(20261217);
+  // TAZZO_SWEEP_MEMBER: one member by its name, which begins with its boss's key.
+  const std::string only = sweep::Only();
+  const std::string onlyBoss = only.substr(0, only.find(' '));
+  // TAZZO_BOSS_SWEEP_ONLY: only the bosses whose key holds that text (a longer run of one fight).
+  const char* onlyText = std::getenv("TAZZO_BOSS_SWEEP_ONLY");
   std::vector<BossPlan> plans;
   const ScriptOrders scripts = OrdersOfScriptsAndBosses();
-  // TAZZO_BOSS_SWEEP_ONLY: only the bosses whose key holds that text (a longer run of one fight).
-  const char* only = std::getenv("TAZZO_BOSS_SWEEP_ONLY");
   for (const std::wstring& key : BossKeys()) {
-    if (only != nullptr && win32::WideToUtf8(key).find(only) == std::string::npos) continue;
+    const std::string k = win32::WideToUtf8(key);
+    if (onlyText != nullptr && k.find(onlyText) == std::string::npos) continue;
+    if (!only.empty() && k != onlyBoss) continue;
     plans.push_back(PlanOf(key, seed, scripts));
   }
-  ASSERT_FALSE(plans.empty());
+  ASSERT_FALSE(plans.empty()) << "no boss of the name " << onlyBoss;
 
-  // Each boss's members in an order drawn from the seed, stage by stage; then the bosses in turn.
+  // The strata: boss x stage x player state. Each stratum's members (its orders, the boss
+  // fighting or beaten) in an order drawn from the seed; the first round takes one member of
+  // every stratum, the bosses in turn, so that CI's count meets every boss at every stage with
+  // the player in every state; later rounds take the next member of each.
   std::mt19937 draw(seed);
-  std::vector<std::vector<Member>> perBoss(plans.size());
+  std::vector<std::vector<std::vector<Member>>> perBoss(plans.size());  // [boss][stratum]
   size_t total = 0;
   for (size_t b = 0; b < plans.size(); ++b) {
     const BossPlan& plan = plans[b];
-    std::vector<std::vector<Member>> perStage(plan.stages.size());
     for (size_t s = 0; s < plan.stages.size(); ++s) {
-      for (size_t o = 0; o < plan.orders.size(); ++o) {
-        for (PlayerState p : {PlayerState::kAlive, PlayerState::kDead, PlayerState::kHidden}) {
-          for (bool beaten : {false, true}) perStage[s].push_back({b, s, o, p, beaten});
+      for (PlayerState p : {PlayerState::kAlive, PlayerState::kDead, PlayerState::kHidden}) {
+        std::vector<Member> stratum;
+        for (size_t o = 0; o < plan.orders.size(); ++o) {
+          for (bool beaten : {false, true}) stratum.push_back({b, s, o, p, beaten});
         }
-      }
-      for (size_t i = perStage[s].size(); i > 1; --i) {
-        std::swap(perStage[s][i - 1], perStage[s][draw() % i]);
+        for (size_t i = stratum.size(); i > 1; --i) std::swap(stratum[i - 1], stratum[draw() % i]);
+        total += stratum.size();
+        perBoss[b].push_back(std::move(stratum));
       }
     }
-    std::vector<size_t> stageOrder(plan.stages.size());
-    for (size_t s = 0; s < stageOrder.size(); ++s) stageOrder[s] = s;
-    for (size_t i = stageOrder.size(); i > 1; --i) {
-      std::swap(stageOrder[i - 1], stageOrder[draw() % i]);
+    for (size_t i = perBoss[b].size(); i > 1; --i) {
+      std::swap(perBoss[b][i - 1], perBoss[b][draw() % i]);
     }
-    for (size_t round = 0;; ++round) {
+  }
+  size_t strata = 0;
+  for (const auto& list : perBoss) strata += list.size();
+  std::vector<Member> members;
+  members.reserve(total);
+  for (size_t round = 0; members.size() < total; ++round) {
+    // One member of each stratum, the bosses in turn.
+    for (size_t i = 0;; ++i) {
       bool any = false;
-      for (size_t s : stageOrder) {
-        if (round < perStage[s].size()) {
-          perBoss[b].push_back(perStage[s][round]);
-          any = true;
-        }
+      for (const auto& list : perBoss) {
+        if (i >= list.size()) continue;
+        any = true;
+        if (round < list[i].size()) members.push_back(list[i][round]);
       }
       if (!any) break;
     }
-    total += perBoss[b].size();
-  }
-  std::vector<Member> members;
-  for (size_t round = 0; members.size() < total; ++round) {
-    for (const auto& list : perBoss) {
-      if (round < list.size()) members.push_back(list[round]);
-    }
   }
 
-  const size_t count = std::min(sweep::Count(420, 84), members.size());
-  size_t failures = 0;
+  // CI: every stratum once (the sanitizer build a quarter of them).
+  const size_t count =
+      only.empty() ? std::min(sweep::Count(strata, strata / 4), members.size()) : members.size();
+  size_t failures = 0, run = 0, unbeatable = 0;
+  std::vector<double> spent(plans.size(), 0.0);  // seconds of each boss's members
+  std::vector<size_t> runs(plans.size(), 0);
   for (size_t i = 0; i < count; ++i) {
     const Member& m = members[i];
     const BossPlan& plan = plans[m.boss];
-    const std::string broke = RunMember(plan, m, seed);
+    if (!only.empty() && MemberName(plan, m) != only) continue;
+    ++run;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string broke = RunMember(plan, m, seed, unbeatable);
+    spent[m.boss] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++runs[m.boss];
     if (broke.empty()) continue;
-    std::ostringstream name;
-    name << win32::WideToUtf8(plan.setup.key) << " " << plan.orders[m.order].Name()
-         << " at stage \"" << plan.stages[m.stage].key << "\" (update "
-         << plan.stages[m.stage].update << ", started by "
-         << StarterName(plan.stages[m.stage].starter) << ") in "
-         << (plan.setup.sampleRoom ? "its sample room" : "the hall") << " with the player "
-         << PlayerName(m.player) << (m.beaten ? ", the boss beaten" : "");
-    ADD_FAILURE() << sweep::Member(name.str(), seed) << ": " << broke;
-    if (++failures >= 20) break;
+    ++failures;
+    ADD_FAILURE() << sweep::Member(MemberName(plan, m), seed) << ": " << broke;
   }
-  std::printf("boss command sweep: %zu of %zu members, seed %u\n", count, members.size(), seed);
-  for (const BossPlan& plan : plans) {
-    std::printf("  %s: %zu orders, %zu stages, started by %s, in %s\n",
+  std::printf("boss command sweep: %zu of %zu members (%zu strata), seed %u: %zu failed, %zu "
+              "with the boss not beaten at their stage\n",
+              run, members.size(), strata, seed, failures, unbeatable);
+  for (size_t b = 0; b < plans.size(); ++b) {
+    const BossPlan& plan = plans[b];
+    std::printf("  %s: %zu orders, %zu stages, started by %s, in %s; %zu members run in %.1f s\n",
                 win32::WideToUtf8(plan.setup.key).c_str(), plan.orders.size(), plan.stages.size(),
                 StarterName(plan.starter).c_str(),
-                plan.setup.sampleRoom ? "its sample room" : "the hall");
+                plan.setup.sampleRoom ? "its sample room" : "the hall", runs[b], spent[b]);
+  }
+  if (!only.empty()) {
+    EXPECT_EQ(run, 1u) << "no member of the name " << only;
   }
 }

@@ -1,7 +1,8 @@
 // The real program on the sample data, headless, twice with one input script: Quote walks and
-// jumps through the enemy room among its critters, bats, bee and sand enemies for 900 updates.
-// The two traces must be the same byte for byte: every random draw of the world comes from
-// generators that start the same in every run.
+// jumps through the enemy room among its critters, bats, bee and sand enemies for 900 updates;
+// and every play room of the sample played twice with seeded random keys (a sweep). The two
+// traces must be the same: every random draw of the world comes from generators that start the
+// same in every run, and nothing the game does follows an address or the clock.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -239,7 +240,7 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
   const uint32_t seed = sweep::Seed(20261217);
   // Every room once, then each again with the next keys.
   const size_t count = sweep::Count(rooms.size(), 4);
-  const size_t end = sweep::SanitizerBuild() ? 300 : 700;
+  const size_t end = sweep::SanitizerBuild() ? 400 : 900;
   const bool knob = !sweep::Only("");
   std::vector<std::string> failed;
   size_t ran = 0;
@@ -255,12 +256,12 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
     const std::string args = "MapTest " + way.from + " BF_mychar_quote " +
                              std::to_string(way.column) + " " + std::to_string(way.row);
     const program_run::RunResult first =
-        Run(keys, args, "TAZZO_PLAYER_LIFE=999 TAZZO_TRACE=first.json");
+        Run(keys, args, "TAZZO_TRACE=first.json");
     program_run::RunResult second;
     {
       BusyThreads busy(2);
       second = Run(keys, args,
-                   "TAZZO_PLAYER_LIFE=999 TAZZO_TRACE=second.json "
+                   "TAZZO_TRACE=second.json "
                    "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=165");
     }
     EXPECT_EQ(first.exitCode, 0) << member << "\n" << first.output;

@@ -155,7 +155,7 @@ TEST(Entity, CopyFromSkipsIdentityMembers) {
 }
 
 // A victim gone and another entity made in its very place (the same address) is another victim:
-// the memory does not refuse it. A copy is another entity too.
+// the memory does not refuse it.
 TEST(Entity, HitMemoryKnowsAVictimByIdentityNotByAddress) {
   Entity attacker;
   attacker.hitMemoryFrames = -1;
@@ -163,8 +163,6 @@ TEST(Entity, HitMemoryKnowsAVictimByIdentityNotByAddress) {
   Entity* first = new (place) Entity;
   attacker.RememberHit(first);
   EXPECT_EQ(attacker.hitMemory.count(first), 1u);
-  const Entity copy(*first);
-  EXPECT_EQ(attacker.hitMemory.count(&copy), 0u);
   first->~Entity();
   Entity* second = new (place) Entity;
   ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(place));

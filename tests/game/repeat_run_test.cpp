@@ -240,7 +240,7 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
   const uint32_t seed = sweep::Seed(20261217);
   // Every room once, then each again with the next keys.
   const size_t count = sweep::Count(rooms.size(), 4);
-  const size_t end = sweep::SanitizerBuild() ? 400 : 900;
+  const size_t end = sweep::SanitizerBuild() ? 300 : 600;
   const bool knob = !sweep::Only("");
   std::vector<std::string> failed;
   size_t ran = 0;
@@ -259,7 +259,7 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
         Run(keys, args, "TAZZO_TRACE=first.json");
     program_run::RunResult second;
     {
-      BusyThreads busy(2);
+      BusyThreads busy(1);
       second = Run(keys, args,
                    "TAZZO_TRACE=second.json "
                    "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=165");

@@ -241,7 +241,7 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
   // Every room once, then each again with the next keys.
   const size_t count = sweep::Count(rooms.size(), 4);
   const size_t end = sweep::SanitizerBuild() ? 300 : 600;
-  const bool knob = !sweep::Only("");
+  const bool knob = !sweep::Only().empty();
   std::vector<std::string> failed;
   size_t ran = 0;
   for (size_t i = 0; i < (knob ? rooms.size() * 1000 : count); ++i) {

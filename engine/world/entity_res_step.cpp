@@ -1,6 +1,7 @@
 // The per-frame step of an entity layer: the list steps, tile breaks, filing of spawned
 // entities, quadtree membership and the animation check.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -491,6 +492,13 @@ void EntityRes::InsertEntityIntoQuadtree(Entity& x) {
   const int32_t handle = layer.quadtree->InsertTracked(&x);
   if (handle == Quadtree::kNoHandle) return;  // a degenerate rectangle never enters the tree
   layer.members.Add(&x, handle);
+  if ((x.identity.serial & Entity::Identity::kWorldIdentity) == 0) {
+    // Its first entry into the world: the identity the hit memories will know it by, in the
+    // order entities enter (the game thread's, the same in every run; a count of the process,
+    // so that worlds stepped side by side never share one).
+    static std::atomic<uint64_t> entered{0};
+    x.identity.serial = Entity::Identity::kWorldIdentity | ++entered;
+  }
 }
 
 void EntityRes::RemoveEntityFromQuadtree(Entity& x) {

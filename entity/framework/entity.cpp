@@ -1,6 +1,7 @@
 #include "entity/framework/entity.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "entity/framework/engine_service_table.h"
@@ -28,6 +29,12 @@ bool MapSizeOf(const EngineServiceTable* services, int& width, int& height) {
 }
 
 }  // namespace
+
+Entity::Identity::Identity() {
+  // This module's count: unique among the entities it makes, the world's identities aside.
+  static std::atomic<uint64_t> made{0};
+  serial = ++made;
+}
 
 Entity::Entity() = default;
 

@@ -155,6 +155,21 @@ class Entity : public std::enable_shared_from_this<Entity> {
   EntityCollision collision;
   // Read by the hit exchange of the attacker and its victims.
   std::weak_ptr<Entity> weakSelf;    // set by OnAdded
+  // The entity's identity in the hit memories of others: never the same as another entity's of
+  // the process, also one made after this one is gone. Construction gives one from the count of
+  // the module that made the entity; the host gives it one from the world's count when it first
+  // enters a layer's quadtree (every victim of the hit exchange comes from there), so that in
+  // the world identities follow the order in which entities entered it, the same in every run,
+  // and never meet one of a module's count (`kWorldIdentity` is set in the world's). Never
+  // copied: a copy is another entity.
+  struct Identity {
+    static constexpr uint64_t kWorldIdentity = uint64_t(1) << 63;
+    uint64_t serial;
+    Identity();
+    Identity(const Identity&) : Identity() {}
+    Identity& operator=(const Identity&) { return *this; }
+  };
+  Identity identity;
   std::weak_ptr<Entity> owner;   // who fired or spawned this one (decides its side)
   uint8_t attackArmed = 1;
   uint8_t hazardAttack = 0;      // the contact attack also hits its own side

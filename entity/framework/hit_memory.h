@@ -1,14 +1,17 @@
 // HitMemory: an attacker's remembered victims, each with the steps left before it may be hit
-// again (-1: for good). Keys are addresses that are only compared, never followed.
+// again (-1: for good). A victim is known by its identity (`Entity::identity`), never by its
+// address: an address is handed to the next entity made once its holder is gone, and which one
+// gets it depends on every allocation of the process, also the other threads'. An identity is
+// never given twice, so a victim gone and one made in its place are two victims in every run.
 //
-// The entries are kept sorted by address in one array, the first few inside the object itself,
+// The entries are kept sorted by identity in one array, the first few inside the object itself,
 // so that remembering a victim, forgetting it and remembering another allocates nothing while
 // the memory stays small, and a grown array keeps its room after it empties (the hit exchange
 // remembers and forgets victims every step). Lookups are binary searches.
 //
 // The interface is the part of a map that the host and entity code use: `count`, `operator[]`,
-// `emplace` (keeps an existing entry), `find`/`erase`, `clear`, `size`, `empty` and iteration
-// over (victim, frames) pairs in address order.
+// `emplace` (keeps an existing entry), `find`/`erase`, each given the victim, `clear`, `size`,
+// `empty` and iteration over (identity, frames) pairs in identity order.
 //
 // Thread: game thread only.
 #pragma once
@@ -16,15 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <utility>
 
-class Entity;
-
 class HitMemory {
  public:
-  using value_type = std::pair<const Entity*, int>;
+  using Key = uint64_t;  // a victim's `Entity::identity`
+  using value_type = std::pair<Key, int>;
   using iterator = value_type*;
   using const_iterator = const value_type*;
 
@@ -51,29 +52,40 @@ class HitMemory {
   const_iterator begin() const { return data_; }
   const_iterator end() const { return data_ + size_; }
 
-  size_t count(const Entity* victim) const { return find(victim) != end() ? 1 : 0; }
-  iterator find(const Entity* victim) {
-    value_type* at = LowerBound(victim);
-    return at != end() && at->first == victim ? at : end();
+  // The victim operations take the entity (any type with an `identity` member: the header is
+  // read before `Entity` is defined).
+  template <class Victim>
+  size_t count(const Victim* victim) const {
+    return find(victim) != end() ? 1 : 0;
   }
-  const_iterator find(const Entity* victim) const {
-    return const_cast<HitMemory*>(this)->find(victim);
+  template <class Victim>
+  iterator find(const Victim* victim) {
+    return FindKey(KeyOf(victim));
+  }
+  template <class Victim>
+  const_iterator find(const Victim* victim) const {
+    return const_cast<HitMemory*>(this)->FindKey(KeyOf(victim));
   }
   // Adds the victim with `frames` unless it is remembered already (then nothing changes); true
   // when it was added.
-  bool emplace(const Entity* victim, int frames) {
-    value_type* at = LowerBound(victim);
-    if (at != end() && at->first == victim) return false;
-    InsertAt(size_t(at - data_), victim, frames);
+  template <class Victim>
+  bool emplace(const Victim* victim, int frames) {
+    const Key key = KeyOf(victim);
+    value_type* at = LowerBound(key);
+    if (at != end() && at->first == key) return false;
+    InsertAt(size_t(at - data_), key, frames);
     return true;
   }
   // The victim's frames, added with 0 when it is not remembered yet.
-  int& operator[](const Entity* victim) {
-    value_type* at = LowerBound(victim);
-    if (at == end() || at->first != victim) at = InsertAt(size_t(at - data_), victim, 0);
+  template <class Victim>
+  int& operator[](const Victim* victim) {
+    const Key key = KeyOf(victim);
+    value_type* at = LowerBound(key);
+    if (at == end() || at->first != key) at = InsertAt(size_t(at - data_), key, 0);
     return at->second;
   }
-  size_t erase(const Entity* victim) {
+  template <class Victim>
+  size_t erase(const Victim* victim) {
     iterator at = find(victim);
     if (at == end()) return 0;
     erase(at);
@@ -98,11 +110,21 @@ class HitMemory {
  private:
   static constexpr uint32_t kLocal = 3;
 
-  value_type* LowerBound(const Entity* victim) {
+  template <class Victim>
+  static Key KeyOf(const Victim* victim) {
+    return victim->identity.serial;
+  }
+
+  iterator FindKey(Key key) {
+    value_type* at = LowerBound(key);
+    return at != end() && at->first == key ? at : end();
+  }
+
+  value_type* LowerBound(Key key) {
     size_t lo = 0, hi = size_;
     while (lo < hi) {
       const size_t mid = (lo + hi) / 2;
-      if (std::less<const Entity*>{}(data_[mid].first, victim)) {
+      if (data_[mid].first < key) {
         lo = mid + 1;
       } else {
         hi = mid;
@@ -111,11 +133,11 @@ class HitMemory {
     return data_ + lo;
   }
 
-  value_type* InsertAt(size_t index, const Entity* victim, int frames) {
+  value_type* InsertAt(size_t index, Key key, int frames) {
     if (size_ == capacity_) Grow(capacity_ * 2);
     value_type* at = data_ + index;
     std::memmove(static_cast<void*>(at + 1), at, (size_ - index) * sizeof(value_type));
-    *at = value_type(victim, frames);
+    *at = value_type(key, frames);
     ++size_;
     return at;
   }

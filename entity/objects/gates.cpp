@@ -13,7 +13,14 @@ constexpr int kRumblePeriod = 8;
 
 SecondsClock g_clock = nullptr;
 
-std::time_t CalendarSeconds() { return std::time(nullptr); }
+// The run's own count in place of the calendar's seconds: the run's seed (the one the shuffles
+// start from) plus the choosers made before in this process, so that the same game played again
+// with the same keys chooses the same doors, and choosers made one after another still start
+// the generator anew each.
+std::time_t RunSeconds() {
+  static uint32_t made = 0;
+  return static_cast<std::time_t>(ShuffleStartSeed() + made++);
+}
 
 }  // namespace
 
@@ -75,7 +82,7 @@ void BF_LargeDoor::Update() {
 void SetChaosDoorClock(SecondsClock clock) { g_clock = clock; }
 
 std::shared_ptr<Entity> BF_ChaosDoor::Create() {
-  const std::time_t now = (g_clock != nullptr ? g_clock : CalendarSeconds)();
+  const std::time_t now = (g_clock != nullptr ? g_clock : RunSeconds)();
   win32::CrtSrand(static_cast<uint32_t>(now));
   return std::make_shared<BF_ChaosDoor>();
 }

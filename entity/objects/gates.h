@@ -29,12 +29,14 @@ class BF_LargeDoor : public Entity {
 };
 
 // The clock the chaos door chooser seeds the plug-in's generator from, in whole seconds; tests
-// replace it (nullptr restores the calendar clock).
+// replace it. Without one (nullptr) it is the run's: the run's seed (ShuffleStartSeed) plus the
+// choosers made before in the process, never the calendar, so that a game played again with
+// the same keys is the same game.
 using SecondsClock = std::time_t (*)();
 void SetChaosDoorClock(SecondsClock clock);
 
 // "BF_chaosdoor": never drawn. Its creation reseeds the plug-in's rand() with the clock's
-// seconds. In its first update every other live object of its layer whose arg equals its own
+// seconds (above). In its first update every other live object of its layer whose arg equals its own
 // (two empty texts too) and that is not a chooser becomes a candidate (top extent 8, event :=
 // its arg3, arg2 := "fakeDoor"); one candidate by rand() % count gets event := its arg2 and
 // arg2 := "realDoor"; then the chooser removes itself. No candidate: nothing is chosen (no

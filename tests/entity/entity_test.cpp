@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "entity/framework/action_entity.h"
 #include "entity/framework/entity.h"
@@ -153,6 +154,24 @@ TEST(Entity, CopyFromSkipsIdentityMembers) {
   EXPECT_EQ(target->hiddenLayers.size(), 2u);
 }
 
+// A victim gone and another entity made in its very place (the same address) is another victim:
+// the memory does not refuse it.
+TEST(Entity, HitMemoryKnowsAVictimByIdentityNotByAddress) {
+  Entity attacker;
+  attacker.hitMemoryFrames = -1;
+  alignas(Entity) unsigned char place[sizeof(Entity)];
+  Entity* first = new (place) Entity;
+  attacker.RememberHit(first);
+  EXPECT_EQ(attacker.hitMemory.count(first), 1u);
+  first->~Entity();
+  Entity* second = new (place) Entity;
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(place));
+  EXPECT_EQ(attacker.hitMemory.count(second), 0u);
+  attacker.RememberHit(second);
+  EXPECT_EQ(attacker.hitMemory.size(), 2u);
+  second->~Entity();
+}
+
 TEST(Entity, RememberHitKeepsTheFirstCount) {
   Entity attacker, victim;
   attacker.hitMemoryFrames = 30;
@@ -163,8 +182,9 @@ TEST(Entity, RememberHitKeepsTheFirstCount) {
 }
 
 TEST(Entity, HitMemoryKeepsEachVictimOnceBeyondItsFirstRoomAndThroughCopies) {
-  // Seven victims (more than the three the memory holds in place), remembered out of address
-  // order, some twice; then the even ones forgotten, as the hit exchange forgets those at 0.
+  // Seven victims (more than the three the memory holds in place), remembered out of the order
+  // they were made in, some twice; then the even ones forgotten, as the hit exchange forgets
+  // those at 0.
   Entity attacker;
   Entity victims[7];
   const int order[] = {4, 0, 6, 2, 5, 1, 3, 4, 0};
@@ -174,11 +194,12 @@ TEST(Entity, HitMemoryKeepsEachVictimOnceBeyondItsFirstRoomAndThroughCopies) {
   }
   ASSERT_EQ(attacker.hitMemory.size(), 7u);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(attacker.hitMemory[&victims[i]], i + 1) << i;
-  const Entity* previous = nullptr;
+  HitMemory::Key previous = 0;
   for (const auto& [victim, frames] : attacker.hitMemory) {
-    EXPECT_LT(previous, victim);  // each once, in address order
+    EXPECT_LT(previous, victim);  // each once, in the order they were made
     previous = victim;
   }
+  EXPECT_EQ(attacker.hitMemory.begin()->first, victims[0].identity.serial);
   const HitMemory copy = attacker.hitMemory;
   EXPECT_EQ(attacker.hitMemory.EraseIf([](const auto& entry) { return entry.second % 2 == 1; }), 4u);
   EXPECT_EQ(attacker.hitMemory.size(), 3u);

@@ -1,10 +1,28 @@
 // The real program on the sample data, headless, twice with one input script: Quote walks and
-// jumps through the enemy room among its critters, bats, bee and sand enemies for 900 updates.
-// The two traces must be the same byte for byte: every random draw of the world comes from
-// generators that start the same in every run.
+// jumps through the enemy room among its critters, bats, bee and sand enemies for 900 updates;
+// and every play room of the sample played twice with seeded random keys (a sweep). The two
+// traces must be the same: every random draw of the world comes from generators that start the
+// same in every run, and nothing the game does follows an address or the clock.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/program_run.h"
+#include "tests/sweep.h"
 
 namespace {
 
@@ -45,6 +63,235 @@ TEST_F(RepeatRun, TheEnemyRoomRunsTheSameTwice) {
   const size_t line = first.rfind("{\"n\": ", at);
   ADD_FAILURE() << "the runs part at byte " << at << ", in the update starting "
                 << first.substr(line == std::string::npos ? 0 : line, 40);
+}
+
+// The same input gives the same game: every play room of the sample, entered through a door of
+// the sample's scripts (or started on its stage's tile when no door leads to it), played with
+// seeded random keys, Quote's skills and missiles among them, twice, each run a process of its
+// own. The second runs beside busy threads of this process that allocate and spin, with the
+// allocator laid out otherwise (no per-thread cache, fresh and freed blocks filled with a
+// pattern), so that the heap addresses and the threads' timing differ from the first run's.
+// Invariant: the two traces are equal update for update.
+//
+// The play rooms are the rooms the sample's scripts lead to (TRA of data/map/*.lua) and the
+// rooms of setting.xml's stages that start a character, less the rooms of the stages that start
+// none (title, pause, the blank system room).
+
+namespace sfs = std::filesystem;
+
+std::string FileText(const sfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The attributes of every element `tag` (any element when empty) of an XML text, with its name
+// under "".
+std::vector<std::map<std::string, std::string>> Elements(const std::string& xml,
+                                                         const std::string& tag) {
+  static const std::regex element("<([A-Za-z_][A-Za-z0-9_]*)\\s([^>]*)>");
+  static const std::regex attribute("([A-Za-z0-9_]+)=\"([^\"]*)\"");
+  std::vector<std::map<std::string, std::string>> out;
+  for (auto e = std::sregex_iterator(xml.begin(), xml.end(), element); e != std::sregex_iterator();
+       ++e) {
+    if (!tag.empty() && (*e)[1].str() != tag) continue;
+    const std::string text = (*e)[2].str();
+    std::map<std::string, std::string> a{{"", (*e)[1].str()}};
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), attribute);
+         m != std::sregex_iterator(); ++m) {
+      a[(*m)[1].str()] = (*m)[2].str();
+    }
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+// How a member enters its room: Quote on tile (column, row) of `from`, where examining (or
+// touching) the spot at update 25 takes him in; `from` is the room itself when he starts there.
+struct WayIn {
+  std::string room, from;
+  int column = 0, row = 0;
+};
+
+std::vector<WayIn> PlayRooms(const sfs::path& data) {
+  std::set<std::string> system;
+  std::map<std::string, WayIn> rooms;
+  for (const auto& stage : Elements(FileText(data / "setting.xml"), "")) {
+    auto map = stage.find("map");
+    auto player = stage.find("mychar_player1");
+    if (map == stage.end() || player == stage.end()) continue;
+    if (player->second == "null") {
+      system.insert(map->second);
+    } else if (stage.count("player1_x") != 0 && stage.count("player1_y") != 0) {
+      rooms.emplace(map->second, WayIn{map->second, map->second, std::stoi(stage.at("player1_x")),
+                                       std::stoi(stage.at("player1_y"))});
+    }
+  }
+  // The ways of the rooms' scripts: the event (a function) that calls TRA, raised by a placement
+  // of the room's map that is checked or touched.
+  static const std::regex opens("^(local )?function ([A-Za-z0-9_]+)\\(");
+  static const std::regex tra("TRA\\(\"([^\"]+)\"");
+  std::vector<sfs::path> scripts;
+  for (const sfs::directory_entry& e : sfs::directory_iterator(data / "map")) {
+    if (e.path().extension() == ".lua") scripts.push_back(e.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  std::map<std::string, WayIn> ways;  // the first way into each room
+  for (const sfs::path& script : scripts) {
+    const std::string from = script.stem().string();
+    if (system.count(from) != 0) continue;
+    const auto placed = Elements(FileText(data / "map" / (from + ".pxm.xml")), "ENT");
+    std::istringstream lines(FileText(script));
+    std::string line, function;
+    while (std::getline(lines, line)) {
+      std::smatch m;
+      if (std::regex_search(line, m, opens)) function = m[2].str();
+      if (line.rfind("end", 0) == 0) function.clear();
+      if (function.empty() || !std::regex_search(line, m, tra)) continue;
+      const std::string to = m[1].str();
+      for (const auto& a : placed) {
+        auto event = a.find("event");
+        if (event == a.end() || event->second != function) continue;
+        const bool raises = (a.count("tCheck") != 0 && a.at("tCheck") == "true") ||
+                            (a.count("tTouch") != 0 && a.at("tTouch") == "true");
+        if (!raises || a.count("x") == 0 || a.count("y") == 0) continue;
+        ways.emplace(to, WayIn{to, from, std::stoi(a.at("x")), std::stoi(a.at("y"))});
+        break;
+      }
+    }
+  }
+  for (const auto& [to, way] : ways) {
+    if (system.count(to) == 0) rooms[to] = way;
+  }
+  std::vector<WayIn> out;
+  for (const auto& [room, way] : rooms) out.push_back(way);
+  return out;
+}
+
+// Keys (scancodes): down 81 (examine) at update 25; then, from update 60 to `end`, a press every
+// 1 to 6 updates, held 1 to 30, of one of up 82, down 81, left 80, right 79, Z 29 (jump), X 27
+// (shoot) and the skill keys A 4, S 22, D 7, F 9, G 10, H 11 (the menu, the item screens and the
+// map are left out: they stop the room's updates).
+std::string RandomKeys(std::mt19937& random, size_t end) {
+  static const int kKeys[] = {82, 81, 80, 79, 29, 27, 4, 22, 7, 9, 10, 11};
+  static const size_t kHolds[] = {1, 2, 3, 5, 8, 15, 30};
+  std::vector<std::pair<size_t, std::string>> steps = {{25, "down 81"}, {28, "up 81"}};
+  for (size_t t = 60; t + 5 < end; t += 1 + random() % 6) {
+    const int key = kKeys[random() % std::size(kKeys)];
+    const size_t hold = kHolds[random() % std::size(kHolds)];
+    steps.push_back({t, "down " + std::to_string(key)});
+    if (t + hold < end) steps.push_back({t + hold, "up " + std::to_string(key)});
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script = "clock updates\n";
+  for (const auto& [t, what] : steps) script += std::to_string(t) + " " + what + "\n";
+  return script + std::to_string(end) + " quit\n";
+}
+
+// Threads that allocate blocks of varied sizes, fill them and free them, until destroyed.
+class BusyThreads {
+ public:
+  explicit BusyThreads(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      threads_.emplace_back([this, i] {
+        std::mt19937 random(i);
+        std::vector<std::unique_ptr<char[]>> blocks(64);
+        // Bursts of work with a pause after each: the game's threads are put off now and then,
+        // at times no run repeats, for about half a core.
+        while (!stop_.load(std::memory_order_relaxed)) {
+          for (int n = 0; n < 2000; ++n) {
+            const size_t size = 16 + random() % 4096;
+            auto& block = blocks[random() % blocks.size()];
+            block = std::make_unique<char[]>(size);
+            std::memset(block.get(), int(size), size);
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(300 + random() % 700));
+        }
+      });
+    }
+  }
+  ~BusyThreads() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// The update lines of a trace ({"n": ...}).
+std::vector<std::string> UpdateLines(const std::string& trace) {
+  std::vector<std::string> out;
+  std::istringstream in(trace.substr(std::min(trace.size(), trace.find("\"updates\""))));
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("{\"n\": ") != std::string::npos) out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
+  const char* source = std::getenv("TAZZO_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::vector<WayIn> rooms = PlayRooms(sfs::path(source) / "data");
+  ASSERT_GE(rooms.size(), 10u);
+  const uint32_t seed = sweep::Seed(20261217);
+  // Every room once, then each again with the next keys.
+  const size_t count = sweep::Count(rooms.size(), 4);
+  const size_t end = sweep::SanitizerBuild() ? 300 : 600;
+  const bool knob = !sweep::Only().empty();
+  std::vector<std::string> failed;
+  size_t ran = 0;
+  for (size_t i = 0; i < (knob ? rooms.size() * 1000 : count); ++i) {
+    const WayIn& way = rooms[i % rooms.size()];
+    const std::string name = way.room + "#" + std::to_string(i / rooms.size());
+    if (!sweep::Only(name)) continue;
+    ++ran;
+    const std::string member = sweep::Member(name, seed);
+    std::seed_seq keySeed{seed, uint32_t(i / rooms.size()), uint32_t(std::hash<std::string>{}(way.room))};
+    std::mt19937 random(keySeed);
+    const std::string keys = RandomKeys(random, end);
+    const std::string args = "MapTest " + way.from + " BF_mychar_quote " +
+                             std::to_string(way.column) + " " + std::to_string(way.row);
+    const program_run::RunResult first =
+        Run(keys, args, "TAZZO_TRACE=first.json");
+    program_run::RunResult second;
+    {
+      BusyThreads busy(1);
+      second = Run(keys, args,
+                   "TAZZO_TRACE=second.json "
+                   "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=165");
+    }
+    EXPECT_EQ(first.exitCode, 0) << member << "\n" << first.output;
+    EXPECT_EQ(second.exitCode, 0) << member << "\n" << second.output;
+    const std::vector<std::string> a = UpdateLines(ReadFile("first.json"));
+    const std::vector<std::string> b = UpdateLines(ReadFile("second.json"));
+    EXPECT_GT(a.size(), end - 10) << member << "\n" << first.output;
+    const bool entered = std::any_of(a.begin(), a.end(), [&](const std::string& line) {
+      return line.find("\"map\": \"" + way.room + "\"") != std::string::npos;
+    });
+    EXPECT_TRUE(entered) << member << ": never in the room";
+    size_t t = 0;
+    while (t < a.size() && t < b.size() && a[t] == b[t]) ++t;
+    if (t == a.size() && t == b.size()) continue;
+    failed.push_back(name);
+    if (t == a.size() || t == b.size()) {
+      ADD_FAILURE() << member << ": one run has " << a.size() << " updates, the other " << b.size();
+      continue;
+    }
+    size_t at = 0;
+    while (a[t][at] == b[t][at]) ++at;
+    const size_t from = at > 160 ? at - 160 : 0;
+    ADD_FAILURE() << member << ", update " << program_run::NumberAfter(a[t], "{\"n\": ")
+                  << ": the runs part at byte " << at << " of its line\n  first:  ..."
+                  << a[t].substr(from, 320) << "\n  second: ..." << b[t].substr(from, 320);
+  }
+  EXPECT_GT(ran, 0u) << "no member of that name";
+  std::string list;
+  for (const std::string& f : failed) list += " " + f;
+  EXPECT_TRUE(failed.empty()) << failed.size() << " of " << ran << " members part:" << list;
 }
 
 }  // namespace

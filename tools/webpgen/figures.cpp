@@ -297,6 +297,51 @@ void DrawPuppy(Design& d, bool closedEyes, int f, const Colour& c) {
   }
 }
 
+// The soap walker's whole figure (its last layer), drawn tall: its cell is 24 x 64, standing on
+// the floor under its wearer's position and reaching 56 pixels up, so that each design row is 4
+// pixels high. Its head and shoulders (rows 0 to 5) lie where Tala is hit.
+void DrawWalker(Design& d, const std::string& name, int f, const Colour& c) {
+  const Colour dark = Shade(c, 0.45f), skin = Lighten(c);
+  if (Has(name, {"defeated"})) {
+    // Beaten, it sinks to its knees: its legs folded along the floor across the whole cell, its
+    // body slumped over them, its head hanging forward with an eye shut.
+    d.Fill(0, 13, 15, 15, dark);    // legs folded along the floor
+    d.Fill(0, 12, 2, 12, dark);     // a heel
+    d.Fill(3, 9, 10, 12, c);        // body, bent forward
+    d.Fill(5, 7, 11, 8, c);
+    d.Fill(3, 12, 10, 12, dark);    // belt
+    d.Fill(13, 8, 13, 12, dark);    // an arm hanging to the floor
+    d.Fill(8, 3, 13, 6, skin);      // head
+    d.Fill(8, 3, 13, 3, dark);      // hair
+    d.Fill(8, 4, 8, 5, dark);
+    d.Fill(11, 5, 12, 5, kPupil);   // an eye shut
+    return;
+  }
+  const bool jump = Has(name, {"_jump"});
+  const int step = f % 2;
+  d.Fill(5, 0, 10, 2, skin);  // head
+  d.Fill(5, 0, 10, 0, dark);  // hair
+  d.Put(5, 1, dark);
+  d.Eye(8, 1);
+  d.Fill(4, 3, 11, 9, c);     // body, from the shoulders to the hips
+  d.Fill(4, 9, 11, 9, dark);  // belt
+  if (jump) {
+    d.Fill(2, 0, 3, 4, c);  // arms up
+    d.Fill(12, 0, 13, 4, c);
+    d.Fill(4, 10, 5, 13, dark);  // the back leg drawn up
+    d.Fill(2, 13, 4, 13, dark);
+    d.Fill(10, 10, 11, 15, dark);  // the front leg on the floor
+    d.Fill(12, 15, 12, 15, dark);
+    return;
+  }
+  // The arm swings and the legs stride from frame to frame; the feet stay on the floor.
+  d.Fill(step == 0 ? 12 : 11, 4, step == 0 ? 12 : 11, 8, dark);
+  const int back = step == 0 ? 5 : 4, front = step == 0 ? 9 : 10;
+  d.Fill(back, 10, back + 1, 15, dark);
+  d.Fill(front, 10, front + 1, 15, dark);
+  d.Put(front + 2, 15, dark);  // toes ahead
+}
+
 void DrawCharacter(Design& d, const std::string& name, int layer, int layers, int f,
                    const Colour& c) {
   if (Has(name, {"puppy"})) {
@@ -344,7 +389,11 @@ void DrawCharacter(Design& d, const std::string& name, int layer, int layers, in
   // The soap walker's wearers (the walker actor, Tala) hide its first four layers: its last
   // layer is the whole walker.
   const bool walkerBody = Has(name, {"soapwalker"}) && layer == layers - 1;
-  if (layer > 0 && !king && !walkerBody && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
+  if (walkerBody) {
+    DrawWalker(d, name, f, c);
+    return;
+  }
+  if (layer > 0 && !king && !Has(name, {"seavillager"})) {  // the villager's layers are whole looks
     // A part held in front: a rod for Kanpa, a gun for the others.
     const Colour dark = Shade(c, 0.5f);
     if (Has(name, {"kanpa"})) {

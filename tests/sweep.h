@@ -4,6 +4,7 @@
 //   TAZZO_SWEEP_SEED=S    the seed (default: the sweep's own fixed seed)
 //   TAZZO_SWEEP_COUNT=N   the number of members (default: the sweep's CI count; in the sanitizer
 //                         build, which sets TAZZO_SANITIZER_BUILD, its smaller count)
+//   TAZZO_SWEEP_MEMBER=M  only the member named M (as a failure prints it)
 // A failure names the member, the seed and the update (`Member`), so that it can be replayed alone.
 #pragma once
 
@@ -32,6 +33,13 @@ inline size_t Count(size_t ci, size_t sanitizer) {
 // "member <name>, seed <s>" for a failure message; the caller adds the update.
 inline std::string Member(const std::string& name, uint32_t seed) {
   return "member " + name + ", seed " + std::to_string(seed);
+}
+
+// Whether to run the member `name` (as `Member` gives it): every member, unless
+// TAZZO_SWEEP_MEMBER names one, which is then run alone.
+inline bool Only(const std::string& name) {
+  const char* text = std::getenv("TAZZO_SWEEP_MEMBER");
+  return text == nullptr || *text == '\0' || name == text;
 }
 
 }  // namespace sweep

@@ -47,3 +47,14 @@ function Continue()
   ShowFlagLooks()
   Enter()
 end
+
+-- The life capsule on the tile where Quote comes in (placed with the hiding flag "DemonRoomCapsule"):
+-- once a game it raises his most life by 45 and fills it, before the fight.
+function ArenaCapsule()
+  DNP("DemonRoomCapsule")
+  if not FLJ("DemonRoomCapsule") then
+    FLP("DemonRoomCapsule")
+    MLP(45)
+    LIP(45)
+  end
+end

@@ -49,3 +49,14 @@ function Continue()
   ShowFlagLooks()
   Enter()
 end
+
+-- The life capsule on the tile where Quote comes in (placed with the hiding flag "PuuRoomCapsule"):
+-- once a game it raises his most life by 45 and fills it, before the fight.
+function ArenaCapsule()
+  DNP("PuuRoomCapsule")
+  if not FLJ("PuuRoomCapsule") then
+    FLP("PuuRoomCapsule")
+    MLP(45)
+    LIP(45)
+  end
+end

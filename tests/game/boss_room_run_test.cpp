@@ -856,7 +856,8 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
               << ", life " << o.life << ", " << o.updates << " updates, boss life "
               << (u.empty() ? 0.0 : u[at].EntityNumber(f.winEvent, "life")) << "\n";
     if (!o.won) {
-      lost += "\n  " + member + ": " +
+      lost += "\n  " + member + " (alone: TAZZO_SWEEP_SEED=" + std::to_string(seed) +
+              " TAZZO_SWEEP_COUNT=1): " +
               (!alive ? "Quote is down at update " + std::to_string(down)
                       : "not beaten in " + std::to_string(f.bound) + " updates") +
               (u.empty() ? "" : ": " + u[at].line.substr(0, 300));
@@ -1030,6 +1031,8 @@ const BossFight kSampleBossFights[] = {
     // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's
     // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
     // no seed is left; Malco, a fight of his own, runs on.
+    // Still a machine's pace (ten shots a second, to hurt the core through the flower before a
+    // swap shuts it): played as written.
     {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
      {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 13000, 6, 3,
      4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
@@ -1041,6 +1044,8 @@ const BossFight kSampleBossFights[] = {
     // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
     // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
+    // Still a machine's pace and timing (X every 4 updates; the climb onto the floating floor
+    // within a few updates): played as written.
     {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
      3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12, {}, true, false},
     // Quote starts on the large life capsule beside MonsterX's door, on tile (27, 9), which takes
@@ -1065,6 +1070,8 @@ const BossFight kSampleBossFights[] = {
     // paw, which sweeps the floor from the left wall he arrives by, and over the last pair, which
     // cross under the eyes. The paw cores' shots and missiles, which follow him, still land:
     // about 150 life in all, so he ends with about 24 of his 175.
+    // Still a machine's timing (the launchers' and paw cores' columns move with another play, and
+    // the steps aim at these): played as written.
     {"MonsterX", "hall", 27, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
      11000, 0, 0, 0, std::nan(""), "", {},
      "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws

@@ -48,8 +48,8 @@ function Continue()
   Enter()
 end
 
--- The life capsule on the tile where Quote comes in (placed with the hiding flag "DemonRoomCapsule"):
--- once a game it raises his most life by 45 and fills it, before the fight.
+-- The life capsule by the left wall, one step left of where Quote comes in (placed with the hiding flag "DemonRoomCapsule"):
+-- once a game it raises his most life by 45 and fills it.
 function ArenaCapsule()
   DNP("DemonRoomCapsule")
   if not FLJ("DemonRoomCapsule") then

@@ -50,8 +50,8 @@ function Continue()
   Enter()
 end
 
--- The life capsule on the tile where Quote comes in (placed with the hiding flag "PuuRoomCapsule"):
--- once a game it raises his most life by 45 and fills it, before the fight.
+-- The life capsule by the left wall, one step left of where Quote comes in (placed with the hiding flag "PuuRoomCapsule"):
+-- once a game it raises his most life by 45 and fills it.
 function ArenaCapsule()
   DNP("PuuRoomCapsule")
   if not FLJ("PuuRoomCapsule") then

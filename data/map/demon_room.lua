@@ -47,14 +47,3 @@ function Continue()
   ShowFlagLooks()
   Enter()
 end
-
--- The life capsule by the left wall, one step left of where Quote comes in (placed with the hiding flag "DemonRoomCapsule"):
--- once a game it raises his most life by 45 and fills it.
-function ArenaCapsule()
-  DNP("DemonRoomCapsule")
-  if not FLJ("DemonRoomCapsule") then
-    FLP("DemonRoomCapsule")
-    MLP(45)
-    LIP(45)
-  end
-end

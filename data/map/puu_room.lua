@@ -49,14 +49,3 @@ function Continue()
   ShowFlagLooks()
   Enter()
 end
-
--- The life capsule by the left wall, one step left of where Quote comes in (placed with the hiding flag "PuuRoomCapsule"):
--- once a game it raises his most life by 45 and fills it.
-function ArenaCapsule()
-  DNP("PuuRoomCapsule")
-  if not FLJ("PuuRoomCapsule") then
-    FLP("PuuRoomCapsule")
-    MLP(45)
-    LIP(45)
-  end
-end

@@ -1014,18 +1014,17 @@ const BossFight kSampleBossFights[] = {
     {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 7000, 0, 0,
      0, std::nan(""), "", {}},
     // Puu and Tala come at Quote from both sides and Tala flies: charged shots both ways, up on
-    // every third, with a jump on every third. First he walks left to the wall, onto the room's
-    // capsule, which takes his life to 100.
+    // every third, with a jump on every third, from the room's left wall (30 updates left from
+    // where he arrives).
     {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 80,
-     60, 30, 3000, 30, 3, 3, std::nan(""), "", {}, "", {},
+     60, 30, 4500, 30, 3, 3, std::nan(""), "", {}, "", {},
      {"BF_puububble_empty", "BF_puububble_soapa", "BF_puububble_soapb", "BF_puububble_soapc",
       "BF_enemy_soapa", "BF_enemy_soapb", "BF_enemy_soapc"}},
     // The demon stands, leaps at Quote and lands beside him: from the room's left wall (30 updates
     // left from where he arrives) it lands on his right, where his charged shots, level and up,
     // find it. The room's gaudis, launcher and paw cores fight on; the demon's fireballs end.
     // Quote starts on the life capsule beside the demon's door, on tile (7, 9), which takes his
-    // life to 100, and walks left onto the door (x 104) before he examines it; the room's capsule
-    // by its left wall takes it to 145.
+    // life to 100, and walks left onto the door (x 104) before he examines it.
     {"RedDemon", "hall", 7, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 80, 65, 30, 3500, 30, 3,
      0, std::nan(""), "", {"BF_AmRedDemon"}, "", {}, {}, 80, 12, {}, false},
     // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's

@@ -5,6 +5,49 @@ function Arrive()
   FAI(5)
 end
 
+-- The signs by the way in teach the moves the fights behind the doors ask for: the booster
+-- (the SoapKing's hall cannot be won without it; MonsterX's paws are flown over), the charged
+-- shot (MonsterX's eyes are out of a plain shot's reach) and the skill keys. Each page waits
+-- for Z; the keys are held until the last is closed.
+function BoosterSign()
+  KEY()
+  MSG("The booster: jump with Z, then\npress Z again in the air and\nhold it: Quote flies up.")
+  NOD()
+  CLR()
+  MSG("An arrow key held as he starts\nflies him that way. He flies until\nZ is let go or the fuel is out.")
+  NOD()
+  CLR()
+  MSG("Nothing hurts him while he flies.\nThe fuel fills up again\nonce he stands on the ground.")
+  NOD()
+  KEY(false)
+end
+
+function ChargeSign()
+  KEY()
+  MSG("X shoots. Hold X, then let go:\nthe charged shot, a laser\nthat flies twice as far.")
+  NOD()
+  CLR()
+  MSG("Held half a second, it fires;\nheld a second, it hits harder;\nheld three, harder still.")
+  NOD()
+  CLR()
+  MSG("Up held while shooting aims up;\ndown held in the air aims down.")
+  NOD()
+  KEY(false)
+end
+
+function SkillSign()
+  KEY()
+  MSG("A takes the Spur, the gun\nQuote starts with.")
+  NOD()
+  CLR()
+  MSG("S takes the missile launcher:\nX then fires three missiles,\nas long as the meter lasts.")
+  NOD()
+  CLR()
+  MSG("D locks Quote's facing and aim\nwhile he walks; D again frees them.")
+  NOD()
+  KEY(false)
+end
+
 -- The spot at the left end leads back to the party room's door.
 function ToPartyRoom()
   FAO(5)

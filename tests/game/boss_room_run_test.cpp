@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/room_run.h"
+#include "tests/sweep.h"
 
 namespace {
 
@@ -476,8 +479,9 @@ struct BossFight {
   std::vector<const char*> bosses;    // the types that lie beaten when it is won
   int walkKey, walkFrom, walkFor;     // a walk after arriving (scancode, update, length)
   size_t bound;                       // updates from the arrival to the win
-  // The fast fight (period > 0): every `period` updates Quote turns round and fires, aims up on
-  // every `upEvery`th shot and jumps on every `jumpEvery`th (0: never); the jump also closes a
+  // The fast fight (period > 0): every `period` updates Quote turns round and fires (from a period
+  // of 24 on, a charged shot: X held to 6 updates before the next), aims up on every `upEvery`th
+  // shot and jumps on every `jumpEvery`th (0: never); the jump also closes a
   // message box that a side fight's end shows. Period 0: the calm fight below. Period -1: a fight
   // aimed at the boss by keys of its own (AddAimedFightKeys).
   int period, upEvery, jumpEvery;
@@ -501,6 +505,13 @@ struct BossFight {
   // Presses of Z (29) over an aimed fight's steps, {update, length}: a jump, and a press while
   // he is in the air starts the booster, which lifts him over what sweeps the floor.
   std::vector<std::pair<size_t, size_t>> jumps = {};
+  // The fast fight turns round for every shot; when false, he turns to the right once and fires
+  // that way only (from the arena's left wall, where the boss comes to him from the right).
+  bool turns = true;
+  // Played with a person's timing (the sweep's seeds; at most 6 presses of a key a second). False:
+  // a fight whose script still needs a machine's timing, played as written (seed 0) and named so
+  // in the output, until its arena or its script is tuned to a person's.
+  bool personTimed = true;
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -606,9 +617,12 @@ size_t AimedFightKeys(const char* steps, size_t from, size_t until, FightKeyList
 // Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump; it also closes the message
 // box), X 27 (shoot). After the walk, in the calm fight, Quote fires every 12 updates, jumps on
 // every 6th shot, aims up on every 6th shot, and turns round on every 20th; in the fast one he
-// turns round and fires every `period` updates, holding each key 3 updates as a player's press
-// lasts (the turn, the shot and the aim up; at a period of 6, about ten shots a second). Neither
-// aims at the boss; an aimed fight's keys (a row's steps, or a function of its own) do.
+// turns round (or, when the row says so, turns right once) and fires every `period` updates,
+// holding the turn 3 updates as a player's press lasts, and X 3 updates (a period of 6: about ten
+// shots a second, a machine's pace) or, from a period of 24 on, until 6 updates before the next
+// shot: a charged shot, one shot at the press and a laser at the release, aimed up with up held
+// as long on every `upEvery`th. Neither aims at the boss; an aimed fight's keys (a row's steps,
+// or a function of its own) do.
 // Then, from `calmFrom` on, he walks left and right (nothing holds him).
 std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
@@ -624,23 +638,28 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
     EXPECT_LT(stepsEnd, calmFrom);
     for (const auto& [t, length] : f.jumps) HoldKey(keys, t, 29, length);
   }
+  // X held through the period, and up with it, when the period is long enough to charge a shot.
+  const size_t period = size_t(std::max(f.period, 0));
+  const size_t hold = period >= 24 ? period - 6 : 3, aimUp = period >= 24 ? hold + 2 : 3;
   for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
        *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
-       t += size_t(f.period), ++shot) {
-    const int key = facingRight ? 80 : 79;
-    facingRight = !facingRight;
-    keys.push_back({t, "down " + std::to_string(key)});
-    keys.push_back({t + 3, "up " + std::to_string(key)});
+       t += period, ++shot) {
+    if (f.turns || shot == 0) {
+      const int key = f.turns ? (facingRight ? 80 : 79) : 79;
+      facingRight = !facingRight;
+      keys.push_back({t, "down " + std::to_string(key)});
+      keys.push_back({t + 3, "up " + std::to_string(key)});
+    }
     if (f.upEvery > 0 && shot % size_t(f.upEvery) == 1) {
       keys.push_back({t + 1, "down 82"});
-      keys.push_back({t + 4, "up 82"});
+      keys.push_back({t + 1 + aimUp, "up 82"});
     }
     if (f.jumpEvery > 0 && shot % size_t(f.jumpEvery) == 0) {
       keys.push_back({t + 1, "down 29"});
       keys.push_back({t + 8, "up 29"});
     }
     keys.push_back({t + 2, "down 27"});
-    keys.push_back({t + 5, "up 27"});
+    keys.push_back({t + 2 + hold, "up 27"});
   }
   for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
        *f.aimedSteps == '\0' && f.period == 0 && t + 12 < calmFrom;
@@ -676,30 +695,96 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   return KeyScript(std::move(keys), end);
 }
 
-// The fewest updates any key of an input script is held, from its "down" to its "up".
-size_t ShortestPress(const std::string& script) {
+// One press of an input script: `key` held from update `down` to update `up`.
+struct Press {
+  int key;
+  size_t down, up;
+};
+
+// The presses of an input script (its "down"s each paired with the key's next "up"; a "down" of a
+// key already held changes nothing) and its last update (the "quit").
+std::vector<Press> PressesOf(const std::string& script, size_t* quit = nullptr) {
   std::istringstream in(script);
-  std::string line;
-  std::vector<std::pair<int, size_t>> down;  // held key, since
-  size_t shortest = std::string::npos;
-  while (std::getline(in, line)) {
+  std::vector<Press> presses;
+  std::vector<size_t> held;  // indices of the presses not yet released
+  for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     size_t t = 0;
     std::string what;
     int key = 0;
-    if (!(words >> t >> what >> key)) continue;
-    if (what == "down") {
-      down.push_back({key, t});
-    } else if (what == "up") {
-      for (auto it = down.begin(); it != down.end(); ++it) {
-        if (it->first != key) continue;
-        shortest = std::min(shortest, t - it->second);
-        down.erase(it);
-        break;
-      }
+    if (!(words >> t >> what)) continue;
+    if (what == "quit" && quit != nullptr) *quit = t;
+    if (!(words >> key)) continue;
+    auto it = std::find_if(held.begin(), held.end(),
+                           [&](size_t i) { return presses[i].key == key; });
+    if (what == "down" && it == held.end()) {
+      held.push_back(presses.size());
+      presses.push_back({key, t, t});
+    } else if (what == "up" && it != held.end()) {
+      presses[*it].up = t;
+      held.erase(it);
     }
   }
+  return presses;
+}
+
+// The fewest updates any key of an input script is held, from its "down" to its "up".
+size_t ShortestPress(const std::string& script) {
+  size_t shortest = std::string::npos;
+  for (const Press& p : PressesOf(script)) shortest = std::min(shortest, p.up - p.down);
   return shortest;
+}
+
+// The most presses of one key that start within one second (60 updates) of an input script.
+size_t MostPressesInASecond(const std::string& script) {
+  const std::vector<Press> presses = PressesOf(script);
+  size_t most = 0;
+  for (const Press& p : presses) {
+    size_t n = 0;
+    for (const Press& q : presses) n += q.key == p.key && q.down >= p.down && q.down < p.down + 60;
+    most = std::max(most, n);
+  }
+  return most;
+}
+
+// A person's timing of an input script: each press starts up to 3 updates earlier or later and
+// lasts up to 3 updates longer or shorter (never below the 3 updates of a person's quickest tap),
+// each drawn by `seed`. A key is pressed again only once it is let go: a press now reaching its
+// key's next one is let go just before it. Seed 0 leaves the script as it is.
+std::string HumanTiming(const std::string& script, uint32_t seed) {
+  size_t quit = 0;
+  std::vector<Press> presses = PressesOf(script, &quit);
+  if (seed == 0) {
+    FightKeyList keys;
+    for (const Press& p : presses) HoldKey(keys, p.down, p.key, p.up - p.down);
+    return KeyScript(std::move(keys), quit);
+  }
+  std::mt19937 draw(seed);
+  for (Press& p : presses) {
+    const long shift = long(draw() % 7) - 3, stretch = long(draw() % 7) - 3;
+    const long length = std::max(3L, long(p.up - p.down) + stretch);
+    p.down = size_t(std::max(1L, long(p.down) + shift));
+    p.up = p.down + size_t(length);
+  }
+  // Per key, in the order pressed: a press starts after the one before it is let go.
+  std::stable_sort(presses.begin(), presses.end(),
+                   [](const Press& a, const Press& b) { return a.down < b.down; });
+  for (size_t i = 0; i < presses.size(); ++i) {
+    for (size_t j = i + 1; j < presses.size(); ++j) {
+      if (presses[j].key != presses[i].key) continue;
+      if (presses[i].up >= presses[j].down) {
+        presses[i].up = std::max(presses[i].down + 1, presses[j].down - 1);
+        if (presses[i].up >= presses[j].down) {
+          presses[j].down = presses[i].up + 1;
+          presses[j].up = std::max(presses[j].up, presses[j].down + 3);
+        }
+      }
+      break;
+    }
+  }
+  FightKeyList keys;
+  for (const Press& p : presses) HoldKey(keys, p.down, p.key, p.up - p.down);
+  return KeyScript(std::move(keys), quit);
 }
 
 class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
@@ -708,8 +793,9 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
 }  // namespace
 
 // Quote beats each sample boss with his own shots within the row's bound, at his own life (55,
-// or the 100 a life capsule gives), every key held 3 updates or more: his life never reaches 0
-// and no "Died" comes. The game raises the win event once and the room says so; the beaten
+// or what the capsules on his way give), every key held 3 updates or more, with a person's timing
+// (HumanTiming, drawn by the sweep's seed; no key pressed more than 6 times in a second): in at
+// least 4 of every 5 timings his life never reaches 0 and no "Died" comes before the win. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
 // the shots already out are gone (whenever no message holds the keys); then Quote walks left
@@ -719,21 +805,81 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   const BossFight& f = GetParam();
   const size_t calmFrom = 60 + f.bound;
   const size_t end = calmFrom + 2000 + 200;
-  EXPECT_GE(ShortestPress(FightKeys(f, calmFrom, end)), 3u) << "a press a player cannot make";
-  RunFrom(f.map, f.column, f.row, FightKeys(f, calmFrom, end));
-  ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), end - 10) << output_;
+  const std::string fixed = FightKeys(f, calmFrom, end);
+  // The members: the fight played with the timing of seeds `first`, `first` + 1, ... (seed 0: the
+  // script as written). Each is won with Quote alive in at least 4 of every 5; the first won is
+  // checked in full below.
+  const uint32_t first = f.personTimed ? sweep::Seed(1) : 0;
+  const size_t count = f.personTimed ? sweep::Count(1, 1) : 1;
+  if (!f.personTimed) {
+    std::cout << "[ timing   ] " << f.name << ": played as written, not yet with a person's timing\n";
+  }
+  struct Outcome {
+    uint32_t seed;
+    bool won;
+    double life;    // Quote's at the win, or at the end
+    size_t updates; // from the arrival to the win, or to the end
+  };
+  std::vector<Outcome> outcomes;
+  std::string played, lost;
+  std::vector<Update> keptUpdates;
+  std::string keptTrace;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t seed = first + uint32_t(i);
+    const std::string member = sweep::Member(f.name, seed);
+    if (!sweep::Only(member)) continue;
+    const std::string keys = HumanTiming(fixed, seed);
+    EXPECT_GE(ShortestPress(keys), 3u) << member << ": a press a person cannot make";
+    if (f.personTimed) {
+      EXPECT_LE(MostPressesInASecond(keys), 6u) << member << ": a key pressed faster than a person";
+      EXPECT_TRUE(seed == 0 || keys != fixed) << member << ": the timing was not a person's";
+    }
+    updates_.clear();
+    RunFrom(f.map, f.column, f.row, keys);
+    EXPECT_EQ(exitCode_, 0) << member << ": " << output_;
+    const std::vector<Update>& u = updates_;
+    const size_t arrived = FirstOn(f.room);
+    EXPECT_LT(arrived, 60u) << member << ": the door never led to the boss's room";
+    size_t won = arrived;
+    while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
+    // At his own life Quote lives through the fight: his life never reaches 0 up to the win.
+    size_t down = 0;
+    while (down < u.size() && down <= won && u[down].PlayerLife() > 0.0) ++down;
+    const bool alive = down > won && trace_.find("\"event\": \"Died\"") == std::string::npos;
+    const bool inTime = arrived < u.size() && won < arrived + f.bound;
+    const size_t stop = std::min(won, down);
+    const size_t at = u.empty() ? 0 : std::min(stop, u.size() - 1);
+    outcomes.push_back({seed, alive && inTime, u.empty() ? 0.0 : u[at].PlayerLife(),
+                        stop - std::min(arrived, stop)});
+    const Outcome& o = outcomes.back();
+    std::cout << "[ timing   ] " << f.name << " seed " << seed << ": " << (o.won ? "won" : "lost")
+              << ", life " << o.life << ", " << o.updates << " updates, boss life "
+              << (u.empty() ? 0.0 : u[at].EntityNumber(f.winEvent, "life")) << "\n";
+    if (!o.won) {
+      lost += "\n  " + member + " (alone: TAZZO_SWEEP_SEED=" + std::to_string(seed) +
+              " TAZZO_SWEEP_COUNT=1): " +
+              (!alive ? "Quote is down at update " + std::to_string(down)
+                      : "not beaten in " + std::to_string(f.bound) + " updates") +
+              (u.empty() ? "" : ": " + u[at].line.substr(0, 300));
+    } else if (keptUpdates.empty()) {
+      keptUpdates = std::move(updates_);
+      keptTrace = trace_;
+      played = keys;
+    }
+  }
+  size_t wins = 0;
+  for (const Outcome& o : outcomes) wins += o.won;
+  // At least 4 of every 5: one loss is allowed in 5 members, none in fewer.
+  EXPECT_GE(wins, outcomes.size() - outcomes.size() / 5)
+      << wins << " of " << outcomes.size() << " won; lost:" << lost;
+  ASSERT_FALSE(keptUpdates.empty()) << "no member won";
+  updates_ = std::move(keptUpdates);
+  trace_ = std::move(keptTrace);
   const std::vector<Update>& u = updates_;
   const size_t arrived = FirstOn(f.room);
-  ASSERT_LT(arrived, 60u) << "the door never led to the boss's room";
   size_t won = arrived;
   while (won < u.size() && u[won].EntityNumber(f.winEvent, "life") != 0.0) ++won;
-  // At his own life Quote lives through the fight: his life never reaches 0 up to the win.
-  for (size_t t = 0; t < u.size() && t <= won; ++t) {
-    ASSERT_GT(u[t].PlayerLife(), 0.0) << "Quote is down: " << u[t].line;
-  }
-  ASSERT_LT(won, arrived + f.bound) << u.back().line;
-  EXPECT_EQ(trace_.find("\"event\": \"Died\""), std::string::npos) << "Quote died";
+  ASSERT_GT(u.size(), end - 10) << output_;
   EXPECT_EQ(Occurrences(trace_, "\"event\": \"" + std::string(f.winEvent) +
                                     "\", \"trigger\": \"tDeath\""),
             1u);
@@ -813,7 +959,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
   // message holds the keys (so a hit would land and show), nothing hurts him, the boss's own
   // shots are gone and nothing the fight let loose is left.
   const size_t wonAt = won;
-  std::istringstream in(FightKeys(f, calmFrom, end));
+  std::istringstream in(played);
   std::string script, line;
   std::getline(in, line);
   script = line + "\n";
@@ -867,32 +1013,40 @@ const BossFight kSampleBossFights[] = {
     // hit there turns it away to a far column before it charges again.
     {"Arowana", "hall", 14, 9, "boss_room", "Fish", {"BF_boss_arowana"}, 79, 60, 40, 7000, 0, 0,
      0, std::nan(""), "", {}},
-    {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 0,
-     60, 0, 4500, 0, 0, 0, std::nan(""), "", {}, "", {},
+    // Puu and Tala come at Quote from both sides and Tala flies: charged shots both ways, up on
+    // every third, with a jump on every third, from the room's left wall (30 updates left from
+    // where he arrives).
+    {"PuuAndTala", "core_room", 4, 12, "puu_room", "Group", {"BF_boss_puu", "BF_boss_tala"}, 80,
+     60, 30, 4500, 30, 3, 3, std::nan(""), "", {}, "", {},
      {"BF_puububble_empty", "BF_puububble_soapa", "BF_puububble_soapb", "BF_puububble_soapc",
       "BF_enemy_soapa", "BF_enemy_soapb", "BF_enemy_soapc"}},
-    // The demon stands, leaps at Quote and lands beside him: shots both ways and up find it. The
-    // room's gaudis, launcher and paw cores fight on; the demon's fireballs end. Quote starts on
-    // the life capsule beside the demon's door, on tile (7, 9), which takes his life to 100, and
-    // walks left onto the door (x 104) before he examines it.
-    {"RedDemon", "hall", 7, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 0, 65, 0, 3500, 6, 3,
-     0, std::nan(""), "", {"BF_AmRedDemon"}, "", {}, {}, 80, 12},
+    // The demon stands, leaps at Quote and lands beside him: from the room's left wall (30 updates
+    // left from where he arrives) it lands on his right, where his charged shots, level and up,
+    // find it. The room's gaudis, launcher and paw cores fight on; the demon's fireballs end.
+    // Quote starts on the life capsule beside the demon's door, on tile (7, 9), which takes his
+    // life to 100, and walks left onto the door (x 104) before he examines it.
+    {"RedDemon", "hall", 7, 9, "demon_room", "Demon", {"BF_boss_reddemon"}, 80, 65, 30, 3500, 30, 3,
+     0, std::nan(""), "", {"BF_AmRedDemon"}, "", {}, {}, 80, 12, {}, false},
     // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's
     // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
     // no seed is left; Malco, a fight of his own, runs on.
+    // Still a machine's pace (ten shots a second, to hurt the core through the flower before a
+    // swap shuts it): played as written.
     {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
      {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 13000, 6, 3,
      4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
-     {"BF_enemy_bee"}},
+     {"BF_enemy_bee"}, 0, 0, {}, true, false},
     // Beaten, the Tap lies on the arena's floor: its top at y 256 (row 16), the Tap's box 8 px
     // below its centre.
-    {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 6, 3, 0,
+    {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 30, 3, 0,
      256.0 - 8.0, "", {}},
     // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
     // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
+    // Still a machine's pace and timing (X every 4 updates; the climb onto the floating floor
+    // within a few updates): played as written.
     {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
-     3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12},
+     3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12, {}, true, false},
     // Quote starts on the large life capsule beside MonsterX's door, on tile (27, 9), which takes
     // his life to 175, and walks left onto the door before he examines it.
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
@@ -915,6 +1069,8 @@ const BossFight kSampleBossFights[] = {
     // paw, which sweeps the floor from the left wall he arrives by, and over the last pair, which
     // cross under the eyes. The paw cores' shots and missiles, which follow him, still land:
     // about 150 life in all, so he ends with about 24 of his 175.
+    // Still a machine's timing (the launchers' and paw cores' columns move with another play, and
+    // the steps aim at these): played as written.
     {"MonsterX", "hall", 27, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
      11000, 0, 0, 0, std::nan(""), "", {},
      "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws
@@ -922,7 +1078,7 @@ const BossFight kSampleBossFights[] = {
      "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
      "* L170 R110 F8",                            // under the eyes
      {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80, 12,
-     {{50, 16}, {70, 20}, {920, 16}, {940, 20}}},
+     {{50, 16}, {70, 20}, {920, 16}, {940, 20}}, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

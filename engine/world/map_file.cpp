@@ -252,8 +252,7 @@ std::string CheckMapTextLimits(std::basic_string_view<Char> xml, MapTextCounts* 
 namespace {
 
 // The dense grid of a layer from its ID elements in file order (the first of a cell counts), as
-// MapLayer::BuildTileGrid builds it from the tile map. Returns how many cells lie outside it,
-// which are taken out of the tile map: the room holds only the map's cells.
+// MapLayer::BuildTileGrid builds it from the tile map. Returns how many cells lie outside it.
 size_t BuildGridFromTiles(MapLayer& layer, const std::pair<int32_t, int32_t>* tiles, size_t count,
                           int32_t tileSetWidth) {
   const int32_t limitW = std::max(1, layer.gridLimitW), limitH = std::max(1, layer.gridLimitH);
@@ -278,11 +277,11 @@ size_t BuildGridFromTiles(MapLayer& layer, const std::pair<int32_t, int32_t>* ti
         MapLayer::TileIndexOf(tiles[k].second, tileSetWidth);
   }
   if (!anyOutside) return 0;
-  // Cells, not elements, are counted; and they leave the tile map too, which the looping and
-  // background layers are drawn from (a looping layer's pattern spans its tile map's cells).
-  return std::erase_if(layer.tileMap, [limitW, limitH](const auto& cell) {
-    return CellKeyX(cell.first) >= limitW || CellKeyY(cell.first) >= limitH;
-  });
+  size_t outside = 0;  // cells, not elements: count them in the tile map
+  for (const auto& [key, value] : layer.tileMap) {
+    if (CellKeyX(key) >= limitW || CellKeyY(key) >= limitH) ++outside;
+  }
+  return outside;
 }
 
 // The UTF-16LE units before the first NUL unit (all of them when there is none), four at a time.

@@ -136,10 +136,6 @@ MapReadResult RefParse(const std::wstring& xml, MapFile& out) {
     layer.gridLimitW = map.MapW > 0 ? map.MapW : kMaxGridSide;
     layer.gridLimitH = map.MapH > 0 ? map.MapH : kMaxGridSide;
     const size_t outside = layer.BuildTileGrid(Width(layer.PxaName));
-    // The cells outside the map are left out of the room.
-    std::erase_if(layer.tileMap, [&layer](const auto& cell) {
-      return CellKeyX(cell.first) >= layer.gridLimitW || CellKeyY(cell.first) >= layer.gridLimitH;
-    });
     if (outside > 0) {
       result.warnings.push_back(win32::FormatWide(
           L"图层%ls有%zu个图块超出地图范围（%d×%d），已忽略", layer.Name.c_str(), outside,

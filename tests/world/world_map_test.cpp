@@ -119,7 +119,7 @@ TEST(MapFileTest, StrayCellsAreLeftOutOfTheGridAndReported) {
   const MapLayer& l = f.layers.at(0);
   EXPECT_EQ(l.gridWidth, 20);
   EXPECT_EQ(l.gridHeight, 4);
-  EXPECT_EQ(l.tileMap.size(), 1u);  // left out of the tile map too: the room holds the map's cells
+  EXPECT_EQ(l.tileMap.size(), 2u);  // kept in the tile map, only left out of the grid
   EXPECT_EQ(l.tileGrid[3 * 20 + 19], 0);  // 65535 * 65535 + 65535 does not fit: no tile
   ASSERT_EQ(r.warnings.size(), 1u);
   EXPECT_NE(r.warnings[0].find(L"main"), std::wstring::npos);
@@ -507,31 +507,7 @@ TEST_F(GameMapTest, TilesOutsideTheMapAreLeftOutAndNamedOnce) {
   const MapLayer& main = map.Layers().front();
   EXPECT_EQ(main.gridWidth, 6);
   EXPECT_EQ(main.gridHeight, 4);
-  EXPECT_EQ(main.tileMap.size(), 24u);
   EXPECT_EQ(map.MapName(), L"Cut");
-}
-
-// The cells outside the map are left out of every layer as the box says, the looping layers
-// included, whose pattern is drawn from the cells they hold: a 2 x 1 pattern with a cell beyond
-// the 6 x 4 map repeats every 2 columns, not every 11.
-TEST_F(GameMapTest, ALoopingLayersCellsOutsideTheMapAreLeftOut) {
-  WriteMap(L"loop", LR"(<Pxm MapW="6" MapH="4"><Layer Name="main"><ID pxaX="1"/></Layer>
-    <Layer Name="sky" LayerType="2" LoopH="1"><ID pxmX="0" pxaX="1"/><ID pxmX="1" pxaX="2"/>
-    <ID pxmX="10" pxmY="0" pxaX="3"/><ID pxmX="1" pxmY="4" pxaX="3"/></Layer></Pxm>)");
-  GameMap map;
-  win32::MessageBoxCapture capture;
-  ASSERT_TRUE(map.Load(L"loop"));
-  ASSERT_EQ(capture.Count(), 1u);
-  EXPECT_NE(capture.Boxes()[0].text.find(L"图层sky有2个图块超出地图范围（6×4），已忽略"), std::wstring::npos)
-      << win32::WideToUtf8(capture.Boxes()[0].text);
-  const MapLayer* sky = nullptr;
-  for (const MapLayer& layer : map.Layers())
-    if (layer.Name == L"sky") sky = &layer;
-  ASSERT_NE(sky, nullptr);
-  std::vector<int32_t> cells;
-  for (const auto& [key, value] : sky->tileMap) cells.push_back(key);
-  std::sort(cells.begin(), cells.end());
-  EXPECT_EQ(cells, (std::vector<int32_t>{MakeCellKey(0, 0), MakeCellKey(1, 0)}));
 }
 
 TEST_F(GameMapTest, StrayTileIsReportedOnce) {

@@ -422,7 +422,7 @@ TEST_F(StillPoolRun, EveryStepIsClimbedWithAnyJump) {
 // right, jumps and boosts up, aiming up and firing as fast as his gun lets him, for 2,000 updates,
 // while the demon flower's seeds and the bees knock him about. Only the open parts pass damage to
 // the core: its life never falls while Quote is left of x 64, far from the flower's box (from
-// x 136 on; the ledge above him, row 9, stops his climbs), and he is there most of the time.
+// x 152 on; the ledge above him, row 9, stops his climbs), and he is there most of the time.
 TEST_F(BossRoomRun, TheCoreIsNotHitAtItsOwnTile) {
   environment_ = "TAZZO_PLAYER_LIFE=999";
   FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
@@ -569,10 +569,10 @@ void AddSoapKingFightKeys(FightKeyList& keys) {
 }
 
 // The control core's room (Quote arrives on tile (2, 12), x 40 on the floor, whose top is row 13's
-// y 208). Left of the demon flower (box x 136 to 216, y 88 to 152) a block at columns 5 and 6
+// y 208). Left of the demon flower (box x 152 to 232, y 88 to 152) a block at columns 5 to 8
 // (top y 176) leads up to the ledge along the left wall (columns 1 to 4, top y 144); standing
 // on it, Quote's level shots (3 px below his y 136) pass the flower's box and then the
-// honeycomb's (x 216 to 312, y 116 to 148): the plain shot ends after 128 px, the charged one
+// honeycomb's (x 232 to 328, y 116 to 148): the plain shot ends after 128 px, the charged one
 // after 240 (x 268 from the wall), its trail hurting whatever it lies over, an open part through
 // a shut one. Whichever part is open takes the hit and passes it to the core, so the swaps,
 // however soon they come, never leave him without a target.
@@ -582,6 +582,8 @@ void AddSoapKingFightKeys(FightKeyList& keys) {
 // 21), and turns right. From then on he holds X 60 updates (the Spur's second charge, from 51)
 // and lets it go, once every 66 updates, until `until`. The bees come at him along his line of
 // fire; the flower's seeds fly up and right, away from him; Malco runs right of the block.
+// After the win the closing walk takes him off the ledge onto the block, under the ledge to the
+// wall and back against the block's face.
 void AddControlCoreFightKeys(FightKeyList& keys, size_t until) {
   HoldKey(keys, 60, 79, 40);
   HoldKey(keys, 75, 29, 15);   // onto the block
@@ -1054,9 +1056,9 @@ const BossFight kSampleBossFights[] = {
     // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's
     // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
     // no seed is left; Malco, a fight of his own, runs on. Charged shots from the ledge at the
-    // left wall (AddControlCoreFightKeys): the fight takes about 1,050 updates.
+    // left wall (AddControlCoreFightKeys): the fight takes about 1,100 updates.
     {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
-     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 1600, -1, 0,
+     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 1700, -1, 0,
      0, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
      {"BF_enemy_bee"}},
     // Beaten, the Tap lies on the arena's floor: its top at y 256 (row 16), the Tap's box 8 px

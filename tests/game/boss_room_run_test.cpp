@@ -530,6 +530,7 @@ struct BossFight {
   // targets: a scripted fight).
   std::vector<const char*> shootUpAt = {}, jumpOver = {};
   double jumpWithin = 0.0;
+  std::vector<const char*> stepAside = {};  // what falls on him, which he steps out from under
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -933,14 +934,15 @@ class Hands {
 // him; he walks under its box's middle, aiming up, and fires a charged shot once he stands under it
 // (X held 24 updates, let go, pressed again). When a figure whose look starts with one of
 // `jumpOver` comes along the floor within `jumpWithin` px of him, he jumps and boosts over it (Z
-// 16 updates, then again 20 in the air). He acts on what he saw 12 updates before; once the boss
-// bar, shown in the fight, shows no life or is gone, he lets go of every key.
+// 16 updates, then again 20 in the air); from under a figure of `stepAside` that falls on him he
+// walks out first. He acts on what he saw 12 updates before; once the boss bar, shown in the
+// fight, shows no life or is gone, he lets go of every key.
 class ShootUpPlayer {
  public:
   ShootUpPlayer(std::vector<const char*> targets, std::vector<const char*> jumpOver,
-                double jumpWithin, uint32_t seed)
-      : targets_(std::move(targets)), jumpOver_(std::move(jumpOver)), jumpWithin_(jumpWithin),
-        hands_(seed) {}
+                double jumpWithin, std::vector<const char*> stepAside, uint32_t seed)
+      : targets_(std::move(targets)), jumpOver_(std::move(jumpOver)),
+        stepAside_(std::move(stepAside)), jumpWithin_(jumpWithin), hands_(seed) {}
 
   // Called before every update's keys are read, with what the window shows then.
   void Watch(Sight sight) {
@@ -982,6 +984,16 @@ class ShootUpPlayer {
     }
     const size_t j = now - jumpFrom_;
     hands_.Want(29, jumpFrom_ != 0 && (j < 16 || (j >= 22 && j < 42)), now);
+    // Out from under what falls on him: to the nearer side of it.
+    for (const Figure& f : s.figures) {
+      bool falls = false;
+      for (const char* p : stepAside_) falls = falls || Starts(f.look, p);
+      const double middle = (f.left + f.right) / 2, half = (f.right - f.left) / 2;
+      if (!falls || f.bottom >= s.y || std::fabs(middle - s.x) >= half + 10.0) continue;
+      Walk(s.x < middle ? f.left - 20.0 : f.right + 20.0, 0.0, s, now);
+      hands_.Want(27, hands_.HeldFor(27, now) < 24, now);
+      return;
+    }
     // The target: the first kind in sight, the nearest of it.
     const Figure* target = nullptr;
     for (const char* kind : targets_) {
@@ -999,21 +1011,43 @@ class ShootUpPlayer {
       return;
     }
     const double aim = (target->left + target->right) / 2;
-    const double within = std::max(2.0, (target->right - target->left) / 2 - 6.0);
+    const double within = std::max(6.0, (target->right - target->left) / 2);
     const bool under = std::fabs(aim - s.x) <= within;
-    hands_.Want(79, !under && aim > s.x, now);
-    hands_.Want(80, !under && aim < s.x, now);
+    Walk(aim, within, s, now);
     hands_.Want(82, true, now);
     // X: held to charge; let go under the target once charged, pressed again after.
     const bool charged = hands_.HeldFor(27, now) >= 24;
     hands_.Want(27, !(under && charged), now);
   }
+  // Toward `goal`, to within `within` px of it: from afar he walks until he sees himself 40 px
+  // from it; nearer, he taps the key (4 updates and one more for every 2 px to go, up to 16: he
+  // gathers speed slowly) and waits until he sees where the tap took him, so that his lag does not
+  // swing him past it again and again. `within` 0: he walks on.
+  void Walk(double goal, double within, const Sight& s, size_t now) {
+    const double dx = goal - s.x;
+    bool right = false, left = false;
+    if (within == 0.0 || std::fabs(dx) > 40.0) {
+      right = dx > 0.0;
+      left = dx < 0.0;
+    } else if (now < tapUntil_) {
+      right = tapRight_;
+      left = !tapRight_;
+    } else if (std::fabs(dx) > within && s.update > tapUntil_ + 12) {
+      tapRight_ = dx > 0.0;
+      tapUntil_ = now + size_t(std::clamp(4.0 + std::fabs(dx) / 2, 4.0, 16.0));
+      right = tapRight_;
+      left = !tapRight_;
+    }
+    hands_.Want(79, right, now);
+    hands_.Want(80, left, now);
+  }
 
-  std::vector<const char*> targets_, jumpOver_;
+  std::vector<const char*> targets_, jumpOver_, stepAside_;
   double jumpWithin_;
   Hands hands_;
   std::vector<Sight> seen_;
-  size_t jumpFrom_ = 0;
+  size_t jumpFrom_ = 0, tapUntil_ = 0;
+  bool tapRight_ = false;
   bool fought_ = false, done_ = false;
 };
 
@@ -1120,7 +1154,7 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
       RunFrom(f.map, f.column, f.row, keys);
     } else {
       // The player's presses join the script's (the approach, the door, the walk after the win).
-      ShootUpPlayer player(f.shootUpAt, f.jumpOver, f.jumpWithin, seed);
+      ShootUpPlayer player(f.shootUpAt, f.jumpOver, f.jumpWithin, f.stepAside, seed);
       const std::string presses = PlayFrom(f.map, f.column, f.row, keys, player);
       FightKeyList all;
       for (const Press& p : PressesOf(keys + presses)) HoldKey(all, p.down, p.key, p.up - p.down);
@@ -1357,7 +1391,7 @@ const BossFight kSampleBossFights[] = {
     {"MonsterX", "hall", 27, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
      11000, 0, 0, 0, std::nan(""), "", {}, "", {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80,
      12, {}, true, true, {"am_fishmissile_base", "am_pawcore", "ls_monsterx_eye"},
-     {"am_monsterx_paw_l", "am_monsterx_paw_r"}, 40.0},
+     {"am_monsterx_paw_l", "am_monsterx_paw_r"}, 40.0, {"am_monsterx_paw_d", "am_electriccircle"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

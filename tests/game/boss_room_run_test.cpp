@@ -810,7 +810,7 @@ std::string HumanTiming(const std::string& script, uint32_t seed) {
 // --- A player who sees the window and reacts to it ----------------------------------------------
 
 // A figure drawn in the window as one update shows it: its look (the animation it shows, and the
-// frame), where it stands and its box's edges.
+// frame), where it stands and the edges of its box (a figure is drawn over its box).
 struct Figure {
   std::string look;
   int frame = 0;
@@ -862,11 +862,9 @@ Sight SeeWindow(MyGame& game, size_t update) {
   return s;
 }
 
-// The keys a player holds (scancodes): right 79, left 80, up 82, Z 29 (jump; again in the air,
-// the booster), X 27 (shoot; held, it charges the shot that its release fires).
-constexpr int kPlayerKeys[] = {79, 80, 82, 29, 27};
-
-// A person's hands on the keys: what the player decides from a sight reaches a key 12 updates
+// A person's hands on the keys (scancodes: right 79, left 80, up 82, Z 29, the jump and, again in
+// the air, the booster; X 27, the shot, which charges while held and fires on release): what the
+// player decides from a sight reaches a key 12 updates
 // after that sight at the soonest, and 0 to 6 updates later than that, drawn per change by the
 // seed; a key is held 3 updates at the least, is pressed again only a few updates after it was let
 // go, and at most 6 times a second. Every press and release is injected into the game as the

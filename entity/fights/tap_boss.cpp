@@ -341,6 +341,9 @@ void BF_Boss_Tap::Update() {
   ClearContacts();
   if (fightState != 44 && fightState != 51) Entity::Update();
   CollideWithMap();
+  // Passing through the map it has left the ground: no grace frames from its last stand may count
+  // it as standing when its collision comes back on in the air (an entry fall would end there).
+  if (!collision.collidesWithTiles) groundGraceLeft = 0;
   vx = savedVx;
   Entity::ApplySlope();
   if (const std::shared_ptr<Entity> rect = damageRect.lock()) {
@@ -355,9 +358,13 @@ void BF_Boss_Tap::Step() {
   // Each step sets the speed it moves at, and stands where it sets none: a speed left from the
   // step before (a slash, a rise, a ride cut short by a script's action) or given by a hit's
   // knock-back carries it on only where its motion runs on from update to update (the entry
-  // fall, the rise it goes on with above the map before the press, the beaten fall). Without
-  // gravity or a wall to end it, such a speed would carry it off the map for good.
-  if (fightState != kEntryFall && fightState != 50 && fightState != kDefeated) vx = vy = 0.0f;
+  // fall, the leave's rise it goes on with through the rain's start and above the map before the
+  // press, the beaten fall). Without gravity or a wall to end it, such a speed would carry it off
+  // the map for good.
+  if (fightState != kEntryFall && fightState != 49 && fightState != 50 &&
+      fightState != kDefeated) {
+    vx = vy = 0.0f;
+  }
   switch (fightState) {
     case kEntryFall:
       frame = 0;

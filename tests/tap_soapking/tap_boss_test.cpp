@@ -398,21 +398,23 @@ TEST(TapBoss, EverySlamLandsOnTheFloorWithItsBoxInTheArena) {
   }
 }
 
-// Leaving for the rock rain it rises above the top (y < 0), then waits there, out of sight, at
-// the press's starting height y -32 (at most one 4 px step beyond) for the rain's 480 frames,
-// instead of rising on far outside the map; then it rides the press.
+// Leaving for the rock rain it rises above the top (y < 0) and on through the rain's start, then
+// waits there, out of sight, at the press's starting height y -32 (at most one 4 px step beyond)
+// for the rain's 480 frames, instead of rising on far outside the map; then it rides the press.
 TEST(TapBoss, DuringTheRockRainItWaitsJustAboveTheTop) {
   TapFight f(1);
   f.w.AddTarget(300.0f, 184.0f);
   f.tap->SetAction(47, 1);
-  float highest = f.tap->y;
+  float highest = f.tap->y, midRain = 0.0f;
   for (int i = 0; i < 800 && f.tap->fightState != 51; ++i) {
     f.w.Step();
     highest = std::min(highest, f.tap->y);
+    if (f.tap->fightState == 50 && f.tap->action == 240) midRain = f.tap->y;
   }
   EXPECT_EQ(f.tap->fightState, 51);
   EXPECT_GE(highest, -32.0f - 4.0f);
   EXPECT_LT(highest, 0.0f);
+  EXPECT_EQ(midRain, -32.0f);
 }
 
 // Beaten while its tile collision is off (rising for the scissors rain, leaving for the rock
@@ -600,15 +602,24 @@ TEST(TapBoss, TheRockRiseWithNoPlayerComesBackDown) {
       player->alive = 0;
     }
     f.tap->SetAction(40, 1);
-    // It rises (160 px here; out over the top in a room whose floor is higher), then lands.
-    bool rose = false, landed = false;
-    for (int i = 0; i < 600 && !landed; ++i) {
+    // It rises (160 px here; out over the top in a room whose floor is higher), then lands. Its
+    // fall ends on the floor, not in the air where the frames it stood on the floor before the
+    // rise would still count it as standing.
+    bool rose = false, landed = false, fell = false;
+    float fallEnd = 0.0f;
+    for (int i = 0; i < 600 && (!landed || f.tap->fightState == 1); ++i) {
       f.w.Step();
       rose = rose || f.tap->y < 184.0f - 100.0f;
       landed = rose && f.tap->y == 184.0f;
+      if (f.tap->fightState == 1) {
+        fell = true;
+      } else if (fell && fallEnd == 0.0f) {
+        fallEnd = f.tap->y;
+      }
     }
     EXPECT_TRUE(rose);
     EXPECT_TRUE(landed) << "waits in the air at " << f.tap->y << ", state " << f.tap->fightState;
+    EXPECT_EQ(fallEnd, 184.0f);
   }
 }
 

@@ -530,11 +530,11 @@ WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end 
 // box 35 above and 8 below his y), and stays there, dropping his rows of pieces far to his left
 // (x 653 and less), until about update 1190; then it carries him to the left wall and to the
 // middle (his bubbles and lightning) and, from about update 2400 to 2990, back to x 660.5. By the
-// right wall the hall has a tower (columns 47 and 48, rows 9 to 19: its top at y 144, level with
-// the king's floor where it rests, its face at x 752).
+// right wall the hall has a pillar (column 48, rows 9 to 19: its top at y 144, level with the
+// king's floor where it rests, its face at x 768).
 //
 // Keys (scancodes): right 79, left 80, Z 29 (jump; a second press in the air starts the booster),
-// X 27 (shoot). After the row's walk to the tower (updates 62..720; the opened wall lets him
+// X 27 (shoot). After the row's walk to the pillar (updates 62..720; the opened wall lets him
 // through), Quote jumps and boosts straight up its face, holding right from the middle of the
 // climb: the face holds him until he rises above the top, where he walks on to the wall, and
 // turns to the king. From there, while the king rests within reach, he fires charged shots (X held
@@ -542,7 +542,7 @@ WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end 
 // the king's round of heights, each let go where the king is, as a player watching him does:
 // standing, 32 updates before and after the king is lowest, and from the top of a jump in place
 // (Z pressed 33 updates before X is let go), 32 updates before and after he is highest. The king's
-// lightning in the middle of the hall (about 30 of Quote's life) reaches the tower; his rows and
+// lightning in the middle of the hall (about 30 of Quote's life) reaches the pillar; his rows and
 // columns of pieces do not.
 void AddSoapKingFightKeys(FightKeyList& keys) {
   const size_t climb = 720;
@@ -1036,7 +1036,7 @@ const BossFight kSampleBossFights[] = {
     // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
     // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
-    // Quote walks right to the tower by the wall before he climbs it.
+    // Quote walks right to the pillar by the wall before he climbs it.
     {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 658,
      3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12, {}},
     // Quote starts on the large life capsule beside MonsterX's door, on tile (27, 9), which takes

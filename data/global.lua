@@ -132,7 +132,7 @@ RGI("MapSystem", "BF_item_mapsystem", "MapSystemText", "MapSystemUse", false)
 
 function EmptyCapsuleText()
   TUR()
-  MSG("An empty capsule, from the chest or the sign.")
+  MSG("An empty capsule. It holds no life.")
   W99()
 end
 

@@ -107,7 +107,7 @@ function OpenChest()
     FLP("ChestOpened")
     ITP("EmptyCapsule")
     ITP("MapSystem")
-    Say("Found an empty capsule and the map!\nW shows the map.", "quote_smile")
+    Say("An empty capsule and the map!\nW shows the map.", "quote_smile")
   end
 end
 

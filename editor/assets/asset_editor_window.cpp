@@ -7,6 +7,8 @@ using namespace asset_ids;
 
 bool AskBeforeLeaving(CWnd& window, bool saved, const std::function<bool()>& save) {
   if (saved) return false;
+  // The question names no file: it is asked over the window it is about, shown for it.
+  if (!window.IsWindowVisible()) window.ShowWindow(SW_SHOW);
   const int answer = window.MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
                                        MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer == IDCANCEL) return true;

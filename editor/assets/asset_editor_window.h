@@ -13,6 +13,7 @@
 
 // Asks "想要保存已修改的数据吗？" when the file is not saved. True when the command must stop: the
 // answer was Cancel, or Yes and `save` failed (the changes stay). Asks nothing for a saved file.
+// A hidden window is shown for the question, which is asked over it.
 bool AskBeforeLeaving(CWnd& window, bool saved, const std::function<bool()>& save);
 
 // Undo and Redo follow the undo stacks; Save, Close, Copy, Paste and Cut need a loaded file.

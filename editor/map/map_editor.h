@@ -99,8 +99,8 @@ class CMapEditor : public CEditorWindow {
   bool OfferSaveBeforeEnd() override { return OfferSave(); }
 
   // The document.
-  // Stops the preview and asks to save a changed map (Yes saves it); the map stays open. True:
-  // the user cancelled.
+  // Stops the preview and asks to save a changed map (Yes saves it), over the window (shown for
+  // the question when hidden); the map stays open. True: the user cancelled or the save failed.
   bool OfferSave();
   // OfferSave, then the map closed with its controls; true: the user cancelled.
   bool AskSave();

@@ -98,6 +98,9 @@ void CMainEditor::OnCancel() {
 }
 
 bool CMainEditor::OfferSaveOfEditors() {
+  // A dialog open in an editor window (a layer's properties with its live preview, a new map) is
+  // not yet the work, and its caller still runs: the way out waits until it is closed.
+  if (mfc::OpenModalRuns() > (IsModalRunning() ? 1 : 0)) return true;
   for (UINT command : {kCmdCharacterEditor, kCmdWorldEditor, kCmdTextureIdEditor, kCmdTerrainEditor,
                        kCmdMapEditor}) {
     CEditorWindow* editor = EditorOf(command);

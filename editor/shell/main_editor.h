@@ -62,7 +62,8 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   void OnOK() override;
   void OnCancel() override;
   // Asks each editor window holding unsaved work its save question, in member order; true when
-  // the user cancelled one (or its save failed): nothing is closed then.
+  // the user cancelled one (or its save failed), or while a dialog runs modally in any window:
+  // nothing is closed then.
   bool OfferSaveOfEditors();
 
   void OpenRepository(const std::wstring& path);

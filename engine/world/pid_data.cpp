@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "engine/resource/packed_data.h"
 #include "engine/resource/resource_errors.h"
@@ -21,6 +22,15 @@ std::wstring TextAttribute(const tinyxml2::XMLElement* e, const char* name) {
 }
 
 bool g_missingAnimationAsked = false;
+
+// Sheets named in a box as gone or damaged, for the whole run: every game of the process (the
+// title's, the play's, the pause menu's) keeps a cache of its own and empties it on a language
+// reload or a view change, and each reads the file again; a file that still does not read is not
+// named again. One that reads again leaves the list (an editor may mend it meanwhile).
+std::unordered_set<std::wstring>& NamedSheets() {
+  static std::unordered_set<std::wstring> named;
+  return named;
+}
 
 }  // namespace
 
@@ -101,15 +111,20 @@ void PidCache::ReadFile(PidData& data, const std::wstring& name) const {
   std::string error;
   switch (PackedXmlFile::Read(path, xml, &error)) {
     case PackedStatus::Ok:
-      if (data.ParseXml(xml, &error)) return;
+      if (data.ParseXml(xml, &error)) {
+        NamedSheets().erase(path);
+        return;
+      }
       break;
     case PackedStatus::NotFound:
+      if (!NamedSheets().insert(path).second) return;
       win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls无法载入或丢失", path.c_str()),
                             kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
       return;
     default:
       break;
   }
+  if (!NamedSheets().insert(path).second) return;
   win32::ShowMessageBox(
       win32::FormatWide(L"pid文件%ls已损坏：%ls", path.c_str(), win32::Utf8ToWide(error).c_str()),
       kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);

@@ -56,7 +56,8 @@ class PidCache {
   // Reads the language copy when a language is set and it exists, else "./data/pid/<name>.pid";
   // when neither opens, the box "pid文件%s无法载入或丢失" / "载入资源错误" and the defaults stay;
   // a file that does not unpack or whose text is not XML gives "pid文件%s已损坏：<why>" (same
-  // caption) and the defaults stay.
+  // caption) and the defaults stay. Such a file is named once a run, whichever cache of the
+  // process reads it again, until it reads.
   void ReadFile(PidData& data, const std::wstring& name) const;
   // Sets the language folder name (empty: none) and empties the cache.
   void SetLanguage(const std::wstring& language);

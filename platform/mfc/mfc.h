@@ -395,7 +395,11 @@ bool ApplicationStarted();
 void InstallQtMessageBox();
 // Runs queued events (posted messages, timers due, repaints) and returns.
 void ProcessEvents();
-// A handler for SIGINT and SIGTERM that closes `window` like its close box.
+// How many dialogs are in their modal run now (DoModal not yet returned), scripted ones included.
+int OpenModalRuns();
+// A handler for SIGINT and SIGTERM that closes `window` like its close box, once no dialog runs
+// modally above it: an open dialog is the user's to finish first (what it shows is not yet the
+// work).
 void CloseOnTerminationSignal(CWnd* window);
 // The program: starts the application, installs the message box, runs app.InitInstance and
 // returns ExitInstance's code.

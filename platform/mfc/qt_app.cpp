@@ -139,6 +139,8 @@ void CloseOnTerminationSignal(CWnd* window) {
   poll->setInterval(50);
   QObject::connect(poll, &QTimer::timeout, poll, [window, poll] {
     if (!win32::TerminationRequested()) return;
+    const auto* dialog = dynamic_cast<const CDialog*>(window);
+    if (OpenModalRuns() > (dialog && dialog->IsModalRunning() ? 1 : 0)) return;
     poll->stop();
     if (window && window->GetSafeHwnd()) window->SendMessage(WM_CLOSE);
   });

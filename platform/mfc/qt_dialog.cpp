@@ -317,8 +317,10 @@ intptr_t CDialog::DoModal() {
     }
     modalRunning_ = true;
     modalResult_ = -1;
+    ++mfc::detail::ModalDepth();
     ShowWindow(SW_SHOW);
     script(*this);
+    --mfc::detail::ModalDepth();
     if (modalRunning_) {
       responder->Fail("the script of dialog " + std::to_string(templateId_) + " did not end it");
       EndDialog(-1);

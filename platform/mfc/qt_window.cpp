@@ -362,6 +362,8 @@ void ClientWidget::keyPressEvent(QKeyEvent* e) {
 
 }  // namespace mfc::detail
 
+int mfc::OpenModalRuns() { return detail::ModalDepth(); }
+
 using mfc::detail::WindowPrivate;
 
 struct CWnd::MessageMap {

@@ -422,7 +422,7 @@ TEST_F(StillPoolRun, EveryStepIsClimbedWithAnyJump) {
 // right, jumps and boosts up, aiming up and firing as fast as his gun lets him, for 2,000 updates,
 // while the demon flower's seeds and the bees knock him about. Only the open parts pass damage to
 // the core: its life never falls while Quote is left of x 64, far from the flower's box (from
-// x 104 on), and he is there most of the time.
+// x 152 on; the ledge above him, row 9, stops his climbs), and he is there most of the time.
 TEST_F(BossRoomRun, TheCoreIsNotHitAtItsOwnTile) {
   environment_ = "TAZZO_PLAYER_LIFE=999";
   FightKeyList keys = {{25, "down 81"}, {28, "up 81"}};
@@ -561,9 +561,35 @@ void AddSoapKingFightKeys(FightKeyList& keys) {
   }
 }
 
-// The keys of a fight aimed at its boss (period -1), by the row's name.
-void AddAimedFightKeys(const BossFight& f, FightKeyList& keys) {
+// The control core's room (Quote arrives on tile (2, 12), x 40 on the floor, whose top is row 13's
+// y 208). Left of the demon flower (box x 152 to 232, y 88 to 152) a block at columns 5 to 8
+// (top y 176) leads up to the ledge along the left wall (columns 1 to 4, top y 144); standing
+// on it, Quote's level shots (3 px below his y 136) pass the flower's box and then the
+// honeycomb's (x 232 to 328, y 116 to 148): the plain shot ends after 128 px, the charged one
+// after 240 (x 268 from the wall), its trail hurting whatever it lies over, an open part through
+// a shut one. Whichever part is open takes the hit and passes it to the core, so the swaps,
+// however soon they come, never leave him without a target.
+//
+// Keys (scancodes): right 79, left 80, Z 29 (jump), X 27 (shoot). Quote walks right into the
+// block's face and jumps onto it, then left and jumps onto the ledge, on to the wall (about x
+// 21), and turns right. From then on he holds X 60 updates (the Spur's second charge, from 51)
+// and lets it go, once every 66 updates, until `until`. The bees come at him along his line of
+// fire; the flower's seeds fly up and right, away from him; Malco runs right of the block.
+// After the win the closing walk takes him off the ledge onto the block, under the ledge to the
+// wall and back against the block's face.
+void AddControlCoreFightKeys(FightKeyList& keys, size_t until) {
+  HoldKey(keys, 60, 79, 40);
+  HoldKey(keys, 75, 29, 15);   // onto the block
+  HoldKey(keys, 130, 80, 70);
+  HoldKey(keys, 135, 29, 15);  // onto the ledge, then on to the wall
+  HoldKey(keys, 215, 79, 3);   // face the parts
+  for (size_t t = 225; t + 60 < until; t += 66) HoldKey(keys, t, 27, 60);
+}
+
+// The keys of a fight aimed at its boss (period -1), by the row's name, up to `until`.
+void AddAimedFightKeys(const BossFight& f, FightKeyList& keys, size_t until) {
   if (std::string(f.name) == "SoapKing") AddSoapKingFightKeys(keys);
+  if (std::string(f.name) == "ControlCore") AddControlCoreFightKeys(keys, until);
 }
 
 // Keys (scancodes): right 79, left 80, up 82, X 27 (shoot). The aimed fight's steps, from update
@@ -674,7 +700,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
       keys.push_back({t + 5, "up " + std::to_string(key)});
     }
   }
-  AddAimedFightKeys(f, keys);
+  AddAimedFightKeys(f, keys, calmFrom - 12);
   // Calm: Z closes a message still shown; then 60 updates right, 120 left, 45 right.
   keys.push_back({calmFrom, "down 29"});
   keys.push_back({calmFrom + 3, "up 29"});
@@ -998,8 +1024,8 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
 namespace {
 
 // The bosses' life against Quote's 4 a shot: the arowana 100, Puu and Tala 500 together, the red
-// demon 500, the control core 400 (hit through its open part: the demon flower on the floor by
-// the door, the honeycomb under the ceiling), the Tap 400, the SoapKing 500. The fast and the aimed
+// demon 500, the control core 400 (hit through its open part: the demon flower on the floor,
+// the honeycomb hanging from the ceiling beside it), the Tap 400, the SoapKing 500. The fast and the aimed
 // fights' bounds leave about half as much again as the fight takes.
 const BossFight kSampleBossFights[] = {
     // The fish swims on the pool's floor, level with Quote once its charges knock him in: each
@@ -1022,13 +1048,12 @@ const BossFight kSampleBossFights[] = {
      0, std::nan(""), "", {"BF_AmRedDemon"}, "", {}, {}, 80, 12, {}, false},
     // Malco's end shows a message that waits for a key: the jumps close it. The beaten core's
     // parts stay destroyed where they are and never open again ("BF_115_core_thrust"): no bee,
-    // no seed is left; Malco, a fight of his own, runs on.
-    // Still a machine's pace (ten shots a second, to hurt the core through the flower before a
-    // swap shuts it): played as written.
+    // no seed is left; Malco, a fight of his own, runs on. Charged shots from the ledge at the
+    // left wall (AddControlCoreFightKeys): the fight takes about 1,100 updates.
     {"ControlCore", "boss_room", 4, 8, "core_room", "Core",
-     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 13000, 6, 3,
-     4, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
-     {"BF_enemy_bee"}, 0, 0, {}, true, false},
+     {"BF_boss_controlcore", "BF_boss_honeycomb", "BF_boss_demonflower"}, 0, 55, 0, 1700, -1, 0,
+     0, std::nan(""), "BF_115_core_thrust", {"BF_enemy_bee", "BF_am_demonflower_seed"}, "", {},
+     {"BF_enemy_bee"}},
     // Beaten, the Tap lies on the arena's floor: its top at y 256 (row 16), the Tap's box 8 px
     // below its centre.
     {"Tap", "hall", 22, 9, "tap_room", "Tap", {"BF_boss_tap"}, 0, 55, 0, 3000, 30, 3, 0,

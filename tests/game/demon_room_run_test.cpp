@@ -1262,9 +1262,12 @@ const DataWay kDataWays[] = {
     // The title, whose menu quits (down, down, Z from "new game").
     {"Start", "", kTitleQuit, 110},
     // "new game", then a walk right with shots (no confirm: a new game refused leaves the title
-    // on "new game", which would take it again).
-    {"NewGame", "", "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n200 quit\n",
-     195},
+    // on "new game", which would take it again), and the pause menu opened and closed (Escape),
+    // after which the room's figures are drawn again.
+    {"NewGame", "",
+     "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n140 down 41\n"
+     "142 up 41\n170 down 41\n172 up 41\n230 quit\n",
+     225},
     // The hall's door to the red demon, whose fight starts on arrival (the boss bar), with shots
     // at him.
     {"DemonFight", "MapTest hall BF_mychar_quote 6 9",
@@ -1360,6 +1363,9 @@ class EveryFileOfTheData : public StartFilesRun {
   void SetUp() override {
     StartFilesRun::SetUp();
     if (HasFatalFailure()) return;
+    // The game at its own window scale, as a user starts it: figures are drawn from the scaled
+    // pictures, whose cache the pause menu empties, so a picture is asked for again after it.
+    fs::remove(dir_ / "config.xml");
     const fs::path start = dir_ / "data" / "map" / "sample_room.lua";
     Materialize(start);
     const std::string sample = ReadFile("data/map/sample_room.lua");

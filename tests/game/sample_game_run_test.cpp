@@ -247,7 +247,7 @@ TEST_F(SampleGameRun, TheChestOpenedBeforeTheSaveIsOpenInTheContinuedGame) {
       "1120 down 59\n1121 up 59\n"   // a screenshot of the continued room
       "1150 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  EXPECT_EQ(BoxesOpened("Found an empty capsule and the map!\\u000aW shows the map."), 1);
+  EXPECT_EQ(BoxesOpened("An empty capsule and the map!\\u000aW shows the map."), 1);
   EXPECT_EQ(BoxesOpened("Saved."), 1);
   const size_t saved = First(0, {"\"box\": {\"shown\": true, \"text\": \"Saved.\""});
   size_t continued = First(saved, {"\"loop\": \"Title\""});
@@ -362,7 +362,7 @@ TEST_F(SampleGameRun, TheSaveSignSavesAndTheTitleContinuesFromThere) {
             50.0);
 
   // The map, found in the chest; W opens the overview, W again closes it.
-  EXPECT_EQ(BoxesOpened("Found an empty capsule and the map!\\u000aW shows the map."), 1);
+  EXPECT_EQ(BoxesOpened("An empty capsule and the map!\\u000aW shows the map."), 1);
   EXPECT_NE(updates_[999].find(" MapSystem:1\""), std::string::npos) << updates_[999];
   EXPECT_NE(updates_[999].find("\"overview\": false"), std::string::npos);
   EXPECT_NE(updates_[1005].find("\"overview\": true"), std::string::npos) << updates_[1005];

@@ -157,7 +157,7 @@ class MainWindowExitSweep : public MapEditorTest {
 // Invariant: nothing unsaved is lost without the user's answer. A way that ends the program or
 // gives up the window's work asks the window's save question first; Cancel leaves the program
 // running and the work open, unsaved and unchanged; Yes leaves the file as the window's own save
-// writes the work; No ends without writing.
+// writes the work; No ends without writing. The question is asked over its window, shown for it.
 TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   auto main = StartMain();
   const std::vector<CWnd*> owned = mfc::input::OwnedWindows(*main);
@@ -208,7 +208,9 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     for (const Way& way : ways) {
       for (int a = 0; a < 3; ++a, ++index) {
         if (!allAnswers && int(index % 3) != a) continue;
-        const std::string name = h.name + " / " + way.name + " / " + answerNames[a];
+        // Half the ways of the main window meet the window hidden by its menu command.
+        const bool hidden = way.name.rfind("window ", 0) != 0 && (index / 3) % 2 == 1;
+        const std::string name = h.name + " / " + way.name + (hidden ? " (hidden)" : "") + " / " + answerNames[a];
         if (!sweep::Only(name)) continue;
         // The state a member starts from: the program running, the repository open, the window
         // shown with unsaved work.
@@ -219,6 +221,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
           if (&other != &h && other.loaded() && !other.saved()) other.save();
         h.window->ShowWindow(SW_SHOW);
         if (!h.loaded() || h.saved()) h.dirty();
+        if (hidden) mfc::input::ChooseMenuBarItem(*main, h.window->toggleCommand);
         mfc::ProcessEvents();
         if (!h.loaded() || h.saved()) {
           failed.push_back(name + ": the recipe gave no unsaved work");
@@ -226,10 +229,13 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         }
         const std::wstring path = h.path(), caption = h.window->GetWindowText();
         const std::string before = Bytes(path);
-        bool open = false;
+        bool open = false, askedOverHidden = false;
         int asked = 0;
         {
           win32::MessageBoxCapture capture(answers[a]);
+          capture.WhileShown([&](const win32::MessageBoxRequest& box) {
+            if (box.text == kQuestion && !h.window->IsWindowVisible()) askedOverHidden = true;
+          });
           open = way.run(*h.window);
           mfc::ProcessEvents();
           for (const auto& box : capture.Boxes()) asked += box.text == kQuestion ? 1 : 0;
@@ -240,6 +246,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         const bool kept = h.loaded() && !h.saved() && h.path() == path && h.window->GetWindowText() == caption;
         std::string fault;
         if (asked > 1) fault = "asked " + std::to_string(asked) + " times";
+        else if (askedOverHidden) fault = "the question was asked while its window was hidden";
         else if (asked == 0 && (ended || !kept)) fault = ended ? "the program ended without a question" : "the work went without a question";
         else if (asked == 1 && a == 2 && (ended || !kept)) fault = "Cancel did not leave everything open and unchanged";
         else if (asked == 1 && a == 0) {
@@ -260,6 +267,88 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     EXPECT_GT(run, holders.size() * 8);
   }
   std::cout << "[ sweep ] " << run << " members run\n";
+}
+
+}  // namespace
+
+namespace {
+
+class MainWindowExit : public MainWindowExitSweep {
+ protected:
+  template <class Window>
+  static Window* Owned(CMainEditor& main) {
+    for (CWnd* w : mfc::input::OwnedWindows(main))
+      if (auto* found = dynamic_cast<Window*>(w)) return found;
+    return nullptr;
+  }
+};
+
+// A hidden editor window's work is asked about over that window, shown for the question: the
+// question itself names no file, and each window asks the same.
+TEST_F(MainWindowExit, QuestionIsAskedOverTheWindowItIsAbout) {
+  auto main = StartMain();
+  for (CWnd* owned : mfc::input::OwnedWindows(*main)) {
+    Holder h;
+    if (!HolderOf(owned, &h)) continue;
+    SCOPED_TRACE(h.name);
+    h.window->ShowWindow(SW_SHOW);
+    h.dirty();
+    ASSERT_TRUE(mfc::input::ChooseMenuBarItem(*main, h.window->toggleCommand));  // hidden again
+    mfc::ProcessEvents();
+    ASSERT_FALSE(h.window->IsWindowVisible());
+    ASSERT_FALSE(h.saved());
+    std::vector<bool> shown;
+    {
+      win32::MessageBoxCapture capture(win32::MsgAnswer::Cancel);
+      capture.WhileShown([&](const win32::MessageBoxRequest&) { shown.push_back(h.window->IsWindowVisible()); });
+      mfc::input::TypeKey(*main, VK_ESCAPE);
+      mfc::ProcessEvents();
+    }
+    EXPECT_EQ(shown, std::vector<bool>{true});
+    EXPECT_TRUE(main->IsWindowVisible());
+    EXPECT_FALSE(h.saved());
+    ASSERT_TRUE(h.save());
+  }
+}
+
+// While a dialog of an editor window is open (here the layer's properties, whose colour is shown
+// live on the map), no way out of the program asks or writes: what the dialog shows is not yet
+// the work. Closed with Cancel, the map is as it was and the way out asks as before.
+TEST_F(MainWindowExit, NoWayOutWhileADialogIsOpen) {
+  auto main = StartMain();
+  auto* map = Owned<CMapEditor>(*main);
+  ASSERT_NE(map, nullptr);
+  map->ShowWindow(SW_SHOW);
+  MakeRoomWithTwoLayers(*map);
+  map->SaveMap();
+  SelectLayer(*map, map->layerList.GetTextAt(1));
+  const std::string saved = Bytes(map->loadedPath);
+  const std::function<void()> ways[] = {
+      [&] { mfc::input::CloseFromWindowSystem(*main); },
+      [&] { mfc::input::TypeKey(*main, VK_ESCAPE); },
+      [&] { main->SendMessage(WM_CLOSE); },  // as a termination signal closes it
+  };
+  for (const auto& way : ways) {
+    int asked = -1;
+    bool open = false;
+    win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+    ScriptLayer(
+        [&](CNewLayer& d) {
+          mfc::UserTypeText(d.Edit(CNewLayer::kRgbaEdit), L"11223344");
+          way();
+          mfc::ProcessEvents();
+          asked = int(capture.Count());
+          open = main->IsWindowVisible();
+        },
+        false);
+    map->SendMessage(WM_COMMAND, kCmdEditLayer);
+    mfc::ProcessEvents();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(main->IsWindowVisible());
+    EXPECT_TRUE(map->document.IsSaved());
+    EXPECT_TRUE(Bytes(map->loadedPath) == saved) << "the map file was written";
+  }
 }
 
 }  // namespace

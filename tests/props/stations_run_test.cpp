@@ -52,7 +52,7 @@ TEST_F(StationsRun, ChestOpensAndGivesItsItem) {
   EXPECT_EQ(Count(trace, "\"event\": \"OpenChest\", \"trigger\": \"tCheck\""), 1u)
       << trace.substr(0, 600);
   EXPECT_NE(trace.find("\"ChestOpened\""), std::string::npos);
-  EXPECT_NE(trace.find("\"text\": \"Found an empty capsule and the map!\\u000aW shows the map.\""), std::string::npos);
+  EXPECT_NE(trace.find("\"text\": \"An empty capsule and the map!\\u000aW shows the map.\""), std::string::npos);
   // The chest faces right (open) from the examination on.
   const std::string chest = "{\"event\": \"OpenChest\", \"type\": \"BF_chest\"";
   const size_t first = trace.find(chest), last = trace.rfind(chest);

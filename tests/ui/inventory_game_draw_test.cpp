@@ -122,7 +122,7 @@ class InventoryGameDraw : public ::testing::Test {
 TEST_F(InventoryGameDraw, ItemIconIsDrawnInsideItsSlot) {
   ItemSystem& items = OpenItems();
   const std::vector<uint8_t> empty = Frame();
-  ASSERT_EQ(items.AddItem(L"LifeCapsule", 1), 1);
+  ASSERT_EQ(items.AddItem(L"EmptyCapsule", 1), 1);
   game_.Update();  // the screen makes the slot's icon
   ASSERT_NE(items.slots[0].icon.lock(), nullptr);
   const Change c = Compare(empty, Frame());

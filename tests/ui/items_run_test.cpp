@@ -93,7 +93,7 @@ TEST_F(ItemsRun, SignGivesAnItemThatTheInventoryDescribes) {
   ASSERT_LT(opened, updates.size()) << changes;
   // Named apart from the life capsules lying in the rooms, which raise Quote's life when touched.
   const size_t described = first(opened, {"\"box\": {\"shown\": true, \"text\": \"An empty "
-                                          "capsule, from the chest or the sign.\"}}"});
+                                          "capsule. It holds no life.\"}}"});
   ASSERT_LT(described, updates.size()) << changes;
   const size_t moved = first(described, {"\"open\": true", "\"cursor1\": [1, 0]"});
   ASSERT_LT(moved, updates.size()) << changes;

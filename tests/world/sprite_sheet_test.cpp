@@ -1,4 +1,5 @@
 #include "engine/world/pid_data.h"
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -122,6 +123,41 @@ TEST_F(SpriteSheetTest, DamagedSheetBoxesOnceWithItsReasonAndKeepsDefaults) {
     EXPECT_EQ(d.TileW, 16);
     EXPECT_TRUE(d.rects.empty());
     EXPECT_TRUE(d.animations.empty());
+  }
+}
+
+// Every game of the process has a cache of its own (the title's, the play's, the pause menu's)
+// and empties it on a language reload: a sheet gone or damaged is named in one box for the run,
+// whichever cache reads it; mended, it reads, and damaged again it is named again.
+TEST_F(SpriteSheetTest, ASheetThatDoesNotReadIsNamedOnceAcrossCaches) {
+  struct Case {
+    const wchar_t* name;
+    bool gone;  // else cut short
+  } cases[] = {{L"twice_gone", true}, {L"twice_cut", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win32::WideToUtf8(c.name));
+    const std::wstring path = std::wstring(L"./data/pid/") + c.name + L".pid";
+    auto damage = [&] {
+      if (!c.gone) std::ofstream(win32::NativePath(path), std::ios::binary) << "PK";
+    };
+    damage();
+    win32::MessageBoxCapture capture;
+    PidCache title, play, pause;
+    title.Get(c.name);
+    play.Get(c.name);
+    play.Clear();  // a language reload
+    play.Get(c.name);
+    pause.SetLanguage(L"fr");
+    pause.Get(c.name);
+    EXPECT_EQ(capture.Count(), 1u);
+    WritePacked(path, kSheet);
+    PidCache mended;
+    EXPECT_EQ(mended.Get(c.name).TileW, 32);
+    std::remove(win32::NativePath(path).c_str());
+    damage();
+    PidCache again;
+    EXPECT_EQ(again.Get(c.name).TileW, 16);
+    EXPECT_EQ(capture.Count(), 2u);
   }
 }
 

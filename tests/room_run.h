@@ -125,6 +125,10 @@ class RoomRunFixture : public ProgramRunFixture {
                             "TAZZO_TRACE=trace.json " + environment_);
     exitCode_ = r.exitCode;
     output_ = r.output;
+    ReadTrace();
+  }
+  // Keeps the scratch folder's trace.json in `trace_` and its update lines in `updates_`.
+  void ReadTrace() {
     trace_ = ReadFile("trace.json");
     const size_t updatesAt = trace_.find("\"updates\"");
     if (updatesAt == std::string::npos) return;

@@ -2,12 +2,18 @@
 // hall's door at column 14 the arowana's pool, whose arrival fences the fish in and binds the boss
 // bar to it while the fish, running once placed, charges into the wall; behind the door on the
 // pool's ledge the control core's room, whose arrival binds the bar to the core and boots it.
-// Then every sample boss fought to its end by Quote with his own shots and scripted keys.
+// Then every sample boss fought to its end by Quote with his own shots and scripted keys, or with
+// the keys of a player who watches the window (the game then runs in a child of this process).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <random>
 #include <fstream>
 #include <sstream>
@@ -15,6 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/script/tsc_library.h"
+#include "game/shell/game_main.h"
+#include "game/shell/game_shell.h"
+#include "game/shell/shell_services.h"
+#include "game/stage/my_game.h"
+#include "platform/win32/events.h"
+#include "platform/win32/text.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
 
@@ -512,6 +525,12 @@ struct BossFight {
   // a fight whose script still needs a machine's timing, played as written (seed 0) and named so
   // in the output, until its arena or its script is tuned to a person's.
   bool personTimed = true;
+  // Played by a player who watches the window and reacts to it (ShootUpPlayer) instead of a
+  // script: what he shoots up at, what he jumps over and how near it comes before he jumps (no
+  // targets: a scripted fight).
+  std::vector<const char*> shootUpAt = {}, jumpOver = {};
+  double jumpWithin = 0.0;
+  std::vector<const char*> stepAside = {};  // what falls on him, which he steps out from under
 };
 
 // The closing walk, after the fight which may leave Quote by either wall: a step right from
@@ -652,6 +671,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   }
   bool facingRight = f.walkKey != 80;
   size_t shot = 0;
+  const bool scripted = f.shootUpAt.empty();
   if (*f.aimedSteps != '\0') {
     const size_t stepsEnd = AimedFightKeys(f.aimedSteps, size_t(f.walkFrom), calmFrom - 12, keys);
     EXPECT_LT(stepsEnd, calmFrom);
@@ -661,7 +681,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
   const size_t period = size_t(std::max(f.period, 0));
   const size_t hold = period >= 24 ? period - 6 : 3, aimUp = period >= 24 ? hold + 2 : 3;
   for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
-       *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
+       scripted && *f.aimedSteps == '\0' && f.period > 0 && t + 12 < calmFrom;
        t += period, ++shot) {
     if (f.turns || shot == 0) {
       const int key = f.turns ? (facingRight ? 80 : 79) : 79;
@@ -681,7 +701,7 @@ std::string FightKeys(const BossFight& f, size_t calmFrom, size_t end) {
     keys.push_back({t + 2 + hold, "up 27"});
   }
   for (size_t t = size_t(f.walkFrom + f.walkFor + 5);
-       *f.aimedSteps == '\0' && f.period == 0 && t + 12 < calmFrom;
+       scripted && *f.aimedSteps == '\0' && f.period == 0 && t + 12 < calmFrom;
        t += 12, ++shot) {
     keys.push_back({t, "down 27"});
     keys.push_back({t + 4, "up 27"});
@@ -806,14 +826,312 @@ std::string HumanTiming(const std::string& script, uint32_t seed) {
   return KeyScript(std::move(keys), quit);
 }
 
+// --- A player who sees the window and reacts to it ----------------------------------------------
+
+// A figure drawn in the window as one update shows it: its look (the animation it shows, and the
+// frame), where it stands and the edges of its box (a figure is drawn over its box).
+struct Figure {
+  std::string look;
+  int frame = 0;
+  double x = 0.0, y = 0.0, left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
+// What a person sees of one update: whether the room is lit, the boss bar (shown, and the life it
+// shows), Quote and every other figure drawn in the window (the map test's scale 1: the window
+// shows the logical view from the camera's top left).
+struct Sight {
+  size_t update = 0;
+  bool lit = false, bar = false;
+  double barLife = 0.0;
+  double x = 0.0, y = 0.0;
+  std::vector<Figure> figures;
+};
+
+Sight SeeWindow(MyGame& game, size_t update) {
+  Sight s;
+  s.update = update;
+  s.lit = game.fade.shown && !game.fade.Running();
+  if (auto boss = game.ui.bossLifeBar.target.lock()) {
+    s.bar = true;
+    s.barLife = boss->life;
+  }
+  const std::shared_ptr<Entity> quote = game.player1.lock();
+  if (quote) {
+    s.x = quote->x;
+    s.y = quote->y;
+  }
+  const double viewLeft = game.camera.X(), viewTop = game.camera.Y();
+  const double viewRight = viewLeft + shell::kLogicalWidth;
+  const double viewBottom = viewTop + shell::kLogicalHeight;
+  for (const auto& [mapLayer, layer] : game.entities.Layers()) {
+    if (mapLayer->LayerType != kMainLayer) continue;
+    for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
+      for (const auto& e : *list) {
+        if (e == quote || !e->alive || e->hidden || e->sheet.empty()) continue;
+        const EntityCollision& c = e->collision;
+        Figure f{win32::WideToUtf8(e->animation), e->frame, e->x, e->y, e->x - c.boxLeft,
+                 e->y - c.boxTop, e->x + c.boxRight, e->y + c.boxBottom};
+        if (f.right < viewLeft || f.left > viewRight || f.bottom < viewTop || f.top > viewBottom) {
+          continue;
+        }
+        s.figures.push_back(std::move(f));
+      }
+    }
+  }
+  return s;
+}
+
+// A person's hands on the keys (scancodes: right 79, left 80, up 82, Z 29, the jump and, again in
+// the air, the booster; X 27, the shot, which charges while held and fires on release): what the
+// player decides from a sight reaches a key 12 updates
+// after that sight at the soonest, and 0 to 6 updates later than that, drawn per change by the
+// seed; a key is held 3 updates at the least, is pressed again only a few updates after it was let
+// go, and at most 6 times a second. Every press and release is injected into the game as the
+// input script's are, and written down as a line of an input script (the run can be played again
+// from it).
+class Hands {
+ public:
+  static constexpr size_t kReaction = 12;
+
+  explicit Hands(uint32_t seed) : draw_(seed) {}
+
+  // Updates `key` is held (0 when up) at update `now`.
+  size_t HeldFor(int key, size_t now) const {
+    const auto k = keys_.find(key);
+    return k != keys_.end() && k->second.down ? now - k->second.since : 0;
+  }
+  // The player wants `key` held (or not) from now on, as decided at update `now`.
+  void Want(int key, bool down, size_t now) {
+    State& k = keys_[key];
+    if (k.wanted == down) return;
+    k.wanted = down;
+    if (k.down != down) k.at = now + draw_() % 7;
+  }
+  // At update `now`: every change due reaches its key, as far as a person's hands allow.
+  void Move(size_t now) {
+    for (auto& [key, k] : keys_) {
+      if (k.wanted == k.down || now < k.at) continue;
+      if (k.down && now < k.since + 3) continue;  // held 3 updates at the least
+      if (!k.down) {
+        if (now < k.since + 2) continue;  // a finger lifts before it presses again
+        size_t recent = 0;
+        for (size_t t : k.presses) recent += t + 60 > now;
+        if (recent >= 6) continue;  // 6 presses a second at the most
+        k.presses.push_back(now);
+      }
+      k.down = k.wanted;
+      k.since = now;
+      win32::InjectKeyEvent(key, k.down);
+      log_ << now << (k.down ? " down " : " up ") << key << "\n";
+    }
+  }
+  // Every key let go at once (the fight is over), from update `now`.
+  void LetGo(size_t now) {
+    for (auto& [key, k] : keys_) {
+      k.wanted = false;
+      k.at = now;
+    }
+    Move(now);
+  }
+  std::string Log() const { return log_.str(); }
+
+ private:
+  struct State {
+    bool down = false, wanted = false;
+    size_t since = 0, at = 0;
+    std::vector<size_t> presses;
+  };
+  std::map<int, State> keys_;
+  std::mt19937 draw_;
+  std::ostringstream log_;
+};
+
+// A player who shoots up at what the fight asks him to hit: of the figures in sight whose look
+// starts with one of `targets` (earlier ones first; an eye only while it is open), the one nearest
+// him; he walks under its box's middle, aiming up, and fires a charged shot once he stands under it
+// (X held 24 updates, let go, pressed again). When a figure whose look starts with one of
+// `jumpOver` comes along the floor within `jumpWithin` px of him, he jumps and boosts over it (Z
+// 16 updates, then again 20 in the air); from under a figure of `stepAside` that falls on him he
+// walks out first. He acts on what he saw 12 updates before; once the boss bar, shown in the
+// fight, shows no life or is gone, he lets go of every key.
+class ShootUpPlayer {
+ public:
+  ShootUpPlayer(std::vector<const char*> targets, std::vector<const char*> jumpOver,
+                double jumpWithin, std::vector<const char*> stepAside, uint32_t seed)
+      : targets_(std::move(targets)), jumpOver_(std::move(jumpOver)),
+        stepAside_(std::move(stepAside)), jumpWithin_(jumpWithin), hands_(seed) {}
+
+  // Called before every update's keys are read, with what the window shows then.
+  void Watch(Sight sight) {
+    const size_t now = sight.update;
+    if (done_) {
+      hands_.Move(now);  // the keys still held reach their release
+      return;
+    }
+    seen_.push_back(std::move(sight));
+    if (seen_.size() > Hands::kReaction + 1) seen_.erase(seen_.begin());
+    if (seen_.front().update + Hands::kReaction <= now) Decide(seen_.front(), now);
+    hands_.Move(now);
+  }
+  std::string Log() const { return hands_.Log(); }
+
+ private:
+  static bool Starts(const std::string& look, const char* prefix) {
+    return look.rfind(prefix, 0) == 0;
+  }
+  static bool ClosedEye(const Figure& f) {
+    return Starts(f.look, "ls_monsterx_eye_") && f.frame < 2;
+  }
+  void Decide(const Sight& s, size_t now) {
+    if (fought_ && (!s.bar || s.barLife <= 0.0)) {
+      done_ = true;
+      hands_.LetGo(now);
+      return;
+    }
+    if (!s.lit || !s.bar) return;
+    fought_ = true;
+    // The jump over a sweeper: Z for 16 updates, let go 6, then Z for 20 (the booster).
+    if (jumpFrom_ == 0 || now > jumpFrom_ + 60) {
+      for (const Figure& f : s.figures) {
+        bool sweeper = false;
+        for (const char* p : jumpOver_) sweeper = sweeper || Starts(f.look, p);
+        const double gap = f.x < s.x ? s.x - f.right : f.left - s.x;
+        if (sweeper && f.bottom > s.y && gap < jumpWithin_) jumpFrom_ = now;
+      }
+    }
+    const size_t j = now - jumpFrom_;
+    hands_.Want(29, jumpFrom_ != 0 && (j < 16 || (j >= 22 && j < 42)), now);
+    // Out from under what falls on him: to the nearer side of it.
+    for (const Figure& f : s.figures) {
+      bool falls = false;
+      for (const char* p : stepAside_) falls = falls || Starts(f.look, p);
+      const double middle = (f.left + f.right) / 2, half = (f.right - f.left) / 2;
+      if (!falls || f.bottom >= s.y || std::fabs(middle - s.x) >= half + 10.0) continue;
+      Walk(s.x < middle ? f.left - 20.0 : f.right + 20.0, 0.0, s, now);
+      hands_.Want(27, hands_.HeldFor(27, now) < 24, now);
+      return;
+    }
+    // The target: the first kind in sight, the nearest of it.
+    const Figure* target = nullptr;
+    for (const char* kind : targets_) {
+      for (const Figure& f : s.figures) {
+        if (!Starts(f.look, kind) || ClosedEye(f)) continue;
+        if (target == nullptr || std::fabs(f.x - s.x) < std::fabs(target->x - s.x)) target = &f;
+      }
+      if (target != nullptr) break;
+    }
+    if (target == nullptr) {
+      hands_.Want(79, false, now);
+      hands_.Want(80, false, now);
+      hands_.Want(82, false, now);
+      hands_.Want(27, false, now);
+      return;
+    }
+    const double aim = (target->left + target->right) / 2;
+    const double within = std::max(6.0, (target->right - target->left) / 2);
+    const bool under = std::fabs(aim - s.x) <= within;
+    Walk(aim, within, s, now);
+    hands_.Want(82, true, now);
+    // X: held to charge; let go under the target once charged, pressed again after.
+    const bool charged = hands_.HeldFor(27, now) >= 24;
+    hands_.Want(27, !(under && charged), now);
+  }
+  // Toward `goal`, to within `within` px of it: from afar he walks until he sees himself 40 px
+  // from it; nearer, he taps the key (4 updates and one more for every 2 px to go, up to 16: he
+  // gathers speed slowly) and waits until he sees where the tap took him, so that his lag does not
+  // swing him past it again and again. `within` 0: he walks on.
+  void Walk(double goal, double within, const Sight& s, size_t now) {
+    const double dx = goal - s.x;
+    bool right = false, left = false;
+    if (within == 0.0 || std::fabs(dx) > 40.0) {
+      right = dx > 0.0;
+      left = dx < 0.0;
+    } else if (now < tapUntil_) {
+      right = tapRight_;
+      left = !tapRight_;
+    } else if (std::fabs(dx) > within && s.update > tapUntil_ + 12) {
+      tapRight_ = dx > 0.0;
+      tapUntil_ = now + size_t(std::clamp(4.0 + std::fabs(dx) / 2, 4.0, 16.0));
+      right = tapRight_;
+      left = !tapRight_;
+    }
+    hands_.Want(79, right, now);
+    hands_.Want(80, left, now);
+  }
+
+  std::vector<const char*> targets_, jumpOver_, stepAside_;
+  double jumpWithin_;
+  Hands hands_;
+  std::vector<Sight> seen_;
+  size_t jumpFrom_ = 0, tapUntil_ = 0;
+  bool tapRight_ = false;
+  bool fought_ = false, done_ = false;
+};
+
 class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
-                                public ::testing::WithParamInterface<BossFight> {};
+                                public ::testing::WithParamInterface<BossFight> {
+ protected:
+  // The map test of RunFrom with `script`'s keys, the game run in a child of this process, where
+  // `player` watches the window before every update and presses keys of his own beside the
+  // script's. Returns the player's presses, as lines of an input script.
+  std::string PlayFrom(const std::string& map, int column, int row, const std::string& script,
+                       ShootUpPlayer& player) {
+    std::ofstream(dir_ / "input.txt") << script;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      if (std::freopen("output.txt", "w", stdout) == nullptr) _exit(127);
+      if (dup2(fileno(stdout), 2) < 0) _exit(127);
+      setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
+      setenv("TAZZO_TRACE", "trace.json", 1);
+      InstallTscLibrary();
+      ShellRequests requests;
+      requests.saveGame = shell::services::SaveMainGame;
+      requests.restart = shell::services::RequestRestart;
+      requests.backToTitle = shell::services::RequestBackToTitle;
+      SetShellRequests(std::move(requests));
+      std::FILE* played = std::fopen("played.txt", "w");
+      if (played == nullptr) _exit(127);
+      size_t written = 0, last = size_t(-1);
+      const std::string c = std::to_string(column), r = std::to_string(row);
+      const char* argv[] = {"tazzo", "MapTest", map.c_str(), "BF_mychar_quote", c.c_str(),
+                            r.c_str(), nullptr};
+      // An exception must not leave the child running the rest of the tests.
+      int code = 126;
+      try {
+        code = shell::GameMain(6, const_cast<char**>(argv), [&](shell::GameShell& s) {
+          const size_t now = s.counters.updates;
+          if (now == last) return;  // one look an update
+          last = now;
+          player.Watch(SeeWindow(s.mainGame, now));
+          const std::string log = player.Log();
+          if (log.size() > written) {
+            std::fputs(log.c_str() + written, played);
+            std::fflush(played);
+            written = log.size();
+          }
+        });
+      } catch (...) {
+      }
+      std::fflush(nullptr);
+      _exit(code);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) status = -1;
+    exitCode_ = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    output_ = ReadFile("output.txt");
+    ReadTrace();
+    return ReadFile("played.txt");
+  }
+};
 
 }  // namespace
 
 // Quote beats each sample boss with his own shots within the row's bound, at his own life (55,
 // or what the capsules on his way give), every key held 3 updates or more, with a person's timing
-// (HumanTiming, drawn by the sweep's seed; no key pressed more than 6 times in a second): in at
+// (HumanTiming, drawn by the sweep's seed, or a player who reacts to the window 12 to 18 updates
+// after it shows something, ShootUpPlayer; no key pressed more than 6 times in a second): in at
 // least 4 of every 5 timings his life never reaches 0 and no "Died" comes before the win. The game raises the win event once and the room says so; the beaten
 // bosses keep life 0 and lie still, each on the floor below where it fell (the arowana sunk
 // below the ledge Quote arrived on), for 2,000 updates more, in which nothing hurts Quote once
@@ -847,14 +1165,23 @@ TEST_P(QuoteBeatsTheSampleBoss, WithHisShotsAndItStaysBeaten) {
     const uint32_t seed = first + uint32_t(i);
     const std::string member = sweep::Member(f.name, seed);
     if (!sweep::Only(member)) continue;
-    const std::string keys = HumanTiming(fixed, seed);
+    std::string keys = HumanTiming(fixed, seed);
+    updates_.clear();
+    if (f.shootUpAt.empty()) {
+      RunFrom(f.map, f.column, f.row, keys);
+    } else {
+      // The player's presses join the script's (the approach, the door, the walk after the win).
+      ShootUpPlayer player(f.shootUpAt, f.jumpOver, f.jumpWithin, f.stepAside, seed);
+      const std::string presses = PlayFrom(f.map, f.column, f.row, keys, player);
+      FightKeyList all;
+      for (const Press& p : PressesOf(keys + presses)) HoldKey(all, p.down, p.key, p.up - p.down);
+      keys = KeyScript(std::move(all), end);
+    }
     EXPECT_GE(ShortestPress(keys), 3u) << member << ": a press a person cannot make";
     if (f.personTimed) {
       EXPECT_LE(MostPressesInASecond(keys), 6u) << member << ": a key pressed faster than a person";
       EXPECT_TRUE(seed == 0 || keys != fixed) << member << ": the timing was not a person's";
     }
-    updates_.clear();
-    RunFrom(f.map, f.column, f.row, keys);
     EXPECT_EQ(exitCode_, 0) << member << ": " << output_;
     const std::vector<Update>& u = updates_;
     const size_t arrived = FirstOn(f.room);
@@ -1069,33 +1396,17 @@ const BossFight kSampleBossFights[] = {
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile
     // (20, 12), at y 12 * 16 + 8. Quote hits it through its eyes at x 296 and 360, y 200, whose
     // boxes reach 24 px up, 8 px out and 40 px in (x 288 to 368): the laser from his head on the
-    // floor (y 320) passes them and ends 240 px up, in the launchers' row 5 (y 80 to 104). Every
-    // aim starts from a wall that stops him, whatever the hits did to him on the way (x 165 by
-    // the left wall's face at 160, x 491 by the right one's at 496); 110 updates right from the
-    // left wall bring him under both eyes (about x 325). The paws (on the sample game's
-    // difficulty 3 from the sides 180 updates apart, 6 dropped 60 apart, a 120-update wait) end
-    // about update 1080; then attack 1 puts its launchers at x 304 and 448 of row 5 and its paw
-    // cores at x 192 (y 144) and 416 (y 128): the columns are random, fixed by the game's seed
-    // and the play before them (another play moves them: the trace shows the new ones, types
-    // "bf_am_fishmissilebase" and "bf_am_pawcore"). A launcher's box is 32 px wide, 24 px of it
-    // on the side of the arena's centre (aims x 312 and 440); a core's is 16 px, so each core
-    // gets two rounds, the paw cores' shots and missiles knocking Quote about. With them
-    // destroyed, the rounds under the eyes take MonsterX to its half life, then, once its second
-    // form has come, to 0. The fight takes about 7,500 updates. Over the steps Quote jumps and
-    // boosts straight up (Z, then Z again in the air) from updates 50 and 920: over the first
-    // paw, which sweeps the floor from the left wall he arrives by, and over the last pair, which
-    // cross under the eyes. The paw cores' shots and missiles, which follow him, still land:
-    // about 150 life in all, so he ends with about 24 of his 175.
-    // Still a machine's timing (the launchers' and paw cores' columns move with another play, and
-    // the steps aim at these): played as written.
+    // floor (y 320) passes them and ends 240 px up, in the launchers' row 5 (y 80 to 104). Its
+    // attack 1 puts 4 launchers on row 5 and 4 paw cores on rows 6 to 9, in columns drawn anew
+    // by every play, and goes on until all are destroyed; a launcher's box is 32 px wide, a
+    // core's 16. A player who watches the window (ShootUpPlayer) finds them: he shoots up at the
+    // launchers, then the paw cores, then the open eyes, and jumps and boosts over the paws that
+    // sweep the floor. The paw cores' shots and missiles, which follow him, still land: he ends
+    // with about 40 of his 175.
     {"MonsterX", "hall", 27, 9, "monsterx_room", "MonsterX", {"BF_boss_monsterx"}, 0, 60, 0,
-     11000, 0, 0, 0, std::nan(""), "", {},
-     "L170 R110 F8 L170 R110 F8 "                 // under the eyes during the paws
-     "L170 R102 F6 R170 L36 F6 "                  // the launchers
-     "R60 L52 F6 L200 R24 F6 R200 L52 F6 L200 R24 F6 "  // the paw cores, twice
-     "* L170 R110 F8",                            // under the eyes
-     {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80, 12,
-     {{50, 16}, {70, 20}, {920, 16}, {940, 20}}, true, false},
+     11000, 0, 0, 0, std::nan(""), "", {}, "", {"MonsterXHalfLife", "MonsterXFormEnd"}, {}, 80,
+     12, {}, true, true, {"am_fishmissile_base", "am_pawcore", "ls_monsterx_eye"},
+     {"am_monsterx_paw_l", "am_monsterx_paw_r"}, 40.0, {"am_monsterx_paw_d", "am_electriccircle"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachSampleBoss, QuoteBeatsTheSampleBoss,

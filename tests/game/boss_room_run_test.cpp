@@ -541,50 +541,43 @@ struct WalkCheck {
 WalkCheck WalkCheckOf(size_t end) { return {end - 260, end - 190, end - 60, end - 5}; }
 
 // The SoapKing's hall (Quote arrives on tile (2, 19): x 40 on the floor at y 312, whose top is row
-// 20's y 320). The king walks in from x 744 to 654 and fights: at x 654 - 96 = 558 he raises a wall
+// 20's y 320). The king walks in from x 728 to 638 and fights: at x 638 - 96 = 542 he raises a wall
 // of 16 floor pieces, bottom first, 8 updates apart, each hurled at Quote 300 updates after it came
 // (so from about update 520 the wall opens from below); he jumps onto his floating floor, which
-// carries him 0.75 px an update for 30 updates (x 676.5), bobs about its target height
-// 312 - 160 = 152 at 1/64 px an update squared up to 1 px an update (so 32 px either side: the
-// floor at y 120..184, the king 16 px above it at 104..168, his box 35 above and 8 below his y),
-// and stays there while he drops his 14 rows of pieces far to his left, 40 updates apart, until
-// about update 1190, when it carries him to the left wall. From the floor Quote's shots (128 px)
-// never reach him; Quote's booster (50 updates at 3 px an update) lifts him above the floating
-// floor's four pieces (x 644.5..708.5, tops 8 px above its y), where he stands and fires point-blank.
+// carries him to x 660.5 and bobs about its target height 312 - 160 = 152 (the king 16 px above
+// it, his y from 103.5 to 168.5 and back every 258 updates, lowest at updates 906, 1164, ...; his
+// box 35 above and 8 below his y), and stays there, dropping his rows of pieces far to his left
+// (x 653 and less), until about update 1190; then it carries him to the left wall and to the
+// middle (his bubbles and lightning) and, from about update 2400 to 2990, back to x 660.5. By the
+// right wall the hall has a pillar (column 48, rows 9 to 19: its top at y 144, level with the
+// king's floor where it rests, its face at x 768).
 //
 // Keys (scancodes): right 79, left 80, Z 29 (jump; a second press in the air starts the booster),
-// X 27 (shoot). After the row's walk to the wall (updates 62..440), Quote walks right under the
-// wall once it opens and stops at x ~729, right of the floating floor. At update 740 (the floor
-// just past its highest, so that it is sinking under him when he comes down) he jumps, boosts
-// straight up to y ~115, drifts left (held left, then right as long) onto its right-hand pieces and
-// turns to face the king. From landing on he fires every other update; he walks into the king's
-// box (the king's touch, then, knocks him back onto the floor and keeps him invincible through the
-// floor's turns, whose pieces would knock him off) and keeps edging left, 6 updates in every 20.
-// The drift and the walk each land him anywhere in a band of a few pixels; the climb allows
-// starting a few updates either side of 740.
+// X 27 (shoot). After the row's walk to the pillar (updates 62..720; the opened wall lets him
+// through), Quote jumps and boosts straight up its face, holding right from the middle of the
+// climb: the face holds him until he rises above the top, where he walks on to the wall, and
+// turns to the king. From there, while the king rests within reach, he fires charged shots (X held
+// 57 updates: the stronger laser, which flies 240 px and leaves its trail behind it), four to
+// the king's round of heights, each let go where the king is, as a player watching him does:
+// standing, 32 updates before and after the king is lowest, and from the top of a jump in place
+// (Z pressed 33 updates before X is let go), 32 updates before and after he is highest. The king's
+// lightning in the middle of the hall (about 30 of Quote's life) reaches the pillar; his rows and
+// columns of pieces do not.
 void AddSoapKingFightKeys(FightKeyList& keys) {
-  HoldKey(keys, 520, 79, 130);  // under the opened wall, on to x ~729
-  // One ride: the climb at `climb`, the fire (each press 3 updates, one apart) and the edging
-  // left until the floor leaves at `rideEnd`.
-  auto ride = [&keys](size_t climb, size_t rideEnd) {
-    HoldKey(keys, climb, 29, 20);
-    HoldKey(keys, climb + 24, 29, 52);  // the booster, until its fuel is out
-    const size_t drift = 22;
-    HoldKey(keys, climb + 72, 80, drift);
-    HoldKey(keys, climb + 72 + drift, 79, drift);
-    HoldKey(keys, climb + 72 + 2 * drift + 1, 80, 3);  // face the king
-    for (size_t t = climb + 105; t < climb + 705; t += 4) HoldKey(keys, t, 27, 3);
-    HoldKey(keys, climb + 140, 80, 16);  // into his box
-    for (size_t t = climb + 176; t < rideEnd; t += 20) HoldKey(keys, t, 80, 6);
-  };
-  ride(740, 1190);
-  // The first ride's shots leave him about a third of his life. He rides his floor back to
-  // x 676.5 for his next round of pieces; 1,806 updates after the first climb the floor is at
-  // the same height and going the same way. Quote, back on the floor right of it (x ~742),
-  // steps left to about x 729 and climbs again.
-  const size_t again = 740 + 1806;
-  HoldKey(keys, again - 60, 80, 16);
-  ride(again, 1190 + 1806);
+  const size_t climb = 720;
+  HoldKey(keys, climb, 29, 10);
+  HoldKey(keys, climb + 16, 29, 52);  // the booster, until its fuel is out
+  HoldKey(keys, climb + 40, 79, 60);  // against the face, then over the top to the wall
+  HoldKey(keys, climb + 110, 80, 3);  // face the king
+  // The king's lowest updates while he rests within reach: the first rest, then the second.
+  for (const size_t lowest : {906, 1164, 2454, 2712, 2970}) {
+    for (const int after : {-32, 32, 97, 161}) {
+      const size_t release = size_t(int(lowest) + after);
+      if (release > (lowest < 2000 ? 1200u : 3010u)) continue;  // he has left
+      HoldKey(keys, release - 57, 27, 57);
+      if (after > 64) HoldKey(keys, release - 33, 29, 20);  // from the top of a jump
+    }
+  }
 }
 
 // The control core's room (Quote arrives on tile (2, 12), x 40 on the floor, whose top is row 13's
@@ -1395,10 +1388,9 @@ const BossFight kSampleBossFights[] = {
     // Behind the Tap's arena's door at column 43. Beaten, the king (his box 8 px below his y) lies
     // on the hall's floor, whose top is row 20's y 320, wherever he fell from (his floating floor
     // goes with his defeat). The room has no other foes: once the win is in, nothing hurts Quote.
-    // Still a machine's pace and timing (X every 4 updates; the climb onto the floating floor
-    // within a few updates): played as written.
-    {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 378,
-     3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12, {}, true, false},
+    // Quote walks right to the pillar by the wall before he climbs it.
+    {"SoapKing", "tap_room", 42, 15, "soapking_room", "King", {"BF_boss_soapking"}, 79, 62, 658,
+     3300, -1, 0, 0, 320.0 - 8.0, "", {}, "", {}, {}, 79, 12, {}},
     // Quote starts on the large life capsule beside MonsterX's door, on tile (27, 9), which takes
     // his life to 175, and walks left onto the door before he examines it.
     // MonsterX in the arena "10 30 5 20" never moves: its body lies where it was placed, tile

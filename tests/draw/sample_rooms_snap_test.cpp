@@ -381,11 +381,13 @@ std::string MemberOf(const Figure& f, uint32_t seed) {
          ", frame " + std::to_string(f.update) + ": " + f.line;
 }
 
-// A figure is what shows a picture of its sheet (not an event spot, a trigger or a controller);
-// shots ("am_"), which fly through rock and out of the room by design, are no figures.
-bool IsFigure(const Figure& f) {
-  return !f.sheet.empty() && !f.animation.empty() && f.animation.rfind("am_", 0) != 0;
-}
+// A figure is what shows a picture of its sheet (not an event spot, a trigger or a controller).
+bool IsFigure(const Figure& f) { return !f.sheet.empty() && !f.animation.empty(); }
+
+// A shot ("am_"), a figure that flies through rock and out of the room by design and stands on
+// nothing: it is drawn over its box and seen like any figure, and neither rests nor keeps out of
+// rock.
+bool IsShot(const Figure& f) { return f.animation.rfind("am_", 0) == 0; }
 
 TEST(SampleRoomSight, TheSweepRanEveryRoom) {
   const SightRun& run = Sight();
@@ -493,7 +495,7 @@ TEST(SampleRoomSight, EachBeatenBossIsDrawnAcrossItsBox) {
 TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
   const SightRun& run = Sight();
   for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || !f.placed || f.pixels == 0) continue;
+    if (!IsFigure(f) || IsShot(f) || !f.placed || f.pixels == 0) continue;
     if (f.animation.find("light") != std::string::npos) continue;
     EXPECT_GE(f.pixels, 40) << "too little of it is drawn: " << MemberOf(f, run.seed);
   }
@@ -508,7 +510,7 @@ TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
 TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
   const SightRun& run = Sight();
   for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || f.pixels == 0) continue;
+    if (!IsFigure(f) || IsShot(f) || f.pixels == 0) continue;
     const bool onGround = f.ground != kNoSurface && f.ground - f.feet >= -3 && f.ground - f.feet <= 8;
     const bool standsByCell = f.box[3] < f.y - 8, hangsByCell = f.box[1] > f.y + 8;
     if (onGround && (f.resting || standsByCell)) {
@@ -527,7 +529,7 @@ TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
 TEST(SampleRoomSight, NoFigureIsDrawnInRockOrOutsideItsRoom) {
   const SightRun& run = Sight();
   for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || f.pixels == 0) continue;
+    if (!IsFigure(f) || IsShot(f) || f.pixels == 0) continue;
     EXPECT_LE(f.inRock * 2, f.pixels) << "drawn inside rock: " << MemberOf(f, run.seed);
     EXPECT_LE(f.outside * 4, f.pixels) << "drawn outside its room: " << MemberOf(f, run.seed);
   }

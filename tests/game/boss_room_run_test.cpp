@@ -868,6 +868,8 @@ Sight SeeWindow(MyGame& game, size_t update) {
     for (EntityList* list : {&layer->objects, &layer->enemies, &layer->effects}) {
       for (const auto& e : *list) {
         if (e == quote || !e->alive || e->hidden || e->sheet.empty()) continue;
+        // One fading in under a tint still a quarter clear or more is not yet seen.
+        if ((e->tintColor >> 24) < 0x40) continue;
         const EntityCollision& c = e->collision;
         Figure f{win32::WideToUtf8(e->animation), e->frame, e->x, e->y, e->x - c.boxLeft,
                  e->y - c.boxTop, e->x + c.boxRight, e->y + c.boxBottom};

@@ -39,6 +39,7 @@
 #include "game/script/tsc_library.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_shell.h"
+#include "game/shell/script_commands.h"
 #include "game/shell/shell_services.h"
 #include "game/stage/my_game.h"
 
@@ -71,12 +72,7 @@ void EnterHeadlessRun(const fs::path& dir) {
 
 // The script commands and the shell's requests, wired as the game program's main() wires them.
 void WireGameAsMainDoes() {
-  InstallTscLibrary();
-  ShellRequests requests;
-  requests.saveGame = shell::services::SaveMainGame;
-  requests.restart = shell::services::RequestRestart;
-  requests.backToTitle = shell::services::RequestBackToTitle;
-  SetShellRequests(std::move(requests));
+  shell::InstallScriptCommands();
 }
 
 [[noreturn]] void RunChild(int out, int tileX, size_t stacks) {

@@ -24,6 +24,7 @@
 #include "game/script/tsc_library.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_shell.h"
+#include "game/shell/script_commands.h"
 #include "game/shell/shell_services.h"
 #include "game/stage/my_game.h"
 #include "platform/win32/events.h"
@@ -1087,12 +1088,7 @@ class QuoteBeatsTheSampleBoss : public program_run::RoomRunFixture<>,
       if (dup2(fileno(stdout), 2) < 0) _exit(127);
       setenv("TAZZO_INPUT_SCRIPT", "input.txt", 1);
       setenv("TAZZO_TRACE", "trace.json", 1);
-      InstallTscLibrary();
-      ShellRequests requests;
-      requests.saveGame = shell::services::SaveMainGame;
-      requests.restart = shell::services::RequestRestart;
-      requests.backToTitle = shell::services::RequestBackToTitle;
-      SetShellRequests(std::move(requests));
+      shell::InstallScriptCommands();
       std::FILE* played = std::fopen("played.txt", "w");
       if (played == nullptr) _exit(127);
       size_t written = 0, last = size_t(-1);

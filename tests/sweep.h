@@ -8,9 +8,15 @@
 // A failure names the member, the seed and the update (`Member`), so that it can be replayed alone.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sweep {
 
@@ -47,5 +53,95 @@ inline bool Only(const std::string& name) {
 inline std::string Member(const std::string& name, uint32_t seed) {
   return "member " + name + ", seed " + std::to_string(seed);
 }
+
+// One run of a sweep. Every member it generates passes through `Take` (run it, or not when another
+// member is replayed alone) and, when it turns out to have nothing to check (not reachable, not
+// there at its stage), `Skip` with the reason; a failing member is told with `Failed`. At the end
+// (`Finish`, or the destructor) the run prints its counts, names every skipped and failing member,
+// and fails when
+//   - TAZZO_SWEEP_MEMBER names no member the sweep generated (a replay of nothing is no pass),
+//   - the member replayed alone was skipped (nothing was checked),
+//   - no member at all was checked.
+// A skipped member is never counted as passed.
+class Run {
+ public:
+  explicit Run(std::string sweep) : sweep_(std::move(sweep)), only_(Only()) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() { Finish(); }
+
+  // True when the member `name` is to run now.
+  bool Take(const std::string& name) {
+    if (!only_.empty() && name != only_) return false;
+    auto [it, fresh] = state_.emplace(name, State{});
+    if (fresh) order_.push_back(name);
+    return true;
+  }
+  // The member `name` (taken or not) is not checked, for `why`; named and counted apart.
+  void Skip(const std::string& name, const std::string& why) {
+    if (!only_.empty() && name != only_) return;
+    auto [it, fresh] = state_.emplace(name, State{});
+    if (fresh) order_.push_back(name);
+    it->second.skipped = true;
+    it->second.why = why;
+  }
+  // The member `name` failed its invariant (the sweep's own expectation says how).
+  void Failed(const std::string& name) {
+    auto [it, fresh] = state_.emplace(name, State{});
+    if (fresh) order_.push_back(name);
+    it->second.failed = true;
+  }
+
+  size_t Checked() const {
+    size_t n = 0;
+    for (const auto& [name, state] : state_) n += state.skipped ? 0 : 1;
+    return n;
+  }
+  size_t Skipped() const { return state_.size() - Checked(); }
+
+  void Finish() {
+    if (finished_) return;
+    finished_ = true;
+    size_t failed = 0;
+    for (const auto& [name, state] : state_) failed += state.failed && !state.skipped ? 1 : 0;
+    std::printf("sweep %s: %zu members checked (%zu passed, %zu failed), %zu skipped\n",
+                sweep_.c_str(), Checked(), Checked() - failed, failed, Skipped());
+    for (const std::string& name : order_) {
+      const State& state = state_.at(name);
+      if (state.skipped) std::printf("  skipped: %s (%s)\n", name.c_str(), state.why.c_str());
+    }
+    for (const std::string& name : order_) {
+      const State& state = state_.at(name);
+      if (state.failed && !state.skipped) std::printf("  failed: %s\n", name.c_str());
+    }
+    std::fflush(stdout);
+    if (!only_.empty()) {
+      const auto it = state_.find(only_);
+      if (it == state_.end()) {
+        ADD_FAILURE() << "TAZZO_SWEEP_MEMBER=\"" << only_ << "\" names no member of the sweep "
+                      << sweep_ << ": nothing was replayed";
+      } else if (it->second.skipped) {
+        ADD_FAILURE() << "member " << only_ << " of the sweep " << sweep_
+                      << " was replayed alone but skipped (" << it->second.why
+                      << "): nothing was checked";
+      }
+    } else if (Checked() == 0) {
+      ADD_FAILURE() << "the sweep " << sweep_ << " checked no member (" << Skipped()
+                    << " skipped)";
+    }
+  }
+
+ private:
+  struct State {
+    bool skipped = false;
+    bool failed = false;
+    std::string why;
+  };
+  std::string sweep_;
+  std::string only_;
+  std::map<std::string, State> state_;
+  std::vector<std::string> order_;
+  bool finished_ = false;
+};
 
 }  // namespace sweep

@@ -990,7 +990,7 @@ TEST_F(MapEditorInputTest, ANewMapThatCannotBeWrittenNamesWhyAndKeepsTheLoadedMa
   const std::wstring caption = Caption();
   const std::string roomFile = ReadText(L"./data/map/room.pxm");
   boxes.Clear();
-  const std::wstring longName(300, L'长');
+  const std::wstring longName(300, L'n');
   responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
     TypeInto(static_cast<CNewMap&>(d).fileEdit, longName);
     mfc::input::ClickCenter(*d.GetDlgItem(IDOK));

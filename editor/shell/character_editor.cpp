@@ -195,8 +195,9 @@ void CMCEditor::OnAddCharacter() {
   if (dialog.DoModal() != IDOK) return;
   CharacterRecord record = dialog.record;
   record.facepng = CopyFaceToPngFolder(record.facepng);
-  mainWindow->InsertCharacter(record);
-  RefreshCharacters();
+  // A failed write has named itself in the repository's box; the list, unchanged, shows what is
+  // stored (a lock or a failing disk may keep it from being read again).
+  if (mainWindow->InsertCharacter(record)) RefreshCharacters();
 }
 
 void CMCEditor::OnEditCharacter() {
@@ -209,24 +210,24 @@ void CMCEditor::OnEditCharacter() {
   if (dialog.DoModal() == IDOK) {
     CharacterRecord record = dialog.record;
     record.facepng = CopyFaceToPngFolder(record.facepng);
-    mainWindow->UpdateCharacter(record);
+    // A failed write has named itself in the repository's box; the list, unchanged, shows what
+    // is stored.
+    if (!mainWindow->UpdateCharacter(record)) return;
   }
-  // A failed write has named itself in the repository's box: the list shows what is stored.
   RefreshCharacters();
 }
 
 void CMCEditor::OnCopyCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
-  mainWindow->InsertCharacter(*selected);
-  RefreshCharacters();
+  if (mainWindow->InsertCharacter(*selected)) RefreshCharacters();
 }
 
 void CMCEditor::OnDeleteCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
-  mainWindow->DeleteRepositoryRow(RepoTable::MyCharacter, RepoColumn::Id, std::to_wstring(selected->id));
-  RefreshCharacters();
+  if (mainWindow->DeleteRepositoryRow(RepoTable::MyCharacter, RepoColumn::Id, std::to_wstring(selected->id)))
+    RefreshCharacters();
 }
 
 // --- resources ------------------------------------------------------------------------------------

@@ -447,8 +447,8 @@ TEST(SampleRoomSight, TheSweepRanEveryRoom) {
   // lie, ...) of one to four frames each.
   EXPECT_GE(quotePoses.size(), 80u);
   EXPECT_TRUE(quotePoses.count({"mc_quote_move_r", 2}) && quotePoses.count({"mc_quote_jump_lu", 0}));
-  // A bat's wings beat through their four frames.
-  EXPECT_TRUE(laterFrames.count({"ls_bat_fly_l", 3}) || laterFrames.count({"ls_bat_fly_r", 3}));
+  // A bat's wings beat through their frames 0 to 2 in play (its sheet's frame 3 is posed).
+  EXPECT_TRUE(laterFrames.count({"ls_bat_fly_l", 2}) || laterFrames.count({"ls_bat_fly_r", 2}));
   std::printf("sight sweep: seed %u, %zu frames a room alone and %zu in its fight, %zu rooms, %zu "
               "fights, %zu figure reports (Quote %zu times in %zu poses, a beaten boss %zu times)\n",
               run.seed, (run.samples - 1) * 60, (run.fightSamples - 1) * 60, rooms.size() - fights,

@@ -20,11 +20,12 @@
 // which the drawer draws it with an animation and frame it has not drawn it with before
 // (StageScene::FrameDrawn), so that each frame of each animation a figure shows is reported once.
 // --poses players|all (with --figures): after the last frame, each player (with "all": each
-// figure made under a type of its own, not a part its owner made) is put through every frame of every animation of its sheet whose name begins as its own
-// does, up to the second '_' ("mc_quote" of "mc_quote_stand_r": "mc_quote_jump_l",
-// "mc_quotefish_swim_r", ...); a player through all of them, another figure through those it did
-// not show in the run. Each is reported with "posed" set, at its place after the run.
-
+// figure made under a type of its own, not a part its owner made, that draws a sprite of its
+// sheet as it stands) is put through every frame of every animation of its sheet whose name
+// begins as its own does, up to the second '_' ("mc_quote" of "mc_quote_stand_r":
+// "mc_quote_jump_l", "mc_quotefish_swim_r", ...); a player through all of them, another figure
+// through those it did not show in the run. Each is reported with "posed" set, at its place
+// after the run.
 // Exit codes: 0 done, 2 bad command line, an unloadable map or an unwritable picture.
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +105,8 @@ std::string Poses(StageScene& scene, long update, bool all, const FramesShown& s
     // A part its owner makes and moves (no type of its own) shows what its owner gives it, which
     // may be another part's animation of the family: only figures of their own are posed.
     if (!player && (!all || scene.TypeOf(*e).empty())) continue;
+    // One that draws nothing of its sheet as it stands (its looks hidden) is not posed either.
+    if (!player && scene.FrameDrawn(*e) < 0) continue;
     const std::wstring family = FamilyOf(e->animation);
     const PidData& sheet = scene.Sheets().Get(e->sheet);
     std::vector<std::wstring> names;

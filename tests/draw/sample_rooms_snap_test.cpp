@@ -211,11 +211,12 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 // (stagesnap --player, --beat), so that what jumps at him, what he makes throw and what lies
 // beaten is measured too. After the run (--poses) Quote is put through every frame of every
 // animation of his sheet (his walk, jump, aim up and down, swim, ...: every "mc_quote..." one),
-// and in CI every other figure through those of its own family it did not show ("ls_bat..." of a
-// bat): a pose no play reached is looked at too. The run's length is the sweep's count: 420
-// frames alone and 240 in the fight in CI, 120 and 120 in the sanitizer build (which poses Quote
-// only). A member is named "<room> <type> <animation> <frame>" (the room with "+Quote" in the
-// fight run); TAZZO_SWEEP_MEMBER=<that name> runs its room's run alone and checks that member.
+// and in CI every other figure of a type of its own that draws a sprite as it stands through
+// those of its family it did not show ("ls_bat..." of a bat): a pose no play reached is looked
+// at too. The run's length is the sweep's count: 420 frames alone and 240 in the fight in CI,
+// 120 and 120 in the sanitizer build (which poses Quote only). A member is named "<room> <type>
+// <animation> <frame>" (the room with "+Quote" in the fight run); TAZZO_SWEEP_MEMBER=<that name>
+// runs its room's run alone and checks that member.
 
 struct Figure {
   std::string room, type, eid, sheet, animation, line;

@@ -119,7 +119,9 @@ std::string Poses(StageScene& scene, long update, bool all, const FramesShown& s
     const int32_t frame = e->frame;
     for (const std::wstring& name : names) {
       size_t frames = 0;
-      for (const auto& layer : sheet.animations.at(name).layers) frames = std::max(frames, layer.size());
+      for (const auto& layer : sheet.animations.at(name).layers) {
+        frames = std::max(frames, layer.size());
+      }
       for (size_t k = 0; k < frames; ++k) {
         if (!player && found != shown.end() && found->second.count({name, int32_t(k)})) continue;
         e->animation = name;
@@ -182,8 +184,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--camera") {
       if (std::sscanf(value, "%f,%f", &cameraX, &cameraY) != 2) Usage(std::string("bad --camera: ") + value);
     } else if (arg == "--new-frames") {
-      if (std::string(value) != "0" && std::string(value) != "1") Usage(std::string("bad --new-frames: ") + value);
-      newFrames = std::string(value) == "1";
+      const std::string on = value;
+      if (on != "0" && on != "1") Usage("bad --new-frames: " + on);
+      newFrames = on == "1";
     } else if (arg == "--poses") {
       poses = value;
       if (poses != "players" && poses != "all") Usage(std::string("bad --poses: ") + value);

@@ -42,7 +42,12 @@ std::wstring CopyFaceToPngFolder(const std::wstring& path) {
   else if (win32::ReadWholeFile(path, bytes, &why) &&
            win32::WriteFileReplacing(target, bytes.data(), bytes.size(), &why))
     return name;
-  // The character keeps the picture where it is; the copy that failed is named.
+  // The character keeps the picture where it is; the copy that failed is named (the reason
+  // without the path it begins with).
+  for (const std::wstring& named : {target, path}) {
+    const std::string prefix = win32::NativePath(named) + ": ";
+    if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
+  }
   win32::ShowMessageBox(win32::FormatWide(L"复制头像%ls到%ls失败\n%ls", path.c_str(), target.c_str(),
                                           win32::Utf8ToWide(why).c_str()),
                         L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);

@@ -650,5 +650,23 @@ TEST_F(CharacterEditorTest, ChosenFacesAreCopiedIntoThePngFolderOnce) {
   EXPECT_FALSE(fs::exists("data/png/gone.png"));
 }
 
+// A face that cannot be copied (a full disk) is named with the reason, and the choice is kept as
+// the path it was.
+TEST_F(CharacterEditorTest, AFaceThatCannotBeCopiedIsNamedAndKeptWhereItIs) {
+  WriteBytes("faces/big.png", "a face too big for the disk");
+  const std::wstring source = win32::Utf8ToWide((WorkFolder::root / "faces" / "big.png").string());
+  boxes.Clear();
+  {
+    FailingRepositoryWrites failing(RepoWriteFailure::kFullDisk, repoPath);
+    EXPECT_EQ(CopyFaceToPngFolder(source), source);
+  }
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"复制头像" + source + L"到./data/png/big.png失败\nwrite failed: File too large");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_FALSE(fs::exists("data/png/big.png"));
+  EXPECT_EQ(CopyFaceToPngFolder(source), L"big.png");
+  EXPECT_EQ(ReadFile("data/png/big.png"), "a face too big for the disk");
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -21,6 +21,7 @@
 
 #include "engine/resource/packed_data.h"
 #include "engine/resource/save_file.h"
+#include "tests/doors.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
 
@@ -1090,16 +1091,11 @@ struct SampleDoor {
 std::vector<SampleDoor> SampleDoors() {
   const char* runDir = std::getenv("TAZZO_RUN_DIR");
   std::map<std::string, std::vector<std::array<std::string, 3>>> changes;  // room: to, column, row
-  const std::regex change(R"re(TRA\("(\w+)",\s*"\w+",\s*(\d+),\s*(\d+)\))re");
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(runDir) / "data" / "map")) {
-    if (e.path().extension() != ".lua") continue;
-    std::ifstream in(e.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string script = text.str();
-    for (std::sregex_iterator m(script.begin(), script.end(), change), end; m != end; ++m) {
-      changes[e.path().stem().string()].push_back({(*m)[1], (*m)[2], (*m)[3]});
-    }
+  const fs::path data = fs::path(runDir) / "data";
+  const doors::Reading reading = doors::Read(data / "map", data / "global.lua");
+  for (const std::string& problem : reading.problems) ADD_FAILURE() << problem;
+  for (const doors::Door& door : reading.doors) {
+    changes[door.from].push_back({door.to, std::to_string(door.x), std::to_string(door.y)});
   }
   std::vector<SampleDoor> doors;
   for (const auto& [room, targets] : changes) {

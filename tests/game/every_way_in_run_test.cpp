@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/doors.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
 
@@ -102,11 +103,13 @@ struct WaySample {
   std::vector<Way> ways;
   std::map<std::string, WayRoom> rooms;
   std::vector<std::string> unplaced;  // ways whose event no placement of its room raises
+  std::vector<std::string> unread;    // map changes of the scripts the door reader could not place
 };
 
 WaySample ReadWays(const wfs::path& mapFolder) {
-  static const std::regex tra("TRA\\(\"([^\"]+)\",\\s*\"([^\"]+)\",\\s*(\\d+),\\s*(\\d+)");
   WaySample sample;
+  const doors::Reading reading = doors::Read(mapFolder, mapFolder.parent_path() / "global.lua");
+  sample.unread = reading.problems;
   std::vector<wfs::path> scripts;
   for (const wfs::directory_entry& e : wfs::directory_iterator(mapFolder)) {
     if (e.path().extension() == ".lua") scripts.push_back(e.path());
@@ -134,16 +137,17 @@ WaySample ReadWays(const wfs::path& mapFolder) {
         r.eventFlags[event->second].push_back(flag);
       }
     }
-    for (const auto& [name, body] : functions) {
-      for (auto m = std::sregex_iterator(body.begin(), body.end(), tra);
-           m != std::sregex_iterator(); ++m) {
+    for (const doors::Door& door : reading.doors) {
+      if (door.from != room) continue;
+      const std::string& name = door.event;
+      {
         Way w;
         w.from = room;
         w.event = name;
-        w.to = (*m)[1].str();
-        w.arrival = (*m)[2].str();
-        w.x = std::stoi((*m)[3].str());
-        w.y = std::stoi((*m)[4].str());
+        w.to = door.to;
+        w.arrival = door.arrival;
+        w.x = door.x;
+        w.y = door.y;
         for (const WayAttributes& a : placed) {
           auto event = a.find("event");
           if (event == a.end() || event->second != name) continue;
@@ -253,6 +257,7 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     ASSERT_NE(source, nullptr);
     sample_ = ReadWays(wfs::path(source) / "data" / "map");
     ASSERT_FALSE(sample_.ways.empty());
+    for (const std::string& problem : sample_.unread) ADD_FAILURE() << problem;
     if (won_) raise_ = AllWinFlags(sample_);
     if (!raise_.empty() || !append_.empty()) {
       // The door events of every way raise the flags of `raise_` first (every

@@ -436,7 +436,9 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
     Frame(1);
   }
   sweepRun.Finish();
-  if (sweep::Only().empty()) EXPECT_GT(opened, 0u);
+  if (sweep::Only().empty()) {
+    EXPECT_GT(opened, 0u);
+  }
   RecordProperty("members", int(count));
 }
 

@@ -608,3 +608,45 @@ TEST_F(EveryWayIntoEveryRoom, AGameContinuedInARoomWithAFightHasItsFightBound) {
   run.Finish();
   std::printf("every way in, continued: %zu rooms, seed %u\n", into.size(), seed);
 }
+
+// The door reader reads the scripts as Lua does: a door written with either quote, with computed
+// arguments, behind a command's answer or in a helper is a door; a TRA in a comment or a string
+// is none; one no run reaches, or made with a room that is no name, is named by file and line.
+TEST(DoorReader, ReadsEveryDoorAsLuaDoesAndNamesTheOnesItCannotPlace) {
+  const wfs::path maps =
+      wfs::temp_directory_path() / ("tazzo_door_reader_" + std::to_string(::getpid())) / "map";
+  wfs::create_directories(maps);
+  std::ofstream(maps.parent_path() / "global.lua")
+      << "function Leave(room) FAO(5) TRA(room, \"Arrive\", 2, 9) end\n";
+  std::ofstream(maps / "a_room.lua")
+      << "-- TRA(\"commented\", \"Out\", 1, 1)\n"                                  // 1
+      << "--[==[ TRA(\"long\", \"Out\", 1, 1) ]==]\n"                              // 2
+      << "local text = [[ TRA(\"text\", \"Out\", 1, 1) ]]\n"                       // 3
+      << "function Single() TRA('b_room', 'FromA', 78, 9) end\n"                   // 4
+      << "function Computed() local x = 70 TRA(\"b_\" .. 'room', \"Far\", x + 8, 9) end\n"  // 5
+      << "function Asked()\n"                                                      // 6
+      << "  if FLJ(\"Open\") then\n"                                               // 7
+      << "    TRA(\"c_room\", \"Arrive\", 3, 4)\n"                                 // 8
+      << "  end\n"                                                                 // 9
+      << "end\n"                                                                   // 10
+      << "function Helped() Leave(\"d_room\") end\n"                              // 11
+      << "function Never() if false then TRA(\"e_room\", \"Arrive\", 1, 1) end end\n"  // 12
+      << "function Unnamed() TRA(nothing, \"Arrive\", 1, 1) end\n";                // 13
+  const doors::Reading reading = doors::Read(maps, maps.parent_path() / "global.lua");
+  std::vector<std::string> read;
+  for (const doors::Door& d : reading.doors) {
+    read.push_back(d.from + "." + d.event + ":" + std::to_string(d.line) + " " + d.to + "." +
+                   d.arrival + " " + std::to_string(d.x) + "," + std::to_string(d.y));
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"a_room.Helped:1 d_room.Arrive 2,9",
+                                            "a_room.Single:4 b_room.FromA 78,9",
+                                            "a_room.Computed:5 b_room.Far 78,9",
+                                            "a_room.Asked:8 c_room.Arrive 3,4"}));
+  EXPECT_EQ(reading.problems,
+            (std::vector<std::string>{
+                "a_room.lua:12: a map change (TRA) the door reader could not place: no run of the "
+                "script's functions reached it",
+                "a_room.lua:13: a map change (TRA) the door reader could not place: its room is "
+                "nil when run from Unnamed"}));
+  wfs::remove_all(maps.parent_path());
+}

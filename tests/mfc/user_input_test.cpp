@@ -178,20 +178,33 @@ TEST(QtMessageBox, TheBoxIsCentredOnTheWindowItIsAbout) {
   BoxAnswerer window;
   ASSERT_TRUE(window.Create(kInputProbe));
   window.ShowWindow(SW_SHOW);
-  InputProbe other;  // another window, in front
+  InputProbe other;  // another window, elsewhere
   ASSERT_TRUE(other.Create(kInputProbe));
   other.ShowWindow(SW_SHOW);
-  for (const CPoint at : {CPoint(20, 30), CPoint(240, 160)}) {
+  other.MoveWindow(420, 300, 300, 250);
+  for (const CPoint at : {CPoint(20, 30), CPoint(200, 120)}) {
     window.MoveWindow(at.x, at.y, 500, 400);
     mfc::ProcessEvents();
-    window.boxFrame = CRect();
-    window.SetTimer(1, 10);
-    EXPECT_EQ(window.MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失", MB_YESNOCANCEL), IDNO);
     CRect frame;
     window.GetWindowRect(&frame);
-    const CPoint box = Middle(window.boxFrame), middle = Middle(frame);
-    EXPECT_LE(std::abs(box.x - middle.x) + std::abs(box.y - middle.y), 24)
-        << box.x << "," << box.y << " vs " << middle.x << "," << middle.y;
+    const CPoint middle = Middle(frame);
+    // Asked by the window itself, and by the service about it while the other window is active.
+    for (bool itself : {true, false}) {
+      SCOPED_TRACE(itself ? "the window's own box" : "a box about the window");
+      window.boxFrame = CRect();
+      window.SetTimer(1, 10);
+      if (!itself) mfc::input::Click(other, CPoint(5, 5));
+      const int answer =
+          itself ? window.MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失", MB_YESNOCANCEL)
+                 : (win32::ShowMessageBoxOver(static_cast<CWnd*>(&window), L"q", L"c",
+                                              win32::MsgButtons::YesNo) == win32::MsgAnswer::No
+                        ? IDNO
+                        : IDYES);
+      EXPECT_EQ(answer, IDNO);
+      const CPoint box = Middle(window.boxFrame);
+      EXPECT_LE(std::abs(box.x - middle.x) + std::abs(box.y - middle.y), 24)
+          << box.x << "," << box.y << " vs " << middle.x << "," << middle.y;
+    }
   }
   win32::SetMessageBoxHandler(nullptr);
   if (!savedMode.empty()) ::setenv("TAZZO_MSGBOX", savedMode.c_str(), 1);

@@ -118,9 +118,11 @@ class Connection {
   // The result of a write of the user's data: a failure is named to the user here, the one place
   // every such write passes through. Call it before anything else runs on the connection.
   bool Written(bool ok) const {
-    if (!ok) repository_.ReportWriteFailure(db_ ? FailureReason(db_) : openFailure_);
+    if (!ok) repository_.ReportWriteFailure(Reason());
     return ok;
   }
+  // Why the last statement (or the opening) failed, for the user.
+  std::wstring Reason() const { return db_ ? FailureReason(db_) : openFailure_; }
 
  private:
   const RepositoryDatabase& repository_;
@@ -371,11 +373,14 @@ bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record) const {
                     update.Step() == SQLITE_DONE);
 }
 
-std::wstring RepositoryDatabase::LoadWorldXml() const {
+std::optional<std::wstring> RepositoryDatabase::ReadWorldXml(std::wstring* reason) const {
   Connection db(*this);
   Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::WorldSet));
-  if (select.Step() != SQLITE_ROW) return {};
-  return select.Text(0);
+  const int step = select.Step();
+  if (step == SQLITE_ROW) return select.Text(0);
+  if (step == SQLITE_DONE) return std::wstring();
+  if (reason) *reason = db.Reason();
+  return std::nullopt;
 }
 
 bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {

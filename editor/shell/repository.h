@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,11 @@ class RepositoryDatabase {
   // Sets the nine values of the row whose `id` is the record's. True when the statement ran (also
   // when no row has that id).
   bool UpdateCharacter(const CharacterRecord& record) const;
-  std::wstring LoadWorldXml() const;
+  // The stored world text, or nothing when it could not be read (`reason` then says why, for the
+  // user). An empty text is a world with no places; a failed read is not one.
+  std::optional<std::wstring> ReadWorldXml(std::wstring* reason = nullptr) const;
+  // The stored world text, empty also when it could not be read: only for showing it.
+  std::wstring LoadWorldXml() const { return ReadWorldXml().value_or(std::wstring()); }
   bool SaveWorldXml(const std::wstring& text) const;
 
   // Makes a new repository at the path, the database file's own path: the eight tables and the

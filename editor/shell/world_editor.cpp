@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/shell/main_editor.h"
 #include "editor/shell/repository_dialogs.h"
@@ -75,8 +76,22 @@ BOOL CWorldEditor::PreTranslateMessage(MSG* msg) {
 
 void CWorldEditor::LoadWorld() {
   ++loadCount;
-  storedText_ = mainWindow ? mainWindow->LoadWorldXml() : std::wstring();
+  ReadStoredWorld(L"");
+}
+
+bool CWorldEditor::ReadStoredWorld(const std::wstring& afterFailure) {
+  std::wstring reason;
+  std::optional<std::wstring> stored = mainWindow ? mainWindow->ReadWorldXml(&reason) : std::wstring();
+  worldRead_ = stored.has_value();
+  storedText_ = stored.value_or(std::wstring());
   ShowWorld(storedText_);
+  if (!worldRead_) {
+    // The tree then shows no place; no change is stored over a world that was never read.
+    MessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls%ls", mainWindow->repositoryPath.c_str(),
+                                 reason.c_str(), afterFailure.c_str()),
+               L"文件读取失败", MB_OK | MB_ICONWARNING);
+  }
+  return worldRead_;
 }
 
 void CWorldEditor::ShowWorld(const std::wstring& text) {
@@ -141,6 +156,15 @@ std::wstring CWorldEditor::BuildWorldText() const {
 
 void CWorldEditor::SaveWorld() {
   if (!mainWindow) return;
+  if (!worldRead_) {
+    // The change was made on a tree that does not show the stored world: it is not stored. The
+    // world is read again, and shown when it can be, for the user to make the change on it.
+    if (ReadStoredWorld(L"\n修改没有保存"))
+      MessageBox(win32::FormatWide(L"数据库文件%ls中的世界设定已重新读出\n修改没有保存",
+                                   mainWindow->repositoryPath.c_str()),
+                 L"文件读取失败", MB_OK | MB_ICONWARNING);
+    return;
+  }
   std::wstring text = BuildWorldText();
   // A failed write has named itself in its box; the tree then shows what is stored, so nothing
   // on screen claims to be kept that is not.

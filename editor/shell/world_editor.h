@@ -107,7 +107,12 @@ class CWorldEditor : public CEditorWindow {
   void FillLabelList(const LocationRecord& record);
   // Rebuilds the tree and the store from a world text.
   void ShowWorld(const std::wstring& text);
+  // Reads the stored world and shows it. A failed read is named in a box (its text ending with
+  // `afterFailure`), the tree left empty and false returned.
+  bool ReadStoredWorld(const std::wstring& afterFailure);
   bool bound_ = false;
+  // False while the stored world could not be read: no change is written then.
+  bool worldRead_ = true;
   // The world text as the repository holds it, as far as this window knows: read by LoadWorld,
   // replaced by every SaveWorld that stored. A failed write shows it again without reading the
   // file (which a lock or a failing disk may keep from being read too).

@@ -300,6 +300,59 @@ TEST_F(WorldEditorTest, AChangeTheRepositoryDoesNotStoreIsNamedAndTheTreeShowsWh
   EXPECT_TRUE(responder.failures.empty());
 }
 
+// A world that cannot be read when the repository opens (another connection holds it locked) is
+// named, and no change made on the empty tree is stored over it: the stored world is read again
+// first, and shown once it can be.
+TEST_F(WorldEditorTest, AWorldThatCannotBeReadIsNamedAndNeverOverwritten) {
+  AddAt({}, L"A");
+  AddAt({L"A"}, L"B");
+  Select({L"A"});
+  World().SendMessage(WM_COMMAND, kCmdCopyLocation);
+  const std::wstring stored = Stored();
+  ASSERT_EQ(Shape(), L"A(B)");
+  const std::wstring unread = L"读取数据库文件" + repoPath + L"失败\ndatabase is locked";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"add a place at the top", [&] { AddAt({}, L"新地点"); }},
+      {"paste a copied place", [&] {
+         Select({});
+         World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    {
+      FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+      main->OpenRepository(repoPath);
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, unread);
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+      EXPECT_EQ(Shape(), L"");
+      // Still locked: the change is refused and named.
+      c.change();
+      ASSERT_EQ(boxes.Count(), 2u);
+      EXPECT_EQ(boxes.Boxes()[1].text, unread + L"\n修改没有保存");
+      EXPECT_EQ(Shape(), L"");
+    }
+    EXPECT_EQ(Stored(), stored);
+    // The lock gone, the same change reads the stored world and shows it, storing nothing.
+    c.change();
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].text, L"数据库文件" + repoPath + L"中的世界设定已重新读出\n修改没有保存");
+    EXPECT_EQ(Shape(), L"A(B)");
+    EXPECT_EQ(Stored(), stored);
+  }
+  // Made on the world as stored, a change is stored.
+  AddAt({}, L"新地点");
+  EXPECT_EQ(Shape(), L"A(B),新地点");
+  EXPECT_EQ(Stored(), stored + L"\n<Pos Name=\"新地点\" Info=\"\"/>\n");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 TEST_F(WorldEditorTest, RenameAndDescribe) {
   AddAt({}, L"A");
   AddAt({}, L"A");

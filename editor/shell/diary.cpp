@@ -1,5 +1,7 @@
 #include "editor/shell/diary.h"
 
+#include <optional>
+
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/text.h"
@@ -16,10 +18,21 @@ BOOL CDiary::OnInitDialog() {
   accelerators = LoadAccelerators(kDiaryAcceleratorId);
   if (menu.LoadMenu(kDiaryMenuId)) SetMenu(&menu);
   SetWindowText(win32::FormatWide(L"%d年%d月%d日", year, month, day));
-  savedText = mainWindow->ReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date,
-                                              DiaryKey(year, month, day), RepoColumn::Diary);
+  std::wstring reason;
+  const std::optional<std::wstring> stored = mainWindow->TryReadRepositoryValue(
+      RepoTable::Calendar, RepoColumn::Date, DiaryKey(year, month, day), RepoColumn::Diary, &reason);
+  savedText = stored.value_or(std::wstring());
   edit.SetWindowText(savedText);
   UpdateCaption();
+  // A stored diary that cannot be read (the file locked, or failing) is not shown as an empty day
+  // to be typed over and stored: the day stays closed to edits, and says why.
+  unread = !stored && !mainWindow->repositoryPath.empty();
+  if (unread) {
+    edit.SetReadOnly(TRUE);
+    MessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls\n这一天的日记不能修改",
+                                 mainWindow->repositoryPath.c_str(), reason.c_str()),
+               L"文件读取失败", MB_OK | MB_ICONWARNING);
+  }
   return TRUE;
 }
 
@@ -36,6 +49,7 @@ void CDiary::UpdateCaption() {
 }
 
 void CDiary::OnSave() {
+  if (unread) return;
   const std::wstring text = EditText();
   const std::wstring key = DiaryKey(year, month, day);
   const bool stored =

@@ -42,6 +42,9 @@ class CDiary : public CDialog {
   int32_t year, month, day;
   CEdit edit;
   std::wstring savedText;
+  // True when the stored diary of the day could not be read: the text is then not editable and
+  // nothing is stored.
+  bool unread = false;
   HACCEL accelerators = nullptr;
   CMenu menu;
 };

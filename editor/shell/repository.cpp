@@ -123,6 +123,9 @@ class Connection {
   }
   // Why the last statement (or the opening) failed, for the user.
   std::wstring Reason() const { return db_ ? FailureReason(db_) : openFailure_; }
+  // True when the last statement failed as SQL (a file made without the table it reads): nothing
+  // is stored there, unlike a file that is locked, failing or no database.
+  bool NoSuchTable() const { return db_ && sqlite3_errcode(db_) == SQLITE_ERROR; }
 
  private:
   const RepositoryDatabase& repository_;
@@ -252,13 +255,30 @@ void RepositoryDatabase::CloseConnection(sqlite3* db) {
 std::wstring RepositoryDatabase::ReadRepositoryValue(RepoTable table, RepoColumn keyColumn,
                                                      const std::wstring& key,
                                                      RepoColumn valueColumn) const {
+  return TryReadRepositoryValue(table, keyColumn, key, valueColumn).value_or(std::wstring());
+}
+
+std::optional<std::wstring> RepositoryDatabase::TryReadRepositoryValue(RepoTable table, RepoColumn keyColumn,
+                                                                       const std::wstring& key,
+                                                                       RepoColumn valueColumn,
+                                                                       std::wstring* reason) const {
   Connection db(*this);
-  if (CountMatching(db.get(), table, keyColumn, key) <= 0) return {};
+  auto failed = [&]() -> std::optional<std::wstring> {
+    if (db.NoSuchTable()) return std::wstring();
+    if (reason) *reason = db.Reason();
+    return std::nullopt;
+  };
+  const int64_t rows = CountMatching(db.get(), table, keyColumn, key);
+  if (rows < 0) return failed();
+  if (rows == 0) return std::wstring();
   Statement select(db.get(), win32::FormatWide(L"SELECT %ls FROM %ls WHERE %ls = ?;",
                                                RepoColumnName(valueColumn), RepoTableName(table),
                                                RepoColumnName(keyColumn)));
-  if (!select.Bind(1, key) || select.Step() != SQLITE_ROW) return {};
-  return select.Text(0);
+  if (!select.Bind(1, key)) return failed();
+  const int step = select.Step();
+  if (step == SQLITE_ROW) return select.Text(0);
+  if (step == SQLITE_DONE) return std::wstring();
+  return failed();
 }
 
 bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyColumn,
@@ -378,7 +398,7 @@ std::optional<std::wstring> RepositoryDatabase::ReadWorldXml(std::wstring* reaso
   Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::WorldSet));
   const int step = select.Step();
   if (step == SQLITE_ROW) return select.Text(0);
-  if (step == SQLITE_DONE) return std::wstring();
+  if (step == SQLITE_DONE || db.NoSuchTable()) return std::wstring();
   if (reason) *reason = db.Reason();
   return std::nullopt;
 }

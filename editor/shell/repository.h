@@ -86,8 +86,14 @@ class RepositoryDatabase {
   // Closes the connection, finalizing any statement still open on it first.
   static void CloseConnection(sqlite3* db);
 
+  // The value of the row with the key, empty when there is none and also when it cannot be read.
   std::wstring ReadRepositoryValue(RepoTable table, RepoColumn keyColumn, const std::wstring& key,
                                    RepoColumn valueColumn) const;
+  // The same, empty only when no row has the key: nothing when it could not be read (`reason` then
+  // says why, for the user). For a value the user edits and stores back over what is stored.
+  std::optional<std::wstring> TryReadRepositoryValue(RepoTable table, RepoColumn keyColumn,
+                                                     const std::wstring& key, RepoColumn valueColumn,
+                                                     std::wstring* reason = nullptr) const;
   // Inserts the row when no row has the key, else updates those rows. True when stored.
   bool WriteRepositoryValue(RepoTable table, RepoColumn keyColumn, const std::wstring& key,
                             RepoColumn valueColumn, const std::wstring& value) const;

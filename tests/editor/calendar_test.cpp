@@ -244,6 +244,68 @@ TEST_F(MainWindowTest, TheDiaryStoresDeletesAndKeepsUnsavedWorkWhenTheWriteFails
   EXPECT_EQ(boxes.Boxes()[1].text, L"2024年3月5日的日记已修改\n想要保存已修改的数据吗？");
 }
 
+// A stored diary that cannot be read when its day opens (another connection holds the file
+// locked) is named and not shown as an empty day: what is typed over it is never stored over the
+// stored diary, however the user saves or leaves.
+TEST_F(MainWindowTest, ADiaryThatCannotBeReadIsNamedAndNeverOverwritten) {
+  auto main = Start();
+  ScriptNew(L"日记", L"", repoPath);
+  main->SendMessage(WM_COMMAND, kCmdNewRepository);
+  ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_calendar (date,diary) VALUES ('2024-3-5','晴')"));
+  ASSERT_NE(Cell(*main, 3, 5), nullptr);
+  const DayCell cell = *Cell(*main, 3, 5);
+  enum class Way { kSaveThenEscape, kEscape, kCloseBox };
+  struct Case {
+    const char* name;
+    Way way;
+    bool unlockFirst;  // the lock is gone before the user leaves
+  };
+  const Case cases[] = {
+      {"Ctrl+S then Escape", Way::kSaveThenEscape, false},
+      {"Escape", Way::kEscape, false},
+      {"the close box", Way::kCloseBox, false},
+      {"lock gone, Ctrl+S then Escape", Way::kSaveThenEscape, true},
+      {"lock gone, the close box", Way::kCloseBox, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    bool ran = false;
+    auto locked = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
+    responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+      ran = true;
+      auto& diary = static_cast<CDiary&>(d);
+      EXPECT_EQ(diary.edit.GetWindowText(), L"");
+      mfc::input::ClickCenter(diary.edit);
+      mfc::input::TypeText(diary.edit, L"new day");
+      if (c.unlockFirst) locked.reset();
+      // Were a question asked, Yes would store what was typed.
+      boxes.QueueAnswer(win32::MsgAnswer::Yes);
+      if (c.way == Way::kSaveThenEscape) mfc::SendKey(diary, 'S', FCONTROL);
+      if (c.way == Way::kCloseBox)
+        mfc::input::CloseFromWindowSystem(diary);
+      else
+        mfc::input::TypeKey(diary.edit, VK_ESCAPE);
+      if (diary.IsModalRunning()) {
+        ADD_FAILURE() << "the diary is still open";
+        boxes.QueueAnswer(win32::MsgAnswer::No);
+        diary.EndDialog(IDCANCEL);
+      }
+    });
+    mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(int(cell.rect.left), int(cell.rect.top)));
+    locked.reset();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.Count(), 1u);
+    if (boxes.Count() >= 1u) {
+      EXPECT_EQ(boxes.Boxes()[0].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n这一天的日记不能修改");
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+    }
+    EXPECT_EQ(Query(repoPath, "SELECT date || '=' || diary FROM lxsys_calendar"),
+              std::vector<std::string>{"2024-3-5=晴"});
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // Text typed and not saved is never thrown away without the user's answer: Escape and the close
 // box ask, naming the day. Yes stores it and ends the diary, No ends it without storing, Cancel
 // keeps the diary with its text; a Yes whose write fails names the failure and keeps it too.

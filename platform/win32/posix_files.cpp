@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <fnmatch.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -120,7 +121,14 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, std::string* error) {
   const std::string native = NativePath(path);
-  std::string temp = native + ".tmp-XXXXXX";
+  // The temporary file lies beside the target, named after it, or (when that name would be too
+  // long for the folder where the target's own name still fits) by a short name of its own.
+  const size_t slash = native.rfind('/');
+  const size_t nameLength = slash == std::string::npos ? native.size() : native.size() - slash - 1;
+  const std::string suffix = ".tmp-XXXXXX";
+  std::string temp = nameLength + suffix.size() <= NAME_MAX
+                         ? native + suffix
+                         : native.substr(0, slash == std::string::npos ? 0 : slash + 1) + suffix;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     SetError(error, native + ": cannot create a temporary file: " + ErrnoText());

@@ -342,6 +342,33 @@ TEST_F(FilesTest, ReplacingWriteKeepsTheOldFileOnFailure) {
   EXPECT_EQ(entries, 2u);  // save.sav and blocked
 }
 
+// A name the folder takes is written however close it comes to the longest a name may be (255
+// bytes): the temporary beside it must not make the write fail. A longer name fails, named.
+TEST_F(FilesTest, ReplacingWriteTakesEveryNameTheFolderTakes) {
+  struct Case {
+    size_t length;
+    bool written;
+  };
+  const Case cases[] = {{200, true}, {244, true}, {245, true}, {250, true}, {255, true}, {256, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const fs::path target = dir_ / std::string(c.length - 4, 'n').append(".lua");
+    std::string error;
+    EXPECT_EQ(WriteFileReplacing(W(target), "first", 5, &error), c.written) << error;
+    if (!c.written) {
+      EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_TRUE(WriteFileReplacing(W(target), "second!", 7, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(W(target), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second!");
+    fs::remove(target);
+  }
+  // No temporary is left behind.
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(FilesTest, ListDirectoryIsSortedAndFiltered) {
   for (const char* n : {"b.so", "a.so", "c.txt"}) std::ofstream(dir_ / n) << "x";
   fs::create_directories(dir_ / "d.so");

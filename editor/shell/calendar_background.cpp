@@ -1,5 +1,6 @@
 #include "editor/shell/calendar_background.h"
 
+#include <optional>
 #include <vector>
 
 #include "editor/shell/main_editor.h"
@@ -38,13 +39,27 @@ BOOL CCalendarBK::OnInitDialog() {
   slider.SubclassDlgItem(kSlider, this);
   alphaText = GetDlgItem(kAlphaText);
   slider.SetRange(0, 255);
-  pathEdit.SetWindowText(mainWindow->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field,
-                                                         L"calendar_bk_filename", RepoColumn::Value));
-  std::wstring alpha = mainWindow->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field,
-                                                       L"calendar_bk_alpha", RepoColumn::Value);
+  std::wstring reason;
+  const std::optional<std::wstring> name = mainWindow->TryReadRepositoryValue(
+      RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value, &reason);
+  const std::optional<std::wstring> stored =
+      name ? mainWindow->TryReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha",
+                                                RepoColumn::Value, &reason)
+           : std::nullopt;
+  pathEdit.SetWindowText(name.value_or(std::wstring()));
+  std::wstring alpha = stored.value_or(std::wstring());
   if (alpha.empty()) alpha = L"255";
   if (alphaText) alphaText->SetWindowText(alpha);
   slider.SetPos(int(std::wcstol(alpha.c_str(), nullptr, 10)));
+  // A stored choice that cannot be read (the file locked, or failing) is not shown as none, to be
+  // stored over by OK: OK stays off, and the box says why.
+  unread_ = !stored && !mainWindow->repositoryPath.empty();
+  if (unread_) {
+    if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(FALSE);
+    MessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls\n日历背景不能修改", mainWindow->repositoryPath.c_str(),
+                                 reason.c_str()),
+               L"文件读取失败", MB_OK | MB_ICONWARNING);
+  }
   return TRUE;
 }
 
@@ -69,6 +84,7 @@ void CCalendarBK::OnBrowse() {
 }
 
 void CCalendarBK::OnOK() {
+  if (unread_) return;
   const std::wstring folder = kPictureFolder;
   const std::wstring path = pathEdit.GetWindowText();
   const size_t slash = path.find_last_of(L"/\\");

@@ -31,6 +31,10 @@ class CCalendarBK : public CDialog {
   CEdit pathEdit;
   CSliderCtrl slider;
   CWnd* alphaText = nullptr;
+
+ private:
+  // True when the stored choice could not be read: nothing is stored then.
+  bool unread_ = false;
 };
 
 // The folder the background pictures are copied into and read from.

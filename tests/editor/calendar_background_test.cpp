@@ -1,9 +1,11 @@
 // The calendar background: choosing, previewing, storing and copying the picture, the live opacity.
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "editor/shell/calendar_background.h"
 #include "platform/image/image.h"
+#include "platform/mfc/user_input.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace {
@@ -140,6 +142,52 @@ TEST_F(CalendarBackground, APictureChosenWithoutBackgroundShowsOnlyAfterOk) {
   main->SendMessage(WM_COMMAND, kCmdCloseRepository);
   EXPECT_FALSE(main->BackgroundLoaded());
   ExpectNear(Corner(), {192, 192, 192});
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// A stored choice that cannot be read when the dialog opens (another connection holds the file
+// locked) is named and never stored over, however the user ends the dialog.
+TEST_F(CalendarBackground, AChoiceThatCannotBeReadIsNamedAndNeverOverwritten) {
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(red);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::UserMoveSlider(d.slider, 200);
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+  ASSERT_EQ(Option(L"calendar_bk_alpha"), L"200");
+  struct Case {
+    const char* name;
+    bool unlockFirst;  // the lock is gone before the user ends the dialog
+    bool enter;        // Enter, else a click on OK
+  };
+  const Case cases[] = {{"OK", false, false}, {"lock gone, OK", true, false}, {"lock gone, Enter", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    auto locked = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
+    bool stillOpen = false;
+    RunDialog([&](CCalendarBK& d) {
+      EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+      mfc::UserMoveSlider(d.slider, 50);
+      if (c.unlockFirst) locked.reset();
+      if (c.enter)
+        mfc::input::TypeKey(d.slider, VK_RETURN);
+      else
+        mfc::ClickButton(*d.GetDlgItem(IDOK));
+      stillOpen = d.IsModalRunning();
+      if (stillOpen) mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
+    });
+    locked.reset();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(boxes.Count(), 1u);
+    if (boxes.Count() >= 1u) {
+      EXPECT_EQ(boxes.Boxes()[0].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n日历背景不能修改");
+    }
+    EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+    EXPECT_EQ(Option(L"calendar_bk_alpha"), L"200");
+    EXPECT_EQ(main->backgroundAlpha, 200);
+  }
   EXPECT_TRUE(responder.failures.empty());
 }
 

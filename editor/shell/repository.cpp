@@ -123,9 +123,12 @@ class Connection {
   }
   // Why the last statement (or the opening) failed, for the user.
   std::wstring Reason() const { return db_ ? FailureReason(db_) : openFailure_; }
-  // True when the last statement failed as SQL (a file made without the table it reads): nothing
-  // is stored there, unlike a file that is locked, failing or no database.
-  bool NoSuchTable() const { return db_ && sqlite3_errcode(db_) == SQLITE_ERROR; }
+  // True when the last read failed for good, with nothing stored to read: a file made without the
+  // table it reads, or a file that is no database (every write to it fails too, and says so). A
+  // file that is locked or failing is not such a file: what it stores is there to be overwritten.
+  bool NothingStored() const {
+    return db_ && (sqlite3_errcode(db_) == SQLITE_ERROR || sqlite3_errcode(db_) == SQLITE_NOTADB);
+  }
 
  private:
   const RepositoryDatabase& repository_;
@@ -264,7 +267,7 @@ std::optional<std::wstring> RepositoryDatabase::TryReadRepositoryValue(RepoTable
                                                                        std::wstring* reason) const {
   Connection db(*this);
   auto failed = [&]() -> std::optional<std::wstring> {
-    if (db.NoSuchTable()) return std::wstring();
+    if (db.NothingStored()) return std::wstring();
     if (reason) *reason = db.Reason();
     return std::nullopt;
   };
@@ -398,7 +401,7 @@ std::optional<std::wstring> RepositoryDatabase::ReadWorldXml(std::wstring* reaso
   Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::WorldSet));
   const int step = select.Step();
   if (step == SQLITE_ROW) return select.Text(0);
-  if (step == SQLITE_DONE || db.NoSuchTable()) return std::wstring();
+  if (step == SQLITE_DONE || db.NothingStored()) return std::wstring();
   if (reason) *reason = db.Reason();
   return std::nullopt;
 }

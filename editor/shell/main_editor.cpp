@@ -181,6 +181,18 @@ void CMainEditor::OnCloseRepository() {
 }
 
 void CMainEditor::OnRepositoryInfo() {
+  // The dialog shows the name and author as stored now: when they cannot be read (the file
+  // locked, or failing) it does not open, so nothing typed over an empty name replaces them.
+  std::wstring name, author, reason;
+  if (!ReadRepositoryInfo(&name, &author, &reason)) {
+    MessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls\n仓库信息不能修改", repositoryPath.c_str(),
+                                 reason.c_str()),
+               L"文件读取失败", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  repositoryName = std::move(name);
+  repositoryAuthor = std::move(author);
+  UpdateCaption();
   CNewLX dialog(this);
   dialog.editMode = true;
   if (dialog.DoModal() != IDOK) return;

@@ -461,14 +461,21 @@ bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const 
   return fail(win32::FormatWide(L"无法创建数据库文件%ls\n目录可能无法写入", repositoryPath.c_str()));
 }
 
-void RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* author) const {
+bool RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* author,
+                                            std::wstring* reason) const {
   name->clear();
   author->clear();
   Connection db(*this);
   Statement select(db.get(), Format(L"select * from %ls", RepoTable::Info));
-  if (select.Step() != SQLITE_ROW) return;
+  const int step = select.Step();
+  if (step != SQLITE_ROW) {
+    if (step == SQLITE_DONE || db.NothingStored()) return true;
+    if (reason) *reason = db.Reason();
+    return false;
+  }
   *name = select.Text(0);
   *author = select.Text(1);
+  return true;
 }
 
 bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,

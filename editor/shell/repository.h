@@ -125,8 +125,9 @@ class RepositoryDatabase {
   // there); a half-made file is removed.
   bool CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
                               std::wstring* error = nullptr) const;
-  // The first `lxsys_info` row's two columns ("" when absent).
-  void ReadRepositoryInfo(std::wstring* name, std::wstring* author) const;
+  // The first `lxsys_info` row's two columns ("" when absent). False when they could not be read
+  // (both then "", `reason` saying why, for the user).
+  bool ReadRepositoryInfo(std::wstring* name, std::wstring* author, std::wstring* reason = nullptr) const;
   // Replaces the `lxsys_info` rows by one row, on one connection.
   bool ReplaceRepositoryInfo(const std::wstring& name, const std::wstring& author) const;
 

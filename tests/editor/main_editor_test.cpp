@@ -1,5 +1,7 @@
 // The editor's main window: repositories, the menu, the editors' toggles, the calendar and the
 // diary, the work timer, the program's end.
+#include <functional>
+
 #include "editor/shell/ini_file.h"
 #include "editor/shell/outside_programs.h"
 #include "platform/mfc/user_input.h"
@@ -281,12 +283,13 @@ TEST_F(MainWindowTest, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing
   EXPECT_EQ(main->GetWindowText(), L"新名(已制作0天) 已工作0分钟");
   EXPECT_EQ(main->repositoryPath, repoPath);
 
-  // A write that fails (the file locked by another connection) leaves name and caption as stored.
+  // A write that fails (the file locked by another connection while the dialog is up) leaves
+  // name and caption as stored.
   sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(win32::WideToUtf8(repoPath).c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  responder.ScriptDialog(kNewLXDialogId, [](CDialog& d) {
+  responder.ScriptDialog(kNewLXDialogId, [&](CDialog& d) {
     auto& n = static_cast<CNewLX&>(d);
+    ASSERT_EQ(sqlite3_open(win32::WideToUtf8(repoPath).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     mfc::UserTypeText(n.nameEdit, L"未存");
     mfc::ClickButton(*n.GetDlgItem(IDOK));
   });
@@ -299,6 +302,45 @@ TEST_F(MainWindowTest, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing
   // The failure is named, with the file and the reason.
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\ndatabase is locked\n修改没有保存");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// Name and author that cannot be read (another connection holds the file locked) are named, and
+// the dialog does not open on an empty name for the user to store over them. Once they can be
+// read the dialog shows them as stored.
+TEST_F(MainWindowTest, RepositoryInfoThatCannotBeReadIsNamedAndNeverOverwritten) {
+  ASSERT_TRUE(CreateRepository(repoPath, L"旧名"));
+  auto main = Start();
+  boxes.Clear();
+  {
+    FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+    main->OpenRepository(repoPath);
+    boxes.Clear();
+    bool opened = false;
+    responder.ScriptDialog(kNewLXDialogId, [&](CDialog& d) {
+      opened = true;
+      auto& n = static_cast<CNewLX&>(d);
+      mfc::UserTypeText(n.nameEdit, L"盖过");
+      mfc::ClickButton(*n.GetDlgItem(IDOK));
+    });
+    EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdRepositoryInfo));
+    EXPECT_FALSE(opened);
+    std::function<void(CDialog&)> unused;
+    EXPECT_TRUE(responder.TakeDialogScript(kNewLXDialogId, &unused));  // the dialog never opened
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n仓库信息不能修改");
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+  }
+  EXPECT_EQ(Query(repoPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"旧名|"});
+  responder.ScriptDialog(kNewLXDialogId, [&](CDialog& d) {
+    auto& n = static_cast<CNewLX&>(d);
+    EXPECT_EQ(n.nameEdit.GetWindowText(), L"旧名");
+    mfc::ClickButton(*n.GetDlgItem(IDCANCEL));
+  });
+  EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdRepositoryInfo));
+  EXPECT_EQ(main->GetWindowText(), L"旧名(已制作0天) 已工作0分钟");
+  EXPECT_EQ(Query(repoPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"旧名|"});
+  EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_TRUE(responder.failures.empty());
 }
 

@@ -858,7 +858,7 @@ class MainWindowExit : public MainWindowExitSweep {
 };
 
 // A hidden editor window's work is asked about over that window, shown for the question: the
-// question itself names no file, and each window asks the same.
+// question names the editor and the window's file.
 TEST_F(MainWindowExit, QuestionIsAskedOverTheWindowItIsAbout) {
   auto main = StartMain();
   for (CWnd* owned : mfc::input::OwnedWindows(*main)) {

@@ -5,6 +5,7 @@
 #include "editor/shell/character_dialog.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -35,11 +36,17 @@ std::wstring CopyFaceToPngFolder(const std::wstring& path) {
     return name;
   }
   std::vector<uint8_t> bytes;
-  if (!win32::CreateDirectories(kFaceFolder) || !win32::ReadWholeFile(path, bytes) ||
-      !win32::WriteFileReplacing(target, bytes.data(), bytes.size())) {
-    return path;
-  }
-  return name;
+  std::string why;
+  if (!win32::CreateDirectories(kFaceFolder))
+    why = "cannot create the folder " + win32::WideToUtf8(kFaceFolder);
+  else if (win32::ReadWholeFile(path, bytes, &why) &&
+           win32::WriteFileReplacing(target, bytes.data(), bytes.size(), &why))
+    return name;
+  // The character keeps the picture where it is; the copy that failed is named.
+  win32::ShowMessageBox(win32::FormatWide(L"复制头像%ls到%ls失败\n%ls", path.c_str(), target.c_str(),
+                                          win32::Utf8ToWide(why).c_str()),
+                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  return path;
 }
 
 CMCEditor::CMCEditor()
@@ -204,6 +211,7 @@ void CMCEditor::OnEditCharacter() {
     record.facepng = CopyFaceToPngFolder(record.facepng);
     mainWindow->UpdateCharacter(record);
   }
+  // A failed write has named itself in the repository's box: the list shows what is stored.
   RefreshCharacters();
 }
 

@@ -49,6 +49,28 @@ void CDiary::OnSave() {
   mainWindow->DrawCalendar();
 }
 
+void CDiary::OnOK() {
+  if (LeaveAsked()) CDialog::OnOK();
+}
+
+void CDiary::OnCancel() {
+  if (LeaveAsked()) CDialog::OnCancel();
+}
+
+bool CDiary::LeaveAsked() {
+  if (EditText() == savedText) return true;
+  const std::wstring question =
+      win32::FormatWide(L"%d年%d月%d日的日记已修改\n想要保存已修改的数据吗？", year, month, day);
+  switch (MessageBox(question, L"修改的数据即将丢失", MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+      OnSave();
+      // A failed write has named itself: the dialog stays with its text for another try.
+      return EditText() == savedText;
+    case IDNO: return true;
+    default: return false;
+  }
+}
+
 void RegisterDiaryResources() {
   DialogTemplate diary;
   diary.caption = L"更新日记";

@@ -272,10 +272,11 @@ void CMainEditor::OnCalendarBackground() {
   const uint8_t remembered = backgroundAlpha;
   CCalendarBK dialog(this);
   if (dialog.DoModal() == IDOK) {
-    WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
-                         dialog.resultFileName);
-    WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
-                         dialog.resultAlpha);
+    // A failed write names itself once; the calendar then shows what is stored.
+    if (WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
+                             dialog.resultFileName))
+      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
+                           dialog.resultAlpha);
     DropPreview();
     LoadBackgroundFromOptions();
   } else {

@@ -135,7 +135,9 @@ std::wstring CWorldEditor::BuildWorldText() const {
 }
 
 void CWorldEditor::SaveWorld() {
-  if (mainWindow) mainWindow->SaveWorldXml(BuildWorldText());
+  // A failed write has named itself in its box; the tree then shows what is stored, so nothing
+  // on screen claims to be kept that is not.
+  if (mainWindow && !mainWindow->SaveWorldXml(BuildWorldText())) LoadWorld();
 }
 
 void CWorldEditor::CollectLocationIds(HTREEITEM item, std::vector<int32_t>& out) const {

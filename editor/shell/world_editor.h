@@ -7,7 +7,8 @@
 // by LoadWorld when a repository is opened and written back by SaveWorld after every change.
 // Location ids exist only in memory; the tree alone holds the order and the nesting.
 // The copy buffer holds the world text of the last copied or cut location for the window's life,
-// across repositories. Repository failures are not reported.
+// across repositories. A change the repository does not store is named in the repository's box
+// and the tree is read back: it shows what is stored.
 // Thread: the user-interface thread.
 #pragma once
 

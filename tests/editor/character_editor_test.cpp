@@ -387,6 +387,46 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
+// Insert, update and delete that the repository does not store are named in its box (the file
+// and the reason), and the list shows what is stored: a full disk and a lock, on each command.
+TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListShowsWhatIsStored) {
+  Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','')");
+  const std::vector<std::string> stored = Rows();
+  struct Case {
+    const char* name;
+    UINT command;
+  };
+  const Case cases[] = {{"add", kCmdAddCharacter}, {"edit", kCmdEditCharacter}, {"copy", kCmdCopyCharacter},
+                        {"delete", kCmdDeleteCharacter}};
+  for (const RepoWriteFailure failure : kRepoWriteFailures) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(FailingRepositoryWrites::Name(failure)) + ": " + c.name);
+      boxes.Clear();
+      ClickRow(0);
+      if (c.command == kCmdAddCharacter || c.command == kCmdEditCharacter) {
+        ScriptCharacter([&](CNewMC& d) {
+          mfc::UserTypeText(Edit(d, kNewMCName), L"Zed");
+          Choose(d.positionList, L"Hero");
+          Choose(d.traitList, L"Calm");
+        });
+      }
+      std::wstring reason;
+      {
+        FailingRepositoryWrites failing(failure, repoPath);
+        reason = failing.Reason();
+        Command(c.command);
+      }
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + reason + L"\n修改没有保存");
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+      EXPECT_EQ(Rows(), stored);
+      ASSERT_EQ(Editor().faceList.rows.size(), 1u);
+      EXPECT_EQ(Editor().faceList.rows[0].first, L"Ann");
+    }
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 TEST_F(CharacterEditorTest, CopyAppendsTheSelectedCharacterWithANewId) {
   Seed("('Hero')", "('Calm')",
        "('a.png',1,'tall','Ann','Hero','Calm',1,'peace','<Set Name=\"a\"/>'),('',0,'','Bo','Hero','Calm',0,'','')");

@@ -5,7 +5,6 @@
 // box or dialog met on the way is up) x the answer to the save question; and every write the
 // editor makes x a failure to write (read-only file, read-only folder, a name too long, a full
 // disk) x the answer that writes.
-#include <execinfo.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -100,9 +99,6 @@ struct Way {
 class MainWindowExitSweep : public MapEditorTest {
  protected:
   void SetUp() override {
-    // The signal members fork the running editor: the software renderer must draw on this thread
-    // only (a child has none of its worker threads). Takes effect when no test before it drew.
-    setenv("LP_NUM_THREADS", "0", 0);
     MapEditorTest::SetUp();
     RegisterAssetEditorResources();
     InstallAssetEditors();

@@ -2844,9 +2844,10 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
   const std::string only = sweep::Only();
   size_t deep = 0, openNo = 0, commandCount = 0, ran = 0;
   std::vector<std::string> failed;
+  sweep::Run sweepRun("map commands");
   for (size_t member = 0; member < members; ++member) {
     memberName = "s" + std::to_string(member);
-    if (!only.empty() && only != memberName) continue;
+    if (!sweepRun.Take(memberName)) continue;
     // Each member on a window of its own, its inputs from the seed and its own number, so that it
     // runs alone as in the whole run.
     rng.seed(seed * 2654435761u + uint32_t(member));
@@ -2863,9 +2864,12 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
       win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
       editor->SendMessage(WM_COMMAND, kCmdMapClose);
     }
-    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before) {
       failed.push_back(memberName);
+      sweepRun.Failed(memberName);
+    }
   }
+  sweepRun.Finish();
   std::string failing, kinds;
   for (const std::string& name : failed) failing += " " + name;
   for (int kind = 0; kind < kKinds + 7; ++kind) {

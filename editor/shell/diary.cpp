@@ -44,6 +44,9 @@ void CDiary::OnSave() {
                                                       RepoColumn::Diary, text);
   if (stored) savedText = text;
   UpdateCaption();
+  // A failed write has named itself in the repository's box and changed nothing the main window
+  // shows (a lock or a failing disk may keep the marks from being read again).
+  if (!stored) return;
   mainWindow->RefreshDiaryMarks();
   mainWindow->UpdateCaption();
   mainWindow->DrawCalendar();

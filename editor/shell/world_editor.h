@@ -54,7 +54,8 @@ class CWorldEditor : public CEditorWindow {
 
   // Rebuilds the tree and the store from the open repository's world text.
   void LoadWorld();
-  // Stores the whole tree as the repository's world text.
+  // Stores the whole tree as the repository's world text; when that fails (named in the
+  // repository's box) the tree goes back to the text last read or stored.
   void SaveWorld();
   // The world text of the whole tree (what SaveWorld stores).
   std::wstring BuildWorldText() const;
@@ -104,7 +105,13 @@ class CWorldEditor : public CEditorWindow {
 
  private:
   void FillLabelList(const LocationRecord& record);
+  // Rebuilds the tree and the store from a world text.
+  void ShowWorld(const std::wstring& text);
   bool bound_ = false;
+  // The world text as the repository holds it, as far as this window knows: read by LoadWorld,
+  // replaced by every SaveWorld that stored. A failed write shows it again without reading the
+  // file (which a lock or a failing disk may keep from being read too).
+  std::wstring storedText_;
 };
 
 // Registers dialog 140, menus 142, 143, 132, 133 and accelerator table 157.

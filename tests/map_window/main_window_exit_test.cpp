@@ -498,7 +498,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       const Way& way = ways[wi];
       if (!way.only.empty() && way.only != h.name) continue;
       for (int a = 0; a < 3; ++a, ++index) {
-        if (level == 0 && int((index + seed) % 3) != a) continue;
+        if (level == 0 && int((index / 3 + seed) % 3) != a) continue;
         // Half the ways of the main window meet the window hidden by its menu command.
         const bool hidden = way.name.rfind("window ", 0) != 0 && (index / 3) % 2 == 1;
         const std::string name = h.name + " / " + way.name + (hidden ? " (hidden)" : "") + " / " + answerNames[a];
@@ -579,7 +579,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     const std::string ways[] = {"Escape", "close box"};
     for (int w = 0; w < 2; ++w) {
       for (int a = 0; a < 3; ++a, ++index) {
-        if (level == 0 && int((index + seed) % 3) != a) continue;
+        if (level == 0 && int((index / 3 + seed) % 3) != a) continue;
         const std::string name = "diary / " + ways[w] + " / " + answerNames[a];
         if (!run.Take(name)) continue;
         if (!day) {

@@ -269,7 +269,9 @@ void PlayOrganyaSong(const std::wstring& name, float fadeSeconds) {
   StopOrganyaNotes();
   g_org.paused = false;
   g_org.current = name;
-  const bool loaded = LoadOrganyaSong(win32::FormatWide(L"./data/org/%ls.org", name.c_str()));
+  // A song is a file of the song folder: a name with a folder in it opens nothing.
+  const bool loaded = win32::IsBareName(name) &&
+                      LoadOrganyaSong(win32::FormatWide(L"./data/org/%ls.org", name.c_str()));
   OwnAudioLock lock;
   if (!loaded) {
     // Playing the old song's notes under the new name would be the wrong music: play silence.

@@ -1,9 +1,9 @@
 // Sweep "every field of a save": a save of the sample's new game is written by the game itself,
 // its XML read back, and every field it holds (each element's name, each attribute, each text,
-// each element and attribute left out) given each hostile value of its kind: numbers out of
-// range, negative, huge, not numbers; a character's place one tile into the floor, below, right
-// of and before the map; the system rooms of setting.xml's system stages and a room that does
-// not exist; a boss's kind, "null" and an unknown kind where a kind is named; on every field that
+// each element and attribute left out, each character of the player list twice) given each
+// hostile value of its kind: numbers out of range, negative, huge, not numbers; a character's
+// place one tile into the floor, below, right of and before the map; the system rooms of
+// setting.xml's system stages and a room that does not exist; a boss's kind, "null" and an unknown kind where a kind is named; on every field that
 // holds a name, that name and the system rooms spelt as paths ("./pause_room",
 // "../map/pause_room", "../../../../etc/passwd", absolute, with "\\"). Each member is
 // continued from the title as the title's "continue" does, in one running game of the sample
@@ -44,6 +44,7 @@
 #include "game/stage/save_state.h"
 #include "game/stage/service_table.h"
 #include "game/stage/stage_settings.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 #include "tests/sweep.h"
@@ -139,7 +140,11 @@ std::string Mutated(const std::string& text, const SaveField& f, const HostileVa
       e->SetName(v.text.c_str());
       break;
     case SaveField::Part::Element:
-      e->Parent()->DeleteChild(e);
+      if (v.remove) {
+        e->Parent()->DeleteChild(e);
+      } else {
+        e->Parent()->InsertAfterChild(e, e->DeepClone(&doc));  // the element twice
+      }
       break;
     case SaveField::Part::Text:
       e->SetText(v.text.c_str());
@@ -162,11 +167,12 @@ struct SweepMember {
   std::string text;  // the save's text
 };
 
-// The file a data folder's name opens, as the OS resolves it ("" when it resolves to nothing).
+// The file a data folder's name opens, as the game hands it to the OS ("\\" read as "/") and the
+// OS resolves it ("" when it resolves to nothing).
 fs::path SaveFieldsFile(const char* folder, const std::wstring& name, const char* extension) {
   std::error_code error;
-  const fs::path file =
-      fs::weakly_canonical(fs::path("data") / folder / (win32::WideToUtf8(name) + extension), error);
+  const fs::path file = fs::weakly_canonical(
+      fs::path("data") / folder / win32::NativePath(name + win32::Utf8ToWide(extension)), error);
   return error ? fs::path() : file;
 }
 
@@ -374,7 +380,13 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
   };
   auto valuesOf = [&](const SaveField& f) {
     std::vector<HostileValue> v;
-    if (f.part == SaveField::Part::Element) return std::vector<HostileValue>{{"element-removed", ""}};
+    if (f.part == SaveField::Part::Element) {
+      // A character of the player list may also stand in it twice.
+      const bool character = f.kind.rfind("GlobalEntity/", 0) == 0 &&
+                             std::count(f.kind.begin(), f.kind.end(), '/') == 1;
+      if (character) return std::vector<HostileValue>{{"element-removed", "", true}, {"element-twice", ""}};
+      return std::vector<HostileValue>{{"element-removed", "", true}};
+    }
     if (f.part == SaveField::Part::Name) {
       const bool kind = f.kind.rfind("GlobalEntity/", 0) == 0 &&
                         std::count(f.kind.begin(), f.kind.end(), '/') == 1;

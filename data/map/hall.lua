@@ -113,12 +113,12 @@ function FromBossRoom()
   FAI(5)
 end
 
--- The door at column 26 leads to MonsterX's room, three columns into its arena: its first side
--- paw comes in over columns 9 to 11 (its box is 48 px wide at the left wall), so a newcomer who
--- stands still is not hit while it fades in, and sees it coming.
+-- The door at column 26 leads to the middle of MonsterX's arena (columns 10 to 30): its side
+-- paws fade in at the walls, each 48 px wide, and then sweep the floor, so a newcomer who stands
+-- still sees the first one come across half the arena before it reaches him.
 function ToMonsterXRoom()
   FAO(5)
-  TRA("monsterx_room", "Arrive", 13, 20)
+  TRA("monsterx_room", "Arrive", 20, 20)
 end
 
 -- Back from MonsterX's room, on its door.

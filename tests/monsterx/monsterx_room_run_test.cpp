@@ -19,12 +19,12 @@ class MonsterXRoomRun : public program_run::RoomRunFixture<> {};
 
 }  // namespace
 
-// Quote examines the hall's door at column 26: MonsterX's room comes, Quote on tile (20, 20)
-// (x 328, y 328), the arena's middle. MonsterX is placed with 1000 life; the arrival event binds the bar to it and
-// sends "fight": the first attack's first paw appears from a side of the arena "10 30 5 20" at
-// y (20 - 1) * 16 = 304, x 10 * 16 = 160 or 30 * 16 = 480. Its eyes, placed at x 296 and 360,
-// y 200, are there from the start. A side paw's box is 48 px wide and 64 high: at the left wall
-// it covers x 136 to 184, at the right 456 to 504; it fades in for 30 updates, then sweeps the
+// Quote examines the hall's door at column 26: MonsterX's room comes, Quote on tile (20, 20) (x
+// 328, y 328), the arena's middle. MonsterX is placed with 1000 life; the arrival event binds the
+// bar to it and sends "fight": the first attack's first paw appears from a side of the arena "10 30
+// 5 20" at y (20 - 1) * 16 = 304, x 10 * 16 = 160 or 30 * 16 = 480. Its eyes, placed at x 296 and
+// 360, y 200, are there from the start. A side paw's box is 48 px wide and 64 high: at the left
+// wall it covers x 136 to 184, at the right 456 to 504; it fades in for 30 updates, then sweeps the
 // floor at 12 px an update.
 TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
   RunFrom("hall", 26, 9,

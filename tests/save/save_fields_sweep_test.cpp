@@ -1,13 +1,13 @@
-// Sweep "every field of a save": a save of the sample's new game is written by the game itself,
-// its XML read back, and every field it holds (each element's name, each attribute, each text,
-// each element and attribute left out, each character of the player list twice) given each
-// hostile value of its kind: numbers out of range, negative, huge, not numbers; a character's
-// place one tile into the floor, below, right of and before the map; the system rooms of
-// setting.xml's system stages and a room that does not exist; a boss's kind, "null" and an unknown kind where a kind is named; on every field that
-// holds a name, that name and the system rooms spelt as paths ("./pause_room",
-// "../map/pause_room", "../../../../etc/passwd", absolute, with "\\"). Each member is
-// continued from the title as the title's "continue" does, in one running game of the sample
-// (plug-ins, maps, scripts) shared by every member.
+// Sweep "every field of a save": a save of the sample's new game is written by the game itself, its
+// XML read back, and every field it holds (each element's name, each attribute, each text, each
+// element and attribute left out, each character of the player list twice) given each hostile value
+// of its kind: numbers out of range, negative, huge, not numbers; a character's place one tile into
+// the floor, below, right of and before the map; the system rooms of setting.xml's system stages
+// and a room that does not exist; a boss's kind, "null" and an unknown kind where a kind is named;
+// on every field that holds a name, that name and the system rooms spelt as paths ("./pause_room",
+// "../map/pause_room", "../../../../etc/passwd", absolute, with "\\"). Each member is continued
+// from the title as the title's "continue" does, in one running game of the sample (plug-ins, maps,
+// scripts) shared by every member.
 // Invariant: the save is refused with a box naming it, the title stays, and "new game" then
 // starts afresh; or the game plays on from it: after 120 updates player 1 is a character, alive,
 // shown, inside the map and clear of rock, in a room of play (never a system room's file, however
@@ -258,7 +258,8 @@ class SaveFieldsSweep : public ::testing::Test {
     if (const MusicPlayer* music = GetMusicPlayer();
         music != nullptr && !music->current().empty() &&
         !SaveFieldsInFolder("music", music->current(), ".ogg")) {
-      return "the music \"" + win32::WideToUtf8(music->current()) + "\" is no file of the music folder";
+      return "the music \"" + win32::WideToUtf8(music->current()) +
+             "\" is no file of the music folder";
     }
     // One character for each player: another in the player list would stand in the room unplayed.
     for (const auto& e : game_.playerList) {
@@ -384,7 +385,9 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
       // A character of the player list may also stand in it twice.
       const bool character = f.kind.rfind("GlobalEntity/", 0) == 0 &&
                              std::count(f.kind.begin(), f.kind.end(), '/') == 1;
-      if (character) return std::vector<HostileValue>{{"element-removed", "", true}, {"element-twice", ""}};
+      if (character) {
+        return std::vector<HostileValue>{{"element-removed", "", true}, {"element-twice", ""}};
+      }
       return std::vector<HostileValue>{{"element-removed", "", true}};
     }
     if (f.part == SaveField::Part::Name) {
@@ -403,7 +406,9 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
       v.push_back({"unknown-room", "no_such_room"});
     }
     if (f.attribute == "gameName") {
-      for (const wchar_t* stage : kSystemStages) v.push_back({"system-stage-" + win32::WideToUtf8(stage), win32::WideToUtf8(stage)});
+      for (const wchar_t* stage : kSystemStages) {
+        v.push_back({"system-stage-" + win32::WideToUtf8(stage), win32::WideToUtf8(stage)});
+      }
     }
     if (f.attribute == "PlayerIndex") {
       v.push_back({"player1", "player1"});

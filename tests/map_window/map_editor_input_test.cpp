@@ -873,7 +873,7 @@ TEST_F(MapEditorInputTest, ADamagedOrMissingMapFileGivesOneBoxAndTheOpenMapStays
     DoubleClickItem(editor->mapList, L"bad");
     EXPECT_LT(BytesReadSoFar() - readBefore, 64 * kMB);  // not the 400 MB
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
     EXPECT_EQ(boxes.Boxes()[1].text, std::wstring(L"文件./data/map/bad.pxm") + c.fault);
     EXPECT_EQ(boxes.Boxes()[1].caption, L"文件载入错误");
     EXPECT_EQ(editor->loadedName, L"room");
@@ -931,7 +931,7 @@ TEST_F(MapEditorInputTest, AMapChosenOutsideTheMapFolderGivesABoxAndTheOpenMapSt
     ASSERT_EQ(responder.fileDialogFolders.size(), pickers + 1);
     EXPECT_EQ(responder.fileDialogFolders.back(), mapFolder);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
     EXPECT_EQ(boxes.Boxes()[1].text, L"地图编辑器只能打开./data/map/中的地图\n所选文件：" + path);
     EXPECT_EQ(boxes.Boxes()[1].caption, L"无法打开地图");
     EXPECT_EQ(editor->loadedName, L"room");
@@ -975,6 +975,42 @@ TEST_F(MapEditorInputTest, AddMapCancelledAndMapRenamedKeepTheOpenMapAndItsHighl
   EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"b", L"hall"}));
   ASSERT_GE(editor->mapList.GetCurSel(), 0);
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"hall");
+}
+
+// A new map whose file cannot be written (a name longer than a file name may be) names the
+// reason and leaves the editor as it was: the saved map stays loaded, saved, with nothing to ask.
+TEST_F(MapEditorInputTest, ANewMapThatCannotBeWrittenNamesWhyAndKeepsTheLoadedMap) {
+  MakeRoomWithTwoLayers(*editor);
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);  // the room is saved
+  ScriptNewMap(L"b");
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  DoubleClickItem(editor->mapList, L"room");
+  ASSERT_EQ(editor->loadedName, L"room");
+  ASSERT_TRUE(editor->document.IsSaved());
+  const std::wstring caption = Caption();
+  const std::string roomFile = ReadText(L"./data/map/room.pxm");
+  boxes.Clear();
+  const std::wstring longName(300, L'n');
+  responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
+    TypeInto(static_cast<CNewMap&>(d).fileEdit, longName);
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  RightClickList(editor->mapList, L"", kCmdAddMap);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"写入./data/map/" + longName + L".pxm失败\ncannot create a temporary file: File name too long");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(editor->loadedName, L"room");
+  EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
+  EXPECT_TRUE(editor->layerList.IsWindowEnabled());
+  EXPECT_TRUE(editor->document.IsSaved());
+  EXPECT_EQ(Caption(), caption);
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"b", L"room"}));
+  EXPECT_EQ(ReadText(L"./data/map/room.pxm"), roomFile);
+  // Nothing is left to save: closing the window asks nothing.
+  boxes.Clear();
+  editor->SendMessage(WM_CLOSE);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 // Deleting a map asks first, naming what goes: No keeps both files and the open map; Yes deletes,
@@ -1611,7 +1647,7 @@ TEST_F(MapEditorInputTest, AMapDoubleClickedWhileAnotherIsUnsavedOpensAfterTheSa
   boxes.QueueAnswer(win32::MsgAnswer::Yes);
   DoubleClickItem(editor->mapList, L"first");
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/second.pxm\n想要保存已修改的数据吗？");
   EXPECT_EQ(editor->loadedName, L"first");
   EXPECT_EQ(SaveAndReadBack(L"second")[L"main"].tileMap.size(), 800u);
   ChooseBrush(2);
@@ -2808,9 +2844,10 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
   const std::string only = sweep::Only();
   size_t deep = 0, openNo = 0, commandCount = 0, ran = 0;
   std::vector<std::string> failed;
+  sweep::Run sweepRun("map commands");
   for (size_t member = 0; member < members; ++member) {
     memberName = "s" + std::to_string(member);
-    if (!only.empty() && only != memberName) continue;
+    if (!sweepRun.Take(memberName)) continue;
     // Each member on a window of its own, its inputs from the seed and its own number, so that it
     // runs alone as in the whole run.
     rng.seed(seed * 2654435761u + uint32_t(member));
@@ -2827,9 +2864,12 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
       win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
       editor->SendMessage(WM_COMMAND, kCmdMapClose);
     }
-    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before) {
       failed.push_back(memberName);
+      sweepRun.Failed(memberName);
+    }
   }
+  sweepRun.Finish();
   std::string failing, kinds;
   for (const std::string& name : failed) failing += " " + name;
   for (int kind = 0; kind < kKinds + 7; ++kind) {

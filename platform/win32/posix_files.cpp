@@ -131,9 +131,9 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
   const size_t slash = native.rfind('/');
   const size_t nameLength = slash == std::string::npos ? native.size() : native.size() - slash - 1;
   const std::string suffix = ".tmp-XXXXXX";
-  std::string temp = nameLength + suffix.size() <= NAME_MAX
-                         ? native + suffix
-                         : native.substr(0, slash == std::string::npos ? 0 : slash + 1) + suffix;
+  const bool shortTemp = nameLength <= NAME_MAX && nameLength + suffix.size() > NAME_MAX;
+  std::string temp = shortTemp ? native.substr(0, slash == std::string::npos ? 0 : slash + 1) + suffix
+                               : native + suffix;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     SetError(error, native + ": cannot create a temporary file: " + ErrnoText());

@@ -144,6 +144,18 @@ class MapEditorTest : public MapFolderTest {
     editor.SendMessage(WM_COMMAND, kCmdAddLayer);
   }
 
+  // One more layer "more<N>" on "moss" added through the new-layer dialog: an unsaved change of a
+  // loaded map, new each time.
+  void AddMossLayer(CMapEditor& editor) {
+    static int added = 0;
+    const std::wstring name = L"more" + std::to_wstring(++added);
+    ScriptLayer([name](CNewLayer& d) {
+      mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), name);
+      ChooseTileSet(d, L"moss");
+    });
+    editor.SendMessage(WM_COMMAND, kCmdAddLayer);
+  }
+
   static std::vector<std::wstring> Items(const CListBox& list) {
     std::vector<std::wstring> items;
     for (int i = 0; i < list.GetCount(); ++i) items.push_back(list.GetTextAt(i));

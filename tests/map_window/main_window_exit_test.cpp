@@ -150,13 +150,7 @@ class MainWindowExitSweep : public MapEditorTest {
           fs::remove("data/map/room.lua");
           MakeRoomWithTwoLayers(*map);
         } else {
-          static int added = 0;
-          const std::wstring name = L"more" + std::to_wstring(++added);
-          ScriptLayer([name](CNewLayer& d) {
-            mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), name);
-            ChooseTileSet(d, L"moss");
-          });
-          map->SendMessage(WM_COMMAND, kCmdAddLayer);
+          AddMossLayer(*map);
         }
       };
       h->loaded = [map] { return !map->loadedName.empty(); };

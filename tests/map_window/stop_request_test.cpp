@@ -79,13 +79,7 @@ class StopRequestTest : public MapEditorTest {
     map->ShowWindow(SW_SHOW);
     if (!map->loadedName.empty() && !map->document.IsSaved()) return;
     if (map->loadedName.empty()) return MakeRoomWithTwoLayers(*map);
-    static int added = 0;
-    const std::wstring name = L"more" + std::to_wstring(++added);
-    ScriptLayer([name](CNewLayer& d) {
-      mfc::UserTypeText(d.Edit(CNewLayer::kNameEdit), name);
-      ChooseTileSet(d, L"moss");
-    });
-    map->SendMessage(WM_COMMAND, kCmdAddLayer);
+    AddMossLayer(*map);
   }
 
   // The sheet open in the texture-id window with an unsaved change made by its grid dialog.

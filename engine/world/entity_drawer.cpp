@@ -101,6 +101,7 @@ void EntityDrawer::DrawEntity(Entity& e, int drawLevel) {
         d.top = (e.drawY - 8.0f + f.offy) * s - oy;
         d.bottom = d.top + (r.bottom - r.top) * s * 16.0f / float(sheet.TileH);
         d.depth = 1.0f;
+        counters_.frame = e.frame;
         if (d.left >= v.width || d.right <= 0 || d.top >= v.height || d.bottom <= 0) {
           ++counters_.culledQuads;
           continue;

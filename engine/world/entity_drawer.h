@@ -44,6 +44,9 @@ struct EntityDrawCounters {
   uint64_t penDraws = 0;       // triangle and line draws of entity geometry
   uint64_t shaderEntities = 0; // entities drawn through their own shaders
   uint64_t lights = 0;         // light entities drawn by the light pass
+  // The animation frame of the last sprite quad queued from an entity's sheet, drawn or left out
+  // as outside the view (-1: none): the frame the drawer drew, after its own bounds rule.
+  int32_t frame = -1;
 };
 
 class EntityDrawer {

@@ -632,6 +632,33 @@ TEST(StageDraw, SpriteShakesWithItsTimerAndHidesLayers) {
   scene.Step();
 }
 
+// The drawer counts the animation frame it drew an entity with: the entity's own, frame 0 for
+// one past its animation's four frames or below them, none (-1) for an entity whose one layer
+// is hidden; asked with every quad left out of the view (StageScene::FrameDrawn) as drawn.
+TEST(StageDraw, TheDrawerCountsTheFrameItDrew) {
+  StageScene& scene = Scene();
+  std::shared_ptr<Entity> walker = AddSign(328.0f, 88.0f);
+  walker->animation = L"walk";
+  struct Case {
+    int frame;
+    bool hidden;
+    int drawn;
+  };
+  const Case cases[] = {{0, false, 0}, {3, false, 3}, {4, false, 0}, {-1, false, 0}, {2, true, -1}};
+  for (const Case& c : cases) {
+    walker->hiddenLayers.clear();
+    if (c.hidden) walker->hiddenLayers.insert(0);
+    walker->frame = c.frame;
+    EXPECT_EQ(scene.FrameDrawn(*walker), c.drawn) << "frame " << c.frame << " hidden " << c.hidden;
+    walker->frame = c.frame;
+    scene.DrawAlone(*walker, 0.0f, 0.0f);
+    EXPECT_EQ(scene.Drawer().Counters().frame, c.drawn) << "frame " << c.frame << " hidden " << c.hidden;
+    EXPECT_EQ(scene.Drawer().Counters().culledQuads, 0u);
+  }
+  EntityRes::DeleteEntity(walker);
+  scene.Step();
+}
+
 TEST(StageDraw, UpperLevelEntitiesAreDrawnOverTheStage) {
   StageScene& scene = Scene();
   // Drawn at 312..343 x 328..343, over the ground's front tiles (rows 20 to 22, from y 320).

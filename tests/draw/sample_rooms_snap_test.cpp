@@ -200,22 +200,28 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 
 // ---- Every figure drawn where it stands ------------------------------------------------------
 //
-// Members: every entity the sample's rooms place (every data/map/*.pxm.xml), and every one they
-// make, on the main layer, at frame 0 and every 60 frames of the world's steps (stagesnap
-// --figures: each drawn alone, its drawn pixels measured against the room's rock). The number of
-// those samples per room is the sweep's count. Each room runs twice: alone, and in its fight:
-// Quote placed three columns left of the room's boss, or at its way back when it has none
-// (QuoteCell), the enemies aiming at him, the room's bosses told to fight and beaten 130 frames
-// before the run's end (stagesnap --player, --beat), so that what jumps at him, what he makes
-// throw and what lies beaten is measured too; the fight run samples 5 frames in CI (0 to 240),
-// 3 in the sanitizer build. A member is named by room (with "+Quote" in the fight run), type,
-// eid and frame; TAZZO_SWEEP_MEMBER=<room as a failure names it, e.g. puu_room+Quote> runs that
-// room's run alone.
+// Members: every frame of every animation each figure of a room is drawn with. The figures are
+// every entity the sample's rooms place (every data/map/*.pxm.xml) and every one they make, on
+// the main layer; stagesnap --figures --new-frames draws each alone whenever its drawer draws it
+// with an animation and frame it has not drawn it with before in the run (the frame read from the
+// drawer's own counters), and at frame 0 and every 60 frames, its drawn pixels measured against
+// its box and the room's rock. Each room runs twice: alone, and in its fight: Quote placed three
+// columns left of the room's boss, or at its way back when it has none (QuoteCell), the enemies
+// aiming at him, the room's bosses told to fight and beaten 130 frames before the run's end
+// (stagesnap --player, --beat), so that what jumps at him, what he makes throw and what lies
+// beaten is measured too. After the run (--poses) Quote is put through every frame of every
+// animation of his sheet (his walk, jump, aim up and down, swim, ...: every "mc_quote..." one),
+// and in CI every other figure of a type of its own that draws a sprite as it stands through
+// those of its family it did not show ("ls_bat..." of a bat): a pose no play reached is looked
+// at too. The run's length is the sweep's count: 420 frames alone and 240 in the fight in CI,
+// 120 and 120 in the sanitizer build (which poses Quote only). A member is named "<room> <type>
+// <animation> <frame>" (the room with "+Quote" in the fight run); TAZZO_SWEEP_MEMBER=<that name>
+// runs its room's run alone and checks that member.
 
 struct Figure {
   std::string room, type, eid, sheet, animation, line;
-  long update = 0, life = 0;
-  bool placed = false, resting = false, boss = false, player = false, shows = false;
+  long update = 0, life = 0, frame = -1;
+  bool posed = false, placed = false, resting = false, boss = false, player = false, shows = false;
   double x = 0, y = 0, feet = 0, head = 0, ground = 0, ceiling = 0;
   double box[4] = {}, drawn[4] = {};
   long pixels = 0, inRock = 0, outside = 0;
@@ -295,6 +301,8 @@ const SightRun& Sight() {
     SightRun r;
     r.seed = sweep::Seed(104);
     r.samples = std::max<size_t>(sweep::Count(8, 3), 1);
+    // Every figure is posed in CI; only Quote in the sanitizer build.
+    const std::string poses = sweep::SanitizerBuild() ? "players" : "all";
     const long frames = long(r.samples - 1) * 60;
     const char* source = std::getenv("TAZZO_SOURCE_DIR");
     if (source == nullptr) {
@@ -313,7 +321,8 @@ const SightRun& Sight() {
     std::vector<std::pair<std::string, std::string>> runs;  // member room name, command
     for (const std::string& room : rooms) {
       runs.emplace_back(room, "./stagesnap --map " + room + " --figures " + std::to_string(frames) +
-                                  " --every 60 --seed " + std::to_string(r.seed) + " 2>/dev/null");
+                                  " --every 60 --new-frames 1 --poses " + poses + " --seed " +
+                                  std::to_string(r.seed) + " 2>/dev/null");
     }
     for (const std::string& room : rooms) {
       int column = 0, row = 0;
@@ -323,12 +332,14 @@ const SightRun& Sight() {
                         "./stagesnap --map " + room + " --player " + std::to_string(column) + "," +
                             std::to_string(row) + " --beat " +
                             std::to_string(std::max(0L, fightFrames - 130)) + " --figures " +
-                            std::to_string(fightFrames) + " --every 60 --seed " +
-                            std::to_string(r.seed) + " 2>/dev/null");
+                            std::to_string(fightFrames) + " --every 60 --new-frames 1 --poses " +
+                            poses + " --seed " + std::to_string(r.seed) + " 2>/dev/null");
     }
+    // A member replayed alone runs its room's run, the first word of its name.
+    const std::string only = sweep::Only();
+    const std::string onlyRoom = only.substr(0, only.find(' '));
     for (const auto& [room, command] : runs) {
-      // A room's run is replayed alone by its name, the first word of its members' names.
-      if (!sweep::Only(room)) continue;
+      if (!onlyRoom.empty() && room != onlyRoom) continue;
       FILE* pipe = popen(command.c_str(), "r");
       if (pipe == nullptr) {
         r.failure += command + " did not start\n";
@@ -347,6 +358,8 @@ const SightRun& Sight() {
         f.sheet = FigureText(line, "sheet");
         f.animation = FigureText(line, "animation");
         f.update = long(FigureNumber(line, "update"));
+        f.frame = long(FigureNumber(line, "frame"));
+        f.posed = FigureNumber(line, "posed") != 0;
         f.placed = FigureNumber(line, "placed") != 0;
         f.resting = FigureNumber(line, "resting") != 0;
         f.boss = FigureNumber(line, "boss") != 0;
@@ -376,9 +389,14 @@ const SightRun& Sight() {
   return run;
 }
 
+// The member a report belongs to: its room's run, its type, animation and frame.
+std::string SightMemberName(const Figure& f) {
+  return f.room + " " + f.type + " " + f.animation + " " + std::to_string(f.frame);
+}
+
 std::string MemberOf(const Figure& f, uint32_t seed) {
-  return sweep::Member(f.room + " " + f.type + (f.eid.empty() ? "" : " \"" + f.eid + "\""), seed) +
-         ", frame " + std::to_string(f.update) + ": " + f.line;
+  return sweep::Member(SightMemberName(f), seed) + (f.posed ? ", posed" : "") + ", update " +
+         std::to_string(f.update) + (f.eid.empty() ? "" : ", eid \"" + f.eid + "\"") + ": " + f.line;
 }
 
 // A figure is what shows a picture of its sheet (not an event spot, a trigger or a controller).
@@ -392,7 +410,7 @@ bool IsShot(const Figure& f) { return f.animation.rfind("am_", 0) == 0; }
 TEST(SampleRoomSight, TheSweepRanEveryRoom) {
   const SightRun& run = Sight();
   EXPECT_EQ(run.failure, "");
-  if (!sweep::Only("")) GTEST_SKIP() << "one room replayed alone";
+  if (!sweep::Only().empty()) GTEST_SKIP() << "one member replayed alone";
   std::set<std::string> rooms;
   size_t figures = 0;
   for (const Figure& f : run.figures) {
@@ -401,10 +419,16 @@ TEST(SampleRoomSight, TheSweepRanEveryRoom) {
   }
   size_t fights = 0, quotes = 0, beaten = 0;
   for (const std::string& room : rooms) fights += room.find("+Quote") != std::string::npos ? 1 : 0;
+  // Quote's poses (animation and frame) drawn, by his own steps and put through them.
+  std::set<std::pair<std::string, long>> quotePoses;
+  // Frames past the first drawn by a figure's own steps, not posed: animations seen moving.
+  std::set<std::pair<std::string, long>> laterFrames;
   for (const Figure& f : run.figures) {
     quotes += f.player && f.pixels > 0 ? 1 : 0;
     beaten += f.boss && f.life <= 0 && f.pixels > 0 && f.resting &&
                       f.animation.find("defeat") != std::string::npos ? 1 : 0;
+    if (f.player && f.pixels > 0) quotePoses.insert({f.animation, f.frame});
+    if (IsFigure(f) && !f.posed && f.frame > 0) laterFrames.insert({f.animation, f.frame});
   }
   // Every room with a figure in it has figures compared with their boxes.
   std::set<std::string> roomsWithFigures, roomsCompared;
@@ -420,10 +444,16 @@ TEST(SampleRoomSight, TheSweepRanEveryRoom) {
   EXPECT_GT(figures, 100u);
   EXPECT_GT(quotes, 14u);
   EXPECT_GT(beaten, 0u);
-  std::printf("sight sweep: seed %u, %zu samples a room alone and %zu in its fight, %zu rooms, %zu "
-              "fights, %zu figures measured (Quote %zu times, a beaten boss %zu times)\n",
-              run.seed, run.samples, run.fightSamples, rooms.size() - fights, fights, figures,
-              quotes, beaten);
+  // His sheet's 39 animations of "mc_quote" (stand, walk, jump and back in every facing, swim,
+  // lie, ...) of one to four frames each.
+  EXPECT_GE(quotePoses.size(), 80u);
+  EXPECT_TRUE(quotePoses.count({"mc_quote_move_r", 2}) && quotePoses.count({"mc_quote_jump_lu", 0}));
+  // A bat's wings beat through their frames 0 to 2 in play (its sheet's frame 3 is posed).
+  EXPECT_TRUE(laterFrames.count({"ls_bat_fly_l", 2}) || laterFrames.count({"ls_bat_fly_r", 2}));
+  std::printf("sight sweep: seed %u, %zu frames a room alone and %zu in its fight, %zu rooms, %zu "
+              "fights, %zu figure reports (Quote %zu times in %zu poses, a beaten boss %zu times)\n",
+              run.seed, (run.samples - 1) * 60, (run.fightSamples - 1) * 60, rooms.size() - fights,
+              fights, figures, quotes, quotePoses.size(), beaten);
 }
 
 // How far apart a picture and its box may lie, on one axis: one of the two spans lies within the
@@ -441,98 +471,103 @@ double SpanApart(double a0, double a1, double b0, double b1) {
   return std::min(bInA, aInB);
 }
 
-// Every figure that is not hidden is drawn over its box, sideways as well as up and down: its
-// drawn pixels' extent and its hit box lie one around the other within kPictureToBox pixels on
-// each axis.
-TEST(SampleRoomSight, EachFigureIsDrawnOverItsBox) {
-  const SightRun& run = Sight();
-  for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || f.pixels == 0) continue;
-    const double sideways = SpanApart(f.drawn[0], f.drawn[2], f.box[0], f.box[2]);
-    const double upright = SpanApart(f.drawn[1], f.drawn[3], f.box[1], f.box[3]);
-    EXPECT_LE(sideways, kPictureToBox)
-        << "drawn " << sideways << " px beside its box: " << MemberOf(f, run.seed);
-    EXPECT_LE(upright, kPictureToBox)
-        << "drawn " << upright << " px above or below its box: " << MemberOf(f, run.seed);
+// The invariants of one report of a figure; false when one fails (each failure told).
+bool FigureStandsWhereItIsDrawn(const Figure& f, uint32_t seed) {
+  bool good = true;
+  const auto expect = [&good](bool holds) {
+    good = good && holds;
+    return holds;
+  };
+  // Seen: one that asks to be drawn (its frame gives a sprite under a tint that is not clear, or
+  // it has pen geometry) draws pixels in the frame centred on it. One that shows nothing by its
+  // own state (an empty frame, its animation layers hidden, a clear tint) is meant to be unseen.
+  if (f.shows) {
+    EXPECT_TRUE(expect(f.pixels > 0)) << "drawn nowhere near itself: " << MemberOf(f, seed);
   }
+  if (f.pixels == 0) return good;
+  // Drawn over its box, sideways as well as up and down: its drawn pixels' extent and its hit box
+  // lie one around the other within kPictureToBox pixels on each axis.
+  const double sideways = SpanApart(f.drawn[0], f.drawn[2], f.box[0], f.box[2]);
+  const double upright = SpanApart(f.drawn[1], f.drawn[3], f.box[1], f.box[3]);
+  EXPECT_TRUE(expect(sideways <= kPictureToBox))
+      << "drawn " << sideways << " px beside its box: " << MemberOf(f, seed);
+  EXPECT_TRUE(expect(upright <= kPictureToBox))
+      << "drawn " << upright << " px above or below its box: " << MemberOf(f, seed);
+  // A beaten boss lying in its beaten pose is drawn across the whole width of its box (its
+  // picture's sides within 3 pixels of the box's): whoever stands by its box stands by its
+  // picture, not inside it.
+  if (f.boss && f.life <= 0 && f.resting && f.animation.find("defeat") != std::string::npos) {
+    EXPECT_TRUE(expect(std::abs(f.drawn[0] - f.box[0]) <= 3.0))
+        << "its picture's left side apart from its box's: " << MemberOf(f, seed);
+    EXPECT_TRUE(expect(std::abs(f.drawn[2] - f.box[2]) <= 3.0))
+        << "its picture's right side apart from its box's: " << MemberOf(f, seed);
+  }
+  if (IsShot(f)) return good;
+  // Each placed figure shows enough of itself to be seen: at least 40 drawn pixels (a 6 x 7
+  // patch), not a mark of a few pixels. Glows are small by design.
+  if (f.placed && f.animation.find("light") == std::string::npos) {
+    EXPECT_TRUE(expect(f.pixels >= 40)) << "too little of it is drawn: " << MemberOf(f, seed);
+  }
+  // A figure that stands is drawn with its feet on what it stands on: one resting on rock (its
+  // last collision pass stopped it from below, the surface 0 to 8 pixels under its feet) has its
+  // lowest drawn row within 7 pixels of that surface. A part whose hit box lies wholly above its
+  // position's cell stands by that cell (its picture within 10 pixels of the ground under the
+  // cell), and one whose box lies wholly below it hangs by it: the picture reaches down to the
+  // ground under the cell, or up to the cell's top.
+  // (A figure whose box has just shrunk, a form changed, keeps the flag of the pass made with its
+  // former box: it rests on that rock only while its box's bottom is 0 to 8 pixels above it.)
+  const bool onGround = f.ground != kNoSurface && f.ground - f.feet >= -3 && f.ground - f.feet <= 8;
+  const bool boxOnGround = f.ground - f.box[3] >= -3 && f.ground - f.box[3] <= 8;
+  const bool standsByCell = f.box[3] < f.y - 8, hangsByCell = f.box[1] > f.y + 8;
+  if (onGround && ((f.resting && boxOnGround) || standsByCell)) {
+    EXPECT_TRUE(expect(std::abs(f.drawn[3] - f.ground) <= (f.resting ? 7.0 : 10.0)))
+        << "drawn apart from its ground: " << MemberOf(f, seed);
+  }
+  if (hangsByCell) {
+    EXPECT_TRUE(expect(std::abs(f.drawn[1] - (f.y - 8)) <= 7.0))
+        << "drawn apart from where it hangs: " << MemberOf(f, seed);
+  }
+  // Not drawn inside rock or outside its room: at most half of its drawn pixels lie on rock, and
+  // at most a quarter outside the room's rectangle. A night spirit materialises 240 px above or
+  // below where it waits, in a room lower than that into its rock or past its edge, and floats
+  // out of it as it follows its target: there for its first updates by its kind.
+  if (f.type == "BF_enemy_nightspirit") return good;
+  EXPECT_TRUE(expect(f.inRock * 2 <= f.pixels)) << "drawn inside rock: " << MemberOf(f, seed);
+  EXPECT_TRUE(expect(f.outside * 4 <= f.pixels)) << "drawn outside its room: " << MemberOf(f, seed);
+  return good;
 }
 
-// Every figure that is not hidden is seen: one that asks to be drawn (its frame gives a sprite
-// under a tint that is not clear, or it has pen geometry) draws pixels in the frame centred on
-// it. One that shows nothing by its own state (an empty frame, its animation layers hidden, a
-// clear tint) is meant to be unseen.
-TEST(SampleRoomSight, EachFigureThatShowsIsSeen) {
+// Every frame of every animation of every figure, each time it was measured, holds every
+// invariant of FigureStandsWhereItIsDrawn. A member that shows nothing by its own state in every
+// report of it (an empty frame, hidden layers, a clear tint) is skipped, named.
+TEST(SampleRoomSight, EachFrameOfEachFigureIsDrawnWhereItStands) {
   const SightRun& run = Sight();
-  size_t unseen = 0;
+  EXPECT_EQ(run.failure, "");
+  std::map<std::string, std::vector<const Figure*>> members;
+  std::vector<std::string> order;
   for (const Figure& f : run.figures) {
     if (!IsFigure(f)) continue;
-    if (!f.shows) {
-      ++unseen;
+    auto [it, fresh] = members.emplace(SightMemberName(f), std::vector<const Figure*>{});
+    if (fresh) order.push_back(it->first);
+    it->second.push_back(&f);
+  }
+  sweep::Run sweepRun("SampleRoomSight");
+  size_t reports = 0;
+  for (const std::string& name : order) {
+    if (!sweepRun.Take(name)) continue;
+    const std::vector<const Figure*>& of = members.at(name);
+    const bool seen = std::any_of(of.begin(), of.end(),
+                                  [](const Figure* f) { return f->shows || f->pixels > 0; });
+    if (!seen) {
+      sweepRun.Skip(name, "shows nothing by its own state");
       continue;
     }
-    EXPECT_GT(f.pixels, 0) << "drawn nowhere near itself: " << MemberOf(f, run.seed);
+    bool good = true;
+    for (const Figure* f : of) good = FigureStandsWhereItIsDrawn(*f, run.seed) && good;
+    reports += of.size();
+    if (!good) sweepRun.Failed(name);
   }
-  std::printf("%zu figure samples show nothing by their own state\n", unseen);
-}
-
-// A beaten boss lying in its beaten pose is drawn across the whole width of its box (its
-// picture's sides within 3 pixels of the box's): whoever stands by its box stands by its picture,
-// not inside it.
-TEST(SampleRoomSight, EachBeatenBossIsDrawnAcrossItsBox) {
-  const SightRun& run = Sight();
-  for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || f.pixels == 0 || !f.boss || f.life > 0 || !f.resting) continue;
-    if (f.animation.find("defeat") == std::string::npos) continue;
-    EXPECT_NEAR(f.drawn[0], f.box[0], 3.0)
-        << "its picture's left side apart from its box's: " << MemberOf(f, run.seed);
-    EXPECT_NEAR(f.drawn[2], f.box[2], 3.0)
-        << "its picture's right side apart from its box's: " << MemberOf(f, run.seed);
-  }
-}
-
-// Each placed figure that shows at all shows enough of itself to be seen: at least 40 drawn
-// pixels (a 6 x 7 patch), not a mark of a few pixels. Glows are small by design.
-TEST(SampleRoomSight, EachFigureShowsEnoughOfItself) {
-  const SightRun& run = Sight();
-  for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || IsShot(f) || !f.placed || f.pixels == 0) continue;
-    if (f.animation.find("light") != std::string::npos) continue;
-    EXPECT_GE(f.pixels, 40) << "too little of it is drawn: " << MemberOf(f, run.seed);
-  }
-}
-
-// A figure that stands is drawn with its feet on what it stands on: one resting on rock (its last
-// collision pass stopped it from below, the surface 0 to 8 pixels under its feet) has its lowest
-// drawn row within 7 pixels of that surface. A part whose hit box lies wholly above its
-// position's cell stands by that cell (its picture within 10 pixels of the ground under the
-// cell), and one whose box lies wholly below it hangs by it: the picture reaches down to the
-// ground under the cell, or up to the cell's top.
-TEST(SampleRoomSight, EachFigureIsDrawnOnWhatItStandsOn) {
-  const SightRun& run = Sight();
-  for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || IsShot(f) || f.pixels == 0) continue;
-    const bool onGround = f.ground != kNoSurface && f.ground - f.feet >= -3 && f.ground - f.feet <= 8;
-    const bool standsByCell = f.box[3] < f.y - 8, hangsByCell = f.box[1] > f.y + 8;
-    if (onGround && (f.resting || standsByCell)) {
-      EXPECT_NEAR(f.drawn[3], f.ground, f.resting ? 7.0 : 10.0)
-          << "drawn apart from its ground: " << MemberOf(f, run.seed);
-    }
-    if (hangsByCell) {
-      EXPECT_NEAR(f.drawn[1], f.y - 8, 7.0)
-        << "drawn apart from where it hangs: " << MemberOf(f, run.seed);
-    }
-  }
-}
-
-// No figure is drawn inside rock or outside its room: at most half of its drawn pixels lie on
-// rock, and at most a quarter outside the room's rectangle.
-TEST(SampleRoomSight, NoFigureIsDrawnInRockOrOutsideItsRoom) {
-  const SightRun& run = Sight();
-  for (const Figure& f : run.figures) {
-    if (!IsFigure(f) || IsShot(f) || f.pixels == 0) continue;
-    EXPECT_LE(f.inRock * 2, f.pixels) << "drawn inside rock: " << MemberOf(f, run.seed);
-    EXPECT_LE(f.outside * 4, f.pixels) << "drawn outside its room: " << MemberOf(f, run.seed);
-  }
+  std::printf("sight sweep: %zu reports of %zu members\n", reports, sweepRun.Checked());
 }
 
 }  // namespace
@@ -586,10 +621,13 @@ TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds)
   const uint32_t seed = sweep::Seed(104);
   std::mt19937 random(seed);
   std::shuffle(ways.begin(), ways.end(), random);
-  ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 3)));
+  // A member replayed alone is found among all of them.
+  if (sweep::Only().empty()) ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 3)));
+  sweep::Run sweepRun("SampleRoomArrival");
   for (const WayIn& w : ways) {
     const std::string name = w.room + " " + std::to_string(w.column) + "," + std::to_string(w.row);
-    if (!sweep::Only(name)) continue;
+    if (!sweepRun.Take(name)) continue;
+    bool good = true;
     const std::string command = "./stagesnap --map " + w.room + " --player " +
                                 std::to_string(w.column) + "," + std::to_string(w.row) +
                                 " --figures 120 --every 60 2>/dev/null";
@@ -605,12 +643,16 @@ TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds)
         const long life = long(FigureNumber(line, "life")), update = long(FigureNumber(line, "update"));
         if (first < 0) first = life;
         ++samples;
+        good = good && life == first;
         EXPECT_EQ(life, first) << sweep::Member(name, seed) << ", update " << update
                                << ": Quote, standing where he arrived, is hurt: " << line;
       }
       line.clear();
     }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    EXPECT_EQ(samples, 3) << name;
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << command;
+    EXPECT_EQ(samples, 3) << sweep::Member(name, seed) << ": Quote's life read " << samples
+                          << " times, not 3";
+    if (!good || status != 0 || samples != 3) sweepRun.Failed(name);
   }
 }

@@ -69,13 +69,22 @@ class Rock {
 
 }  // namespace
 
+bool IsReportedFigure(const Entity& e) { return !e.hidden && e.alive && !e.isLight; }
+
 std::string FigureReports(StageScene& scene, long update) {
   std::string out;
+  for (const std::shared_ptr<Entity>& e : scene.Figures()) {
+    if (e && IsReportedFigure(*e)) out += FigureReport(scene, *e, update, false);
+  }
+  return out;
+}
+
+std::string FigureReport(StageScene& scene, Entity& entity, long update, bool posed) {
+  Entity* const e = &entity;
   const float roomW = float(scene.Map().MapW() * kTileSize);
   const float roomH = float(scene.Map().MapH() * kTileSize);
   const int w = int(scene.Width()), h = int(scene.Height());
-  for (const std::shared_ptr<Entity>& e : scene.Figures()) {
-    if (!e || e->hidden || !e->alive || e->isLight) continue;
+  {
     const Rock rock(scene, e->group);
     const EntityCollision& c = e->collision;
     const float left = e->x - c.boxLeft, top = e->y - c.boxTop;
@@ -120,19 +129,20 @@ std::string FigureReports(StageScene& scene, long update) {
         }
       }
     }
-    char line[1024];
+    char line[1280];
     const float drawn[4] = {count ? cameraX + float(dl) : 0.0f, count ? cameraY + float(dt) : 0.0f,
                             count ? cameraX + float(dr + 1) : 0.0f, count ? cameraY + float(db + 1) : 0.0f};
     std::snprintf(line, sizeof line,
                   "{\"update\": %ld, \"type\": %s, \"eid\": %s, \"placed\": %d, \"sheet\": %s, "
-                  "\"animation\": %s, \"x\": %s, \"y\": %s, "
+                  "\"animation\": %s, \"frame\": %d, \"posed\": %d, \"x\": %s, \"y\": %s, "
                   "\"box\": [%s, %s, %s, %s], \"feet\": %s, \"head\": %s, \"ground\": %s, \"ceiling\": %s, "
                   "\"pixels\": %ld, \"drawn\": [%s, %s, %s, %s], \"inRock\": %ld, \"outside\": %ld, "
                   "\"resting\": %d, \"room\": [%s, %s], \"boss\": %d, \"life\": %d, \"player\": %d, "
                   "\"shows\": %d}\n",
                   update, JsonString(scene.TypeOf(*e)).c_str(), JsonString(e->load.eid).c_str(),
                   e->hostPlaced ? 1 : 0, JsonString(e->sheet).c_str(),
-                  JsonString(e->animation).c_str(), JsonNumber(e->x).c_str(), JsonNumber(e->y).c_str(),
+                  JsonString(e->animation).c_str(), int(asked.frame), posed ? 1 : 0,
+                  JsonNumber(e->x).c_str(), JsonNumber(e->y).c_str(),
                   JsonNumber(left).c_str(), JsonNumber(top).c_str(), JsonNumber(right).c_str(),
                   JsonNumber(bottom).c_str(), JsonNumber(feet).c_str(), JsonNumber(head).c_str(),
                   JsonNumber(ground).c_str(),
@@ -142,7 +152,6 @@ std::string FigureReports(StageScene& scene, long update) {
                   JsonNumber(roomW).c_str(),
                   JsonNumber(roomH).c_str(), scene.IsBoss(*e) ? 1 : 0, int(e->life),
                   e->group == kGroupPlayer ? 1 : 0, shows ? 1 : 0);
-    out += line;
+    return line;
   }
-  return out;
 }

@@ -5,7 +5,7 @@
 //
 // One report is one JSON object on one line:
 //   {"update": U, "type": "BF_...", "eid": "...", "placed": 0|1, "sheet": "...",
-//    "animation": "...", "x": X, "y": Y,
+//    "animation": "...", "frame": K, "posed": 0|1, "x": X, "y": Y,
 //    "box": [left, top, right, bottom], "feet": F, "head": H, "ground": G, "ceiling": C,
 //    "pixels": N, "drawn": [left, top, right, bottom], "inRock": R, "outside": O,
 //    "resting": 0|1, "room": [width, height], "boss": 0|1, "life": L, "player": 0|1,
@@ -25,6 +25,9 @@
 // out as outside the view) under a tint that is not wholly transparent, or it has pen geometry;
 // one that shows nothing by its own state (an empty frame, hidden animation layers, a clear tint)
 // has it unset.
+// "frame" is the animation frame the drawer drew it with (its counters: EntityDrawCounters::frame,
+// -1 when it drew no sprite of its sheet); "posed" is set for a figure put into an animation and
+// frame by the tool (stagesnap --poses) rather than by its own steps.
 // Rock is what blocks the entity's group: solid and breakable cells, the
 // cells solid for its group, and the solid side of slopes.
 // Thread: the scene's thread.
@@ -36,6 +39,10 @@
 
 inline constexpr float kNoSurface = -100000.0f;
 
+// Whether the entity is reported: not hidden, alive and no light.
+bool IsReportedFigure(const Entity& entity);
 // The reports of every figure of the scene (StageScene::Figures; hidden ones, those removed and
 // lights left out) after `update` steps.
 std::string FigureReports(StageScene& scene, long update);
+// The report of one entity of the scene, whether reported or not, `posed` as given.
+std::string FigureReport(StageScene& scene, Entity& entity, long update, bool posed);

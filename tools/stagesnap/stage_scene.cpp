@@ -195,6 +195,20 @@ std::vector<uint8_t> StageScene::DrawAlone(Entity& e, float cameraX, float camer
   return renderer_.ReadFramePixels();
 }
 
+int32_t StageScene::FrameDrawn(Entity& e) {
+  const EntityView saved = view_;
+  view_.cameraX = view_.cameraY = -1.0e7f;
+  drawer_->ResetCounters();
+  e.Interpolate(1.0f);
+  drawer_->DrawEntity(e, e.drawLevel);
+  // Its pen geometry, if any, lands far outside the target.
+  drawer_->FlushSpriteBatches();
+  view_ = saved;
+  const int32_t frame = drawer_->Counters().frame;
+  drawer_->ResetCounters();
+  return frame;
+}
+
 std::vector<std::shared_ptr<Entity>> StageScene::Figures() {
   std::vector<std::shared_ptr<Entity>> figures;
   for (const auto& [mapLayer, layer] : world_.res.Layers()) {

@@ -58,6 +58,11 @@ class StageScene {
   // cleared to transparent black, with the camera's top-left at the map point (cameraX, cameraY);
   // the frame as RGBA bytes. The view's camera is left as it was.
   std::vector<uint8_t> DrawAlone(Entity& entity, float cameraX, float cameraY);
+  // The animation frame the drawer draws for the entity now (EntityDrawCounters::frame), asked of
+  // the drawer with the view's camera far from the map so that every quad is left out and nothing
+  // is drawn; -1 when it draws no sprite of its sheet (hidden, another draw level's, an empty
+  // frame or animation). The drawer's counters are reset.
+  int32_t FrameDrawn(Entity& entity);
   // The entities of the scene in drawing order: the main layers' objects and enemies, then the
   // players (effects are left out: sparks, smoke and shots are no figures).
   std::vector<std::shared_ptr<Entity>> Figures();
@@ -79,6 +84,7 @@ class StageScene {
   MyDX11Renderer& Renderer() { return renderer_; }
   EngineServiceTable& Services() { return world_.table; }
   PxaCache& TileSets() { return world_.tileSets; }
+  PidCache& Sheets() { return world_.sheets; }
 
  private:
   uint32_t width_, height_;

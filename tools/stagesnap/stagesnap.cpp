@@ -16,10 +16,25 @@
 // hits only then), and from F on it takes a hit of all its life every frame, on itself and on the
 // enemies it owns (its damage boxes), until its life is gone: the room's bosses lie beaten.
 // --camera X,Y puts the picture's top-left at that map point (without a player).
+// --new-frames 1 (with --figures): besides every K frames, a figure is reported at every frame at
+// which the drawer draws it with an animation and frame it has not drawn it with before
+// (StageScene::FrameDrawn), so that each frame of each animation a figure shows is reported once.
+// --poses players|all (with --figures): after the last frame, each player (with "all": each
+// figure made under a type of its own, not a part its owner made, that draws a sprite of its
+// sheet as it stands) is put through every frame of every animation of its sheet whose name
+// begins as its own does, up to the second '_' ("mc_quote" of "mc_quote_stand_r":
+// "mc_quote_jump_l", "mc_quotefish_swim_r", ...); a player through all of them, another figure
+// through those it did not show in the run. Each is reported with "posed" set, at its place
+// after the run.
 // Exit codes: 0 done, 2 bad command line, an unloadable map or an unwritable picture.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entity/framework/framework_utils.h"
@@ -38,7 +53,8 @@ namespace {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "stagesnap: %s\nusage: stagesnap --map NAME [--frames N] [--scale S] --out OUT.png\n"
-               "       stagesnap --map NAME --figures N [--every K] [--seed S]\n",
+               "       stagesnap --map NAME --figures N [--every K] [--seed S] [--new-frames 0|1]\n"
+               "                 [--poses players|all]\n",
                problem.c_str());
   std::exit(2);
 }
@@ -68,6 +84,57 @@ void BeatTheBosses(StageScene& scene, bool start) {
   }
 }
 
+// The name an animation's family begins with: up to its second '_' ("mc_quote" of
+// "mc_quote_stand_r"); the whole name when it has fewer.
+std::wstring FamilyOf(const std::wstring& animation) {
+  const size_t first = animation.find(L'_');
+  if (first == std::wstring::npos) return animation;
+  const size_t second = animation.find(L'_', first + 1);
+  return second == std::wstring::npos ? animation : animation.substr(0, second);
+}
+
+using FramesShown = std::map<std::weak_ptr<Entity>, std::set<std::pair<std::wstring, int32_t>>,
+                             std::owner_less<>>;
+
+// --poses: each figure (only the players unless `all`) put through its family's animations.
+std::string Poses(StageScene& scene, long update, bool all, const FramesShown& shown) {
+  std::string out;
+  for (const std::shared_ptr<Entity>& e : scene.Figures()) {
+    if (!e || !IsReportedFigure(*e) || e->sheet.empty() || e->animation.empty()) continue;
+    const bool player = e->group == kGroupPlayer;
+    // A part its owner makes and moves (no type of its own) shows what its owner gives it, which
+    // may be another part's animation of the family: only figures of their own are posed.
+    if (!player && (!all || scene.TypeOf(*e).empty())) continue;
+    // One that draws nothing of its sheet as it stands (its looks hidden) is not posed either.
+    if (!player && scene.FrameDrawn(*e) < 0) continue;
+    const std::wstring family = FamilyOf(e->animation);
+    const PidData& sheet = scene.Sheets().Get(e->sheet);
+    std::vector<std::wstring> names;
+    for (const auto& [name, animation] : sheet.animations) {
+      if (name.rfind(family, 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    const auto found = shown.find(e);
+    const std::wstring animation = e->animation;
+    const int32_t frame = e->frame;
+    for (const std::wstring& name : names) {
+      size_t frames = 0;
+      for (const auto& layer : sheet.animations.at(name).layers) {
+        frames = std::max(frames, layer.size());
+      }
+      for (size_t k = 0; k < frames; ++k) {
+        if (!player && found != shown.end() && found->second.count({name, int32_t(k)})) continue;
+        e->animation = name;
+        e->frame = int32_t(k);
+        out += FigureReport(scene, *e, update, true);
+      }
+    }
+    e->animation = animation;
+    e->frame = frame;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +148,8 @@ int main(int argc, char** argv) {
   int playerColumn = -1, playerRow = -1;
   long beat = -1;
   float cameraX = 0, cameraY = 0;
+  bool newFrames = false;
+  std::string poses;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Usage("missing value after " + arg);
@@ -114,6 +183,13 @@ int main(int argc, char** argv) {
       if (!*value || *end || beat < 0) Usage(std::string("bad --beat: ") + value);
     } else if (arg == "--camera") {
       if (std::sscanf(value, "%f,%f", &cameraX, &cameraY) != 2) Usage(std::string("bad --camera: ") + value);
+    } else if (arg == "--new-frames") {
+      const std::string on = value;
+      if (on != "0" && on != "1") Usage("bad --new-frames: " + on);
+      newFrames = on == "1";
+    } else if (arg == "--poses") {
+      poses = value;
+      if (poses != "players" && poses != "all") Usage(std::string("bad --poses: ") + value);
     } else if (arg == "--out") {
       out = value;
     } else {
@@ -158,9 +234,20 @@ int main(int argc, char** argv) {
     scene.Step();
   };
   if (figures >= 0) {
+    FramesShown shown;
     for (long f = 0;; ++f) {
-      if (f % every == 0 || f == figures) std::fputs(FigureReports(scene, f).c_str(), stdout);
-      if (f == figures) return 0;
+      std::string reports;
+      for (const std::shared_ptr<Entity>& e : scene.Figures()) {
+        if (!e || !IsReportedFigure(*e)) continue;
+        const bool fresh =
+            newFrames && shown[e].insert({e->animation, scene.FrameDrawn(*e)}).second;
+        if (f % every == 0 || f == figures || fresh) reports += FigureReport(scene, *e, f, false);
+      }
+      std::fputs(reports.c_str(), stdout);
+      if (f == figures) {
+        if (!poses.empty()) std::fputs(Poses(scene, f, poses == "all", shown).c_str(), stdout);
+        return 0;
+      }
       step(f);
     }
   }

@@ -1391,6 +1391,8 @@ DataWay FiguresWay(const std::vector<std::string>& figures) {
                  kinds == 0 ? std::string() : start);
 }
 
+std::string WhyATestsFile(const std::string& file);
+
 // The ways, in the order a file's first way is looked for.
 std::vector<DataWay> DataWays(const fs::path& data) {
   std::vector<DataWay> ways = {
@@ -1419,6 +1421,7 @@ std::vector<DataWay> DataWays(const fs::path& data) {
   }
   std::sort(rooms.begin(), rooms.end());
   for (const std::string& room : rooms) {
+    if (!WhyATestsFile("data/map/" + room + ".pxm").empty()) continue;
     ways.push_back({"Room:" + room, "MapTest " + room + " BF_mychar_quote 2 2", "60 quit\n", 55});
   }
   return ways;
@@ -1447,6 +1450,21 @@ size_t WayByFolder(const std::vector<DataWay>& ways, const std::string& file, bo
     return named("NewGame");
   }
   return SIZE_MAX;
+}
+
+// The tests' probe maps and the drawing probe's tile set: the drawing and world-step tests read
+// them (stagesnap, worldsim); the game has no way into them (no door, and in a map test the
+// drawing probe, which has no events, stays faded out, the world-step probe's figures are a
+// test plug-in's). Named and skipped, whatever reads them.
+std::string WhyATestsFile(const std::string& file) {
+  const std::string stem = fs::path(file).stem().string();
+  if (file.rfind("data/map/", 0) == 0 && (stem == "draw_probe" || stem == "worldsim_probe")) {
+    return "a probe map of the tests; no way of the game leads into it";
+  }
+  if (file.rfind("data/pxa/draw_tiles.", 0) == 0) {
+    return "the drawing probe map's tile set; no room of the game uses it";
+  }
+  return "";
 }
 
 // Why a file no way opens is not looked for (empty: it is, and its not being opened fails).
@@ -1680,6 +1698,11 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
   std::sort(files.begin(), files.end());
   size_t unmet = 0;
   for (const std::string& file : files) {
+    if (const std::string why = WhyATestsFile(file); !why.empty()) {
+      const std::string name = file + " of the tests";
+      if (record.Take(name)) record.Skip(name, why);
+      continue;
+    }
     size_t way = WayByFolder(ways_, file, trackerPlays);
     for (size_t w = 0; way == SIZE_MAX && w < read.size(); ++w) {
       if (read[w].count(file) != 0) way = w;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,44 @@ class Run {
     auto [it, fresh] = state_.emplace(name, State{});
     if (fresh) order_.push_back(name);
     it->second.failed = true;
+  }
+
+  // Watches the member `name` while it runs: when the test gains a failure before the watch
+  // ends (its scope left, by an ASSERT's return as well), the member is marked failed.
+  class Watch {
+   public:
+    Watch(Run* run, std::string name)
+        : run_(run), name_(std::move(name)), from_(Parts()) {}
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch() {
+      const ::testing::TestResult* result = Result();
+      if (result == nullptr) return;
+      for (int part = from_; part < result->total_part_count(); ++part) {
+        if (result->GetTestPartResult(part).failed()) {
+          run_->Failed(name_);
+          return;
+        }
+      }
+    }
+
+   private:
+    static const ::testing::TestResult* Result() {
+      const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      return info != nullptr ? info->result() : nullptr;
+    }
+    static int Parts() {
+      const ::testing::TestResult* result = Result();
+      return result != nullptr ? result->total_part_count() : 0;
+    }
+    Run* run_;
+    std::string name_;
+    int from_;
+  };
+  // Takes the member `name` and watches it (as `Watch`) for as long as the returned watch lives;
+  // null when the member is not to run now.
+  std::unique_ptr<Watch> TakeWatched(const std::string& name) {
+    return Take(name) ? std::make_unique<Watch>(this, name) : nullptr;
   }
 
   size_t Checked() const {

@@ -1,16 +1,15 @@
 #include "editor/assets/asset_editor_window.h"
 
 #include "editor/assets/asset_editor_ids.h"
+#include "editor/shell/editor_windows.h"
 #include "editor/shell/outside_programs.h"
 
 using namespace asset_ids;
 
-bool AskBeforeLeaving(CWnd& window, bool saved, const std::function<bool()>& save) {
+bool AskBeforeLeaving(CDialog& window, const std::wstring& path, bool saved,
+                      const std::function<bool()>& save) {
   if (saved) return false;
-  // The question names no file: it is asked over the window it is about, shown for it.
-  if (!window.IsWindowVisible()) window.ShowWindow(SW_SHOW);
-  const int answer = window.MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
-                                       MB_YESNOCANCEL | MB_ICONWARNING);
+  const int answer = AskToSaveWork(window, path);
   if (answer == IDCANCEL) return true;
   // A save that fails keeps the file open: its changes would be lost otherwise.
   return answer == IDYES && !save();

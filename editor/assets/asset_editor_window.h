@@ -11,10 +11,11 @@
 #include "editor/shell/editor_controls.h"
 #include "platform/mfc/mfc.h"
 
-// Asks "想要保存已修改的数据吗？" when the file is not saved. True when the command must stop: the
-// answer was Cancel, or Yes and `save` failed (the changes stay). Asks nothing for a saved file.
-// A hidden window is shown for the question, which is asked over it.
-bool AskBeforeLeaving(CWnd& window, bool saved, const std::function<bool()>& save);
+// Asks the window's unsaved-work question about the file at `path` (AskToSaveWork) when it is not
+// saved. True when the command must stop: the answer was Cancel, or Yes and `save` failed (the
+// changes stay). Asks nothing for a saved file.
+bool AskBeforeLeaving(CDialog& window, const std::wstring& path, bool saved,
+                      const std::function<bool()>& save);
 
 // Undo and Redo follow the undo stacks; Save, Close, Copy, Paste and Cut need a loaded file.
 void EnableEditCommands(CMenu& menu, bool canUndo, bool canRedo, bool loaded);

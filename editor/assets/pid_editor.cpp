@@ -112,7 +112,8 @@ void CPidEditor::OnCancel() {
 }
 
 bool CPidEditor::OfferSaveBeforeEnd() {
-  return Loaded() && AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); });
+  return Loaded() &&
+         AskBeforeLeaving(*this, sheet.sheetPath, IsSaved(), [this] { return SaveFile(); });
 }
 
 bool CPidEditor::AskSaveAndClose() {

@@ -85,7 +85,8 @@ void CPxaEditor::OnCancel() {
 }
 
 bool CPxaEditor::OfferSaveBeforeEnd() {
-  return Loaded() && AskBeforeLeaving(*this, IsSaved(), [this] { return SaveFile(); });
+  return Loaded() &&
+         AskBeforeLeaving(*this, terrain.terrainPath, IsSaved(), [this] { return SaveFile(); });
 }
 
 bool CPxaEditor::AskSaveAndClose() {

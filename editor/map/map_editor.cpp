@@ -295,10 +295,7 @@ bool CMapEditor::OfferSave() {
   previewPhaseB = 0;
   canvas.ResetPreview();
   if (loadedName.empty() || document.IsSaved()) return false;
-  // The question names no map: it is asked over the window it is about, shown for it.
-  if (!IsWindowVisible()) ShowWindow(SW_SHOW);
-  const int answer = MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失",
-                                MB_YESNOCANCEL | MB_ICONWARNING);
+  const int answer = AskToSaveWork(*this, loadedPath);
   if (answer == IDCANCEL) return true;
   if (answer != IDYES) return false;
   // A save that fails keeps the map open: its changes would be lost otherwise.

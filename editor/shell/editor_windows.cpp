@@ -32,6 +32,18 @@ void CEditorWindow::OnShowWindow(BOOL show, UINT status) {
   }
 }
 
+std::wstring SaveWorkQuestion(const std::wstring& editor, const std::wstring& what) {
+  return editor + L"：" + what + L"\n想要保存已修改的数据吗？";
+}
+
+int AskToSaveWork(CDialog& window, const std::wstring& what) {
+  const DialogTemplate* made = mfc::FindDialogTemplate(window.GetTemplateId());
+  const std::wstring editor = made ? made->caption : window.GetWindowText();
+  if (!window.IsWindowVisible()) window.ShowWindow(SW_SHOW);
+  return window.MessageBox(SaveWorkQuestion(editor, what), L"修改的数据即将丢失",
+                           MB_YESNOCANCEL | MB_ICONWARNING);
+}
+
 CPidEditorWindow::CPidEditorWindow() : CEditorWindow(145, kCmdTextureIdEditor) {}
 
 namespace {

@@ -37,6 +37,15 @@ class CEditorWindow : public CDialog {
   static constexpr UINT kRefitMessage = WM_USER + 110;
 };
 
+// The unsaved-work question of an editor window, about `what` (the file or item its work is in, as
+// the window's caption names it): "<editor>：<what>\n想要保存已修改的数据吗？", the editor named by
+// its window's template caption ("地图编辑器"); caption "修改的数据即将丢失", Yes, No and Cancel,
+// warning icon. It is asked over the window, shown for it when hidden and brought to the front.
+// Returns IDYES, IDNO or IDCANCEL.
+int AskToSaveWork(CDialog& window, const std::wstring& what);
+// The question's text alone.
+std::wstring SaveWorkQuestion(const std::wstring& editor, const std::wstring& what);
+
 // The texture-id editor as the main window holds it: the main window closes its sheet when the
 // repository closes. The editor itself lives above the shell and comes from the factory the
 // program installs for kCmdTextureIdEditor; without one the main window holds a stand-in.

@@ -6,8 +6,8 @@
 #include "platform/win32/process.h"
 
 int main(int argc, char** argv) {
-  // First of all: a SIGINT or SIGTERM that arrives while the program starts still closes the main
-  // window once it runs, instead of killing the process.
+  // First of all: a SIGINT, SIGTERM or SIGHUP that arrives while the program starts still closes
+  // the main window once it runs (asking about unsaved work), instead of killing the process.
   win32::InstallTerminationHandlers();
   win32::KeepHeapForReuse();
   // The editor windows above the shell, made by the main window.

@@ -397,10 +397,16 @@ void InstallQtMessageBox();
 void ProcessEvents();
 // How many dialogs are in their modal run now (DoModal not yet returned), scripted ones included.
 int OpenModalRuns();
-// A handler for SIGINT and SIGTERM that closes `window` like its close box, once no dialog runs
-// modally above it: an open dialog is the user's to finish first (what it shows is not yet the
-// work).
+// Handlers for SIGINT, SIGTERM and SIGHUP (win32::InstallTerminationHandlers) and a poll that
+// closes `window` like its close box on each stop request, once no message box is up and no
+// dialog or picker runs modally above it: the box or dialog in front is the user's to answer
+// first (what a dialog shows is not yet the work). Every request closes anew: one whose question
+// was cancelled leaves the next one to ask again. Called again: `window` replaces the window
+// (null: none); a window closed on stop that is destroyed is forgotten.
 void CloseOnTerminationSignal(CWnd* window);
+// What the poll does every 50 ms, at once (tests): takes a pending stop request and closes the
+// window with it, where nothing waits in front. True when it closed the window.
+bool ActOnTerminationRequest();
 // The program: starts the application, installs the message box, runs app.InitInstance and
 // returns ExitInstance's code.
 int RunApplication(CWinApp& app, int& argc, char** argv);

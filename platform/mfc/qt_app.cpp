@@ -99,7 +99,12 @@ bool ApplicationStarted() { return detail::g_application != nullptr; }
 
 void InstallQtMessageBox() {
   win32::SetMessageBoxHandler([](const win32::MessageBoxRequest& r) {
-    QMessageBox box(QApplication::activeWindow());
+    // Over the window the box is about (centred on it), else over the active window.
+    QWidget* parent = nullptr;
+    if (auto* about = static_cast<CWnd*>(r.owner); about && about->GetWidget())
+      parent = about->GetWidget()->window();
+    if (!parent || !parent->isVisible()) parent = QApplication::activeWindow();
+    QMessageBox box(parent);
     box.setWindowTitle(detail::ToQ(r.caption));
     box.setText(detail::ToQ(r.text));
     switch (r.icon) {
@@ -133,18 +138,50 @@ void ProcessEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+namespace {
+
+CWnd* g_closedOnStop = nullptr;
+QTimer* g_stopPoll = nullptr;
+bool g_actingOnStop = false;
+
+// Whether a modal Qt window other than `window`'s own is up (a box, a picker, a dialog).
+bool ModalAbove(CWnd* window) {
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* own = window->GetWidget() ? window->GetWidget()->window() : nullptr;
+  return modal != nullptr && modal != own;
+}
+
+}  // namespace
+
+void detail::ForgetClosedOnStop(const CWnd* window) {
+  if (g_closedOnStop == window) g_closedOnStop = nullptr;
+}
+
 void CloseOnTerminationSignal(CWnd* window) {
   win32::InstallTerminationHandlers();
-  auto* poll = new QTimer(detail::g_application);
-  poll->setInterval(50);
-  QObject::connect(poll, &QTimer::timeout, poll, [window, poll] {
-    if (!win32::TerminationRequested()) return;
-    const auto* dialog = dynamic_cast<const CDialog*>(window);
-    if (OpenModalRuns() > (dialog && dialog->IsModalRunning() ? 1 : 0)) return;
-    poll->stop();
-    if (window && window->GetSafeHwnd()) window->SendMessage(WM_CLOSE);
-  });
-  poll->start();
+  g_closedOnStop = window;
+  if (g_stopPoll || !detail::g_application) return;
+  g_stopPoll = new QTimer(detail::g_application);
+  g_stopPoll->setInterval(50);
+  QObject::connect(g_stopPoll, &QTimer::timeout, g_stopPoll, [] { ActOnTerminationRequest(); });
+  g_stopPoll->start();
+}
+
+bool ActOnTerminationRequest() {
+  CWnd* window = g_closedOnStop;
+  if (!window || !window->GetSafeHwnd() || g_actingOnStop || !win32::TerminationRequested())
+    return false;
+  // The box or dialog in front is the user's to answer first (what a dialog shows is not yet the
+  // work, and its caller still runs): the request waits until it is.
+  if (win32::MessageBoxesShown() > 0 || ModalAbove(window)) return false;
+  const auto* dialog = dynamic_cast<const CDialog*>(window);
+  if (OpenModalRuns() > (dialog && dialog->IsModalRunning() ? 1 : 0)) return false;
+  if (!win32::TakeTerminationRequest()) return false;
+  // A request made while this one's question is up asks again once it is answered.
+  g_actingOnStop = true;
+  window->SendMessage(WM_CLOSE);
+  g_actingOnStop = false;
+  return true;
 }
 
 int RunApplication(CWinApp& app, int& argc, char** argv) {
@@ -197,8 +234,11 @@ intptr_t CFileDialog::DoModal() {
   QWidget* parent = parent_ ? parent_->GetWidget() : nullptr;
   const QString filter = mfc::detail::QtFilter(filter_);
   const QString start = mfc::detail::ToQ(fileName_.empty() ? initialFolder_ : fileName_);
+  // A picker runs modally as a dialog does: ways out and stop requests wait for it.
+  ++mfc::detail::ModalDepth();
   QString chosen = open_ ? QFileDialog::getOpenFileName(parent, QString(), start, filter)
                          : QFileDialog::getSaveFileName(parent, QString(), start, filter);
+  --mfc::detail::ModalDepth();
   if (chosen.isEmpty()) return IDCANCEL;
   if (!open_ && !defaultExtension_.empty() && QFileInfo(chosen).suffix().isEmpty())
     chosen += QLatin1Char('.') + mfc::detail::ToQ(defaultExtension_);
@@ -237,8 +277,10 @@ intptr_t CFolderPickerDialog::DoModal() {
     path_ = *path;
     return IDOK;
   }
+  ++mfc::detail::ModalDepth();
   const QString chosen = QFileDialog::getExistingDirectory(
       parent_ ? parent_->GetWidget() : nullptr, QString(), mfc::detail::ToQ(start_));
+  --mfc::detail::ModalDepth();
   if (chosen.isEmpty()) return IDCANCEL;
   path_ = mfc::detail::FromQ(chosen);
   return IDOK;

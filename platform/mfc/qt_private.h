@@ -122,6 +122,8 @@ int FindFolded(int count, int startAfter, const QString& wanted, bool exact,
 
 // True inside a DoModal that runs the program's loop (the first one).
 int& ModalDepth();
+// A window going away is no longer closed by a stop request (CloseOnTerminationSignal).
+void ForgetClosedOnStop(const CWnd* window);
 
 // The title bar and borders counted around a top-level window: per side the larger of what the
 // window system reports for it (nothing before it is first shown, or where the system draws no

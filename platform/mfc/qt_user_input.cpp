@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,6 +149,33 @@ void CloseFromWindowSystem(CWnd& window) {
   if (!widget) return;
   QCloseEvent close;
   QApplication::sendEvent(widget->window(), &close);
+}
+
+bool ClickShownBoxButton(int answer, CRect* frame) {
+  QMessageBox::StandardButton button = QMessageBox::NoButton;
+  switch (answer) {
+    case IDOK: button = QMessageBox::Ok; break;
+    case IDCANCEL: button = QMessageBox::Cancel; break;
+    case IDYES: button = QMessageBox::Yes; break;
+    case IDNO: button = QMessageBox::No; break;
+    default: return false;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box || !box->isVisible() || !box->button(button)) continue;
+    if (frame) {
+      const QRect r = box->frameGeometry();
+      *frame = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
+    QTest::mouseClick(box->button(button), Qt::LeftButton);
+    return true;
+  }
+  return false;
+}
+
+CWnd* ActiveWindow() {
+  QWidget* active = QApplication::activeWindow();
+  return active ? mfc::detail::OwnerOf(active) : nullptr;
 }
 
 std::vector<CWnd*> OwnedWindows(CWnd& owner) {

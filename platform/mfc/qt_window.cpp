@@ -375,7 +375,7 @@ struct CWnd::MessageMap {
 
 CWnd::CWnd() : d_(std::make_unique<WindowPrivate>(this)), map_(std::make_unique<MessageMap>()) {}
 
-CWnd::~CWnd() = default;
+CWnd::~CWnd() { mfc::detail::ForgetClosedOnStop(this); }
 
 HWND CWnd::GetSafeHwnd() const {
   return d_->widget ? const_cast<CWnd*>(this) : nullptr;
@@ -657,7 +657,20 @@ int CWnd::MessageBox(const std::wstring& text, const std::wstring& caption, UINT
     case MB_ICONINFORMATION: icon = win32::MsgIcon::Information; break;
     default: break;
   }
-  switch (win32::ShowMessageBox(text, caption, buttons, icon)) {
+  // The box is about the window it belongs to: that window comes to the front while it asks, and
+  // the box is shown over it.
+  QWidget* widget = GetWidget();
+  QWidget* top = widget ? widget->window() : nullptr;
+  CWnd* about = top ? mfc::detail::OwnerOf(top) : nullptr;
+  if (!about) about = this;
+  if (top && top->isVisible()) {
+    top->raise();
+    if (QApplication::activeWindow() != top) {
+      top->activateWindow();
+      QApplication::setActiveWindow(top);
+    }
+  }
+  switch (win32::ShowMessageBoxOver(about, text, caption, buttons, icon)) {
     case win32::MsgAnswer::Ok: return IDOK;
     case win32::MsgAnswer::Cancel: return IDCANCEL;
     case win32::MsgAnswer::Yes: return IDYES;

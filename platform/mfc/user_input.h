@@ -45,6 +45,12 @@ bool TypeTextAtFocus(CWnd& window, const std::wstring& text);
 // The window system's close of a top-level window (its close box, Alt+F4 where the window system
 // binds that key to it): a close event at the window's frame.
 void CloseFromWindowSystem(CWnd& window);
+// The real Qt message box up now (InstallQtMessageBox's, not a captured one): its frame's
+// rectangle on the screen, and a click on the button of `answer` (OK, Cancel, Yes, No). False
+// when no such box is up or it has no such button.
+bool ClickShownBoxButton(int answer, CRect* frame = nullptr);
+// The top-level window in front that takes the user's input (the active window), or null.
+CWnd* ActiveWindow();
 // The top-level windows made with `owner` as their owner (their own frames on the screen), in the
 // order they were made.
 std::vector<CWnd*> OwnedWindows(CWnd& owner);

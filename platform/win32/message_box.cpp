@@ -50,15 +50,30 @@ bool NonInteractiveAnswer(MsgAnswer* answer) {
   return true;
 }
 
+std::atomic<bool> g_stopWaitsForBoxes{false};
+std::atomic<int> g_boxesShown{0};
+
+// Counts the box as up while it lives.
+class BoxShown {
+ public:
+  BoxShown() { ++g_boxesShown; }
+  ~BoxShown() { --g_boxesShown; }
+  BoxShown(const BoxShown&) = delete;
+  BoxShown& operator=(const BoxShown&) = delete;
+};
+
 // While a box is up, SIGINT and SIGTERM end the process as they do by default. The event layer's
 // handlers only queue a quit event, which nobody reads while a box waits for its answer (or
 // while start-up still answers boxes from the environment); a stop request must not wait for a
 // box. Dispositions that were "ignore" stay so. Nested and concurrent boxes share one change.
+// Not where the program's handlers wait for the box (StopRequestsWaitForBoxes).
 class StopSignalsEndTheProcess {
  public:
   StopSignalsEndTheProcess() {
     std::lock_guard<std::mutex> lock(Mutex());
     if (Depth()++ > 0) return;
+    Changed() = !g_stopWaitsForBoxes;
+    if (!Changed()) return;
     for (int i = 0; i < 2; ++i) {
       struct sigaction now {};
       sigaction(kSignals[i], nullptr, &Saved()[i]);
@@ -70,7 +85,7 @@ class StopSignalsEndTheProcess {
   }
   ~StopSignalsEndTheProcess() {
     std::lock_guard<std::mutex> lock(Mutex());
-    if (--Depth() > 0) return;
+    if (--Depth() > 0 || !Changed()) return;
     for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &Saved()[i], nullptr);
   }
   StopSignalsEndTheProcess(const StopSignalsEndTheProcess&) = delete;
@@ -85,6 +100,11 @@ class StopSignalsEndTheProcess {
   static int& Depth() {
     static int depth = 0;
     return depth;
+  }
+  // Whether the first of the boxes up now changed the dispositions.
+  static bool& Changed() {
+    static bool changed = false;
+    return changed;
   }
   static struct sigaction* Saved() {
     static struct sigaction saved[2];
@@ -146,8 +166,16 @@ MsgAnswer AdaptAnswer(MsgAnswer wanted, MsgButtons buttons) {
 
 MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgButtons buttons,
                          MsgIcon icon) {
+  return ShowMessageBoxOver(nullptr, text, caption, buttons, icon);
+}
+
+MsgAnswer ShowMessageBoxOver(void* about, std::wstring_view text, std::wstring_view caption,
+                             MsgButtons buttons, MsgIcon icon) {
   TimeInBox timed;
-  MessageBoxRequest request{std::wstring(text), std::wstring(caption), buttons, icon};
+  BoxShown shown;
+  // A captured box stands for a shown one here too: a stop signal meets what a real box meets.
+  StopSignalsEndTheProcess stoppable;
+  MessageBoxRequest request{std::wstring(text), std::wstring(caption), buttons, icon, about};
   MessageBoxHandler handler;
   void* owner = nullptr;
   {
@@ -156,7 +184,6 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgB
     handler = State().handler;
     owner = State().owner;
   }
-  StopSignalsEndTheProcess stoppable;
   MsgAnswer answer = MsgAnswer::Ok;
   if (StopRequested()) {
     // The program is ending: nobody is asked.
@@ -173,6 +200,10 @@ MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption, MsgB
   WriteToStderr(request);
   return AdaptAnswer(MsgAnswer::Ok, buttons);
 }
+
+int MessageBoxesShown() { return g_boxesShown.load(); }
+
+void StopRequestsWaitForBoxes() { g_stopWaitsForBoxes = true; }
 
 uint64_t MicrosecondsInMessageBoxes() { return g_boxMicroseconds.load(); }
 

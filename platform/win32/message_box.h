@@ -8,9 +8,12 @@
 //    caption and text go to stderr and that answer is returned at once ("ok"/"yes" mean the
 //    affirmative button, "no"/"cancel" the negative one; a box with only OK answers OK).
 //  - captured: a MessageBoxCapture in scope records every box and answers it (tests).
-// While a box is shown (in any mode but captured), SIGINT and SIGTERM end the process at once:
-// no box holds a stop request. A box asked for while a stop request is pending (stop_signals.h)
-// is not shown: it goes to stderr and is answered affirmatively, as in the non-interactive mode.
+// While a box is shown (in any mode, a captured one included), SIGINT and SIGTERM end the process
+// at once: no box holds a stop request (the game's way: its handlers only queue a quit event that
+// nobody reads while a box waits). A program whose handlers act on a stop request once the box in
+// front is answered (the editor) says so with StopRequestsWaitForBoxes: its handlers then stay.
+// A box asked for while a stop request is pending (stop_signals.h) is not shown: it goes to
+// stderr and is answered affirmatively, as in the non-interactive mode.
 // Thread: any thread; handlers are called on the caller's thread.
 #pragma once
 
@@ -31,11 +34,24 @@ struct MessageBoxRequest {
   std::wstring caption;
   MsgButtons buttons = MsgButtons::Ok;
   MsgIcon icon = MsgIcon::None;
+  // The window the box is about and is shown over (centred on it), as the interactive handler
+  // knows windows (the editor's: its CWnd*); null: none named.
+  void* owner = nullptr;
 };
 
 // Shows a box and returns the button the user chose (Win32 argument order: text, then caption).
 MsgAnswer ShowMessageBox(std::wstring_view text, std::wstring_view caption,
                          MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+// The same, about the window `owner` (MessageBoxRequest::owner).
+MsgAnswer ShowMessageBoxOver(void* owner, std::wstring_view text, std::wstring_view caption,
+                             MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+
+// How many boxes are up now, on any thread, in any mode (a captured box while it is answered).
+int MessageBoxesShown();
+
+// From now on SIGINT and SIGTERM keep the program's handlers while a box is up: they only note a
+// stop request, which the program acts on once the box in front is answered. Thread: any.
+void StopRequestsWaitForBoxes();
 
 // The time spent inside ShowMessageBox so far, in every mode, in microseconds (code that limits
 // its own running time leaves out the time a box waited for its answer).
@@ -73,7 +89,7 @@ class MessageBoxCapture {
   void Clear();
 
  private:
-  friend MsgAnswer ShowMessageBox(std::wstring_view, std::wstring_view, MsgButtons, MsgIcon);
+  friend MsgAnswer ShowMessageBoxOver(void*, std::wstring_view, std::wstring_view, MsgButtons, MsgIcon);
   MsgAnswer Answer(const MessageBoxRequest& request);
 
   MessageBoxCapture* previous_;

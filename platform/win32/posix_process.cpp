@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/win32/message_box.h"
 #include "platform/win32/process.h"
 #include "platform/win32/text.h"
 
@@ -71,15 +72,23 @@ int SpawnAndWait(const std::wstring& program, const std::vector<std::wstring>& a
 }
 
 void InstallTerminationHandlers() {
+  StopRequestsWaitForBoxes();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
+  // Restarted system calls: a signal must not make a file write of a save fail.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  struct sigaction hangUp {};
+  sigaction(SIGHUP, nullptr, &hangUp);
+  if (hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 bool TerminationRequested() { return g_terminationRequested.load(); }
+
+bool TakeTerminationRequest() { return g_terminationRequested.exchange(false); }
 
 bool SetEnvironmentText(const char* name, const std::string& value) {
   if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr) return false;

@@ -27,10 +27,14 @@ bool SetEnvironmentText(const char* name, const std::string& value);
 // not slow the game's own threads); the other threads keep theirs.
 void LowerThisThreadPriority();
 
-// Installs handlers of SIGINT and SIGTERM that only note the request (idempotent).
+// Installs handlers of SIGINT, SIGTERM and SIGHUP (the terminal closed) that only note a stop
+// request (idempotent); SIGHUP ignored (nohup) stays ignored. The handlers stay while a message
+// box is up (StopRequestsWaitForBoxes): the program acts on the request once the box is answered.
 void InstallTerminationHandlers();
-// True once SIGINT or SIGTERM arrived after InstallTerminationHandlers.
+// True while a stop request noted by those handlers is pending (not yet taken).
 bool TerminationRequested();
+// Takes the pending stop request: true when there was one; the next signal makes a new one.
+bool TakeTerminationRequest();
 
 }  // namespace win32
 

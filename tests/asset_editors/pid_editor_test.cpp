@@ -367,7 +367,7 @@ TEST_F(PidEditorTest, TheCloseBoxAsksAboutUnsavedChanges) {
     boxes.QueueAnswer(c.answer);
     mfc::SendKey(pid, VK_ESCAPE);
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].text, L"贴图id编辑器：" + std::wstring(kSheet) + L"\n想要保存已修改的数据吗？");
     EXPECT_EQ(boxes.Boxes()[0].caption, L"修改的数据即将丢失");
     EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNoCancel);
     EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Warning);

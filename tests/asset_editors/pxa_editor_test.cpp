@@ -146,7 +146,7 @@ TEST_F(PxaEditorTest, UnsavedChangesAreAskedAboutAndAFailedSaveStaysUnsaved) {
   boxes.Clear();
   boxes.QueueAnswer(win32::MsgAnswer::Cancel);
   mfc::SendKey(pxa, VK_ESCAPE);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地形组编辑器：" + std::wstring(kTerrain) + L"\n想要保存已修改的数据吗？");
   EXPECT_TRUE(pxa.IsWindowVisible());
   EXPECT_TRUE(Checked(main->menu, kCmdTerrainEditor));
   boxes.QueueAnswer(win32::MsgAnswer::No);

@@ -666,18 +666,21 @@ bool Beat(Run& run) {
 }
 
 // "" when the member holds; else what broke, where and when.
-// `unbeatable` counts the members whose boss takes no beating hit at their stage (its body takes
-// no hit before its fight begins): they are run no further.
-std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed, size_t& unbeatable) {
+// `skipped` tells why a member has nothing to check: no boss placed, or a boss that takes no
+// beating hit at its stage (its body takes no hit before its fight begins); it is run no further.
+std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed, std::string& skipped) {
   Run run(plan.setup, seed);
-  if (!run.boss) return "";
+  if (!run.boss) {
+    skipped = "no boss placed";
+    return "";
+  }
   const Stage& stage = plan.stages[m.stage];
   if (stage.starter) run.Give(*stage.starter);
   run.SetLife(stage.life);
   const int at = stage.update;
   run.w.Run(at);
   if (m.beaten && !Beat(run)) {
-    ++unbeatable;
+    skipped = "the boss is not beaten at its stage";
     return "";
   }
   run.SetPlayer(m.player);
@@ -794,25 +797,33 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
   // CI: every stratum once (the sanitizer build a quarter of them).
   const size_t count =
       only.empty() ? std::min(sweep::Count(strata, strata / 4), members.size()) : members.size();
-  size_t failures = 0, run = 0, unbeatable = 0;
+  size_t failures = 0, run = 0, skips = 0;
+  sweep::Run sweepRun("boss commands");
   std::vector<double> spent(plans.size(), 0.0);  // seconds of each boss's members
   std::vector<size_t> runs(plans.size(), 0);
   for (size_t i = 0; i < count; ++i) {
     const Member& m = members[i];
     const BossPlan& plan = plans[m.boss];
-    if (!only.empty() && MemberName(plan, m) != only) continue;
+    const std::string name = MemberName(plan, m);
+    if (!sweepRun.Take(name)) continue;
     ++run;
     const auto start = std::chrono::steady_clock::now();
-    const std::string broke = RunMember(plan, m, seed, unbeatable);
+    std::string skipped;
+    const std::string broke = RunMember(plan, m, seed, skipped);
     spent[m.boss] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++runs[m.boss];
+    if (!skipped.empty()) {
+      ++skips;
+      sweepRun.Skip(name, skipped);
+    }
     if (broke.empty()) continue;
     ++failures;
-    ADD_FAILURE() << sweep::Member(MemberName(plan, m), seed) << ": " << broke;
+    sweepRun.Failed(name);
+    ADD_FAILURE() << sweep::Member(name, seed) << ": " << broke;
   }
   std::printf("boss command sweep: %zu of %zu members (%zu strata), seed %u: %zu failed, %zu "
-              "with the boss not beaten at their stage\n",
-              run, members.size(), strata, seed, failures, unbeatable);
+              "skipped (no boss, or the boss not beaten at their stage)\n",
+              run, members.size(), strata, seed, failures, skips);
   for (size_t b = 0; b < plans.size(); ++b) {
     const BossPlan& plan = plans[b];
     std::printf("  %s: %zu orders, %zu stages, started by %s, in %s; %zu members run in %.1f s\n",
@@ -820,7 +831,5 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
                 StarterName(plan.starter).c_str(),
                 plan.setup.sampleRoom ? "its sample room" : "the hall", runs[b], spent[b]);
   }
-  if (!only.empty()) {
-    EXPECT_EQ(run, 1u) << "no member of the name " << only;
-  }
+  sweepRun.Finish();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/image/image.h"
+#include "tests/doors.h"
 #include "tests/sweep.h"
 
 namespace fs = std::filesystem;
@@ -587,25 +588,10 @@ struct WayIn {
 };
 
 std::vector<WayIn> WaysIn(const fs::path& maps) {
+  const doors::Reading reading = doors::Read(maps, maps.parent_path() / "global.lua");
+  for (const std::string& problem : reading.problems) ADD_FAILURE() << problem;
   std::set<std::tuple<std::string, int, int>> found;
-  for (const auto& entry : fs::directory_iterator(maps)) {
-    if (entry.path().extension() != ".lua") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    for (size_t at = s.find("TRA(\""); at != std::string::npos; at = s.find("TRA(\"", at + 1)) {
-      const size_t from = at + 5;
-      const std::string room = s.substr(from, s.find('"', from) - from);
-      const size_t args = s.find(',', s.find(',', from) + 1);  // past the room and the event
-      if (args == std::string::npos) continue;
-      char* end = nullptr;
-      const long column = std::strtol(s.c_str() + args + 1, &end, 10);
-      if (end == nullptr || *end != ',') continue;
-      const long row = std::strtol(end + 1, nullptr, 10);
-      found.insert({room, int(column), int(row)});
-    }
-  }
+  for (const doors::Door& door : reading.doors) found.insert({door.to, door.x, door.y});
   std::vector<WayIn> ways;
   for (const auto& [room, column, row] : found) ways.push_back({room, column, row});
   return ways;

@@ -173,7 +173,7 @@ bool CatchesSignal(pid_t pid, int signal) {
 }
 
 TEST(Lumadex, RunsHeadlessAndEndsWithZeroOnTerminationSignals) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const pid_t pid = StartLumadex();
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 1500 && !CatchesSignal(pid, signal); ++i)

@@ -21,6 +21,7 @@
 
 #include "engine/resource/packed_data.h"
 #include "engine/resource/save_file.h"
+#include "tests/doors.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
 
@@ -1017,9 +1018,23 @@ class EveryFileAStartReads : public StartFilesRun, public ::testing::WithParamIn
   const WayIn& Way() const override { return GetParam(); }
 };
 
+std::vector<WayIn> WaysIntoTheGame();
+
 TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
   const WayIn& way = GetParam();
   const uint32_t seed = sweep::Seed(103);
+  // A member replayed alone is run by its way's case; the other ways' cases have nothing to do,
+  // unless no way's members are named so (then every case fails, naming the name).
+  if (const std::string only = sweep::Only(); !only.empty()) {
+    const std::vector<WayIn> ways = WaysIntoTheGame();
+    const auto named = [&only](const WayIn& w) {
+      return only.rfind(std::string(w.name) + " with ", 0) == 0;
+    };
+    if (!named(way) && std::any_of(ways.begin(), ways.end(), named)) {
+      GTEST_SKIP() << "another way's member is replayed: " << only;
+    }
+  }
+  sweep::Run sweepRun(std::string("every file a start reads: ") + way.name);
   // The way's files: read through the way in, not by the run that stops before it.
   const Run base = Take(Keys(false), way.baseArgs);
   const Run through = Take(Keys(true), way.args);
@@ -1053,11 +1068,13 @@ TEST_P(EveryFileAStartReads, ABoxNamesTheFileAndTheGameStaysWhereItWasPlaying) {
     const Member& member = members[m];
     // A death restart's file that the title reads too (the run before the way read it).
     noStartStands_ = way.atDeath && base.files.count(member.file) != 0;
-    TakeDamaged(member.file, member.damage,
-                sweep::Member(std::string(way.name) + " with " + member.file + " " +
-                                  (member.damage ? member.damage->name : "unplayable"),
-                              seed));
+    const std::string name = std::string(way.name) + " with " + member.file + " " +
+                             (member.damage ? member.damage->name : "unplayable");
+    const auto watch = sweepRun.TakeWatched(name);
+    if (watch == nullptr) continue;
+    TakeDamaged(member.file, member.damage, sweep::Member(name, seed));
   }
+  sweepRun.Finish();
   std::printf("%s: %zu of %zu members, seed %u\n", way.name, count, members.size(), seed);
 }
 
@@ -1090,16 +1107,11 @@ struct SampleDoor {
 std::vector<SampleDoor> SampleDoors() {
   const char* runDir = std::getenv("TAZZO_RUN_DIR");
   std::map<std::string, std::vector<std::array<std::string, 3>>> changes;  // room: to, column, row
-  const std::regex change(R"re(TRA\("(\w+)",\s*"\w+",\s*(\d+),\s*(\d+)\))re");
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(runDir) / "data" / "map")) {
-    if (e.path().extension() != ".lua") continue;
-    std::ifstream in(e.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string script = text.str();
-    for (std::sregex_iterator m(script.begin(), script.end(), change), end; m != end; ++m) {
-      changes[e.path().stem().string()].push_back({(*m)[1], (*m)[2], (*m)[3]});
-    }
+  const fs::path data = fs::path(runDir) / "data";
+  const doors::Reading reading = doors::Read(data / "map", data / "global.lua");
+  for (const std::string& problem : reading.problems) ADD_FAILURE() << problem;
+  for (const doors::Door& door : reading.doors) {
+    changes[door.from].push_back({door.to, std::to_string(door.x), std::to_string(door.y)});
   }
   std::vector<SampleDoor> doors;
   for (const auto& [room, targets] : changes) {
@@ -1131,6 +1143,7 @@ TEST_F(EveryDoorOfTheSample, ABoxNamesTheFileAndQuoteStaysInTheRoomHeStoodIn) {
   std::mt19937 draw(seed);
   std::shuffle(doors.begin(), doors.end(), draw);
   const size_t count = std::min(doors.size(), sweep::Count(4, 2));
+  sweep::Run sweepRun("every door of the sample");
   // Examine (down) where he stands, or walk right or left (onto a door's spot) and examine; then
   // left and right again to show Quote walks.
   const char* takes[] = {"25 down 81\n28 up 81\n", "25 down 79\n60 up 79\n65 down 81\n68 up 81\n",
@@ -1138,6 +1151,14 @@ TEST_F(EveryDoorOfTheSample, ABoxNamesTheFileAndQuoteStaysInTheRoomHeStoodIn) {
   for (size_t d = 0; d < count; ++d) {
     const SampleDoor& door = doors[d];
     name_ = door.from + " to " + door.to;
+    // A member replayed alone: only its door is taken.
+    if (const std::string only = sweep::Only();
+        !only.empty() && only.rfind(name_ + " with ", 0) != 0) {
+      continue;
+    }
+    [&] {
+    std::unique_ptr<sweep::Run::Watch> doorWatch =
+        std::make_unique<sweep::Run::Watch>(&sweepRun, name_);
     const std::string args = "MapTest " + door.from + " BF_mychar_quote " + door.column + " " +
                              door.row;
     way_ = WayIn{name_.c_str(), args, args, false, "", "",
@@ -1163,11 +1184,18 @@ TEST_F(EveryDoorOfTheSample, ABoxNamesTheFileAndQuoteStaysInTheRoomHeStoodIn) {
       if (fs::path(file).extension() == ".pxm") members.emplace_back(file, nullptr);
     }
     ASSERT_FALSE(members.empty()) << sweep::Member(name_, seed) << ": the door read no file";
-    const auto& [file, damage] = members[draw() % members.size()];
+    // Drawn from the seed and the door's place, so that a door replayed alone draws the same.
+    std::mt19937 pick(seed * 2654435761u + uint32_t(d));
+    const auto& [file, damage] = members[pick() % members.size()];
     const std::string member = name_ + " with " + file + " " + (damage ? damage->name : "unplayable");
+    doorWatch.reset();
+    const auto watch = sweepRun.TakeWatched(member);
+    if (watch == nullptr) return;
     std::printf("door %s\n", member.c_str());
     TakeDamaged(file, damage, sweep::Member(member, seed));
+    }();
   }
+  sweepRun.Finish();
   std::printf("doors: %zu of %zu, seed %u\n", count, doors.size(), seed);
 }
 

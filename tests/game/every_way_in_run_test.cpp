@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/doors.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
 
@@ -102,11 +103,13 @@ struct WaySample {
   std::vector<Way> ways;
   std::map<std::string, WayRoom> rooms;
   std::vector<std::string> unplaced;  // ways whose event no placement of its room raises
+  std::vector<std::string> unread;    // map changes of the scripts the door reader could not place
 };
 
 WaySample ReadWays(const wfs::path& mapFolder) {
-  static const std::regex tra("TRA\\(\"([^\"]+)\",\\s*\"([^\"]+)\",\\s*(\\d+),\\s*(\\d+)");
   WaySample sample;
+  const doors::Reading reading = doors::Read(mapFolder, mapFolder.parent_path() / "global.lua");
+  sample.unread = reading.problems;
   std::vector<wfs::path> scripts;
   for (const wfs::directory_entry& e : wfs::directory_iterator(mapFolder)) {
     if (e.path().extension() == ".lua") scripts.push_back(e.path());
@@ -134,16 +137,17 @@ WaySample ReadWays(const wfs::path& mapFolder) {
         r.eventFlags[event->second].push_back(flag);
       }
     }
-    for (const auto& [name, body] : functions) {
-      for (auto m = std::sregex_iterator(body.begin(), body.end(), tra);
-           m != std::sregex_iterator(); ++m) {
+    for (const doors::Door& door : reading.doors) {
+      if (door.from != room) continue;
+      const std::string& name = door.event;
+      {
         Way w;
         w.from = room;
         w.event = name;
-        w.to = (*m)[1].str();
-        w.arrival = (*m)[2].str();
-        w.x = std::stoi((*m)[3].str());
-        w.y = std::stoi((*m)[4].str());
+        w.to = door.to;
+        w.arrival = door.arrival;
+        w.x = door.x;
+        w.y = door.y;
         for (const WayAttributes& a : placed) {
           auto event = a.find("event");
           if (event == a.end() || event->second != name) continue;
@@ -253,6 +257,7 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     ASSERT_NE(source, nullptr);
     sample_ = ReadWays(wfs::path(source) / "data" / "map");
     ASSERT_FALSE(sample_.ways.empty());
+    for (const std::string& problem : sample_.unread) ADD_FAILURE() << problem;
     if (won_) raise_ = AllWinFlags(sample_);
     if (!raise_.empty() || !append_.empty()) {
       // The door events of every way raise the flags of `raise_` first (every
@@ -290,11 +295,14 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
   }
 
   // Takes `count` of the ways that `pick` keeps (in the seed's order), chained where they can
-  // be, and checks each arrival: `check` adds its own invariant.
+  // be, and checks each arrival: `check` adds its own invariant. Each way is a member of `run`,
+  // named by the way and `named` after it; a chain broken by a way's failure leaves the ways after
+  // it skipped.
   void TakeWays(uint32_t seed, size_t ciCount, size_t sanitizerCount,
                 const std::function<bool(const Way&)>& pick,
                 const std::function<bool(const Way&)>& endsChain,
-                const std::function<void(const Way&, const std::string&, size_t)>& check) {
+                const std::function<void(const Way&, const std::string&, size_t)>& check,
+                sweep::Run& run, const std::string& named = "") {
     std::vector<size_t> order;
     for (size_t i = 0; i < sample_.ways.size(); ++i) {
       if (pick(sample_.ways[i])) order.push_back(i);
@@ -303,47 +311,64 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     std::shuffle(order.begin(), order.end(), random);
     order.resize(std::min(order.size(), sweep::Count(ciCount == 0 ? order.size() : ciCount,
                                                       sanitizerCount)));
+    std::vector<size_t> taking;
+    for (size_t i : order) {
+      if (run.Take(sample_.ways[i].Name() + named)) taking.push_back(i);
+    }
+    order = taking;
     taken_ = order.size();
     for (const std::vector<size_t>& chain : WayChains(sample_.ways, order, endsChain)) {
-      const Way& first = sample_.ways[chain.front()];
-      std::string keys = "clock updates\n";
-      for (size_t k = 0; k < chain.size(); ++k) {
-        const size_t press = kWayFirstPress + k * kWayStride;
-        keys += std::to_string(press) + " down 81\n" + std::to_string(press + 3) + " up 81\n";
-      }
-      const size_t quit = kWayFirstPress + chain.size() * kWayStride;
-      updates_.clear();
-      RunFrom(first.from, first.doorX, first.doorY, keys + std::to_string(quit) + " quit\n");
-      const std::string firstName = sweep::Member(first.Name(), seed);
-      ASSERT_EQ(exitCode_, 0) << firstName << ": " << output_;
-      ASSERT_GT(updates_.size(), quit - 10) << firstName << ": " << output_;
-      for (size_t k = 0; k < chain.size(); ++k) {
-        const Way& w = sample_.ways[chain[k]];
-        const std::string member = sweep::Member(w.Name(), seed);
-        SCOPED_TRACE(member);
-        EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos)
-            << member << ": a script error box in its run: " << output_;
-        const size_t press = kWayFirstPress + k * kWayStride;
-        ASSERT_TRUE(updates_[press].OnMap(w.from)) << member << ", update " << press
-                                                   << ": not in its room: " << updates_[press].line;
-        size_t arrived = press;
-        while (arrived < updates_.size() && !updates_[arrived].OnMap(w.to)) ++arrived;
-        ASSERT_LT(arrived + kWayWindow, press + kWayStride)
-            << member << ", update " << press << ": the door did not lead to " << w.to;
-        size_t lit = arrived;
-        while (lit < arrived + kWayLit && !WayLit(updates_[lit])) ++lit;
-        EXPECT_LT(lit, arrived + kWayLit)
-            << member << ", update " << lit << ": the room is still dark " << kWayLit
-            << " updates after the arrival";
-        size_t stands = arrived;
-        while (stands < arrived + kWayStands && WayFooting(updates_[stands]) != "ground" &&
-               WayFooting(updates_[stands]) != "water") {
-          ++stands;
+      size_t reached = 0;  // the ways of the chain checked, or failed
+      [&] {
+        const Way& first = sample_.ways[chain.front()];
+        std::string keys = "clock updates\n";
+        for (size_t k = 0; k < chain.size(); ++k) {
+          const size_t press = kWayFirstPress + k * kWayStride;
+          keys += std::to_string(press) + " down 81\n" + std::to_string(press + 3) + " up 81\n";
         }
-        EXPECT_LT(stands, arrived + kWayStands)
-            << member << ", update " << stands << ": Quote stands on nothing: "
-            << updates_[stands].line;
-        check(w, member, arrived);
+        const size_t quit = kWayFirstPress + chain.size() * kWayStride;
+        updates_.clear();
+        RunFrom(first.from, first.doorX, first.doorY, keys + std::to_string(quit) + " quit\n");
+        const std::string firstName = sweep::Member(first.Name() + named, seed);
+        {
+          sweep::Run::Watch watch(&run, first.Name() + named);
+          ASSERT_EQ(exitCode_, 0) << firstName << ": " << output_;
+          ASSERT_GT(updates_.size(), quit - 10) << firstName << ": " << output_;
+        }
+        for (size_t k = 0; k < chain.size(); ++k) {
+          const Way& w = sample_.ways[chain[k]];
+          const std::string member = sweep::Member(w.Name() + named, seed);
+          sweep::Run::Watch watch(&run, w.Name() + named);
+          reached = k + 1;
+          SCOPED_TRACE(member);
+          EXPECT_EQ(output_.find("脚本发生错误"), std::string::npos)
+              << member << ": a script error box in its run: " << output_;
+          const size_t press = kWayFirstPress + k * kWayStride;
+          ASSERT_TRUE(updates_[press].OnMap(w.from))
+              << member << ", update " << press << ": not in its room: " << updates_[press].line;
+          size_t arrived = press;
+          while (arrived < updates_.size() && !updates_[arrived].OnMap(w.to)) ++arrived;
+          ASSERT_LT(arrived + kWayWindow, press + kWayStride)
+              << member << ", update " << press << ": the door did not lead to " << w.to;
+          size_t lit = arrived;
+          while (lit < arrived + kWayLit && !WayLit(updates_[lit])) ++lit;
+          EXPECT_LT(lit, arrived + kWayLit)
+              << member << ", update " << lit << ": the room is still dark " << kWayLit
+              << " updates after the arrival";
+          size_t stands = arrived;
+          while (stands < arrived + kWayStands && WayFooting(updates_[stands]) != "ground" &&
+                 WayFooting(updates_[stands]) != "water") {
+            ++stands;
+          }
+          EXPECT_LT(stands, arrived + kWayStands)
+              << member << ", update " << stands << ": Quote stands on nothing: "
+              << updates_[stands].line;
+          check(w, member, arrived);
+        }
+      }();
+      for (size_t k = std::max<size_t>(reached, 1); k < chain.size(); ++k) {
+        run.Skip(sample_.ways[chain[k]].Name() + named,
+                 "the way before it in its chain failed");
       }
     }
   }
@@ -372,6 +397,7 @@ TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
   const uint32_t seed = sweep::Seed(104);
   EXPECT_TRUE(sample_.unplaced.empty())
       << "ways no door or spot takes: " << sample_.unplaced.front();
+  sweep::Run run("every way into every room");
   TakeWays(
       seed, 0, 8, [](const Way&) { return true; },
       [this](const Way& w) { return !sample_.rooms[w.to].bossEvents.empty(); },
@@ -394,7 +420,9 @@ TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
         EXPECT_LT(acts, arrived + kWayWindow)
             << member << ", update " << acts << ": no boss of the room acts: "
             << updates_[acts].line;
-      });
+      },
+      run);
+  run.Finish();
   std::printf("every way in: %zu ways taken, seed %u\n", taken_, seed);
 }
 
@@ -405,6 +433,7 @@ TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
 TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
   const uint32_t seed = sweep::Seed(104);
   ASSERT_FALSE(AllWinFlags(sample_).empty()) << "no room records a win";
+  sweep::Run run("every way into every room, the fights won");
   TakeWays(
       seed, 0, 4, [this](const Way& w) { return !sample_.rooms[w.to].winEvents.empty(); },
       [](const Way&) { return false; },
@@ -423,7 +452,9 @@ TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
           ASSERT_FALSE(WayBox(u)) << member << ", update " << t << ": a box: " << u.line;
           ASSERT_GE(u.PlayerLife(), life) << member << ", update " << t << ": hurt: " << u.line;
         }
-      });
+      },
+      run);
+  run.Finish();
   std::printf("every way in, the fights won: %zu ways taken, seed %u\n", taken_, seed);
 }
 
@@ -435,6 +466,7 @@ TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
 TEST_F(EveryWayIntoEveryRoom, AHalfWonRoomsUnbeatenBossIsBoundAndActs) {
   const uint32_t seed = sweep::Seed(104);
   size_t states = 0, taken = 0;
+  sweep::Run run("every way into every room, half won");
   const std::map<std::string, WayRoom> rooms = sample_.rooms;
   for (const auto& [name, room] : rooms) {
     const std::vector<std::string> events(room.winEvents.begin(), room.winEvents.end());
@@ -478,10 +510,12 @@ TEST_F(EveryWayIntoEveryRoom, AHalfWonRoomsUnbeatenBossIsBoundAndActs) {
             EXPECT_LT(acts, arrived + kWayWindow)
                 << member << " (" << state << " won), update " << acts
                 << ": no boss of the room acts: " << updates_[acts].line;
-          });
+          },
+          run, " (" + state + " won)");
       taken += taken_;
     }
   }
+  run.Finish();
   EXPECT_GT(states, 0u) << "no room has several fights";
   std::printf("every way in, half won: %zu ways taken in %zu states, seed %u\n", taken, states,
               seed);
@@ -503,67 +537,116 @@ TEST_F(EveryWayIntoEveryRoom, AGameContinuedInARoomWithAFightHasItsFightBound) {
   std::mt19937 random(seed);
   std::shuffle(into.begin(), into.end(), random);
   into.resize(std::min(into.size(), sweep::Count(into.size(), 2)));
+  sweep::Run run("every way into every room, continued");
   for (const Way& way : into) {
-    const Way* w = &way;
-    const std::string member = sweep::Member("continued in " + w->to, seed);
-    SCOPED_TRACE(member);
-    append_.clear();
-    append_[w->to] = "\nlocal sweepArrival = " + w->arrival + "\nfunction " + w->arrival +
-                     "()\n  sweepArrival()\n  SAV()\nend\n";
-    append_["sample_room"] = "\nfunction Start()\n  FLP(\"Lit\")\n  TRA(\"" + w->to + "\", \"" +
-                             w->arrival + "\", " + std::to_string(w->x) + ", " +
-                             std::to_string(w->y) + ")\nend\n";
-    TearDown();
-    SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    wfs::create_directories(dir_ / "data" / "save");
-    // Keys: Z 29 (the title's "new game"; "continue" after down 81).
-    const program_run::RunResult saved = Run("clock updates\n20 down 29\n25 up 29\n200 quit\n");
-    ASSERT_EQ(saved.exitCode, 0) << member << ": " << saved.output;
-    ASSERT_TRUE(wfs::exists(dir_ / "data" / "save" / "save1.sav")) << member << ": not saved";
-    const program_run::RunResult again =
-        Run("clock updates\n20 down 81\n25 up 81\n40 down 29\n45 up 29\n340 quit\n", "",
-            "TAZZO_TRACE=trace.json");
-    ASSERT_EQ(again.exitCode, 0) << member << ": " << again.output;
-    EXPECT_EQ(again.output.find("脚本发生错误"), std::string::npos)
-        << member << ": a script error box: " << again.output;
-    const std::string trace = ReadFile("trace.json");
-    std::vector<WayUpdate> u;
-    std::istringstream lines(trace.substr(std::min(trace.size(), trace.find("\"updates\""))));
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find("{\"n\": ") != std::string::npos) u.push_back(WayUpdate{line});
-    }
-    size_t arrived = 0;
-    while (arrived < u.size() &&
-           !(u[arrived].OnMap(w->to) &&
-             u[arrived].line.find("\"loop\": \"Game\"") != std::string::npos)) {
-      ++arrived;
-    }
-    ASSERT_LT(arrived + kWayWindow, u.size()) << member << ": continue did not bring the room back";
-    size_t lit = arrived;
-    while (lit < arrived + kWayLit && !WayLit(u[lit])) ++lit;
-    EXPECT_LT(lit, arrived + kWayLit) << member << ", update " << lit << ": the room is dark";
-    size_t stands = arrived;
-    while (stands < arrived + kWayStands && WayFooting(u[stands]) != "ground" &&
-           WayFooting(u[stands]) != "water") {
-      ++stands;
-    }
-    EXPECT_LT(stands, arrived + kWayStands)
-        << member << ", update " << stands << ": Quote stands on nothing: " << u[stands].line;
-    const WayRoom& room = sample_.rooms[w->to];
-    size_t bound = arrived;
-    while (bound < arrived + kWayWindow && room.bossEvents.count(u[bound].BossTarget()) == 0) {
-      ++bound;
-    }
-    EXPECT_LT(bound, arrived + kWayWindow)
-        << member << ", update " << bound
-        << ": no boss of the room is bound to the bar: " << u[bound].line;
-    const size_t from = arrived + kWayStands;
-    const std::string first = WayBossPoses(u[from]);
-    size_t acts = from;
-    while (acts < arrived + kWayWindow && WayBossPoses(u[acts]) == first) ++acts;
-    EXPECT_LT(acts, arrived + kWayWindow)
-        << member << ", update " << acts << ": no boss of the room acts: " << u[acts].line;
+    const auto watch = run.TakeWatched("continued in " + way.to);
+    if (watch == nullptr) continue;
+    [&] {
+      const Way* w = &way;
+      const std::string member = sweep::Member("continued in " + w->to, seed);
+      SCOPED_TRACE(member);
+      append_.clear();
+      append_[w->to] = "\nlocal sweepArrival = " + w->arrival + "\nfunction " + w->arrival +
+                       "()\n  sweepArrival()\n  SAV()\nend\n";
+      append_["sample_room"] = "\nfunction Start()\n  FLP(\"Lit\")\n  TRA(\"" + w->to + "\", \"" +
+                               w->arrival + "\", " + std::to_string(w->x) + ", " +
+                               std::to_string(w->y) + ")\nend\n";
+      TearDown();
+      SetUp();
+      ASSERT_FALSE(HasFatalFailure());
+      wfs::create_directories(dir_ / "data" / "save");
+      // Keys: Z 29 (the title's "new game"; "continue" after down 81).
+      const program_run::RunResult saved = Run("clock updates\n20 down 29\n25 up 29\n200 quit\n");
+      ASSERT_EQ(saved.exitCode, 0) << member << ": " << saved.output;
+      ASSERT_TRUE(wfs::exists(dir_ / "data" / "save" / "save1.sav")) << member << ": not saved";
+      const program_run::RunResult again =
+          Run("clock updates\n20 down 81\n25 up 81\n40 down 29\n45 up 29\n340 quit\n", "",
+              "TAZZO_TRACE=trace.json");
+      ASSERT_EQ(again.exitCode, 0) << member << ": " << again.output;
+      EXPECT_EQ(again.output.find("脚本发生错误"), std::string::npos)
+          << member << ": a script error box: " << again.output;
+      const std::string trace = ReadFile("trace.json");
+      std::vector<WayUpdate> u;
+      std::istringstream lines(trace.substr(std::min(trace.size(), trace.find("\"updates\""))));
+      for (std::string line; std::getline(lines, line);) {
+        if (line.find("{\"n\": ") != std::string::npos) u.push_back(WayUpdate{line});
+      }
+      size_t arrived = 0;
+      while (arrived < u.size() &&
+             !(u[arrived].OnMap(w->to) &&
+               u[arrived].line.find("\"loop\": \"Game\"") != std::string::npos)) {
+        ++arrived;
+      }
+      ASSERT_LT(arrived + kWayWindow, u.size())
+          << member << ": continue did not bring the room back";
+      size_t lit = arrived;
+      while (lit < arrived + kWayLit && !WayLit(u[lit])) ++lit;
+      EXPECT_LT(lit, arrived + kWayLit) << member << ", update " << lit << ": the room is dark";
+      size_t stands = arrived;
+      while (stands < arrived + kWayStands && WayFooting(u[stands]) != "ground" &&
+             WayFooting(u[stands]) != "water") {
+        ++stands;
+      }
+      EXPECT_LT(stands, arrived + kWayStands)
+          << member << ", update " << stands << ": Quote stands on nothing: " << u[stands].line;
+      const WayRoom& room = sample_.rooms[w->to];
+      size_t bound = arrived;
+      while (bound < arrived + kWayWindow && room.bossEvents.count(u[bound].BossTarget()) == 0) {
+        ++bound;
+      }
+      EXPECT_LT(bound, arrived + kWayWindow)
+          << member << ", update " << bound
+          << ": no boss of the room is bound to the bar: " << u[bound].line;
+      const size_t from = arrived + kWayStands;
+      const std::string first = WayBossPoses(u[from]);
+      size_t acts = from;
+      while (acts < arrived + kWayWindow && WayBossPoses(u[acts]) == first) ++acts;
+      EXPECT_LT(acts, arrived + kWayWindow)
+          << member << ", update " << acts << ": no boss of the room acts: " << u[acts].line;
+    }();
   }
+  run.Finish();
   std::printf("every way in, continued: %zu rooms, seed %u\n", into.size(), seed);
+}
+
+// The door reader reads the scripts as Lua does: a door written with either quote, with computed
+// arguments, behind a command's answer or in a helper is a door; a TRA in a comment or a string
+// is none; one no run reaches, or made with a room that is no name, is named by file and line.
+TEST(DoorReader, ReadsEveryDoorAsLuaDoesAndNamesTheOnesItCannotPlace) {
+  const wfs::path maps =
+      wfs::temp_directory_path() / ("tazzo_door_reader_" + std::to_string(::getpid())) / "map";
+  wfs::create_directories(maps);
+  std::ofstream(maps.parent_path() / "global.lua")
+      << "function Leave(room) FAO(5) TRA(room, \"Arrive\", 2, 9) end\n";
+  std::ofstream(maps / "a_room.lua")
+      << "-- TRA(\"commented\", \"Out\", 1, 1)\n"                                  // 1
+      << "--[==[ TRA(\"long\", \"Out\", 1, 1) ]==]\n"                              // 2
+      << "local text = [[ TRA(\"text\", \"Out\", 1, 1) ]]\n"                       // 3
+      << "function Single() TRA('b_room', 'FromA', 78, 9) end\n"                   // 4
+      << "function Computed() local x = 70 TRA(\"b_\" .. 'room', \"Far\", x + 8, 9) end\n"  // 5
+      << "function Asked()\n"                                                      // 6
+      << "  if FLJ(\"Open\") then\n"                                               // 7
+      << "    TRA(\"c_room\", \"Arrive\", 3, 4)\n"                                 // 8
+      << "  end\n"                                                                 // 9
+      << "end\n"                                                                   // 10
+      << "function Helped() Leave(\"d_room\") end\n"                              // 11
+      << "function Never() if false then TRA(\"e_room\", \"Arrive\", 1, 1) end end\n"  // 12
+      << "function Unnamed() TRA(nothing, \"Arrive\", 1, 1) end\n";                // 13
+  const doors::Reading reading = doors::Read(maps, maps.parent_path() / "global.lua");
+  std::vector<std::string> read;
+  for (const doors::Door& d : reading.doors) {
+    read.push_back(d.from + "." + d.event + ":" + std::to_string(d.line) + " " + d.to + "." +
+                   d.arrival + " " + std::to_string(d.x) + "," + std::to_string(d.y));
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"a_room.Helped:1 d_room.Arrive 2,9",
+                                            "a_room.Single:4 b_room.FromA 78,9",
+                                            "a_room.Computed:5 b_room.Far 78,9",
+                                            "a_room.Asked:8 c_room.Arrive 3,4"}));
+  EXPECT_EQ(reading.problems,
+            (std::vector<std::string>{
+                "a_room.lua:12: a map change (TRA) the door reader could not place: no run of the "
+                "script's functions reached it",
+                "a_room.lua:13: a map change (TRA) the door reader could not place: its room is "
+                "nil when run from Unnamed"}));
+  wfs::remove_all(maps.parent_path());
 }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/doors.h"
 #include "tests/program_run.h"
 #include "tests/sweep.h"
 
@@ -130,35 +131,21 @@ std::vector<WayIn> PlayRooms(const sfs::path& data) {
   }
   // The ways of the rooms' scripts: the event (a function) that calls TRA, raised by a placement
   // of the room's map that is checked or touched.
-  static const std::regex opens("^(local )?function ([A-Za-z0-9_]+)\\(");
-  static const std::regex tra("TRA\\(\"([^\"]+)\"");
-  std::vector<sfs::path> scripts;
-  for (const sfs::directory_entry& e : sfs::directory_iterator(data / "map")) {
-    if (e.path().extension() == ".lua") scripts.push_back(e.path());
-  }
-  std::sort(scripts.begin(), scripts.end());
+  const doors::Reading reading = doors::Read(data / "map", data / "global.lua");
+  for (const std::string& problem : reading.problems) ADD_FAILURE() << problem;
   std::map<std::string, WayIn> ways;  // the first way into each room
-  for (const sfs::path& script : scripts) {
-    const std::string from = script.stem().string();
-    if (system.count(from) != 0) continue;
+  for (const doors::Door& door : reading.doors) {
+    const std::string& from = door.from;
+    if (from.empty() || system.count(from) != 0) continue;
     const auto placed = Elements(FileText(data / "map" / (from + ".pxm.xml")), "ENT");
-    std::istringstream lines(FileText(script));
-    std::string line, function;
-    while (std::getline(lines, line)) {
-      std::smatch m;
-      if (std::regex_search(line, m, opens)) function = m[2].str();
-      if (line.rfind("end", 0) == 0) function.clear();
-      if (function.empty() || !std::regex_search(line, m, tra)) continue;
-      const std::string to = m[1].str();
-      for (const auto& a : placed) {
-        auto event = a.find("event");
-        if (event == a.end() || event->second != function) continue;
-        const bool raises = (a.count("tCheck") != 0 && a.at("tCheck") == "true") ||
-                            (a.count("tTouch") != 0 && a.at("tTouch") == "true");
-        if (!raises || a.count("x") == 0 || a.count("y") == 0) continue;
-        ways.emplace(to, WayIn{to, from, std::stoi(a.at("x")), std::stoi(a.at("y"))});
-        break;
-      }
+    for (const auto& a : placed) {
+      auto event = a.find("event");
+      if (event == a.end() || event->second != door.event) continue;
+      const bool raises = (a.count("tCheck") != 0 && a.at("tCheck") == "true") ||
+                          (a.count("tTouch") != 0 && a.at("tTouch") == "true");
+      if (!raises || a.count("x") == 0 || a.count("y") == 0) continue;
+      ways.emplace(door.to, WayIn{door.to, from, std::stoi(a.at("x")), std::stoi(a.at("y"))});
+      break;
     }
   }
   for (const auto& [to, way] : ways) {

@@ -537,9 +537,11 @@ TEST_F(WaysOutSweep, EveryWayOutEndsCleanly) {
   const std::string only = sweep::Only();
   const size_t count = only.empty() ? std::min(sweep::Count(8, 8), ways.size()) : ways.size();
   std::printf("ways out: %zu of %zu ways, seed %u\n", count, ways.size(), seed);
+  sweep::Run run("ways out");
   for (size_t m = 0; m < count; ++m) {
     const Way& way = ways[m];
-    if (!only.empty() && way.Name() != only) continue;
+    const auto watch = run.TakeWatched(way.Name());
+    if (watch == nullptr) continue;
     const std::string member = sweep::Member(way.Name(), seed);
     // Each way starts without a save.
     fs::remove_all(saves_ / "save");

@@ -234,11 +234,11 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         {
           win32::MessageBoxCapture capture(answers[a]);
           capture.WhileShown([&](const win32::MessageBoxRequest& box) {
-            if (box.text == kQuestion && !h.window->IsWindowVisible()) askedOverHidden = true;
+            if (box.text.ends_with(kQuestion) && !h.window->IsWindowVisible()) askedOverHidden = true;
           });
           open = way.run(*h.window);
           mfc::ProcessEvents();
-          for (const auto& box : capture.Boxes()) asked += box.text == kQuestion ? 1 : 0;
+          for (const auto& box : capture.Boxes()) asked += box.text.ends_with(kQuestion) ? 1 : 0;
         }
         if (!open) continue;
         ++run;
@@ -284,7 +284,7 @@ class MainWindowExit : public MainWindowExitSweep {
 };
 
 // A hidden editor window's work is asked about over that window, shown for the question: the
-// question itself names no file, and each window asks the same.
+// question names the editor and the window's file.
 TEST_F(MainWindowExit, QuestionIsAskedOverTheWindowItIsAbout) {
   auto main = StartMain();
   for (CWnd* owned : mfc::input::OwnedWindows(*main)) {

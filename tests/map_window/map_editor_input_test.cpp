@@ -873,7 +873,7 @@ TEST_F(MapEditorInputTest, ADamagedOrMissingMapFileGivesOneBoxAndTheOpenMapStays
     DoubleClickItem(editor->mapList, L"bad");
     EXPECT_LT(BytesReadSoFar() - readBefore, 64 * kMB);  // not the 400 MB
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
     EXPECT_EQ(boxes.Boxes()[1].text, std::wstring(L"文件./data/map/bad.pxm") + c.fault);
     EXPECT_EQ(boxes.Boxes()[1].caption, L"文件载入错误");
     EXPECT_EQ(editor->loadedName, L"room");
@@ -931,7 +931,7 @@ TEST_F(MapEditorInputTest, AMapChosenOutsideTheMapFolderGivesABoxAndTheOpenMapSt
     ASSERT_EQ(responder.fileDialogFolders.size(), pickers + 1);
     EXPECT_EQ(responder.fileDialogFolders.back(), mapFolder);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
     EXPECT_EQ(boxes.Boxes()[1].text, L"地图编辑器只能打开./data/map/中的地图\n所选文件：" + path);
     EXPECT_EQ(boxes.Boxes()[1].caption, L"无法打开地图");
     EXPECT_EQ(editor->loadedName, L"room");
@@ -1611,7 +1611,7 @@ TEST_F(MapEditorInputTest, AMapDoubleClickedWhileAnotherIsUnsavedOpensAfterTheSa
   boxes.QueueAnswer(win32::MsgAnswer::Yes);
   DoubleClickItem(editor->mapList, L"first");
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/second.pxm\n想要保存已修改的数据吗？");
   EXPECT_EQ(editor->loadedName, L"first");
   EXPECT_EQ(SaveAndReadBack(L"second")[L"main"].tileMap.size(), 800u);
   ChooseBrush(2);
@@ -2808,9 +2808,10 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
   const std::string only = sweep::Only();
   size_t deep = 0, openNo = 0, commandCount = 0, ran = 0;
   std::vector<std::string> failed;
+  sweep::Run sweepRun("map commands");
   for (size_t member = 0; member < members; ++member) {
     memberName = "s" + std::to_string(member);
-    if (!only.empty() && only != memberName) continue;
+    if (!sweepRun.Take(memberName)) continue;
     // Each member on a window of its own, its inputs from the seed and its own number, so that it
     // runs alone as in the whole run.
     rng.seed(seed * 2654435761u + uint32_t(member));
@@ -2827,9 +2828,12 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
       win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
       editor->SendMessage(WM_COMMAND, kCmdMapClose);
     }
-    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before) {
       failed.push_back(memberName);
+      sweepRun.Failed(memberName);
+    }
   }
+  sweepRun.Finish();
   std::string failing, kinds;
   for (const std::string& name : failed) failing += " " + name;
   for (int kind = 0; kind < kKinds + 7; ++kind) {

@@ -287,7 +287,7 @@ TEST_F(MapEditorTest, MapFileCommands) {
   editor->SendMessage(WM_COMMAND, kCmdMapProperties);
   EXPECT_TRUE(Exists(L"./data/map/b.pxm"));
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/hall way.pxm\n想要保存已修改的数据吗？");
 
   // Deleting the open map, once confirmed, closes it and disables the layer list.
   editor->editedMap.MapName = L"changed";
@@ -358,7 +358,7 @@ TEST_F(MapEditorTest, TheSaveQuestionOnClosing) {
     boxes.QueueAnswer(c.answer);
     editor->SendMessage(WM_CLOSE);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
     EXPECT_EQ(boxes.Boxes()[0].caption, L"修改的数据即将丢失");
     EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNoCancel);
     EXPECT_EQ(boxes.Boxes()[0].icon, win32::MsgIcon::Warning);
@@ -396,7 +396,7 @@ TEST_F(MapEditorTest, AFailedSaveKeepsTheMapUnsaved) {
   editor->ShowWindow(SW_SHOW);
   editor->SendMessage(WM_CLOSE);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
   EXPECT_EQ(editor->loadedName, L"room");
 }
 

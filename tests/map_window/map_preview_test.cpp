@@ -266,7 +266,7 @@ TEST_F(MapPreviewTest, TheCaptionsErrorGoesWithItsCause) {
   }
   EXPECT_EQ(editor->loadedName, L"");
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"想要保存已修改的数据吗？");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"地图编辑器：./data/map/room.pxm\n想要保存已修改的数据吗？");
 }
 
 TEST_F(MapPreviewTest, ABoxInsideAFrameNeitherHangsNorDrawsANestedFrame) {

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "platform/mfc/user_input.h"
+#include "platform/win32/message_box.h"
 #include "tests/mfc/qt_environment.h"
 
 namespace {
@@ -154,6 +157,57 @@ TEST_F(UserInput, ClosedComboBoxIsOneLineHigh) {
   dialog.GetDlgItem(kSecondStop)->GetWindowRect(&below);
   EXPECT_LE(combo.bottom, below.top);  // its 100-unit list does not cover the edit below
   EXPECT_GE(combo.Height(), dialog.GetTextExtent(L"主").cy);
+}
+
+// A dialog that answers the real Qt box from its timer, which the box's own event loop runs.
+class BoxAnswerer : public InputProbe {
+ public:
+  void OnTimer(UINT_PTR id) override {
+    if (id == 1 && mfc::input::ClickShownBoxButton(IDNO, &boxFrame)) KillTimer(1);
+  }
+  CRect boxFrame;
+};
+
+// The editor's Qt box is shown over the window it is about, centred on that window wherever it
+// is (not on the screen); the user's click on No answers it.
+TEST(QtMessageBox, TheBoxIsCentredOnTheWindowItIsAbout) {
+  const char* mode = std::getenv("TAZZO_MSGBOX");
+  const std::string savedMode = mode ? mode : "";
+  ::unsetenv("TAZZO_MSGBOX");
+  mfc::InstallQtMessageBox();
+  BoxAnswerer window;
+  ASSERT_TRUE(window.Create(kInputProbe));
+  window.ShowWindow(SW_SHOW);
+  InputProbe other;  // another window, elsewhere
+  ASSERT_TRUE(other.Create(kInputProbe));
+  other.ShowWindow(SW_SHOW);
+  other.MoveWindow(420, 300, 300, 250);
+  for (const CPoint at : {CPoint(20, 30), CPoint(200, 120)}) {
+    window.MoveWindow(at.x, at.y, 500, 400);
+    mfc::ProcessEvents();
+    CRect frame;
+    window.GetWindowRect(&frame);
+    const CPoint middle = Middle(frame);
+    // Asked by the window itself, and by the service about it while the other window is active.
+    for (bool itself : {true, false}) {
+      SCOPED_TRACE(itself ? "the window's own box" : "a box about the window");
+      window.boxFrame = CRect();
+      window.SetTimer(1, 10);
+      if (!itself) mfc::input::Click(other, CPoint(5, 5));
+      const int answer =
+          itself ? window.MessageBox(L"想要保存已修改的数据吗？", L"修改的数据即将丢失", MB_YESNOCANCEL)
+                 : (win32::ShowMessageBoxOver(static_cast<CWnd*>(&window), L"q", L"c",
+                                              win32::MsgButtons::YesNo) == win32::MsgAnswer::No
+                        ? IDNO
+                        : IDYES);
+      EXPECT_EQ(answer, IDNO);
+      const CPoint box = Middle(window.boxFrame);
+      EXPECT_LE(std::abs(box.x - middle.x) + std::abs(box.y - middle.y), 24)
+          << box.x << "," << box.y << " vs " << middle.x << "," << middle.y;
+    }
+  }
+  win32::SetMessageBoxHandler(nullptr);
+  if (!savedMode.empty()) ::setenv("TAZZO_MSGBOX", savedMode.c_str(), 1);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ void NoteSignal(int) { g_caught = 1; }
 }  // namespace
 
 // The event layer turns SIGINT and SIGTERM into a quit event that nobody reads while a box waits:
-// during a box they end the process; afterwards the layer's handling is back.
+// during a box (shown or captured) they end the process; afterwards the layer's handling is back.
 TEST(MessageBoxDeathTest, StopSignalsEndTheProcessWhileABoxIsUp) {
   for (int sig : {SIGINT, SIGTERM}) {
     EXPECT_EXIT(
@@ -167,6 +167,17 @@ TEST(MessageBoxDeathTest, StopSignalsEndTheProcessWhileABoxIsUp) {
         },
         testing::KilledBySignal(sig), "")
         << sig;
+    // A captured box stands for a shown one.
+    EXPECT_EXIT(
+        {
+          std::signal(sig, NoteSignal);
+          MessageBoxCapture capture;
+          capture.WhileShown([sig](const MessageBoxRequest&) { std::raise(sig); });
+          ShowMessageBox(L"t", L"c");
+          std::_Exit(0);
+        },
+        testing::KilledBySignal(sig), "")
+        << sig;
     EXPECT_EXIT(
         {
           ::setenv("TAZZO_MSGBOX", "ok", 1);
@@ -176,6 +187,37 @@ TEST(MessageBoxDeathTest, StopSignalsEndTheProcessWhileABoxIsUp) {
           std::_Exit(g_caught ? 3 : 4);
         },
         testing::ExitedWithCode(3), "")
+        << sig;
+  }
+}
+
+// The editor's handlers only note a stop request and act on it once the box in front is
+// answered: with them (InstallTerminationHandlers) a stop signal during a box, shown or captured,
+// is noted and ends nothing; SIGHUP too. Each request is taken once.
+TEST(MessageBoxDeathTest, StopSignalsWaitForTheBoxWhereTheProgramSaysSo) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          ::unsetenv("TAZZO_MSGBOX");
+          InstallTerminationHandlers();
+          SetMessageBoxHandler([sig](const MessageBoxRequest&) {
+            std::raise(sig);
+            return MsgAnswer::Ok;
+          });
+          ShowMessageBox(L"t", L"c");
+          if (!TakeTerminationRequest()) std::_Exit(20);
+          if (TakeTerminationRequest()) std::_Exit(21);
+          {
+            MessageBoxCapture capture;
+            capture.WhileShown([sig](const MessageBoxRequest&) {
+              if (MessageBoxesShown() != 1) std::_Exit(22);
+              std::raise(sig);
+            });
+            ShowMessageBox(L"t", L"c");
+          }
+          std::_Exit(TakeTerminationRequest() && MessageBoxesShown() == 0 ? 0 : 23);
+        },
+        testing::ExitedWithCode(0), "")
         << sig;
   }
 }

@@ -273,16 +273,22 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
   std::shuffle(members.begin(), members.end(), std::mt19937(seed));
   const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
   size_t closed = 0, worldSteps = 0;
+  sweep::Run sweepRun("screen keys: the press that closes a screen");
   for (size_t m = 0; m < count; ++m) {
     const Member& member = members[m];
-    const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
-                                               KeyName(member.key) + ", " +
-                                               std::to_string(member.perFrame) + " a frame",
-                                           seed);
+    const std::string memberName = std::string(member.screen->name) + ", " +
+                                   KeyName(member.key) + ", " +
+                                   std::to_string(member.perFrame) + " a frame";
+    const auto watch = sweepRun.TakeWatched(memberName);
+    if (watch == nullptr) continue;
+    const std::string name = sweep::Member(memberName, seed);
     SweepHero& hero = Fresh(&member.key);
     member.screen->open();
     for (int i = 0; i < 30 && !member.screen->shown(); ++i) Frame(1);
-    ASSERT_TRUE(member.screen->shown()) << name << ": the screen did not open";
+    if (!member.screen->shown()) {
+      ADD_FAILURE() << name << ": the screen did not open";
+      continue;
+    }
     // Typed out and waiting, so that a press may close it.
     Frame(member.perFrame * 12);
     Press(member.key);
@@ -318,9 +324,12 @@ TEST_F(ScreenKeysSweep, ThePressThatClosesAScreenDoesNothingInTheGame) {
     Release(member.key);
     Frame(1);
   }
+  sweepRun.Finish();
   // The sweep looked: some members' keys close their screens, and the world stepped after.
-  EXPECT_GT(closed, 0u);
-  EXPECT_GT(worldSteps, closed);
+  if (sweep::Only().empty()) {
+    EXPECT_GT(closed, 0u);
+    EXPECT_GT(worldSteps, closed);
+  }
   RecordProperty("members", int(count));
 }
 
@@ -348,12 +357,15 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
   std::shuffle(members.begin(), members.end(), std::mt19937(seed));
   const size_t count = std::min(members.size(), sweep::Count(members.size(), 60));
   size_t opened = 0;
+  sweep::Run sweepRun("screen keys: a key held as a screen opens");
   for (size_t m = 0; m < count; ++m) {
     const Member& member = members[m];
-    const std::string name = sweep::Member(std::string(member.screen->name) + ", " +
-                                               KeyName(member.key) + " held, " +
-                                               std::to_string(member.perFrame) + " a frame",
-                                           seed);
+    const std::string memberName = std::string(member.screen->name) + ", " +
+                                   KeyName(member.key) + " held, " +
+                                   std::to_string(member.perFrame) + " a frame";
+    const auto watch = sweepRun.TakeWatched(memberName);
+    if (watch == nullptr) continue;
+    const std::string name = sweep::Member(memberName, seed);
     Fresh(&member.key);
     Press(member.key);
     SweepHero* hero = &static_cast<SweepHero&>(*game->player1.lock());
@@ -365,6 +377,7 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
     const uint32_t actedInGame = hero->stepped & member.key.actions;
     // A key that opens a screen of its own (Q, W) or runs on in the game is left to it.
     if (items().open || game->mapSystem.open || game->events.HasQueuedEvents()) {
+      sweepRun.Skip(memberName, "the key held opens a screen of its own or runs on in the game");
       Release(member.key);
       Frame(1);
       continue;
@@ -422,7 +435,10 @@ TEST_F(ScreenKeysSweep, AKeyHeldAsAScreenOpensIsNotItsPress) {
     Release(member.key);
     Frame(1);
   }
-  EXPECT_GT(opened, 0u);
+  sweepRun.Finish();
+  if (sweep::Only().empty()) {
+    EXPECT_GT(opened, 0u);
+  }
   RecordProperty("members", int(count));
 }
 
@@ -434,8 +450,12 @@ TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
   const size_t count = std::min(order.size(), sweep::Count(order.size(), order.size()));
   constexpr int kUpdates = 24;
   const std::string text(40, 'x');
+  sweep::Run sweepRun("screen keys: a held key at one and three updates a frame");
   for (size_t m = 0; m < count; ++m) {
     const Key& key = order[m];
+    const std::string memberName = "message box, keys locked, " + KeyName(key);
+    const auto watch = sweepRun.TakeWatched(memberName);
+    if (watch == nullptr) continue;
     // The characters typed after each update, at 1 and at 3 updates a frame.
     std::vector<int> typed[2];
     for (int which = 0; which < 2; ++which) {
@@ -453,7 +473,7 @@ TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
         }
       }
     }
-    const std::string name = sweep::Member("message box, keys locked, " + KeyName(key), seed);
+    const std::string name = sweep::Member(memberName, seed);
     for (int u = 0; u < kUpdates; ++u) {
       if (typed[1][size_t(u)] == typed[0][size_t(u)]) continue;
       ADD_FAILURE() << name << ", update " << u + 1 << ": " << typed[1][size_t(u)]
@@ -467,6 +487,7 @@ TEST_F(ScreenKeysSweep, AHeldKeyActsAsHeldAtOneAndThreeUpdatesAFrame) {
       break;
     }
   }
+  sweepRun.Finish();
   RecordProperty("members", int(count * 2));
 }
 

@@ -19,11 +19,13 @@
 #include <set>
 #include <vector>
 
+#include "engine/resource/entity_dll.h"
 #include "engine/resource/packed_data.h"
 #include "engine/resource/save_file.h"
 #include "tests/doors.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
+#include "entity/framework/entity.h"
 
 namespace {
 
@@ -1319,41 +1321,84 @@ std::string DataFileXml(const fs::path& path) {
   return text;
 }
 
-// The first entity of the sample's rooms (by room name, then in its map) whose event shows a
-// face: its function in the room's script calls FAC with a face's name. A map test on its tile
-// that examines it (an entity touched speaks at once).
-std::vector<DataWay> FaceWays(const fs::path& data) {
+// The text of a room's script ("" when it does not read).
+std::string DataRoomScript(const fs::path& map) {
+  fs::path scriptPath = map;
+  std::ifstream in(scriptPath.replace_extension(".lua"), std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  return whole.str();
+}
+
+// The body of a script's function, from "function <name>(" to its first "end" at a line's start
+// ("" when the script has none).
+std::string DataFunctionBody(const std::string& script, const std::string& function) {
+  const size_t at = script.find("function " + function + "(");
+  if (at == std::string::npos) return "";
+  const size_t bodyEnd = script.find("\nend", at);
+  return script.substr(at, bodyEnd == std::string::npos ? std::string::npos : bodyEnd - at);
+}
+
+// The sample's rooms (".pxm" of data/map), by name.
+std::vector<fs::path> DataRoomMaps(const fs::path& data) {
   std::vector<fs::path> maps;
   for (const auto& entry : fs::directory_iterator(data / "map")) {
     if (entry.path().extension() == ".pxm") maps.push_back(entry.path());
   }
   std::sort(maps.begin(), maps.end());
-  const std::regex entity("<ENT\\b[^>]*>"), face("FAC\\(\\s*[\"'][^\"']+[\"']");
+  return maps;
+}
+
+// "<room> BF_mychar_quote <x> <y>": a map test on the first entity of the sample's rooms (by
+// room name, then in its map) whose event's function in the room's script matches `calls`;
+// empty when none does. Down on it examines it (an entity touched speaks at once).
+std::string DataEntityWhoseEventCalls(const fs::path& data, const std::regex& calls) {
+  const std::regex entity("<ENT\\b[^>]*>");
   const auto attribute = [](const std::string& tag, const char* name) {
     std::smatch m;
     return std::regex_search(tag, m, std::regex(std::string("\\b") + name + "=\"([^\"]*)\""))
                ? m[1].str()
                : std::string();
   };
-  for (const fs::path& map : maps) {
-    fs::path scriptPath = map;
-    std::ifstream in(scriptPath.replace_extension(".lua"), std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string script = whole.str();
+  for (const fs::path& map : DataRoomMaps(data)) {
+    const std::string script = DataRoomScript(map);
     const std::string xml = DataFileXml(map);
     for (std::sregex_iterator it(xml.begin(), xml.end(), entity), end; it != end; ++it) {
       const std::string tag = it->str(), event = attribute(tag, "event");
       if (event.empty()) continue;
-      const size_t at = script.find("function " + event + "(");
-      if (at == std::string::npos) continue;
-      const size_t bodyEnd = script.find("\nend", at);
-      const std::string body = script.substr(at, bodyEnd == std::string::npos ? std::string::npos
-                                                                               : bodyEnd - at);
-      if (!std::regex_search(body, face)) continue;
-      return {{"Face", "MapTest " + map.stem().string() + " BF_mychar_quote " +
-                           attribute(tag, "x") + " " + attribute(tag, "y"),
-               "25 down 81\n28 up 81\n150 quit\n", 140}};
+      const std::string body = DataFunctionBody(script, event);
+      if (body.empty() || !std::regex_search(body, calls)) continue;
+      return map.stem().string() + " BF_mychar_quote " + attribute(tag, "x") + " " +
+             attribute(tag, "y");
+    }
+  }
+  return "";
+}
+
+// The first sign of the sample whose event shows a face: its function calls FAC with a face's
+// name.
+std::vector<DataWay> FaceWays(const fs::path& data) {
+  const std::string at =
+      DataEntityWhoseEventCalls(data, std::regex("FAC\\(\\s*[\"'][^\"']+[\"']"));
+  if (at.empty()) return {};
+  return {{"Face", "MapTest " + at, "25 down 81\n28 up 81\n150 quit\n", 140}};
+}
+
+// The AI partner's icon: the door into the room whose arrival makes a character player 1's AI
+// partner (its script's function calling AGP, the event a door's TRA names), walked through
+// from a map test on the door (down examines it), then a while in that room.
+std::vector<DataWay> PartnerWays(const fs::path& data) {
+  for (const fs::path& map : DataRoomMaps(data)) {
+    const std::string script = DataRoomScript(map);
+    const std::regex function("function ([A-Za-z_][A-Za-z0-9_]*)\\(");
+    for (std::sregex_iterator it(script.begin(), script.end(), function), end; it != end; ++it) {
+      const std::string name = (*it)[1].str();
+      if (DataFunctionBody(script, name).find("AGP(") == std::string::npos) continue;
+      const std::string door = "TRA\\(\\s*[\"']" + map.stem().string() + "[\"']\\s*,\\s*[\"']" +
+                               name + "[\"']";
+      const std::string at = DataEntityWhoseEventCalls(data, std::regex(door));
+      if (at.empty()) continue;
+      return {{"PartnerJoins", "MapTest " + at, "25 down 81\n28 up 81\n160 quit\n", 150}};
     }
   }
   return {};
@@ -1380,9 +1425,31 @@ std::vector<std::string> FigureKinds(const fs::path& runDir) {
   return kinds;
 }
 
-// Each playable character ("BF_mychar_..." of the plug-ins) in a map test of the new game's
-// first room, every skill key (A, S, D, F, G, H), then shoot and jump, each pressed twice.
-std::vector<DataWay> CharacterWays(const std::vector<std::string>& kinds) {
+// The kinds the plug-ins of the data folder make as player figures (a map test's character is
+// one: the game makes it player 1), each made once here as the game makes it.
+std::set<std::string> DataPlayerKinds(const fs::path& data) {
+  ResetEntityPluginTable();
+  LoadEntityPluginsFrom((data / "entity").wstring() + L"/");
+  std::set<std::string> kinds;
+  for (const auto& [library, dll] : LoadedEntityPlugins()) {
+    for (int i = 0; i < dll->getEntityCount(); ++i) {
+      const wchar_t* name = dll->getEntityName(i);
+      if (name == nullptr) continue;
+      std::shared_ptr<Entity> made;
+      dll->gameCreateEntity(name, made);
+      if (made == nullptr || made->group != kGroupPlayer) continue;
+      kinds.insert(std::string(name, name + std::wcslen(name)));
+    }
+  }
+  ResetEntityPluginTable();
+  return kinds;
+}
+
+// Each playable character (a player figure of the plug-ins, or a kind named "BF_mychar_...") in
+// a map test of the new game's first room, every skill key (A, S, D, F, G, H), then shoot and
+// jump, each pressed twice.
+std::vector<DataWay> CharacterWays(const std::vector<std::string>& kinds,
+                                   const std::set<std::string>& players) {
   std::string keys;
   size_t t = 30;
   for (const int key : {4, 22, 7, 9, 10, 11, 27, 29}) {
@@ -1393,7 +1460,7 @@ std::vector<DataWay> CharacterWays(const std::vector<std::string>& kinds) {
   }
   std::vector<DataWay> ways;
   for (const std::string& kind : kinds) {
-    if (kind.rfind("BF_mychar_", 0) != 0) continue;
+    if (kind.rfind("BF_mychar_", 0) != 0 && players.count(kind) == 0) continue;
     ways.emplace_back("Character:" + kind, "MapTest sample_room " + kind + " 12 9",
                       keys + std::to_string(t + 30) + " quit\n", t + 25);
   }
@@ -1439,9 +1506,10 @@ std::vector<DataWay> DataWays(const fs::path& data) {
        "25 down 81\n28 up 81\n60 down 27\n120 up 27\n125 down 27\n190 up 27\n200 quit\n", 195},
   };
   for (DataWay& way : FaceWays(data)) ways.push_back(std::move(way));
+  for (DataWay& way : PartnerWays(data)) ways.push_back(std::move(way));
   const std::vector<std::string> kinds = FigureKinds(data.parent_path());
   ways.push_back(FiguresWay(kinds));
-  for (DataWay& way : CharacterWays(kinds)) ways.push_back(std::move(way));
+  for (DataWay& way : CharacterWays(kinds, DataPlayerKinds(data))) ways.push_back(std::move(way));
   // A map test of every room of the sample.
   std::vector<std::string> rooms;
   for (const auto& entry : fs::directory_iterator(data / "map")) {

@@ -149,12 +149,26 @@ const CachedTexture* LoadCachedScaledImage(MyDX11Renderer& renderer, const wchar
 }
 
 const CachedTexture* GetPidImage(MyDX11Renderer& renderer, const std::wstring& name) {
+  // A sheet is a file of the picture folder: a name with a folder in it opens nothing.
+  if (!win32::IsBareName(name)) {
+    const auto it = Caches().pid.find(name);
+    if (it != Caches().pid.end()) return nullptr;
+    return Missing(win32::FormatWide(L"./data/pid/%ls.webp", name.c_str()), name,
+                   Caches().pid);
+  }
   return LoadLocalised(renderer, L"./data/language/%ls/pid/%ls.webp", L"./data/pid/%ls.webp", name,
                        Caches().pid, false, 1, 1);
 }
 
 const CachedTexture* GetScaledPidImage(MyDX11Renderer& renderer, const std::wstring& name,
                                        float sx, float sy) {
+  // A sheet is a file of the picture folder: a name with a folder in it opens nothing.
+  if (!win32::IsBareName(name)) {
+    const auto it = Caches().scaledPid.find(name);
+    if (it != Caches().scaledPid.end()) return nullptr;
+    return Missing(win32::FormatWide(L"./data/pid/%ls.webp", name.c_str()), name,
+                   Caches().scaledPid);
+  }
   return LoadLocalised(renderer, L"./data/language/%ls/pid/%ls.webp", L"./data/pid/%ls.webp", name,
                        Caches().scaledPid, true, sx, sy);
 }

@@ -21,6 +21,7 @@
 
 #include "engine/resource/entity_dll.h"
 #include "engine/resource/packed_data.h"
+#include "engine/world/tile_attributes.h"
 #include "engine/resource/save_file.h"
 #include "tests/doors.h"
 #include "tests/room_run.h"
@@ -1467,6 +1468,59 @@ std::vector<DataWay> CharacterWays(const std::vector<std::string>& kinds,
   return ways;
 }
 
+// "<room> <x> <y>": the first cell of the sample's rooms (by room name, then row by row) of the
+// main layer whose tile and the tile above it are water (the tile set's attribute of a tile
+// classed as water, as the game classes it): a character started there stays under water.
+// Empty when no room has such a pool.
+std::string DataPoolCell(const fs::path& data) {
+  const std::regex layer("<Layer\\b[^>]*\\bPxaName=\"([^\"]*)\"[^>]*\\bLayerType=\"0\"[^>]*>"
+                         "([\\s\\S]*?)</Layer>");
+  const std::regex cell("<ID pxmX=\"([0-9]+)\" pxmY=\"([0-9]+)\" pxaX=\"([0-9]+)\" pxaY=\"([0-9]+)\"");
+  const std::regex attribute("<ID x=\"([0-9]+)\" y=\"([0-9]+)\" pxa=\"([0-9]+)\"");
+  for (const fs::path& map : DataRoomMaps(data)) {
+    const std::string xml = DataFileXml(map);
+    std::smatch main;
+    if (!std::regex_search(xml, main, layer)) continue;
+    const std::string tiles = DataFileXml(data / "pxa" / (main[1].str() + ".pxa"));
+    std::set<std::pair<int, int>> water;  // tile set cells classed as water
+    for (std::sregex_iterator it(tiles.begin(), tiles.end(), attribute), end; it != end; ++it) {
+      if (GetTileClass(std::stoi((*it)[3].str())).kind == TileKind::Water) {
+        water.insert({std::stoi((*it)[1].str()), std::stoi((*it)[2].str())});
+      }
+    }
+    const std::string body = main[2].str();
+    std::set<std::pair<int, int>> wet;  // (row, column) of the map's water cells
+    for (std::sregex_iterator it(body.begin(), body.end(), cell), end; it != end; ++it) {
+      if (water.count({std::stoi((*it)[3].str()), std::stoi((*it)[4].str())}) != 0) {
+        wet.insert({std::stoi((*it)[2].str()), std::stoi((*it)[1].str())});
+      }
+    }
+    for (const auto& [row, column] : wet) {
+      if (wet.count({row + 1, column}) != 0) {
+        return map.stem().string() + " " + std::to_string(column) + " " + std::to_string(row + 1);
+      }
+    }
+  }
+  return "";
+}
+
+// Each playable character started in the first pool of the sample, a while under water (a
+// character that counts its air shows the air bubbles). Taken until one of them opens a file
+// no way before it opened.
+std::vector<DataWay> UnderWaterWays(const fs::path& data, const std::vector<DataWay>& characters) {
+  const std::string pool = DataPoolCell(data);
+  if (pool.empty()) return {};
+  const size_t space = pool.find(' ');
+  std::vector<DataWay> ways;
+  for (const DataWay& character : characters) {
+    const std::string kind = character.name.substr(character.name.find(':') + 1);
+    ways.emplace_back("UnderWater:" + kind,
+                      "MapTest " + pool.substr(0, space) + " " + kind + pool.substr(space),
+                      "120 quit\n", 115);
+  }
+  return ways;
+}
+
 // The figures no room of the sample shows: every kind the plug-ins make, made one after another
 // in the new game's first room, two updates apart, in front of Quote, who shoots.
 DataWay FiguresWay(const std::vector<std::string>& figures) {
@@ -1509,7 +1563,8 @@ std::vector<DataWay> DataWays(const fs::path& data) {
   for (DataWay& way : PartnerWays(data)) ways.push_back(std::move(way));
   const std::vector<std::string> kinds = FigureKinds(data.parent_path());
   ways.push_back(FiguresWay(kinds));
-  for (DataWay& way : CharacterWays(kinds, DataPlayerKinds(data))) ways.push_back(std::move(way));
+  const std::vector<DataWay> characters = CharacterWays(kinds, DataPlayerKinds(data));
+  for (const DataWay& way : characters) ways.push_back(way);
   // A map test of every room of the sample.
   std::vector<std::string> rooms;
   for (const auto& entry : fs::directory_iterator(data / "map")) {
@@ -1520,6 +1575,7 @@ std::vector<DataWay> DataWays(const fs::path& data) {
     if (!WhyATestsFile("data/map/" + room + ".pxm").empty()) continue;
     ways.push_back({"Room:" + room, "MapTest " + room + " BF_mychar_quote 2 2", "60 quit\n", 55});
   }
+  for (DataWay& way : UnderWaterWays(data, characters)) ways.push_back(std::move(way));
   return ways;
 }
 
@@ -1758,10 +1814,17 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
   // Each way taken whole once, with the files it opens noted.
   std::vector<std::set<std::string>> read;
   bool trackerPlays = true;
+  bool underWaterShown = false;
   for (const DataWay& way : ways_) {
+    if (way.name.rfind("UnderWater:", 0) == 0 && underWaterShown) {
+      std::printf("%s: not taken (an earlier character under water opened what water shows)\n",
+                  way.name.c_str());
+      read.emplace_back();
+      continue;
+    }
     const Run run = TakeDataWay(way);
     // A kind named like a character that a map test cannot play (a helper of one) is no way.
-    if (way.name.rfind("Character:", 0) == 0 &&
+    if ((way.name.rfind("Character:", 0) == 0 || way.name.rfind("UnderWater:", 0) == 0) &&
         (run.exitCode != 0 || run.updates.size() < way.playsTo)) {
       std::printf("%s: no way (exit code %d after %zu updates)\n", way.name.c_str(), run.exitCode,
                   run.updates.size());
@@ -1772,13 +1835,20 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
     ASSERT_GE(run.updates.size(), way.playsTo) << way.name << "\n" << run.output;
     // A room may show boxes of its own on the whole data (a test's map whose figures are a test
     // plug-in's): its files are still met by it, each named in a box of its own when damaged.
-    if (way.name.rfind("Room:", 0) == 0 || way.name.rfind("Character:", 0) == 0) {
+    if (way.name.rfind("Room:", 0) == 0 || way.name.rfind("Character:", 0) == 0 ||
+        way.name.rfind("UnderWater:", 0) == 0) {
       if (run.output.find("\n[") != std::string::npos) {
         std::printf("%s: boxes on the whole data\n", way.name.c_str());
       }
     } else {
       ASSERT_EQ(run.output.find("\n["), std::string::npos)
           << way.name << ": a box on the whole data\n" << run.output;
+    }
+    if (way.name.rfind("UnderWater:", 0) == 0) {
+      underWaterShown = std::any_of(run.files.begin(), run.files.end(), [&](const std::string& f) {
+        return std::none_of(read.begin(), read.end(),
+                            [&](const std::set<std::string>& r) { return r.count(f) != 0; });
+      });
     }
     read.push_back(run.files);
     trackerPlays = trackerPlays && run.output.find("no tracker music") == std::string::npos;

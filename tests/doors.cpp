@@ -155,7 +155,12 @@ struct Recorder {
   std::vector<bool> answers;
   size_t calls = 0;
   int steps = 0;
+  std::string shared;  // the shared script's source ("@path"), whose functions are helpers
   std::vector<std::pair<std::string, Door>> doors;          // source, door
+  // A door made through a helper of the shared script: the helper's name as the room's script
+  // calls it (how, e.g. "global"), and the room script's lines that called it so.
+  std::map<std::string, std::string> helpers;
+  std::set<std::pair<std::string, int>> helperCalls;       // room source, line
   std::map<std::pair<std::string, int>, std::string> bad;  // source, line: why not placed
 };
 
@@ -219,6 +224,22 @@ int Tra(lua_State* L) {
     why = std::string("its event is ") + luaL_typename(L, 2);
   } else if (!WholeArg(L, 3, &d.x) || !WholeArg(L, 4, &d.y)) {
     why = "its tile is not two whole numbers";
+  }
+  // The room script's call of a shared helper the door was made through, if any.
+  std::string helper, how;
+  for (int level = 1; !r.shared.empty() && source == r.shared; ++level) {
+    lua_Debug frame{};
+    if (lua_getstack(L, level, &frame) == 0 || lua_getinfo(L, "Sln", &frame) == 0) break;
+    if (r.shared == frame.source) {
+      helper = frame.name != nullptr ? frame.name : "?";
+      how = frame.namewhat;
+      continue;
+    }
+    if (frame.source[0] == '@' && !helper.empty()) {
+      r.helpers[helper] = how;
+      if (why.empty()) r.helperCalls.insert({frame.source, frame.currentline});
+    }
+    break;
   }
   if (why.empty()) {
     r.doors.emplace_back(source, d);
@@ -381,6 +402,33 @@ void ReadScript(const std::string& room, const std::filesystem::path& global,
   lua_close(L);
 }
 
+// `_G.TRA`: the global itself, reached through the globals' table.
+bool GlobalField(const std::vector<Token>& tokens, size_t k) {
+  return k >= 2 && tokens[k - 1].text == "." && tokens[k - 2].kind == Token::kName &&
+         tokens[k - 2].text == "_G" && (k < 3 || tokens[k - 3].text != ".");
+}
+
+// The places where the global TRA is named but not called by that name.
+std::vector<int> ValueUses(const std::string& source, const std::string& name = "TRA") {
+  const std::vector<Token> tokens = Tokens(source);
+  std::vector<int> lines;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != Token::kName || tokens[k].text != name) continue;
+    if (k > 0 && (tokens[k - 1].text == "." || tokens[k - 1].text == ":" ||
+                  tokens[k - 1].text == "function" || tokens[k - 1].text == "::" ||
+                  tokens[k - 1].text == "goto")) {
+      if (!GlobalField(tokens, k)) continue;
+    }
+    const Token* next = k + 1 < tokens.size() ? &tokens[k + 1] : nullptr;
+    if (next != nullptr &&
+        (next->kind == Token::kString || next->text == "(" || next->text == "{")) {
+      continue;
+    }
+    lines.push_back(tokens[k].line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::vector<int> CallSites(const std::string& source, const std::string& name) {
@@ -390,7 +438,7 @@ std::vector<int> CallSites(const std::string& source, const std::string& name) {
     if (tokens[k].kind != Token::kName || tokens[k].text != name) continue;
     if (k > 0 && (tokens[k - 1].text == "." || tokens[k - 1].text == ":" ||
                   tokens[k - 1].text == "function" || tokens[k - 1].text == "::")) {
-      continue;
+      if (!GlobalField(tokens, k)) continue;
     }
     const Token& next = tokens[k + 1];
     if (next.kind == Token::kString || next.text == "(" || next.text == "{") {
@@ -400,6 +448,7 @@ std::vector<int> CallSites(const std::string& source, const std::string& name) {
   return lines;
 }
 
+
 Reading Read(const std::filesystem::path& mapFolder, const std::filesystem::path& globalScript) {
   Reading reading;
   std::vector<std::filesystem::path> scripts;
@@ -408,6 +457,7 @@ Reading Read(const std::filesystem::path& mapFolder, const std::filesystem::path
   }
   std::sort(scripts.begin(), scripts.end());
   Recorder r;
+  if (!globalScript.empty()) r.shared = "@" + globalScript.string();
   std::vector<std::filesystem::path> files;
   if (!globalScript.empty()) {
     ReadScript("", {}, globalScript, r, &reading.problems);
@@ -435,6 +485,41 @@ Reading Read(const std::filesystem::path& mapFolder, const std::filesystem::path
           ": a map change (TRA) the door reader could not place: " +
           (bad != r.bad.end() ? bad->second
                               : std::string("no run of the script's functions reached it")));
+    }
+  }
+  // TRA taken as a value (an alias, a table's field, pcall's argument, replaced): the calls made
+  // through it have no site the lexing can find, so a door behind it is never known missing.
+  for (const std::filesystem::path& file : files) {
+    for (int line : ValueUses(ReadText(file))) {
+      reading.problems.push_back(file.filename().string() + ":" + std::to_string(line) +
+                                 ": TRA is used otherwise than called by its name: the door "
+                                 "reader cannot follow the map changes made through it");
+    }
+  }
+  // A helper of the shared script that makes doors is followed like TRA in every room script:
+  // each call of it by its global name must have made a door.
+  for (const auto& [helper, how] : r.helpers) {
+    if (how == "global") continue;
+    reading.problems.push_back(globalScript.filename().string() + ": " + helper +
+                               " makes map changes but is called as a " +
+                               (how.empty() ? std::string("value") : how) +
+                               ": the door reader follows the shared script's helpers by their "
+                               "global name only");
+  }
+  for (const std::filesystem::path& file : files) {
+    if (file == globalScript) continue;
+    const std::string source = "@" + file.string();
+    for (const auto& [helper, how] : r.helpers) {
+      if (how != "global") continue;
+      std::set<int> lines;
+      for (int line : CallSites(ReadText(file), helper)) lines.insert(line);
+      for (int line : lines) {
+        if (r.helperCalls.count({source, line}) != 0) continue;
+        reading.problems.push_back(
+            file.filename().string() + ":" + std::to_string(line) + ": a map change through " +
+            helper + " the door reader could not place: no run of the script's functions made "
+            "a door through it");
+      }
     }
   }
   for (const auto& [source, d] : r.doors) reading.doors.push_back(d);

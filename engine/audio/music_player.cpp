@@ -57,10 +57,66 @@ bool OggCutShort(const std::string& path) {
   return false;
 }
 
+// A FLAC stream says in its STREAMINFO how many samples it holds and, with a fixed block size,
+// each frame's header carries its number: a file whose last frame is not the stream's last was
+// cut short (the decoder would play it up to the cut). A stream of variable blocks, or of an
+// unknown length, is taken as whole.
+bool FlacCutShort(const std::string& path) {
+  if (path.size() < 5 || path.compare(path.size() - 5, 5, ".flac") != 0) return false;
+  std::vector<uint8_t> b;
+  if (!win32::ReadWholeFile(win32::Utf8ToWide(path), b, nullptr, 256u << 20)) return false;
+  // "fLaC", then the first metadata block, STREAMINFO (type 0, 34 bytes).
+  if (b.size() < 42 || std::memcmp(b.data(), "fLaC", 4) != 0 || (b[4] & 0x7f) != 0) return false;
+  const uint8_t* info = b.data() + 8;
+  const uint32_t minBlock = uint32_t(info[0]) << 8 | info[1];
+  const uint32_t maxBlock = uint32_t(info[2]) << 8 | info[3];
+  const uint64_t samples = uint64_t(info[13] & 0x0f) << 32 | uint64_t(info[14]) << 24 |
+                           uint64_t(info[15]) << 16 | uint64_t(info[16]) << 8 | info[17];
+  if (minBlock != maxBlock || minBlock == 0 || samples == 0) return false;
+  const uint64_t frames = (samples + maxBlock - 1) / maxBlock;
+  const auto crc8 = [](const uint8_t* p, size_t n) {
+    uint8_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+      crc ^= p[i];
+      for (int k = 0; k < 8; ++k) crc = uint8_t(crc & 0x80 ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+  };
+  // The last frame header from the end: sync 0xfff8 (fixed blocks), its number (UTF-8 coded),
+  // the extra block size and rate bytes its codes ask for, and a CRC-8 that holds.
+  for (size_t at = b.size() >= 6 ? b.size() - 6 : 0; at-- > 42;) {
+    if (b[at] != 0xff || b[at + 1] != 0xf8) continue;
+    const uint8_t blockCode = b[at + 2] >> 4, rateCode = b[at + 2] & 0x0f;
+    if (blockCode == 0 || rateCode == 15) continue;
+    size_t n = at + 4;
+    uint64_t number = b[n];
+    int more = 0;
+    if (number >= 0xc0) {
+      more = number >= 0xfe ? 6 : number >= 0xfc ? 5 : number >= 0xf8 ? 4 : number >= 0xf0 ? 3
+                                                                        : number >= 0xe0 ? 2 : 1;
+      number &= 0x3f >> more;
+    } else if (number >= 0x80) {
+      continue;
+    }
+    ++n;
+    bool coded = true;
+    for (int k = 0; k < more; ++k, ++n) {
+      if (n >= b.size() || (b[n] & 0xc0) != 0x80) coded = false;
+      if (coded) number = number << 6 | (b[n] & 0x3f);
+    }
+    if (!coded) continue;
+    n += blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0;
+    n += rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14) ? 2 : 0;
+    if (n >= b.size() || crc8(b.data() + at, n - at) != b[n]) continue;
+    return number + 1 < frames;
+  }
+  return false;
+}
+
 audio_backend::MusicPtr LoadNamingFaults(const std::string& path) {
   win32::NoteFileRead(win32::Utf8ToWide(path));
   audio_backend::MusicPtr music = audio_backend::LoadMusic(path);
-  if (music && OggCutShort(path)) music.reset();
+  if (music && (OggCutShort(path) || FlacCutShort(path))) music.reset();
   if (!music && audio_backend::SoundMixerOpen() && Readable(path)) NameMusicFault(path, true);
   return music;
 }

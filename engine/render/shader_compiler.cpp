@@ -44,6 +44,14 @@ bool SourcesUnchanged(const d3d11::ShaderBlob& blob) {
   return !blob.sources.empty();
 }
 
+// The includes a compile read (the blob's sources after the compiled file), noted with the
+// other files the game reads: the cache checks their text each time it answers.
+void NoteIncludesRead(const d3d11::ShaderBlob& blob) {
+  for (size_t i = 1; i < blob.sources.size(); ++i) {
+    win32::NoteFileRead(win32::Utf8ToWide(blob.sources[i].path));
+  }
+}
+
 }  // namespace
 
 d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
@@ -58,6 +66,7 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
     std::lock_guard<std::mutex> lock(cache.mutex);
     auto it = cache.blobs.find(key);
     if (it != cache.blobs.end() && SourcesUnchanged(it->second)) {
+      NoteIncludesRead(it->second);
       *code = it->second;
       return d3d11::kOk;
     }
@@ -73,6 +82,7 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
     ++g_diskAnswers;
     std::lock_guard<std::mutex> lock(cache.mutex);
     cache.blobs.insert_or_assign(key, blob);
+    NoteIncludesRead(blob);
     *code = std::move(blob);
     return d3d11::kOk;
   }
@@ -95,6 +105,7 @@ d3d11::HRESULT CompileShaderFromFile(const wchar_t* path,
     std::lock_guard<std::mutex> lock(cache.mutex);
     cache.blobs.insert_or_assign(key, blob);
   }
+  NoteIncludesRead(blob);
   *code = std::move(blob);
   return r;
 }

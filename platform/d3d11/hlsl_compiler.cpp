@@ -48,11 +48,20 @@ class RelativeIncluder : public glslang::TShader::Includer {
     std::string path = DirectoryOf(base) + "/" + header;
     auto* text = new std::string;
     if (!ReadTextFile(path, *text)) {
+      missing_.push_back(path);
       *text = std::string("cannot open include file ") + header;
       return new IncludeResult("", text->c_str(), text->size(), text);
     }
     read_->push_back({path, *text});
     return new IncludeResult(path, text->c_str(), text->size(), text);
+  }
+  // The files the compile read, and those it could not open, for a failure's report: a damaged
+  // include is named, not only the file that included it.
+  std::string Report() const {
+    std::string report = "files read:";
+    for (const ShaderSource& source : *read_) report += " " + source.path;
+    for (const std::string& path : missing_) report += " " + path + " (missing)";
+    return report + "\n";
   }
   void releaseInclude(IncludeResult* result) override {
     if (!result) return;
@@ -63,6 +72,7 @@ class RelativeIncluder : public glslang::TShader::Includer {
  private:
   std::string rootPath_;
   std::vector<ShaderSource>* read_;
+  std::vector<std::string> missing_;
 };
 
 void EnsureGlslangProcess() {
@@ -322,18 +332,18 @@ HRESULT CompileHlslFile(const std::string& utf8Path, const std::vector<ShaderMac
   std::vector<ShaderSource> read{{utf8Path, source}};
   RelativeIncluder includer(utf8Path, &read);
   if (!shader.parse(GetDefaultResources(), 100, false, flags, includer)) {
-    if (messages) *messages = shader.getInfoLog();
+    if (messages) *messages = includer.Report() + shader.getInfoLog();
     return kErrorCompileFailed;
   }
   glslang::TProgram program;
   program.addShader(&shader);
   if (!program.link(flags) || !program.mapIO()) {
-    if (messages) *messages = program.getInfoLog();
+    if (messages) *messages = includer.Report() + program.getInfoLog();
     return kErrorCompileFailed;
   }
   const glslang::TIntermediate* intermediate = program.getIntermediate(language);
   if (!intermediate) {
-    if (messages) *messages = utf8Path + ": entry point " + entry + " not found";
+    if (messages) *messages = includer.Report() + utf8Path + ": entry point " + entry + " not found";
     return kErrorCompileFailed;
   }
   std::vector<uint32_t> spirv;
@@ -342,7 +352,7 @@ HRESULT CompileHlslFile(const std::string& utf8Path, const std::vector<ShaderMac
   spvOptions.disableOptimizer = false;
   glslang::GlslangToSpv(*intermediate, spirv, &logger, &spvOptions);
   if (spirv.empty()) {
-    if (messages) *messages = logger.getAllMessages();
+    if (messages) *messages = includer.Report() + logger.getAllMessages();
     return kErrorCompileFailed;
   }
   *out = ShaderBlob{};

@@ -160,6 +160,7 @@ TEST_F(MusicPlayerTest, AFileThatDoesNotPlayIsNamedInOneBox) {
   };
   const std::vector<uint8_t> ogg = bytes("Daybreak.ogg"), flac = bytes("Daybreak.flac");
   const std::vector<uint8_t> cutOgg(ogg.begin(), ogg.begin() + ogg.size() / 2);
+  const std::vector<uint8_t> cutFlac(flac.begin(), flac.begin() + flac.size() / 2);
   struct Case {
     const wchar_t* name;
     std::vector<uint8_t> ogg, flac;  // empty vector with `...There` false: no file
@@ -171,6 +172,7 @@ TEST_F(MusicPlayerTest, AFileThatDoesNotPlayIsNamedInOneBox) {
       {L"CutOgg", cutOgg, {}, true, false, false, L"./data/music/CutOgg.ogg"},
       {L"CutOggWholeFlac", cutOgg, flac, true, true, true, L"./data/music/CutOggWholeFlac.ogg"},
       {L"EmptyFlac", {}, {}, false, true, false, L"./data/music/EmptyFlac.flac"},
+      {L"CutFlac", {}, cutFlac, false, true, false, L"./data/music/CutFlac.flac"},
       {L"Gone", {}, {}, false, false, false, L"./data/music/Gone.ogg"},
       {L"OnlyFlac", {}, flac, false, true, true, nullptr},
   };

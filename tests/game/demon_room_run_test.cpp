@@ -19,11 +19,14 @@
 #include <set>
 #include <vector>
 
+#include "engine/resource/entity_dll.h"
 #include "engine/resource/packed_data.h"
+#include "engine/world/tile_attributes.h"
 #include "engine/resource/save_file.h"
 #include "tests/doors.h"
 #include "tests/room_run.h"
 #include "tests/sweep.h"
+#include "entity/framework/entity.h"
 
 namespace {
 
@@ -1271,56 +1274,368 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // Every file of the built data folder, listed from the folder itself, x every damage (gone,
-// empty, cut in half, not of its kind), each met by the way that first uses it: the program's
-// start to the title, a new game played (walking, jumping, shooting) whose first room plays
-// every song, piece and sound the data folder holds, and the red demon's fight taken through the
-// hall's door. A picture is met where it is first drawn, a sound or song where it is first
-// played. Invariant: exactly one box names the file (a picture drawn every frame, or in several
-// caches, is named once), and the game plays on to the end of the way, or ends with a non-zero
-// exit code after the box (never exit code 0 for a start that failed, never a crash).
+// empty, cut in half, not of its kind), each met by the way that first opens it. The ways are
+// found from the data: the program's start to the title, a new game played (walking, jumping,
+// shooting, the pause menu) whose first room plays every song, piece and sound the data folder
+// holds, the same with the pieces' ".ogg" files away (their ".flac" twins play), the item
+// screens, the red demon's fight taken through the hall's door, the first sign of the sample
+// whose event shows a face in the message box, and a map test of every room of the sample.
+// Each way is taken whole once with the files it opens noted (TAZZO_FILE_LOG); a file's way is
+// the first that opens it. A file no way opens fails the sweep by its name, unless the game
+// does not use it (the editor's files, the songs' sources) or cannot reach it here (the
+// tracker's files under a one-device audio driver): those are skipped, named and counted apart.
+// A picture is met where it is first drawn, a sound or song where it is first played.
+// Invariant: exactly one box names the file (a picture drawn every frame, or in several caches,
+// is named once), and the game plays on to the end of the way, or ends with a non-zero exit
+// code after the box (never exit code 0 for a start that failed, never a crash).
 struct DataWay {
-  const char* name;
+  DataWay(std::string name_, std::string args_, std::string keys_, size_t playsTo_,
+          bool withoutOgg_ = false, std::string start_ = "")
+      : name(std::move(name_)), args(std::move(args_)), keys(std::move(keys_)),
+        playsTo(playsTo_), withoutOgg(withoutOgg_), start(std::move(start_)) {}
+  std::string name;
   std::string args;
   std::string keys;  // after "clock updates"
   size_t playsTo;    // a run that plays on makes at least this many updates
+  bool withoutOgg;          // the pieces' ".ogg" files that have a ".flac" twin are away
+  std::string start;        // added to the new game's first room's start
 };
 
-// Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump, confirm), X 27 (shoot).
-const DataWay kDataWays[] = {
-    // The title, whose menu quits (down, down, Z from "new game").
-    {"Start", "", kTitleQuit, 110},
-    // "new game", then a walk right with shots (no confirm: a new game refused leaves the title
-    // on "new game", which would take it again), and the pause menu opened and closed (Escape),
-    // after which the room's figures are drawn again.
-    {"NewGame", "",
-     "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n140 down 41\n"
-     "142 up 41\n170 down 41\n172 up 41\n230 quit\n",
-     225},
-    // The hall's door to the red demon, whose fight starts on arrival (the boss bar), with shots
-    // at him.
-    {"DemonFight", "MapTest hall BF_mychar_quote 6 9",
-     "25 down 81\n28 up 81\n60 down 27\n120 up 27\n125 down 27\n190 up 27\n200 quit\n", 195},
-    // A room no way above enters: a map test of it (its map and script named by the member).
-    {"Room", "MapTest %s BF_mychar_quote 2 2", "60 quit\n", 55},
-};
-constexpr size_t kRoomWay = 3;
+// Keys (scancodes): right 79, left 80, down 81, up 82, Z 29 (jump, confirm), X 27 (shoot),
+// Escape 41 (pause menu), Q 20 (inventory), W 26 (map).
+// "new game", then a walk right with shots (no confirm: a new game refused leaves the title
+// on "new game", which would take it again), and the pause menu opened and closed (Escape),
+// after which the room's figures are drawn again.
+const char kDataNewGameKeys[] =
+    "20 down 29\n25 up 29\n60 down 79\n80 down 27\n120 up 27\n130 up 79\n140 down 41\n"
+    "142 up 41\n170 down 41\n172 up 41\n230 quit\n";
+
+// The text of a packed file of the data folder as UTF-8 (ASCII kept, the rest dropped: the
+// sweep reads names and numbers only); empty when it does not read.
+std::string DataFileXml(const fs::path& path) {
+  std::wstring xml;
+  if (PackedXmlFile::Read(path.wstring(), xml) != PackedStatus::Ok) return "";
+  std::string text;
+  for (const wchar_t c : xml) {
+    if (c < 0x80) text += static_cast<char>(c);
+  }
+  return text;
+}
+
+// The text of a room's script ("" when it does not read).
+std::string DataRoomScript(const fs::path& map) {
+  fs::path scriptPath = map;
+  std::ifstream in(scriptPath.replace_extension(".lua"), std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  return whole.str();
+}
+
+// The body of a script's function, from "function <name>(" to its first "end" at a line's start
+// ("" when the script has none).
+std::string DataFunctionBody(const std::string& script, const std::string& function) {
+  const size_t at = script.find("function " + function + "(");
+  if (at == std::string::npos) return "";
+  const size_t bodyEnd = script.find("\nend", at);
+  return script.substr(at, bodyEnd == std::string::npos ? std::string::npos : bodyEnd - at);
+}
+
+// The sample's rooms (".pxm" of data/map), by name.
+std::vector<fs::path> DataRoomMaps(const fs::path& data) {
+  std::vector<fs::path> maps;
+  for (const auto& entry : fs::directory_iterator(data / "map")) {
+    if (entry.path().extension() == ".pxm") maps.push_back(entry.path());
+  }
+  std::sort(maps.begin(), maps.end());
+  return maps;
+}
+
+// "<room> BF_mychar_quote <x> <y>": a map test on the first entity of the sample's rooms (by
+// room name, then in its map) whose event's function in the room's script matches `calls`;
+// empty when none does. Down on it examines it (an entity touched speaks at once).
+std::string DataEntityWhoseEventCalls(const fs::path& data, const std::regex& calls) {
+  const std::regex entity("<ENT\\b[^>]*>");
+  const auto attribute = [](const std::string& tag, const char* name) {
+    std::smatch m;
+    return std::regex_search(tag, m, std::regex(std::string("\\b") + name + "=\"([^\"]*)\""))
+               ? m[1].str()
+               : std::string();
+  };
+  for (const fs::path& map : DataRoomMaps(data)) {
+    const std::string script = DataRoomScript(map);
+    const std::string xml = DataFileXml(map);
+    for (std::sregex_iterator it(xml.begin(), xml.end(), entity), end; it != end; ++it) {
+      const std::string tag = it->str(), event = attribute(tag, "event");
+      if (event.empty()) continue;
+      const std::string body = DataFunctionBody(script, event);
+      if (body.empty() || !std::regex_search(body, calls)) continue;
+      return map.stem().string() + " BF_mychar_quote " + attribute(tag, "x") + " " +
+             attribute(tag, "y");
+    }
+  }
+  return "";
+}
+
+// The first sign of the sample whose event shows a face: its function calls FAC with a face's
+// name.
+std::vector<DataWay> FaceWays(const fs::path& data) {
+  const std::string at =
+      DataEntityWhoseEventCalls(data, std::regex("FAC\\(\\s*[\"'][^\"']+[\"']"));
+  if (at.empty()) return {};
+  return {{"Face", "MapTest " + at, "25 down 81\n28 up 81\n150 quit\n", 140}};
+}
+
+// The AI partner's icon: the door into the room whose arrival makes a character player 1's AI
+// partner (its script's function calling AGP, the event a door's TRA names), walked through
+// from a map test on the door (down examines it), then a while in that room.
+std::vector<DataWay> PartnerWays(const fs::path& data) {
+  for (const fs::path& map : DataRoomMaps(data)) {
+    const std::string script = DataRoomScript(map);
+    const std::regex function("function ([A-Za-z_][A-Za-z0-9_]*)\\(");
+    for (std::sregex_iterator it(script.begin(), script.end(), function), end; it != end; ++it) {
+      const std::string name = (*it)[1].str();
+      if (DataFunctionBody(script, name).find("AGP(") == std::string::npos) continue;
+      const std::string door = "TRA\\(\\s*[\"']" + map.stem().string() + "[\"']\\s*,\\s*[\"']" +
+                               name + "[\"']";
+      const std::string at = DataEntityWhoseEventCalls(data, std::regex(door));
+      if (at.empty()) continue;
+      return {{"PartnerJoins", "MapTest " + at, "25 down 81\n28 up 81\n160 quit\n", 150}};
+    }
+  }
+  return {};
+}
+
+// Every kind of figure the plug-ins of the data folder make, as `entityprobe` lists them from
+// the plug-ins the game loads ("    <n> <kind>" lines; the "-----Ai-----" separators are none).
+std::vector<std::string> FigureKinds(const fs::path& runDir) {
+  const std::string command = "cd '" + runDir.string() + "' && ./entityprobe 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string listed;
+  if (pipe != nullptr) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) listed += buffer;
+    pclose(pipe);
+  }
+  const std::regex kind("^ +[0-9]+ ([A-Za-z_][A-Za-z0-9_]*)$");
+  std::istringstream lines(listed);
+  std::vector<std::string> kinds;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, kind)) kinds.push_back(m[1].str());
+  }
+  return kinds;
+}
+
+// The kinds the plug-ins of the data folder make as player figures (a map test's character is
+// one: the game makes it player 1), each made once here as the game makes it.
+std::set<std::string> DataPlayerKinds(const fs::path& data) {
+  ResetEntityPluginTable();
+  LoadEntityPluginsFrom((data / "entity").wstring() + L"/");
+  std::set<std::string> kinds;
+  for (const auto& [library, dll] : LoadedEntityPlugins()) {
+    for (int i = 0; i < dll->getEntityCount(); ++i) {
+      const wchar_t* name = dll->getEntityName(i);
+      if (name == nullptr) continue;
+      std::shared_ptr<Entity> made;
+      dll->gameCreateEntity(name, made);
+      if (made == nullptr || made->group != kGroupPlayer) continue;
+      kinds.insert(std::string(name, name + std::wcslen(name)));
+    }
+  }
+  ResetEntityPluginTable();
+  return kinds;
+}
+
+// Each playable character (a player figure of the plug-ins, or a kind named "BF_mychar_...") in
+// a map test of the new game's first room, every skill key (A, S, D, F, G, H), then shoot and
+// jump, each pressed twice.
+std::vector<DataWay> CharacterWays(const std::vector<std::string>& kinds,
+                                   const std::set<std::string>& players) {
+  std::string keys;
+  size_t t = 30;
+  for (const int key : {4, 22, 7, 9, 10, 11, 27, 29}) {
+    for (int twice = 0; twice < 2; ++twice, t += 12) {
+      keys += std::to_string(t) + " down " + std::to_string(key) + "\n" + std::to_string(t + 3) +
+              " up " + std::to_string(key) + "\n";
+    }
+  }
+  std::vector<DataWay> ways;
+  for (const std::string& kind : kinds) {
+    if (kind.rfind("BF_mychar_", 0) != 0 && players.count(kind) == 0) continue;
+    ways.emplace_back("Character:" + kind, "MapTest sample_room " + kind + " 12 9",
+                      keys + std::to_string(t + 30) + " quit\n", t + 25);
+  }
+  return ways;
+}
+
+// "<room> <x> <y>": the first cell of the sample's rooms (by room name, then row by row) of the
+// main layer whose tile and the tile above it are water (the tile set's attribute of a tile
+// classed as water, as the game classes it): a character started there stays under water.
+// Empty when no room has such a pool.
+std::string DataPoolCell(const fs::path& data) {
+  const std::regex layer("<Layer\\b[^>]*\\bPxaName=\"([^\"]*)\"[^>]*\\bLayerType=\"0\"[^>]*>"
+                         "([\\s\\S]*?)</Layer>");
+  const std::regex cell("<ID pxmX=\"([0-9]+)\" pxmY=\"([0-9]+)\" pxaX=\"([0-9]+)\" pxaY=\"([0-9]+)\"");
+  const std::regex attribute("<ID x=\"([0-9]+)\" y=\"([0-9]+)\" pxa=\"([0-9]+)\"");
+  for (const fs::path& map : DataRoomMaps(data)) {
+    const std::string xml = DataFileXml(map);
+    std::smatch main;
+    if (!std::regex_search(xml, main, layer)) continue;
+    const std::string tiles = DataFileXml(data / "pxa" / (main[1].str() + ".pxa"));
+    std::set<std::pair<int, int>> water;  // tile set cells classed as water
+    for (std::sregex_iterator it(tiles.begin(), tiles.end(), attribute), end; it != end; ++it) {
+      if (GetTileClass(std::stoi((*it)[3].str())).kind == TileKind::Water) {
+        water.insert({std::stoi((*it)[1].str()), std::stoi((*it)[2].str())});
+      }
+    }
+    const std::string body = main[2].str();
+    std::set<std::pair<int, int>> wet;  // (row, column) of the map's water cells
+    for (std::sregex_iterator it(body.begin(), body.end(), cell), end; it != end; ++it) {
+      if (water.count({std::stoi((*it)[3].str()), std::stoi((*it)[4].str())}) != 0) {
+        wet.insert({std::stoi((*it)[2].str()), std::stoi((*it)[1].str())});
+      }
+    }
+    for (const auto& [row, column] : wet) {
+      if (wet.count({row + 1, column}) != 0) {
+        return map.stem().string() + " " + std::to_string(column) + " " + std::to_string(row + 1);
+      }
+    }
+  }
+  return "";
+}
+
+// Each playable character started in the first pool of the sample, a while under water (a
+// character that counts its air shows the air bubbles). Taken until one of them opens a file
+// no way before it opened.
+std::vector<DataWay> UnderWaterWays(const fs::path& data, const std::vector<DataWay>& characters) {
+  const std::string pool = DataPoolCell(data);
+  if (pool.empty()) return {};
+  const size_t space = pool.find(' ');
+  std::vector<DataWay> ways;
+  for (const DataWay& character : characters) {
+    const std::string kind = character.name.substr(character.name.find(':') + 1);
+    ways.emplace_back("UnderWater:" + kind,
+                      "MapTest " + pool.substr(0, space) + " " + kind + pool.substr(space),
+                      "120 quit\n", 115);
+  }
+  return ways;
+}
+
+// The figures no room of the sample shows: every kind the plug-ins make, made one after another
+// in the new game's first room, two updates apart, in front of Quote, who shoots.
+DataWay FiguresWay(const std::vector<std::string>& figures) {
+  std::string start = "\nlocal figuresStart = Start\nfunction Start()\n  figuresStart()\n";
+  for (const std::string& figure : figures) {
+    start += "  SNP(\"" + figure + "\", 12, 8, 0)\n  WAI(2)\n";
+  }
+  start += "end\n";
+  const size_t kinds = figures.size();
+  size_t t = 0;
+  std::string keys = "20 down 29\n25 up 29\n";
+  const size_t quit = 60 + 2 * kinds + 60;
+  for (t = 60; t + 8 < quit; t += 12) {
+    keys += std::to_string(t) + " down 27\n" + std::to_string(t + 4) + " up 27\n";
+  }
+  return DataWay("Figures", "", keys + std::to_string(quit) + " quit\n", quit - 5, false,
+                 kinds == 0 ? std::string() : start);
+}
+
+std::string WhyATestsFile(const std::string& file);
+
+// The ways, in the order a file's first way is looked for.
+std::vector<DataWay> DataWays(const fs::path& data) {
+  std::vector<DataWay> ways = {
+      // The title, whose menu quits (down, down, Z from "new game").
+      {"Start", "", kTitleQuit, 110},
+      {"NewGame", "", kDataNewGameKeys, 225},
+      {"NewGameWithoutOgg", "", kDataNewGameKeys, 225, true},
+      // "new game", the inventory opened and closed, then the map.
+      {"ItemScreens", "",
+       "20 down 29\n25 up 29\n60 down 20\n62 up 20\n100 down 20\n102 up 20\n130 down 26\n"
+       "132 up 26\n170 down 26\n172 up 26\n200 quit\n",
+       195},
+      // The hall's door to the red demon, whose fight starts on arrival (the boss bar), with
+      // shots at him.
+      {"DemonFight", "MapTest hall BF_mychar_quote 6 9",
+       "25 down 81\n28 up 81\n60 down 27\n120 up 27\n125 down 27\n190 up 27\n200 quit\n", 195},
+  };
+  for (DataWay& way : FaceWays(data)) ways.push_back(std::move(way));
+  for (DataWay& way : PartnerWays(data)) ways.push_back(std::move(way));
+  const std::vector<std::string> kinds = FigureKinds(data.parent_path());
+  ways.push_back(FiguresWay(kinds));
+  const std::vector<DataWay> characters = CharacterWays(kinds, DataPlayerKinds(data));
+  for (const DataWay& way : characters) ways.push_back(way);
+  // A map test of every room of the sample.
+  std::vector<std::string> rooms;
+  for (const auto& entry : fs::directory_iterator(data / "map")) {
+    if (entry.path().extension() == ".pxm") rooms.push_back(entry.path().stem().string());
+  }
+  std::sort(rooms.begin(), rooms.end());
+  for (const std::string& room : rooms) {
+    if (!WhyATestsFile("data/map/" + room + ".pxm").empty()) continue;
+    ways.push_back({"Room:" + room, "MapTest " + room + " BF_mychar_quote 2 2", "60 quit\n", 55});
+  }
+  for (DataWay& way : UnderWaterWays(data, characters)) ways.push_back(std::move(way));
+  return ways;
+}
 
 // The files no way opens through the file log, by their folder: the plug-ins are taken at the
-// start; sounds and music when played, which the new game's first room does.
-// The tracker's files only where it plays: an audio driver of one device (the tests' "dummy")
-// leaves it no device beside the mixer's, and then nothing reads them.
-size_t WayByFolder(const std::string& file, bool trackerPlays) {
-  if (file.rfind("data/entity/", 0) == 0) return 0;
-  // A piece's ".flac" is read only where its ".ogg" does not play.
+// start; sounds and music when played, which the new game's first room does (a piece's ".flac"
+// where its ".ogg" is away). The tracker's files only where it plays: an audio driver of one
+// device (the tests' "dummy") leaves it no device beside the mixer's, and then nothing reads
+// them. SIZE_MAX: by the file log.
+size_t WayByFolder(const std::vector<DataWay>& ways, const std::string& file, bool trackerPlays) {
+  const auto named = [&](const std::string& name) {
+    for (size_t w = 0; w < ways.size(); ++w) {
+      if (ways[w].name == name) return w;
+    }
+    return size_t(SIZE_MAX);
+  };
+  if (file.rfind("data/entity/", 0) == 0) return named("Start");
   const std::string kind = fs::path(file).extension().string();
   if (file.rfind("data/wav/", 0) == 0 || (file.rfind("data/music/", 0) == 0 && kind == ".ogg")) {
-    return 1;
+    return named("NewGame");
   }
+  if (file.rfind("data/music/", 0) == 0 && kind == ".flac") return named("NewGameWithoutOgg");
   if (trackerPlays && file.rfind("data/org/", 0) == 0 &&
       file.find(".song.txt") == std::string::npos) {
-    return 1;
+    return named("NewGame");
   }
   return SIZE_MAX;
+}
+
+// The tests' probe maps and the drawing probe's tile set: the drawing and world-step tests read
+// them (stagesnap, worldsim); the game has no way into them (no door, and in a map test the
+// drawing probe, which has no events, stays faded out, the world-step probe's figures are a
+// test plug-in's). Named and skipped, whatever reads them.
+std::string WhyATestsFile(const std::string& file) {
+  const std::string stem = fs::path(file).stem().string();
+  if (file.rfind("data/map/", 0) == 0 && (stem == "draw_probe" || stem == "worldsim_probe")) {
+    return "a probe map of the tests; no way of the game leads into it";
+  }
+  if (file.rfind("data/pxa/draw_tiles.", 0) == 0) {
+    return "the drawing probe map's tile set; no room of the game uses it";
+  }
+  return "";
+}
+
+// Why a file no way opens is not looked for (empty: it is, and its not being opened fails).
+std::string WhyNoWayOpens(const std::string& file, bool trackerPlays) {
+  if (file.rfind("data/font/", 0) == 0) return "the editor's font; the game draws none of it";
+  if (file.rfind("data/tool/", 0) == 0) return "an editor's tool script; the game runs none";
+  if (file == "data/png/null_face.webp") {
+    return "the character editor's picture of a missing face; the game shows none";
+  }
+  if (file.rfind("data/pid/draw_half", 0) == 0) {
+    return "a sheet of the drawing tests; no figure of the game draws it";
+  }
+  if (file.size() > 9 && file.compare(file.size() - 9, 9, ".song.txt") == 0) {
+    return "a song's source, made into its \".org\"; the game reads the \".org\"";
+  }
+  if (!trackerPlays && file.rfind("data/org/", 0) == 0) {
+    return "the tracker's file: a one-device audio driver leaves the tracker no device";
+  }
+  return "";
 }
 
 // Pictures, sounds and music: the game goes on without each, so the sweep damages several of
@@ -1380,9 +1695,8 @@ struct DataMember {
   std::string file;
   const Damage* damage;
   size_t way;
-  std::string Name() const {
-    return std::string(kDataWays[way].name) + " with " + file + " " + damage->name;
-  }
+  std::string wayName;
+  std::string Name() const { return wayName + " with " + file + " " + damage->name; }
 };
 
 class EveryFileOfTheData : public StartFilesRun {
@@ -1400,15 +1714,39 @@ class EveryFileOfTheData : public StartFilesRun {
     fs::remove(start);
     std::ofstream(start, std::ios::binary)
         << sample << PlaysEverySong(fs::path(std::getenv("TAZZO_RUN_DIR")) / "data");
+    ways_ = DataWays(fs::path(std::getenv("TAZZO_RUN_DIR")) / "data");
+  }
+
+  // The way taken once, with the pieces' ".ogg" files away and the first room's start added to
+  // when the way says so.
+  Run TakeDataWay(const DataWay& way) {
+    const fs::path start = dir_ / "data" / "map" / "sample_room.lua";
+    const std::string startScript = ReadFile("data/map/sample_room.lua");
+    if (!way.start.empty()) std::ofstream(start, std::ios::binary) << startScript << way.start;
+    std::vector<fs::path> away;
+    if (way.withoutOgg) {
+      for (const auto& entry :
+           fs::directory_iterator(fs::path(std::getenv("TAZZO_RUN_DIR")) / "data" / "music")) {
+        fs::path twin = entry.path();
+        if (entry.path().extension() != ".ogg" || !fs::exists(twin.replace_extension(".flac"))) {
+          continue;
+        }
+        const fs::path path = dir_ / "data" / "music" / entry.path().filename();
+        Materialize(path);
+        if (fs::is_symlink(path)) fs::rename(path, path.string() + ".away");
+        away.push_back(path);
+      }
+    }
+    const Run run = Take(way.keys, way.args);
+    for (const fs::path& path : away) fs::rename(path.string() + ".away", path);
+    if (!way.start.empty()) std::ofstream(start, std::ios::binary) << startScript;
+    return run;
   }
 
   // The way taken once with the members' files damaged together; each member checked alone.
-  void TakeWithDamaged(const std::vector<DataMember>& members, uint32_t seed) {
-    const DataWay& way = kDataWays[members.front().way];
-    std::string args = way.args;
-    if (members.front().way == kRoomWay) {
-      args.replace(args.find("%s"), 2, fs::path(members.front().file).stem().string());
-    }
+  void TakeWithDamaged(const std::vector<DataMember>& members, uint32_t seed,
+                       sweep::Run& record) {
+    const DataWay& way = ways_[members.front().way];
     struct Kept {
       fs::path path, linked;
       std::string bytes;
@@ -1429,7 +1767,7 @@ class EveryFileOfTheData : public StartFilesRun {
       }
       kept.push_back(std::move(k));
     }
-    const Run run = Take(way.keys, args);
+    const Run run = TakeDataWay(way);
     for (const Kept& k : kept) {
       fs::remove(k.path);
       if (!k.linked.empty()) {
@@ -1448,36 +1786,75 @@ class EveryFileOfTheData : public StartFilesRun {
       // named once. Files a start reads were named at least once by the start sweeps above.
       const size_t boxes = BoxesNaming(run.output, member.file);
       const bool once = playedOn && !StartReads(member.file);
-      EXPECT_TRUE(once ? boxes == 1 : boxes >= 1)
-          << name << ": " << boxes << " boxes name the file\n" << run.output.substr(0, 3000);
-      EXPECT_TRUE(!crashed && (playedOn || run.exitCode > 0))
-          << name << ": exit code " << run.exitCode << " after " << run.updates.size()
-          << " updates (the way plays " << way.playsTo << ")\n" << run.output.substr(0, 3000);
+      const bool named = once ? boxes == 1 : boxes >= 1;
+      const bool ended = !crashed && (playedOn || run.exitCode > 0);
+      EXPECT_TRUE(named) << name << ": " << boxes << " boxes name the file\n"
+                         << run.output.substr(0, 3000);
+      EXPECT_TRUE(ended) << name << ": exit code " << run.exitCode << " after "
+                         << run.updates.size() << " updates (the way plays " << way.playsTo
+                         << ")\n" << run.output.substr(0, 3000);
+      if (!named || !ended) record.Failed(member.Name());
     }
   }
 
+  std::vector<DataWay> ways_;
   WayIn way_{"", "", "", false, "", "", "", 0, 0, "", "", StillPlays::ProgramEnds, 0, 0, 0};
 };
 
 TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure) {
   const uint32_t seed = sweep::Seed(109);
   const fs::path runDir = std::getenv("TAZZO_RUN_DIR");
+  sweep::Run record("EveryFileOfTheData");
+  ASSERT_TRUE(std::any_of(ways_.begin(), ways_.end(),
+                          [](const DataWay& way) { return way.name == "Face"; }))
+      << "no sign of the sample shows a face";
+  ASSERT_TRUE(std::any_of(ways_.begin(), ways_.end(), [](const DataWay& way) {
+    return way.name == "Figures" && !way.start.empty();
+  })) << "entityprobe listed no kind of figure";
   // Each way taken whole once, with the files it opens noted.
   std::vector<std::set<std::string>> read;
   bool trackerPlays = true;
-  for (const DataWay& way : kDataWays) {
-    if (&way == &kDataWays[kRoomWay]) break;
-    const Run run = Take(way.keys, way.args);
+  bool underWaterShown = false;
+  for (const DataWay& way : ways_) {
+    if (way.name.rfind("UnderWater:", 0) == 0 && underWaterShown) {
+      std::printf("%s: not taken (an earlier character under water opened what water shows)\n",
+                  way.name.c_str());
+      read.emplace_back();
+      continue;
+    }
+    const Run run = TakeDataWay(way);
+    // A kind named like a character that a map test cannot play (a helper of one) is no way.
+    if ((way.name.rfind("Character:", 0) == 0 || way.name.rfind("UnderWater:", 0) == 0) &&
+        (run.exitCode != 0 || run.updates.size() < way.playsTo)) {
+      std::printf("%s: no way (exit code %d after %zu updates)\n", way.name.c_str(), run.exitCode,
+                  run.updates.size());
+      read.emplace_back();
+      continue;
+    }
     ASSERT_EQ(run.exitCode, 0) << way.name << "\n" << run.output;
     ASSERT_GE(run.updates.size(), way.playsTo) << way.name << "\n" << run.output;
-    ASSERT_EQ(run.output.find("\n["), std::string::npos)
-        << way.name << ": a box on the whole data\n" << run.output;
+    // A room may show boxes of its own on the whole data (a test's map whose figures are a test
+    // plug-in's): its files are still met by it, each named in a box of its own when damaged.
+    if (way.name.rfind("Room:", 0) == 0 || way.name.rfind("Character:", 0) == 0 ||
+        way.name.rfind("UnderWater:", 0) == 0) {
+      if (run.output.find("\n[") != std::string::npos) {
+        std::printf("%s: boxes on the whole data\n", way.name.c_str());
+      }
+    } else {
+      ASSERT_EQ(run.output.find("\n["), std::string::npos)
+          << way.name << ": a box on the whole data\n" << run.output;
+    }
+    if (way.name.rfind("UnderWater:", 0) == 0) {
+      underWaterShown = std::any_of(run.files.begin(), run.files.end(), [&](const std::string& f) {
+        return std::none_of(read.begin(), read.end(),
+                            [&](const std::set<std::string>& r) { return r.count(f) != 0; });
+      });
+    }
     read.push_back(run.files);
     trackerPlays = trackerPlays && run.output.find("no tracker music") == std::string::npos;
   }
   // Every file of the built data folder, each with the first way that opens it.
   std::vector<DataMember> members;
-  std::vector<std::string> unmet;
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(runDir / "data")) {
     if (entry.is_regular_file()) {
@@ -1485,27 +1862,35 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
     }
   }
   std::sort(files.begin(), files.end());
+  size_t unmet = 0;
   for (const std::string& file : files) {
-    size_t way = WayByFolder(file, trackerPlays);
+    if (const std::string why = WhyATestsFile(file); !why.empty()) {
+      const std::string name = file + " of the tests";
+      if (record.Take(name)) record.Skip(name, why);
+      continue;
+    }
+    size_t way = WayByFolder(ways_, file, trackerPlays);
     for (size_t w = 0; way == SIZE_MAX && w < read.size(); ++w) {
       if (read[w].count(file) != 0) way = w;
     }
-    const std::string kind = fs::path(file).extension().string();
-    if (way == SIZE_MAX && file.rfind("data/map/", 0) == 0 && (kind == ".pxm" || kind == ".lua")) {
-      way = kRoomWay;
-    }
     if (way == SIZE_MAX) {
-      unmet.push_back(file);
+      // A member of its own, whatever the count: a file no way opens is never met.
+      const std::string name = file + " opened by no way";
+      if (!record.Take(name)) continue;
+      ++unmet;
+      if (const std::string why = WhyNoWayOpens(file, trackerPlays); !why.empty()) {
+        record.Skip(name, why);
+      } else {
+        ADD_FAILURE() << sweep::Member(name, seed) << ": no way of the game opens the file";
+        record.Failed(name);
+      }
       continue;
     }
     for (const Damage& damage : kDamages) {
-      if (DamagesDataFile(file, damage)) members.push_back({file, &damage, way});
+      if (DamagesDataFile(file, damage)) members.push_back({file, &damage, way, ways_[way].name});
     }
   }
   ASSERT_FALSE(members.empty());
-  std::printf("read by no way: ");
-  for (const std::string& file : unmet) std::printf("%s ", file.c_str());
-  std::printf("\n");
 
   // The order taken: rounds in which every folder and kind comes once, with the damages turning
   // from round to round, so the first rounds hold every folder/kind x damage; the rest after.
@@ -1532,31 +1917,30 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
   for (const DataMember& member : members) {
     if (taken.count(&member) == 0) order.push_back(&member);
   }
-  size_t count = std::min(order.size(), sweep::Count(stratified, 8));
-  if (const std::string only = sweep::Only(); !only.empty()) {
-    order.erase(std::remove_if(order.begin(), order.end(),
-                               [&](const DataMember* m) { return m->Name() != only; }),
-                order.end());
-    ASSERT_FALSE(order.empty()) << "no member " << only;
-    count = order.size();
-  }
+  // A member replayed alone is taken wherever it stands in the order.
+  const size_t count = sweep::Only().empty()
+                           ? std::min(order.size(), sweep::Count(stratified, 8))
+                           : order.size();
   order.resize(count);
   // One run for the members of a way and damage that the game goes on without, one for each
   // other member.
   std::map<std::pair<size_t, const Damage*>, std::vector<DataMember>> shared;
   size_t runs = 0;
   for (const DataMember* member : order) {
+    if (!record.Take(member->Name())) continue;
     if (PlaysOnWithout(member->file)) {
       shared[{member->way, member->damage}].push_back(*member);
     } else {
-      TakeWithDamaged({*member}, seed);
+      TakeWithDamaged({*member}, seed, record);
       ++runs;
     }
   }
-  for (const auto& [key, group] : shared) TakeWithDamaged(group, seed);
+  for (const auto& [key, group] : shared) TakeWithDamaged(group, seed, record);
   std::printf("data files: %zu of %zu members (%zu folders/kinds, %zu stratified) in %zu runs, "
-              "seed %u\n",
-              count, members.size(), strata.size(), stratified, runs + shared.size(), seed);
+              "%zu files opened by no way, %zu ways, seed %u\n",
+              count, members.size(), strata.size(), stratified, runs + shared.size(), unmet,
+              ways_.size(), seed);
+  record.Finish();
 }
 
 }  // namespace

@@ -611,13 +611,17 @@ TEST_F(EveryWayIntoEveryRoom, AGameContinuedInARoomWithAFightHasItsFightBound) {
 
 // The door reader reads the scripts as Lua does: a door written with either quote, with computed
 // arguments, behind a command's answer or in a helper is a door; a TRA in a comment or a string
-// is none; one no run reaches, or made with a room that is no name, is named by file and line.
+// is none; one no run reaches, or made with a room that is no name, is named by file and line;
+// so is TRA taken as a value (an alias, pcall's argument), a call of a door-making helper no run
+// makes a door through, and a helper called otherwise than by its global name.
 TEST(DoorReader, ReadsEveryDoorAsLuaDoesAndNamesTheOnesItCannotPlace) {
   const wfs::path maps =
       wfs::temp_directory_path() / ("tazzo_door_reader_" + std::to_string(::getpid())) / "map";
   wfs::create_directories(maps);
   std::ofstream(maps.parent_path() / "global.lua")
-      << "function Leave(room) FAO(5) TRA(room, \"Arrive\", 2, 9) end\n";
+      << "function Leave(room) FAO(5) TRA(room, \"Arrive\", 2, 9) end\n"
+      << "Doors = {}\n"
+      << "function Doors.Go(room) TRA(room, \"Arrive\", 1, 1) end\n";
   std::ofstream(maps / "a_room.lua")
       << "-- TRA(\"commented\", \"Out\", 1, 1)\n"                                  // 1
       << "--[==[ TRA(\"long\", \"Out\", 1, 1) ]==]\n"                              // 2
@@ -631,7 +635,16 @@ TEST(DoorReader, ReadsEveryDoorAsLuaDoesAndNamesTheOnesItCannotPlace) {
       << "end\n"                                                                   // 10
       << "function Helped() Leave(\"d_room\") end\n"                              // 11
       << "function Never() if false then TRA(\"e_room\", \"Arrive\", 1, 1) end end\n"  // 12
-      << "function Unnamed() TRA(nothing, \"Arrive\", 1, 1) end\n";                // 13
+      << "function Unnamed() TRA(nothing, \"Arrive\", 1, 1) end\n"                 // 13
+      // Doors behind a flag another event sets, each written so that no run reaches it.
+      << "Opened = false\n"                                                       // 14
+      << "function Unlock() Opened = true end\n"                                  // 15
+      << "function Global() if Opened then _G.TRA('f_room', 'Arrive', 1, 1) end end\n"  // 16
+      << "local go = TRA\n"                                                       // 17
+      << "function Aliased() if Opened then go('g_room', 'Arrive', 1, 1) end end\n"  // 18
+      << "function Guarded() if Opened then pcall(TRA, 'h_room', 'A', 1, 1) end end\n"  // 19
+      << "function Flagged() if Opened then Leave('i_room') end end\n"            // 20
+      << "function Fielded() Doors.Go('j_room') end\n";                           // 21
   const doors::Reading reading = doors::Read(maps, maps.parent_path() / "global.lua");
   std::vector<std::string> read;
   for (const doors::Door& d : reading.doors) {
@@ -639,6 +652,7 @@ TEST(DoorReader, ReadsEveryDoorAsLuaDoesAndNamesTheOnesItCannotPlace) {
                    d.arrival + " " + std::to_string(d.x) + "," + std::to_string(d.y));
   }
   EXPECT_EQ(read, (std::vector<std::string>{"a_room.Helped:1 d_room.Arrive 2,9",
+                                            "a_room.Fielded:3 j_room.Arrive 1,1",
                                             "a_room.Single:4 b_room.FromA 78,9",
                                             "a_room.Computed:5 b_room.Far 78,9",
                                             "a_room.Asked:8 c_room.Arrive 3,4"}));
@@ -647,6 +661,16 @@ TEST(DoorReader, ReadsEveryDoorAsLuaDoesAndNamesTheOnesItCannotPlace) {
                 "a_room.lua:12: a map change (TRA) the door reader could not place: no run of the "
                 "script's functions reached it",
                 "a_room.lua:13: a map change (TRA) the door reader could not place: its room is "
-                "nil when run from Unnamed"}));
+                "nil when run from Unnamed",
+                "a_room.lua:16: a map change (TRA) the door reader could not place: no run of the "
+                "script's functions reached it",
+                "a_room.lua:17: TRA is used otherwise than called by its name: the door reader "
+                "cannot follow the map changes made through it",
+                "a_room.lua:19: TRA is used otherwise than called by its name: the door reader "
+                "cannot follow the map changes made through it",
+                "global.lua: Go makes map changes but is called as a field: the door reader "
+                "follows the shared script's helpers by their global name only",
+                "a_room.lua:20: a map change through Leave the door reader could not place: no "
+                "run of the script's functions made a door through it"}));
   wfs::remove_all(maps.parent_path());
 }

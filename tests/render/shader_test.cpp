@@ -57,6 +57,26 @@ TEST_F(RenderTest, CompileErrorsAreBoxedAndFailedPixelShadersNotRetried) {
   EXPECT_EQ(CompileShaderFromFile(L"x.hlsl", &macros, "PSMain", "ps_5_0", nullptr), kErrorInvalidArg);
 }
 
+// A compile that fails names every file it read and every include it could not open: an include
+// emptied or gone is named, not only the shader that includes it.
+TEST_F(RenderTest, ACompileErrorNamesTheIncludesItRead) {
+  const std::string main = "#include \"empty_part.hlsli\"\nfloat4 PSMain() : SV_Target { return Colour(); }\n";
+  WriteBytes("data/shader/with_part.hlsl", std::vector<uint8_t>(main.begin(), main.end()));
+  WriteBytes("data/shader/empty_part.hlsli", {});
+  const std::string gone = "#include \"gone_part.hlsli\"\nfloat4 PSMain() : SV_Target { return Colour(); }\n";
+  WriteBytes("data/shader/with_gone.hlsl", std::vector<uint8_t>(gone.begin(), gone.end()));
+  win32::MessageBoxCapture capture;
+  std::shared_ptr<Shader> shader;
+  EXPECT_TRUE(Failed(Renderer().CreatePixelShader("./data/shader/with_part.hlsl", &shader)));
+  EXPECT_TRUE(Failed(Renderer().CreatePixelShader("./data/shader/with_gone.hlsl", &shader)));
+  ASSERT_EQ(capture.Count(), 2u);
+  EXPECT_NE(capture.Boxes()[0].text.find(L"./data/shader/empty_part.hlsli"), std::wstring::npos)
+      << win32::WideToUtf8(capture.Boxes()[0].text);
+  EXPECT_NE(capture.Boxes()[1].text.find(L"./data/shader/gone_part.hlsli (missing)"),
+            std::wstring::npos)
+      << win32::WideToUtf8(capture.Boxes()[1].text);
+}
+
 TEST_F(RenderTest, EachShaderIsCompiledOncePerProcessUntilItsFilesChange) {
   const auto part = [](const char* colour) {
     const std::string text = std::string("float4 Colour() { return ") + colour + "; }\n";

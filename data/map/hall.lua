@@ -7,7 +7,8 @@ end
 
 -- The signs by the way in teach the moves the fights behind the doors ask for: the booster
 -- (the SoapKing's hall cannot be won without it; MonsterX's paws are flown over), the charged
--- shot (MonsterX's eyes are out of a plain shot's reach) and the skill keys. Each page waits
+-- shot (MonsterX's eyes are out of a plain shot's reach; its last page says the red demon wants
+-- the large capsule's life) and the skill keys. Each page waits
 -- for Z; the keys are held until the last is closed.
 function BoosterSign()
   KEY()
@@ -27,10 +28,13 @@ function ChargeSign()
   MSG("X shoots. Hold X, then let go:\nthe charged shot, a laser\nthat flies twice as far.")
   NOD()
   CLR()
-  MSG("Held half a second, it fires;\nheld a second, it hits harder;\nheld three, harder still.")
+  MSG("Held a third of a second, it\nfires; held a second, it hits\nharder; two and a half: hardest.")
   NOD()
   CLR()
   MSG("Up held while shooting aims up;\ndown held in the air aims down.")
+  NOD()
+  CLR()
+  MSG("The red demon behind the first\ndoor is too strong at 100 life:\ntake the large capsule first.")
   NOD()
   KEY(false)
 end
@@ -109,10 +113,12 @@ function FromBossRoom()
   FAI(5)
 end
 
--- The door at column 26 leads to MonsterX's room.
+-- The door at column 26 leads to the middle of MonsterX's arena (columns 10 to 30): its side
+-- paws fade in at the walls, each 48 px wide, and then sweep the floor, so a newcomer who stands
+-- still sees the first one come across half the arena before it reaches him.
 function ToMonsterXRoom()
   FAO(5)
-  TRA("monsterx_room", "Arrive", 11, 20)
+  TRA("monsterx_room", "Arrive", 20, 20)
 end
 
 -- Back from MonsterX's room, on its door.

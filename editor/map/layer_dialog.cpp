@@ -395,8 +395,9 @@ void CNewLayer::OnOK() {
     if (!read(kOffXEdit, &x, L"X偏移数值获取失败") || !read(kOffYEdit, &y, L"Y偏移数值获取失败") ||
         !read(kFarEdit, &far, L"透视跟随移动z值获取失败"))
       return;
-    OffX = -x;
-    OffY = -y;
+    // The stored offsets are the shown ones negated; a shown 0 stays 0 (not "-0" in the file).
+    OffX = 0.0f - x;
+    OffY = 0.0f - y;
     Far = far;
     LayerType = kParallaxLayer;
   } else if (IsDlgButtonChecked(kLoopRadio) == BST_CHECKED) {

@@ -1004,17 +1004,22 @@ void CMapEditor::OnAddMap() {
   if (OfferSave()) return;
   CNewMap dialog(this);
   if (dialog.DoModal() != IDOK) return;
+  // The new map's file is written before the loaded map is given up: a write that fails names
+  // its reason and leaves the editor as it was. The new map is the loaded one's settings without
+  // its layers, with the dialog's name and size.
+  MyMap made = editedMap;
+  made.layers.clear();
+  made.MapName = dialog.mapName;
+  made.MapW = dialog.width;
+  made.MapH = dialog.height;
+  const MapPayload payload = WriteMapPayload(made);
+  if (!mapfiles::CreateMapFile(dialog.fileName, payload.Bytes(), payload.ByteCount())) return;
   CloseMapAndControls();
-  loadedName = dialog.fileName;
-  editedMap.MapName = dialog.mapName;
-  editedMap.MapW = dialog.width;
-  editedMap.MapH = dialog.height;
-  loadedPath = mapfiles::MapPath(loadedName);
-  SaveMap();
   // A map is its file and its script: the game runs the script when the map starts, so a new
   // map gets an empty one with its file (a failure has its box and leaves the map as made).
-  if (mapfiles::OpensForReading(loadedPath)) mapfiles::EnsureScript(loadedName);
-  SelectMapItem(loadedName);
+  mapfiles::EnsureScript(dialog.fileName);
+  RefreshMapList();
+  SelectMapItem(dialog.fileName);
   OnEditMap();
 }
 

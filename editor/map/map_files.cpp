@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/resource/packed_data.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -98,6 +99,18 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
   if (!rename(MapPath(from), MapPath(to))) return false;
   if (OpensForReading(ScriptPath(from)) && !rename(ScriptPath(from), ScriptPath(to))) return false;
   return true;
+}
+
+bool CreateMapFile(const std::wstring& name, const void* payload, size_t size) {
+  const std::wstring path = MapPath(name);
+  std::string why;
+  if (WritePackedFile(path, payload, size, &why) == PackedStatus::Ok) return true;
+  // The reason comes after the path it names.
+  const std::string prefix = win32::NativePath(path) + ": ";
+  if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
+  win32::ShowMessageBox(win32::FormatWide(L"写入%ls失败\n%ls", path.c_str(), win32::Utf8ToWide(why).c_str()),
+                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Information);
+  return false;
 }
 
 bool EnsureScript(const std::wstring& name) {

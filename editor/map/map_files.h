@@ -42,6 +42,11 @@ std::wstring CopyMap(const std::wstring& source);
 // rename leaves the map file under its new name.
 bool RenameMap(const std::wstring& from, const std::wstring& to);
 
+// Writes a new map's file "<name>.pxm" (the packed payload). On a failure nothing is left there
+// and the box "写入%s失败\n%s" (the path, then the system's reason: a name too long, a full
+// disk, a folder that cannot be written), caption "文件写入失败", and false.
+bool CreateMapFile(const std::wstring& name, const void* payload, size_t size);
+
 // Makes sure the map's script exists before it is opened: a script that does not open for reading
 // is created empty. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误",
 // when that fails.

@@ -5,6 +5,7 @@
 #include "editor/shell/character_dialog.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -35,11 +36,22 @@ std::wstring CopyFaceToPngFolder(const std::wstring& path) {
     return name;
   }
   std::vector<uint8_t> bytes;
-  if (!win32::CreateDirectories(kFaceFolder) || !win32::ReadWholeFile(path, bytes) ||
-      !win32::WriteFileReplacing(target, bytes.data(), bytes.size())) {
-    return path;
+  std::string why;
+  if (!win32::CreateDirectories(kFaceFolder))
+    why = "cannot create the folder " + win32::WideToUtf8(kFaceFolder);
+  else if (win32::ReadWholeFile(path, bytes, &why) &&
+           win32::WriteFileReplacing(target, bytes.data(), bytes.size(), &why))
+    return name;
+  // The character keeps the picture where it is; the copy that failed is named (the reason
+  // without the path it begins with).
+  for (const std::wstring& named : {target, path}) {
+    const std::string prefix = win32::NativePath(named) + ": ";
+    if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
   }
-  return name;
+  win32::ShowMessageBox(win32::FormatWide(L"复制头像%ls到%ls失败\n%ls", path.c_str(), target.c_str(),
+                                          win32::Utf8ToWide(why).c_str()),
+                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  return path;
 }
 
 CMCEditor::CMCEditor()
@@ -188,8 +200,9 @@ void CMCEditor::OnAddCharacter() {
   if (dialog.DoModal() != IDOK) return;
   CharacterRecord record = dialog.record;
   record.facepng = CopyFaceToPngFolder(record.facepng);
-  mainWindow->InsertCharacter(record);
-  RefreshCharacters();
+  // A failed write has named itself in the repository's box; the list, unchanged, shows what is
+  // stored (a lock or a failing disk may keep it from being read again).
+  if (mainWindow->InsertCharacter(record)) RefreshCharacters();
 }
 
 void CMCEditor::OnEditCharacter() {
@@ -202,7 +215,9 @@ void CMCEditor::OnEditCharacter() {
   if (dialog.DoModal() == IDOK) {
     CharacterRecord record = dialog.record;
     record.facepng = CopyFaceToPngFolder(record.facepng);
-    mainWindow->UpdateCharacter(record);
+    // A failed write has named itself in the repository's box; the list, unchanged, shows what
+    // is stored.
+    if (!mainWindow->UpdateCharacter(record)) return;
   }
   RefreshCharacters();
 }
@@ -210,15 +225,14 @@ void CMCEditor::OnEditCharacter() {
 void CMCEditor::OnCopyCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
-  mainWindow->InsertCharacter(*selected);
-  RefreshCharacters();
+  if (mainWindow->InsertCharacter(*selected)) RefreshCharacters();
 }
 
 void CMCEditor::OnDeleteCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
-  mainWindow->DeleteRepositoryRow(RepoTable::MyCharacter, RepoColumn::Id, std::to_wstring(selected->id));
-  RefreshCharacters();
+  if (mainWindow->DeleteRepositoryRow(RepoTable::MyCharacter, RepoColumn::Id, std::to_wstring(selected->id)))
+    RefreshCharacters();
 }
 
 // --- resources ------------------------------------------------------------------------------------

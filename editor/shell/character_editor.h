@@ -30,7 +30,8 @@ constexpr UINT kCmdAddCharacter = 40052, kCmdEditCharacter = 40057, kCmdCopyChar
 // What to store as `facepng` for a face chosen in the character dialog. A text without "/" or "\"
 // is a stored file name (or empty) and comes back unchanged. A path gives its file name, after
 // the file was copied into "./data/png/" (made when missing) unless a file of that name is
-// already there, which then stays as it is. When the copy fails the path comes back unchanged,
+// already there, which then stays as it is. When the copy fails a box names it (caption
+// "文件写入失败": the picture, the copy's path and the reason) and the path comes back unchanged,
 // so the choice is not lost: the face list shows a path as it is.
 std::wstring CopyFaceToPngFolder(const std::wstring& path);
 

@@ -44,9 +44,34 @@ void CDiary::OnSave() {
                                                       RepoColumn::Diary, text);
   if (stored) savedText = text;
   UpdateCaption();
+  // A failed write has named itself in the repository's box and changed nothing the main window
+  // shows (a lock or a failing disk may keep the marks from being read again).
+  if (!stored) return;
   mainWindow->RefreshDiaryMarks();
   mainWindow->UpdateCaption();
   mainWindow->DrawCalendar();
+}
+
+void CDiary::OnOK() {
+  if (LeaveAsked()) CDialog::OnOK();
+}
+
+void CDiary::OnCancel() {
+  if (LeaveAsked()) CDialog::OnCancel();
+}
+
+bool CDiary::LeaveAsked() {
+  if (EditText() == savedText) return true;
+  const std::wstring question =
+      win32::FormatWide(L"%d年%d月%d日的日记已修改\n想要保存已修改的数据吗？", year, month, day);
+  switch (MessageBox(question, L"修改的数据即将丢失", MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+      OnSave();
+      // A failed write has named itself: the dialog stays with its text for another try.
+      return EditText() == savedText;
+    case IDNO: return true;
+    default: return false;
+  }
 }
 
 void RegisterDiaryResources() {

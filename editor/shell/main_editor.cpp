@@ -271,11 +271,12 @@ void CMainEditor::OnPaint() { DrawCalendar(); }
 void CMainEditor::OnCalendarBackground() {
   const uint8_t remembered = backgroundAlpha;
   CCalendarBK dialog(this);
-  if (dialog.DoModal() == IDOK) {
-    WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
-                         dialog.resultFileName);
-    WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
-                         dialog.resultAlpha);
+  // A failed write names itself once and the calendar keeps what it showed, as after Cancel.
+  if (dialog.DoModal() == IDOK &&
+      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
+                           dialog.resultFileName) &&
+      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
+                           dialog.resultAlpha)) {
     DropPreview();
     LoadBackgroundFromOptions();
   } else {

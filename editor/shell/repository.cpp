@@ -4,11 +4,14 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -72,10 +75,38 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// A connection that closes itself through CloseConnection.
+// Why the last call on a connection failed: SQLite's message, and the system's when a file
+// operation failed under it.
+// `systemError`: the errno of a failed open, which SQLite does not always keep.
+std::wstring FailureReason(sqlite3* db, int systemError = 0) {
+  std::string why = sqlite3_errmsg(db);
+  const int primary = sqlite3_errcode(db) & 0xff;
+  if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) {
+    const int code = sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : systemError;
+    if (code != 0) why += std::string(" (") + std::strerror(code) + ")";
+  }
+  return win32::Utf8ToWide(why);
+}
+
+// A connection that closes itself through CloseConnection. A connection that did not open keeps
+// the reason.
 class Connection {
  public:
-  explicit Connection(const RepositoryDatabase& repository) : db_(repository.OpenDatabase()) {}
+  explicit Connection(const RepositoryDatabase& repository) : repository_(repository) {
+    if (repository.repositoryPath.empty()) {
+      openFailure_ = L"没有打开的数据库";
+      return;
+    }
+    const std::string path = win32::NativePath(repository.repositoryPath);
+    errno = 0;
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+      const int systemError = errno;
+      openFailure_ = db_ ? FailureReason(db_, systemError) : L"无法打开数据库文件";
+      sqlite3_close(db_);
+      db_ = nullptr;
+    }
+  }
   ~Connection() { RepositoryDatabase::CloseConnection(db_); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -84,9 +115,17 @@ class Connection {
     if (!db_) return false;
     return sqlite3_exec(db_, win32::WideToUtf8(text).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
+  // The result of a write of the user's data: a failure is named to the user here, the one place
+  // every such write passes through. Call it before anything else runs on the connection.
+  bool Written(bool ok) const {
+    if (!ok) repository_.ReportWriteFailure(db_ ? FailureReason(db_) : openFailure_);
+    return ok;
+  }
 
  private:
-  sqlite3* db_;
+  const RepositoryDatabase& repository_;
+  sqlite3* db_ = nullptr;
+  std::wstring openFailure_;
 };
 
 // Rows of `table` whose `keyColumn` equals `key`; -1 when the count itself failed.
@@ -225,16 +264,16 @@ bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyCol
                                               const std::wstring& value) const {
   Connection db(*this);
   const int64_t rows = CountMatching(db.get(), table, keyColumn, key);
-  if (rows < 0) return false;
+  if (rows < 0) return db.Written(false);
   const wchar_t* t = RepoTableName(table);
   const wchar_t* k = RepoColumnName(keyColumn);
   const wchar_t* v = RepoColumnName(valueColumn);
   if (rows == 0) {
     Statement insert(db.get(), win32::FormatWide(L"INSERT INTO %ls (%ls,%ls) VALUES (?,?);", t, k, v));
-    return insert.Bind(1, key) && insert.Bind(2, value) && insert.Step() == SQLITE_DONE;
+    return db.Written(insert.Bind(1, key) && insert.Bind(2, value) && insert.Step() == SQLITE_DONE);
   }
   Statement update(db.get(), win32::FormatWide(L"UPDATE %ls SET %ls = ? WHERE %ls = ?;", t, v, k));
-  return update.Bind(1, value) && update.Bind(2, key) && update.Step() == SQLITE_DONE;
+  return db.Written(update.Bind(1, value) && update.Bind(2, key) && update.Step() == SQLITE_DONE);
 }
 
 bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn,
@@ -242,7 +281,7 @@ bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColu
   Connection db(*this);
   Statement remove(db.get(), win32::FormatWide(L"DELETE FROM %ls WHERE %ls = ?;", RepoTableName(table),
                                                RepoColumnName(keyColumn)));
-  return remove.Bind(1, key) && remove.Step() == SQLITE_DONE;
+  return db.Written(remove.Bind(1, key) && remove.Step() == SQLITE_DONE);
 }
 
 bool RepositoryDatabase::WriteRepositoryText(RepoTable table, RepoColumn column,
@@ -250,15 +289,15 @@ bool RepositoryDatabase::WriteRepositoryText(RepoTable table, RepoColumn column,
                                              const std::wstring& newText) const {
   Connection db(*this);
   const int64_t rows = CountMatching(db.get(), table, column, oldText);
-  if (rows < 0) return false;
+  if (rows < 0) return db.Written(false);
   const wchar_t* t = RepoTableName(table);
   const wchar_t* c = RepoColumnName(column);
   if (rows == 0) {
     Statement insert(db.get(), win32::FormatWide(L"INSERT INTO %ls (%ls) VALUES (?);", t, c));
-    return insert.Bind(1, newText) && insert.Step() == SQLITE_DONE;
+    return db.Written(insert.Bind(1, newText) && insert.Step() == SQLITE_DONE);
   }
   Statement update(db.get(), win32::FormatWide(L"UPDATE %ls SET %ls = ? WHERE %ls = ?;", t, c, c));
-  return update.Bind(1, newText) && update.Bind(2, oldText) && update.Step() == SQLITE_DONE;
+  return db.Written(update.Bind(1, newText) && update.Bind(2, oldText) && update.Step() == SQLITE_DONE);
 }
 
 void RepositoryDatabase::ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table,
@@ -320,7 +359,7 @@ bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record) const {
   Statement insert(db.get(), Format(L"INSERT INTO %ls (facepng,lifetype,image,name,mcpos,mcchar,gender,ideal,"
                                     L"label) VALUES (?,?,?,?,?,?,?,?,?);",
                                     RepoTable::MyCharacter));
-  return BindCharacterValues(insert, record) && insert.Step() == SQLITE_DONE;
+  return db.Written(BindCharacterValues(insert, record) && insert.Step() == SQLITE_DONE);
 }
 
 bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record) const {
@@ -328,8 +367,8 @@ bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record) const {
   Statement update(db.get(), Format(L"UPDATE %ls SET facepng = ?,lifetype = ?,image = ?,name = ?,mcpos = ?,"
                                     L"mcchar = ?,gender = ?,ideal = ?,label = ? WHERE id = ?;",
                                     RepoTable::MyCharacter));
-  return BindCharacterValues(update, record) && update.Bind(10, int64_t{record.id}) &&
-         update.Step() == SQLITE_DONE;
+  return db.Written(BindCharacterValues(update, record) && update.Bind(10, int64_t{record.id}) &&
+                    update.Step() == SQLITE_DONE);
 }
 
 std::wstring RepositoryDatabase::LoadWorldXml() const {
@@ -342,11 +381,20 @@ std::wstring RepositoryDatabase::LoadWorldXml() const {
 bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
   Connection db(*this);
   Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", RepoTable::WorldSet));
-  if (count.Step() != SQLITE_ROW) return false;
+  if (count.Step() != SQLITE_ROW) return db.Written(false);
   Statement write(db.get(), Format(count.Integer(0) > 0 ? L"UPDATE %ls SET xml = ?;"
                                                         : L"INSERT INTO %ls (xml) VALUES (?);",
                                    RepoTable::WorldSet));
-  return write.Bind(1, text) && write.Step() == SQLITE_DONE;
+  return db.Written(write.Bind(1, text) && write.Step() == SQLITE_DONE);
+}
+
+void RepositoryDatabase::ReportWriteFailure(const std::wstring& reason) const {
+  win32::ShowMessageBox(RepositoryWriteFailureText(repositoryPath, reason), L"文件写入失败",
+                        win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+std::wstring RepositoryWriteFailureText(const std::wstring& path, const std::wstring& reason) {
+  return win32::FormatWide(L"写入数据库文件%ls失败\n%ls\n修改没有保存", path.c_str(), reason.c_str());
 }
 
 // --- repository info and creation -----------------------------------------------------------------
@@ -399,13 +447,14 @@ bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
                                                const std::wstring& author) const {
   Connection db(*this);
   // One transaction: a failed insert must not leave the repository without its info row.
-  if (!db.Exec(L"BEGIN IMMEDIATE;")) return false;
+  if (!db.Exec(L"BEGIN IMMEDIATE;")) return db.Written(false);
   bool ok = db.Exec(Format(L"delete from %ls;", RepoTable::Info));
   if (ok) {
     Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
     ok = insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
   }
   if (ok && db.Exec(L"COMMIT;")) return true;
+  db.Written(false);  // named before the rollback replaces the connection's message
   db.Exec(L"ROLLBACK;");
   return false;
 }

@@ -7,9 +7,13 @@
 // (RepoTable, RepoColumn); every key and value is a bound parameter, stored as given.
 // Text crosses the boundary as UTF-8; a text read back ends at its first NUL character; NULL
 // reads as "" (or 0).
-// Failure: nothing is ever shown (creation says why in its result). Reads give "", an empty list, 0 or false; writes change nothing
-// and return false (a file that is no database, a missing table, a lock held by another
-// connection, an empty path).
+// Failure: reads show nothing and give "", an empty list, 0 or false. Writes change nothing and
+// return false (a file that is no database, a missing table, a lock held by another connection,
+// a full disk, a file or folder that cannot be written, no repository open); the writes of the
+// user's data (values, rows, tags, characters, the world text, name and author) also name the
+// failure in one box, caption "文件写入失败", with the file and SQLite's reason (and the system's
+// when a file operation failed): RepositoryWriteFailureText. The work timer's own table writes
+// stay silent, and creation says why in its result.
 // Thread: one operation at a time (the user-interface thread).
 #pragma once
 
@@ -27,6 +31,8 @@ constexpr RepoTable kAllRepoTables[] = {RepoTable::Info,   RepoTable::Calendar, 
                                         RepoTable::WorldSet, RepoTable::SportBody};
 
 const wchar_t* RepoTableName(RepoTable table);
+// The text of the box of a failed write: "写入数据库文件<path>失败\n<reason>\n修改没有保存".
+std::wstring RepositoryWriteFailureText(const std::wstring& path, const std::wstring& reason);
 const wchar_t* RepoColumnName(RepoColumn column);
 
 // The setting labels of a character or a location: each name once, kept in the order added
@@ -112,6 +118,9 @@ class RepositoryDatabase {
   void ReadRepositoryInfo(std::wstring* name, std::wstring* author) const;
   // Replaces the `lxsys_info` rows by one row, on one connection.
   bool ReplaceRepositoryInfo(const std::wstring& name, const std::wstring& author) const;
+
+  // Names a failed write of the user's data in a box (the writes above call it themselves).
+  void ReportWriteFailure(const std::wstring& reason) const;
 
   // The work timer's statements on `lxsys_sportbody` (seconds since 1970 UTC).
   bool CreateSportTable() const;

@@ -75,7 +75,12 @@ BOOL CWorldEditor::PreTranslateMessage(MSG* msg) {
 
 void CWorldEditor::LoadWorld() {
   ++loadCount;
-  const std::string utf8 = mainWindow ? win32::WideToUtf8(mainWindow->LoadWorldXml()) : std::string();
+  storedText_ = mainWindow ? mainWindow->LoadWorldXml() : std::wstring();
+  ShowWorld(storedText_);
+}
+
+void CWorldEditor::ShowWorld(const std::wstring& text) {
+  const std::string utf8 = win32::WideToUtf8(text);
   tinyxml2::XMLDocument doc;
   const bool parsed = !utf8.empty() && doc.Parse(utf8.c_str(), utf8.size()) == tinyxml2::XML_SUCCESS;
   tree.DeleteAllItems();
@@ -135,7 +140,14 @@ std::wstring CWorldEditor::BuildWorldText() const {
 }
 
 void CWorldEditor::SaveWorld() {
-  if (mainWindow) mainWindow->SaveWorldXml(BuildWorldText());
+  if (!mainWindow) return;
+  std::wstring text = BuildWorldText();
+  // A failed write has named itself in its box; the tree then shows what is stored, so nothing
+  // on screen claims to be kept that is not.
+  if (mainWindow->SaveWorldXml(text))
+    storedText_ = std::move(text);
+  else
+    ShowWorld(storedText_);
 }
 
 void CWorldEditor::CollectLocationIds(HTREEITEM item, std::vector<int32_t>& out) const {

@@ -7,7 +7,8 @@
 // by LoadWorld when a repository is opened and written back by SaveWorld after every change.
 // Location ids exist only in memory; the tree alone holds the order and the nesting.
 // The copy buffer holds the world text of the last copied or cut location for the window's life,
-// across repositories. Repository failures are not reported.
+// across repositories. A change the repository does not store is named in the repository's box
+// and the tree is read back: it shows what is stored.
 // Thread: the user-interface thread.
 #pragma once
 
@@ -53,7 +54,8 @@ class CWorldEditor : public CEditorWindow {
 
   // Rebuilds the tree and the store from the open repository's world text.
   void LoadWorld();
-  // Stores the whole tree as the repository's world text.
+  // Stores the whole tree as the repository's world text; when that fails (named in the
+  // repository's box) the tree goes back to the text last read or stored.
   void SaveWorld();
   // The world text of the whole tree (what SaveWorld stores).
   std::wstring BuildWorldText() const;
@@ -103,7 +105,13 @@ class CWorldEditor : public CEditorWindow {
 
  private:
   void FillLabelList(const LocationRecord& record);
+  // Rebuilds the tree and the store from a world text.
+  void ShowWorld(const std::wstring& text);
   bool bound_ = false;
+  // The world text as the repository holds it, as far as this window knows: read by LoadWorld,
+  // replaced by every SaveWorld that stored. A failed write shows it again without reading the
+  // file (which a lock or a failing disk may keep from being read too).
+  std::wstring storedText_;
 };
 
 // Registers dialog 140, menus 142, 143, 132, 133 and accelerator table 157.

@@ -209,6 +209,12 @@ double MusicPlayer::CurrentPosition() {
 
 audio_backend::Music* MusicPlayer::GetMusic(const std::wstring& name) {
   if (const auto it = cache_.find(name); it != cache_.end()) return it->second.get();
+  if (!name.empty() && !win32::IsBareName(name)) {
+    // A piece is a file of the music folder: a name with a folder in it opens nothing.
+    if (audio_backend::SoundMixerOpen()) NameMusicFault(MusicPath(name, L".ogg"), false);
+    cache_.emplace(name, nullptr);
+    return nullptr;
+  }
   // The piece is ".ogg" or ".flac": one of them gone is no fault while the other plays.
   const std::string ogg = MusicPath(name, L".ogg");
   const std::string flac = MusicPath(name, L".flac");
@@ -226,6 +232,7 @@ audio_backend::Music* MusicPlayer::GetMusic(const std::wstring& name) {
 audio_backend::Music* MusicPlayer::GetLoopMusic(const std::wstring& name) {
   const std::wstring key = name + L"_loop";
   if (const auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+  if (!win32::IsBareName(name)) return nullptr;
   std::string path = MusicPath(key, L".ogg");
   if (!Readable(path)) {
     path = MusicPath(key, L".flac");

@@ -269,7 +269,11 @@ void PlayOrganyaSong(const std::wstring& name, float fadeSeconds) {
   StopOrganyaNotes();
   g_org.paused = false;
   g_org.current = name;
-  const bool loaded = LoadOrganyaSong(win32::FormatWide(L"./data/org/%ls.org", name.c_str()));
+  const std::wstring path = win32::FormatWide(L"./data/org/%ls.org", name.c_str());
+  // A song is a file of the song folder: a name with a folder in it opens nothing.
+  const bool bare = win32::IsBareName(name);
+  if (!bare) NameTrackerFault(path, win32::FormatWide(L"无法读取文件%ls", path.c_str()));
+  const bool loaded = bare && LoadOrganyaSong(path);
   OwnAudioLock lock;
   if (!loaded) {
     // Playing the old song's notes under the new name would be the wrong music: play silence.

@@ -1,6 +1,7 @@
 #include "engine/render/picture_cache.h"
 
-#include <unordered_set>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/render/interarea.h"
 #include "engine/render/my_dx11_renderer.h"
@@ -12,20 +13,56 @@ using namespace d3d11;
 
 namespace {
 
+// A file as a failed load saw it: present or not, its size and its last write.
+struct FileStamp {
+  bool present = false;
+  uintmax_t size = 0;
+  int64_t time = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct ProcessPictureCaches {
   std::wstring language;
   PictureCache pid, scaledPid, msgbox;
   std::unordered_map<int32_t, CachedTexture> builtin;
-  // Paths of pictures that were gone or did not load, for the whole run: every cache (a picture
-  // may sit in a plain and a scaled one, in several owners' caches, and caches are emptied on a
-  // view refresh or language change) names such a file in one box and then goes without it.
-  std::unordered_set<std::wstring> failed;
+  // Paths of pictures that were gone or did not load, with the file as it was then: every cache
+  // (a picture may sit in a plain and a scaled one, in several owners' caches, and caches are
+  // emptied on a view refresh or language change) names such a file in one box and then goes
+  // without it for as long as the file stays as it was. A file that has come, gone or changed
+  // since is looked at again (the editor adds pictures while it runs).
+  std::unordered_map<std::wstring, FileStamp> failed;
 };
 
 ProcessPictureCaches& Caches() {
   static ProcessPictureCaches caches;
   return caches;
 }
+
+FileStamp StampOf(const std::wstring& path) {
+  namespace fs = std::filesystem;
+  const fs::path native(win32::NativePath(path));
+  std::error_code ec;
+  FileStamp stamp;
+  if (!fs::is_regular_file(native, ec)) return stamp;
+  stamp.present = true;
+  stamp.size = fs::file_size(native, ec);
+  if (ec) stamp.size = 0;
+  stamp.time = fs::last_write_time(native, ec).time_since_epoch().count();
+  if (ec) stamp.time = 0;
+  return stamp;
+}
+
+// True when the picture failed before and its file is as it was then: not tried or named again.
+bool FailedAsItWas(const std::wstring& path) {
+  auto& failed = Caches().failed;
+  const auto it = failed.find(path);
+  if (it == failed.end()) return false;
+  if (it->second == StampOf(path)) return true;
+  failed.erase(it);
+  return false;
+}
+
+void NoteFailed(const std::wstring& path) { Caches().failed[path] = StampOf(path); }
 
 constexpr int32_t kBuiltinAttributeSheet = 105;
 
@@ -34,7 +71,8 @@ constexpr int32_t kBuiltinAttributeSheet = 105;
 const CachedTexture* Missing(const std::wstring& path, const std::wstring& name,
                              PictureCache& cache) {
   cache[name] = CachedTexture{};
-  if (Caches().failed.insert(path).second) {
+  if (!FailedAsItWas(path)) {
+    NoteFailed(path);
     win32::ShowMessageBox(win32::FormatWide(L"无法读取文件%ls", path.c_str()),
                           win32::FormatWide(L"加载纹理%ls失败", path.c_str()),
                           win32::MsgButtons::Ok, win32::MsgIcon::Warning);
@@ -45,7 +83,7 @@ const CachedTexture* Missing(const std::wstring& path, const std::wstring& name,
 const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path,
                               const std::wstring& name, PictureCache& cache, bool scaled,
                               float sx, float sy) {
-  if (Caches().failed.count(path) != 0) {
+  if (FailedAsItWas(path)) {
     cache[name] = CachedTexture{};
     return nullptr;
   }
@@ -57,21 +95,23 @@ const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path
     // Drawing asks for its pictures every frame: a file that exists but does not load is entered
     // without a texture, so its box comes once, not once a frame, until the cache is emptied.
     cache[name] = CachedTexture{};
-    Caches().failed.insert(path);
+    NoteFailed(path);
     return nullptr;
   }
   entry.width = int32_t(entry.texture->Desc().width);
   entry.height = int32_t(entry.texture->Desc().height);
   entry.texture->SetDebugName(win32::WideToUtf8(name));
   renderer.CreateTextureView(entry.texture, &entry.srv);
-  return &cache.emplace(name, std::move(entry)).first->second;
+  return &cache.insert_or_assign(name, std::move(entry)).first->second;
 }
 
 const CachedTexture* LoadCached(MyDX11Renderer& renderer, const wchar_t* pattern,
                                 const std::wstring& name, PictureCache& cache, bool scaled,
                                 float sx, float sy) {
+  // An entry without a texture stands for a failed file: it is looked at again (cheaply, while
+  // the file stays as it failed).
   auto it = cache.find(name);
-  if (it != cache.end()) return it->second.texture ? &it->second : nullptr;
+  if (it != cache.end() && it->second.texture) return &it->second;
   const std::wstring path = win32::FormatWide(pattern, name.c_str());
   if (!win32::FileExists(path)) return Missing(path, name, cache);
   return LoadInto(renderer, path, name, cache, scaled, sx, sy);
@@ -81,8 +121,10 @@ const CachedTexture* LoadCached(MyDX11Renderer& renderer, const wchar_t* pattern
 const CachedTexture* LoadLocalised(MyDX11Renderer& renderer, const wchar_t* languagePattern,
                                    const wchar_t* commonPattern, const std::wstring& name,
                                    PictureCache& cache, bool scaled, float sx, float sy) {
+  // An entry without a texture stands for a failed file: it is looked at again (cheaply, while
+  // the file stays as it failed).
   auto it = cache.find(name);
-  if (it != cache.end()) return it->second.texture ? &it->second : nullptr;
+  if (it != cache.end() && it->second.texture) return &it->second;
   const std::wstring& language = Caches().language;
   if (!language.empty()) {
     std::wstring path = win32::FormatWide(languagePattern, language.c_str(), name.c_str());
@@ -107,12 +149,26 @@ const CachedTexture* LoadCachedScaledImage(MyDX11Renderer& renderer, const wchar
 }
 
 const CachedTexture* GetPidImage(MyDX11Renderer& renderer, const std::wstring& name) {
+  // A sheet is a file of the picture folder: a name with a folder in it opens nothing.
+  if (!win32::IsBareName(name)) {
+    const auto it = Caches().pid.find(name);
+    if (it != Caches().pid.end()) return nullptr;
+    return Missing(win32::FormatWide(L"./data/pid/%ls.webp", name.c_str()), name,
+                   Caches().pid);
+  }
   return LoadLocalised(renderer, L"./data/language/%ls/pid/%ls.webp", L"./data/pid/%ls.webp", name,
                        Caches().pid, false, 1, 1);
 }
 
 const CachedTexture* GetScaledPidImage(MyDX11Renderer& renderer, const std::wstring& name,
                                        float sx, float sy) {
+  // A sheet is a file of the picture folder: a name with a folder in it opens nothing.
+  if (!win32::IsBareName(name)) {
+    const auto it = Caches().scaledPid.find(name);
+    if (it != Caches().scaledPid.end()) return nullptr;
+    return Missing(win32::FormatWide(L"./data/pid/%ls.webp", name.c_str()), name,
+                   Caches().scaledPid);
+  }
   return LoadLocalised(renderer, L"./data/language/%ls/pid/%ls.webp", L"./data/pid/%ls.webp", name,
                        Caches().scaledPid, true, sx, sy);
 }

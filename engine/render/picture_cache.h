@@ -1,7 +1,8 @@
 // Name-keyed picture caches. Entries are made once and stay valid until their cache is emptied;
 // callers keep no entry across a language change or a view refresh. A picture file that is gone
-// or does not load gives null; it is named in one box for the whole run (whichever cache asks, and
-// however often it is emptied), and then drawing goes on without it.
+// or does not load gives null; it is named in one box (whichever cache asks, and however often it
+// is emptied), and then drawing goes on without it for as long as the file stays as it was: a
+// file that has come, gone or changed (size or last write) since is looked at again.
 // Thread: the renderer's thread only. Textures live in the process's shared GL context, so any
 // renderer may load them and every renderer may draw them.
 #pragma once

@@ -173,6 +173,13 @@ void GameMap::NewScriptState() {
 
 bool GameMap::ReadFile(const std::wstring& name, MapFile& file) {
   const std::wstring path = std::wstring(win32::kDataRoot) + L"map/" + name + L".pxm";
+  if (!win32::IsBareName(name)) {
+    // A room is a file of the map folder: a name with a folder in it opens nothing.
+    win32::ShowMessageBox(win32::FormatWide(L"地图文件%ls无法载入或丢失", path.c_str()) +
+                              L"：地图名不是单个文件名（不含“/”“\\”，不为“..”）",
+                          kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return false;
+  }
   const MapReadResult result = ReadMapFile(path, file, tileSetWidth_);
   switch (result.status) {
     case MapReadStatus::NotFound:

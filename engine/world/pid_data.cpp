@@ -102,6 +102,14 @@ void PidData::ParseAnimations(std::unordered_map<std::wstring, PidAnimation>& an
 
 void PidCache::ReadFile(PidData& data, const std::wstring& name) const {
   std::wstring path;
+  if (!win32::IsBareName(name)) {
+    // A sheet is a file of the picture folder: a name with a folder in it opens nothing.
+    path = L"./data/pid/" + name + L".pid";
+    if (!NamedSheets().insert(path).second) return;
+    win32::ShowMessageBox(win32::FormatWide(L"pid文件%ls无法载入或丢失", path.c_str()),
+                          kResourceErrorCaption, win32::MsgButtons::Ok, win32::MsgIcon::Error);
+    return;
+  }
   if (!language_.empty()) {
     std::wstring localised = L"./data/language/" + language_ + L"/pid/" + name + L".pid";
     if (win32::FileExists(localised)) path = localised;

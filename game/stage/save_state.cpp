@@ -16,6 +16,7 @@
 #include "game/stage/my_game.h"
 #include "game/stage/stage_settings.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 
@@ -232,6 +233,19 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   if (doc.difficulty < 0) {
     return refuse("difficulty " + std::to_string(doc.difficulty) + " is below 0");
   }
+  // Names that become paths (the room's map and scripts, the music, the slot's picture) are bare
+  // names of their folder's files: a folder in one ("./pause_room", "../../etc/passwd") would
+  // reach a file beside the name the checks below compare, or outside the data.
+  const auto bare = [&refuse](const char* what, const std::wstring& name, bool mayBeEmpty) {
+    if ((mayBeEmpty && name.empty()) || win32::IsBareName(name)) return true;
+    return refuse(std::string(what) + " \"" + win32::WideToUtf8(name) +
+                  "\" is not a bare file name (no folder, no \"..\")");
+  };
+  if (!bare("room", doc.room, false) || !bare("music", doc.music, true) ||
+      !bare("song", doc.organya, true) || !bare("slot picture", doc.slot[0].sheet, true) ||
+      !bare("slot picture", doc.slot[1].sheet, true)) {
+    return false;
+  }
   if (!IsPlayRoom(kSettingFileName, doc.room)) {
     return refuse("room \"" + win32::WideToUtf8(doc.room) + "\" is not a room to play in");
   }
@@ -246,6 +260,11 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
   for (size_t i = 0; i < doc.globalEntities.size(); ++i) {
     const shell::SavedGlobalEntity& saved = doc.globalEntities[i];
     made.push_back(CreateByName(saved.typeName));
+    // One character per player: a second "player1" would stay in the room unplayed, and every
+    // later save would write it again.
+    if ((saved.eid == L"player1" && first >= 0) || (saved.eid == L"player2" && second >= 0)) {
+      return refuse("the player list holds " + win32::WideToUtf8(saved.eid) + " twice");
+    }
     if (saved.eid == L"player1") first = int(i);
     if (saved.eid == L"player2") second = int(i);
     if (made.back() && made.back()->group == kGroupEnemy) {

@@ -26,6 +26,11 @@ FILE* OpenFile(std::wstring_view path, const char* mode);
 // (the script engine) calls it itself. For tests that damage every file a start reads.
 void NoteFileRead(std::wstring_view path);
 bool FileExists(std::wstring_view path);
+// A name the data or a save gives for one file of a data folder (a room, a piece of music, a
+// song) before the folder and the extension are put around it: not empty, no folder separator
+// ("/" or "\\"), not "." or "..". Whoever makes a path of such a name from outside checks this
+// first, so a name cannot reach a file beside its folder or outside the data.
+bool IsBareName(std::wstring_view name);
 bool DirectoryExists(std::wstring_view path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateDirectories(std::wstring_view path);

@@ -52,6 +52,11 @@ FILE* OpenFile(std::wstring_view path, const char* mode) {
   return std::fopen(NativePath(path).c_str(), mode);
 }
 
+bool IsBareName(std::wstring_view name) {
+  if (name.empty() || name == L"." || name == L"..") return false;
+  return name.find_first_of(L"/\\") == std::wstring_view::npos;
+}
+
 bool FileExists(std::wstring_view path) {
   struct stat st;
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

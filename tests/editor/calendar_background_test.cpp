@@ -1,4 +1,5 @@
 // The calendar background: choosing, previewing, storing and copying the picture, the live opacity.
+#include <memory>
 #include <optional>
 
 #include "editor/shell/calendar_background.h"
@@ -113,6 +114,27 @@ TEST_F(CalendarBackground, APictureChosenWithoutBackgroundShowsOnlyAfterOk) {
   EXPECT_EQ(Option(L"calendar_bk_alpha"), L"200");
   EXPECT_EQ(main->backgroundAlpha, 200);
   EXPECT_EQ(boxes.Count(), 0u);
+
+  // A choice the repository does not store (the file locked) is named, and the calendar keeps
+  // the stored picture and opacity.
+  std::unique_ptr<FailingRepositoryWrites> failing;
+  RunDialog([&](CCalendarBK& d) {
+    responder.ScriptFileDialog(blue);
+    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+    mfc::UserMoveSlider(d.slider, 100);
+    failing = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
+    mfc::ClickButton(*d.GetDlgItem(IDOK));
+  });
+  failing.reset();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\ndatabase is locked\n修改没有保存");
+  EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+  EXPECT_EQ(Option(L"calendar_bk_alpha"), L"200");
+  EXPECT_EQ(main->backgroundAlpha, 200);
+  EXPECT_FALSE(main->PreviewLoaded());
+  main->DrawCalendar();
+  ExpectNear(Corner(), {255, 55, 55});  // red at 200/255 over white
+  boxes.Clear();
 
   // Closing the repository drops the background.
   main->SendMessage(WM_COMMAND, kCmdCloseRepository);

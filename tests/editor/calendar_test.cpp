@@ -1,5 +1,6 @@
 // The calendar view, the diary and the work timer of the main window, on a fixed date.
 #include <algorithm>
+#include <memory>
 
 #include "platform/mfc/user_input.h"
 #include "tests/editor/main_window_fixture.h"
@@ -213,7 +214,8 @@ TEST_F(MainWindowTest, TheDiaryStoresDeletesAndKeepsUnsavedWorkWhenTheWriteFails
     EXPECT_FALSE(Cell(*main, 3, 5)->diaryMark);
     EXPECT_EQ(main->GetWindowText(), L"日记(已制作0天) 已工作0分钟");
 
-    // With the file locked by another connection nothing is stored, and the text stays unsaved.
+    // With the file locked by another connection nothing is stored, the failure is named, and
+    // the text stays unsaved.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(win32::WideToUtf8(repoPath).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -226,8 +228,9 @@ TEST_F(MainWindowTest, TheDiaryStoresDeletesAndKeepsUnsavedWorkWhenTheWriteFails
     // Once the lock is gone the same text saves.
     EXPECT_TRUE(mfc::SendKey(diary, 'S', FCONTROL));
     EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日");
-    // Escape ends it without saving.
+    // Escape, answered No, ends it without saving.
     mfc::UserTypeText(diary.edit, L"不存");
+    boxes.QueueAnswer(win32::MsgAnswer::No);
     mfc::SendKey(diary, VK_ESCAPE);
     EXPECT_FALSE(diary.IsModalRunning());
   });
@@ -235,6 +238,96 @@ TEST_F(MainWindowTest, TheDiaryStoresDeletesAndKeepsUnsavedWorkWhenTheWriteFails
   EXPECT_TRUE(ran);
   EXPECT_EQ(Query(repoPath, "SELECT diary FROM lxsys_calendar"), std::vector<std::string>{"锁住了"});
   EXPECT_EQ(main->GetWindowText(), L"日记(已制作1天) 已工作0分钟");
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\ndatabase is locked\n修改没有保存");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(boxes.Boxes()[1].text, L"2024年3月5日的日记已修改\n想要保存已修改的数据吗？");
+}
+
+// Text typed and not saved is never thrown away without the user's answer: Escape and the close
+// box ask, naming the day. Yes stores it and ends the diary, No ends it without storing, Cancel
+// keeps the diary with its text; a Yes whose write fails names the failure and keeps it too.
+TEST_F(MainWindowTest, LeavingTheDiaryWithUnsavedTextAsksFirst) {
+  auto main = Start();
+  ScriptNew(L"日记", L"", repoPath);
+  main->SendMessage(WM_COMMAND, kCmdNewRepository);
+  ASSERT_TRUE(main->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-3-5", RepoColumn::Diary, L"旧"));
+  const DayCell cell = *Cell(*main, 3, 5);
+  enum class Way { kEscape, kCloseBox };
+  struct Case {
+    const char* name;
+    Way way;
+    win32::MsgAnswer answer;
+    bool failing;     // the write fails (the disk is full)
+    bool ends;        // the diary ends
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Escape, Yes", Way::kEscape, win32::MsgAnswer::Yes, false, true, "旧x"},
+      {"Escape, No", Way::kEscape, win32::MsgAnswer::No, false, true, "旧"},
+      {"Escape, Cancel", Way::kEscape, win32::MsgAnswer::Cancel, false, false, "旧"},
+      {"close box, Yes", Way::kCloseBox, win32::MsgAnswer::Yes, false, true, "旧x"},
+      {"close box, No", Way::kCloseBox, win32::MsgAnswer::No, false, true, "旧"},
+      {"close box, Cancel", Way::kCloseBox, win32::MsgAnswer::Cancel, false, false, "旧"},
+      {"Escape, Yes, the write fails", Way::kEscape, win32::MsgAnswer::Yes, true, false, "旧"},
+      {"close box, Yes, the write fails", Way::kCloseBox, win32::MsgAnswer::Yes, true, false, "旧"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(main->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-3-5", RepoColumn::Diary, L"旧"));
+    boxes.Clear();
+    bool endedAtOnce = false, stillRunning = false;
+    std::wstring captionAfter, textAfter;
+    responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+      auto& diary = static_cast<CDiary&>(d);
+      mfc::input::ClickCenter(diary.edit);
+      mfc::input::TypeKey(diary.edit, VK_END, FCONTROL);
+      mfc::input::TypeText(diary.edit, L"x");
+      ASSERT_EQ(diary.GetWindowText(), L"2024年3月5日(未保存)");
+      boxes.QueueAnswer(c.answer);
+      {
+        std::unique_ptr<FailingRepositoryWrites> failing;
+        if (c.failing) failing = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kFullDisk, repoPath);
+        if (c.way == Way::kEscape)
+          mfc::input::TypeKey(diary.edit, VK_ESCAPE);
+        else
+          mfc::input::CloseFromWindowSystem(diary);
+      }
+      endedAtOnce = !diary.IsModalRunning();
+      stillRunning = diary.IsModalRunning();
+      captionAfter = diary.GetWindowText();
+      textAfter = diary.edit.GetWindowText();
+      if (stillRunning) {
+        // Nothing was lost: the text is there to save or to give up by a later answer.
+        boxes.QueueAnswer(win32::MsgAnswer::No);
+        mfc::input::TypeKey(diary.edit, VK_ESCAPE);
+      }
+    });
+    mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(int(cell.rect.left), int(cell.rect.top)));
+    EXPECT_EQ(endedAtOnce, c.ends);
+    if (!c.ends) {
+      EXPECT_EQ(captionAfter, L"2024年3月5日(未保存)");
+      EXPECT_EQ(textAfter, L"旧x");
+    }
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"2024年3月5日的日记已修改\n想要保存已修改的数据吗？");
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"修改的数据即将丢失");
+    if (c.failing) {
+      ASSERT_GE(boxes.Count(), 2u);
+      EXPECT_EQ(boxes.Boxes()[1].text,
+                L"写入数据库文件" + repoPath + L"失败\ndisk I/O error (File too large)\n修改没有保存");
+    }
+    EXPECT_EQ(Query(repoPath, "SELECT diary FROM lxsys_calendar WHERE date = '2024-3-5'"),
+              std::vector<std::string>{c.stored});
+    EXPECT_TRUE(responder.failures.empty());
+  }
+  // Nothing typed, nothing asked.
+  boxes.Clear();
+  responder.ScriptDialog(kDiaryDialogId, [&](CDialog& d) {
+    mfc::input::TypeKey(static_cast<CDiary&>(d).edit, VK_ESCAPE);
+    EXPECT_FALSE(d.IsModalRunning());
+  });
+  mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(int(cell.rect.left), int(cell.rect.top)));
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -246,6 +339,7 @@ TEST_F(MainWindowTest, WithoutRepositoryTheDiaryOpensEmptyAndSavesNothing) {
     mfc::UserTypeText(diary.edit, L"无处可存");
     mfc::SendKey(diary, 'S', FCONTROL);
     EXPECT_EQ(diary.GetWindowText(), L"2024年3月5日(未保存)");
+    boxes.QueueAnswer(win32::MsgAnswer::No);
     mfc::SendKey(diary, VK_ESCAPE);
   });
   const DayCell cell = *Cell(*main, 3, 5);

@@ -3,6 +3,7 @@
 // face list's selection, the window's menu of tag tables and the copy of chosen faces.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,49 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
+// Insert, update and delete that the repository does not store are named in its box (the file
+// and the reason), and the list shows what is stored: a full disk and a lock, on each command.
+TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListShowsWhatIsStored) {
+  Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','')");
+  const std::vector<std::string> stored = Rows();
+  struct Case {
+    const char* name;
+    UINT command;
+  };
+  const Case cases[] = {{"add", kCmdAddCharacter}, {"edit", kCmdEditCharacter}, {"copy", kCmdCopyCharacter},
+                        {"delete", kCmdDeleteCharacter}};
+  for (const RepoWriteFailure failure : kRepoWriteFailures) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(FailingRepositoryWrites::Name(failure)) + ": " + c.name);
+      boxes.Clear();
+      ClickRow(0);
+      // The write fails from the moment the command stores: the dialog's OK, or the command itself.
+      std::unique_ptr<FailingRepositoryWrites> failing;
+      if (c.command == kCmdAddCharacter || c.command == kCmdEditCharacter) {
+        ScriptCharacter([&](CNewMC& d) {
+          mfc::UserTypeText(Edit(d, kNewMCName), L"Zed");
+          Choose(d.positionList, L"Hero");
+          Choose(d.traitList, L"Calm");
+          failing = std::make_unique<FailingRepositoryWrites>(failure, repoPath);
+        });
+      } else {
+        failing = std::make_unique<FailingRepositoryWrites>(failure, repoPath);
+      }
+      Command(c.command);
+      ASSERT_TRUE(failing);
+      const std::wstring reason = failing->Reason();
+      failing.reset();
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + reason + L"\n修改没有保存");
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+      EXPECT_EQ(Rows(), stored);
+      ASSERT_EQ(Editor().faceList.rows.size(), 1u);
+      EXPECT_EQ(Editor().faceList.rows[0].first, L"Ann");
+    }
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 TEST_F(CharacterEditorTest, CopyAppendsTheSelectedCharacterWithANewId) {
   Seed("('Hero')", "('Calm')",
        "('a.png',1,'tall','Ann','Hero','Calm',1,'peace','<Set Name=\"a\"/>'),('',0,'','Bo','Hero','Calm',0,'','')");
@@ -604,6 +648,24 @@ TEST_F(CharacterEditorTest, ChosenFacesAreCopiedIntoThePngFolderOnce) {
     }
   }
   EXPECT_FALSE(fs::exists("data/png/gone.png"));
+}
+
+// A face that cannot be copied (a full disk) is named with the reason, and the choice is kept as
+// the path it was.
+TEST_F(CharacterEditorTest, AFaceThatCannotBeCopiedIsNamedAndKeptWhereItIs) {
+  WriteBytes("faces/big.png", "a face too big for the disk");
+  const std::wstring source = win32::Utf8ToWide((WorkFolder::root / "faces" / "big.png").string());
+  boxes.Clear();
+  {
+    FailingRepositoryWrites failing(RepoWriteFailure::kFullDisk, repoPath);
+    EXPECT_EQ(CopyFaceToPngFolder(source), source);
+  }
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"复制头像" + source + L"到./data/png/big.png失败\nwrite failed: File too large");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_FALSE(fs::exists("data/png/big.png"));
+  EXPECT_EQ(CopyFaceToPngFolder(source), L"big.png");
+  EXPECT_EQ(ReadFile("data/png/big.png"), "a face too big for the disk");
 }
 
 }  // namespace

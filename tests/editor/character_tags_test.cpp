@@ -99,7 +99,12 @@ TEST_F(CharacterTagsTest, AddRenameAndDeleteInBothTables) {
       EXPECT_EQ(t.window->otherList.GetCount(), 0);
     }
   }
-  EXPECT_EQ(boxes.Count(), 0u);
+  // A name another tag has is not stored, and the box says so (twice a table: add and rename).
+  ASSERT_EQ(boxes.Count(), 4u);
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"写入数据库文件" + repoPath + L"失败\nUNIQUE constraint failed: lxsys_mcpos.mcpos\n修改没有保存");
+  EXPECT_EQ(boxes.Boxes()[3].text,
+            L"写入数据库文件" + repoPath + L"失败\nUNIQUE constraint failed: lxsys_mcchar.mcchar\n修改没有保存");
   EXPECT_TRUE(responder.failures.empty());
 }
 

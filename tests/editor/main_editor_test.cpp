@@ -296,7 +296,9 @@ TEST_F(MainWindowTest, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing
   EXPECT_EQ(main->repositoryName, L"新名");
   EXPECT_EQ(main->GetWindowText(), L"新名(已制作0天) 已工作0分钟");
   EXPECT_EQ(Query(repoPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"新名|"});
-  EXPECT_EQ(boxes.Count(), 0u);
+  // The failure is named, with the file and the reason.
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\ndatabase is locked\n修改没有保存");
   EXPECT_TRUE(responder.failures.empty());
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "editor/shell/repository.h"
+#include "platform/win32/message_box.h"
 #include "tests/editor/shell_fixture.h"
 
 namespace {
@@ -167,6 +168,7 @@ const EdgeCase kEdgeCases[] = {
 };
 
 TEST_F(Repository, EdgeCases) {
+  win32::MessageBoxCapture boxes;  // failed writes name themselves
   for (const EdgeCase& c : kEdgeCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(repository.CreateRepositoryTables(L"仓库", L"作者"));
@@ -174,7 +176,132 @@ TEST_F(Repository, EdgeCases) {
   }
 }
 
+// Every write of the user's data, on a repository holding one row of each kind.
+struct UserWrite {
+  const char* name;
+  std::function<bool(const RepositoryDatabase&)> write;
+};
+
+const UserWrite kUserWrites[] = {
+    {"diary of a new day", [](const RepositoryDatabase& r) {
+       return r.WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-3-6", RepoColumn::Diary, L"新");
+     }},
+    {"diary changed", [](const RepositoryDatabase& r) {
+       return r.WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-3-5", RepoColumn::Diary, L"改");
+     }},
+    {"diary deleted", [](const RepositoryDatabase& r) {
+       return r.DeleteRepositoryRow(RepoTable::Calendar, RepoColumn::Date, L"2024-3-5");
+     }},
+    {"calendar option", [](const RepositoryDatabase& r) {
+       return r.WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value, L"9");
+     }},
+    {"tag added", [](const RepositoryDatabase& r) {
+       return r.WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"", L"胆小");
+     }},
+    {"tag renamed", [](const RepositoryDatabase& r) {
+       return r.WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"勇敢", L"胆小");
+     }},
+    {"tag deleted", [](const RepositoryDatabase& r) {
+       return r.DeleteRepositoryRow(RepoTable::McPos, RepoColumn::McPos, L"村长");
+     }},
+    {"character added", [](const RepositoryDatabase& r) {
+       CharacterRecord record;
+       record.name = L"乙";
+       return r.InsertCharacter(record);
+     }},
+    {"character changed", [](const RepositoryDatabase& r) {
+       CharacterRecord record;
+       record.id = 1;
+       record.name = L"丙";
+       return r.UpdateCharacter(record);
+     }},
+    {"character deleted", [](const RepositoryDatabase& r) {
+       return r.DeleteRepositoryRow(RepoTable::MyCharacter, RepoColumn::Id, L"1");
+     }},
+    {"world tree", [](const RepositoryDatabase& r) { return r.SaveWorldXml(L"<Pos Name=\"b\"/>"); }},
+    {"name and author", [](const RepositoryDatabase& r) { return r.ReplaceRepositoryInfo(L"新名", L"新作者"); }},
+};
+
+void SeedEveryKindOfRow(const RepositoryDatabase& r) {
+  ASSERT_TRUE(r.WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-3-5", RepoColumn::Diary, L"旧"));
+  ASSERT_TRUE(r.WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value, L"128"));
+  ASSERT_TRUE(r.WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"", L"勇敢"));
+  ASSERT_TRUE(r.WriteRepositoryText(RepoTable::McPos, RepoColumn::McPos, L"", L"村长"));
+  CharacterRecord record;
+  record.name = L"甲";
+  ASSERT_TRUE(r.InsertCharacter(record));
+  ASSERT_TRUE(r.SaveWorldXml(L"<Pos Name=\"a\"/>"));
+}
+
+// A write that fails says so in one box naming the file and the reason, returns false and leaves
+// the file as it was: a full disk and a lock (which hold for root too) on every write.
+TEST_F(Repository, EveryFailedWriteOfTheUsersDataIsNamedAndChangesNothing) {
+  for (const RepoWriteFailure failure : kRepoWriteFailures) {
+    for (const UserWrite& w : kUserWrites) {
+      SCOPED_TRACE(std::string(FailingRepositoryWrites::Name(failure)) + ": " + w.name);
+      ASSERT_TRUE(repository.CreateRepositoryTables(L"仓库", L"作者"));
+      SeedEveryKindOfRow(repository);
+      const fs::path file(win32::WideToUtf8(repository.repositoryPath));
+      const std::string before = ReadFile(file);
+      win32::MessageBoxCapture boxes;
+      std::wstring reason;
+      {
+        FailingRepositoryWrites failing(failure, repository.repositoryPath);
+        reason = failing.Reason();
+        EXPECT_FALSE(w.write(repository));
+      }
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+      EXPECT_EQ(boxes.Boxes()[0].text, RepositoryWriteBox(repository.repositoryPath, reason));
+      EXPECT_EQ(ReadFile(file), before);
+      EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+      // Once the failure is gone the same write is stored, without a box.
+      EXPECT_TRUE(w.write(repository));
+      EXPECT_EQ(boxes.Count(), 1u);
+      EXPECT_NE(ReadFile(file), before);
+    }
+  }
+}
+
+// A repository whose path no longer leads to a file: the open fails, and the box says why.
+TEST_F(Repository, AWriteToAPathThatCannotBeOpenedNamesTheSystemsReason) {
+  { std::ofstream(WorkFolder::root / "plain_file") << "x"; }
+  struct PathCase {
+    const char* name;
+    std::wstring path;
+    std::wstring reason;
+  };
+  const PathCase cases[] = {
+      {"a folder that is a file", TempPath("plain_file/repo.db"), L"unable to open database file (Not a directory)"},
+      {"a name too long", TempPath(std::string(300, 'n') + ".db"), L"unable to open database file (File name too long)"},
+  };
+  for (const PathCase& c : cases) {
+    for (const UserWrite& w : kUserWrites) {
+      SCOPED_TRACE(std::string(c.name) + ": " + w.name);
+      RepositoryDatabase gone;
+      gone.repositoryPath = c.path;
+      win32::MessageBoxCapture boxes;
+      EXPECT_FALSE(w.write(gone));
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, RepositoryWriteBox(c.path, c.reason));
+    }
+  }
+  EXPECT_EQ(ReadFile(WorkFolder::root / "plain_file"), "x");
+}
+
+// The work timer's own row is no work of the user's: its failures stay silent.
+TEST_F(Repository, TheWorkTimersWritesFailSilently) {
+  ASSERT_TRUE(repository.InsertLastSport(4));  // the table is made with the repository
+  win32::MessageBoxCapture boxes;
+  FailingRepositoryWrites failing(RepoWriteFailure::kLocked, repository.repositoryPath);
+  EXPECT_FALSE(repository.InsertLastSport(5));
+  EXPECT_FALSE(repository.UpdateLastSport(6));
+  EXPECT_FALSE(repository.DeleteSportRows());
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST(RepositoryWithoutFile, ReadsAreEmptyAndWritesFail) {
+  win32::MessageBoxCapture boxes;  // failed writes name themselves
   RepositoryDatabase none;
   EXPECT_EQ(none.OpenDatabase(), nullptr);
   EXPECT_EQ(none.ReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date, L"2024-3-5", RepoColumn::Diary), L"");

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -100,6 +102,59 @@ inline bool Exec(const std::wstring& path, const std::string& sql) {
             sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_close(db);
   return ok;
+}
+
+// A repository whose writes fail while this lives, in ways that hold for root too: a full disk
+// (a file-size limit of 0 bytes, the signal it raises ignored: SQLite's journal cannot be
+// written) or a lock another connection holds. Reads still work.
+enum class RepoWriteFailure { kFullDisk, kLocked };
+
+class FailingRepositoryWrites {
+ public:
+  FailingRepositoryWrites(RepoWriteFailure kind, const std::wstring& path) : kind_(kind) {
+    if (kind == RepoWriteFailure::kFullDisk) {
+      oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &oldLimit_);
+      rlimit none = oldLimit_;
+      none.rlim_cur = 0;
+      EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    } else {
+      EXPECT_EQ(sqlite3_open(win32::WideToUtf8(path).c_str(), &other_), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+  }
+  ~FailingRepositoryWrites() {
+    if (kind_ == RepoWriteFailure::kFullDisk) {
+      setrlimit(RLIMIT_FSIZE, &oldLimit_);
+      std::signal(SIGXFSZ, oldSignal_);
+    } else {
+      sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other_);
+    }
+  }
+  FailingRepositoryWrites(const FailingRepositoryWrites&) = delete;
+  FailingRepositoryWrites& operator=(const FailingRepositoryWrites&) = delete;
+
+  // The reason the repository's box gives: SQLite's, and the system's for a failed file write.
+  std::wstring Reason() const {
+    return kind_ == RepoWriteFailure::kFullDisk ? L"disk I/O error (File too large)" : L"database is locked";
+  }
+  static const char* Name(RepoWriteFailure kind) {
+    return kind == RepoWriteFailure::kFullDisk ? "full disk" : "locked by another connection";
+  }
+
+ private:
+  RepoWriteFailure kind_;
+  rlimit oldLimit_{};
+  void (*oldSignal_)(int) = SIG_DFL;
+  sqlite3* other_ = nullptr;
+};
+
+inline constexpr RepoWriteFailure kRepoWriteFailures[] = {RepoWriteFailure::kFullDisk, RepoWriteFailure::kLocked};
+
+// The box of a failed repository write, as the user reads it.
+inline std::wstring RepositoryWriteBox(const std::wstring& path, const std::wstring& reason) {
+  return L"写入数据库文件" + path + L"失败\n" + reason + L"\n修改没有保存";
 }
 
 inline std::string ReadFile(const fs::path& path) {

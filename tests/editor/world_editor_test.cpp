@@ -1,5 +1,6 @@
 // The world editor on a fresh repository: the location tree, its stored world text, the copy
 // buffer and the location labels, driven through the window's commands with scripted inputs.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,56 @@ TEST_F(WorldEditorTest, ReadingAcceptsMoreThanTheWriterProduces) {
   Select({L"A"});
   Answer(kCmdRenameLocation, L"B", L"A");
   EXPECT_EQ(Stored(), L"<Pos Name=\"B\" Info=\"\"/>\n");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// A change the repository does not store is named in its box (the file and the reason), and the
+// tree shows what is stored: a full disk and a lock, on each kind of change.
+TEST_F(WorldEditorTest, AChangeTheRepositoryDoesNotStoreIsNamedAndTheTreeShowsWhatIsStored) {
+  AddAt({}, L"A");
+  AddAt({L"A"}, L"B");
+  const std::wstring shape = Shape(), stored = Stored();
+  ASSERT_EQ(shape, L"A(B)");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"add a place", [&] { AddAt({L"A"}, L"新地点"); }},
+      {"add a place at the top", [&] { AddAt({}, L"新地点"); }},
+      {"rename a place", [&] {
+         Select({L"A"});
+         Answer(kCmdRenameLocation, L"甲", L"A");
+       }},
+      {"add a label", [&] {
+         Select({L"A", L"B"});
+         Answer(kCmdAddLabel, L"雨");
+       }},
+      {"delete a place", [&] {
+         Select({L"A", L"B"});
+         World().SendMessage(WM_COMMAND, kCmdDeleteLocation);
+       }},
+  };
+  for (const RepoWriteFailure failure : kRepoWriteFailures) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(FailingRepositoryWrites::Name(failure)) + ": " + c.name);
+      boxes.Clear();
+      std::wstring reason;
+      {
+        FailingRepositoryWrites failing(failure, repoPath);
+        reason = failing.Reason();
+        c.change();
+      }
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + reason + L"\n修改没有保存");
+      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+      EXPECT_EQ(Shape(), shape);
+      EXPECT_EQ(Stored(), stored);
+    }
+  }
+  // With the failure gone the same change is stored and shown.
+  AddAt({L"A"}, L"新地点");
+  EXPECT_EQ(Shape(), L"A(B,新地点)");
   EXPECT_TRUE(responder.failures.empty());
 }
 

@@ -68,10 +68,20 @@ TEST_F(RepeatRun, TheEnemyRoomRunsTheSameTwice) {
 
 // The same input gives the same game: every play room of the sample, entered through a door of
 // the sample's scripts (or started on its stage's tile when no door leads to it), played with
-// seeded random keys, Quote's skills and missiles among them, twice, each run a process of its
-// own. The second runs beside busy threads of this process that allocate and spin, with the
-// allocator laid out otherwise (no per-thread cache, fresh and freed blocks filled with a
-// pattern), so that the heap addresses and the threads' timing differ from the first run's.
+// seeded keys, twice, each run a process of its own. Two plans of keys per room:
+//   - "<room>#<k>": random keys, Quote's skills and missiles among them;
+//   - "<room>/volleys#<k>": the missile launcher taken at once and volleys fired the whole run,
+//     turning, walking, jumping and aiming up and down between them: missiles that burst on
+//     enemies, their shots and a boss's parts, several in one update, while the room makes and
+//     frees shots, smoke and blasts around them. A room where nothing but the players has life
+//     (nothing to hit) is skipped for this plan, by name.
+// The second run goes beside a busy allocating thread of this process, with the allocator laid
+// out otherwise from its start: no per-thread cache and no fast bins, a heap top that grows by
+// what is asked only, and blocks of an entity's size and more mapped on their own once that top
+// is used up (each freed one goes back to the system), fresh and freed blocks filled with a
+// pattern. So a block freed by one entity goes to another entity than in the first run: nothing
+// the game decides may follow an address (a hit memory keyed by the victim's address lets the
+// next missile made in a burst one's place fly through the enemy that met it).
 // Invariant: the two traces are equal update for update.
 //
 // The play rooms are the rooms the sample's scripts lead to (TRA of data/map/*.lua) and the
@@ -177,6 +187,45 @@ std::string RandomKeys(std::mt19937& random, size_t end) {
   return script + std::to_string(end) + " quit\n";
 }
 
+// Volleys (scancodes): down 81 (examine) at update 25, S 22 (the missile launcher) at 48; then,
+// from update 60 to `end`, phases of 15 to 44 updates, each: left 80 or right 79 pressed (held
+// the whole phase in 2 of 5, a walk), the attack key X 27 held from its 3rd update (a volley of
+// three missiles whenever at most three fly), in 3 of 10 a jump (Z 29, held 3 to 14 updates)
+// aimed up 82 or down 81 or level, else aimed up in 1 of 3.
+std::string VolleyKeys(std::mt19937& random, size_t end) {
+  std::vector<std::pair<size_t, std::string>> steps = {
+      {25, "down 81"}, {28, "up 81"}, {48, "down 22"}, {50, "up 22"}};
+  for (size_t t = 60; t + 10 < end;) {
+    const size_t phase = 15 + random() % 30;
+    const int way = random() % 2 != 0 ? 79 : 80;
+    const bool walk = random() % 5 < 2;
+    const bool jump = random() % 10 < 3;
+    static const int kAimsStanding[] = {0, 0, 82};
+    static const int kAimsJumping[] = {0, 82, 81};
+    const int aim = jump ? kAimsJumping[random() % 3] : kAimsStanding[random() % 3];
+    steps.push_back({t, "down " + std::to_string(way)});
+    steps.push_back({walk ? t + phase : t + 2, "up " + std::to_string(way)});
+    if (aim != 0) {
+      steps.push_back({t + 3, "down " + std::to_string(aim)});
+      steps.push_back({t + phase, "up " + std::to_string(aim)});
+    }
+    if (jump) {
+      steps.push_back({t + 1, "down 29"});
+      steps.push_back({t + 4 + random() % 12, "up 29"});
+    }
+    steps.push_back({t + 3, "down 27"});
+    steps.push_back({t + phase, "up 27"});
+    t += phase + 1;
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script = "clock updates\n";
+  for (const auto& [t, what] : steps) {
+    if (t < end) script += std::to_string(t) + " " + what + "\n";
+  }
+  return script + std::to_string(end) + " quit\n";
+}
+
 // Threads that allocate blocks of varied sizes, fill them and free them, until destroyed.
 class BusyThreads {
  public:
@@ -219,66 +268,101 @@ std::vector<std::string> UpdateLines(const std::string& trace) {
   return out;
 }
 
+// True when an update of `lines` in `room` lists an entity of the main layers with life (the
+// players are listed apart): something a missile can burst on.
+bool SomethingToHit(const std::vector<std::string>& lines, const std::string& room) {
+  static const std::regex life("\"maxLife\": [1-9]");
+  const std::string inRoom = "\"map\": \"" + room + "\"";
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    const size_t entities = line.find("\"entities\": [");
+    return entities != std::string::npos && line.find(inRoom) != std::string::npos &&
+           std::regex_search(line.begin() + std::ptrdiff_t(entities), line.end(), life);
+  });
+}
+
 TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
   const char* source = std::getenv("TAZZO_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   const std::vector<WayIn> rooms = PlayRooms(sfs::path(source) / "data");
   ASSERT_GE(rooms.size(), 10u);
   const uint32_t seed = sweep::Seed(20261217);
-  // Every room once, then each again with the next keys.
-  const size_t count = sweep::Count(rooms.size(), 4);
+  // Every room once with each plan, then each again with the next keys; the sanitizer build
+  // takes the first rooms of each plan.
+  const size_t keysCount = sweep::Count(rooms.size(), 4);
+  const size_t volleyCount = sweep::Count(rooms.size(), 2);
   const size_t end = sweep::SanitizerBuild() ? 300 : 600;
   const bool knob = !sweep::Only().empty();
-  std::vector<std::string> failed;
-  size_t ran = 0;
-  for (size_t i = 0; i < (knob ? rooms.size() * 1000 : count); ++i) {
-    const WayIn& way = rooms[i % rooms.size()];
-    const std::string name = way.room + "#" + std::to_string(i / rooms.size());
-    if (!sweep::Only(name)) continue;
-    ++ran;
-    const std::string member = sweep::Member(name, seed);
-    std::seed_seq keySeed{seed, uint32_t(i / rooms.size()), uint32_t(std::hash<std::string>{}(way.room))};
-    std::mt19937 random(keySeed);
-    const std::string keys = RandomKeys(random, end);
-    const std::string args = "MapTest " + way.from + " BF_mychar_quote " +
-                             std::to_string(way.column) + " " + std::to_string(way.row);
-    const program_run::RunResult first =
-        Run(keys, args, "TAZZO_TRACE=first.json");
-    program_run::RunResult second;
-    {
-      BusyThreads busy(1);
-      second = Run(keys, args,
-                   "TAZZO_TRACE=second.json "
-                   "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=165");
+  sweep::Run run("RepeatRun.EveryPlayRoomPlaysTheSameGameTwice");
+  // Rooms whose first run showed something to hit, or nothing, by room.
+  std::map<std::string, bool> targets;
+  const size_t rounds = knob ? 1000 : (std::max(keysCount, volleyCount) + rooms.size() - 1) /
+                                          rooms.size();
+  for (size_t round = 0; round < rounds; ++round) {
+    for (const bool volleys : {false, true}) {
+      for (size_t r = 0; r < rooms.size(); ++r) {
+        const size_t i = round * rooms.size() + r;
+        if (!knob && i >= (volleys ? volleyCount : keysCount)) continue;
+        const WayIn& way = rooms[r];
+        const std::string name =
+            way.room + (volleys ? "/volleys" : "") + "#" + std::to_string(round);
+        if (!run.Take(name)) continue;
+        const std::string member = sweep::Member(name, seed);
+        if (volleys && targets.count(way.room) != 0 && !targets.at(way.room)) {
+          run.Skip(name, "nothing in the room has life to hit");
+          continue;
+        }
+        std::seed_seq keySeed{seed, uint32_t(round), uint32_t(volleys ? 1 : 0),
+                              uint32_t(std::hash<std::string>{}(way.room))};
+        std::mt19937 random(keySeed);
+        const std::string keys = volleys ? VolleyKeys(random, end) : RandomKeys(random, end);
+        const std::string args = "MapTest " + way.from + " BF_mychar_quote " +
+                                 std::to_string(way.column) + " " + std::to_string(way.row);
+        const program_run::RunResult first = Run(keys, args, "TAZZO_TRACE=first.json");
+        EXPECT_EQ(first.exitCode, 0) << member << "\n" << first.output;
+        const std::vector<std::string> a = UpdateLines(ReadFile("first.json"));
+        EXPECT_GT(a.size(), end - 10) << member << "\n" << first.output;
+        const bool entered = std::any_of(a.begin(), a.end(), [&](const std::string& line) {
+          return line.find("\"map\": \"" + way.room + "\"") != std::string::npos;
+        });
+        EXPECT_TRUE(entered) << member << ": never in the room";
+        if (first.exitCode != 0 || a.size() <= end - 10 || !entered) run.Failed(name);
+        const bool toHit = SomethingToHit(a, way.room);
+        targets.emplace(way.room, toHit);
+        if (volleys && !toHit) {
+          run.Skip(name, "nothing in the room has life to hit");
+          continue;
+        }
+        program_run::RunResult second;
+        {
+          BusyThreads busy(1);
+          second = Run(keys, args,
+                       "TAZZO_TRACE=second.json "
+                       "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mxfast=0:"
+                       "glibc.malloc.top_pad=0:glibc.malloc.mmap_threshold=1024:"
+                       "glibc.malloc.perturb=165");
+        }
+        EXPECT_EQ(second.exitCode, 0) << member << "\n" << second.output;
+        if (second.exitCode != 0) run.Failed(name);
+        const std::vector<std::string> b = UpdateLines(ReadFile("second.json"));
+        size_t t = 0;
+        while (t < a.size() && t < b.size() && a[t] == b[t]) ++t;
+        if (t == a.size() && t == b.size()) continue;
+        run.Failed(name);
+        if (t == a.size() || t == b.size()) {
+          ADD_FAILURE() << member << ": one run has " << a.size() << " updates, the other "
+                        << b.size();
+          continue;
+        }
+        size_t at = 0;
+        while (at < a[t].size() && at < b[t].size() && a[t][at] == b[t][at]) ++at;
+        const size_t from = at > 160 ? at - 160 : 0;
+        ADD_FAILURE() << member << ", update " << program_run::NumberAfter(a[t], "{\"n\": ")
+                      << ": the runs part at byte " << at << " of its line\n  first:  ..."
+                      << a[t].substr(from, 320) << "\n  second: ..." << b[t].substr(from, 320);
+      }
     }
-    EXPECT_EQ(first.exitCode, 0) << member << "\n" << first.output;
-    EXPECT_EQ(second.exitCode, 0) << member << "\n" << second.output;
-    const std::vector<std::string> a = UpdateLines(ReadFile("first.json"));
-    const std::vector<std::string> b = UpdateLines(ReadFile("second.json"));
-    EXPECT_GT(a.size(), end - 10) << member << "\n" << first.output;
-    const bool entered = std::any_of(a.begin(), a.end(), [&](const std::string& line) {
-      return line.find("\"map\": \"" + way.room + "\"") != std::string::npos;
-    });
-    EXPECT_TRUE(entered) << member << ": never in the room";
-    size_t t = 0;
-    while (t < a.size() && t < b.size() && a[t] == b[t]) ++t;
-    if (t == a.size() && t == b.size()) continue;
-    failed.push_back(name);
-    if (t == a.size() || t == b.size()) {
-      ADD_FAILURE() << member << ": one run has " << a.size() << " updates, the other " << b.size();
-      continue;
-    }
-    size_t at = 0;
-    while (a[t][at] == b[t][at]) ++at;
-    const size_t from = at > 160 ? at - 160 : 0;
-    ADD_FAILURE() << member << ", update " << program_run::NumberAfter(a[t], "{\"n\": ")
-                  << ": the runs part at byte " << at << " of its line\n  first:  ..."
-                  << a[t].substr(from, 320) << "\n  second: ..." << b[t].substr(from, 320);
   }
-  EXPECT_GT(ran, 0u) << "no member of that name";
-  std::string list;
-  for (const std::string& f : failed) list += " " + f;
-  EXPECT_TRUE(failed.empty()) << failed.size() << " of " << ran << " members part:" << list;
+  run.Finish();
 }
 
 }  // namespace

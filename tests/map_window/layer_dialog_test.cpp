@@ -1,4 +1,6 @@
 // CNewLayer on its own: its presets, the OK checks in their order, the colour and light fields.
+#include <cmath>
+
 #include "tests/map_window/editor_fixture.h"
 
 namespace {
@@ -255,6 +257,38 @@ TEST_F(LayerDialogTest, EditModeShowsTheLayerAndSparesItsOwnName) {
       EXPECT_EQ(boxes.Boxes()[0].caption, L"填写信息无效");
     }
   }
+}
+
+// A looping layer (offsets 0) made a background layer keeps offsets of 0, never -0, which the
+// map file would write as "-0"; "-0" typed is 0 too.
+TEST_F(LayerDialogTest, ALoopingLayerMadeABackgroundLayerHasOffsetsOfZeroNotMinusZero) {
+  MyMapLayer layer;
+  layer.Name = L"waves";
+  layer.PxaName = L"moss";
+  layer.LayerType = kLoopingLayer;
+  map.layers.emplace(L"waves", layer);
+  CNewLayer dialog;
+  dialog.LoadFrom(layer);
+  dialog.editMode = true;
+  dialog.ownerMap = &map;
+  std::wstring shownX;
+  EXPECT_TRUE(Run(dialog, [&](CNewLayer& d) {
+    mfc::ClickButton(*d.GetDlgItem(CNewLayer::kBackgroundRadio));
+    shownX = d.GetDlgItemText(CNewLayer::kOffXEdit);
+    Type(d, CNewLayer::kOffYEdit, L"-0");
+  }));
+  EXPECT_EQ(shownX, L"0");
+  EXPECT_EQ(dialog.LayerType, kParallaxLayer);
+  EXPECT_EQ(dialog.OffX, 0.0f);
+  EXPECT_FALSE(std::signbit(dialog.OffX));
+  EXPECT_FALSE(std::signbit(dialog.OffY));
+  MyMapLayer written;
+  dialog.ApplyTo(written);
+  MyMap one;
+  one.layers.emplace(L"waves", written);
+  const std::wstring text = MapDocument::BuildMapXml(one);
+  EXPECT_NE(text.find(L"OffX=\"0\""), std::wstring::npos);
+  EXPECT_EQ(text.find(L"\"-0\""), std::wstring::npos);
 }
 
 TEST_F(LayerDialogTest, ColourTextAndFieldsFollowEachOther) {

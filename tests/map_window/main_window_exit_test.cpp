@@ -1,9 +1,24 @@
-// The ways out of the editor: every editor window the main window owns, holding unsaved work, x
-// every way the program or that window ends x every answer to the save question.
+// The lost-work sweep: every window of the running editor that takes the user's input, found in
+// its widget tree (the main window's owned windows, the diary its calendar opens, the dialogs its
+// commands open), x every way that window or the program ends (its own keys and close box, the
+// main window's keys, close box and menus, and SIGTERM, SIGINT and SIGHUP sent while each kind of
+// box or dialog met on the way is up) x the answer to the save question; and every write the
+// editor makes x a failure to write (read-only file, read-only folder, a name too long, a full
+// disk) x the answer that writes.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,21 +28,49 @@
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
 #include "editor/shell/character_editor.h"
+#include "editor/shell/diary.h"
 #include "editor/shell/main_editor.h"
 #include "editor/shell/outside_programs.h"
+#include "editor/shell/repository_dialogs.h"
 #include "editor/shell/world_editor.h"
 #include "platform/mfc/user_input.h"
+#include "platform/win32/process.h"
 #include "platform/win32/text.h"
 #include "tests/map_window/editor_fixture.h"
 #include "tests/sweep.h"
 
 namespace {
 
-constexpr wchar_t kQuestion[] = L"想要保存已修改的数据吗？";
-
 std::string Bytes(const std::wstring& path) {
   std::ifstream in(win32::NativePath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The save question: the one box that offers save, discard and cancel.
+bool IsSaveQuestion(const win32::MessageBoxRequest& box) {
+  return box.buttons == win32::MsgButtons::YesNoCancel;
+}
+
+// True when the box's caption or text holds `name`.
+bool Names(const win32::MessageBoxRequest& box, const std::wstring& name) {
+  return !name.empty() &&
+         (box.text.find(name) != std::wstring::npos || box.caption.find(name) != std::wstring::npos);
+}
+
+std::string Utf8(const std::wstring& text) { return win32::WideToUtf8(text); }
+
+// The boxes shown, for a failure message.
+std::string Shown(const std::vector<win32::MessageBoxRequest>& boxes) {
+  std::string out = " (boxes shown:";
+  for (const auto& box : boxes) out += " [" + Utf8(box.caption) + "] " + Utf8(box.text) + ";";
+  return out + (boxes.empty() ? " none)" : ")");
+}
+
+// A box or dialog kind as a member's name gives it: its first line, cut short.
+std::string BoxKind(const win32::MessageBoxRequest& box) {
+  std::wstring text = box.text.substr(0, box.text.find(L'\n'));
+  if (text.size() > 24) text = text.substr(0, 24) + L"...";
+  return "box \"" + Utf8(text) + "\"";
 }
 
 // An editor window that can hold unsaved work, as the sweep drives it: `dirty` gives it unsaved
@@ -39,6 +82,18 @@ struct Holder {
   std::function<bool()> loaded, saved;
   std::function<std::wstring()> path;
   std::function<bool()> save;  // the window's own save
+  // What a question about this work names: the file's name.
+  std::wstring Named() const {
+    const std::wstring p = path();
+    return p.substr(p.find_last_of(L"/\\") + 1);
+  }
+};
+
+// How a member is met: the way run on a window holding unsaved work.
+struct Way {
+  std::string name;
+  std::function<bool(CEditorWindow&)> run;  // false: the way is not open now
+  std::string only;  // the one window kind it is a way of (its own menu); empty: every window
 };
 
 class MainWindowExitSweep : public MapEditorTest {
@@ -55,8 +110,9 @@ class MainWindowExitSweep : public MapEditorTest {
     repo.repositoryPath = L"./repo.db";
     ASSERT_TRUE(repo.CreateRepositoryTables(L"仓库", L""));
     previousRecorder = SetCommandRecorder([](const std::wstring&, const std::vector<std::wstring>&) {});
-    // The main menu's dialogs and pickers are left unanswered: they end as cancelled.
-    responder.onFailure = [](const std::string&) {};
+    // The main menu's dialogs and pickers are left unanswered: they end as cancelled. Each one
+    // opened is noted: the dialogs the commands open are members of the signal part.
+    responder.onFailure = [this](const std::string& what) { unscripted.push_back(what); };
   }
   void TearDown() override {
     SetCommandRecorder(previousRecorder);
@@ -77,9 +133,14 @@ class MainWindowExitSweep : public MapEditorTest {
   }
 
   // The recipe for unsaved work of an owned window; false: the window holds none (it writes every
-  // change at once); a window of a kind the sweep does not know fails.
-  bool HolderOf(CWnd* owned, Holder* h) {
-    if (dynamic_cast<CMCEditor*>(owned) || dynamic_cast<CWorldEditor*>(owned)) return false;
+  // change at once, `*writesAtOnce` set) or is of a kind the sweep does not know (`*writesAtOnce`
+  // unset: the caller fails it by name).
+  bool HolderOf(CWnd* owned, Holder* h, bool* writesAtOnce = nullptr) {
+    if (writesAtOnce) *writesAtOnce = false;
+    if (dynamic_cast<CMCEditor*>(owned) || dynamic_cast<CWorldEditor*>(owned)) {
+      if (writesAtOnce) *writesAtOnce = true;
+      return false;
+    }
     h->window = dynamic_cast<CEditorWindow*>(owned);
     if (auto* map = dynamic_cast<CMapEditor*>(owned)) {
       h->name = "map";
@@ -138,8 +199,6 @@ class MainWindowExitSweep : public MapEditorTest {
       h->save = [pxa] { return pxa->SaveFile(); };
       return true;
     }
-    ADD_FAILURE() << "an owned window the sweep cannot give unsaved work: "
-                  << win32::WideToUtf8(owned->GetWindowText());
     return false;
   }
 
@@ -152,27 +211,152 @@ class MainWindowExitSweep : public MapEditorTest {
   }
 
   CommandRecorder previousRecorder;
+  std::vector<std::string> unscripted;
 };
 
-// Invariant: nothing unsaved is lost without the user's answer. A way that ends the program or
-// gives up the window's work asks the window's save question first; Cancel leaves the program
-// running and the work open, unsaved and unchanged; Yes leaves the file as the window's own save
-// writes the work; No ends without writing. The question is asked over its window, shown for it.
-TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
-  auto main = StartMain();
-  const std::vector<CWnd*> owned = mfc::input::OwnedWindows(*main);
-  ASSERT_GE(owned.size(), 5u);  // the editor windows the main window makes
-  std::vector<Holder> holders;
-  for (CWnd* window : owned) {
-    Holder h;
-    if (HolderOf(window, &h)) holders.push_back(h);
+// Runs Qt's events for a while, as a box's own event loop does while it waits for its answer.
+void DwellInBox() {
+  for (int i = 0; i < 30; ++i) {
+    mfc::ProcessEvents();
+    usleep(10000);
   }
-  ASSERT_EQ(holders.size(), 3u);
+}
 
-  struct Way {
-    std::string name;
-    std::function<bool(CEditorWindow&)> run;  // false: the way is not open now
+// Runs events until `done` holds, for at most ten seconds (a stop request is taken on a timer).
+bool RunEventsUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) {
+    mfc::ProcessEvents();
+    usleep(10000);
+  }
+  return done();
+}
+
+// A write failure put in place and taken out again.
+struct WriteFailure {
+  std::string name;
+  std::function<bool(const fs::path& file)> put;  // false: cannot be made here (why in `why`)
+  std::function<void(const fs::path& file)> take;
+  std::string why;
+};
+
+// True when this process can write a file whose mode forbids it (root): permissions stop nothing.
+bool PermissionsStopNothing() {
+  const fs::path probe = "permission_probe";
+  std::ofstream(probe).put('x');
+  fs::permissions(probe, fs::perms::owner_read);
+  const bool opened = std::ofstream(probe, std::ios::app).is_open();
+  fs::permissions(probe, fs::perms::owner_all);
+  fs::remove(probe);
+  return opened;
+}
+
+std::vector<WriteFailure> WriteFailures() {
+  static rlimit previous{};
+  const bool root = PermissionsStopNothing();
+  const std::string rootWhy = "permissions stop no write of this user (root)";
+  return {
+      {"read-only file",
+       [root](const fs::path& file) {
+         if (root || !fs::exists(file)) return false;
+         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return true;
+       },
+       [](const fs::path& file) {
+         if (fs::exists(file)) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+       },
+       root ? rootWhy : "the write makes a new file"},
+      {"read-only folder",
+       [root](const fs::path& file) {
+         if (root) return false;
+         fs::permissions(file.parent_path().empty() ? fs::path(".") : file.parent_path(),
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                         fs::perm_options::remove);
+         return true;
+       },
+       [](const fs::path& file) {
+         fs::permissions(file.parent_path().empty() ? fs::path(".") : file.parent_path(), fs::perms::owner_write,
+                         fs::perm_options::add);
+       },
+       rootWhy},
+      // A full disk: no file may grow (the signal a process gets for it ignored, as a write then
+      // fails with EFBIG as it does on a full disk with ENOSPC).
+      {"full disk",
+       [](const fs::path&) {
+         signal(SIGXFSZ, SIG_IGN);
+         getrlimit(RLIMIT_FSIZE, &previous);
+         rlimit none = previous;
+         none.rlim_cur = 0;
+         return setrlimit(RLIMIT_FSIZE, &none) == 0;
+       },
+       [](const fs::path&) {
+         setrlimit(RLIMIT_FSIZE, &previous);
+         signal(SIGXFSZ, SIG_DFL);
+       },
+       "the file-size limit cannot be set"},
   };
+}
+
+// Invariant: nothing typed is lost without the user's answer to a question that names it, asked
+// over its window: a way that ends the program or gives up a window's work asks first; Cancel
+// leaves the program running and the work open, unsaved and unchanged; save leaves the file as the
+// window's own save writes the work; discard ends without writing. A stop request (SIGTERM, SIGINT,
+// SIGHUP) while a box or dialog is up waits for it, then asks the same; each new request asks
+// again. A write that fails is named (its file) and loses nothing: the work stays open and unsaved,
+// or the editor keeps what was loaded.
+TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
+  sweep::Run run("MainWindowExitSweep");
+  const uint32_t seed = sweep::Seed(1);
+  // 0: the sanitizer build's share, 1: CI's share (stratified), 2 or more: every member.
+  const size_t level = sweep::Count(1, 0);
+  std::map<std::string, size_t> checked;  // members checked, by kind
+  auto verdict = [&](const std::string& kind, const std::string& name, const std::string& fault) {
+    ++checked[kind];
+    if (fault.empty()) return;
+    run.Failed(name);
+    ADD_FAILURE() << sweep::Member(name, seed) << ": " << fault;
+  };
+
+  auto main = StartMain();
+  CMainEditor* m = main.get();
+  const win32::MsgAnswer answers[] = {win32::MsgAnswer::Yes, win32::MsgAnswer::No, win32::MsgAnswer::Cancel};
+  const char* answerNames[] = {"save", "discard", "cancel"};
+
+  // --- the windows, from the widget tree -------------------------------------------------------
+  std::vector<Holder> holders;
+  CWorldEditor* world = nullptr;
+  CMapEditor* mapWindow = nullptr;
+  size_t windowsFound = 0;
+  for (CWnd* window : mfc::input::OwnedWindows(*main)) {
+    ++windowsFound;
+    Holder h;
+    bool writesAtOnce = false;
+    if (HolderOf(window, &h, &writesAtOnce)) {
+      holders.push_back(h);
+    } else if (!writesAtOnce) {
+      const std::string name = "window \"" + Utf8(window->GetWindowText()) + "\"";
+      run.Take(name);
+      verdict("windows", name, "a window the sweep does not know: it cannot give it unsaved work");
+    }
+    if (auto* w = dynamic_cast<CWorldEditor*>(window)) world = w;
+    if (auto* w = dynamic_cast<CMapEditor*>(window)) mapWindow = w;
+  }
+  // The diary: the dialog a double-click on a day of the calendar opens.
+  const DayCell* day = main->dayCells.size() > 40 ? &main->dayCells[40] : nullptr;
+  auto openDiary = [m, day](std::function<void(CDiary&)> script, mfc::TestResponder& responder) {
+    responder.ScriptDialog(kDiaryDialogId, [script](CDialog& d) { script(static_cast<CDiary&>(d)); });
+    const CPoint at(int(day->rect.left + day->rect.right) / 2 - int(m->calendarScrollX),
+                    int(day->rect.top + day->rect.bottom) / 2 - int(m->calendarScrollY));
+    mfc::input::DoubleClick(*m, at);
+  };
+  windowsFound += day ? 1 : 0;
+  const std::wstring diaryKey = day ? DiaryKey(main->shownYear, day->month, day->day) : L"";
+  const std::wstring diaryDay =
+      day ? std::to_wstring(day->month) + L"月" + std::to_wstring(day->day) + L"日" : L"";
+  auto storedDiary = [m, diaryKey] {
+    return m->ReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date, diaryKey, RepoColumn::Diary);
+  };
+
+  // --- the ways ---------------------------------------------------------------------------------
   std::vector<Way> ways;
   for (CWnd* target : {static_cast<CWnd*>(main.get()), static_cast<CWnd*>(nullptr)}) {
     const std::string at = target ? "main " : "window ";
@@ -180,43 +364,152 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     ways.push_back({at + "Enter", [of](CEditorWindow& w) {
                       mfc::input::TypeKey(of(w), VK_RETURN);
                       return true;
-                    }});
+                    },
+                    ""});
     ways.push_back({at + "Escape", [of](CEditorWindow& w) {
                       mfc::input::TypeKey(of(w), VK_ESCAPE);
                       return true;
-                    }});
+                    },
+                    ""});
     // The window system's close: the close box, and Alt+F4, which the window system takes.
     ways.push_back({at + "close box", [of](CEditorWindow& w) {
                       mfc::input::CloseFromWindowSystem(of(w));
                       return true;
-                    }});
+                    },
+                    ""});
   }
+  // The window's own menus: every command of its menu bar that closes, opens or makes new work.
   std::vector<UINT> commands;
   Commands(main->menu, &commands);
-  CMainEditor* m = main.get();
   for (UINT id : commands)
-    ways.push_back({"menu " + std::to_string(id) + " " + win32::WideToUtf8(main->menu.GetMenuString(id, MF_BYCOMMAND)),
-                    [m, id](CEditorWindow&) { return mfc::input::ChooseMenuBarItem(*m, id); }});
+    ways.push_back({"menu " + std::to_string(id) + " " + Utf8(main->menu.GetMenuString(id, MF_BYCOMMAND)),
+                    [m, id](CEditorWindow&) { return mfc::input::ChooseMenuBarItem(*m, id); }, ""});
+  for (UINT id : {kCmdMapOpen, kCmdMapClose})
+    ways.push_back({"window menu " + std::to_string(id) + " " + (mapWindow ? Utf8(mapWindow->menu.GetMenuString(id, MF_BYCOMMAND)) : std::string()), [this, id](CEditorWindow& w) {
+                      auto* map = dynamic_cast<CMapEditor*>(&w);
+                      if (!map) return false;
+                      if (id == kCmdMapOpen) responder.ScriptFileDialog(std::nullopt);
+                      return mfc::input::ChooseMenuBarItem(*map, id);
+                    },
+                    "map"});
 
-  const win32::MsgAnswer answers[] = {win32::MsgAnswer::Yes, win32::MsgAnswer::No, win32::MsgAnswer::Cancel};
-  const char* answerNames[] = {"save", "discard", "cancel"};
-  // The sanitizer build takes one answer of each window and way, in turn.
-  const bool allAnswers = sweep::Count(1, 0) > 0;
-  std::vector<std::string> failed;
-  size_t run = 0, index = 0;
-  for (Holder& h : holders) {
-    for (const Way& way : ways) {
+  // A box or dialog met on a member's way, with the member that meets it: the states the signal
+  // part sends its signals in.
+  struct Meeting {
+    size_t holder, way;
+    bool hidden;
+    UINT dialog = 0;  // 0: a box
+  };
+  std::map<std::string, Meeting> meetings;
+
+  // One signal member, run in a process of its own (this program again, started for it): the
+  // editor reaches the box or dialog the way its meeting did, with no box capture (the box service
+  // and the stop requests as the running editor has them); the signal is sent while it is up; the
+  // box or dialog is answered (Cancel, or OK), then the stop request's save question. Returns the
+  // fault, empty when the member held.
+  const std::pair<int, const char*> stopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  auto signalMember = [&](const Meeting& meeting, const std::string& kind, int sig, int a) -> std::string {
+    Holder& h = holders[meeting.holder];
+    const Way& way = ways[meeting.way];
+    if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+    h.window->ShowWindow(SW_SHOW);
+    if (!h.loaded() || h.saved()) h.dirty();
+    if (meeting.hidden) mfc::input::ChooseMenuBarItem(*main, h.window->toggleCommand);
+    mfc::ProcessEvents();
+    const std::wstring path = h.path(), file = h.Named();
+    const std::string before = Bytes(path);
+    std::string fault;
+    // No capture: the box service as the running editor has it.
+    std::destroy_at(&boxes);
+    unsetenv("TAZZO_MSGBOX");
+    mfc::CloseOnTerminationSignal(m);
+    bool signalled = false, inBox = false;
+    std::vector<win32::MessageBoxRequest> after;  // boxes shown after the signal's box or dialog
+    win32::SetMessageBoxHandler([&](const win32::MessageBoxRequest& box) {
+      if (!signalled && meeting.dialog == 0 && BoxKind(box) == kind) {
+        signalled = inBox = true;
+        kill(getpid(), sig);
+        DwellInBox();
+        inBox = false;
+        return win32::AdaptAnswer(win32::MsgAnswer::Cancel, box.buttons);
+      }
+      if (inBox) fault = "a box came up over the box the signal came in";
+      after.push_back(box);
+      return win32::AdaptAnswer(IsSaveQuestion(box) ? answers[a] : win32::MsgAnswer::Ok, box.buttons);
+    });
+    if (meeting.dialog != 0) {
+      responder.ScriptDialog(meeting.dialog, [&](CDialog& d) {
+        signalled = true;
+        kill(getpid(), sig);
+        DwellInBox();
+        mfc::input::TypeKey(d, VK_ESCAPE);
+        if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
+      });
+    }
+    way.run(*h.window);
+    mfc::ProcessEvents();
+    auto questions = [&] {
+      int n = 0;
+      for (const auto& box : after) n += IsSaveQuestion(box) ? 1 : 0;
+      return n;
+    };
+    if (!signalled) {
+      fault = "the way no longer meets " + kind;
+    } else if (fault.empty()) {
+      const bool askedOrEnded = RunEventsUntil([&] { return questions() > 0 || !m->IsWindowVisible(); });
+      const bool ended = !m->IsWindowVisible();
+      if (!askedOrEnded) fault = "the stop request was never taken: nothing was asked and the editor runs on";
+      else if (questions() == 0) fault = "the editor ended without a question";
+      else if (questions() > 1) fault = "asked " + std::to_string(questions()) + " times";
+      else if (!Names(after.back(), file)) fault = "the question does not name " + Utf8(file);
+      else if (a == 0 && (!ended || Bytes(path) == before)) fault = "save did not end the editor with the work written";
+      else if (a == 1 && (!ended || Bytes(path) != before)) fault = "discard did not end the editor without writing";
+      else if (a == 2 && (ended || !h.loaded() || h.saved())) fault = "Cancel did not leave the editor and the work open";
+      else if (a == 2) {
+        // Each new request asks again.
+        kill(getpid(), sig);
+        if (!RunEventsUntil([&] { return questions() > 1 || !m->IsWindowVisible(); }))
+          fault = "a second stop request after Cancel was never taken";
+        else if (questions() < 2) fault = "a second stop request ended the editor without a question";
+      }
+    }
+    return fault;
+  };
+  if (const char* child = std::getenv("TAZZO_LOST_WORK_CHILD"); child != nullptr && *child != '\0') {
+    // "<holder> <way> <hidden> <dialog> <signal> <answer> <kind>"
+    std::istringstream in(child);
+    Meeting meeting{};
+    int si = 0, a = 0;
+    in >> meeting.holder >> meeting.way >> meeting.hidden >> meeting.dialog >> si >> a >> std::ws;
+    std::string kind;
+    std::getline(in, kind);
+    const std::string fault = signalMember(meeting, kind, stopSignals[si].first, a);
+    std::ofstream(std::getenv("TAZZO_LOST_WORK_REPORT")) << fault;
+    std::fflush(nullptr);
+    _exit(0);
+  }
+
+  // --- windows x ways x answers ------------------------------------------------------------------
+  const bool replaySignal = sweep::Only().rfind("SIG", 0) == 0;
+  size_t index = 0;
+  for (size_t hi = 0; hi < holders.size(); ++hi) {
+    Holder& h = holders[hi];
+    for (size_t wi = 0; wi < ways.size(); ++wi) {
+      const Way& way = ways[wi];
+      if (!way.only.empty() && way.only != h.name) continue;
       for (int a = 0; a < 3; ++a, ++index) {
-        if (!allAnswers && int(index % 3) != a) continue;
+        if (level == 0 && int((index / 3 + seed) % 3) != a) continue;
         // Half the ways of the main window meet the window hidden by its menu command.
         const bool hidden = way.name.rfind("window ", 0) != 0 && (index / 3) % 2 == 1;
         const std::string name = h.name + " / " + way.name + (hidden ? " (hidden)" : "") + " / " + answerNames[a];
-        if (!sweep::Only(name)) continue;
+        // A signal member replayed alone still needs the meetings these members make: they run
+        // then, unchecked.
+        const bool taken = run.Take(name);
+        if (!taken && !replaySignal) continue;
         // The state a member starts from: the program running, the repository open, the window
-        // shown with unsaved work.
+        // shown with unsaved work, and only this window holding any.
         if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
         if (main->repositoryPath.empty()) main->OpenRepository(L"./repo.db");
-        // Only this window holds unsaved work.
         for (Holder& other : holders)
           if (&other != &h && other.loaded() && !other.saved()) other.save();
         h.window->ShowWindow(SW_SHOW);
@@ -224,49 +517,326 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         if (hidden) mfc::input::ChooseMenuBarItem(*main, h.window->toggleCommand);
         mfc::ProcessEvents();
         if (!h.loaded() || h.saved()) {
-          failed.push_back(name + ": the recipe gave no unsaved work");
+          verdict("ways", name, "the recipe gave no unsaved work");
           continue;
         }
-        const std::wstring path = h.path(), caption = h.window->GetWindowText();
+        const std::wstring path = h.path(), caption = h.window->GetWindowText(), file = h.Named();
         const std::string before = Bytes(path);
-        bool open = false, askedOverHidden = false;
+        bool open = false, askedOverHidden = false, named = true;
         int asked = 0;
+        unscripted.clear();
         {
           win32::MessageBoxCapture capture(answers[a]);
           capture.WhileShown([&](const win32::MessageBoxRequest& box) {
-            if (box.text.ends_with(kQuestion) && !h.window->IsWindowVisible()) askedOverHidden = true;
+            if (IsSaveQuestion(box) && !h.window->IsWindowVisible()) askedOverHidden = true;
+            meetings.emplace(BoxKind(box), Meeting{hi, wi, hidden, 0});
           });
           open = way.run(*h.window);
           mfc::ProcessEvents();
-          for (const auto& box : capture.Boxes()) asked += box.text.ends_with(kQuestion) ? 1 : 0;
+          for (const auto& box : capture.Boxes()) {
+            if (!IsSaveQuestion(box)) continue;
+            ++asked;
+            named = named && Names(box, file);
+          }
         }
-        if (!open) continue;
-        ++run;
+        for (const std::string& what : unscripted) {
+          const std::string prefix = "DoModal of dialog ";
+          if (what.rfind(prefix, 0) == 0) {
+            const UINT id = UINT(std::stoul(what.substr(prefix.size())));
+            meetings.emplace("dialog " + std::to_string(id), Meeting{hi, wi, hidden, id});
+          }
+        }
+        if (!taken) continue;
+        if (!open) {
+          run.Skip(name, "the way is not open here (its menu item is absent or disabled)");
+          continue;
+        }
         const bool ended = !main->IsWindowVisible();
         const bool kept = h.loaded() && !h.saved() && h.path() == path && h.window->GetWindowText() == caption;
         std::string fault;
         if (asked > 1) fault = "asked " + std::to_string(asked) + " times";
         else if (askedOverHidden) fault = "the question was asked while its window was hidden";
         else if (asked == 0 && (ended || !kept)) fault = ended ? "the program ended without a question" : "the work went without a question";
+        else if (asked == 1 && !named) fault = "the question does not name " + Utf8(file);
         else if (asked == 1 && a == 2 && (ended || !kept)) fault = "Cancel did not leave everything open and unchanged";
         else if (asked == 1 && a == 0) {
           const std::string written = Bytes(path);
-          if (written == before) fault = "Yes wrote nothing";
+          if (written == before) fault = "save wrote nothing";
           else if (h.loaded() && (!h.save() || Bytes(path) != written)) fault = "the saved file is not what the window's own save writes";
         } else if (asked == 1 && a == 1 && Bytes(path) != before) {
-          fault = "No wrote the file";
+          fault = "discard wrote the file";
         }
-        if (!fault.empty()) failed.push_back(name + ": " + fault);
+        verdict("ways", name, fault);
       }
     }
   }
-  std::string report;
-  for (const std::string& f : failed) report += "\n  " + f;
-  EXPECT_TRUE(failed.empty()) << failed.size() << " failing members (replay one with TAZZO_SWEEP_MEMBER=<member>):" << report;
-  if (!std::getenv("TAZZO_SWEEP_MEMBER")) {
-    EXPECT_GT(run, holders.size() * 8);
+  for (Holder& h : holders)
+    if (h.loaded() && !h.saved()) h.save();
+  if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+
+  // The diary's own ways out with typed text: Escape, the close box, x the answer.
+  {
+    const std::string ways[] = {"Escape", "close box"};
+    for (int w = 0; w < 2; ++w) {
+      for (int a = 0; a < 3; ++a, ++index) {
+        if (level == 0 && int((index / 3 + seed) % 3) != a) continue;
+        const std::string name = "diary / " + ways[w] + " / " + answerNames[a];
+        if (!run.Take(name)) continue;
+        if (!day) {
+          run.Skip(name, "the calendar shows no day to open");
+          continue;
+        }
+        const std::wstring before = storedDiary(), typed = L"today " + std::to_wstring(index);
+        std::string fault;
+        win32::MessageBoxCapture capture(answers[a]);
+        bool stillOpen = false;
+        std::wstring left;
+        openDiary([&](CDiary& d) {
+          mfc::input::TypeText(d.edit, typed);
+          if (w == 0) mfc::input::TypeKey(d, VK_ESCAPE);
+          else mfc::input::CloseFromWindowSystem(d);
+          mfc::ProcessEvents();
+          stillOpen = d.IsModalRunning();
+          left = d.EditText();
+          if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
+        }, responder);
+        int asked = 0;
+        bool named = true;
+        for (const auto& box : capture.Boxes()) {
+          if (!IsSaveQuestion(box)) continue;
+          ++asked;
+          named = named && Names(box, diaryDay);
+        }
+        const std::wstring stored = storedDiary();
+        if (asked == 0 && stored != typed) fault = "the typed text went without a question";
+        else if (asked > 1) fault = "asked " + std::to_string(asked) + " times";
+        else if (asked == 1 && !named) fault = "the question does not name the day " + Utf8(diaryDay);
+        else if (asked == 1 && a == 0 && stored != typed) fault = "save did not store the typed text";
+        else if (asked == 1 && a == 1 && stored != before) fault = "discard stored the text";
+        else if (asked == 1 && a == 2 && (!stillOpen || left != typed || stored != before))
+          fault = "Cancel did not leave the diary open with the typed text";
+        verdict("ways", name, fault);
+        m->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, diaryKey, RepoColumn::Diary, before);
+      }
+    }
   }
-  std::cout << "[ sweep ] " << run << " members run\n";
+  if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+
+  // --- every write x a failure to write x the answer that writes ---------------------------------
+  // A write: what the user does that writes (`run`), the file it writes, and what "loses nothing"
+  // means for it (`kept`: empty when the work is still there).
+  struct Write {
+    std::string name;
+    std::function<std::wstring()> file;
+    std::function<void()> prepare;
+    std::function<void()> run;
+    std::function<std::string()> kept;
+    std::function<void()> cleanup;
+    bool newFile = false;  // the write makes a file the user names
+  };
+  std::vector<Write> writes;
+  bool diaryKept = false;
+  for (Holder& h : holders) {
+    Holder* hp = &h;
+    writes.push_back({h.name + " save (main Escape, save)", [hp] { return hp->path(); },
+                      [hp, m] {
+                        if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                        hp->window->ShowWindow(SW_SHOW);
+                        if (!hp->loaded() || hp->saved()) hp->dirty();
+                      },
+                      [m] { mfc::input::TypeKey(*m, VK_ESCAPE); },
+                      [hp, m]() -> std::string {
+                        if (!m->IsWindowVisible()) return "the program ended";
+                        if (!hp->loaded() || hp->saved()) return "the work is no longer unsaved";
+                        return "";
+                      },
+                      [hp] {
+                        if (hp->loaded() && !hp->saved()) hp->save();
+                      },
+                      false});
+  }
+  if (mapWindow) {
+    CMapEditor* map = mapWindow;
+    auto loadedBefore = std::make_shared<std::wstring>();
+    for (const std::wstring& fresh : {std::wstring(L"fresh"), std::wstring(300, L'n')}) {
+      writes.push_back({fresh.size() > 100 ? "new map (a name of 300 characters)" : "new map",
+                        [fresh] { return L"./data/map/" + fresh + L".pxm"; },
+                        [map, this, loadedBefore] {
+                          map->ShowWindow(SW_SHOW);
+                          if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
+                          if (!map->document.IsSaved()) map->SaveMap();
+                          *loadedBefore = map->loadedName;
+                        },
+                        [map, fresh, this] {
+                          ScriptNewMap(fresh);
+                          map->SendMessage(WM_COMMAND, kCmdAddMap);  // the map list's popup command
+                        },
+                        [map, fresh, loadedBefore]() -> std::string {
+                          if (map->loadedName == fresh) return "the new map is shown as loaded though its file was not made";
+                          if (map->loadedName != *loadedBefore) return "the map that was loaded was given up";
+                          if (!map->document.IsSaved()) return "the editor holds unsaved work nobody made";
+                          return "";
+                        },
+                        [fresh] {
+                          std::error_code error;
+                          fs::remove(fs::path("data/map") / (win32::WideToUtf8(fresh) + ".pxm"), error);
+                        },
+                        true});
+    }
+  }
+  if (day) {
+    writes.push_back({"diary save (Ctrl+S)", [] { return std::wstring(L"./repo.db"); }, [] {},
+                      [&, openDiary] {
+                        openDiary([&](CDiary& d) {
+                          mfc::input::TypeText(d.edit, L"no room");
+                          mfc::input::TypeKey(d.edit, 'S', FCONTROL);
+                          mfc::ProcessEvents();
+                          diaryKept = d.IsModalRunning() && d.EditText() == L"no room" &&
+                                      d.GetWindowText().find(L"(未保存)") != std::wstring::npos;
+                          if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
+                        }, responder);
+                      },
+                      [&]() -> std::string { return diaryKept ? "" : "the diary does not keep the text as unsaved"; },
+                      [] {},
+                      false});
+  }
+  if (world) {
+    CWorldEditor* w = world;
+    writes.push_back({"world place added", [] { return std::wstring(L"./repo.db"); },
+                      [w, m] { if (!w->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdWorldEditor); },
+                      [w, this] {
+                        responder.ScriptDialog(kLXLabelDialogId, [](CDialog& d) {
+                          auto& label = static_cast<CLXLabel&>(d);
+                          mfc::UserTypeText(label.edit, L"新地点");
+                          mfc::ClickButton(*d.GetDlgItem(IDOK));
+                        });
+                        w->SendMessage(WM_COMMAND, kCmdAddLocation);
+                      },
+                      [w, m]() -> std::string {
+                        const bool stored = m->LoadWorldXml().find(L"新地点") != std::wstring::npos;
+                        bool shown = false;
+                        for (HTREEITEM i = w->tree.GetRootItem(); i; i = w->tree.GetNextSiblingItem(i))
+                          shown = shown || w->tree.GetItemText(i) == L"新地点";
+                        return shown && !stored ? "the tree shows a place that is not stored" : "";
+                      },
+                      [] {},
+                      false});
+  }
+  for (const Write& write : writes) {
+    for (const WriteFailure& failure : WriteFailures()) {
+      if (write.name.find("300 characters") != std::string::npos) continue;  // its own failure, below
+      const std::string name = "write " + write.name + " / " + failure.name + " / save";
+      if (!run.Take(name)) continue;
+      write.prepare();
+      mfc::ProcessEvents();
+      const fs::path file = win32::NativePath(write.file());
+      if (!failure.put(file)) {
+        run.Skip(name, failure.why);
+        write.cleanup();
+        continue;
+      }
+      std::vector<win32::MessageBoxRequest> boxes;
+      {
+        win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        write.run();
+        mfc::ProcessEvents();
+        boxes = capture.Boxes();
+      }
+      failure.take(file);
+      const std::wstring shortName = file.filename().wstring();
+      bool named = false;
+      for (const auto& box : boxes) named = named || (!IsSaveQuestion(box) && Names(box, shortName));
+      std::string fault = named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
+      verdict("write failures", name, fault);
+      if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+      write.cleanup();
+    }
+  }
+  // A name too long for the file system: the new map's own failure.
+  for (const Write& write : writes) {
+    if (write.name.find("300 characters") == std::string::npos) continue;
+    const std::string name = "write " + write.name + " / name too long / save";
+    if (!run.Take(name)) continue;
+    write.prepare();
+    std::vector<win32::MessageBoxRequest> boxes;
+    {
+      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      write.run();
+      mfc::ProcessEvents();
+      boxes = capture.Boxes();
+    }
+    bool named = false;
+    for (const auto& box : boxes) named = named || Names(box, std::wstring(40, L'n'));
+    verdict("write failures", name, named ? write.kept() : "no box names the new map's file" + Shown(boxes));
+    if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+    write.cleanup();
+  }
+
+  // --- SIGTERM, SIGINT and SIGHUP while each kind of box or dialog met above is up x the answer --
+  // Each member runs in a child of this process (the editor as it stands, forked), with no box
+  // capture: the box service and the stop requests as the running editor has them. The child
+  // reaches the box or dialog the way its meeting did, sends itself the signal while it is up,
+  // answers it (Cancel, or OK), then answers the stop request's save question; it reports its
+  // fault through a pipe, and the parent names a child that died.
+  size_t kindIndex = 0;
+  for (const auto& [kind, meeting] : meetings) {
+    for (size_t si = 0; si < 3; ++si) {
+      for (int a = 0; a < 3; ++a) {
+        // CI: one answer for each kind and signal, in turn; the sanitizer build one signal of each kind.
+        if (level <= 1 && size_t(a) != (kindIndex + si + seed) % 3) continue;
+        if (level == 0 && si != (kindIndex + seed) % 3) continue;
+        const Holder& h = holders[meeting.holder];
+        const Way& way = ways[meeting.way];
+        const std::string name = std::string(stopSignals[si].second) + " while " + kind + " (" + h.name + " / " + way.name +
+                                 (meeting.hidden ? " (hidden)" : "") + ") / " + answerNames[a];
+        if (!run.Take(name)) continue;
+        const std::string report = fs::absolute("signal_member_report").string();
+        fs::remove(report);
+        const std::string description = std::to_string(meeting.holder) + " " + std::to_string(meeting.way) + " " +
+                                        std::to_string(int(meeting.hidden)) + " " + std::to_string(meeting.dialog) +
+                                        " " + std::to_string(si) + " " + std::to_string(a) + " " + kind;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          // The program again, for this member alone, in a process of its own (its output aside).
+          setenv("TAZZO_LOST_WORK_CHILD", description.c_str(), 1);
+          setenv("TAZZO_LOST_WORK_REPORT", report.c_str(), 1);
+          unsetenv("TAZZO_SWEEP_MEMBER");
+          const std::string log = report + ".log";
+          freopen(log.c_str(), "w", stdout);
+          freopen(log.c_str(), "a", stderr);
+          alarm(120);  // a child that hangs ends, and is named
+          execl("/proc/self/exe", "map_window_editor_test",
+                "--gtest_filter=MainWindowExitSweep.NoWayOutLosesUnsavedWork", static_cast<char*>(nullptr));
+          _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::error_code error;
+        fs::remove_all(fs::temp_directory_path() / ("tazzo_mapwin_" + std::to_string(child)), error);
+        std::string fault;
+        if (WIFSIGNALED(status)) {
+          fault = WTERMSIG(status) == SIGALRM ? "the editor hung" :
+                  "the editor was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                  strsignal(WTERMSIG(status)) + ")";
+        } else if (WEXITSTATUS(status) != 0) {
+          fault = "the editor ended with exit code " + std::to_string(WEXITSTATUS(status));
+        } else {
+          std::ifstream in(report);
+          fault.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        verdict("signals", name, fault);
+      }
+    }
+    ++kindIndex;
+  }
+
+  std::printf("sweep MainWindowExitSweep members checked by kind: windows %zu, ways %zu, signals %zu, "
+              "write failures %zu (box and dialog kinds met: %zu)\n",
+              windowsFound, checked["ways"], checked["signals"],
+              checked["write failures"], meetings.size());
+  run.Finish();
 }
 
 }  // namespace

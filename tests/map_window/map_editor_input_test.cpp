@@ -977,6 +977,42 @@ TEST_F(MapEditorInputTest, AddMapCancelledAndMapRenamedKeepTheOpenMapAndItsHighl
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"hall");
 }
 
+// A new map whose file cannot be written (a name longer than a file name may be) names the
+// reason and leaves the editor as it was: the saved map stays loaded, saved, with nothing to ask.
+TEST_F(MapEditorInputTest, ANewMapThatCannotBeWrittenNamesWhyAndKeepsTheLoadedMap) {
+  MakeRoomWithTwoLayers(*editor);
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);  // the room is saved
+  ScriptNewMap(L"b");
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  DoubleClickItem(editor->mapList, L"room");
+  ASSERT_EQ(editor->loadedName, L"room");
+  ASSERT_TRUE(editor->document.IsSaved());
+  const std::wstring caption = Caption();
+  const std::string roomFile = ReadText(L"./data/map/room.pxm");
+  boxes.Clear();
+  const std::wstring longName(300, L'n');
+  responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
+    TypeInto(static_cast<CNewMap&>(d).fileEdit, longName);
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  RightClickList(editor->mapList, L"", kCmdAddMap);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"写入./data/map/" + longName + L".pxm失败\ncannot create a temporary file: File name too long");
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(editor->loadedName, L"room");
+  EXPECT_EQ(Items(editor->layerList), (std::vector<std::wstring>{L"0.main", L"1.bg"}));
+  EXPECT_TRUE(editor->layerList.IsWindowEnabled());
+  EXPECT_TRUE(editor->document.IsSaved());
+  EXPECT_EQ(Caption(), caption);
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"b", L"room"}));
+  EXPECT_EQ(ReadText(L"./data/map/room.pxm"), roomFile);
+  // Nothing is left to save: closing the window asks nothing.
+  boxes.Clear();
+  editor->SendMessage(WM_CLOSE);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 // Deleting a map asks first, naming what goes: No keeps both files and the open map; Yes deletes,
 // and a map that never had a script gives no box about its script.
 TEST_F(MapEditorInputTest, DeletingAMapAsksFirst) {

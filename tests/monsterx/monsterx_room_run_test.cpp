@@ -19,11 +19,13 @@ class MonsterXRoomRun : public program_run::RoomRunFixture<> {};
 
 }  // namespace
 
-// Quote examines the hall's door at column 26: MonsterX's room comes, Quote on tile (11, 20)
-// (x 184, y 328). MonsterX is placed with 1000 life; the arrival event binds the bar to it and
-// sends "fight": the first attack's first paw appears from a side of the arena "10 30 5 20" at
-// y (20 - 1) * 16 = 304, x 10 * 16 = 160 or 30 * 16 = 480. Its eyes, placed at x 296 and 360,
-// y 200, are there from the start.
+// Quote examines the hall's door at column 26: MonsterX's room comes, Quote on tile (20, 20) (x
+// 328, y 328), the arena's middle. MonsterX is placed with 1000 life; the arrival event binds the
+// bar to it and sends "fight": the first attack's first paw appears from a side of the arena "10 30
+// 5 20" at y (20 - 1) * 16 = 304, x 10 * 16 = 160 or 30 * 16 = 480. Its eyes, placed at x 296 and
+// 360, y 200, are there from the start. A side paw's box is 48 px wide and 64 high: at the left
+// wall it covers x 136 to 184, at the right 456 to 504; it fades in for 30 updates, then sweeps the
+// floor at 12 px an update.
 TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
   RunFrom("hall", 26, 9,
           "clock updates\n"
@@ -36,7 +38,7 @@ TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
   const std::vector<Update>& u = updates_;
   const size_t entered = FirstOn("monsterx_room");
   ASSERT_LT(entered, 60u) << "the door never led to MonsterX's room";
-  EXPECT_EQ(u[entered].PlayerX(), 16.0 * 11 + 8) << u[entered].line;
+  EXPECT_EQ(u[entered].PlayerX(), 16.0 * 20 + 8) << u[entered].line;
   EXPECT_EQ(u[entered].PlayerY(), 16.0 * 20 + 8) << u[entered].line;
   ASSERT_TRUE(u[entered].Has("MonsterX")) << u[entered].line;
   EXPECT_EQ(u[entered].EntityNumber("MonsterX", "maxLife"), 1000.0);
@@ -52,6 +54,12 @@ TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
     ++paw;
   }
   ASSERT_LT(paw, bound + 10) << "no paw from the arena's sides";
+  // Standing still where he arrived, Quote is first hit when a paw has come across the arena to
+  // him: not while the first one fades in (30 updates) nor in its first updates out.
+  size_t hit = entered;
+  while (hit < u.size() && u[hit].PlayerLife() == u[entered].PlayerLife()) ++hit;
+  EXPECT_GE(hit, entered + 40) << "hit " << hit - entered << " updates after he arrived: "
+                               << (hit < u.size() ? u[hit].line : "");
   for (size_t t = bound; t < u.size(); ++t) {
     EXPECT_EQ(u[t].EntityNumber("MonsterX", "life"), 1000.0) << u[t].line;
   }

@@ -342,6 +342,24 @@ TEST_F(FilesTest, ReplacingWriteKeepsTheOldFileOnFailure) {
   EXPECT_EQ(entries, 2u);  // save.sav and blocked
 }
 
+// A name from a save or the data names one file of its folder: anything that would make the
+// path leave the folder, or name the folder itself, is no bare name.
+TEST(BareNames, FoldersDotsAndEmptyAreNoBareNames) {
+  const struct {
+    const wchar_t* name;
+    bool bare;
+  } cases[] = {
+      {L"pause_room", true},        {L"Daybreak_loop", true},      {L"a..b", true},
+      {L"...", true},               {L"室", true},                 {L"", false},
+      {L".", false},                {L"..", false},                {L"./pause_room", false},
+      {L"../map/pause_room", false}, {L"..\\map\\pause_room", false}, {L"/etc/passwd", false},
+      {L"../../../../etc/passwd", false}, {L"map/", false},          {L"\\server", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(win32::IsBareName(c.name), c.bare) << win32::WideToUtf8(c.name);
+  }
+}
+
 TEST_F(FilesTest, ListDirectoryIsSortedAndFiltered) {
   for (const char* n : {"b.so", "a.so", "c.txt"}) std::ofstream(dir_ / n) << "x";
   fs::create_directories(dir_ / "d.so");

@@ -584,6 +584,53 @@ TEST_F(RenderTest, APictureGoneOrBrokenIsNamedInOneBoxForTheRun) {
   EXPECT_EQ(GlErrorCount(), 0u);
 }
 
+// A file that comes, or changes, after it failed is looked at again, by every owner's cache
+// holding the failure; a file that goes again after failing to load is named again.
+TEST_F(RenderTest, APictureThatComesOrChangesAfterFailingIsLookedAtAgain) {
+  MyDX11Renderer& r = Renderer();
+  win32::MessageBoxCapture capture;
+  PictureCache cache, scaled;
+  auto plain = [&](const wchar_t* name) { return LoadCachedImage(r, L"./data/pxa/%ls.webp", name, cache); };
+  auto half = [&](const wchar_t* name) {
+    return LoadCachedScaledImage(r, L"./data/pxa/%ls.webp", name, scaled, 0.5f, 0.5f);
+  };
+
+  // Added while the program runs: drawn from the next frame on, in both caches.
+  EXPECT_EQ(plain(L"late"), nullptr);
+  EXPECT_EQ(half(L"late"), nullptr);
+  ASSERT_EQ(capture.Count(), 1u);
+  WriteWebp("data/pxa/late.webp", GradientPicture(32, 16));
+  const CachedTexture* late = plain(L"late");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->width, 32);
+  ASSERT_TRUE(half(L"late"));
+  EXPECT_EQ(half(L"late")->width, 16);
+  EXPECT_EQ(plain(L"late"), late);
+
+  // Broken, then mended: drawn once the file is a picture.
+  WriteBytes("data/pxa/mended.webp", {'R', 'I', 'F', 'F', 9});
+  EXPECT_EQ(plain(L"mended"), nullptr);
+  const size_t afterBroken = capture.Count();
+  EXPECT_EQ(plain(L"mended"), nullptr);
+  EXPECT_EQ(capture.Count(), afterBroken);
+  WriteWebp("data/pxa/mended.webp", GradientPicture(8, 4));
+  ASSERT_TRUE(plain(L"mended"));
+  EXPECT_EQ(plain(L"mended")->height, 4);
+
+  // Broken, then gone: the change is named once, then the file is left alone again.
+  WriteBytes("data/pxa/lost.webp", {'R', 'I', 'F', 'F', 7});
+  EXPECT_EQ(plain(L"lost"), nullptr);
+  const size_t afterLost = capture.Count();
+  fs::remove("data/pxa/lost.webp");
+  EXPECT_EQ(plain(L"lost"), nullptr);
+  EXPECT_EQ(half(L"lost"), nullptr);
+  ASSERT_EQ(capture.Count(), afterLost + 1);
+  EXPECT_EQ(capture.Boxes().back().text, L"无法读取文件./data/pxa/lost.webp");
+  EXPECT_EQ(plain(L"lost"), nullptr);
+  EXPECT_EQ(capture.Count(), afterLost + 1);
+  EXPECT_EQ(GlErrorCount(), 0u);
+}
+
 TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {
   MyDX11Renderer& r = Renderer();
   const uint8_t bytes[100] = {1, 2, 3};

@@ -1,15 +1,19 @@
-// Sweep "every field of a save": a save of the sample's new game is written by the game itself,
-// its XML read back, and every field it holds (each element's name, each attribute, each text,
-// each element and attribute left out) given each hostile value of its kind: numbers out of
-// range, negative, huge, not numbers; a character's place one tile into the floor, below, right
-// of and before the map; the system rooms of setting.xml's system stages and a room that does
-// not exist; a boss's kind, "null" and an unknown kind where a kind is named. Each member is
-// continued from the title as the title's "continue" does, in one running game of the sample
-// (plug-ins, maps, scripts) shared by every member.
+// Sweep "every field of a save": a save of the sample's new game is written by the game itself, its
+// XML read back, and every field it holds (each element's name, each attribute, each text, each
+// element and attribute left out, each character of the player list twice) given each hostile value
+// of its kind: numbers out of range, negative, huge, not numbers; a character's place one tile into
+// the floor, below, right of and before the map; the system rooms of setting.xml's system stages
+// and a room that does not exist; a boss's kind, "null" and an unknown kind where a kind is named;
+// on every field that holds a name, that name and the system rooms spelt as paths ("./pause_room",
+// "../map/pause_room", "../../../../etc/passwd", absolute, with "\\"). Each member is continued
+// from the title as the title's "continue" does, in one running game of the sample (plug-ins, maps,
+// scripts) shared by every member.
 // Invariant: the save is refused with a box naming it, the title stays, and "new game" then
 // starts afresh; or the game plays on from it: after 120 updates player 1 is a character, alive,
-// shown, inside the map and clear of rock, in a room of play (never a system room), and no
-// update of them ended his life. A failure names the member, the seed and the update.
+// shown, inside the map and clear of rock, in a room of play (never a system room's file, however
+// its name is spelt), the only character of the player list besides player 2, the music (if any)
+// a file of the music folder, and no update of them ended his life. A failure names the member,
+// the seed and the update.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 #include <unistd.h>
@@ -26,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/music_player.h"
 #include "engine/render/my_dx11_renderer.h"
 #include "engine/resource/entity_dll.h"
 #include "engine/script/script_context.h"
@@ -38,6 +44,7 @@
 #include "game/stage/save_state.h"
 #include "game/stage/service_table.h"
 #include "game/stage/stage_settings.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
 #include "tests/sweep.h"
@@ -133,7 +140,11 @@ std::string Mutated(const std::string& text, const SaveField& f, const HostileVa
       e->SetName(v.text.c_str());
       break;
     case SaveField::Part::Element:
-      e->Parent()->DeleteChild(e);
+      if (v.remove) {
+        e->Parent()->DeleteChild(e);
+      } else {
+        e->Parent()->InsertAfterChild(e, e->DeepClone(&doc));  // the element twice
+      }
       break;
     case SaveField::Part::Text:
       e->SetText(v.text.c_str());
@@ -156,8 +167,27 @@ struct SweepMember {
   std::string text;  // the save's text
 };
 
+// The file a data folder's name opens, as the game hands it to the OS ("\\" read as "/") and the
+// OS resolves it ("" when it resolves to nothing).
+fs::path SaveFieldsFile(const char* folder, const std::wstring& name, const char* extension) {
+  std::error_code error;
+  const fs::path file = fs::weakly_canonical(
+      fs::path("data") / folder / win32::NativePath(name + win32::Utf8ToWide(extension)), error);
+  return error ? fs::path() : file;
+}
+
+// True when the name's file lies in the data folder `folder` itself.
+bool SaveFieldsInFolder(const char* folder, const std::wstring& name, const char* extension) {
+  std::error_code error;
+  const fs::path home = fs::weakly_canonical(fs::path("data") / folder, error);
+  return !error && SaveFieldsFile(folder, name, extension).parent_path() == home;
+}
+
 class SaveFieldsSweep : public ::testing::Test {
  protected:
+  // Streamed music plays (on the dummy output), so a save's music is played as the game plays it.
+  static void SetUpTestSuite() { OpenSoundSystem(); }
+
   void SetUp() override {
     saves_ = fs::temp_directory_path() / ("tazzo_save_fields_" + std::to_string(::getpid()));
     fs::remove_all(saves_);
@@ -207,12 +237,38 @@ class SaveFieldsSweep : public ::testing::Test {
 
   void ResetChoices() {
     stage_ = kFieldNewGame;
+    if (MusicPlayer* music = GetMusicPlayer()) music->Play(L"", 0.0f);  // no piece before a member
     if (game_.services.DifficultyPointer != nullptr) *game_.services.DifficultyPointer = 0;
     if (game_.playerCount != nullptr) *game_.playerCount = 1;
   }
 
   // "" when player 1 plays on where the invariant wants him; else what is wrong.
   std::string Playable(const std::set<std::wstring>& systemRooms, int& update) {
+    // The room's file, however its name is spelt: a file of the map folder, no system room's.
+    const std::wstring room = game_.map.GetFileName();
+    if (!SaveFieldsInFolder("map", room, ".pxm")) {
+      return "the room \"" + win32::WideToUtf8(room) + "\" is no file of the map folder";
+    }
+    for (const std::wstring& system : systemRooms) {
+      if (SaveFieldsFile("map", room, ".pxm") == SaveFieldsFile("map", system, ".pxm")) {
+        return "player 1 is in the system room " + win32::WideToUtf8(system) + " (named \"" +
+               win32::WideToUtf8(room) + "\")";
+      }
+    }
+    if (const MusicPlayer* music = GetMusicPlayer();
+        music != nullptr && !music->current().empty() &&
+        !SaveFieldsInFolder("music", music->current(), ".ogg")) {
+      return "the music \"" + win32::WideToUtf8(music->current()) +
+             "\" is no file of the music folder";
+    }
+    // One character for each player: another in the player list would stand in the room unplayed.
+    for (const auto& e : game_.playerList) {
+      if (e->group != kGroupPlayer || e->load.name == L"null") continue;
+      if (e != game_.player1.lock() && e != game_.player2.lock()) {
+        return "the player list holds a character " + win32::WideToUtf8(e->load.name) +
+               " that is neither player";
+      }
+    }
     for (update = 0; update <= kFieldUpdates; ++update) {
       if (update > 0) game_.Update();
       const std::shared_ptr<Entity> p1 = game_.player1.lock();
@@ -260,10 +316,19 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
   const std::string boss = BossKind();
   ASSERT_FALSE(boss.empty());
 
-  // The save the game writes of its new game, a few steps in, holding an item and a mission.
+  // The save the game writes of its new game, a few steps in, holding an item and a mission and
+  // playing a piece of the music folder (so that the save's music is played when continued).
   ResetChoices();
   ASSERT_TRUE(game_.StartStage(kFieldNewGame, StageMap::Required));
   for (int i = 0; i < 30; ++i) game_.Update();
+  if (MusicPlayer* music = GetMusicPlayer()) {
+    for (const auto& entry : fs::directory_iterator("data/music")) {
+      const std::string stem = entry.path().stem().string();
+      if (entry.path().extension() != ".ogg" || stem.find("_loop") != std::string::npos) continue;
+      music->Play(win32::Utf8ToWide(stem), 0.0f);
+      break;
+    }
+  }
   if (!game_.items.itemDefs.empty()) game_.items.AddItem(game_.items.itemDefs.begin()->first, 1);
   if (!game_.items.missionDefs.empty()) {
     game_.items.AddMission(game_.items.missionDefs.begin()->first);
@@ -290,9 +355,41 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
       {"-1", "-1"},          {"int-min", "-2147483648"}, {"int-max", "2147483647"},
       {"huge", "1e30"},      {"-huge", "-1e30"},         {"empty", ""},
       {"not-a-number", "x"}, {"removed", "", true}};
+  // A field that holds a name (not a number, not a boolean): each name spelt as a path to
+  // another file, to a system room's, out of the data and absolute.
+  const auto holdsName = [](const SaveField& f) {
+    if (f.part != SaveField::Part::Attribute && f.part != SaveField::Part::Text) return false;
+    if (f.attribute == "name") return true;  // the room's, the music's, the song's
+    if (f.value.empty() || f.value == "true" || f.value == "false") return false;
+    return std::any_of(f.value.begin(), f.value.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    });
+  };
+  const auto pathSpellings = [&](const SaveField& f) {
+    std::vector<HostileValue> v;
+    if (!f.value.empty()) v.push_back({"dot-slash-itself", "./" + f.value});
+    for (const std::wstring& room : systemRooms) {
+      const std::string r = win32::WideToUtf8(room);
+      v.push_back({"dot-slash-" + r, "./" + r});
+      v.push_back({"up-and-into-map-" + r, "../map/" + r});
+      v.push_back({"backslashes-" + r, "..\\map\\" + r});
+    }
+    v.push_back({"out-of-the-data", "../../../../etc/passwd"});
+    v.push_back({"absolute", "/etc/passwd"});
+    v.push_back({"dot-dot", ".."});
+    return v;
+  };
   auto valuesOf = [&](const SaveField& f) {
     std::vector<HostileValue> v;
-    if (f.part == SaveField::Part::Element) return std::vector<HostileValue>{{"element-removed", ""}};
+    if (f.part == SaveField::Part::Element) {
+      // A character of the player list may also stand in it twice.
+      const bool character = f.kind.rfind("GlobalEntity/", 0) == 0 &&
+                             std::count(f.kind.begin(), f.kind.end(), '/') == 1;
+      if (character) {
+        return std::vector<HostileValue>{{"element-removed", "", true}, {"element-twice", ""}};
+      }
+      return std::vector<HostileValue>{{"element-removed", "", true}};
+    }
     if (f.part == SaveField::Part::Name) {
       const bool kind = f.kind.rfind("GlobalEntity/", 0) == 0 &&
                         std::count(f.kind.begin(), f.kind.end(), '/') == 1;
@@ -300,12 +397,18 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
       return std::vector<HostileValue>{{"null", "null"}, {"unknown", "no_such_id"}};
     }
     v = numbers;
+    if (holdsName(f)) {
+      const std::vector<HostileValue> paths = pathSpellings(f);
+      v.insert(v.end(), paths.begin(), paths.end());
+    }
     if (f.path == "Room@name") {
       for (const std::wstring& room : systemRooms) v.push_back({"system-room-" + win32::WideToUtf8(room), win32::WideToUtf8(room)});
       v.push_back({"unknown-room", "no_such_room"});
     }
     if (f.attribute == "gameName") {
-      for (const wchar_t* stage : kSystemStages) v.push_back({"system-stage", win32::WideToUtf8(stage)});
+      for (const wchar_t* stage : kSystemStages) {
+        v.push_back({"system-stage-" + win32::WideToUtf8(stage), win32::WideToUtf8(stage)});
+      }
     }
     if (f.attribute == "PlayerIndex") {
       v.push_back({"player1", "player1"});
@@ -365,16 +468,16 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
   std::vector<SweepMember> members = strata;
   members.insert(members.end(), rest.begin(), rest.end());
 
-  const std::string only = sweep::Only();
-  const size_t count =
-      only.empty() ? std::min(sweep::Count(members.size(), kinds.size()), members.size())
-                   : members.size();
+  sweep::Run run("SaveFieldsSweep.EveryFieldOfASaveIsRefusedOrPlaysOn");
+  const size_t count = sweep::Only().empty()
+                           ? std::min(sweep::Count(members.size(), kinds.size()), members.size())
+                           : members.size();
   std::printf("save fields: %zu fields of %zu kinds, %zu members (%zu strata), running %zu, seed %u\n",
               fields.size(), kinds.size(), members.size(), strata.size(), count, seed);
   int failed = 0, refused = 0, ran = 0;
   for (size_t m = 0; m < count; ++m) {
     const SweepMember& member = members[m];
-    if (!only.empty() && member.name != only) continue;
+    if (!run.Take(member.name)) continue;
     ++ran;
     const std::string name = sweep::Member(member.name, seed);
     ResetChoices();
@@ -413,10 +516,58 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
     }
     if (!why.empty()) {
       ++failed;
+      run.Failed(member.name);
       ADD_FAILURE() << name << ", update " << update << ": " << why;
     }
   }
   std::printf("save fields: %d ran, %d refused, %d failed\n", ran, refused, failed);
+  run.Finish();
+}
+
+// A save whose player list holds player 1 twice (the copy after him or before him) is refused
+// with a box naming it, and the title stays: played, the other copy would stand in the room
+// unplayed and every later save would write it again.
+TEST_F(SaveFieldsSweep, ASaveHoldingPlayer1TwiceIsRefused) {
+  win32::MessageBoxCapture boxes;
+  ResetChoices();
+  ASSERT_TRUE(game_.StartStage(kFieldNewGame, StageMap::Required));
+  std::string base, error;
+  ASSERT_TRUE(game_.SaveState(base, &error)) << error;
+  for (const bool before : {false, true}) {
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse(base.c_str(), base.size()), tinyxml2::XML_SUCCESS);
+    tinyxml2::XMLElement* list = doc.FirstChildElement("GlobalEntity");
+    ASSERT_NE(list, nullptr);
+    tinyxml2::XMLElement* first = nullptr;
+    for (tinyxml2::XMLElement* e = list->FirstChildElement(); e != nullptr && first == nullptr;
+         e = e->NextSiblingElement()) {
+      const char* index = e->Attribute("PlayerIndex");
+      if (index != nullptr && std::string(index) == "player1") first = e;
+    }
+    ASSERT_NE(first, nullptr) << base;
+    tinyxml2::XMLNode* copy = first->DeepClone(&doc);
+    if (before) {
+      list->InsertFirstChild(copy);
+    } else {
+      list->InsertAfterChild(first, copy);
+    }
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    ASSERT_TRUE(game_.StartStage(L"TitleStage", StageMap::Required));
+    const std::wstring titleRoom = game_.map.GetFileName();
+    ASSERT_TRUE(WriteSaveSlot(kFieldSlot, printer.CStr(), saves_.wstring()));
+    boxes.Clear();
+    EXPECT_EQ(StartGameFromSlot(game_, kFieldSlot, kFieldNewGame, false, saves_.wstring()),
+              GameStart::NotStarted)
+        << (before ? "copy before" : "copy after");
+    bool named = false;
+    for (const win32::MessageBoxRequest& box : boxes.Boxes()) {
+      named = named || (box.text.find(std::wstring(kFieldSlot) + L".sav") != std::wstring::npos &&
+                        box.text.find(L"player1 twice") != std::wstring::npos);
+    }
+    EXPECT_TRUE(named) << (before ? "copy before" : "copy after");
+    EXPECT_EQ(game_.map.GetFileName(), titleRoom);
+  }
 }
 
 // The same for a map test: every room of the game (the new game's and those its doors lead to) x a
@@ -467,8 +618,8 @@ TEST_F(SaveFieldsSweep, AMapTestStartsInsideTheMapClearOfRock) {
     }
   }
   const uint32_t seed = sweep::Seed(109);
-  const std::string only = sweep::Only();
-  const size_t count = only.empty()
+  sweep::Run run("SaveFieldsSweep.AMapTestStartsInsideTheMapClearOfRock");
+  const size_t count = sweep::Only().empty()
                            ? std::min(sweep::Count(members.size(), tiles.size()), members.size())
                            : members.size();
   std::printf("map test starts: %zu rooms, %zu members, running %zu\n", rooms.size(),
@@ -476,11 +627,14 @@ TEST_F(SaveFieldsSweep, AMapTestStartsInsideTheMapClearOfRock) {
   int failed = 0, ran = 0;
   for (size_t m = 0; m < count; ++m) {
     const MapMember& member = members[m];
-    if (!only.empty() && member.name != only) continue;
+    if (!run.Take(member.name)) continue;
     ++ran;
     const std::string name = sweep::Member(member.name, seed);
     // The room's size and a cell of rock in it, from a start on its first cell.
-    if (!game_.StartMapTest(member.room, character, 0, 0)) continue;  // a map that does not load
+    if (!game_.StartMapTest(member.room, character, 0, 0)) {
+      run.Skip(member.name, "the room's map does not load");
+      continue;
+    }
     const std::shared_ptr<Entity> probe = game_.player1.lock();
     ASSERT_NE(probe, nullptr) << name;
     const int columns = game_.map.MapW(), rows = game_.map.MapH();
@@ -501,7 +655,10 @@ TEST_F(SaveFieldsSweep, AMapTestStartsInsideTheMapClearOfRock) {
             }
           }
         }
-        if (!found) continue;
+        if (!found) {
+          run.Skip(member.name, wantClear ? "no clear cell in the room" : "no rock in the room");
+          continue;
+        }
         break;
       }
     }
@@ -524,10 +681,12 @@ TEST_F(SaveFieldsSweep, AMapTestStartsInsideTheMapClearOfRock) {
     }
     if (!why.empty()) {
       ++failed;
+      run.Failed(member.name);
       ADD_FAILURE() << name << " (tile " << x << ", " << y << "), update " << update << ": " << why;
     }
   }
   std::printf("map test starts: %d ran, %d failed\n", ran, failed);
+  run.Finish();
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "entity/framework/entity.h"
+
+namespace {
+constexpr std::wstring_view kTeleportShader = L"teleport";
+}  // namespace
 
 BF_QuoteTeleport::BF_QuoteTeleport() : EntityState(StateKind::kQuoteTeleport) {}
 
@@ -12,11 +17,13 @@ void BF_QuoteTeleport::Step() {
   if (!e) return;
   if (visibility < 1.0f) {
     e->customShader = 1;
-    e->pixelShader = L"teleport";
-    e->vertexShader = L"teleport";
+    e->pixelShader = kTeleportShader;
+    e->vertexShader = kTeleportShader;
     if (e->shaderConstants.empty()) e->shaderConstants.resize(1);
     e->shaderConstants[0] = visibility;
-  } else {
+  } else if (e->pixelShader == kTeleportShader) {
+    // Only the overlay this state put on comes off: a shader another state set this step (the
+    // hit flash, stepped before it) stays for the draw.
     e->customShader = 0;
   }
   if (fadingOut) {

@@ -8,7 +8,8 @@
 #include "entity/framework/entity_state.h"
 
 // While visibility is below 1 the owner is drawn with the "teleport" pixel and vertex shaders
-// and shader constant 0 = visibility; at 1 the overlay is off. Each step moves visibility by
+// and shader constant 0 = visibility; at 1 the overlay is off (a shader another state put on
+// the owner, such as the hit flash, is left as it is). Each step moves visibility by
 // fadeStep toward 0 (fadingOut) or toward 1.
 class BF_QuoteTeleport : public EntityState {
  public:

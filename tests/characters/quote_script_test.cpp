@@ -299,6 +299,33 @@ TEST(QuoteTeleport, FadeOutAndInThroughTheOverlay) {
   EXPECT_EQ(host.SoundCount(L"BF_023_thud"), 0);
 }
 
+// A hit draws Quote with the flash shaders for the five steps its counter runs, though the
+// teleport state (fully visible, stepped after the flash) takes its own overlay off every step;
+// a teleport started afterwards still puts its overlay on.
+TEST(QuoteTeleport, HitFlashShowsWhileFullyVisible) {
+  QuoteTestHost host;
+  auto q = host.MakeQuote();
+  q->life = 20;
+  QuoteTestHost::Frame(*q, 0);
+  EXPECT_FALSE(q->customShader);
+  int dealt = 0;
+  ASSERT_TRUE(q->TakeDamage({}, 1, 0.0f, false, 0, 0.0f, 0.0f, dealt));
+  for (int step = 1; step <= 5; ++step) {
+    QuoteTestHost::Frame(*q, 0);
+    EXPECT_TRUE(q->customShader) << "step " << step;
+    EXPECT_EQ(q->pixelShader, L"flash") << "step " << step;
+    EXPECT_EQ(q->vertexShader, L"flash") << "step " << step;
+  }
+  QuoteTestHost::Frame(*q, 0);
+  EXPECT_FALSE(q->customShader);
+
+  q->Command(L"teleport_out", 0);
+  QuoteTestHost::Frame(*q, 0);
+  QuoteTestHost::Frame(*q, 0);
+  EXPECT_TRUE(q->customShader);
+  EXPECT_EQ(q->pixelShader, L"teleport");
+}
+
 TEST(QuoteModes, ScriptedWalkSkipsOneBaseStepAndGroupZeroIsScripted) {
   QuoteTestHost host;
   auto q = host.MakeQuote(100.0f, 100.0f);

@@ -1635,10 +1635,6 @@ std::string WhyNoWayOpens(const std::string& file, bool trackerPlays) {
   if (!trackerPlays && file.rfind("data/org/", 0) == 0) {
     return "the tracker's file: a one-device audio driver leaves the tracker no device";
   }
-  if (file == "data/shader/flash.hlsl") {
-    return "the hit flash's shader: a hurt figure is not drawn with it yet (README, what the "
-           "game does not do yet)";
-  }
   return "";
 }
 

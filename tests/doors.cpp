@@ -389,7 +389,8 @@ void ReadScript(const std::string& room, const std::filesystem::path& global,
   }
   lua_State* L = Loaded(r, global, script, {}, &error);
   if (!error.empty()) problems->push_back(script.filename().string() + ": " + error);
-  for (const auto& [name, identity] : Functions(L)) {
+  for (const auto& [found, identity] : Functions(L)) {
+    const std::string name = found;  // a lambda below takes it (no structured binding there)
     const auto was = before.find(name);
     if (was != before.end() && was->second == identity) continue;
     r.event = name;

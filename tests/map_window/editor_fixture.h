@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/assets/asset_editors.h"
 #include "editor/assets/terrain_document.h"
 #include "editor/map/language_dialog.h"
 #include "editor/map/layer_dialog.h"
@@ -142,6 +143,17 @@ class MapEditorTest : public MapFolderTest {
       mfc::UserTypeText(d.Edit(CNewLayer::kOffXEdit), L"10");
     });
     editor.SendMessage(WM_COMMAND, kCmdAddLayer);
+  }
+
+  // The map, texture-id and terrain-group editors installed, with a sheet "sheet" in both
+  // picture folders (./data/pxa and ./data/pid), for tests of the main window's editor windows.
+  void InstallEditorsWithASheet() {
+    RegisterAssetEditorResources();
+    InstallAssetEditors();
+    InstallMapEditor();
+    std::filesystem::create_directories("data/pid");
+    WriteTileSet(L"sheet");
+    std::filesystem::copy_file("data/pxa/sheet.webp", "data/pid/sheet.webp");
   }
 
   // One more layer "more<N>" on "moss" added through the new-layer dialog: an unsaved change of a

@@ -100,12 +100,7 @@ class MainWindowExitSweep : public MapEditorTest {
  protected:
   void SetUp() override {
     MapEditorTest::SetUp();
-    RegisterAssetEditorResources();
-    InstallAssetEditors();
-    InstallMapEditor();
-    fs::create_directories("data/pid");
-    WriteTileSet(L"sheet");
-    fs::copy_file("data/pxa/sheet.webp", "data/pid/sheet.webp");
+    InstallEditorsWithASheet();
     RepositoryDatabase repo;
     repo.repositoryPath = L"./repo.db";
     ASSERT_TRUE(repo.CreateRepositoryTables(L"仓库", L""));

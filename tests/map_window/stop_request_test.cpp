@@ -37,12 +37,7 @@ class StopRequestTest : public MapEditorTest {
  protected:
   void SetUp() override {
     MapEditorTest::SetUp();
-    RegisterAssetEditorResources();
-    InstallAssetEditors();
-    InstallMapEditor();
-    std::filesystem::create_directories("data/pid");
-    WriteTileSet(L"sheet");
-    std::filesystem::copy_file("data/pxa/sheet.webp", "data/pid/sheet.webp");
+    InstallEditorsWithASheet();
     RepositoryDatabase repo;
     repo.repositoryPath = L"./repo.db";
     ASSERT_TRUE(repo.CreateRepositoryTables(L"仓库", L""));

@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <clocale>
+#include <cstdlib>
 
 #include "platform/mfc/automation.h"
 #include "platform/mfc/qt_private.h"
@@ -184,9 +186,28 @@ bool ActOnTerminationRequest() {
   return true;
 }
 
+namespace {
+
+// Once the main window is shown, draws it into `path` (PNG) and closes it, as its close box
+// would: the documentation's picture of the editor (tools/docs-pictures.sh).
+void GrabMainWindow(CWinApp& app, QString path) {
+  QTimer::singleShot(0, [&app, path] {
+    QWidget* widget = app.m_pMainWnd ? app.m_pMainWnd->GetWidget() : nullptr;
+    if (!widget || !widget->isVisible()) return GrabMainWindow(app, path);
+    if (!widget->window()->grab().save(path, "PNG"))
+      win32::ShowMessageBox(L"无法写入 " + detail::FromQ(path), L"Lumadex", win32::MsgButtons::Ok,
+                            win32::MsgIcon::Error);
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+  });
+}
+
+}  // namespace
+
 int RunApplication(CWinApp& app, int& argc, char** argv) {
   StartApplication(argc, argv);
   InstallQtMessageBox();
+  if (const char* grab = std::getenv("TAZZO_EDITOR_GRAB"); grab && *grab)
+    GrabMainWindow(app, QString::fromLocal8Bit(grab));
   app.InitInstance();
   return app.ExitInstance();
 }

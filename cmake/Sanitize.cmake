@@ -2,7 +2,7 @@
 #
 # TAZZO_SANITIZE=ON builds every program, plug-in, test and benchmark with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the first error a sanitizer finds ends the program with a report, so
-# a test that meets one fails. Use a build folder of its own (README.md, "Sanitizer build and
+# a test that meets one fails. Use a build folder of its own (docs/testing.md, "Sanitizer build and
 # fuzz targets"; tools/run-sanitizer-tests.sh).
 #
 # TAZZO_FUZZ=ON (needs TAZZO_SANITIZE and clang, whose libFuzzer it uses) also builds the fuzz

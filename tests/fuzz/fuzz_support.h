@@ -1,9 +1,9 @@
 // What the fuzz targets share: a private scratch folder for the readers that take paths, silent
 // message boxes, and the mutator of packed files.
 //
-// A fuzz target is one program per reader (libFuzzer, see README.md "Fuzz targets"). Readers that
-// show boxes on bad input keep doing so; the boxes are answered OK without being shown or
-// printed. Thread: the fuzzer's one thread.
+// A fuzz target is one program per reader (libFuzzer, see docs/testing.md "Fuzz targets").
+// Readers that show boxes on bad input keep doing so; the boxes are answered OK without being
+// shown or printed. Thread: the fuzzer's one thread.
 #pragma once
 
 #include <cstddef>

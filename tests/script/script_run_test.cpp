@@ -168,7 +168,7 @@ TEST_F(ScriptRun, RightBeforeOkAnswersNo) {
 
 namespace {
 
-// The sample room run as the README says, with a screenshot (F2, scancode 59) taken once the
+// The sample room run as docs/game.md says, with a screenshot (F2, scancode 59) taken once the
 // touch switch under the start tile has faded the room in (by update 60).
 class SampleRoomRun : public program_run::ProgramRunFixture {
  protected:

@@ -1,6 +1,6 @@
 // worldsim: the world without a window. Loads a map from the data folder, places its entities
 // through the entity plug-ins of "./data/entity/", steps it a number of frames as the game's frame
-// step does, and writes a JSON trace (format: README.md, "worldsim").
+// step does, and writes a JSON trace (format: docs/tools.md, "worldsim").
 //
 // Usage: worldsim --map NAME [--difficulty D] [--seed S] [--frames N] [--input FILE]
 //                 [--every-frame] [--enemies | --preview] [--host-records] [--item NAME=COUNT]...

@@ -35,7 +35,11 @@ EOF
 shot="$(ls "$work"/shots/*.png | head -n 1)"
 cp "$shot" docs/game.png
 
-# The editor: its main window drawn once it is shown, then closed.
-(cd "$work" && TAZZO_EDITOR_GRAB="$work/editor.png" ./lumadex)
+# The editor: its main window drawn once it is shown, then closed, on an offscreen screen large
+# enough for the whole calendar (1251 x 942).
+echo '{"screens":[{"name":"docs","x":0,"y":0,"width":1280,"height":1000,"logicalDpi":96,"dpr":1}]}' \
+  > "$work/screen.json"
+(cd "$work" && QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" \
+  TAZZO_EDITOR_GRAB="$work/editor.png" ./lumadex)
 cp "$work/editor.png" docs/editor.png
 echo "docs/game.png docs/editor.png written"

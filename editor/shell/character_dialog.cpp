@@ -85,8 +85,12 @@ BOOL CNewMC::OnInitDialog() {
     const int gender = record.gender == 1 ? kNewMCFemale : record.gender == 2 ? kNewMCMale : kNewMCNoGender;
     CheckOnly(*this, {kNewMCFemale, kNewMCMale, kNewMCNoGender}, gender);
     GetDlgItem(UINT(kNewMCIdeal))->SetWindowText(record.ideal);
-    labels.Clear();
-    ParseLabelList(labels, record.label);
+    labelsUnparsed_ = Unreadable();
+    if (!ParseLabelList(labels, record.label, &labelsUnparsed_.why)) {
+      labelsUnparsed_.file = mainWindow ? mainWindow->repositoryPath : std::wstring();
+      labelsUnparsed_.what = win32::FormatWide(L"中角色%ls的标签无法解析", record.name.c_str());
+      ShowUnreadable(labelsUnparsed_, kKeptUntilAsked);
+    }
     RefillLabels();
   }
   return TRUE;
@@ -136,7 +140,9 @@ void CNewMC::OnOK() {
   record.mcchar = ChosenText(traitList);
   record.gender = noGender ? 0 : female ? 1 : 2;
   record.ideal = TextOf(kNewMCIdeal);
-  record.label = BuildLabelList(labels);
+  // Labels that did not parse stay as stored unless the user made new ones and agrees to replace.
+  if (labelsUnparsed_.Any() && !labels.Empty() && !AskReplaceUnreadable(labelsUnparsed_)) return;
+  if (!labelsUnparsed_.Any() || !labels.Empty()) record.label = BuildLabelList(labels);
   EndDialog(IDOK);
 }
 

@@ -111,7 +111,17 @@ bool CMainEditor::OfferSaveOfEditors() {
 
 // --- repository --------------------------------------------------------------------------------------
 
-void CMainEditor::OpenRepository(const std::wstring& path) {
+bool CMainEditor::OpenRepository(const std::wstring& path) {
+  // Checked before anything is written to the file or it is remembered: another program's
+  // database is refused, and the repository open before stays open.
+  RepositoryDatabase candidate;
+  candidate.repositoryPath = path;
+  std::wstring reason;
+  if (candidate.IsNoRepository(&reason)) {
+    MessageBox(win32::FormatWide(L"文件%ls不是设定仓库\n%ls\n设定仓库没有打开", path.c_str(), reason.c_str()),
+               L"打开设定仓库失败", MB_OK | MB_ICONWARNING);
+    return false;
+  }
   repositoryPath = path;
   ReadRepositoryInfo(&repositoryName, &repositoryAuthor);
   LoadBackgroundFromOptions();
@@ -122,6 +132,7 @@ void CMainEditor::OpenRepository(const std::wstring& path) {
   characterEditor.RefreshCharacters();
   worldEditor.LoadWorld();
   DrawCalendar();
+  return true;
 }
 
 void CMainEditor::UpdateCaption() {

@@ -66,7 +66,11 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   // nothing is closed then.
   bool OfferSaveOfEditors();
 
-  void OpenRepository(const std::wstring& path);
+  // Opens and remembers the repository at the path. A file that is plainly no repository
+  // (IsNoRepository) is refused in a box, "文件%s不是设定仓库\n<why>\n设定仓库没有打开" (caption
+  // "打开设定仓库失败"), before anything is written to it; the repository open before stays open
+  // and remembered. True when opened.
+  bool OpenRepository(const std::wstring& path);
   void UpdateCaption();
   void SetMenuForRepository(bool enabled);
   void SaveLastOpenFile();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/shell/unreadable.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -202,15 +203,15 @@ bool LabelSet::operator==(const LabelSet& other) const {
                      [&](const std::wstring& name) { return other.Contains(name); });
 }
 
-void ParseLabelList(LabelSet& out, const std::wstring& text) {
+bool ParseLabelList(LabelSet& out, const std::wstring& text, std::wstring* why) {
   out.Clear();
-  const std::string utf8 = win32::WideToUtf8(text);
   tinyxml2::XMLDocument doc;
-  if (doc.Parse(utf8.c_str(), utf8.size()) != tinyxml2::XML_SUCCESS) return;
+  if (!ParseXmlChecked(doc, text, why)) return false;
   for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
     const char* name = e->Attribute("Name");
     out.Insert(win32::Utf8ToWide(name ? name : ""));
   }
+  return true;
 }
 
 std::wstring BuildLabelList(const LabelSet& labels) {
@@ -346,6 +347,33 @@ bool RepositoryDatabase::TableExists(RepoTable table) const {
   Statement count(db.get(), L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?;");
   if (!count.Bind(1, RepoTableName(table)) || count.Step() != SQLITE_ROW) return false;
   return count.Integer(0) != 0;
+}
+
+bool RepositoryDatabase::IsNoRepository(std::wstring* reason) const {
+  sqlite3* db = nullptr;
+  const std::string path = win32::NativePath(repositoryPath);
+  if (repositoryPath.empty() || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    CloseConnection(db);
+    return false;  // a file that does not open: the reads that follow say so
+  }
+  std::wstring names;
+  for (RepoTable table : kAllRepoTables) {
+    if (table == RepoTable::SportBody) continue;
+    names += std::wstring(names.empty() ? L"'" : L",'") + RepoTableName(table) + L"'";
+  }
+  bool refused = false;
+  {
+    Statement count(db, L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN (" + names + L");");
+    if (count.Step() == SQLITE_ROW) {
+      refused = count.Integer(0) == 0;
+      if (refused) *reason = L"文件中没有设定仓库的任何一张表";
+    } else if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) {
+      refused = true;
+      *reason = FailureReason(db);
+    }
+  }
+  CloseConnection(db);
+  return refused;
 }
 
 void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const {

@@ -69,8 +69,9 @@ struct CharacterRecord {
 };
 
 // Fills `out` with the `Name` of every top-level element of the label-list text (an element
-// without it adds ""); a text that does not parse leaves it empty.
-void ParseLabelList(LabelSet& out, const std::wstring& text);
+// without it adds ""). A text that does not parse leaves it empty and gives false, `why` saying
+// where (ParseXmlChecked).
+bool ParseLabelList(LabelSet& out, const std::wstring& text, std::wstring* why = nullptr);
 // One `Set Name="…"` element per name in the set's order, printed indented without declaration;
 // "" for an empty set.
 std::wstring BuildLabelList(const LabelSet& labels);
@@ -104,6 +105,12 @@ class RepositoryDatabase {
   void ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column) const;
   int32_t CountRepositoryRows(RepoTable table) const;
   bool TableExists(RepoTable table) const;
+  // Whether the file at the path is plainly no repository: no database at all, or a database
+  // holding none of the repository's own tables (any but the work timer's, which the editor adds
+  // itself). Read on a read-only connection, so that nothing is written to it. True with `reason`
+  // saying why for the user. A read that fails for another reason (a lock, a failing disk) is no
+  // answer: false, and the reads that follow name their own failures.
+  bool IsNoRepository(std::wstring* reason) const;
   // Every row of `lxsys_mycharacter`, ascending `id`.
   void LoadCharacters(std::vector<CharacterRecord>& out) const;
   // Stores the record's nine values as a new row (its `id` is ignored: the table assigns one).

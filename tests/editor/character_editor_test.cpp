@@ -388,6 +388,23 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
+// A stored label list that does not parse is named when the character is edited, and OK with
+// nothing changed keeps it as stored.
+TEST_F(CharacterEditorTest, ALabelListThatDoesNotParseIsNamedAndKeptByAnUnchangedEdit) {
+  Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','<Set Name=\"a\"/><Set Name=\"b\"')");
+  const std::vector<std::string> labels = Labels();
+  ClickRow(0);
+  boxes.Clear();
+  ScriptCharacter([](CNewMC& d) { EXPECT_EQ(d.labelList.GetCount(), 0); });
+  Command(kCmdEditCharacter);
+  ASSERT_EQ(boxes.Count(), 1u);
+  const std::wstring named = L"文件" + repoPath + L"中角色Ann的标签无法解析\nXML第1行：";
+  EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
+  EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
+  EXPECT_EQ(Labels(), labels);
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // Insert, update and delete that the repository does not store are named in its box (the file
 // and the reason), and the list shows what is stored: a full disk and a lock, on each command.
 TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListShowsWhatIsStored) {

@@ -1,6 +1,7 @@
 #include "editor/shell/character_dialog.h"
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "editor/shell/main_editor.h"
@@ -186,10 +187,19 @@ void CNewMC::OnDeleteLabel() {
 }
 
 bool CharacterTagsReady(const RepositoryDatabase& repository, CWnd* owner) {
+  // A count that could not be read says so: the tags may well be stored.
+  std::wstring reason;
+  const std::optional<int32_t> positions = repository.TryCountRepositoryRows(RepoTable::McPos, &reason);
+  const std::optional<int32_t> traits =
+      positions ? repository.TryCountRepositoryRows(RepoTable::McChar, &reason) : std::nullopt;
+  if (!positions || !traits) {
+    repository.ReportReadFailure(reason, positions ? L"角色性格表没有读出，不能添加角色" : L"角色定位表没有读出，不能添加角色");
+    return false;
+  }
   const wchar_t* refusal = nullptr;
-  if (repository.CountRepositoryRows(RepoTable::McPos) <= 0) {
+  if (*positions <= 0) {
     refusal = L"在使用【添加角色】功能前，请先在【角色定位表】里添加一些“定位”";
-  } else if (repository.CountRepositoryRows(RepoTable::McChar) <= 0) {
+  } else if (*traits <= 0) {
     refusal = L"在使用【添加角色】功能前，请先在【角色性格表】里添加一些“性格”";
   }
   if (!refusal) return true;

@@ -140,7 +140,11 @@ void CMCEditor::RefreshCharacters() {
   const int32_t previous = faceList.selected;
   faceList.Clear();
   characters.clear();
-  if (mainWindow) mainWindow->LoadCharacters(characters);
+  // A list that could not be read says so in its group's title, not as a list of no one.
+  std::wstring reason;
+  const bool read = !mainWindow || mainWindow->LoadCharacters(characters, &reason);
+  if (CWnd* group = GetSafeHwnd() ? GetDlgItem(kListGroup) : nullptr)
+    group->SetWindowText(read ? std::wstring(L"角色列表") : L"角色列表（无法读取：" + reason + L"）");
   for (const CharacterRecord& character : characters) faceList.AddItem(character.name, character.facepng);
   faceList.selected = previous >= 0 && size_t(previous) < faceList.rows.size() ? previous : -1;
   SendMessage(WM_FACELIST_SELECTED, WPARAM(intptr_t(faceList.selected)), 0);

@@ -123,7 +123,8 @@ bool CMainEditor::OpenRepository(const std::wstring& path) {
     return false;
   }
   repositoryPath = path;
-  ReadRepositoryInfo(&repositoryName, &repositoryAuthor);
+  nameReadFailure.clear();
+  ReadRepositoryInfo(&repositoryName, &repositoryAuthor, &nameReadFailure);
   LoadBackgroundFromOptions();
   SetMenuForRepository(true);
   SaveLastOpenFile();
@@ -136,7 +137,9 @@ bool CMainEditor::OpenRepository(const std::wstring& path) {
 }
 
 void CMainEditor::UpdateCaption() {
-  SetWindowText(win32::FormatWide(L"%ls(已制作%d天) 已工作%lld分钟", repositoryName.c_str(),
+  // A name that could not be read says so, not that the repository has none.
+  const std::wstring name = nameReadFailure.empty() ? repositoryName : L"(仓库名称无法读取：" + nameReadFailure + L")";
+  SetWindowText(win32::FormatWide(L"%ls(已制作%d天) 已工作%lld分钟", name.c_str(),
                                   calendarRowCount, static_cast<long long>(workedMinutes)));
 }
 
@@ -178,6 +181,7 @@ void CMainEditor::OnCloseRepository() {
   if (textureIdEditor->GetSafeHwnd() && textureIdEditor->OfferSaveBeforeEnd()) return;
   repositoryPath.clear();
   repositoryName.clear();
+  nameReadFailure.clear();
   repositoryAuthor.clear();
   SetWindowText(kNoRepositoryCaption);
   DropBackground();
@@ -203,6 +207,7 @@ void CMainEditor::OnRepositoryInfo() {
   }
   repositoryName = std::move(name);
   repositoryAuthor = std::move(author);
+  nameReadFailure.clear();
   UpdateCaption();
   CNewLX dialog(this);
   dialog.editMode = true;

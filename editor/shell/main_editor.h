@@ -115,6 +115,9 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   std::shared_ptr<d3d11::ShaderResourceView> previewView;
   uint8_t previewAlpha = 255;
   std::wstring repositoryName, repositoryAuthor;  // the path: RepositoryDatabase::repositoryPath
+  // Why the name could not be read when the repository opened (empty: it was read); the caption
+  // then says "(仓库名称无法读取：<why>)".
+  std::wstring nameReadFailure;
   std::shared_ptr<image::Font> calendarFont;
   GlyphCache glyphCache;
   int32_t shownYear = 0;

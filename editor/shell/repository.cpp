@@ -336,10 +336,16 @@ void RepositoryDatabase::ReadRepositoryColumn(std::vector<std::wstring>& out, Re
 }
 
 int32_t RepositoryDatabase::CountRepositoryRows(RepoTable table) const {
+  return TryCountRepositoryRows(table).value_or(0);
+}
+
+std::optional<int32_t> RepositoryDatabase::TryCountRepositoryRows(RepoTable table, std::wstring* reason) const {
   Connection db(*this);
   Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", table));
-  if (count.Step() != SQLITE_ROW) return 0;
-  return int32_t(count.Integer(0));
+  if (count.Step() == SQLITE_ROW) return int32_t(count.Integer(0));
+  if (db.NothingStored()) return 0;
+  if (reason) *reason = db.Reason();
+  return std::nullopt;
 }
 
 bool RepositoryDatabase::TableExists(RepoTable table) const {
@@ -376,11 +382,12 @@ bool RepositoryDatabase::IsNoRepository(std::wstring* reason) const {
   return refused;
 }
 
-void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const {
+bool RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out, std::wstring* reason) const {
   out.clear();
   Connection db(*this);
   Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::MyCharacter));
-  while (select.Step() == SQLITE_ROW) {
+  int step = SQLITE_DONE;
+  while ((step = select.Step()) == SQLITE_ROW) {
     CharacterRecord record;
     record.id = int32_t(select.Integer(0));
     record.facepng = select.Text(1);
@@ -394,6 +401,10 @@ void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const
     record.label = select.Text(9);
     out.push_back(std::move(record));
   }
+  if (step == SQLITE_DONE || db.NothingStored()) return true;
+  out.clear();
+  if (reason) *reason = db.Reason();
+  return false;
 }
 
 namespace {
@@ -447,6 +458,12 @@ bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
 void RepositoryDatabase::ReportWriteFailure(const std::wstring& reason) const {
   win32::ShowMessageBox(RepositoryWriteFailureText(repositoryPath, reason), L"文件写入失败",
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+void RepositoryDatabase::ReportReadFailure(const std::wstring& reason, const std::wstring& consequence) const {
+  win32::ShowMessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls\n%ls", repositoryPath.c_str(), reason.c_str(),
+                                          consequence.c_str()),
+                        L"文件读取失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }
 
 std::wstring RepositoryWriteFailureText(const std::wstring& path, const std::wstring& reason) {

@@ -405,6 +405,34 @@ TEST_F(CharacterEditorTest, ALabelListThatDoesNotParseIsNamedAndKeptByAnUnchange
   EXPECT_TRUE(responder.failures.empty());
 }
 
+// With the repository locked by another connection, what could not be read says so: the
+// repository's name, the character list, and 添加角色 (not that no tags are stored).
+TEST_F(CharacterEditorTest, ReadsThatFailSaySoAndNotThatThereIsNothing) {
+  Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','')");
+  CWnd& group = *Editor().GetDlgItem(CMCEditor::kListGroup);
+  EXPECT_EQ(group.GetWindowText(), L"角色列表");
+  {
+    FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+    responder.ScriptFileDialog(repoPath);
+    main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+    EXPECT_TRUE(main->GetWindowText().starts_with(L"(仓库名称无法读取：database is locked)"))
+        << win32::WideToUtf8(main->GetWindowText());
+    EXPECT_EQ(group.GetWindowText(), L"角色列表（无法读取：database is locked）");
+    boxes.Clear();
+    Command(kCmdAddCharacter);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n角色定位表没有读出，不能添加角色");
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+  }
+  // The lock gone, the list and the name read again.
+  responder.ScriptFileDialog(repoPath);
+  main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+  EXPECT_EQ(group.GetWindowText(), L"角色列表");
+  EXPECT_EQ(Editor().faceList.rows.size(), 1u);
+  EXPECT_FALSE(main->GetWindowText().starts_with(L"(仓库名称无法读取"));
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // Insert, update and delete that the repository does not store are named in its box (the file
 // and the reason), and the list shows what is stored: a full disk and a lock, on each command.
 TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListShowsWhatIsStored) {

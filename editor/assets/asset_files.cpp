@@ -81,7 +81,6 @@ DocumentFile ReadDocumentFile(const std::wstring& path, const wchar_t* topElemen
   }
   tinyxml2::XMLDocument doc;
   if (!ParseXmlChecked(doc, text, &file.failure.why)) return file;
-  if (!doc.FirstChildElement(win32::WideToUtf8(topElement).c_str())) return file;
   file.failure = Unreadable();
   file.text = std::move(text);
   return file;

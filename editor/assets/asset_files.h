@@ -38,11 +38,12 @@ bool ReadDocumentText(const std::wstring& path, std::wstring& text);
 // stream) cannot be unpacked. A file is read whole only when its header is plausible.
 enum class DocumentRead { kText, kNotFound, kCannotUnpack, kTooLarge };
 DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& text);
-// The boundary every asset document's read passes: a packed document file with its top element,
-// or why it does not read. `found` false: there is no file, or a folder in its place (nothing to
-// keep). A file that does
-// not unpack, whose text is not XML or that lacks `topElement` gives `failure` (what "找不到<top>
-// 元素", why "无法解压", "内容过大，无法载入" or the parser's reason) and no text.
+// The boundary every asset document's read passes: the text of a packed document file, or why
+// it does not read. `found` false: there is no file, or a folder in its place (nothing to keep).
+// A file that does not unpack or whose text is not XML gives `failure` (what "找不到<topElement>
+// 元素", the element the document would have read; why "无法解压", "内容过大，无法载入" or the
+// parser's reason) and no text. Well-formed XML without the element reads: the document's own
+// reader names the missing element.
 struct DocumentFile {
   bool found = false;
   std::wstring text;

@@ -94,13 +94,16 @@ const std::vector<Damage>& Damages() {
   return damages;
 }
 
+// Well-formed XML without the document's element reads: only the element's own box.
+bool Reads(const Damage& d) { return std::wstring_view(d.mapFault) == L"找不到Pxm元素"; }
+
 // The sheet's and the terrain's box names the file, the missing element and why: the container's
 // fault as the map gives it, the parser's line for a text that is not XML, nothing more when only
 // the element is missing.
 std::wstring DocumentBoxStart(const std::wstring& path, const wchar_t* element, const Damage& d) {
   const std::wstring start = L"文件" + path + L"找不到" + element + L"元素\n";
   const std::wstring_view fault = d.mapFault;
-  if (fault == L"找不到Pxm元素") return start + kKeptUntilAsked;
+  if (Reads(d)) return start.substr(0, start.size() - 1);
   if (fault == L"不是有效的XML文本") return start + L"XML第1行：XML_ERROR_";
   return start + d.mapFault + L"\n" + kKeptUntilAsked;
 }
@@ -149,13 +152,15 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
       ExpectOneBox(capture, DocumentBoxStart(L"./data/pid/bad.pid", L"Pid", d), d.name);
       EXPECT_TRUE(sheet.GetRects().empty()) << d.name;
       EXPECT_EQ(sheet.TileW, 16) << d.name;
-      EXPECT_TRUE(sheet.unreadable.Any()) << d.name;
+      EXPECT_EQ(sheet.unreadable.Any(), !Reads(d)) << d.name;
       // A save asks before it replaces what did not read; No keeps the file.
-      capture.QueueAnswer(win32::MsgAnswer::No);
-      EXPECT_FALSE(sheet.SaveFile()) << d.name;
-      ASSERT_EQ(capture.Count(), 2u) << d.name;
-      EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << d.name;
-      EXPECT_EQ(capture.Boxes()[1].buttons, win32::MsgButtons::YesNo) << d.name;
+      if (!Reads(d)) {
+        capture.QueueAnswer(win32::MsgAnswer::No);
+        EXPECT_FALSE(sheet.SaveFile()) << d.name;
+        ASSERT_EQ(capture.Count(), 2u) << d.name;
+        EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << d.name;
+        EXPECT_EQ(capture.Boxes()[1].buttons, win32::MsgButtons::YesNo) << d.name;
+      }
       EXPECT_EQ(FileBytes(L"./data/pid/bad.pid"), bytes) << d.name;
     }
     {
@@ -167,10 +172,13 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
         terrain.OpenFile(L"./data/pxa/bad.webp");
         ExpectOneBox(capture, DocumentBoxStart(L"./data/pxa/bad.pxa", L"Pxa", d), d.name);
         EXPECT_TRUE(terrain.GetAttributes().empty()) << d.name;
-        capture.QueueAnswer(win32::MsgAnswer::No);
-        EXPECT_FALSE(terrain.SaveFile()) << d.name;
-        ASSERT_EQ(capture.Count(), 2u) << d.name;
-        EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << d.name;
+        EXPECT_EQ(terrain.unreadable.Any(), !Reads(d)) << d.name;
+        if (!Reads(d)) {
+          capture.QueueAnswer(win32::MsgAnswer::No);
+          EXPECT_FALSE(terrain.SaveFile()) << d.name;
+          ASSERT_EQ(capture.Count(), 2u) << d.name;
+          EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << d.name;
+        }
         EXPECT_EQ(FileBytes(L"./data/pxa/bad.pxa"), bytes) << d.name;  // not replaced
       }
       win32::MessageBoxCapture capture;

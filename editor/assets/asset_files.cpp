@@ -32,13 +32,7 @@ std::wstring TextAttr(const tinyxml2::XMLElement* e, const char* name) {
   return text ? win32::Utf8ToWide(text) : std::wstring();
 }
 
-bool ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) {
-  const std::string utf8 = win32::WideToUtf8(text);
-  const tinyxml2::XMLError result = doc.Parse(utf8.c_str(), utf8.size());
-  if (result == tinyxml2::XML_SUCCESS) return true;
-  doc.Clear();
-  return result == tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
-}
+bool ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) { return ParseXmlChecked(doc, text, nullptr); }
 
 std::wstring PrintWide(const tinyxml2::XMLDocument& doc) {
   tinyxml2::XMLPrinter printer;

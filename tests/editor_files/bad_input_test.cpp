@@ -108,6 +108,15 @@ std::wstring DocumentBoxStart(const std::wstring& path, const wchar_t* element, 
   return start + d.mapFault + L"\n" + kKeptUntilAsked;
 }
 
+// A save over what did not read asks first; No writes nothing and the save gives false.
+void ExpectSaveRefusedOnNo(win32::MessageBoxCapture& capture, const std::function<bool()>& save, const char* name) {
+  capture.QueueAnswer(win32::MsgAnswer::No);
+  EXPECT_FALSE(save()) << name;
+  ASSERT_EQ(capture.Count(), 2u) << name;
+  EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << name;
+  EXPECT_EQ(capture.Boxes()[1].buttons, win32::MsgButtons::YesNo) << name;
+}
+
 void ExpectOneBox(const win32::MessageBoxCapture& capture, const std::wstring& text, const char* name) {
   ASSERT_EQ(capture.Count(), 1u) << name;
   // A parser's reason is checked up to its error's name.
@@ -153,14 +162,7 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
       EXPECT_TRUE(sheet.GetRects().empty()) << d.name;
       EXPECT_EQ(sheet.TileW, 16) << d.name;
       EXPECT_EQ(sheet.unreadable.Any(), !Reads(d)) << d.name;
-      // A save asks before it replaces what did not read; No keeps the file.
-      if (!Reads(d)) {
-        capture.QueueAnswer(win32::MsgAnswer::No);
-        EXPECT_FALSE(sheet.SaveFile()) << d.name;
-        ASSERT_EQ(capture.Count(), 2u) << d.name;
-        EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << d.name;
-        EXPECT_EQ(capture.Boxes()[1].buttons, win32::MsgButtons::YesNo) << d.name;
-      }
+      if (!Reads(d)) ExpectSaveRefusedOnNo(capture, [&] { return sheet.SaveFile(); }, d.name);
       EXPECT_EQ(FileBytes(L"./data/pid/bad.pid"), bytes) << d.name;
     }
     {
@@ -173,12 +175,7 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
         ExpectOneBox(capture, DocumentBoxStart(L"./data/pxa/bad.pxa", L"Pxa", d), d.name);
         EXPECT_TRUE(terrain.GetAttributes().empty()) << d.name;
         EXPECT_EQ(terrain.unreadable.Any(), !Reads(d)) << d.name;
-        if (!Reads(d)) {
-          capture.QueueAnswer(win32::MsgAnswer::No);
-          EXPECT_FALSE(terrain.SaveFile()) << d.name;
-          ASSERT_EQ(capture.Count(), 2u) << d.name;
-          EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << d.name;
-        }
+        if (!Reads(d)) ExpectSaveRefusedOnNo(capture, [&] { return terrain.SaveFile(); }, d.name);
         EXPECT_EQ(FileBytes(L"./data/pxa/bad.pxa"), bytes) << d.name;  // not replaced
       }
       win32::MessageBoxCapture capture;

@@ -192,7 +192,9 @@ void CMCEditor::ShowSelection() {
   if (record->gender == 2) CheckDlgButton(kMale, BST_CHECKED);
   SetDlgItemText(kIdeal, record->ideal);
   LabelSet labels;
-  ParseLabelList(labels, record->label);
+  // Labels that do not parse say so in the list, not that the character has none.
+  std::wstring why;
+  if (!ParseLabelList(labels, record->label, &why)) labelList.AddString(L"（标签无法解析：" + why + L"）");
   for (const std::wstring& name : labels.Names()) labelList.AddString(name);
   labelList.EnableWindow(TRUE);
 }

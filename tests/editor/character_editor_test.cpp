@@ -394,6 +394,9 @@ TEST_F(CharacterEditorTest, ALabelListThatDoesNotParseIsNamedAndKeptByAnUnchange
   Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','<Set Name=\"a\"/><Set Name=\"b\"')");
   const std::vector<std::string> labels = Labels();
   ClickRow(0);
+  // The details panel says the labels could not be read, not that there are none.
+  ASSERT_EQ(Editor().labelList.GetCount(), 1);
+  EXPECT_TRUE(Editor().labelList.GetTextAt(0).starts_with(L"（标签无法解析：XML第1行："));
   boxes.Clear();
   ScriptCharacter([](CNewMC& d) { EXPECT_EQ(d.labelList.GetCount(), 0); });
   Command(kCmdEditCharacter);

@@ -24,8 +24,9 @@ void EnableEditCommands(CMenu& menu, bool canUndo, bool canRedo, bool loaded) {
   for (UINT command : {kCmdSave, kCmdClose, kCmdCopy, kCmdPaste, kCmdCut}) enable(command, loaded);
 }
 
-std::wstring LoadedFileCaption(bool loaded, const std::wstring& path, bool saved) {
+std::wstring LoadedFileCaption(bool loaded, const std::wstring& path, bool saved, bool unreadable) {
   if (!loaded) return L"(未载入文件)";
+  if (unreadable) return L"已载入文件：" + path + L"(无法读取，未保存)";
   return L"已载入文件：" + path + (saved ? L"(已保存)" : L"(未保存)");
 }
 

@@ -20,8 +20,9 @@ bool AskBeforeLeaving(CDialog& window, const std::wstring& path, bool saved,
 // Undo and Redo follow the undo stacks; Save, Close, Copy, Paste and Cut need a loaded file.
 void EnableEditCommands(CMenu& menu, bool canUndo, bool canRedo, bool loaded);
 
-// "已载入文件：<path>(已保存)" / "(未保存)", or "(未载入文件)" without a file.
-std::wstring LoadedFileCaption(bool loaded, const std::wstring& path, bool saved);
+// "已载入文件：<path>(已保存)" / "(未保存)", "(无法读取，未保存)" while the file did not read (it
+// is not what the window shows), or "(未载入文件)" without a file.
+std::wstring LoadedFileCaption(bool loaded, const std::wstring& path, bool saved, bool unreadable);
 
 // The list group and list at the left, the view's group and the view at the right of a client
 // area cx x cy, in the window's dots per inch.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/resource/packed_data.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
@@ -31,13 +32,7 @@ std::wstring TextAttr(const tinyxml2::XMLElement* e, const char* name) {
   return text ? win32::Utf8ToWide(text) : std::wstring();
 }
 
-bool ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) {
-  const std::string utf8 = win32::WideToUtf8(text);
-  const tinyxml2::XMLError result = doc.Parse(utf8.c_str(), utf8.size());
-  if (result == tinyxml2::XML_SUCCESS) return true;
-  doc.Clear();
-  return result == tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
-}
+bool ParseWide(tinyxml2::XMLDocument& doc, const std::wstring& text) { return ParseXmlChecked(doc, text, nullptr); }
 
 std::wstring PrintWide(const tinyxml2::XMLDocument& doc) {
   tinyxml2::XMLPrinter printer;
@@ -61,16 +56,50 @@ DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& tex
                                                           : DocumentRead::kCannotUnpack;
 }
 
+DocumentFile ReadDocumentFile(const std::wstring& path, const wchar_t* topElement) {
+  DocumentFile file;
+  std::wstring text;
+  const DocumentRead read = ReadDocumentTextChecked(path, text);
+  // A folder in the file's place holds no document to keep: the write that follows names it.
+  if (read == DocumentRead::kNotFound || win32::DirectoryExists(path)) return file;
+  file.found = true;
+  file.failure.file = path;
+  file.failure.what = win32::FormatWide(L"找不到%ls元素", topElement);
+  if (read == DocumentRead::kCannotUnpack) {
+    file.failure.why = L"无法解压";
+    return file;
+  }
+  if (read == DocumentRead::kTooLarge) {
+    file.failure.why = L"内容过大，无法载入";
+    return file;
+  }
+  tinyxml2::XMLDocument doc;
+  if (!ParseXmlChecked(doc, text, &file.failure.why)) return file;
+  file.failure = Unreadable();
+  file.text = std::move(text);
+  return file;
+}
+
+namespace {
+
+bool WritePayload(const std::wstring& path, const void* utf16Le, size_t size, bool systemReason) {
+  std::string error = "没有文件名";
+  if (!path.empty() && WritePackedFile(path, utf16Le, size, &error) == PackedStatus::Ok) return true;
+  const std::wstring why = systemReason ? win32::Utf8ToWide(error) : std::wstring(L"文件可能正在被占用");
+  win32::ShowMessageBox(win32::FormatWide(L"写入%ls失败\n%ls", path.c_str(), why.c_str()),
+                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Information);
+  return false;
+}
+
+}  // namespace
+
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text) {
   const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
-  return WriteDocumentPayload(path, payload.data(), payload.size());
+  return WritePayload(path, payload.data(), payload.size(), true);
 }
 
 bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size) {
-  if (!path.empty() && WritePackedFile(path, utf16Le, size) == PackedStatus::Ok) return true;
-  win32::ShowMessageBox(win32::FormatWide(L"写入%ls失败\n文件可能正在被占用", path.c_str()),
-                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Information);
-  return false;
+  return WritePayload(path, utf16Le, size, false);
 }
 
 void ShowLoadError(const std::wstring& path, const std::wstring& what) {

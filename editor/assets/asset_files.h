@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <string>
 
+#include "editor/shell/unreadable.h"
+
 namespace editor_files {
 
 int IntAttr(const tinyxml2::XMLElement* e, const char* name, int absent);
@@ -36,11 +38,25 @@ bool ReadDocumentText(const std::wstring& path, std::wstring& text);
 // stream) cannot be unpacked. A file is read whole only when its header is plausible.
 enum class DocumentRead { kText, kNotFound, kCannotUnpack, kTooLarge };
 DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& text);
-// Writes a packed document file atomically; on failure shows "写入%s失败\n文件可能正在被占用"
-// (caption "文件写入失败", information icon), leaves the old file untouched and returns false.
+// The boundary every asset document's read passes: the text of a packed document file, or why
+// it does not read. `found` false: there is no file, or a folder in its place (nothing to keep).
+// A file that does not unpack or whose text is not XML gives `failure` (what "找不到<topElement>
+// 元素", the element the document would have read; why "无法解压", "内容过大，无法载入" or the
+// parser's reason) and no text. Well-formed XML without the element reads: the document's own
+// reader names the missing element.
+struct DocumentFile {
+  bool found = false;
+  std::wstring text;
+  Unreadable failure;
+};
+DocumentFile ReadDocumentFile(const std::wstring& path, const wchar_t* topElement);
+
+// Writes a packed sheet or terrain file atomically; on failure shows "写入%s失败\n<the system's
+// reason>" (caption "文件写入失败", information icon), leaves the old file untouched and returns
+// false.
 bool WriteDocumentText(const std::wstring& path, const std::wstring& text);
-// The same for a payload already in the file's form: `size` bytes of UTF-16LE text ending in its
-// NUL unit.
+// A map's payload already in the file's form: `size` bytes of UTF-16LE text ending in its NUL
+// unit; on failure its box says "写入%s失败\n文件可能正在被占用".
 bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size);
 
 // "文件%s<what>" with caption "文件载入错误" and the warning icon.

@@ -153,7 +153,7 @@ void CPidEditor::UpdateTitle() {
     title += L"当前选中的ID：" + std::to_wstring(drawView.SelectedId()) + L" - ";
   else
     title += L"未选中任何ID - ";
-  title += LoadedFileCaption(Loaded(), sheet.sheetPath, IsSaved());
+  title += LoadedFileCaption(Loaded(), sheet.sheetPath, IsSaved(), sheet.unreadable.Any());
   SetWindowText(title);
 }
 

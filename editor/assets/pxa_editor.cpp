@@ -118,7 +118,7 @@ void CPxaEditor::UpdateTitle() {
     title += L"当前选中的地形：(" + std::to_wstring(view.selX) + L"," + std::to_wstring(view.selY) + L") - ";
   else
     title += L"未选中任何地形 - ";
-  title += LoadedFileCaption(Loaded(), terrain.terrainPath, IsSaved());
+  title += LoadedFileCaption(Loaded(), terrain.terrainPath, IsSaved(), terrain.unreadable.Any());
   SetWindowText(title);
 }
 

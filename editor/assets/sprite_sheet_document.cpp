@@ -37,10 +37,15 @@ void SpriteSheetDocument::OpenFile(const std::wstring& path) {
   document.Reset();
   picturePath = path;
   sheetPath = SiblingFilePath(path, L".pid");
-  std::wstring text;
-  if (!ReadDocumentText(sheetPath, text)) return;
-  ParsePidXml(text);
-  animations.ParseAniXml(text);
+  const DocumentFile file = ReadDocumentFile(sheetPath, L"Pid");
+  unreadable = file.failure;
+  if (!file.found) return;
+  if (unreadable.Any()) {
+    ShowUnreadable(unreadable, kKeptUntilAsked, L"文件载入错误");
+  } else {
+    ParsePidXml(file.text);
+    animations.ParseAniXml(file.text);
+  }
   RememberSavedState();
 }
 
@@ -50,6 +55,7 @@ void SpriteSheetDocument::Close() {
   animations.Reset();
   picturePath.clear();
   sheetPath.clear();
+  unreadable = Unreadable();
 }
 
 void SpriteSheetDocument::ParsePidXml(const std::wstring& text) {
@@ -122,7 +128,9 @@ std::wstring SpriteSheetDocument::BuildPidXml() const {
 }
 
 bool SpriteSheetDocument::SaveFile() {
+  if (unreadable.Any() && !AskReplaceUnreadable(unreadable)) return false;
   if (!WriteDocumentText(sheetPath, BuildPidXml() + animations.BuildAniXml())) return false;
+  unreadable = Unreadable();
   RememberSavedState();
   return true;
 }

@@ -16,6 +16,7 @@
 
 #include "editor/assets/animation_document.h"
 #include "editor/shell/typed_data_set.h"
+#include "editor/shell/unreadable.h"
 #include "engine/world/pid_data.h"
 
 using RectMap = std::unordered_map<int32_t, MyRect>;
@@ -41,13 +42,19 @@ class SpriteSheetDocument {
   int32_t columns = 16;
   int32_t tileCount = 32;
   std::wstring picturePath, sheetPath;  // sheetPath empty: no sheet loaded
+  // Set while the sheet file at sheetPath did not read (named in a box at opening): the document
+  // then starts empty, and no save replaces the file before the user answers Yes to the question
+  // naming it.
+  Unreadable unreadable;
   AnimationDocument animations;
 
   SpriteSheetDocument();
 
   RectMap& GetRects() { return document.Get<RectMap>(kPartName); }
   const RectMap& GetRects() const { return document.Get<RectMap>(kPartName); }
-  // Loads the sheet file beside the picture (none: an empty sheet, nothing written).
+  // Loads the sheet file beside the picture (none: an empty sheet, nothing written). A file that
+  // does not unpack, parse or hold Pid is named (ShowUnreadable, caption "文件载入错误":
+  // "文件%s找不到Pid元素", the reason and kKeptUntilAsked) and kept in `unreadable`.
   void OpenFile(const std::wstring& picturePath);
   // Forgets the loaded sheet and its animations.
   void Close();
@@ -56,7 +63,8 @@ class SpriteSheetDocument {
   // The texture-id section of the current state (Rect by ascending id).
   std::wstring BuildPidXml() const;
   // Writes the texture-id section followed by the animation section; on success the saved
-  // copies follow, on failure the write-failure box and they stay.
+  // copies follow, on failure the write-failure box and they stay. Over an unreadable file it
+  // first asks AskReplaceUnreadable; No writes nothing and gives false.
   bool SaveFile();
   void RememberSavedState();
   bool IsSaved() const;

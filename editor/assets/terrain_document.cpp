@@ -97,13 +97,17 @@ void TerrainDocument::OpenFile(const std::wstring& path) {
   document.Reset();
   picturePath = path;
   terrainPath = SiblingFilePath(path, L".pxa");
-  std::wstring text;
-  if (ReadDocumentText(terrainPath, text)) {
-    ParsePxaFile(text);
-    RememberSavedState();
-  } else {
+  const DocumentFile file = ReadDocumentFile(terrainPath, L"Pxa");
+  unreadable = file.failure;
+  if (!file.found) {
     SaveFile();
+    return;
   }
+  if (unreadable.Any())
+    ShowUnreadable(unreadable, kKeptUntilAsked, L"文件载入错误");
+  else
+    ParsePxaFile(file.text);
+  RememberSavedState();
 }
 
 void TerrainDocument::Close() {
@@ -111,6 +115,7 @@ void TerrainDocument::Close() {
   document.Reset();
   picturePath.clear();
   terrainPath.clear();
+  unreadable = Unreadable();
 }
 
 void TerrainDocument::ParsePxaFile(const std::wstring& text) {
@@ -154,7 +159,9 @@ std::wstring TerrainDocument::BuildPxaXml() const {
 }
 
 bool TerrainDocument::SaveFile() {
+  if (unreadable.Any() && !AskReplaceUnreadable(unreadable)) return false;
   if (!WriteDocumentText(terrainPath, BuildPxaXml())) return false;
+  unreadable = Unreadable();
   RememberSavedState();
   return true;
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "editor/shell/typed_data_set.h"
+#include "editor/shell/unreadable.h"
 #include "engine/world/pxa_data.h"
 
 // The tile part of a map layer and the attribute part of a terrain group: cell key -> value.
@@ -47,6 +48,10 @@ class TerrainDocument {
   int32_t savedTileW = 16, savedTileH = 16;
   bool savedInterArea = false;
   std::wstring picturePath, terrainPath;  // terrainPath empty: no terrain group loaded
+  // Set while the terrain file did not read (named in a box at opening, "文件%s找不到Pxa元素"
+  // with the reason): the group starts empty and no save replaces the file before the user
+  // answers Yes to AskReplaceUnreadable.
+  Unreadable unreadable;
 
   TerrainDocument();
 
@@ -60,7 +65,8 @@ class TerrainDocument {
   // The text of the current state (TileSet, then Pxa with an ID per non-zero cell other than
   // (0, 0), by ascending key).
   std::wstring BuildPxaXml() const;
-  // Writes the file; on success the saved copies follow, on failure the box and they stay.
+  // Writes the file; on success the saved copies follow, on failure the box and they stay. Over
+  // an unreadable file it asks first; No writes nothing and gives false.
   bool SaveFile();
   void RememberSavedState();
   bool IsSaved() const;

@@ -1,6 +1,7 @@
 #include "editor/shell/character_dialog.h"
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "editor/shell/main_editor.h"
@@ -85,8 +86,12 @@ BOOL CNewMC::OnInitDialog() {
     const int gender = record.gender == 1 ? kNewMCFemale : record.gender == 2 ? kNewMCMale : kNewMCNoGender;
     CheckOnly(*this, {kNewMCFemale, kNewMCMale, kNewMCNoGender}, gender);
     GetDlgItem(UINT(kNewMCIdeal))->SetWindowText(record.ideal);
-    labels.Clear();
-    ParseLabelList(labels, record.label);
+    labelsUnparsed_ = Unreadable();
+    if (!ParseLabelList(labels, record.label, &labelsUnparsed_.why)) {
+      labelsUnparsed_.file = mainWindow ? mainWindow->repositoryPath : std::wstring();
+      labelsUnparsed_.what = win32::FormatWide(L"中角色%ls的标签无法解析", record.name.c_str());
+      ShowUnreadable(labelsUnparsed_, kKeptUntilAsked);
+    }
     RefillLabels();
   }
   return TRUE;
@@ -136,7 +141,9 @@ void CNewMC::OnOK() {
   record.mcchar = ChosenText(traitList);
   record.gender = noGender ? 0 : female ? 1 : 2;
   record.ideal = TextOf(kNewMCIdeal);
-  record.label = BuildLabelList(labels);
+  // Labels that did not parse stay as stored unless the user made new ones and agrees to replace.
+  if (labelsUnparsed_.Any() && !labels.Empty() && !AskReplaceUnreadable(labelsUnparsed_)) return;
+  if (!labelsUnparsed_.Any() || !labels.Empty()) record.label = BuildLabelList(labels);
   EndDialog(IDOK);
 }
 
@@ -180,10 +187,19 @@ void CNewMC::OnDeleteLabel() {
 }
 
 bool CharacterTagsReady(const RepositoryDatabase& repository, CWnd* owner) {
+  // A count that could not be read says so: the tags may well be stored.
+  std::wstring reason;
+  const std::optional<int32_t> positions = repository.TryCountRepositoryRows(RepoTable::McPos, &reason);
+  const std::optional<int32_t> traits =
+      positions ? repository.TryCountRepositoryRows(RepoTable::McChar, &reason) : std::nullopt;
+  if (!positions || !traits) {
+    repository.ReportReadFailure(reason, positions ? L"角色性格表没有读出，不能添加角色" : L"角色定位表没有读出，不能添加角色");
+    return false;
+  }
   const wchar_t* refusal = nullptr;
-  if (repository.CountRepositoryRows(RepoTable::McPos) <= 0) {
+  if (*positions <= 0) {
     refusal = L"在使用【添加角色】功能前，请先在【角色定位表】里添加一些“定位”";
-  } else if (repository.CountRepositoryRows(RepoTable::McChar) <= 0) {
+  } else if (*traits <= 0) {
     refusal = L"在使用【添加角色】功能前，请先在【角色性格表】里添加一些“性格”";
   }
   if (!refusal) return true;

@@ -11,6 +11,7 @@
 
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/repository.h"
+#include "editor/shell/unreadable.h"
 #include "platform/mfc/mfc.h"
 
 class CMainEditor;
@@ -45,6 +46,9 @@ class CNewMC : public CDialog {
   LabelSet labels;
 
  private:
+  // Set while the edited character's stored label list does not parse (named at opening): OK
+  // keeps the stored text unless labels were made and the user agrees to replace it.
+  Unreadable labelsUnparsed_;
   void RefillLabels();
   std::wstring TextOf(int id);
 };

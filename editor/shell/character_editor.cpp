@@ -140,7 +140,11 @@ void CMCEditor::RefreshCharacters() {
   const int32_t previous = faceList.selected;
   faceList.Clear();
   characters.clear();
-  if (mainWindow) mainWindow->LoadCharacters(characters);
+  // A list that could not be read says so in its group's title, not as a list of no one.
+  std::wstring reason;
+  const bool read = !mainWindow || mainWindow->LoadCharacters(characters, &reason);
+  if (CWnd* group = GetSafeHwnd() ? GetDlgItem(kListGroup) : nullptr)
+    group->SetWindowText(read ? std::wstring(L"角色列表") : L"角色列表（无法读取：" + reason + L"）");
   for (const CharacterRecord& character : characters) faceList.AddItem(character.name, character.facepng);
   faceList.selected = previous >= 0 && size_t(previous) < faceList.rows.size() ? previous : -1;
   SendMessage(WM_FACELIST_SELECTED, WPARAM(intptr_t(faceList.selected)), 0);
@@ -188,7 +192,9 @@ void CMCEditor::ShowSelection() {
   if (record->gender == 2) CheckDlgButton(kMale, BST_CHECKED);
   SetDlgItemText(kIdeal, record->ideal);
   LabelSet labels;
-  ParseLabelList(labels, record->label);
+  // Labels that do not parse say so in the list, not that the character has none.
+  std::wstring why;
+  if (!ParseLabelList(labels, record->label, &why)) labelList.AddString(L"（标签无法解析：" + why + L"）");
   for (const std::wstring& name : labels.Names()) labelList.AddString(name);
   labelList.EnableWindow(TRUE);
 }

@@ -111,9 +111,20 @@ bool CMainEditor::OfferSaveOfEditors() {
 
 // --- repository --------------------------------------------------------------------------------------
 
-void CMainEditor::OpenRepository(const std::wstring& path) {
+bool CMainEditor::OpenRepository(const std::wstring& path) {
+  // Checked before anything is written to the file or it is remembered: another program's
+  // database is refused, and the repository open before stays open.
+  RepositoryDatabase candidate;
+  candidate.repositoryPath = path;
+  std::wstring reason;
+  if (candidate.IsNoRepository(&reason)) {
+    MessageBox(win32::FormatWide(L"文件%ls不是设定仓库\n%ls\n设定仓库没有打开", path.c_str(), reason.c_str()),
+               L"打开设定仓库失败", MB_OK | MB_ICONWARNING);
+    return false;
+  }
   repositoryPath = path;
-  ReadRepositoryInfo(&repositoryName, &repositoryAuthor);
+  nameReadFailure.clear();
+  ReadRepositoryInfo(&repositoryName, &repositoryAuthor, &nameReadFailure);
   LoadBackgroundFromOptions();
   SetMenuForRepository(true);
   SaveLastOpenFile();
@@ -122,10 +133,13 @@ void CMainEditor::OpenRepository(const std::wstring& path) {
   characterEditor.RefreshCharacters();
   worldEditor.LoadWorld();
   DrawCalendar();
+  return true;
 }
 
 void CMainEditor::UpdateCaption() {
-  SetWindowText(win32::FormatWide(L"%ls(已制作%d天) 已工作%lld分钟", repositoryName.c_str(),
+  // A name that could not be read says so, not that the repository has none.
+  const std::wstring name = nameReadFailure.empty() ? repositoryName : L"(仓库名称无法读取：" + nameReadFailure + L")";
+  SetWindowText(win32::FormatWide(L"%ls(已制作%d天) 已工作%lld分钟", name.c_str(),
                                   calendarRowCount, static_cast<long long>(workedMinutes)));
 }
 
@@ -167,6 +181,7 @@ void CMainEditor::OnCloseRepository() {
   if (textureIdEditor->GetSafeHwnd() && textureIdEditor->OfferSaveBeforeEnd()) return;
   repositoryPath.clear();
   repositoryName.clear();
+  nameReadFailure.clear();
   repositoryAuthor.clear();
   SetWindowText(kNoRepositoryCaption);
   DropBackground();
@@ -192,6 +207,7 @@ void CMainEditor::OnRepositoryInfo() {
   }
   repositoryName = std::move(name);
   repositoryAuthor = std::move(author);
+  nameReadFailure.clear();
   UpdateCaption();
   CNewLX dialog(this);
   dialog.editMode = true;

@@ -66,7 +66,11 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   // nothing is closed then.
   bool OfferSaveOfEditors();
 
-  void OpenRepository(const std::wstring& path);
+  // Opens and remembers the repository at the path. A file that is plainly no repository
+  // (IsNoRepository) is refused in a box, "文件%s不是设定仓库\n<why>\n设定仓库没有打开" (caption
+  // "打开设定仓库失败"), before anything is written to it; the repository open before stays open
+  // and remembered. True when opened.
+  bool OpenRepository(const std::wstring& path);
   void UpdateCaption();
   void SetMenuForRepository(bool enabled);
   void SaveLastOpenFile();
@@ -111,6 +115,9 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   std::shared_ptr<d3d11::ShaderResourceView> previewView;
   uint8_t previewAlpha = 255;
   std::wstring repositoryName, repositoryAuthor;  // the path: RepositoryDatabase::repositoryPath
+  // Why the name could not be read when the repository opened (empty: it was read); the caption
+  // then says "(仓库名称无法读取：<why>)".
+  std::wstring nameReadFailure;
   std::shared_ptr<image::Font> calendarFont;
   GlyphCache glyphCache;
   int32_t shownYear = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/shell/unreadable.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -202,15 +203,15 @@ bool LabelSet::operator==(const LabelSet& other) const {
                      [&](const std::wstring& name) { return other.Contains(name); });
 }
 
-void ParseLabelList(LabelSet& out, const std::wstring& text) {
+bool ParseLabelList(LabelSet& out, const std::wstring& text, std::wstring* why) {
   out.Clear();
-  const std::string utf8 = win32::WideToUtf8(text);
   tinyxml2::XMLDocument doc;
-  if (doc.Parse(utf8.c_str(), utf8.size()) != tinyxml2::XML_SUCCESS) return;
+  if (!ParseXmlChecked(doc, text, why)) return false;
   for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
     const char* name = e->Attribute("Name");
     out.Insert(win32::Utf8ToWide(name ? name : ""));
   }
+  return true;
 }
 
 std::wstring BuildLabelList(const LabelSet& labels) {
@@ -335,10 +336,16 @@ void RepositoryDatabase::ReadRepositoryColumn(std::vector<std::wstring>& out, Re
 }
 
 int32_t RepositoryDatabase::CountRepositoryRows(RepoTable table) const {
+  return TryCountRepositoryRows(table).value_or(0);
+}
+
+std::optional<int32_t> RepositoryDatabase::TryCountRepositoryRows(RepoTable table, std::wstring* reason) const {
   Connection db(*this);
   Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", table));
-  if (count.Step() != SQLITE_ROW) return 0;
-  return int32_t(count.Integer(0));
+  if (count.Step() == SQLITE_ROW) return int32_t(count.Integer(0));
+  if (db.NothingStored()) return 0;
+  if (reason) *reason = db.Reason();
+  return std::nullopt;
 }
 
 bool RepositoryDatabase::TableExists(RepoTable table) const {
@@ -348,11 +355,39 @@ bool RepositoryDatabase::TableExists(RepoTable table) const {
   return count.Integer(0) != 0;
 }
 
-void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const {
+bool RepositoryDatabase::IsNoRepository(std::wstring* reason) const {
+  sqlite3* db = nullptr;
+  const std::string path = win32::NativePath(repositoryPath);
+  if (repositoryPath.empty() || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    CloseConnection(db);
+    return false;  // a file that does not open: the reads that follow say so
+  }
+  std::wstring names;
+  for (RepoTable table : kAllRepoTables) {
+    if (table == RepoTable::SportBody) continue;
+    names += std::wstring(names.empty() ? L"'" : L",'") + RepoTableName(table) + L"'";
+  }
+  bool refused = false;
+  {
+    Statement count(db, L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN (" + names + L");");
+    if (count.Step() == SQLITE_ROW) {
+      refused = count.Integer(0) == 0;
+      if (refused) *reason = L"文件中没有设定仓库的任何一张表";
+    } else if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) {
+      refused = true;
+      *reason = FailureReason(db);
+    }
+  }
+  CloseConnection(db);
+  return refused;
+}
+
+bool RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out, std::wstring* reason) const {
   out.clear();
   Connection db(*this);
   Statement select(db.get(), Format(L"SELECT * FROM %ls;", RepoTable::MyCharacter));
-  while (select.Step() == SQLITE_ROW) {
+  int step = SQLITE_DONE;
+  while ((step = select.Step()) == SQLITE_ROW) {
     CharacterRecord record;
     record.id = int32_t(select.Integer(0));
     record.facepng = select.Text(1);
@@ -366,6 +401,10 @@ void RepositoryDatabase::LoadCharacters(std::vector<CharacterRecord>& out) const
     record.label = select.Text(9);
     out.push_back(std::move(record));
   }
+  if (step == SQLITE_DONE || db.NothingStored()) return true;
+  out.clear();
+  if (reason) *reason = db.Reason();
+  return false;
 }
 
 namespace {
@@ -419,6 +458,12 @@ bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
 void RepositoryDatabase::ReportWriteFailure(const std::wstring& reason) const {
   win32::ShowMessageBox(RepositoryWriteFailureText(repositoryPath, reason), L"文件写入失败",
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+}
+
+void RepositoryDatabase::ReportReadFailure(const std::wstring& reason, const std::wstring& consequence) const {
+  win32::ShowMessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls\n%ls", repositoryPath.c_str(), reason.c_str(),
+                                          consequence.c_str()),
+                        L"文件读取失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }
 
 std::wstring RepositoryWriteFailureText(const std::wstring& path, const std::wstring& reason) {

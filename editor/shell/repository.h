@@ -69,8 +69,9 @@ struct CharacterRecord {
 };
 
 // Fills `out` with the `Name` of every top-level element of the label-list text (an element
-// without it adds ""); a text that does not parse leaves it empty.
-void ParseLabelList(LabelSet& out, const std::wstring& text);
+// without it adds ""). A text that does not parse leaves it empty and gives false, `why` saying
+// where (ParseXmlChecked).
+bool ParseLabelList(LabelSet& out, const std::wstring& text, std::wstring* why = nullptr);
 // One `Set Name="…"` element per name in the set's order, printed indented without declaration;
 // "" for an empty set.
 std::wstring BuildLabelList(const LabelSet& labels);
@@ -102,10 +103,24 @@ class RepositoryDatabase {
   bool WriteRepositoryText(RepoTable table, RepoColumn column, const std::wstring& oldText,
                            const std::wstring& newText) const;
   void ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column) const;
+  // The table's row count; 0 also when it cannot be read: only for showing it.
   int32_t CountRepositoryRows(RepoTable table) const;
+  // The same, nothing when it could not be read (`reason` then says why, for the user).
+  std::optional<int32_t> TryCountRepositoryRows(RepoTable table, std::wstring* reason = nullptr) const;
   bool TableExists(RepoTable table) const;
-  // Every row of `lxsys_mycharacter`, ascending `id`.
-  void LoadCharacters(std::vector<CharacterRecord>& out) const;
+  // Whether the file at the path is plainly no repository: no database at all, or a database
+  // holding none of the repository's own tables (any but the work timer's, which the editor adds
+  // itself). Read on a read-only connection, so that nothing is written to it. True with `reason`
+  // saying why for the user. A read that fails for another reason (a lock, a failing disk) is no
+  // answer: false, and the reads that follow name their own failures.
+  bool IsNoRepository(std::wstring* reason) const;
+  // Every row of `lxsys_mycharacter`, ascending `id`. False when the rows could not be read
+  // (`out` then empty, `reason` saying why, for the user); a file made without the table holds
+  // no characters.
+  bool LoadCharacters(std::vector<CharacterRecord>& out, std::wstring* reason = nullptr) const;
+  // Names a failed read in a box: "读取数据库文件<path>失败\n<reason>\n<consequence>", caption
+  // "文件读取失败", warning icon.
+  void ReportReadFailure(const std::wstring& reason, const std::wstring& consequence) const;
   // Stores the record's nine values as a new row (its `id` is ignored: the table assigns one).
   bool InsertCharacter(const CharacterRecord& record) const;
   // Sets the nine values of the row whose `id` is the record's. True when the statement ran (also

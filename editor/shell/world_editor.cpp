@@ -7,6 +7,7 @@
 
 #include "editor/shell/main_editor.h"
 #include "editor/shell/repository_dialogs.h"
+#include "editor/shell/unreadable.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
@@ -84,7 +85,7 @@ bool CWorldEditor::ReadStoredWorld(const std::wstring& afterFailure) {
   std::optional<std::wstring> stored = mainWindow ? mainWindow->ReadWorldXml(&reason) : std::wstring();
   worldRead_ = stored.has_value();
   storedText_ = stored.value_or(std::wstring());
-  ShowWorld(storedText_);
+  if (!ShowWorld(storedText_)) ShowUnreadable(worldUnparsed_, kKeptUntilAsked);
   if (!worldRead_) {
     // The tree then shows no place; no change is stored over a world that was never read.
     MessageBox(win32::FormatWide(L"读取数据库文件%ls失败\n%ls%ls", mainWindow->repositoryPath.c_str(),
@@ -94,15 +95,19 @@ bool CWorldEditor::ReadStoredWorld(const std::wstring& afterFailure) {
   return worldRead_;
 }
 
-void CWorldEditor::ShowWorld(const std::wstring& text) {
-  const std::string utf8 = win32::WideToUtf8(text);
+bool CWorldEditor::ShowWorld(const std::wstring& text) {
   tinyxml2::XMLDocument doc;
-  const bool parsed = !utf8.empty() && doc.Parse(utf8.c_str(), utf8.size()) == tinyxml2::XML_SUCCESS;
+  worldUnparsed_ = Unreadable();
+  if (!ParseXmlChecked(doc, text, &worldUnparsed_.why)) {
+    worldUnparsed_.file = mainWindow ? mainWindow->repositoryPath : std::wstring();
+    worldUnparsed_.what = L"中的世界设定无法解析";
+  }
   tree.DeleteAllItems();
   locations.clear();
   int32_t counter = 0;
-  if (parsed) LoadLocationElements(TVI_ROOT, doc.FirstChildElement(), counter);
+  LoadLocationElements(TVI_ROOT, doc.FirstChildElement(), counter);
   OnSelectionChanged();
+  return !worldUnparsed_.Any();
 }
 
 void CWorldEditor::LoadLocationElements(HTREEITEM parent, const tinyxml2::XMLElement* first,
@@ -165,13 +170,19 @@ void CWorldEditor::SaveWorld() {
                  L"文件读取失败", MB_OK | MB_ICONWARNING);
     return;
   }
+  if (worldUnparsed_.Any() && !AskReplaceUnreadable(worldUnparsed_)) {
+    ShowWorld(storedText_);  // the change is not kept: the tree shows no place again
+    return;
+  }
   std::wstring text = BuildWorldText();
   // A failed write has named itself in its box; the tree then shows what is stored, so nothing
   // on screen claims to be kept that is not.
-  if (mainWindow->SaveWorldXml(text))
+  if (mainWindow->SaveWorldXml(text)) {
     storedText_ = std::move(text);
-  else
+    worldUnparsed_ = Unreadable();
+  } else {
     ShowWorld(storedText_);
+  }
 }
 
 void CWorldEditor::CollectLocationIds(HTREEITEM item, std::vector<int32_t>& out) const {

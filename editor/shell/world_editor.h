@@ -19,6 +19,7 @@
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/repository.h"
+#include "editor/shell/unreadable.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -105,14 +106,18 @@ class CWorldEditor : public CEditorWindow {
 
  private:
   void FillLabelList(const LocationRecord& record);
-  // Rebuilds the tree and the store from a world text.
-  void ShowWorld(const std::wstring& text);
+  // Rebuilds the tree and the store from a world text. False when it does not parse: the tree is
+  // then empty and `worldUnparsed_` names it (shown by ReadStoredWorld).
+  bool ShowWorld(const std::wstring& text);
   // Reads the stored world and shows it. A failed read is named in a box (its text ending with
   // `afterFailure`), the tree left empty and false returned.
   bool ReadStoredWorld(const std::wstring& afterFailure);
   bool bound_ = false;
   // False while the stored world could not be read: no change is written then.
   bool worldRead_ = true;
+  // Set while the stored world text does not parse: a change is stored over it only after the
+  // user answers Yes to AskReplaceUnreadable.
+  Unreadable worldUnparsed_;
   // The world text as the repository holds it, as far as this window knows: read by LoadWorld,
   // replaced by every SaveWorld that stored. A failed write shows it again without reading the
   // file (which a lock or a failing disk may keep from being read too).

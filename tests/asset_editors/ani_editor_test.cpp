@@ -420,7 +420,7 @@ TEST_F(AniEditorTest, CtrlSSavesTheSheetAndWithoutOneReportsTheFailedWrite) {
   EXPECT_TRUE(Key('S', FCONTROL));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
-  EXPECT_EQ(boxes.Boxes()[0].text, L"写入失败\n文件可能正在被占用");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入失败\n没有文件名");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
   boxes.Clear();
   CPidEditor& pid = OpenSheet();

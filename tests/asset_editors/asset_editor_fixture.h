@@ -3,14 +3,20 @@
 // captured. Mouse helpers send what a user's hand sends: a move to the point, then the button.
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "editor/assets/asset_editor_ids.h"
 #include "editor/assets/asset_editors.h"
+#include "editor/assets/asset_files.h"
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/position_sheet.h"
@@ -70,6 +76,29 @@ class AssetEditorTest : public ::testing::Test {
     return (menu.GetMenuState(command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
   }
   static int ListIndex(CListBox& list, const std::wstring& text) { return list.FindStringExact(-1, text); }
+
+  // A document file that does not read, made from a good text: cut short (half its packed bytes)
+  // or with its last closing tag left out.
+  struct DamagedFile {
+    const char* name;
+    std::string bytes;
+  };
+  static std::vector<DamagedFile> DamagedFiles(const std::wstring& path, const std::wstring& goodXml) {
+    std::vector<DamagedFile> files;
+    EXPECT_TRUE(editor_files::WriteDocumentText(path, goodXml));
+    std::string whole = FileText(path);
+    files.push_back({"cut short", whole.substr(0, whole.size() / 2)});
+    EXPECT_TRUE(editor_files::WriteDocumentText(path, goodXml.substr(0, goodXml.rfind(L"</"))));
+    files.push_back({"one tag left unclosed", FileText(path)});
+    return files;
+  }
+  static std::string FileText(const std::wstring& path) {
+    std::ifstream in(win32::NativePath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void WriteFileText(const std::wstring& path, const std::string& bytes) {
+    std::ofstream(win32::NativePath(path), std::ios::binary | std::ios::trunc) << bytes;
+  }
 
   shell_test::FakeClock clock{shell_test::UtcSeconds(2024, 3, 5, 12)};
   StrictResponder responder;

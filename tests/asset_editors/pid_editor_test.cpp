@@ -378,6 +378,41 @@ TEST_F(PidEditorTest, TheCloseBoxAsksAboutUnsavedChanges) {
   }
 }
 
+// A sheet that does not read opens named, with its reason, and is not written over before the
+// user answers Yes to the question naming it.
+TEST_F(PidEditorTest, ASheetThatDoesNotReadIsNamedAndNotSavedOverUnasked) {
+  const std::wstring good =
+      L"<TileSet TileW=\"8\"/><Pid><Rect id=\"1\" right=\"2\" bottom=\"2\"/></Pid><Ani></Ani>";
+  for (const DamagedFile& damaged : DamagedFiles(kSheet, good)) {
+    SCOPED_TRACE(damaged.name);
+    main->SendMessage(WM_COMMAND, kCmdCloseRepository);
+    WriteFileText(kSheet, damaged.bytes);
+    boxes.Clear();
+    CPidEditor& pid = OpenSheet();
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::wstring named = L"文件" + std::wstring(kSheet) + L"找不到Pid元素\n";
+    EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
+    EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
+    EXPECT_GT(boxes.Boxes()[0].text.size(), named.size() + std::size(kKeptUntilAsked));  // a reason
+    EXPECT_EQ(pid.GetWindowText(),
+              Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(无法读取，未保存)"));
+    // Ctrl+S asks, naming the file; No writes nothing.
+    boxes.QueueAnswer(win32::MsgAnswer::No);
+    EXPECT_TRUE(mfc::SendKey(pid, 'S', FCONTROL));
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(named));
+    EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
+    EXPECT_EQ(boxes.Boxes()[1].buttons, win32::MsgButtons::YesNo);
+    EXPECT_EQ(FileText(kSheet), damaged.bytes);
+    // Yes replaces it, and the sheet is then the file's.
+    boxes.QueueAnswer(win32::MsgAnswer::Yes);
+    EXPECT_TRUE(mfc::SendKey(pid, 'S', FCONTROL));
+    EXPECT_EQ(boxes.Count(), 3u);
+    EXPECT_NE(FileText(kSheet), damaged.bytes);
+    EXPECT_EQ(pid.GetWindowText(), Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(已保存)"));
+  }
+}
+
 TEST_F(PidEditorTest, AFailedSaveShowsTheWriteBoxAndStaysUnsaved) {
   fs::create_directories("data/pid/sheet.pid");  // a folder where the file goes
   CPidEditor& pid = OpenSheet();
@@ -386,7 +421,9 @@ TEST_F(PidEditorTest, AFailedSaveShowsTheWriteBoxAndStaysUnsaved) {
   boxes.Clear();
   EXPECT_TRUE(mfc::SendKey(pid, 'S', FCONTROL));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"写入" + std::wstring(kSheet) + L"失败\n文件可能正在被占用");
+  // The system's reason: the folder in the file's place.
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入" + std::wstring(kSheet) + L"失败\n" + win32::Utf8ToWide(win32::NativePath(kSheet)) +
+                                       L": rename failed: " + win32::Utf8ToWide(std::strerror(EISDIR)));
   EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
   EXPECT_EQ(pid.GetWindowText(), Caption(L"当前选中的ID：1 - ", L"已载入文件：" + std::wstring(kSheet) + L"(未保存)"));
   // Yes to the close question with the same failure keeps the sheet and the window.

@@ -132,6 +132,38 @@ TEST_F(PxaEditorTest, TheOverlayDrawsEntriesOutsideThePictureAsPaletteCells) {
   EXPECT_EQ(PixelAt(frame, w, 8 * 16 + 8, 8)[3], 0);  // no entry, no picture
 }
 
+// A terrain group that does not read opens named, with its reason, and is not written over
+// before the user answers Yes to the question naming it.
+TEST_F(PxaEditorTest, ATerrainFileThatDoesNotReadIsNamedAndNotSavedOverUnasked) {
+  test_sheets::WritePositionSheet("data/pxa/ground.webp", 128, 64);
+  const std::wstring good = L"<TileSet TileW=\"16\" TileH=\"16\"/><Pxa><ID x=\"1\" pxa=\"2\"/></Pxa>";
+  for (const DamagedFile& damaged : DamagedFiles(kTerrain, good)) {
+    SCOPED_TRACE(damaged.name);
+    CPxaEditor& pxa = Pxa();
+    if (pxa.GetSafeHwnd() && pxa.Loaded()) pxa.SendMessage(WM_COMMAND, kCmdClose);
+    WriteFileText(kTerrain, damaged.bytes);
+    boxes.Clear();
+    OpenGround();
+    ASSERT_EQ(boxes.Count(), 1u);
+    const std::wstring named = L"文件" + std::wstring(kTerrain) + L"找不到Pxa元素\n";
+    EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
+    EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
+    EXPECT_GT(boxes.Boxes()[0].text.size(), named.size() + std::size(kKeptUntilAsked));  // a reason
+    EXPECT_NE(pxa.GetWindowText().find(std::wstring(kTerrain) + L"(无法读取，未保存)"), std::wstring::npos);
+    boxes.QueueAnswer(win32::MsgAnswer::No);
+    EXPECT_TRUE(mfc::SendKey(pxa, 'S', FCONTROL));
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(named));
+    EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
+    EXPECT_EQ(FileText(kTerrain), damaged.bytes);
+    boxes.QueueAnswer(win32::MsgAnswer::Yes);
+    EXPECT_TRUE(mfc::SendKey(pxa, 'S', FCONTROL));
+    EXPECT_EQ(boxes.Count(), 3u);
+    EXPECT_NE(FileText(kTerrain), damaged.bytes);
+    EXPECT_NE(pxa.GetWindowText().find(std::wstring(kTerrain) + L"(已保存)"), std::wstring::npos);
+  }
+}
+
 TEST_F(PxaEditorTest, UnsavedChangesAreAskedAboutAndAFailedSaveStaysUnsaved) {
   CPxaEditor& pxa = OpenGround();
   DragCells(pxa.brushWindow, pxa.brushWindow.view, 3, 0, 3, 0);
@@ -141,7 +173,9 @@ TEST_F(PxaEditorTest, UnsavedChangesAreAskedAboutAndAFailedSaveStaysUnsaved) {
   boxes.Clear();
   EXPECT_TRUE(mfc::SendKey(pxa, 'S', FCONTROL));
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"写入" + std::wstring(kTerrain) + L"失败\n文件可能正在被占用");
+  // The system's reason: the folder in the file's place.
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入" + std::wstring(kTerrain) + L"失败\n" + win32::Utf8ToWide(win32::NativePath(kTerrain)) +
+                                       L": rename failed: " + win32::Utf8ToWide(std::strerror(EISDIR)));
   EXPECT_FALSE(pxa.IsSaved());
   boxes.Clear();
   boxes.QueueAnswer(win32::MsgAnswer::Cancel);

@@ -388,6 +388,54 @@ TEST_F(CharacterEditorTest, EditUpdatesTheSelectedRowById) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
+// A stored label list that does not parse is named when the character is edited, and OK with
+// nothing changed keeps it as stored.
+TEST_F(CharacterEditorTest, ALabelListThatDoesNotParseIsNamedAndKeptByAnUnchangedEdit) {
+  Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','<Set Name=\"a\"/><Set Name=\"b\"')");
+  const std::vector<std::string> labels = Labels();
+  ClickRow(0);
+  // The details panel says the labels could not be read, not that there are none.
+  ASSERT_EQ(Editor().labelList.GetCount(), 1);
+  EXPECT_TRUE(Editor().labelList.GetTextAt(0).starts_with(L"（标签无法解析：XML第1行："));
+  boxes.Clear();
+  ScriptCharacter([](CNewMC& d) { EXPECT_EQ(d.labelList.GetCount(), 0); });
+  Command(kCmdEditCharacter);
+  ASSERT_EQ(boxes.Count(), 1u);
+  const std::wstring named = L"文件" + repoPath + L"中角色Ann的标签无法解析\nXML第1行：";
+  EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
+  EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
+  EXPECT_EQ(Labels(), labels);
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// With the repository locked by another connection, what could not be read says so: the
+// repository's name, the character list, and 添加角色 (not that no tags are stored).
+TEST_F(CharacterEditorTest, ReadsThatFailSaySoAndNotThatThereIsNothing) {
+  Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','')");
+  CWnd& group = *Editor().GetDlgItem(CMCEditor::kListGroup);
+  EXPECT_EQ(group.GetWindowText(), L"角色列表");
+  {
+    FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+    responder.ScriptFileDialog(repoPath);
+    main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+    EXPECT_TRUE(main->GetWindowText().starts_with(L"(仓库名称无法读取：database is locked)"))
+        << win32::WideToUtf8(main->GetWindowText());
+    EXPECT_EQ(group.GetWindowText(), L"角色列表（无法读取：database is locked）");
+    boxes.Clear();
+    Command(kCmdAddCharacter);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n角色定位表没有读出，不能添加角色");
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+  }
+  // The lock gone, the list and the name read again.
+  responder.ScriptFileDialog(repoPath);
+  main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+  EXPECT_EQ(group.GetWindowText(), L"角色列表");
+  EXPECT_EQ(Editor().faceList.rows.size(), 1u);
+  EXPECT_FALSE(main->GetWindowText().starts_with(L"(仓库名称无法读取"));
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // Insert, update and delete that the repository does not store are named in its box (the file
 // and the reason), and the list shows what is stored: a full disk and a lock, on each command.
 TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListShowsWhatIsStored) {

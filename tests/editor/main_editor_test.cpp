@@ -81,20 +81,56 @@ TEST_F(MainWindowTest, AnIniNamingADeletedFileStartsWithoutRepository) {
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
 }
 
-TEST_F(MainWindowTest, AFileThatIsNoRepositoryOpensEmptyAndIsLeftAlone) {
-  const std::wstring text = TempPath("notes.db");
+// A file that holds none of the repository's own tables (no database at all, or another program's)
+// is refused in a box before anything is written to it, and is not remembered; the repository
+// open before stays open. A repository lacking only the work timer's table opens, and the timer
+// adds its table.
+TEST_F(MainWindowTest, AFileThatIsNoRepositoryIsRefusedAndLeftAlone) {
+  const std::wstring text = TempPath("notes.db"), other = TempPath("other.db");
   const std::string content = "these are notes, not a database; long enough to fill a header ...........";
   { std::ofstream(win32::NativePath(text)) << content; }
+  ASSERT_TRUE(Exec(other, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"));
+  const std::string otherBytes = ReadFile(win32::NativePath(other));
   auto main = Start();
-  responder.ScriptFileDialog(text);
+  ASSERT_TRUE(CreateRepository(repoPath));
+  main->OpenRepository(repoPath);
+  const std::wstring caption = main->GetWindowText();
+  struct Case {
+    const char* name;
+    std::wstring path;
+    std::wstring why;
+    std::string bytes;
+  } cases[] = {
+      {"text file", text, L"file is not a database", content},
+      {"another program's database", other, L"文件中没有设定仓库的任何一张表", otherBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    responder.ScriptFileDialog(c.path);
+    main->SendMessage(WM_COMMAND, kCmdOpenRepository);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"文件" + c.path + L"不是设定仓库\n" + c.why + L"\n设定仓库没有打开");
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"打开设定仓库失败");
+    EXPECT_EQ(main->repositoryPath, repoPath);
+    EXPECT_EQ(main->GetWindowText(), caption);
+    EXPECT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+    EXPECT_EQ(ReadFile(win32::NativePath(c.path)), c.bytes);
+    EXPECT_EQ(ReadIniString(iniPath, L"LUMADEX", L"LastOpenFile"), repoPath);
+  }
+  const std::wstring older = TempPath("older.db");
+  ASSERT_TRUE(CreateRepository(older));
+  ASSERT_TRUE(Exec(older, "DROP TABLE lxsys_sportbody"));
+  boxes.Clear();
+  responder.ScriptFileDialog(older);
   main->SendMessage(WM_COMMAND, kCmdOpenRepository);
-  EXPECT_EQ(main->GetWindowText(), L"(已制作0天) 已工作0分钟");
-  EXPECT_FALSE(main->BackgroundLoaded());
-  EXPECT_EQ(MarkedCells(*main), 0);
-  EXPECT_FALSE(Disabled(*main, kCmdCloseRepository));
-  EXPECT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
   EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(ReadFile(win32::NativePath(text)), content);
+  EXPECT_EQ(main->repositoryPath, older);
+  EXPECT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_EQ(Query(older, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'lxsys_sportbody'"),
+            std::vector<std::string>{"1"});
+  EXPECT_EQ(ReadIniString(iniPath, L"LUMADEX", L"LastOpenFile"), older);
+  EXPECT_TRUE(responder.failures.empty());
 }
 
 TEST_F(MainWindowTest, AHandTypedPathToAnExistingFileAsksBeforeReplacingIt) {

@@ -1,9 +1,14 @@
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "editor/assets/sprite_sheet_document.h"
 #include "editor/assets/terrain_document.h"
 #include "editor/map/map_document.h"
 #include "files_fixture.h"
+#include "platform/win32/files.h"
+#include "platform/win32/text.h"
 
 namespace {
 
@@ -82,13 +87,44 @@ const std::vector<Damage>& Damages() {
        L"不是有效的XML文本"},
       {"XML without the top element", [](const std::wstring&) { return Packed(L"<Other a=\"1\"/>"); },
        L"找不到Pxm元素"},
+      {"one tag left unclosed",
+       [](const std::wstring& xml) { return Packed(xml.substr(0, xml.rfind(L"</"))); },
+       L"不是有效的XML文本"},
   };
   return damages;
 }
 
+// Well-formed XML without the document's element reads: only the element's own box.
+bool Reads(const Damage& d) { return std::wstring_view(d.mapFault) == L"找不到Pxm元素"; }
+
+// The sheet's and the terrain's box names the file, the missing element and why: the container's
+// fault as the map gives it, the parser's line for a text that is not XML, nothing more when only
+// the element is missing.
+std::wstring DocumentBoxStart(const std::wstring& path, const wchar_t* element, const Damage& d) {
+  const std::wstring start = L"文件" + path + L"找不到" + element + L"元素\n";
+  const std::wstring_view fault = d.mapFault;
+  if (Reads(d)) return start.substr(0, start.size() - 1);
+  if (fault == L"不是有效的XML文本") return start + L"XML第1行：XML_ERROR_";
+  return start + d.mapFault + L"\n" + kKeptUntilAsked;
+}
+
+// A save over what did not read asks first; No writes nothing and the save gives false.
+void ExpectSaveRefusedOnNo(win32::MessageBoxCapture& capture, const std::function<bool()>& save, const char* name) {
+  capture.QueueAnswer(win32::MsgAnswer::No);
+  EXPECT_FALSE(save()) << name;
+  ASSERT_EQ(capture.Count(), 2u) << name;
+  EXPECT_EQ(capture.Boxes()[1].caption, L"替换无法读取的内容") << name;
+  EXPECT_EQ(capture.Boxes()[1].buttons, win32::MsgButtons::YesNo) << name;
+}
+
 void ExpectOneBox(const win32::MessageBoxCapture& capture, const std::wstring& text, const char* name) {
   ASSERT_EQ(capture.Count(), 1u) << name;
-  EXPECT_EQ(capture.Boxes()[0].text, text) << name;
+  // A parser's reason is checked up to its error's name.
+  if (text.ends_with(L"XML_ERROR_"))
+    EXPECT_TRUE(capture.Boxes()[0].text.starts_with(text) && capture.Boxes()[0].text.ends_with(kKeptUntilAsked))
+        << name << ": " << win32::WideToUtf8(capture.Boxes()[0].text);
+  else
+    EXPECT_EQ(capture.Boxes()[0].text, text) << name;
   EXPECT_EQ(capture.Boxes()[0].caption, L"文件载入错误") << name;
   EXPECT_EQ(capture.Boxes()[0].icon, win32::MsgIcon::Warning) << name;
 }
@@ -122,9 +158,11 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
       win32::MessageBoxCapture capture;
       SpriteSheetDocument sheet;
       sheet.OpenFile(L"./data/pid/bad.webp");
-      ExpectOneBox(capture, L"文件./data/pid/bad.pid找不到Pid元素", d.name);
+      ExpectOneBox(capture, DocumentBoxStart(L"./data/pid/bad.pid", L"Pid", d), d.name);
       EXPECT_TRUE(sheet.GetRects().empty()) << d.name;
       EXPECT_EQ(sheet.TileW, 16) << d.name;
+      EXPECT_EQ(sheet.unreadable.Any(), !Reads(d)) << d.name;
+      if (!Reads(d)) ExpectSaveRefusedOnNo(capture, [&] { return sheet.SaveFile(); }, d.name);
       EXPECT_EQ(FileBytes(L"./data/pid/bad.pid"), bytes) << d.name;
     }
     {
@@ -134,8 +172,10 @@ TEST_F(BadInputTest, DamagedFilesGiveOneBoxAndLoseNothing) {
         win32::MessageBoxCapture capture;
         TerrainDocument terrain;
         terrain.OpenFile(L"./data/pxa/bad.webp");
-        ExpectOneBox(capture, L"文件./data/pxa/bad.pxa找不到Pxa元素", d.name);
+        ExpectOneBox(capture, DocumentBoxStart(L"./data/pxa/bad.pxa", L"Pxa", d), d.name);
         EXPECT_TRUE(terrain.GetAttributes().empty()) << d.name;
+        EXPECT_EQ(terrain.unreadable.Any(), !Reads(d)) << d.name;
+        if (!Reads(d)) ExpectSaveRefusedOnNo(capture, [&] { return terrain.SaveFile(); }, d.name);
         EXPECT_EQ(FileBytes(L"./data/pxa/bad.pxa"), bytes) << d.name;  // not replaced
       }
       win32::MessageBoxCapture capture;
@@ -198,7 +238,15 @@ TEST_F(BadInputTest, FailedWritesLeaveTheDocumentUnsaved) {
     win32::MessageBoxCapture capture;
     EXPECT_FALSE(c.saveAndCheck()) << c.name;
     ASSERT_EQ(capture.Count(), 1u) << c.name;
-    EXPECT_EQ(capture.Boxes()[0].text, L"写入" + c.path + message) << c.name;
+    // The map keeps its text; the sheet and the terrain give the system's reason.
+    if (std::string_view(c.name) == "map")
+      EXPECT_EQ(capture.Boxes()[0].text, L"写入" + c.path + message) << c.name;
+    else if (c.path.empty())
+      EXPECT_EQ(capture.Boxes()[0].text, L"写入失败\n没有文件名") << c.name;
+    else
+      EXPECT_EQ(capture.Boxes()[0].text, L"写入" + c.path + L"失败\n" +
+                                             win32::Utf8ToWide(win32::NativePath(c.path)) + L": rename failed: " + win32::Utf8ToWide(std::strerror(EISDIR)))
+          << c.name;
     EXPECT_EQ(capture.Boxes()[0].caption, L"文件写入失败") << c.name;
     EXPECT_EQ(capture.Boxes()[0].icon, win32::MsgIcon::Information) << c.name;
   }

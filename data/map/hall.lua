@@ -113,9 +113,10 @@ function FromBossRoom()
   FAI(5)
 end
 
--- The door at column 26 leads to the middle of MonsterX's arena (columns 10 to 30): its side
--- paws fade in at the walls, each 48 px wide, and then sweep the floor, so a newcomer who stands
--- still sees the first one come across half the arena before it reaches him.
+-- The door at column 26 leads to the middle of MonsterX's arena (columns 10 to 30): its fight
+-- starts a second and a half after the arrival, then its side paws fade in at the walls, each 48
+-- px wide, and sweep the floor, so a newcomer who stands still has the time to look and sees the
+-- first one come across half the arena before it reaches him.
 function ToMonsterXRoom()
   FAO(5)
   TRA("monsterx_room", "Arrive", 20, 20)

@@ -7,8 +7,11 @@ local function Beaten()
 end
 
 -- Every way in: MonsterX's missile launchers and paw cores are named "Launcher" as they come (so
--- that the launchers event can see them), the boss bar shows MonsterX's life, its fight starts
--- and the room fades in. A won fight leaves the room calm.
+-- that the launchers event can see them), the boss bar shows MonsterX's life and the room fades
+-- in; its fight starts 90 updates (a second and a half) later. Its first paw then fades in at a
+-- wall for 30 updates and sweeps the floor, so that whoever comes in and stands still has two
+-- seconds and more before anything reaches him. The keys stay free meanwhile. A won fight
+-- leaves the room calm.
 local function Enter()
   if Beaten() then
     FAI(5)
@@ -17,8 +20,9 @@ local function Enter()
   ELT("bf_am_fishmissilebase", "Launcher")
   ELT("bf_am_pawcore", "Launcher")
   BSL("MonsterX")
-  ANP("MonsterX", "fight")
   FAI(5)
+  WAI(90)
+  ANP("MonsterX", "fight")
 end
 
 -- Arriving from the hall.

@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +20,6 @@
 #include <vector>
 
 #include "platform/image/image.h"
-#include "tests/doors.h"
 #include "tests/sweep.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +218,10 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 // 120 and 120 in the sanitizer build (which poses Quote only). A member is named "<room> <type>
 // <animation> <frame>" (the room with "+Quote" in the fight run); TAZZO_SWEEP_MEMBER=<that name>
 // runs its room's run alone and checks that member.
+// Besides the invariants of each report (FigureStandsWhereItIsDrawn), each frame is drawn where
+// its animation's other frames are drawn on the box, and a frame of an animation of one frame is
+// centred across within its box (DrawnAsItsOtherFrames): a frame moved a tile (16 px) any way
+// fails either way, not only the way its picture's inset in its box makes it stick out.
 
 struct Figure {
   std::string room, type, eid, sheet, animation, line;
@@ -472,6 +476,66 @@ double SpanApart(double a0, double a1, double b0, double b1) {
   return std::min(bInA, aInB);
 }
 
+// Where a figure's picture lies on its box, on one axis (0: across, 1: up and down): the centre
+// of its drawn pixels less the centre of its box.
+double PictureOffset(const Figure& f, int axis) {
+  return (f.drawn[axis] + f.drawn[axis + 2]) / 2.0 - (f.box[axis] + f.box[axis + 2]) / 2.0;
+}
+
+// The animation a report shows, by its room's run and figure.
+std::string AnimationOf(const Figure& f) { return f.room + " " + f.type + " " + f.animation; }
+
+// How far one frame's picture may lie from where its animation's other frames lie on the box, on
+// each axis: the frames of one animation are drawn on one spot (a walk's bob, a wing's beat and
+// the half pixel of an odd size move a picture's centre by up to 1.5 px in the sample), and a
+// frame drawn a tile (16 px) away from its fellows is drawn beside the figure.
+constexpr double kFrameToFrames = 4.0;
+
+// The middle of some numbers (the lower middle of an even count); 0 for none.
+double Middle(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::nth_element(values.begin(), values.begin() + long(values.size() - 1) / 2, values.end());
+  return values[(values.size() - 1) / 2];
+}
+
+// A member's picture lies where the rest of its animation lies: for an animation of several
+// frames, the middle of this frame's offsets (PictureOffset) lies within kFrameToFrames of the
+// middle of the other frames' on each axis. An animation of one frame has no fellows: its
+// picture's centre lies across within its box (the sample's single frames are drawn over their
+// boxes' middles, within 1 px; one drawn 16 px aside from a box narrower than 32 px is beside
+// it). `frames`: the animation's frames and their offsets. False when one fails (each told).
+bool DrawnAsItsOtherFrames(const std::vector<const Figure*>& of,
+                           const std::map<long, std::array<double, 2>>& frames, uint32_t seed) {
+  const Figure& first = *of.front();
+  const auto own = frames.find(first.frame);
+  if (own == frames.end()) return true;  // drew no pixel: nothing to place
+  if (frames.size() == 1) {
+    for (const Figure* f : of) {
+      if (f->pixels == 0) continue;
+      const double centre = (f->drawn[0] + f->drawn[2]) / 2.0;
+      if (centre >= f->box[0] && centre <= f->box[2]) continue;
+      ADD_FAILURE() << "its picture's centre lies " << PictureOffset(*f, 0)
+                    << " px across from its box's, outside the box: " << MemberOf(*f, seed);
+      return false;
+    }
+    return true;
+  }
+  bool good = true;
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<double> others;
+    for (const auto& [frame, offset] : frames) {
+      if (frame != first.frame) others.push_back(offset[size_t(axis)]);
+    }
+    const double apart = own->second[size_t(axis)] - Middle(others);
+    if (std::abs(apart) <= kFrameToFrames) continue;
+    ADD_FAILURE() << "its picture lies " << apart << " px " << (axis == 0 ? "across" : "up and down")
+                  << " from where its animation's other frames lie on the box: "
+                  << MemberOf(first, seed);
+    good = false;
+  }
+  return good;
+}
+
 // The invariants of one report of a figure; false when one fails (each failure told).
 bool FigureStandsWhereItIsDrawn(const Figure& f, uint32_t seed) {
   bool good = true;
@@ -552,6 +616,19 @@ TEST(SampleRoomSight, EachFrameOfEachFigureIsDrawnWhereItStands) {
     if (fresh) order.push_back(it->first);
     it->second.push_back(&f);
   }
+  // Each animation's frames (by room, type and animation), with where each frame's picture lies
+  // on its box: the middle of its reports' offsets, across and up and down.
+  std::map<std::string, std::map<long, std::array<double, 2>>> animations;
+  for (const std::string& name : order) {
+    std::vector<double> across, upright;
+    for (const Figure* f : members.at(name)) {
+      if (f->pixels == 0) continue;
+      across.push_back(PictureOffset(*f, 0));
+      upright.push_back(PictureOffset(*f, 1));
+    }
+    const Figure& f = *members.at(name).front();
+    if (!across.empty()) animations[AnimationOf(f)][f.frame] = {Middle(across), Middle(upright)};
+  }
   sweep::Run sweepRun("SampleRoomSight");
   size_t reports = 0;
   for (const std::string& name : order) {
@@ -565,6 +642,7 @@ TEST(SampleRoomSight, EachFrameOfEachFigureIsDrawnWhereItStands) {
     }
     bool good = true;
     for (const Figure* f : of) good = FigureStandsWhereItIsDrawn(*f, run.seed) && good;
+    good = DrawnAsItsOtherFrames(of, animations.at(AnimationOf(*of.front())), run.seed) && good;
     reports += of.size();
     if (!good) sweepRun.Failed(name);
   }
@@ -572,73 +650,3 @@ TEST(SampleRoomSight, EachFrameOfEachFigureIsDrawnWhereItStands) {
 }
 
 }  // namespace
-
-// ---- Arriving unhurt ------------------------------------------------------------------------
-//
-// Every way into a room the sample's scripts give (each TRA call of data/map/*.lua: its room and
-// tile) puts Quote where, standing still, nothing hurts him for his first two seconds there (120
-// updates, his life read every 60): a person who comes through a door has the time to look
-// before the room's enemies reach him. CI takes every way (3 in the sanitizer build, drawn by the
-// seed); a member is named by room and tile ("enemy_room 78,9"), which TAZZO_SWEEP_MEMBER takes.
-namespace {
-
-struct WayIn {
-  std::string room;
-  int column = 0, row = 0;
-};
-
-std::vector<WayIn> WaysIn(const fs::path& maps) {
-  const doors::Reading reading = doors::Read(maps, maps.parent_path() / "global.lua");
-  for (const std::string& problem : reading.problems) ADD_FAILURE() << problem;
-  std::set<std::tuple<std::string, int, int>> found;
-  for (const doors::Door& door : reading.doors) found.insert({door.to, door.x, door.y});
-  std::vector<WayIn> ways;
-  for (const auto& [room, column, row] : found) ways.push_back({room, column, row});
-  return ways;
-}
-
-}  // namespace
-
-TEST(SampleRoomArrival, QuoteStandingStillWhereAWayArrivesIsUnhurtForTwoSeconds) {
-  const char* source = std::getenv("TAZZO_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  std::vector<WayIn> ways = WaysIn(fs::path(source) / "data" / "map");
-  EXPECT_GE(ways.size(), 25u);
-  const uint32_t seed = sweep::Seed(104);
-  std::mt19937 random(seed);
-  std::shuffle(ways.begin(), ways.end(), random);
-  // A member replayed alone is found among all of them.
-  if (sweep::Only().empty()) ways.resize(std::min(ways.size(), sweep::Count(ways.size(), 3)));
-  sweep::Run sweepRun("SampleRoomArrival");
-  for (const WayIn& w : ways) {
-    const std::string name = w.room + " " + std::to_string(w.column) + "," + std::to_string(w.row);
-    if (!sweepRun.Take(name)) continue;
-    bool good = true;
-    const std::string command = "./stagesnap --map " + w.room + " --player " +
-                                std::to_string(w.column) + "," + std::to_string(w.row) +
-                                " --figures 120 --every 60 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr) << command;
-    char buffer[4096];
-    std::string line;
-    long first = -1, samples = 0;
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-      line += buffer;
-      if (line.back() != '\n') continue;
-      if (FigureNumber(line, "player") != 0) {
-        const long life = long(FigureNumber(line, "life")), update = long(FigureNumber(line, "update"));
-        if (first < 0) first = life;
-        ++samples;
-        good = good && life == first;
-        EXPECT_EQ(life, first) << sweep::Member(name, seed) << ", update " << update
-                               << ": Quote, standing where he arrived, is hurt: " << line;
-      }
-      line.clear();
-    }
-    const int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << command;
-    EXPECT_EQ(samples, 3) << sweep::Member(name, seed) << ": Quote's life read " << samples
-                          << " times, not 3";
-    if (!good || status != 0 || samples != 3) sweepRun.Failed(name);
-  }
-}

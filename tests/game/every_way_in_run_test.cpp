@@ -189,6 +189,7 @@ constexpr size_t kWayStride = 260;
 constexpr size_t kWayLit = 40;
 constexpr size_t kWayStands = 90;
 constexpr size_t kWayWindow = 200;
+constexpr size_t kWayUnhurt = 120;
 
 std::vector<std::vector<size_t>> WayChains(const std::vector<Way>& ways,
                                            const std::vector<size_t>& order,
@@ -313,12 +314,16 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
                                                       sanitizerCount)));
     std::vector<size_t> taking;
     for (size_t i : order) {
-      if (run.Take(sample_.ways[i].Name() + named)) taking.push_back(i);
+      if (run.Take(sample_.ways[i].Name() + named)) {
+        taking.push_back(i);
+        if (arrivals_ != nullptr) arrivals_->Take(sample_.ways[i].Name() + named);
+      }
     }
     order = taking;
     taken_ = order.size();
     for (const std::vector<size_t>& chain : WayChains(sample_.ways, order, endsChain)) {
       size_t reached = 0;  // the ways of the chain checked, or failed
+      std::vector<size_t> arrivedAt;  // the update of each arrival of the chain reached
       [&] {
         const Way& first = sample_.ways[chain.front()];
         std::string keys = "clock updates\n";
@@ -364,8 +369,18 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
               << member << ", update " << stands << ": Quote stands on nothing: "
               << updates_[stands].line;
           check(w, member, arrived);
+          arrivedAt.push_back(arrived);
         }
       }();
+      // Apart from the way's watch: a way hurts nobody's other invariant by hurting Quote.
+      for (size_t k = 0; arrivals_ != nullptr && k < chain.size(); ++k) {
+        const std::string name = sample_.ways[chain[k]].Name() + named;
+        if (k < arrivedAt.size()) {
+          StandsUnhurt(name, sweep::Member(name, seed), arrivedAt[k]);
+        } else {
+          arrivals_->Skip(name, "its way, or one before it in its chain, failed before the arrival");
+        }
+      }
       for (size_t k = std::max<size_t>(reached, 1); k < chain.size(); ++k) {
         run.Skip(sample_.ways[chain[k]].Name() + named,
                  "the way before it in its chain failed");
@@ -373,7 +388,27 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     }
   }
 
+  // Quote, standing still where the way put him (no key is pressed until the next door of the
+  // chain), keeps his life for his first kWayUnhurt updates in the room: whoever comes through a
+  // door has the time to look before anything of the room reaches him.
+  void StandsUnhurt(const std::string& name, const std::string& member, size_t arrived) {
+    const double life = updates_[arrived].PlayerLife();
+    for (size_t t = arrived; t <= arrived + kWayUnhurt; ++t) {
+      if (updates_[t].PlayerLife() < life) {
+        ADD_FAILURE() << member << ", update " << t << " (" << t - arrived
+                      << " after the arrival): Quote, standing still where the way put him, is "
+                         "hurt: "
+                      << updates_[t].line;
+        arrivals_->Failed(name);
+        return;
+      }
+    }
+  }
+
   WaySample sample_;
+  // The arrivals sweep, when set: each way taken is a member of it as well (same name), its
+  // arrival checked by StandsUnhurt after the way's own checks.
+  sweep::Run* arrivals_ = nullptr;
   bool won_ = false;
   std::vector<std::string> raise_;
   std::map<std::string, std::string> append_;  // text added to a room's script
@@ -393,11 +428,15 @@ class EveryWayIntoEveryRoomWon : public EveryWayIntoEveryRoom {
 // the bar (BSL) has one of those bosses bound within 200 updates, and one of its bosses acts in
 // the last 110 of them (moves, turns, shows another way, or makes or takes away something). A chain ends in a room with a fight, where nothing
 // holds Quote on the door.
+// The same runs make the arrivals sweep: each way is a member of it too, and Quote, standing still
+// where it put him, keeps his life for his first 120 updates in the room (StandsUnhurt).
 TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
   const uint32_t seed = sweep::Seed(104);
   EXPECT_TRUE(sample_.unplaced.empty())
       << "ways no door or spot takes: " << sample_.unplaced.front();
   sweep::Run run("every way into every room");
+  sweep::Run arrivals("arrivals: Quote standing still where a way puts him is unhurt");
+  arrivals_ = &arrivals;
   TakeWays(
       seed, 0, 8, [](const Way&) { return true; },
       [this](const Way& w) { return !sample_.rooms[w.to].bossEvents.empty(); },
@@ -422,7 +461,9 @@ TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
             << updates_[acts].line;
       },
       run);
+  arrivals_ = nullptr;
   run.Finish();
+  arrivals.Finish();
   std::printf("every way in: %zu ways taken, seed %u\n", taken_, seed);
 }
 

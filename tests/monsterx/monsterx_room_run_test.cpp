@@ -21,18 +21,18 @@ class MonsterXRoomRun : public program_run::RoomRunFixture<> {};
 
 // Quote examines the hall's door at column 26: MonsterX's room comes, Quote on tile (20, 20) (x
 // 328, y 328), the arena's middle. MonsterX is placed with 1000 life; the arrival event binds the
-// bar to it and sends "fight": the first attack's first paw appears from a side of the arena "10 30
-// 5 20" at y (20 - 1) * 16 = 304, x 10 * 16 = 160 or 30 * 16 = 480. Its eyes, placed at x 296 and
-// 360, y 200, are there from the start. A side paw's box is 48 px wide and 64 high: at the left
-// wall it covers x 136 to 184, at the right 456 to 504; it fades in for 30 updates, then sweeps the
-// floor at 12 px an update.
+// bar to it and, once the room has faded in and 90 updates more have passed, sends "fight": the first attack's first paw appears from a side
+// of the arena "10 30 5 20" at y (20 - 1) * 16 = 304, x 10 * 16 = 160 or 30 * 16 = 480. Its eyes,
+// placed at x 296 and 360, y 200, are there from the start. A side paw's box is 48 px wide and 64
+// high: at the left wall it covers x 136 to 184, at the right 456 to 504; it fades in for 30
+// updates, then sweeps the floor at 12 px an update.
 TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
   RunFrom("hall", 26, 9,
           "clock updates\n"
           "25 down 81\n28 up 81\n"  // examine the door, once the light switch lit the hall
-          "140 quit\n");
+          "260 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 130u) << output_;
+  ASSERT_GT(updates_.size(), 250u) << output_;
   EXPECT_NE(trace_.find("\"event\": \"ToMonsterXRoom\", \"trigger\": \"tCheck\""),
             std::string::npos);
   const std::vector<Update>& u = updates_;
@@ -53,13 +53,15 @@ TEST_F(MonsterXRoomRun, TheHallDoorLeadsToMonsterXWhoseFightStarts) {
          !u[paw].HasUnnamedAt(480.0, 304.0)) {
     ++paw;
   }
-  ASSERT_LT(paw, bound + 10) << "no paw from the arena's sides";
+  // The room fades in (FAI 5, some 20 updates) before the 90-update wait.
+  EXPECT_GE(paw, bound + 90) << "a paw before the fight's start";
+  ASSERT_LT(paw, bound + 130) << "no paw from the arena's sides";
   // Standing still where he arrived, Quote is first hit when a paw has come across the arena to
-  // him: not while the first one fades in (30 updates) nor in its first updates out.
+  // him: not in his first two seconds in the room (120 updates).
   size_t hit = entered;
   while (hit < u.size() && u[hit].PlayerLife() == u[entered].PlayerLife()) ++hit;
-  EXPECT_GE(hit, entered + 40) << "hit " << hit - entered << " updates after he arrived: "
-                               << (hit < u.size() ? u[hit].line : "");
+  EXPECT_GE(hit, entered + 120) << "hit " << hit - entered << " updates after he arrived: "
+                                << (hit < u.size() ? u[hit].line : "");
   for (size_t t = bound; t < u.size(); ++t) {
     EXPECT_EQ(u[t].EntityNumber("MonsterX", "life"), 1000.0) << u[t].line;
   }
@@ -110,14 +112,13 @@ class MonsterXRoomStrikerRun : public MonsterXRoomRun {
 // event sends "second_form"; the striker's finishing blow follows, life reaches 0 and the game
 // raises "MonsterX" with "tDeath" once, whose event says the fight is won. Each event comes once.
 TEST_F(MonsterXRoomStrikerRun, TheRoomsEventsRunEachOnce) {
-  RunFrom("hall", 26, 9,
-          "clock updates\n"
-          "25 down 81\n28 up 81\n"  // into the room
-          "90 down 29\n93 up 29\n130 down 29\n133 up 29\n170 down 29\n173 up 29\n"
-          "210 down 29\n213 up 29\n250 down 29\n253 up 29\n"
-          "300 quit\n");
+  std::string keys = "clock updates\n25 down 81\n28 up 81\n";  // into the room
+  for (int t = 200; t < 800; t += 40) {
+    keys += std::to_string(t) + " down 29\n" + std::to_string(t + 3) + " up 29\n";
+  }
+  RunFrom("hall", 26, 9, keys + "820 quit\n");
   ASSERT_EQ(exitCode_, 0) << output_;
-  ASSERT_GT(updates_.size(), 290u) << output_;
+  ASSERT_GT(updates_.size(), 810u) << output_;
   EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXHalfLife\", \"trigger\": \"tBoot\""), 1u);
   EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterXFormEnd\", \"trigger\": \"tBoot\""), 1u);
   EXPECT_EQ(CountOf(trace_, "\"event\": \"MonsterX\", \"trigger\": \"tDeath\""), 1u);
@@ -182,7 +183,7 @@ TEST_F(MonsterXRoomStrikerRun, TheMessagesSayWhatIsTrueInEitherOrder) {
     }
     RunFrom("hall", 26, 9,
             std::string("clock updates\n25 down 81\n28 up 81\n") +
-                (c.closeWinBox ? "2000 down 29\n2003 up 29\n2040 down 29\n2043 up 29\n" : "") +
+                (c.closeWinBox ? "2110 down 29\n2113 up 29\n2150 down 29\n2153 up 29\n" : "") +
                 "3600 quit\n");
     ASSERT_EQ(exitCode_, 0) << output_;
     ASSERT_GT(updates_.size(), 3590u) << output_;

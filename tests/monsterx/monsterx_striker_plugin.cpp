@@ -2,7 +2,9 @@
 // "test_monsterx_striker", placed in the room after MonsterX, stands in for a player who wins
 // fast. It watches the body (the first entity of its layer placed as "BF_boss_monsterx") through
 // the Entity operations only:
-//   - once the fight has started (an eye of the body is drawn), it hits the body for 500 (to 500
+//   - once the fight has started (an eye of the body is drawn) and the body has had an update in
+//     it (to choose its first attack, whether the room's event started the fight before or after
+//     the entities' updates), it hits the body for 500 (to 500
 //     life, the end of the first form) and sends it back to choosing (SetAction 1) in this and
 //     the next two updates: the body takes the two attacks left in its queue off unplayed and,
 //     with the queue empty, ends the first form on its third update;
@@ -46,6 +48,10 @@ class Striker : public Entity {
     }
     if (resends == 0 && !struck) {
       if (!EyeShown(body.get())) return;
+      if (!fightSeen) {
+        fightSeen = true;
+        return;
+      }
       body->TakeDamage(weak_from_this(), 500, 0.0f, true, 0, 1.0f, 2.0f, dealt);
       struck = true;
       resends = 3;
@@ -91,6 +97,7 @@ class Striker : public Entity {
     return nullptr;
   }
   bool struck = false;
+  bool fightSeen = false;
   bool seenLaunchers = false;
   int resends = 0;
   int waited = 0;

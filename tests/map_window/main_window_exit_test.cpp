@@ -30,6 +30,7 @@
 #include "editor/assets/grid_dialogs.h"
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
+#include "editor/shell/character_dialog.h"
 #include "editor/shell/character_editor.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/main_editor.h"
@@ -318,6 +319,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   // --- the windows, from the widget tree -------------------------------------------------------
   std::vector<Holder> holders;
   CWorldEditor* world = nullptr;
+  CMCEditor* characters = nullptr;
   CMapEditor* mapWindow = nullptr;
   size_t windowsFound = 0;
   for (CWnd* window : mfc::input::OwnedWindows(*main)) {
@@ -332,6 +334,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       verdict("windows", name, "a window the sweep does not know: it cannot give it unsaved work");
     }
     if (auto* w = dynamic_cast<CWorldEditor*>(window)) world = w;
+    if (auto* w = dynamic_cast<CMCEditor*>(window)) characters = w;
     if (auto* w = dynamic_cast<CMapEditor*>(window)) mapWindow = w;
   }
   // The diary: the dialog a double-click on a day of the calendar opens.
@@ -693,6 +696,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::function<std::string()> kept;
     std::function<void()> cleanup;
     bool newFile = false;  // the write makes a file the user names
+    // A value of the user's stored at the write's target that does not parse, put there and read
+    // by the window as the user's program would (empty: the write has no such target here).
+    std::function<void()> unparseable = nullptr;
+    std::function<std::wstring()> stored = nullptr;  // what is stored at the target now
   };
   std::vector<Write> writes;
   bool diaryKept = false;
@@ -760,6 +767,38 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       [] {},
                       false});
   }
+  if (characters) {
+    CMCEditor* c = characters;
+    auto rowsBefore = std::make_shared<int32_t>(0);
+    writes.push_back({"character added", [] { return std::wstring(L"./repo.db"); },
+                      [c, m, rowsBefore] {
+                        if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
+                        if (m->CountRepositoryRows(RepoTable::McPos) <= 0)
+                          m->WriteRepositoryText(RepoTable::McPos, RepoColumn::McPos, L"", L"主角");
+                        if (m->CountRepositoryRows(RepoTable::McChar) <= 0)
+                          m->WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"", L"沉着");
+                        *rowsBefore = m->CountRepositoryRows(RepoTable::MyCharacter);
+                      },
+                      [c, this] {
+                        responder.ScriptDialog(kNewMCDialogId, [](CDialog& d) {
+                          auto& mc = static_cast<CNewMC&>(d);
+                          mfc::UserTypeText(static_cast<CEdit&>(*d.GetDlgItem(kNewMCName)), L"新角色");
+                          mfc::UserSelectComboItem(mc.positionList, 0);
+                          mfc::UserSelectComboItem(mc.traitList, 0);
+                          mfc::ClickButton(*d.GetDlgItem(IDOK));
+                          if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
+                        });
+                        c->SendMessage(WM_COMMAND, kCmdAddCharacter);
+                      },
+                      [c, m, rowsBefore]() -> std::string {
+                        const int32_t stored = m->CountRepositoryRows(RepoTable::MyCharacter);
+                        if (stored != *rowsBefore) return "a character was stored though the write failed";
+                        if (int32_t(c->faceList.rows.size()) != stored) return "the list shows a character that is not stored";
+                        return "";
+                      },
+                      [] {},
+                      false});
+  }
   if (world) {
     CWorldEditor* w = world;
     writes.push_back({"world place added", [] { return std::wstring(L"./repo.db"); },
@@ -779,8 +818,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           shown = shown || w->tree.GetItemText(i) == L"新地点";
                         return shown && !stored ? "the tree shows a place that is not stored" : "";
                       },
-                      [] {},
-                      false});
+                      [w, m] {
+                        m->SaveWorldXml(L"");
+                        w->LoadWorld();
+                      },
+                      false,
+                      [w, m] {
+                        m->SaveWorldXml(L"<Pos Name=\"甲\" Info=\"\"><Pos Name=\"乙\"");
+                        w->LoadWorld();
+                      },
+                      [m] { return m->ReadWorldXml().value_or(L"(unreadable)"); }});
   }
   const std::vector<WriteFailure> failures = WriteFailures();
   size_t childFailure = 0;
@@ -856,6 +903,38 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     }
   }
   if (writeChild) reportFromChild("");
+  // A stored value that does not parse at the write's target: it is never written over without
+  // an answer to a question that names it. Off by default (TAZZO_SWEEP_UNPARSEABLE_TARGETS=1
+  // turns it on) until the editor keeps such values; its members are then skipped, named.
+  const bool unparseableOn = std::getenv("TAZZO_SWEEP_UNPARSEABLE_TARGETS") != nullptr;
+  for (const Write& write : writes) {
+    if (!write.unparseable || writeChild) continue;
+    const std::string name = "write " + write.name + " / a stored value that does not parse / save";
+    if (!run.Take(name)) continue;
+    if (!unparseableOn) {
+      run.Skip(name, "off by default: TAZZO_SWEEP_UNPARSEABLE_TARGETS=1 turns it on");
+      continue;
+    }
+    std::vector<win32::MessageBoxRequest> boxes;
+    std::wstring before;
+    {
+      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      write.prepare();
+      write.unparseable();
+      before = write.stored();
+      write.run();
+      mfc::ProcessEvents();
+      boxes = capture.Boxes();
+    }
+    const std::wstring shortName = fs::path(win32::NativePath(write.file())).filename().wstring();
+    bool asked = false;
+    for (const auto& box : boxes) asked = asked || (box.buttons != win32::MsgButtons::Ok && Names(box, shortName));
+    verdict("write failures", name,
+            write.stored() == before || asked ? "" :
+            "the stored value that does not parse was written over without a question naming " + Utf8(shortName) + Shown(boxes));
+    if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+    write.cleanup();
+  }
   // A name too long for the file system: the new map's own failure.
   for (const Write& write : writes) {
     if (write.name.find("300 characters") == std::string::npos) continue;
@@ -906,10 +985,13 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     ++kindIndex;
   }
 
+  size_t ownWays = 0;
+  for (const Way& way : ways) ownWays += way.own ? 1 : 0;
   std::printf("sweep MainWindowExitSweep members checked by kind: windows %zu, ways %zu, signals %zu, "
-              "write failures %zu (box and dialog kinds met: %zu)\n",
-              windowsFound, checked["ways"], checked["signals"],
-              checked["write failures"], meetings.size());
+              "write failures %zu (ways found: %zu, of them the windows' own menu commands and lists %zu; "
+              "writes %zu x failures %zu; box and dialog kinds met: %zu)\n",
+              windowsFound, checked["ways"], checked["signals"], checked["write failures"], ways.size(), ownWays,
+              writes.size(), failures.size() + 1, meetings.size());
   run.Finish();
 }
 

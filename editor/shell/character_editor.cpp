@@ -208,6 +208,7 @@ void CMCEditor::OnAddCharacter() {
   record.facepng = CopyFaceToPngFolder(record.facepng);
   // A failed write has named itself in the repository's box; the list, unchanged, shows what is
   // stored (a lock or a failing disk may keep it from being read again).
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
   if (mainWindow->InsertCharacter(record)) RefreshCharacters();
 }
 
@@ -223,6 +224,7 @@ void CMCEditor::OnEditCharacter() {
     record.facepng = CopyFaceToPngFolder(record.facepng);
     // A failed write has named itself in the repository's box; the list, unchanged, shows what
     // is stored.
+    RepositoryDatabase::ChangeOf change(*mainWindow, this);
     if (!mainWindow->UpdateCharacter(record)) return;
   }
   RefreshCharacters();
@@ -231,12 +233,14 @@ void CMCEditor::OnEditCharacter() {
 void CMCEditor::OnCopyCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
   if (mainWindow->InsertCharacter(*selected)) RefreshCharacters();
 }
 
 void CMCEditor::OnDeleteCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
   if (mainWindow->DeleteRepositoryRow(RepoTable::MyCharacter, RepoColumn::Id, std::to_wstring(selected->id)))
     RefreshCharacters();
 }

@@ -77,7 +77,9 @@ void CCharacterTagTable::OnAddTag() {
   if (input.DoModal() != IDOK) return;
   // A failed write has named itself in the repository's box; the list, unchanged, shows what is
   // stored (a lock or a failing disk may keep it from being read again).
-  if (mainWindow && mainWindow->WriteRepositoryText(variant.table, variant.column, L"", input.value)) RefreshTags();
+  if (!mainWindow) return;
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
+  if (mainWindow->WriteRepositoryText(variant.table, variant.column, L"", input.value)) RefreshTags();
 }
 
 void CCharacterTagTable::OnRenameTag() {
@@ -89,15 +91,17 @@ void CCharacterTagTable::OnRenameTag() {
   input.value = oldName;
   input.caption = variant.renameCaption;
   input.promptText = L"标签名：";
-  if (input.DoModal() != IDOK || input.value == oldName) return;
-  if (mainWindow && mainWindow->WriteRepositoryText(variant.table, variant.column, oldName, input.value))
+  if (input.DoModal() != IDOK || input.value == oldName || !mainWindow) return;
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
+  if (mainWindow->WriteRepositoryText(variant.table, variant.column, oldName, input.value))
     RefreshTags();
 }
 
 void CCharacterTagTable::OnDeleteTag() {
   const int selected = tagList.GetCurSel();
-  if (selected < 0) return;
-  if (mainWindow && mainWindow->DeleteRepositoryRow(variant.table, variant.column, tagList.GetTextAt(selected)))
+  if (selected < 0 || !mainWindow) return;
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
+  if (mainWindow->DeleteRepositoryRow(variant.table, variant.column, tagList.GetTextAt(selected)))
     RefreshTags();
 }
 

@@ -52,6 +52,7 @@ void CDiary::OnSave() {
   if (unread) return;
   const std::wstring text = EditText();
   const std::wstring key = DiaryKey(year, month, day);
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
   const bool stored =
       text.empty() ? mainWindow->DeleteRepositoryRow(RepoTable::Calendar, RepoColumn::Date, key)
                    : mainWindow->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, key,

@@ -1,5 +1,6 @@
 #include "editor/shell/main_editor.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -213,6 +214,7 @@ void CMainEditor::OnRepositoryInfo() {
   dialog.editMode = true;
   if (dialog.DoModal() != IDOK) return;
   // The window shows what is stored: a failed write keeps the old name and author.
+  ChangeOf change(*this, this);
   if (!ReplaceRepositoryInfo(dialog.name, dialog.author)) return;
   repositoryName = dialog.name;
   repositoryAuthor = dialog.author;
@@ -269,7 +271,9 @@ void CMainEditor::UpdateWorkTimer() {
     if (last.year != today.year || last.yearDay != today.yearDay) DeleteSportRows();
   }
   if (ReadLastSport(&lastsport)) {
-    const int64_t elapsed = now - lastsport;
+    // A last rest stored later than now (the clock set back, another machine's time) counts as
+    // none worked yet, never as negative minutes.
+    const int64_t elapsed = std::max<int64_t>(now - lastsport, 0);
     workedMinutes = elapsed / 60;
     UpdateCaption();
     if (elapsed > 2399) {
@@ -299,6 +303,7 @@ void CMainEditor::OnPaint() { DrawCalendar(); }
 void CMainEditor::OnCalendarBackground() {
   const uint8_t remembered = backgroundAlpha;
   CCalendarBK dialog(this);
+  ChangeOf change(*this, this);
   // A failed write names itself once and the calendar keeps what it showed, as after Cancel.
   if (dialog.DoModal() == IDOK &&
       WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,

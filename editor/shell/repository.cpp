@@ -456,8 +456,8 @@ bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
 }
 
 void RepositoryDatabase::ReportWriteFailure(const std::wstring& reason) const {
-  win32::ShowMessageBox(RepositoryWriteFailureText(repositoryPath, reason), L"文件写入失败",
-                        win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+  win32::ShowMessageBoxOver(changingWindow_, RepositoryWriteFailureText(repositoryPath, reason), L"文件写入失败",
+                            win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }
 
 void RepositoryDatabase::ReportReadFailure(const std::wstring& reason, const std::wstring& consequence) const {

@@ -23,6 +23,7 @@
 #include <vector>
 
 struct sqlite3;
+class CWnd;
 
 enum class RepoTable { Info, Calendar, Option, McPos, McChar, MyCharacter, WorldSet, SportBody };
 enum class RepoColumn { Name, Author, Date, Diary, Field, Value, McPos, McChar, Xml, LastSport, Id };
@@ -146,8 +147,25 @@ class RepositoryDatabase {
   // Replaces the `lxsys_info` rows by one row, on one connection.
   bool ReplaceRepositoryInfo(const std::wstring& name, const std::wstring& author) const;
 
-  // Names a failed write of the user's data in a box (the writes above call it themselves).
+  // Names a failed write of the user's data in a box (the writes above call it themselves), over
+  // the window whose change it was (ChangeOf), else over the window in front.
   void ReportWriteFailure(const std::wstring& reason) const;
+  // While it lives, the writes are `window`'s change: their failure boxes stand over it, centred
+  // on it. Nestable; the innermost wins.
+  class ChangeOf {
+   public:
+    ChangeOf(const RepositoryDatabase& repository, CWnd* window)
+        : repository_(repository), previous_(repository.changingWindow_) {
+      repository.changingWindow_ = window;
+    }
+    ~ChangeOf() { repository_.changingWindow_ = previous_; }
+    ChangeOf(const ChangeOf&) = delete;
+    ChangeOf& operator=(const ChangeOf&) = delete;
+
+   private:
+    const RepositoryDatabase& repository_;
+    CWnd* previous_;
+  };
 
   // The work timer's statements on `lxsys_sportbody` (seconds since 1970 UTC).
   bool CreateSportTable() const;
@@ -156,4 +174,7 @@ class RepositoryDatabase {
   bool DeleteSportRows() const;
   bool UpdateLastSport(int64_t lastsport) const;
   bool InsertLastSport(int64_t lastsport) const;
+
+ private:
+  mutable CWnd* changingWindow_ = nullptr;  // ChangeOf's window
 };

@@ -177,6 +177,7 @@ void CWorldEditor::SaveWorld() {
   std::wstring text = BuildWorldText();
   // A failed write has named itself in its box; the tree then shows what is stored, so nothing
   // on screen claims to be kept that is not.
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
   if (mainWindow->SaveWorldXml(text)) {
     storedText_ = std::move(text);
     worldUnparsed_ = Unreadable();

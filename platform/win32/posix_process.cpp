@@ -21,9 +21,12 @@ namespace win32 {
 
 namespace {
 
-std::atomic<bool> g_terminationRequested{false};
+// Stop requests noted and not yet taken: each signal is one request (two sent during one box
+// each ask once the box is answered).
+std::atomic<int> g_terminationRequests{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler counts the requests");
 
-void OnTerminationSignal(int) { g_terminationRequested.store(true); }
+void OnTerminationSignal(int) { g_terminationRequests.fetch_add(1); }
 
 // posix_spawnp with argv[0] = the program; -1 after a line on stderr when it fails.
 pid_t Spawn(const std::wstring& program, const std::vector<std::wstring>& arguments) {
@@ -84,11 +87,19 @@ void InstallTerminationHandlers() {
   struct sigaction hangUp {};
   sigaction(SIGHUP, nullptr, &hangUp);
   if (hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
+  // A write past a file-size limit fails with EFBIG, which the writer names, instead of ending
+  // the program with the user's unsaved work and a half-written temporary file.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
-bool TerminationRequested() { return g_terminationRequested.load(); }
+bool TerminationRequested() { return g_terminationRequests.load() > 0; }
 
-bool TakeTerminationRequest() { return g_terminationRequested.exchange(false); }
+bool TakeTerminationRequest() {
+  int pending = g_terminationRequests.load();
+  while (pending > 0 && !g_terminationRequests.compare_exchange_weak(pending, pending - 1)) {
+  }
+  return pending > 0;
+}
 
 bool SetEnvironmentText(const char* name, const std::string& value) {
   if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr) return false;

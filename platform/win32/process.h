@@ -30,10 +30,12 @@ void LowerThisThreadPriority();
 // Installs handlers of SIGINT, SIGTERM and SIGHUP (the terminal closed) that only note a stop
 // request (idempotent); SIGHUP ignored (nohup) stays ignored. The handlers stay while a message
 // box is up (StopRequestsWaitForBoxes): the program acts on the request once the box is answered.
+// SIGXFSZ is ignored from then on: a write past a file-size limit fails (EFBIG) and is named.
 void InstallTerminationHandlers();
 // True while a stop request noted by those handlers is pending (not yet taken).
 bool TerminationRequested();
-// Takes the pending stop request: true when there was one; the next signal makes a new one.
+// Takes one pending stop request: true when there was one. Each signal is a request of its own:
+// two that arrive before the first is taken are taken one after the other.
 bool TakeTerminationRequest();
 
 }  // namespace win32

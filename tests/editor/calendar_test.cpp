@@ -487,6 +487,12 @@ TEST_F(MainWindowTest, WorkTimerRemindsOnceAt40MinutesAndRestartsOnANewDate) {
   EXPECT_EQ(main->GetWindowText(), L"工(已制作0天) 已工作2分钟");
   EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(Query(repoPath, "SELECT COUNT(*) FROM lxsys_sportbody"), std::vector<std::string>{"1"});
+  // A last rest stored ten minutes ahead of now, the same day (the clock set back): no minute
+  // worked yet, never a negative count, and no reminder.
+  ASSERT_TRUE(Exec(repoPath, "UPDATE lxsys_sportbody SET lastsport = " + std::to_string(clock.now + 600)));
+  mfc::FireTimer(*main, kWorkTimerId);
+  EXPECT_EQ(main->GetWindowText(), L"工(已制作0天) 已工作0分钟");
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 }  // namespace

@@ -437,7 +437,7 @@ TEST_F(CharacterEditorTest, ReadsThatFailSaySoAndNotThatThereIsNothing) {
 }
 
 // Insert, update and delete that the repository does not store are named in its box (the file
-// and the reason), and the list shows what is stored: a full disk and a lock, on each command.
+// and the reason), over the character editor, and the list shows what is stored: a full disk and a lock, on each command.
 TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListShowsWhatIsStored) {
   Seed("('Hero')", "('Calm')", "('',0,'','Ann','Hero','Calm',1,'','')");
   const std::vector<std::string> stored = Rows();
@@ -471,6 +471,8 @@ TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListSh
       ASSERT_EQ(boxes.Count(), 1u);
       EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + reason + L"\n修改没有保存");
       EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+      // Over the window whose change failed, centred on it.
+      EXPECT_EQ(boxes.Boxes()[0].owner, static_cast<void*>(static_cast<CWnd*>(&Editor())));
       EXPECT_EQ(Rows(), stored);
       ASSERT_EQ(Editor().faceList.rows.size(), 1u);
       EXPECT_EQ(Editor().faceList.rows[0].first, L"Ann");

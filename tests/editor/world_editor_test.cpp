@@ -290,6 +290,7 @@ TEST_F(WorldEditorTest, AChangeTheRepositoryDoesNotStoreIsNamedAndTheTreeShowsWh
       ASSERT_EQ(boxes.Count(), 1u);
       EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + reason + L"\n修改没有保存");
       EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+      EXPECT_EQ(boxes.Boxes()[0].owner, static_cast<void*>(static_cast<CWnd*>(&World())));  // over it
       EXPECT_EQ(Shape(), shape);
       EXPECT_EQ(Stored(), stored);
     }

@@ -1,16 +1,19 @@
 // The lost-work sweep: every window of the running editor that takes the user's input, found in
 // its widget tree (the main window's owned windows, the diary its calendar opens, the dialogs its
-// commands open), x every way that window or the program ends (its own keys and close box, the
-// main window's keys, close box and menus, and SIGTERM, SIGINT and SIGHUP sent while each kind of
-// box or dialog met on the way is up) x the answer to the save question; and every write the
-// editor makes x a failure to write (read-only file, read-only folder, a name too long, a full
-// disk) x the answer that writes.
+// commands open), x every way that window or the program ends (its own keys and close box, every
+// command of its own menu bar and a double-click in each of its lists, read from the window at run
+// time, the main window's keys, close box and menus, and SIGTERM, SIGINT and SIGHUP sent while
+// each kind of box or dialog met on the way is up) x the answer to the save question; and every
+// write the editor makes x a failure to write (read-only file, read-only folder, a name too long,
+// a full disk: a file-size limit met under the editor's own signal dispositions, in a process of
+// its own) x the answer that writes.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include "editor/assets/grid_dialogs.h"
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
+#include "editor/shell/character_dialog.h"
 #include "editor/shell/character_editor.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/main_editor.h"
@@ -94,6 +98,10 @@ struct Way {
   std::string name;
   std::function<bool(CEditorWindow&)> run;  // false: the way is not open now
   std::string only;  // the one window kind it is a way of (its own menu); empty: every window
+  // A command of the window's own menus or lists: it may change the work in the window (undo,
+  // save) without a question; what it may not do without one is end the program or give up the
+  // window's file.
+  bool own = false;
 };
 
 class MainWindowExitSweep : public MapEditorTest {
@@ -226,6 +234,7 @@ struct WriteFailure {
   std::function<bool(const fs::path& file)> put;  // false: cannot be made here (why in `why`)
   std::function<void(const fs::path& file)> take;
   std::string why;
+  bool ownProcess = false;  // run in a process of its own, under the editor's signal dispositions
 };
 
 // True when this process can write a file whose mode forbids it (root): permissions stop nothing.
@@ -267,21 +276,18 @@ std::vector<WriteFailure> WriteFailures() {
                          fs::perm_options::add);
        },
        rootWhy},
-      // A full disk: no file may grow (the signal a process gets for it ignored, as a write then
-      // fails with EFBIG as it does on a full disk with ENOSPC).
+      // A full disk: no file may grow (a file-size limit of 0 bytes). Run in a process of its own
+      // under the editor's own signal dispositions: a write then fails with EFBIG as it does on a
+      // full disk with ENOSPC, unless the limit's signal ends the editor.
       {"full disk",
        [](const fs::path&) {
-         signal(SIGXFSZ, SIG_IGN);
          getrlimit(RLIMIT_FSIZE, &previous);
          rlimit none = previous;
          none.rlim_cur = 0;
          return setrlimit(RLIMIT_FSIZE, &none) == 0;
        },
-       [](const fs::path&) {
-         setrlimit(RLIMIT_FSIZE, &previous);
-         signal(SIGXFSZ, SIG_DFL);
-       },
-       "the file-size limit cannot be set"},
+       [](const fs::path&) { setrlimit(RLIMIT_FSIZE, &previous); },
+       "the file-size limit cannot be set", true},
   };
 }
 
@@ -313,6 +319,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   // --- the windows, from the widget tree -------------------------------------------------------
   std::vector<Holder> holders;
   CWorldEditor* world = nullptr;
+  CMCEditor* characters = nullptr;
   CMapEditor* mapWindow = nullptr;
   size_t windowsFound = 0;
   for (CWnd* window : mfc::input::OwnedWindows(*main)) {
@@ -327,6 +334,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       verdict("windows", name, "a window the sweep does not know: it cannot give it unsaved work");
     }
     if (auto* w = dynamic_cast<CWorldEditor*>(window)) world = w;
+    if (auto* w = dynamic_cast<CMCEditor*>(window)) characters = w;
     if (auto* w = dynamic_cast<CMapEditor*>(window)) mapWindow = w;
   }
   // The diary: the dialog a double-click on a day of the calendar opens.
@@ -373,14 +381,28 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   for (UINT id : commands)
     ways.push_back({"menu " + std::to_string(id) + " " + Utf8(main->menu.GetMenuString(id, MF_BYCOMMAND)),
                     [m, id](CEditorWindow&) { return mfc::input::ChooseMenuBarItem(*m, id); }, ""});
-  for (UINT id : {kCmdMapOpen, kCmdMapClose})
-    ways.push_back({"window menu " + std::to_string(id) + " " + (mapWindow ? Utf8(mapWindow->menu.GetMenuString(id, MF_BYCOMMAND)) : std::string()), [this, id](CEditorWindow& w) {
-                      auto* map = dynamic_cast<CMapEditor*>(&w);
-                      if (!map) return false;
-                      if (id == kCmdMapOpen) responder.ScriptFileDialog(std::nullopt);
-                      return mfc::input::ChooseMenuBarItem(*map, id);
-                    },
-                    "map"});
+  // Every window's own menus and lists, read from its menu bar and its controls at run time:
+  // every command of its menus, and a double-click on the first row of each of its lists.
+  for (const Holder& h : holders) {
+    for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(*h.window)) {
+      const UINT id = item.id;
+      ways.push_back({"window menu " + std::to_string(id) + " " + Utf8(item.caption),
+                      [id](CEditorWindow& w) { return mfc::input::ChooseMenuBarItem(w, id); }, h.name, true});
+    }
+    for (const mfc::input::ControlGeometry& control : mfc::input::DescribeControls(*h.window)) {
+      if (control.kind != ControlKind::ListBox) continue;
+      const int id = control.id;
+      ways.push_back({"window list " + std::to_string(id) + " double-click", [id](CEditorWindow& w) {
+                        auto* list = dynamic_cast<CListBox*>(w.GetDlgItem(id));
+                        CRect row;
+                        if (!list || !list->IsWindowVisible() || list->GetCount() == 0 || list->GetItemRect(0, &row) < 0)
+                          return false;
+                        mfc::input::DoubleClick(*list, CPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+                        return true;
+                      },
+                      h.name, true});
+    }
+  }
 
   // A box or dialog met on a member's way, with the member that meets it: the states the signal
   // part sends its signals in.
@@ -390,6 +412,12 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     UINT dialog = 0;  // 0: a box
   };
   std::map<std::string, Meeting> meetings;
+  // Notes a meeting: the first way that meets a kind, one of the program's own ways out before a
+  // window's own command.
+  auto meet = [&](const std::string& kind, const Meeting& meeting) {
+    auto [at, made] = meetings.emplace(kind, meeting);
+    if (!made && ways[at->second.way].own && !ways[meeting.way].own) at->second = meeting;
+  };
 
   // One signal member, run in a process of its own (this program again, started for it): the
   // editor reaches the box or dialog the way its meeting did, with no box capture (the box service
@@ -464,7 +492,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     }
     return fault;
   };
-  if (const char* child = std::getenv("TAZZO_LOST_WORK_CHILD"); child != nullptr && *child != '\0') {
+  const char* child = std::getenv("TAZZO_LOST_WORK_CHILD");
+  const std::string childTask = child ? child : "";
+  // The write members of one failure run in a process of their own: "write <failure>".
+  const bool writeChild = childTask.rfind("write ", 0) == 0;
+  auto reportFromChild = [](const std::string& fault) {
+    std::ofstream(std::getenv("TAZZO_LOST_WORK_REPORT"), std::ios::app) << fault;
+    std::fflush(nullptr);
+    _exit(0);
+  };
+  if (!childTask.empty() && !writeChild) {
     // "<holder> <way> <hidden> <dialog> <signal> <answer> <kind>"
     std::istringstream in(child);
     Meeting meeting{};
@@ -472,22 +509,58 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     in >> meeting.holder >> meeting.way >> meeting.hidden >> meeting.dialog >> si >> a >> std::ws;
     std::string kind;
     std::getline(in, kind);
-    const std::string fault = signalMember(meeting, kind, stopSignals[si].first, a);
-    std::ofstream(std::getenv("TAZZO_LOST_WORK_REPORT")) << fault;
-    std::fflush(nullptr);
-    _exit(0);
+    reportFromChild(signalMember(meeting, kind, stopSignals[si].first, a));
   }
+
+  // Runs one member in a child of this process: this program again, for that member alone
+  // (`task`), its output aside, with the signal dispositions a program started from a shell has.
+  // Returns what the child reported; `*died` names a child that died or hung (empty: it ended).
+  auto inOwnProcess = [](const std::string& task, std::string* died) -> std::string {
+    const std::string report = fs::absolute("signal_member_report").string();
+    fs::remove(report);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return "the member's process could not be started";
+    if (child == 0) {
+      setenv("TAZZO_LOST_WORK_CHILD", task.c_str(), 1);
+      setenv("TAZZO_LOST_WORK_REPORT", report.c_str(), 1);
+      unsetenv("TAZZO_SWEEP_MEMBER");
+      const std::string log = report + ".log";
+      freopen(log.c_str(), "w", stdout);
+      freopen(log.c_str(), "a", stderr);
+      signal(SIGXFSZ, SIG_DFL);
+      alarm(120);  // a child that hangs ends, and is named
+      execl("/proc/self/exe", "map_window_editor_test",
+            "--gtest_filter=MainWindowExitSweep.NoWayOutLosesUnsavedWork", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::error_code error;
+    fs::remove_all(fs::temp_directory_path() / ("tazzo_mapwin_" + std::to_string(child)), error);
+    died->clear();
+    if (WIFSIGNALED(status)) {
+      *died = WTERMSIG(status) == SIGALRM ? "the editor hung" :
+              "the editor was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+              strsignal(WTERMSIG(status)) + ")";
+    } else if (WEXITSTATUS(status) != 0) {
+      *died = "the editor ended with exit code " + std::to_string(WEXITSTATUS(status));
+    }
+    std::ifstream in(report);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
 
   // --- windows x ways x answers ------------------------------------------------------------------
   const bool replaySignal = sweep::Only().rfind("SIG", 0) == 0;
   size_t index = 0;
-  for (size_t hi = 0; hi < holders.size(); ++hi) {
+  for (size_t hi = 0; hi < holders.size() && !writeChild; ++hi) {
     Holder& h = holders[hi];
     for (size_t wi = 0; wi < ways.size(); ++wi) {
       const Way& way = ways[wi];
       if (!way.only.empty() && way.only != h.name) continue;
       for (int a = 0; a < 3; ++a, ++index) {
-        if (level == 0 && int((index / 3 + seed) % 3) != a) continue;
+        // The window's own commands: one answer each, in turn, below every member.
+        if ((level == 0 || (level == 1 && way.own)) && int((index / 3 + seed) % 3) != a) continue;
         // Half the ways of the main window meet the window hidden by its menu command.
         const bool hidden = way.name.rfind("window ", 0) != 0 && (index / 3) % 2 == 1;
         const std::string name = h.name + " / " + way.name + (hidden ? " (hidden)" : "") + " / " + answerNames[a];
@@ -518,7 +591,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
           win32::MessageBoxCapture capture(answers[a]);
           capture.WhileShown([&](const win32::MessageBoxRequest& box) {
             if (IsSaveQuestion(box) && !h.window->IsWindowVisible()) askedOverHidden = true;
-            meetings.emplace(BoxKind(box), Meeting{hi, wi, hidden, 0});
+            meet(BoxKind(box), Meeting{hi, wi, hidden, 0});
           });
           open = way.run(*h.window);
           mfc::ProcessEvents();
@@ -532,7 +605,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
           const std::string prefix = "DoModal of dialog ";
           if (what.rfind(prefix, 0) == 0) {
             const UINT id = UINT(std::stoul(what.substr(prefix.size())));
-            meetings.emplace("dialog " + std::to_string(id), Meeting{hi, wi, hidden, id});
+            meet("dialog " + std::to_string(id), Meeting{hi, wi, hidden, id});
           }
         }
         if (!taken) continue;
@@ -542,10 +615,11 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         }
         const bool ended = !main->IsWindowVisible();
         const bool kept = h.loaded() && !h.saved() && h.path() == path && h.window->GetWindowText() == caption;
+        const bool held = kept || (way.own && h.loaded() && h.path() == path);
         std::string fault;
         if (asked > 1) fault = "asked " + std::to_string(asked) + " times";
         else if (askedOverHidden) fault = "the question was asked while its window was hidden";
-        else if (asked == 0 && (ended || !kept)) fault = ended ? "the program ended without a question" : "the work went without a question";
+        else if (asked == 0 && (ended || !held)) fault = ended ? "the program ended without a question" : "the work went without a question";
         else if (asked == 1 && !named) fault = "the question does not name " + Utf8(file);
         else if (asked == 1 && a == 2 && (ended || !kept)) fault = "Cancel did not leave everything open and unchanged";
         else if (asked == 1 && a == 0) {
@@ -566,7 +640,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   // The diary's own ways out with typed text: Escape, the close box, x the answer.
   {
     const std::string ways[] = {"Escape", "close box"};
-    for (int w = 0; w < 2; ++w) {
+    for (int w = 0; w < 2 && !writeChild; ++w) {
       for (int a = 0; a < 3; ++a, ++index) {
         if (level == 0 && int((index / 3 + seed) % 3) != a) continue;
         const std::string name = "diary / " + ways[w] + " / " + answerNames[a];
@@ -622,6 +696,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::function<std::string()> kept;
     std::function<void()> cleanup;
     bool newFile = false;  // the write makes a file the user names
+    // A value of the user's stored at the write's target that does not parse, put there and read
+    // by the window as the user's program would (empty: the write has no such target here).
+    std::function<void()> unparseable = nullptr;
+    std::function<std::wstring()> stored = nullptr;  // what is stored at the target now
   };
   std::vector<Write> writes;
   bool diaryKept = false;
@@ -689,6 +767,38 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       [] {},
                       false});
   }
+  if (characters) {
+    CMCEditor* c = characters;
+    auto rowsBefore = std::make_shared<int32_t>(0);
+    writes.push_back({"character added", [] { return std::wstring(L"./repo.db"); },
+                      [c, m, rowsBefore] {
+                        if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
+                        if (m->CountRepositoryRows(RepoTable::McPos) <= 0)
+                          m->WriteRepositoryText(RepoTable::McPos, RepoColumn::McPos, L"", L"主角");
+                        if (m->CountRepositoryRows(RepoTable::McChar) <= 0)
+                          m->WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"", L"沉着");
+                        *rowsBefore = m->CountRepositoryRows(RepoTable::MyCharacter);
+                      },
+                      [c, this] {
+                        responder.ScriptDialog(kNewMCDialogId, [](CDialog& d) {
+                          auto& mc = static_cast<CNewMC&>(d);
+                          mfc::UserTypeText(static_cast<CEdit&>(*d.GetDlgItem(kNewMCName)), L"新角色");
+                          mfc::UserSelectComboItem(mc.positionList, 0);
+                          mfc::UserSelectComboItem(mc.traitList, 0);
+                          mfc::ClickButton(*d.GetDlgItem(IDOK));
+                          if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
+                        });
+                        c->SendMessage(WM_COMMAND, kCmdAddCharacter);
+                      },
+                      [c, m, rowsBefore]() -> std::string {
+                        const int32_t stored = m->CountRepositoryRows(RepoTable::MyCharacter);
+                        if (stored != *rowsBefore) return "a character was stored though the write failed";
+                        if (int32_t(c->faceList.rows.size()) != stored) return "the list shows a character that is not stored";
+                        return "";
+                      },
+                      [] {},
+                      false});
+  }
   if (world) {
     CWorldEditor* w = world;
     writes.push_back({"world place added", [] { return std::wstring(L"./repo.db"); },
@@ -708,18 +818,65 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           shown = shown || w->tree.GetItemText(i) == L"新地点";
                         return shown && !stored ? "the tree shows a place that is not stored" : "";
                       },
-                      [] {},
-                      false});
+                      [w, m] {
+                        m->SaveWorldXml(L"");
+                        w->LoadWorld();
+                      },
+                      false,
+                      [w, m] {
+                        m->SaveWorldXml(L"<Pos Name=\"甲\" Info=\"\"><Pos Name=\"乙\"");
+                        w->LoadWorld();
+                      },
+                      [m] { return m->ReadWorldXml().value_or(L"(unreadable)"); }});
   }
-  for (const Write& write : writes) {
-    for (const WriteFailure& failure : WriteFailures()) {
+  const std::vector<WriteFailure> failures = WriteFailures();
+  size_t childFailure = 0;
+  if (writeChild) {
+    std::istringstream(childTask.substr(6)) >> childFailure;
+    // The editor's own signal dispositions, as it sets them at its start.
+    mfc::CloseOnTerminationSignal(m);
+  }
+  // A child's report: a line "run <write>" as each member starts, "done <write> <fault>" as it
+  // ends (the fault on one line); `byFailure` holds each child's report and how it ended.
+  auto note = [](const std::string& line) {
+    std::ofstream(std::getenv("TAZZO_LOST_WORK_REPORT"), std::ios::app) << line << "\n";
+  };
+  std::map<size_t, std::pair<std::string, std::string>> byFailure;
+  auto childVerdict = [&](size_t wi, size_t fi) -> std::string {
+    if (!byFailure.count(fi)) {
+      std::string died;
+      const std::string report = inOwnProcess("write " + std::to_string(fi), &died);
+      byFailure[fi] = {report, died};
+    }
+    const auto& [report, died] = byFailure[fi];
+    std::istringstream lines(report);
+    bool started = false;
+    for (std::string line; std::getline(lines, line);) {
+      const std::string done = "done " + std::to_string(wi) + " ";
+      if (line.rfind(done, 0) == 0) return line.substr(done.size());
+      started = started || line == "run " + std::to_string(wi);
+    }
+    if (started) return died.empty() ? "the member never ended" : died;
+    return "not reached: " + (died.empty() ? std::string("the editor ended") : died) + " at an earlier member";
+  };
+  for (size_t wi = 0; wi < writes.size(); ++wi) {
+    const Write& write = writes[wi];
+    for (size_t fi = 0; fi < failures.size(); ++fi) {
+      const WriteFailure& failure = failures[fi];
       if (write.name.find("300 characters") != std::string::npos) continue;  // its own failure, below
       const std::string name = "write " + write.name + " / " + failure.name + " / save";
-      if (!run.Take(name)) continue;
+      if (writeChild && fi != childFailure) continue;
+      if (!writeChild && !run.Take(name)) continue;
+      if (failure.ownProcess && !writeChild) {
+        verdict("write failures", name, childVerdict(wi, fi));
+        continue;
+      }
+      if (writeChild) note("run " + std::to_string(wi));
       write.prepare();
       mfc::ProcessEvents();
       const fs::path file = win32::NativePath(write.file());
       if (!failure.put(file)) {
+        if (writeChild) note("done " + std::to_string(wi) + " " + failure.why);
         run.Skip(name, failure.why);
         write.cleanup();
         continue;
@@ -736,10 +893,47 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       bool named = false;
       for (const auto& box : boxes) named = named || (!IsSaveQuestion(box) && Names(box, shortName));
       std::string fault = named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
+      if (writeChild) {
+        std::replace(fault.begin(), fault.end(), '\n', ' ');
+        note("done " + std::to_string(wi) + " " + fault);
+      }
       verdict("write failures", name, fault);
       if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
       write.cleanup();
     }
+  }
+  if (writeChild) reportFromChild("");
+  // A stored value that does not parse at the write's target: it is never written over without
+  // an answer to a question that names it. Off by default (TAZZO_SWEEP_UNPARSEABLE_TARGETS=1
+  // turns it on) until the editor keeps such values; its members are then skipped, named.
+  const bool unparseableOn = std::getenv("TAZZO_SWEEP_UNPARSEABLE_TARGETS") != nullptr;
+  for (const Write& write : writes) {
+    if (!write.unparseable || writeChild) continue;
+    const std::string name = "write " + write.name + " / a stored value that does not parse / save";
+    if (!run.Take(name)) continue;
+    if (!unparseableOn) {
+      run.Skip(name, "off by default: TAZZO_SWEEP_UNPARSEABLE_TARGETS=1 turns it on");
+      continue;
+    }
+    std::vector<win32::MessageBoxRequest> boxes;
+    std::wstring before;
+    {
+      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      write.prepare();
+      write.unparseable();
+      before = write.stored();
+      write.run();
+      mfc::ProcessEvents();
+      boxes = capture.Boxes();
+    }
+    const std::wstring shortName = fs::path(win32::NativePath(write.file())).filename().wstring();
+    bool asked = false;
+    for (const auto& box : boxes) asked = asked || (box.buttons != win32::MsgButtons::Ok && Names(box, shortName));
+    verdict("write failures", name,
+            write.stored() == before || asked ? "" :
+            "the stored value that does not parse was written over without a question naming " + Utf8(shortName) + Shown(boxes));
+    if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+    write.cleanup();
   }
   // A name too long for the file system: the new map's own failure.
   for (const Write& write : writes) {
@@ -766,65 +960,38 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   // capture: the box service and the stop requests as the running editor has them. The child
   // reaches the box or dialog the way its meeting did, sends itself the signal while it is up,
   // answers it (Cancel, or OK), then answers the stop request's save question; it reports its
-  // fault through a pipe, and the parent names a child that died.
+  // fault in a file, and the parent names a child that died.
   size_t kindIndex = 0;
   for (const auto& [kind, meeting] : meetings) {
     for (size_t si = 0; si < 3; ++si) {
       for (int a = 0; a < 3; ++a) {
         // CI: one answer for each kind and signal, in turn; the sanitizer build one signal of each kind.
+        // A kind met only by a window's own commands: one signal in CI too.
         if (level <= 1 && size_t(a) != (kindIndex + si + seed) % 3) continue;
-        if (level == 0 && si != (kindIndex + seed) % 3) continue;
+        if ((level == 0 || (level == 1 && ways[meeting.way].own)) && si != (kindIndex + seed) % 3) continue;
         const Holder& h = holders[meeting.holder];
         const Way& way = ways[meeting.way];
         const std::string name = std::string(stopSignals[si].second) + " while " + kind + " (" + h.name + " / " + way.name +
                                  (meeting.hidden ? " (hidden)" : "") + ") / " + answerNames[a];
         if (!run.Take(name)) continue;
-        const std::string report = fs::absolute("signal_member_report").string();
-        fs::remove(report);
         const std::string description = std::to_string(meeting.holder) + " " + std::to_string(meeting.way) + " " +
                                         std::to_string(int(meeting.hidden)) + " " + std::to_string(meeting.dialog) +
                                         " " + std::to_string(si) + " " + std::to_string(a) + " " + kind;
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-          // The program again, for this member alone, in a process of its own (its output aside).
-          setenv("TAZZO_LOST_WORK_CHILD", description.c_str(), 1);
-          setenv("TAZZO_LOST_WORK_REPORT", report.c_str(), 1);
-          unsetenv("TAZZO_SWEEP_MEMBER");
-          const std::string log = report + ".log";
-          freopen(log.c_str(), "w", stdout);
-          freopen(log.c_str(), "a", stderr);
-          alarm(120);  // a child that hangs ends, and is named
-          execl("/proc/self/exe", "map_window_editor_test",
-                "--gtest_filter=MainWindowExitSweep.NoWayOutLosesUnsavedWork", static_cast<char*>(nullptr));
-          _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::error_code error;
-        fs::remove_all(fs::temp_directory_path() / ("tazzo_mapwin_" + std::to_string(child)), error);
-        std::string fault;
-        if (WIFSIGNALED(status)) {
-          fault = WTERMSIG(status) == SIGALRM ? "the editor hung" :
-                  "the editor was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                  strsignal(WTERMSIG(status)) + ")";
-        } else if (WEXITSTATUS(status) != 0) {
-          fault = "the editor ended with exit code " + std::to_string(WEXITSTATUS(status));
-        } else {
-          std::ifstream in(report);
-          fault.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        verdict("signals", name, fault);
+        std::string died;
+        const std::string fault = inOwnProcess(description, &died);
+        verdict("signals", name, died.empty() ? fault : died);
       }
     }
     ++kindIndex;
   }
 
+  size_t ownWays = 0;
+  for (const Way& way : ways) ownWays += way.own ? 1 : 0;
   std::printf("sweep MainWindowExitSweep members checked by kind: windows %zu, ways %zu, signals %zu, "
-              "write failures %zu (box and dialog kinds met: %zu)\n",
-              windowsFound, checked["ways"], checked["signals"],
-              checked["write failures"], meetings.size());
+              "write failures %zu (ways found: %zu, of them the windows' own menu commands and lists %zu; "
+              "writes %zu x failures %zu; box and dialog kinds met: %zu)\n",
+              windowsFound, checked["ways"], checked["signals"], checked["write failures"], ways.size(), ownWays,
+              writes.size(), failures.size() + 1, meetings.size());
   run.Finish();
 }
 

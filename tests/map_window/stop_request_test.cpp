@@ -59,7 +59,8 @@ class StopRequestTest : public MapEditorTest {
   }
   void TearDown() override {
     mfc::CloseOnTerminationSignal(nullptr);
-    win32::TakeTerminationRequest();
+    while (win32::TakeTerminationRequest()) {
+    }
     editor_clock::SetForTest(nullptr);
     main.reset();
     SetCommandRecorder(previousRecorder);
@@ -195,6 +196,30 @@ TEST_F(StopRequestTest, AStopRequestWhileABoxIsUpAsksOnceTheBoxIsAnswered) {
     }
   }
   EXPECT_TRUE(responder.failures.empty());
+}
+
+// Two requests made while one box is up are two requests: once the box is answered the first
+// asks; Cancel, and the second asks again; Cancel, and nothing is left to ask.
+TEST_F(StopRequestTest, TwoStopRequestsDuringOneBoxEachAskOnceItIsAnswered) {
+  UnsavedRoom();
+  bool raised = false;
+  win32::MessageBoxCapture capture(win32::MsgAnswer::Cancel);
+  capture.WhileShown([&](const win32::MessageBoxRequest&) {
+    if (raised) return;
+    raised = true;
+    raise(SIGTERM);
+    raise(SIGINT);
+  });
+  mfc::input::TypeKey(*main, VK_ESCAPE);  // the save question, the two requests made during it
+  ASSERT_TRUE(raised);
+  while (mfc::ActOnTerminationRequest()) {
+  }
+  mfc::ProcessEvents();
+  const auto boxes = capture.Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& box : boxes) EXPECT_EQ(box.text, kRoomQuestion);
+  EXPECT_TRUE(main->IsWindowVisible());
+  EXPECT_FALSE(map->document.IsSaved());
 }
 
 // A request while a dialog of an editor window is open waits for it too, and asks once it closes.

@@ -904,17 +904,11 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   }
   if (writeChild) reportFromChild("");
   // A stored value that does not parse at the write's target: it is never written over without
-  // an answer to a question that names it. Off by default (TAZZO_SWEEP_UNPARSEABLE_TARGETS=1
-  // turns it on) until the editor keeps such values; its members are then skipped, named.
-  const bool unparseableOn = std::getenv("TAZZO_SWEEP_UNPARSEABLE_TARGETS") != nullptr;
+  // an answer to a question that names it.
   for (const Write& write : writes) {
     if (!write.unparseable || writeChild) continue;
     const std::string name = "write " + write.name + " / a stored value that does not parse / save";
     if (!run.Take(name)) continue;
-    if (!unparseableOn) {
-      run.Skip(name, "off by default: TAZZO_SWEEP_UNPARSEABLE_TARGETS=1 turns it on");
-      continue;
-    }
     std::vector<win32::MessageBoxRequest> boxes;
     std::wstring before;
     {

@@ -994,6 +994,8 @@ void CMapEditor::OnCopyMap() {
   const int selected = mapList.GetCurSel();
   if (selected < 0) return;
   const std::wstring copy = mapfiles::CopyMap(mapList.GetTextAt(selected));
+  // A copy that failed has named itself; the open map stays.
+  if (copy.empty()) return;
   RefreshMapList();
   SelectMapItem(copy);
   OnEditMap();

@@ -137,6 +137,7 @@ void CNewMC::OnOK() {
   record.gender = noGender ? 0 : female ? 1 : 2;
   record.ideal = TextOf(kNewMCIdeal);
   record.label = BuildLabelList(labels);
+  if (store && !store(record)) return;
   EndDialog(IDOK);
 }
 

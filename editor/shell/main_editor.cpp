@@ -283,12 +283,8 @@ void CMainEditor::OnPaint() { DrawCalendar(); }
 void CMainEditor::OnCalendarBackground() {
   const uint8_t remembered = backgroundAlpha;
   CCalendarBK dialog(this);
-  // A failed write names itself once and the calendar keeps what it showed, as after Cancel.
-  if (dialog.DoModal() == IDOK &&
-      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
-                           dialog.resultFileName) &&
-      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
-                           dialog.resultAlpha)) {
+  // The dialog stores its choice before it ends with OK; a write that failed kept it open.
+  if (dialog.DoModal() == IDOK) {
     DropPreview();
     LoadBackgroundFromOptions();
   } else {

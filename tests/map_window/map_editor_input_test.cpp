@@ -991,11 +991,18 @@ TEST_F(MapEditorInputTest, ANewMapThatCannotBeWrittenNamesWhyAndKeepsTheLoadedMa
   const std::string roomFile = ReadText(L"./data/map/room.pxm");
   boxes.Clear();
   const std::wstring longName(300, L'n');
+  // The dialog stays over the failure with what was typed.
+  std::wstring typedAfterFailure;
   responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
     TypeInto(static_cast<CNewMap&>(d).fileEdit, longName);
     mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    if (d.IsModalRunning()) {
+      typedAfterFailure = static_cast<CNewMap&>(d).fileEdit.GetWindowText();
+      mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    }
   });
   RightClickList(editor->mapList, L"", kCmdAddMap);
+  EXPECT_EQ(typedAfterFailure, longName);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text,
             L"写入./data/map/" + longName + L".pxm失败\ncannot create a temporary file: File name too long");
@@ -1092,12 +1099,21 @@ TEST_F(MapEditorInputTest, CopyAndRenameMeetNoFileOfTheUsersAndKeepMapAndScriptT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
+    // A rename that fails keeps its dialog open with what was typed.
+    std::wstring typedAfterFailure;
     if (c.command == kCmdMapProperties)
-      responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+      responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
         TypeInto(static_cast<CNewMap&>(d).fileEdit, L"hall");
         mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+        if (d.IsModalRunning()) {
+          typedAfterFailure = static_cast<CNewMap&>(d).fileEdit.GetWindowText();
+          mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+        }
       });
     RightClickList(editor->mapList, c.item, c.command);
+    if (c.command == kCmdMapProperties) {
+      EXPECT_EQ(typedAfterFailure, L"hall");
+    }
     if (c.box.empty()) {
       EXPECT_EQ(boxes.Count(), 0u);
     } else {

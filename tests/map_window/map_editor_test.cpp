@@ -715,11 +715,15 @@ TEST_F(MapEditorTest, AFailedScriptRenameLeavesTheEditorOnTheOldName) {
   editor->SendMessage(WM_COMMAND, kCmdAddMap);
   WriteText(L"./data/map/room.lua", "-- room");
   fs::create_directories("data/map/x.lua");  // the script cannot take the new name
-  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+  bool stayedOpen = false;
+  responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
     mfc::UserTypeText(static_cast<CNewMap&>(d).fileEdit, L"x");
     mfc::ClickButton(*d.GetDlgItem(IDOK));
+    stayedOpen = d.IsModalRunning();
+    if (stayedOpen) mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
   });
   editor->SendMessage(WM_COMMAND, kCmdMapProperties);
+  EXPECT_TRUE(stayedOpen);
   EXPECT_FALSE(Exists(L"./data/map/x.pxm"));  // the map file is put back
   EXPECT_TRUE(Exists(L"./data/map/room.pxm"));
   EXPECT_EQ(ReadText(L"./data/map/room.lua"), "-- room");

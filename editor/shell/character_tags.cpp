@@ -74,10 +74,13 @@ void CCharacterTagTable::OnAddTag() {
   CLXLabel input(this);
   input.caption = variant.addCaption;
   input.promptText = L"标签名：";
-  if (input.DoModal() != IDOK) return;
-  // A failed write has named itself in the repository's box; the list, unchanged, shows what is
-  // stored (a lock or a failing disk may keep it from being read again).
-  if (mainWindow && mainWindow->WriteRepositoryText(variant.table, variant.column, L"", input.value)) RefreshTags();
+  // Stored before the input closes: a failed write has named itself in the repository's box and
+  // the input stays with what was typed; the list, unchanged, shows what is stored (a lock or a
+  // failing disk may keep it from being read again).
+  input.accept = [this](CLXLabel& in) {
+    return mainWindow && mainWindow->WriteRepositoryText(variant.table, variant.column, L"", in.value);
+  };
+  if (input.DoModal() == IDOK) RefreshTags();
 }
 
 void CCharacterTagTable::OnRenameTag() {
@@ -89,9 +92,13 @@ void CCharacterTagTable::OnRenameTag() {
   input.value = oldName;
   input.caption = variant.renameCaption;
   input.promptText = L"标签名：";
-  if (input.DoModal() != IDOK || input.value == oldName) return;
-  if (mainWindow && mainWindow->WriteRepositoryText(variant.table, variant.column, oldName, input.value))
-    RefreshTags();
+  bool renamed = false;
+  input.accept = [&](CLXLabel& in) {
+    if (in.value == oldName || !mainWindow) return true;
+    renamed = mainWindow && mainWindow->WriteRepositoryText(variant.table, variant.column, oldName, in.value);
+    return renamed;
+  };
+  if (input.DoModal() == IDOK && renamed) RefreshTags();
 }
 
 void CCharacterTagTable::OnDeleteTag() {

@@ -195,9 +195,10 @@ void CMainEditor::OnRepositoryInfo() {
   UpdateCaption();
   CNewLX dialog(this);
   dialog.editMode = true;
+  // Stored before the dialog closes: a failed write has named itself and the dialog stays with
+  // what was typed; the window shows what is stored.
+  dialog.accept = [this](CNewLX& d) { return ReplaceRepositoryInfo(d.name, d.author); };
   if (dialog.DoModal() != IDOK) return;
-  // The window shows what is stored: a failed write keeps the old name and author.
-  if (!ReplaceRepositoryInfo(dialog.name, dialog.author)) return;
   repositoryName = dialog.name;
   repositoryAuthor = dialog.author;
   UpdateCaption();

@@ -105,7 +105,12 @@ void CLXLabel::OnOK() {
     MessageBox(L"内容不能为空", L"未输入提交数据", MB_OK | MB_ICONINFORMATION);
     return;
   }
+  const std::wstring before = value;
   value = multiLine_ ? ConvertToCrLf(text) : text;
+  if (accept && !accept(*this)) {
+    value = before;
+    return;
+  }
   EndDialog(IDOK);
 }
 

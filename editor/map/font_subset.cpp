@@ -79,10 +79,8 @@ bool WriteUsedCharacters(const CharacterSet& set, const std::wstring& path) {
     if (c == 0x09 || c == 0x0A || c >= 0x20) text.push_back(wchar_t(c));
   if (text.empty()) return true;
   const std::string bytes = win32::WideToUtf8(text);
-  std::ofstream out(win32::NativePath(path), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  return bool(out);
+  // The command's own output, regenerated each time: replaced whole, never left cut short.
+  return win32::WriteFileReplacing(path, bytes.data(), bytes.size());
 }
 
 std::vector<std::vector<std::wstring>> FontSubsetCommands(const std::wstring& fontFolder,

@@ -13,6 +13,7 @@
 #include "editor/map/canvas_services.h"
 #include "editor/map/map_tools_snapshot.h"
 #include "editor/shell/editor_controls.h"
+#include "editor/shell/file_replace.h"
 #include "editor/map/map_editor.h"
 #include "editor/map/my_map.h"
 #include "engine/audio/sound_effects.h"
@@ -783,6 +784,18 @@ void CMapEditorDraw::MakeSnapshot() {
   intermediateFolder = dialog.intermediateFolder;
   const int64_t w = int64_t(mapW ? *mapW : 0) * 16, h = int64_t(mapH ? *mapH : 0) * 16;
   if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX || !renderer.context) return;
+  const std::wstring outputPath = snapshotOutputFolder + L"/" + dialog.outputName;
+  if (!filereplace::AskToReplace(outputPath, owner)) return;
+  // The layer images go to a folder of their own inside the intermediate folder, so no file of
+  // the user's there is written over or deleted.
+  std::wstring workFolder;
+  std::string why;
+  if (!win32::MakePrivateFolder(intermediateFolder, L"snapshot-", &workFolder, &why)) {
+    owner->MessageBox(win32::FormatWide(L"无法在%ls中建立中间文件目录\n%ls", intermediateFolder.c_str(),
+                                        win32::Utf8ToWide(why).c_str()),
+                      L"文件写入失败", MB_OK | MB_ICONWARNING);
+    return;
+  }
   RenderTarget output, part, light;
   renderer.CreateRenderTarget(int32_t(w), int32_t(h), output, L"snapshotOutput");
   renderer.CreateRenderTarget(int32_t(w), int32_t(h), part, L"snapshotLayer");
@@ -829,14 +842,14 @@ void CMapEditorDraw::MakeSnapshot() {
         else if (owner->Checked(CMapEditor::kBackTiles))
           DrawBackTiles(layer);
       });
-      save(SnapshotImagePath(intermediateFolder, layer.Name, index, L"b"));
+      save(SnapshotImagePath(workFolder, layer.Name, index, L"b"));
       RenderSnapshotPart(layer, lighting, output, part, light, [&] { DrawEntities(layer, 0); });
-      save(SnapshotImagePath(intermediateFolder, layer.Name, index, L"e"));
+      save(SnapshotImagePath(workFolder, layer.Name, index, L"e"));
       if (!tiled) continue;
       RenderSnapshotPart(layer, lighting, output, part, light, [&] {
         if (owner->Checked(CMapEditor::kFrontTiles)) DrawFrontTiles(layer);
       });
-      save(SnapshotImagePath(intermediateFolder, layer.Name, index, L"f"));
+      save(SnapshotImagePath(workFolder, layer.Name, index, L"f"));
     }
   }
 
@@ -860,10 +873,14 @@ void CMapEditorDraw::MakeSnapshot() {
   const std::wstring script = win32::Utf8ToWide(
       std::filesystem::absolute(std::filesystem::path("data") / "tool" / "merge_png.lua", error)
           .string());
-  RunAsepriteBatch(asepritePath, script, snapshotOutputFolder + L"/" + dialog.outputName,
-                   snapshotImages);
+  const int merged = RunAsepriteBatch(asepritePath, script, outputPath, snapshotImages);
   for (const std::wstring& image : snapshotImages)
     std::filesystem::remove(win32::NativePath(image), error);
+  std::filesystem::remove(win32::NativePath(workFolder), error);  // only when empty
+  if (merged != 0)
+    owner->MessageBox(win32::FormatWide(L"合并程序%ls失败（退出码%d）\n快照%ls可能没有生成", asepritePath.c_str(),
+                                        merged, outputPath.c_str()),
+                      L"快照生成失败", MB_OK | MB_ICONWARNING);
 }
 
 const PxaData& CMapEditorDraw::GetTileSet(const std::wstring& name) {

@@ -956,10 +956,14 @@ void CMapEditor::OnMapProperties() {
   dialog.mapName = editedMap.MapName;
   dialog.width = editedMap.MapW;
   dialog.height = editedMap.MapH;
-  if (dialog.DoModal() != IDOK) return;
-  // What a smaller size leaves out is named first; No changes nothing, the file's name included.
-  if (!ConfirmMapSize(dialog.width, dialog.height)) return;
-  if (dialog.fileName != loadedName && !mapfiles::RenameMap(loadedName, dialog.fileName)) return;
+  // What a smaller size leaves out is named first; No changes nothing, the file's name included,
+  // and ends the dialog. A rename that fails has named itself and keeps the dialog open.
+  bool declined = false;
+  dialog.accept = [&](CNewMap& d) {
+    if (!ConfirmMapSize(d.width, d.height)) return declined = true;
+    return d.fileName == loadedName || mapfiles::RenameMap(loadedName, d.fileName);
+  };
+  if (dialog.DoModal() != IDOK || declined) return;
   // The map's name and size are one step; the file's name is the disk's, not the map's.
   if (dialog.mapName != editedMap.MapName || dialog.width != editedMap.MapW ||
       dialog.height != editedMap.MapH)
@@ -994,6 +998,8 @@ void CMapEditor::OnCopyMap() {
   const int selected = mapList.GetCurSel();
   if (selected < 0) return;
   const std::wstring copy = mapfiles::CopyMap(mapList.GetTextAt(selected));
+  // A copy that failed has named itself; the open map stays.
+  if (copy.empty()) return;
   RefreshMapList();
   SelectMapItem(copy);
   OnEditMap();
@@ -1003,17 +1009,20 @@ void CMapEditor::OnAddMap() {
   // The open map is given up only once the new one is made: Cancel in the dialog keeps it.
   if (OfferSave()) return;
   CNewMap dialog(this);
+  // The new map's file is written before the dialog ends and the loaded map is given up: a write
+  // that fails names its reason and keeps the dialog open with what was typed, the editor as it
+  // was. The new map is the loaded one's settings without its layers, with the dialog's name and
+  // size.
+  dialog.accept = [this](CNewMap& d) {
+    MyMap made = editedMap;
+    made.layers.clear();
+    made.MapName = d.mapName;
+    made.MapW = d.width;
+    made.MapH = d.height;
+    const MapPayload payload = WriteMapPayload(made);
+    return mapfiles::CreateMapFile(d.fileName, payload.Bytes(), payload.ByteCount());
+  };
   if (dialog.DoModal() != IDOK) return;
-  // The new map's file is written before the loaded map is given up: a write that fails names
-  // its reason and leaves the editor as it was. The new map is the loaded one's settings without
-  // its layers, with the dialog's name and size.
-  MyMap made = editedMap;
-  made.layers.clear();
-  made.MapName = dialog.mapName;
-  made.MapW = dialog.width;
-  made.MapH = dialog.height;
-  const MapPayload payload = WriteMapPayload(made);
-  if (!mapfiles::CreateMapFile(dialog.fileName, payload.Bytes(), payload.ByteCount())) return;
   CloseMapAndControls();
   // A map is its file and its script: the game runs the script when the map starts, so a new
   // map gets an empty one with its file (a failure has its box and leaves the map as made).

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/shell/file_replace.h"
 #include "engine/resource/packed_data.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
@@ -31,12 +32,6 @@ bool InMapFolder(const std::wstring& path) {
 }
 
 namespace {
-
-bool CopyFileTo(const std::wstring& from, const std::wstring& to, bool overwrite) {
-  std::error_code ec;
-  const auto option = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-  return fs::copy_file(win32::NativePath(from), win32::NativePath(to), option, ec) && !ec;
-}
 
 bool RenameFile(const std::wstring& from, const std::wstring& to) {
   // rename() would silently replace an existing target; a rename never overwrites here.
@@ -78,14 +73,21 @@ bool IsPlainFileName(const std::wstring& name) {
 
 std::wstring CopyName(const std::wstring& source) {
   std::wstring name = source + L"0";
-  while (OpensForReading(MapPath(name))) name += L"0";
+  while (Exists(MapPath(name)) || Exists(ScriptPath(name))) name += L"0";
   return name;
 }
 
 std::wstring CopyMap(const std::wstring& source) {
   const std::wstring name = CopyName(source);
-  CopyFileTo(MapPath(source), MapPath(name), false);
-  CopyFileTo(ScriptPath(source), ScriptPath(name), true);
+  using filereplace::CopyOutcome;
+  if (filereplace::CopyFileAsked(MapPath(source), MapPath(name)) != CopyOutcome::Copied) return L"";
+  // A copy without the script it was made with would play otherwise: the map file made here is
+  // taken back.
+  if (Exists(ScriptPath(source)) &&
+      filereplace::CopyFileAsked(ScriptPath(source), ScriptPath(name)) != CopyOutcome::Copied) {
+    DeleteFile(MapPath(name));
+    return L"";
+  }
   return name;
 }
 
@@ -97,8 +99,11 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
     return false;
   };
   if (!rename(MapPath(from), MapPath(to))) return false;
-  if (OpensForReading(ScriptPath(from)) && !rename(ScriptPath(from), ScriptPath(to))) return false;
-  return true;
+  if (!OpensForReading(ScriptPath(from)) || rename(ScriptPath(from), ScriptPath(to))) return true;
+  // The map and its script keep one name: the map file goes back to the old one (a failure to
+  // put it back is named by the same box).
+  rename(MapPath(to), MapPath(from));
+  return false;
 }
 
 bool CreateMapFile(const std::wstring& name, const void* payload, size_t size) {

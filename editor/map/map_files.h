@@ -30,16 +30,18 @@ std::vector<std::wstring> ListMapNames();
 // "\" or control characters. Blanks and other characters are allowed.
 bool IsPlainFileName(const std::wstring& name);
 
-// The copy's name: `source` + "0", with another "0" while a map file of that name exists.
+// The copy's name: `source` + "0", with another "0" while a map file or a script of that name
+// (or anything else at either path) exists, so a copy never meets a file it did not write.
 std::wstring CopyName(const std::wstring& source);
-// Copies the map file to the copy's name (never over an existing file) and the script, replacing
-// a script of that name; results unchecked (a map without script copies no script). Returns the
-// copy's name.
+// Copies the map file, and the script when the source has one, to the copy's name through
+// filereplace::CopyFileAsked. Returns the copy's name; "" when a copy failed (its box names it),
+// with nothing of the copy left behind.
 std::wstring CopyMap(const std::wstring& source);
 
 // Renames the map file and, when the old script opens for reading, the script. On a failure the
-// box "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; a failed script
-// rename leaves the map file under its new name.
+// box "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; when the script
+// cannot be renamed the map file is put back under its old name (a failure to put it back shows
+// the same box for it).
 bool RenameMap(const std::wstring& from, const std::wstring& to);
 
 // Writes a new map's file "<name>.pxm" (the packed payload). On a failure nothing is left there

@@ -42,10 +42,19 @@ void CNewMap::OnOK() {
   if (!ReadRequiredField(*this, heightEdit, L"必须填写地图高度", L"填写信息未完成", kRefusalBox, &h)) return;
   if (h <= 0) return RefuseEntry(*this, L"地图高度必须大于0", L"填写信息无效");
   if (h >= 65536) return RefuseEntry(*this, L"地图高度超出65535", L"填写信息无效");
+  const std::wstring oldFile = fileName, oldName = mapName;
+  const int32_t oldWidth = width, oldHeight = height;
   fileName = file;
   mapName = nameEdit.GetWindowText();
   width = w;
   height = h;
+  if (accept && !accept(*this)) {
+    fileName = oldFile;
+    mapName = oldName;
+    width = oldWidth;
+    height = oldHeight;
+    return;
+  }
   EndDialog(IDOK);
 }
 

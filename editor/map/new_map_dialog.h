@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/mfc/mfc.h"
@@ -28,6 +29,10 @@ class CNewMap : public CDialog {
   int32_t width = 40;
   int32_t height = 23;
   bool editMode = false;
+  // Called by OK once the entries pass, with the members holding them: it does the command's
+  // writes and returns true, or names its failure and returns false, and the dialog then stays
+  // open with what was typed (the members as they were before). None: nothing to write.
+  std::function<bool(CNewMap&)> accept;
   CEdit fileEdit, nameEdit, widthEdit, heightEdit;
 };
 

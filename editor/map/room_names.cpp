@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <fstream>
 
 #include "editor/map/map_editor.h"
 #include "editor/map/map_files.h"
@@ -81,10 +80,8 @@ bool BuildRoomNameTable(const std::wstring& mapFolder, const std::wstring& outpu
   std::vector<std::wstring> paths;
   mapfiles::FindFilesRecursive(mapFolder, {L"*.pxm"}, paths);
   const std::string text = RoomNameTableText(CollectMapNames(paths));
-  std::ofstream out(win32::NativePath(outputPath), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(text.data(), std::streamsize(text.size()));
-  return bool(out);
+  // The command's own output, regenerated each time: replaced whole, never left cut short.
+  return win32::WriteFileReplacing(outputPath, text.data(), text.size());
 }
 
 void CMapEditor::OnBuildRoomNameTable() {

@@ -3,30 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "editor/shell/file_replace.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
-namespace {
-
-// Copies a file, replacing the target. Nothing is reported on failure (the name is stored anyway).
-void CopyReplacing(const std::wstring& from, const std::wstring& to) {
-  std::vector<uint8_t> bytes;
-  if (!win32::ReadWholeFile(from, bytes)) return;
-  win32::CreateDirectories(kPictureFolder);
-  win32::WriteFileReplacing(to, bytes.data(), bytes.size());
-}
-
-// A file (not a folder: an empty name makes the target the folder itself) that opens for reading.
-bool CanOpenForReading(const std::wstring& path) {
-  if (!win32::FileExists(path)) return false;
-  FILE* file = win32::OpenFile(path, "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
-}  // namespace
 
 CCalendarBK::CCalendarBK(CMainEditor* main) : CDialog(kCalendarBKDialogId, main), mainWindow(main) {
   MapNotify(kSlider, NM_CUSTOMDRAW, [this](NMHDR* header, LRESULT* result) { OnSliderDraw(header, result); });
@@ -92,21 +73,18 @@ void CCalendarBK::OnOK() {
   const std::wstring target = folder + name;
   resultFileName = name;
   resultAlpha = win32::FormatWide(L"%d", slider.GetPos());
+  // The picture's name and its opacity are stored in one transaction, the picture copied before
+  // and taken back when they are not: a failure names itself and the dialog stays as it is.
+  const auto write = [this] {
+    return mainWindow->WriteRepositoryValues(RepoTable::Option, RepoColumn::Field, RepoColumn::Value,
+                                             {{L"calendar_bk_filename", resultFileName},
+                                              {L"calendar_bk_alpha", resultAlpha}});
+  };
   const std::wstring normalPath = win32::NormalizePath(path), normalTarget = win32::NormalizePath(target);
-  if (normalPath == normalTarget || win32::NormalizePath(folder + path) == normalTarget) {
-    EndDialog(IDOK);
-    return;
-  }
-  if (!CanOpenForReading(target)) {
-    CopyReplacing(path, target);
-    EndDialog(IDOK);
-    return;
-  }
-  if (MessageBox(win32::FormatWide(L"本地png目录下存在同名文件：%ls\n是否替换？", name.c_str()),
-                 L"是否替换文件？", MB_YESNO | MB_ICONINFORMATION) == IDYES) {
-    CopyReplacing(path, target);
-    EndDialog(IDOK);
-  }
+  const bool inFolder = normalPath == normalTarget || win32::NormalizePath(folder + path) == normalTarget;
+  const filereplace::ReplaceQuestion question{
+      win32::FormatWide(L"本地png目录下存在同名文件：%ls\n是否替换？", name.c_str()), L"是否替换文件？"};
+  if (inFolder ? write() : filereplace::CopyThenWrite(path, target, this, question, write)) EndDialog(IDOK);
 }
 
 void RegisterCalendarBackgroundTemplate() {

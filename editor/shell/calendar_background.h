@@ -1,8 +1,9 @@
 // CCalendarBK: the modal dialog (113) that chooses the calendar's background picture and its
 // opacity for the open repository. Browse loads the chosen picture as the main window's preview;
 // the slider sets the preview's and the background's opacity at once. OK copies the picture into
-// "./data/png/" (asking before it replaces a file of the same name there) and hands back its file
-// name and the opacity as decimal text; the main window stores both.
+// "./data/png/" (asking before it replaces a file of the same name there) and stores its file name
+// and the opacity as decimal text in one transaction; when either fails (named in its box) the
+// copy is taken back and the dialog stays open. The main window then loads what is stored.
 // Thread: the user-interface thread.
 #pragma once
 

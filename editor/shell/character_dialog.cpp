@@ -144,6 +144,7 @@ void CNewMC::OnOK() {
   // Labels that did not parse stay as stored unless the user made new ones and agrees to replace.
   if (labelsUnparsed_.Any() && !labels.Empty() && !AskReplaceUnreadable(labelsUnparsed_)) return;
   if (!labelsUnparsed_.Any() || !labels.Empty()) record.label = BuildLabelList(labels);
+  if (store && !store(record)) return;
   EndDialog(IDOK);
 }
 

@@ -3,10 +3,12 @@
 // reads the record back. The dialog offers the repository's position and trait tags, lets the
 // user choose a face picture file (its full path lands in `facepng`; the caller turns it into a
 // stored name), refuses incomplete input with the first of five ordered checks and edits the
-// character's setting labels in memory. It writes nothing to the repository.
+// character's setting labels in memory. It writes nothing itself: OK hands the record to the
+// caller's `store`, and a write that fails keeps the dialog open with what was typed.
 // Thread: the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "editor/shell/editor_controls.h"
@@ -28,7 +30,8 @@ class CNewMC : public CDialog {
   explicit CNewMC(CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
-  // Runs the checks in order; the first that fails is shown and the dialog stays open.
+  // Runs the checks in order; the first that fails is shown and the dialog stays open. Then the
+  // record takes the input and `store` writes it: the dialog ends with OK only when it was stored.
   void OnOK() override;
 
   void OnBrowse();
@@ -39,6 +42,9 @@ class CNewMC : public CDialog {
   CMainEditor* mainWindow = nullptr;
   bool editMode = false;
   CharacterRecord record;
+  // Writes the entered record (set by the caller): true when stored; false after its failure was
+  // named, and the dialog then stays open with what was typed. None: nothing to write.
+  std::function<bool(const CharacterRecord&)> store;
 
   CComboBox positionList, traitList;
   CMyListBox labelList;

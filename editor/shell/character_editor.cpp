@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/shell/character_dialog.h"
+#include "editor/shell/file_replace.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
@@ -25,33 +26,15 @@ void ShowOnly(CComboBox& list, const std::wstring& text) {
 
 }  // namespace
 
-std::wstring CopyFaceToPngFolder(const std::wstring& path) {
+bool StoreWithFace(const CharacterRecord& record, CWnd* owner,
+                   const std::function<bool(const CharacterRecord&)>& write) {
+  const std::wstring& path = record.facepng;
   const size_t slash = path.find_last_of(L"/\\");
-  if (slash == std::wstring::npos) return path;
-  const std::wstring name = path.substr(slash + 1);
-  if (name.empty()) return path;
-  const std::wstring target = kFaceFolder + name;
-  if (FILE* existing = win32::FileExists(target) ? win32::OpenFile(target, "rb") : nullptr) {
-    std::fclose(existing);
-    return name;
-  }
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!win32::CreateDirectories(kFaceFolder))
-    why = "cannot create the folder " + win32::WideToUtf8(kFaceFolder);
-  else if (win32::ReadWholeFile(path, bytes, &why) &&
-           win32::WriteFileReplacing(target, bytes.data(), bytes.size(), &why))
-    return name;
-  // The character keeps the picture where it is; the copy that failed is named (the reason
-  // without the path it begins with).
-  for (const std::wstring& named : {target, path}) {
-    const std::string prefix = win32::NativePath(named) + ": ";
-    if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
-  }
-  win32::ShowMessageBox(win32::FormatWide(L"复制头像%ls到%ls失败\n%ls", path.c_str(), target.c_str(),
-                                          win32::Utf8ToWide(why).c_str()),
-                        L"文件写入失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
-  return path;
+  if (slash == std::wstring::npos || slash + 1 == path.size()) return write(record);
+  CharacterRecord stored = record;
+  stored.facepng = path.substr(slash + 1);
+  return filereplace::CopyThenWrite(path, kFaceFolder + stored.facepng, owner, {},
+                                    [&] { return write(stored); });
 }
 
 CMCEditor::CMCEditor()
@@ -203,13 +186,13 @@ void CMCEditor::OnAddCharacter() {
   if (!mainWindow || !CharacterTagsReady(*mainWindow, this)) return;
   CNewMC dialog(this);
   dialog.mainWindow = mainWindow;
-  if (dialog.DoModal() != IDOK) return;
-  CharacterRecord record = dialog.record;
-  record.facepng = CopyFaceToPngFolder(record.facepng);
-  // A failed write has named itself in the repository's box; the list, unchanged, shows what is
-  // stored (a lock or a failing disk may keep it from being read again).
+  // Stored before the dialog closes: a write that fails has named itself in the repository's box,
+  // over this window, and the dialog stays with what was typed.
   RepositoryDatabase::ChangeOf change(*mainWindow, this);
-  if (mainWindow->InsertCharacter(record)) RefreshCharacters();
+  dialog.store = [&](const CharacterRecord& entered) {
+    return StoreWithFace(entered, &dialog, [this](const CharacterRecord& r) { return mainWindow->InsertCharacter(r); });
+  };
+  if (dialog.DoModal() == IDOK) RefreshCharacters();
 }
 
 void CMCEditor::OnEditCharacter() {
@@ -219,20 +202,19 @@ void CMCEditor::OnEditCharacter() {
   dialog.mainWindow = mainWindow;
   dialog.editMode = true;
   dialog.record = *selected;
-  if (dialog.DoModal() == IDOK) {
-    CharacterRecord record = dialog.record;
-    record.facepng = CopyFaceToPngFolder(record.facepng);
-    // A failed write has named itself in the repository's box; the list, unchanged, shows what
-    // is stored.
-    RepositoryDatabase::ChangeOf change(*mainWindow, this);
-    if (!mainWindow->UpdateCharacter(record)) return;
-  }
-  RefreshCharacters();
+  RepositoryDatabase::ChangeOf change(*mainWindow, this);
+  dialog.store = [&](const CharacterRecord& entered) {
+    return StoreWithFace(entered, &dialog, [this](const CharacterRecord& r) { return mainWindow->UpdateCharacter(r); });
+  };
+  // Nothing changed on Cancel (a write that failed before it included): the list stays as it is.
+  if (dialog.DoModal() == IDOK) RefreshCharacters();
 }
 
 void CMCEditor::OnCopyCharacter() {
   const CharacterRecord* selected = Selected();
   if (!mainWindow || !selected) return;
+  // A failed write has named itself in the repository's box; the list, unchanged, shows what is
+  // stored.
   RepositoryDatabase::ChangeOf change(*mainWindow, this);
   if (mainWindow->InsertCharacter(*selected)) RefreshCharacters();
 }

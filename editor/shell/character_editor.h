@@ -12,6 +12,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,14 @@ constexpr UINT kCharacterItemMenuId = 135, kCharacterEmptyMenuId = 136;
 constexpr UINT kCmdAddCharacter = 40052, kCmdEditCharacter = 40057, kCmdCopyCharacter = 40059,
                kCmdDeleteCharacter = 40054;
 
-// What to store as `facepng` for a face chosen in the character dialog. A text without "/" or "\"
-// is a stored file name (or empty) and comes back unchanged. A path gives its file name, after
-// the file was copied into "./data/png/" (made when missing) unless a file of that name is
-// already there, which then stays as it is. When the copy fails a box names it (caption
-// "文件写入失败": the picture, the copy's path and the reason) and the path comes back unchanged,
-// so the choice is not lost: the face list shows a path as it is.
-std::wstring CopyFaceToPngFolder(const std::wstring& path);
+// Writes a character whose face was chosen in the character dialog (`facepng` a stored file name,
+// empty, or the chosen file's path) with `write`, which names its own failure. A path is stored
+// as its file name, the file copied into "./data/png/" through filereplace::CopyThenWrite: a
+// different file of that name there is replaced only after the question naming it (No: nothing is
+// stored), a copy that fails is named, and a copy whose write fails is taken back. True when
+// stored.
+bool StoreWithFace(const CharacterRecord& record, CWnd* owner,
+                   const std::function<bool(const CharacterRecord&)>& write);
 
 class CMCEditor : public CEditorWindow {
  public:

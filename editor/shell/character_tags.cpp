@@ -74,12 +74,15 @@ void CCharacterTagTable::OnAddTag() {
   CLXLabel input(this);
   input.caption = variant.addCaption;
   input.promptText = L"标签名：";
-  if (input.DoModal() != IDOK) return;
-  // A failed write has named itself in the repository's box; the list, unchanged, shows what is
+  // Stored before the input closes: a failed write has named itself in the repository's box, over
+  // this window, and the input stays with what was typed; the list, unchanged, shows what is
   // stored (a lock or a failing disk may keep it from being read again).
-  if (!mainWindow) return;
-  RepositoryDatabase::ChangeOf change(*mainWindow, this);
-  if (mainWindow->WriteRepositoryText(variant.table, variant.column, L"", input.value)) RefreshTags();
+  input.accept = [this](CLXLabel& in) {
+    if (!mainWindow) return false;
+    RepositoryDatabase::ChangeOf change(*mainWindow, this);
+    return mainWindow->WriteRepositoryText(variant.table, variant.column, L"", in.value);
+  };
+  if (input.DoModal() == IDOK) RefreshTags();
 }
 
 void CCharacterTagTable::OnRenameTag() {
@@ -91,10 +94,14 @@ void CCharacterTagTable::OnRenameTag() {
   input.value = oldName;
   input.caption = variant.renameCaption;
   input.promptText = L"标签名：";
-  if (input.DoModal() != IDOK || input.value == oldName || !mainWindow) return;
-  RepositoryDatabase::ChangeOf change(*mainWindow, this);
-  if (mainWindow->WriteRepositoryText(variant.table, variant.column, oldName, input.value))
-    RefreshTags();
+  bool renamed = false;
+  input.accept = [&](CLXLabel& in) {
+    if (in.value == oldName || !mainWindow) return true;
+    RepositoryDatabase::ChangeOf change(*mainWindow, this);
+    renamed = mainWindow->WriteRepositoryText(variant.table, variant.column, oldName, in.value);
+    return renamed;
+  };
+  if (input.DoModal() == IDOK && renamed) RefreshTags();
 }
 
 void CCharacterTagTable::OnDeleteTag() {

@@ -212,10 +212,13 @@ void CMainEditor::OnRepositoryInfo() {
   UpdateCaption();
   CNewLX dialog(this);
   dialog.editMode = true;
+  // Stored before the dialog closes: a failed write has named itself and the dialog stays with
+  // what was typed; the window shows what is stored.
+  dialog.accept = [this](CNewLX& d) {
+    ChangeOf change(*this, this);
+    return ReplaceRepositoryInfo(d.name, d.author);
+  };
   if (dialog.DoModal() != IDOK) return;
-  // The window shows what is stored: a failed write keeps the old name and author.
-  ChangeOf change(*this, this);
-  if (!ReplaceRepositoryInfo(dialog.name, dialog.author)) return;
   repositoryName = dialog.name;
   repositoryAuthor = dialog.author;
   UpdateCaption();
@@ -303,13 +306,10 @@ void CMainEditor::OnPaint() { DrawCalendar(); }
 void CMainEditor::OnCalendarBackground() {
   const uint8_t remembered = backgroundAlpha;
   CCalendarBK dialog(this);
+  // The dialog stores its choice before it ends with OK; a write that failed kept it open. Its
+  // failure box stands over this window.
   ChangeOf change(*this, this);
-  // A failed write names itself once and the calendar keeps what it showed, as after Cancel.
-  if (dialog.DoModal() == IDOK &&
-      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value,
-                           dialog.resultFileName) &&
-      WriteRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value,
-                           dialog.resultAlpha)) {
+  if (dialog.DoModal() == IDOK) {
     DropPreview();
     LoadBackgroundFromOptions();
   } else {

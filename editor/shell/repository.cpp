@@ -285,21 +285,44 @@ std::optional<std::wstring> RepositoryDatabase::TryReadRepositoryValue(RepoTable
   return failed();
 }
 
-bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyColumn,
-                                              const std::wstring& key, RepoColumn valueColumn,
-                                              const std::wstring& value) const {
-  Connection db(*this);
+namespace {
+
+// Inserts the row when no row has the key, else updates those rows, on an open connection.
+bool StoreValue(Connection& db, RepoTable table, RepoColumn keyColumn, const std::wstring& key,
+                RepoColumn valueColumn, const std::wstring& value) {
   const int64_t rows = CountMatching(db.get(), table, keyColumn, key);
-  if (rows < 0) return db.Written(false);
+  if (rows < 0) return false;
   const wchar_t* t = RepoTableName(table);
   const wchar_t* k = RepoColumnName(keyColumn);
   const wchar_t* v = RepoColumnName(valueColumn);
   if (rows == 0) {
     Statement insert(db.get(), win32::FormatWide(L"INSERT INTO %ls (%ls,%ls) VALUES (?,?);", t, k, v));
-    return db.Written(insert.Bind(1, key) && insert.Bind(2, value) && insert.Step() == SQLITE_DONE);
+    return insert.Bind(1, key) && insert.Bind(2, value) && insert.Step() == SQLITE_DONE;
   }
   Statement update(db.get(), win32::FormatWide(L"UPDATE %ls SET %ls = ? WHERE %ls = ?;", t, v, k));
-  return db.Written(update.Bind(1, value) && update.Bind(2, key) && update.Step() == SQLITE_DONE);
+  return update.Bind(1, value) && update.Bind(2, key) && update.Step() == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyColumn,
+                                              const std::wstring& key, RepoColumn valueColumn,
+                                              const std::wstring& value) const {
+  Connection db(*this);
+  return db.Written(StoreValue(db, table, keyColumn, key, valueColumn, value));
+}
+
+bool RepositoryDatabase::WriteRepositoryValues(
+    RepoTable table, RepoColumn keyColumn, RepoColumn valueColumn,
+    const std::vector<std::pair<std::wstring, std::wstring>>& values) const {
+  Connection db(*this);
+  if (!db.Exec(L"BEGIN IMMEDIATE;")) return db.Written(false);
+  bool ok = true;
+  for (const auto& [key, value] : values) ok = ok && StoreValue(db, table, keyColumn, key, valueColumn, value);
+  if (ok && db.Exec(L"COMMIT;")) return true;
+  db.Written(false);  // named before the rollback replaces the connection's message
+  db.Exec(L"ROLLBACK;");
+  return false;
 }
 
 bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn,

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -99,6 +100,9 @@ class RepositoryDatabase {
   // Inserts the row when no row has the key, else updates those rows. True when stored.
   bool WriteRepositoryValue(RepoTable table, RepoColumn keyColumn, const std::wstring& key,
                             RepoColumn valueColumn, const std::wstring& value) const;
+  // The same for several keys (key, value) in one transaction: all are stored, or none.
+  bool WriteRepositoryValues(RepoTable table, RepoColumn keyColumn, RepoColumn valueColumn,
+                             const std::vector<std::pair<std::wstring, std::wstring>>& values) const;
   bool DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn, const std::wstring& key) const;
   // One-column tag tables: renames the rows holding `oldText`, or inserts `newText` when none does.
   bool WriteRepositoryText(RepoTable table, RepoColumn column, const std::wstring& oldText,

@@ -1,6 +1,7 @@
 #include "editor/shell/repository_dialogs.h"
 
 #include "editor/shell/editor_controls.h"
+#include "editor/shell/file_replace.h"
 #include "editor/shell/main_editor.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
@@ -68,8 +69,8 @@ void CNewLX::OnOK() {
   // A new repository replaces the file at its path: a typed path over an existing file is
   // confirmed here, as the picker confirms the paths it gives.
   if (!editMode && pathText != confirmedPath_ && win32::FileExists(pathText) &&
-      MessageBox(win32::FormatWide(L"文件已存在：%ls\n是否替换？", pathText.c_str()), L"是否替换文件？",
-                 MB_YESNO | MB_ICONINFORMATION) != IDYES) {
+      !filereplace::AskToReplace(pathText, this,
+                                 {win32::FormatWide(L"文件已存在：%ls\n是否替换？", pathText.c_str()), L"是否替换文件？"})) {
     return;
   }
   name = nameText;
@@ -104,7 +105,12 @@ void CLXLabel::OnOK() {
     MessageBox(L"内容不能为空", L"未输入提交数据", MB_OK | MB_ICONINFORMATION);
     return;
   }
+  const std::wstring before = value;
   value = multiLine_ ? ConvertToCrLf(text) : text;
+  if (accept && !accept(*this)) {
+    value = before;
+    return;
+  }
   EndDialog(IDOK);
 }
 

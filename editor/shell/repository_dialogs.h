@@ -53,6 +53,10 @@ class CLXLabel : public CDialog {
 
   std::wstring value;
   bool editMode = false;
+  // Called by OK with `value` holding the answer: it does the command's write and returns true,
+  // or names its failure and returns false, and the dialog then stays open with what was typed.
+  // None: nothing to write.
+  std::function<bool(CLXLabel&)> accept;
   CEdit edit;
   CWnd* prompt = nullptr;
   std::wstring caption;

@@ -34,6 +34,11 @@ bool IsBareName(std::wstring_view name);
 bool DirectoryExists(std::wstring_view path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool CreateDirectories(std::wstring_view path);
+// Makes a new, empty folder inside `parent` that only this user can enter, under a name no
+// other entry has ("<prefix>XXXXXX"); its path ("<parent>/<name>") goes to `made`. False, with
+// the system's reason, when it cannot be made (nothing is made then).
+bool MakePrivateFolder(std::wstring_view parent, std::wstring_view prefix, std::wstring* made,
+                       std::string* error = nullptr);
 // Names (not paths) of the entries of a folder matching a "*"/"?" pattern, sorted by name.
 std::vector<std::wstring> ListDirectory(std::wstring_view folder, std::wstring_view pattern,
                                         bool directories);

@@ -74,6 +74,19 @@ bool CreateDirectories(std::wstring_view path) {
   return DirectoryExists(path);
 }
 
+bool MakePrivateFolder(std::wstring_view parent, std::wstring_view prefix, std::wstring* made,
+                       std::string* error) {
+  std::string name = NativePath(parent);
+  if (!name.empty() && name.back() != '/') name += '/';
+  name += WideToUtf8(prefix) + "XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) {
+    SetError(error, name + ": " + ErrnoText());
+    return false;
+  }
+  if (made) *made = Utf8ToWide(name);
+  return true;
+}
+
 std::vector<std::wstring> ListDirectory(std::wstring_view folder, std::wstring_view pattern,
                                         bool directories) {
   std::vector<std::wstring> names;

@@ -117,26 +117,59 @@ TEST_F(CalendarBackground, APictureChosenWithoutBackgroundShowsOnlyAfterOk) {
   EXPECT_EQ(main->backgroundAlpha, 200);
   EXPECT_EQ(boxes.Count(), 0u);
 
-  // A choice the repository does not store (the file locked) is named, and the calendar keeps
-  // the stored picture and opacity.
-  std::unique_ptr<FailingRepositoryWrites> failing;
-  RunDialog([&](CCalendarBK& d) {
-    responder.ScriptFileDialog(blue);
-    mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
-    mfc::UserMoveSlider(d.slider, 100);
-    failing = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
-    mfc::ClickButton(*d.GetDlgItem(IDOK));
-  });
-  failing.reset();
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\ndatabase is locked\n修改没有保存");
-  EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
-  EXPECT_EQ(Option(L"calendar_bk_alpha"), L"200");
-  EXPECT_EQ(main->backgroundAlpha, 200);
-  EXPECT_FALSE(main->PreviewLoaded());
-  main->DrawCalendar();
-  ExpectNear(Corner(), {255, 55, 55});  // red at 200/255 over white
-  boxes.Clear();
+  // A choice the repository does not store is named, the dialog stays with the choice, the picture
+  // copied for it is taken back, and after Cancel the calendar keeps the stored picture and
+  // opacity: the file locked, or only the opacity refused (the name and the opacity are one
+  // transaction: the name is not stored without it).
+  const struct {
+    const char* name;
+    std::string refusal;  // a trigger that refuses the opacity ("" the file locked)
+    std::wstring reason;
+  } failures[] = {
+      {"locked", "", L"database is locked"},
+      {"the opacity refused",
+       "CREATE TRIGGER no_alpha BEFORE UPDATE ON lxsys_option WHEN NEW.field = 'calendar_bk_alpha' "
+       "BEGIN SELECT RAISE(ABORT, 'no alpha'); END;",
+       L"no alpha"},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    if (!f.refusal.empty()) {
+      ASSERT_TRUE(Exec(repoPath, f.refusal));
+    }
+    std::unique_ptr<FailingRepositoryWrites> failing;
+    std::wstring keptPath;
+    int keptAlpha = -1;
+    RunDialog([&](CCalendarBK& d) {
+      responder.ScriptFileDialog(blue);
+      mfc::ClickButton(*d.GetDlgItem(CCalendarBK::kBrowseButton));
+      mfc::UserMoveSlider(d.slider, 100);
+      if (f.refusal.empty()) failing = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
+      mfc::ClickButton(*d.GetDlgItem(IDOK));
+      failing.reset();
+      if (d.IsModalRunning()) {
+        keptPath = d.pathEdit.GetWindowText();
+        keptAlpha = d.slider.GetPos();
+        mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
+      }
+    });
+    failing.reset();
+    if (!f.refusal.empty()) {
+      ASSERT_TRUE(Exec(repoPath, "DROP TRIGGER no_alpha;"));
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + f.reason + L"\n修改没有保存");
+    EXPECT_EQ(keptPath, blue);
+    EXPECT_EQ(keptAlpha, 100);
+    EXPECT_FALSE(fs::exists(WorkFolder::root / "data/png/blue.webp"));
+    EXPECT_EQ(Option(L"calendar_bk_filename"), L"red.webp");
+    EXPECT_EQ(Option(L"calendar_bk_alpha"), L"200");
+    EXPECT_EQ(main->backgroundAlpha, 200);
+    EXPECT_FALSE(main->PreviewLoaded());
+    main->DrawCalendar();
+    ExpectNear(Corner(), {255, 55, 55});  // red at 200/255 over white
+    boxes.Clear();
+  }
 
   // Closing the repository drops the background.
   main->SendMessage(WM_COMMAND, kCmdCloseRepository);

@@ -3,6 +3,7 @@
 // face list's selection, the window's menu of tag tables and the copy of chosen faces.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,11 +243,11 @@ TEST_F(CharacterEditorTest, AddIsRefusedUntilBothTagTablesHoldATag) {
 
 TEST_F(CharacterEditorTest, AddedCharactersAreStoredWithTheirFacesCopied) {
   Seed("('Hero'),('Villain')", "('Calm'),('Brave')");
-  // A face already in the data folder under the chosen file's name: it stays, nothing is copied.
+  // The same picture already in the data folder under the chosen file's name: nothing to copy,
+  // nothing to ask.
   WriteFace("data/png/taken.png", 10);
-  WriteFace(WorkFolder::root / "faces" / "taken.png", 90);
+  WriteFace(WorkFolder::root / "faces" / "taken.png", 10);
   const std::string takenBytes = ReadFile("data/png/taken.png");
-  ASSERT_NE(takenBytes, ReadFile(WorkFolder::root / "faces" / "taken.png"));
   WriteFace(WorkFolder::root / "faces" / "smile.png", 200);
   struct Case {
     const char* name;
@@ -262,7 +263,7 @@ TEST_F(CharacterEditorTest, AddedCharactersAreStoredWithTheirFacesCopied) {
   const Case cases[] = {
       {"everything chosen", "smile.png", true, kNewMCFemale, L"Ann", L"Villain", L"Brave", L"tall",
        L"peace", {L"b", L"a"}, "|smile.png|1|tall|Ann|Villain|Brave|1|peace", smileBytes},
-      {"an existing face is not copied", "taken.png", false, kNewMCMale, L"Bo", L"Hero", L"Calm", L"", L"",
+      {"the same face already there", "taken.png", false, kNewMCMale, L"Bo", L"Hero", L"Calm", L"", L"",
        {L"x", L"X"}, "|taken.png|0||Bo|Hero|Calm|2|", takenBytes},
       {"only name, position and trait", "", false, 0, L"Cy", L"Hero", L"Calm", L"", L"", {},
        "||0||Cy|Hero|Calm|0|", ""},
@@ -454,13 +455,21 @@ TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListSh
       ClickRow(0);
       // The write fails from the moment the command stores: the dialog's OK, or the command itself.
       std::unique_ptr<FailingRepositoryWrites> failing;
-      if (c.command == kCmdAddCharacter || c.command == kCmdEditCharacter) {
-        ScriptCharacter([&](CNewMC& d) {
-          mfc::UserTypeText(Edit(d, kNewMCName), L"Zed");
-          Choose(d.positionList, L"Hero");
-          Choose(d.traitList, L"Calm");
-          failing = std::make_unique<FailingRepositoryWrites>(failure, repoPath);
-        });
+      const bool dialog = c.command == kCmdAddCharacter || c.command == kCmdEditCharacter;
+      // The dialog stays over the failure with what was typed, for another try.
+      std::wstring typedAfterFailure;
+      if (dialog) {
+        ScriptCharacter(
+            [&](CNewMC& d) {
+              mfc::UserTypeText(Edit(d, kNewMCName), L"Zed");
+              mfc::UserTypeText(Edit(d, kNewMCIdeal), L"the sea");
+              Choose(d.positionList, L"Hero");
+              Choose(d.traitList, L"Calm");
+              failing = std::make_unique<FailingRepositoryWrites>(failure, repoPath);
+            },
+            [&](CNewMC& d) {
+              typedAfterFailure = Edit(d, kNewMCName).GetWindowText() + L"|" + Edit(d, kNewMCIdeal).GetWindowText();
+            });
       } else {
         failing = std::make_unique<FailingRepositoryWrites>(failure, repoPath);
       }
@@ -476,6 +485,9 @@ TEST_F(CharacterEditorTest, ACommandTheRepositoryDoesNotStoreIsNamedAndTheListSh
       EXPECT_EQ(Rows(), stored);
       ASSERT_EQ(Editor().faceList.rows.size(), 1u);
       EXPECT_EQ(Editor().faceList.rows[0].first, L"Ann");
+      if (dialog) {
+        EXPECT_EQ(typedAfterFailure, L"Zed|the sea");
+      }
     }
   }
   EXPECT_TRUE(responder.failures.empty());
@@ -668,54 +680,94 @@ TEST_F(CharacterEditorTest, TheWindowMenuShowsAndHidesTheTagTablesWithCheckMarks
   }
 }
 
-TEST_F(CharacterEditorTest, ChosenFacesAreCopiedIntoThePngFolderOnce) {
-  WriteBytes("faces/new.png", "new face");
-  WriteBytes("faces/old.png", "other bytes");
-  WriteBytes("faces/other.png", "other face");
-  WriteBytes("data/png/old.png", "kept");
-  const std::wstring folder = win32::Utf8ToWide((WorkFolder::root / "faces").string());
+// A face chosen in the character dialog is copied into "./data/png/" when the character is
+// stored, through the dialog's Browse and OK: a different picture of that name there is replaced
+// only after the question naming it (No: nothing stored, the dialog stays); a copy that fails is
+// named and the dialog stays; a copy whose character is not stored is taken back.
+TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter) {
+  Seed("('Hero')", "('Calm')");
+  const fs::path faces = WorkFolder::root / "faces";
+  // Pictures of one colour each, by name: the chosen files and what the data folder may hold.
+  std::map<std::string, std::string> picture;
+  for (const auto& [name, red] : {std::pair<std::string, uint8_t>{"new", 50}, {"same", 60}, {"other", 70},
+                                  {"user", 80}, {"big", 90}}) {
+    WriteFace(faces / (name + ".png"), red);
+    picture[name] = ReadFile(faces / (name + ".png"));
+  }
+  enum Failure { kNoFailure, kFullDisk, kLocked };
   struct Case {
     const char* name;
-    std::wstring path;
-    std::wstring stored;
-    std::string target;  // the file in "./data/png/" afterwards ("" none)
-    std::string bytes;
+    const char* face;                   // under the test folder's "faces/"
+    std::string there;                  // the picture at "./data/png/<face>" before ("" none)
+    std::vector<win32::MsgAnswer> answers;
+    Failure failure;
+    bool stored;
+    std::string after;                  // the picture there afterwards ("" none)
+    std::vector<std::wstring> boxes;    // the boxes' texts
   };
+  const std::wstring png = L"./data/png/";
+  const std::wstring path = win32::Utf8ToWide(faces.string()) + L"/";
+  const std::wstring lockBox = RepositoryWriteBox(repoPath, L"database is locked");
   const Case cases[] = {
-      {"empty", L"", L"", "", ""},
-      {"a stored file name", L"old.png", L"old.png", "old.png", "kept"},
-      {"a full path", folder + L"/new.png", L"new.png", "new.png", "new face"},
-      {"a name already there is not copied", folder + L"/old.png", L"old.png", "old.png", "kept"},
-      {"a backslash path", L"faces\\other.png", L"other.png", "other.png", "other face"},
-      // The choice is kept as it is when it cannot be copied.
-      {"a vanished file", folder + L"/gone.png", folder + L"/gone.png", "", ""},
+      {"a new face", "new.png", "", {}, kNoFailure, true, "new", {}},
+      {"the same picture there", "same.png", "same", {}, kNoFailure, true, "same", {}},
+      {"another picture there, kept", "other.png", "user", {win32::MsgAnswer::No}, kNoFailure, false, "user",
+       {png + L"other.png\n已存在，是否替换？"}},
+      {"another picture there, replaced", "other.png", "user", {win32::MsgAnswer::Yes}, kNoFailure, true, "other",
+       {png + L"other.png\n已存在，是否替换？"}},
+      {"a face that cannot be copied", "big.png", "", {}, kFullDisk, false, "",
+       {L"复制" + path + L"big.png到" + png + L"big.png失败\nwrite failed: File too large"}},
+      {"a vanished face (the picture box names it first)", "gone.png", "", {}, kNoFailure, false, "",
+       {L"无法读取文件" + path + L"gone.png", L"复制" + path + L"gone.png到" + png + L"gone.png失败\nNo such file or directory"}},
+      {"a new face whose character is not stored", "new.png", "", {}, kLocked, false, "", {lockBox}},
+      {"a replaced face whose character is not stored", "other.png", "user", {win32::MsgAnswer::Yes}, kLocked,
+       false, "user", {png + L"other.png\n已存在，是否替换？", lockBox}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CopyFaceToPngFolder(c.path), c.stored);
-    if (!c.target.empty()) {
-      EXPECT_EQ(ReadFile(fs::path("data/png") / c.target), c.bytes);
+    std::error_code ignored;
+    fs::remove_all("data/png", ignored);
+    if (!c.there.empty()) WriteBytes(fs::path("data/png") / c.face, picture[c.there]);
+    const std::vector<std::string> before = Rows();
+    boxes.Clear();
+    for (win32::MsgAnswer answer : c.answers) boxes.QueueAnswer(answer);
+    responder.ScriptFileDialog(path + win32::Utf8ToWide(c.face));
+    std::unique_ptr<FailingRepositoryWrites> failing;
+    bool stayedOpen = false;
+    ScriptCharacter(
+        [&](CNewMC& d) {
+          mfc::ClickButton(*d.GetDlgItem(kNewMCBrowse));
+          mfc::UserTypeText(Edit(d, kNewMCName), L"Face");
+          Choose(d.positionList, L"Hero");
+          Choose(d.traitList, L"Calm");
+          if (c.failure != kNoFailure)
+            failing = std::make_unique<FailingRepositoryWrites>(
+                c.failure == kFullDisk ? RepoWriteFailure::kFullDisk : RepoWriteFailure::kLocked, repoPath);
+        },
+        [&](CNewMC& d) {
+          failing.reset();
+          stayedOpen = Edit(d, kNewMCName).GetWindowText() == L"Face";
+        });
+    Command(kCmdAddCharacter);
+    failing.reset();
+    std::vector<std::wstring> texts;
+    for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(stayedOpen, !c.stored);
+    const std::vector<std::string> rows = Rows();
+    if (c.stored) {
+      ASSERT_EQ(rows.size(), before.size() + 1);
+      EXPECT_NE(rows.back().find(std::string("|") + c.face + "|0||Face|"), std::string::npos) << rows.back();
+    } else {
+      EXPECT_EQ(rows, before);
+    }
+    if (c.after.empty()) {
+      EXPECT_FALSE(fs::exists(fs::path("data/png") / c.face));
+    } else {
+      EXPECT_EQ(ReadFile(fs::path("data/png") / c.face), picture[c.after]);
     }
   }
-  EXPECT_FALSE(fs::exists("data/png/gone.png"));
-}
-
-// A face that cannot be copied (a full disk) is named with the reason, and the choice is kept as
-// the path it was.
-TEST_F(CharacterEditorTest, AFaceThatCannotBeCopiedIsNamedAndKeptWhereItIs) {
-  WriteBytes("faces/big.png", "a face too big for the disk");
-  const std::wstring source = win32::Utf8ToWide((WorkFolder::root / "faces" / "big.png").string());
-  boxes.Clear();
-  {
-    FailingRepositoryWrites failing(RepoWriteFailure::kFullDisk, repoPath);
-    EXPECT_EQ(CopyFaceToPngFolder(source), source);
-  }
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"复制头像" + source + L"到./data/png/big.png失败\nwrite failed: File too large");
-  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
-  EXPECT_FALSE(fs::exists("data/png/big.png"));
-  EXPECT_EQ(CopyFaceToPngFolder(source), L"big.png");
-  EXPECT_EQ(ReadFile("data/png/big.png"), "a face too big for the disk");
+  EXPECT_TRUE(responder.failures.empty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class CharacterTagsTest : public MainWindowTest {
   // Runs a command whose one-line input the user answers with `text` and OK.
   void Answer(CCharacterTagTable& table, UINT command, const std::wstring& text,
               const std::wstring& preset = L"", const std::wstring& caption = L"") {
-    responder.ScriptDialog(kLXLabelDialogId, [=](CDialog& d) {
+    responder.ScriptDialog(kLXLabelDialogId, [=, this](CDialog& d) {
       auto& input = static_cast<CLXLabel&>(d);
       EXPECT_EQ(input.edit.GetWindowText(), preset);
       if (!caption.empty()) {
@@ -29,10 +29,13 @@ class CharacterTagsTest : public MainWindowTest {
       EXPECT_EQ(input.prompt->GetWindowText(), L"标签名：");
       mfc::UserTypeText(input.edit, text);
       mfc::ClickButton(*input.GetDlgItem(IDOK));
+      leftOpenWith = input.IsModalRunning() ? input.edit.GetWindowText() : L"";
       if (input.IsModalRunning()) input.EndDialog(IDCANCEL);
     });
     table.SendMessage(WM_COMMAND, command);
   }
+  // What the input held when OK left it open (a write that failed); "" when OK closed it.
+  std::wstring leftOpenWith;
 
   static std::vector<std::wstring> Shown(CListBox& list) {
     std::vector<std::wstring> out;
@@ -97,6 +100,11 @@ TEST_F(CharacterTagsTest, AddRenameAndDeleteInBothTables) {
       EXPECT_EQ(Stored(t.table), s.stored);
       EXPECT_EQ(Shown(t.window->tagList), s.shown);
       EXPECT_EQ(t.window->otherList.GetCount(), 0);
+      // A write that fails keeps the input open with what was typed.
+      const bool refused =
+          &s != steps && s.command != kCmdDeleteTag && s.typed != s.selected && s.stored == (&s - 1)->stored;
+      EXPECT_EQ(leftOpenWith, refused ? s.typed : L"");
+      leftOpenWith.clear();
     }
   }
   // A name another tag has is not stored, and the box says so (twice a table: add and rename).

@@ -320,18 +320,24 @@ TEST_F(MainWindowTest, RepositoryInfoChangesNameAndAuthorAndCancelChangesNothing
   EXPECT_EQ(main->repositoryPath, repoPath);
 
   // A write that fails (the file locked by another connection while the dialog is up) leaves
-  // name and caption as stored.
+  // name and caption as stored, and the dialog stays with what was typed.
   sqlite3* other = nullptr;
+  std::wstring typedAfterFailure;
   responder.ScriptDialog(kNewLXDialogId, [&](CDialog& d) {
     auto& n = static_cast<CNewLX&>(d);
     ASSERT_EQ(sqlite3_open(win32::WideToUtf8(repoPath).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     mfc::UserTypeText(n.nameEdit, L"未存");
     mfc::ClickButton(*n.GetDlgItem(IDOK));
+    if (n.IsModalRunning()) {
+      typedAfterFailure = n.nameEdit.GetWindowText();
+      mfc::ClickButton(*n.GetDlgItem(IDCANCEL));
+    }
   });
   main->SendMessage(WM_COMMAND, kCmdRepositoryInfo);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  EXPECT_EQ(typedAfterFailure, L"未存");
   EXPECT_EQ(main->repositoryName, L"新名");
   EXPECT_EQ(main->GetWindowText(), L"新名(已制作0天) 已工作0分钟");
   EXPECT_EQ(Query(repoPath, "SELECT name || '|' || author FROM lxsys_info"), std::vector<std::string>{"新名|"});

@@ -991,11 +991,18 @@ TEST_F(MapEditorInputTest, ANewMapThatCannotBeWrittenNamesWhyAndKeepsTheLoadedMa
   const std::string roomFile = ReadText(L"./data/map/room.pxm");
   boxes.Clear();
   const std::wstring longName(300, L'n');
+  // The dialog stays over the failure with what was typed.
+  std::wstring typedAfterFailure;
   responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
     TypeInto(static_cast<CNewMap&>(d).fileEdit, longName);
     mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+    if (d.IsModalRunning()) {
+      typedAfterFailure = static_cast<CNewMap&>(d).fileEdit.GetWindowText();
+      mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    }
   });
   RightClickList(editor->mapList, L"", kCmdAddMap);
+  EXPECT_EQ(typedAfterFailure, longName);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text,
             L"写入./data/map/" + longName + L".pxm失败\ncannot create a temporary file: File name too long");
@@ -1055,6 +1062,72 @@ TEST_F(MapEditorInputTest, DeletingAMapAsksFirst) {
     EXPECT_EQ(editor->editedMap.MapName, L"changed");
     EXPECT_EQ(ReadText(L"./data/map/room.pxm"), roomFile);
     EXPECT_TRUE(Exists(L"./data/map/room.lua"));
+  }
+}
+
+// The map list's commands that make files meet no file of the user's: a copy takes a name free of
+// map file and script (the user's own script of the next name stays as it was), a copy that
+// fails is named and leaves nothing, and a rename whose script cannot follow puts the map file
+// back, so map and script keep one name.
+TEST_F(MapEditorInputTest, CopyAndRenameMeetNoFileOfTheUsersAndKeepMapAndScriptTogether) {
+  MakeRoomWithTwoLayers(*editor);  // with its script
+  ScriptNewMap(L"odd");
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);  // the room is saved
+  editor->SendMessage(WM_COMMAND, kCmdAddMap);
+  DoubleClickItem(editor->mapList, L"room");
+  ASSERT_EQ(editor->loadedName, L"room");
+  WriteText(L"./data/map/room.lua", "-- room");
+  WriteText(L"./data/map/room0.lua", "-- the user's own");
+  fs::remove("data/map/odd.lua");
+  fs::create_directories("data/map/odd.lua");  // a script that cannot be read
+  fs::create_directories("data/map/hall.lua");  // a script name that cannot be taken
+  struct Case {
+    const char* name;
+    const wchar_t* item;
+    UINT command;
+    std::wstring box;                   // the start of the one box ("" none)
+    std::wstring loaded;
+    std::vector<std::wstring> items;    // the map list afterwards
+  };
+  const Case cases[] = {
+      {"copy over the user's script", L"room", kCmdCopyMap, L"", L"room00", {L"odd", L"room", L"room00"}},
+      {"a copy that fails", L"odd", kCmdCopyMap, L"复制./data/map/odd.lua到./data/map/odd0.lua失败\n", L"room00",
+       {L"odd", L"room", L"room00"}},
+      {"a rename whose script cannot follow", L"room00", kCmdMapProperties,
+       L"文件名./data/map/room00.lua修改为./data/map/hall.lua失败", L"room00", {L"odd", L"room", L"room00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    // A rename that fails keeps its dialog open with what was typed.
+    std::wstring typedAfterFailure;
+    if (c.command == kCmdMapProperties)
+      responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
+        TypeInto(static_cast<CNewMap&>(d).fileEdit, L"hall");
+        mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+        if (d.IsModalRunning()) {
+          typedAfterFailure = static_cast<CNewMap&>(d).fileEdit.GetWindowText();
+          mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+        }
+      });
+    RightClickList(editor->mapList, c.item, c.command);
+    if (c.command == kCmdMapProperties) {
+      EXPECT_EQ(typedAfterFailure, L"hall");
+    }
+    if (c.box.empty()) {
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text.rfind(c.box, 0), 0u) << win32::WideToUtf8(boxes.Boxes()[0].text);
+    }
+    EXPECT_EQ(editor->loadedName, c.loaded);
+    EXPECT_EQ(Items(editor->mapList), c.items);
+    EXPECT_EQ(ReadText(L"./data/map/room0.lua"), "-- the user's own");
+    EXPECT_EQ(ReadText(L"./data/map/room00.lua"), "-- room");
+    EXPECT_FALSE(Exists(L"./data/map/room0.pxm"));
+    EXPECT_FALSE(Exists(L"./data/map/odd0.pxm"));
+    EXPECT_FALSE(Exists(L"./data/map/hall.pxm"));
+    EXPECT_TRUE(Exists(L"./data/map/room00.pxm"));
   }
 }
 

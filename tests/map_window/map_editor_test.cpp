@@ -243,19 +243,20 @@ TEST_F(MapEditorTest, MapFileCommands) {
   EXPECT_EQ(editor->loadedName, L"a");
   EXPECT_EQ(editor->mapList.GetTextAt(editor->mapList.GetCurSel()), L"a");
 
-  // Copies: "room" gives "room0", then "room00" over a stale script.
+  // Copies: "room" gives "room0", then "room000": "room00" has a script of the user's.
   ScriptNewMap(L"room");
   editor->SendMessage(WM_COMMAND, kCmdAddMap);
   WriteText(L"./data/map/room.lua", "-- room");
   WriteText(L"./data/map/room00.lua", "-- stale");
-  for (const wchar_t* copy : {L"room0", L"room00"}) {
+  for (const wchar_t* copy : {L"room0", L"room000"}) {
     editor->mapList.SetCurSel(editor->mapList.FindStringExact(-1, L"room"));
     editor->SendMessage(WM_COMMAND, kCmdCopyMap);
     EXPECT_EQ(editor->loadedName, copy);
     EXPECT_TRUE(Exists(std::wstring(L"./data/map/") + copy + L".pxm"));
   }
-  EXPECT_EQ(ReadText(L"./data/map/room00.lua"), "-- room");
-  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"ab", L"room", L"room0", L"room00"}));
+  EXPECT_EQ(ReadText(L"./data/map/room00.lua"), "-- stale");
+  EXPECT_EQ(ReadText(L"./data/map/room000.lua"), "-- room");
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"ab", L"room", L"room0", L"room000"}));
 
   // Properties: the map file and its script (when there is one) take the new name; the list is
   // refreshed and the map is unsaved until the next save.
@@ -273,7 +274,7 @@ TEST_F(MapEditorTest, MapFileCommands) {
   EXPECT_EQ(ReadText(L"./data/map/hall way.lua"), "-- room");
   EXPECT_EQ(editor->loadedName, L"hall way");
   EXPECT_EQ(editor->loadedPath, L"./data/map/hall way.pxm");
-  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"ab", L"hall way", L"room0", L"room00"}));
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"ab", L"hall way", L"room0", L"room000"}));
   EXPECT_EQ(editor->GetWindowText(),
             L"地图编辑器窗口 - 未选中图层 - 已载入文件：./data/map/hall way.pxm(未保存) - (0,0)");
   // A map without script renames without a box.
@@ -301,7 +302,7 @@ TEST_F(MapEditorTest, MapFileCommands) {
   EXPECT_FALSE(Exists(L"./data/map/b.lua"));  // made with the map, deleted with it
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, L"是否删除地图？");
-  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"hall way", L"room0", L"room00"}));
+  EXPECT_EQ(Items(editor->mapList), (std::vector<std::wstring>{L"a", L"hall way", L"room0", L"room000"}));
 }
 
 TEST_F(MapEditorTest, PropertiesAreGreyedOnEveryItemButTheOpenMaps) {
@@ -714,12 +715,17 @@ TEST_F(MapEditorTest, AFailedScriptRenameLeavesTheEditorOnTheOldName) {
   editor->SendMessage(WM_COMMAND, kCmdAddMap);
   WriteText(L"./data/map/room.lua", "-- room");
   fs::create_directories("data/map/x.lua");  // the script cannot take the new name
-  responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+  bool stayedOpen = false;
+  responder.ScriptDialog(kNewMapDialogId, [&](CDialog& d) {
     mfc::UserTypeText(static_cast<CNewMap&>(d).fileEdit, L"x");
     mfc::ClickButton(*d.GetDlgItem(IDOK));
+    stayedOpen = d.IsModalRunning();
+    if (stayedOpen) mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
   });
   editor->SendMessage(WM_COMMAND, kCmdMapProperties);
-  EXPECT_TRUE(Exists(L"./data/map/x.pxm"));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(Exists(L"./data/map/x.pxm"));  // the map file is put back
+  EXPECT_TRUE(Exists(L"./data/map/room.pxm"));
   EXPECT_EQ(ReadText(L"./data/map/room.lua"), "-- room");
   EXPECT_EQ(editor->loadedName, L"room");
   ASSERT_EQ(boxes.Boxes().size(), 1u);

@@ -32,22 +32,36 @@ TEST_F(MapFilesTest, PlainFileNames) {
   for (const Case& c : cases) EXPECT_EQ(mapfiles::IsPlainFileName(c.name), c.plain) << c.name.size();
 }
 
-TEST_F(MapFilesTest, CopyTakesTheFirstFreeNameAndReplacesAStaleScript) {
+// A copy takes the first name at which neither a map file nor a script lies, so it never meets a
+// file it did not write; a copy that fails is named and leaves nothing of itself.
+TEST_F(MapFilesTest, CopyTakesTheFirstNameFreeOfMapAndScript) {
   WriteText(L"./data/map/room.pxm", "map");
   WriteText(L"./data/map/room.lua", "script");
   WriteText(L"./data/map/room0.pxm", "older copy");
-  WriteText(L"./data/map/room00.lua", "stale");
+  WriteText(L"./data/map/room00.lua", "the user's own");
   win32::MessageBoxCapture boxes;
-  EXPECT_EQ(mapfiles::CopyMap(L"room"), L"room00");
-  EXPECT_EQ(ReadText(L"./data/map/room00.pxm"), "map");
-  EXPECT_EQ(ReadText(L"./data/map/room00.lua"), "script");
+  EXPECT_EQ(mapfiles::CopyMap(L"room"), L"room000");
+  EXPECT_EQ(ReadText(L"./data/map/room000.pxm"), "map");
+  EXPECT_EQ(ReadText(L"./data/map/room000.lua"), "script");
   EXPECT_EQ(ReadText(L"./data/map/room0.pxm"), "older copy");
+  EXPECT_EQ(ReadText(L"./data/map/room00.lua"), "the user's own");
+  EXPECT_FALSE(Exists(L"./data/map/room00.pxm"));
   // A map without script copies no script, and nothing is reported.
   WriteText(L"./data/map/bare.pxm", "b");
   EXPECT_EQ(mapfiles::CopyMap(L"bare"), L"bare0");
   EXPECT_TRUE(Exists(L"./data/map/bare0.pxm"));
   EXPECT_FALSE(Exists(L"./data/map/bare0.lua"));
   EXPECT_EQ(boxes.Count(), 0u);
+  // A script that cannot be read: the copy is named, and its map file taken back.
+  WriteText(L"./data/map/odd.pxm", "o");
+  fs::create_directories("data/map/odd.lua");
+  EXPECT_EQ(mapfiles::CopyMap(L"odd"), L"");
+  EXPECT_FALSE(Exists(L"./data/map/odd0.pxm"));
+  EXPECT_FALSE(Exists(L"./data/map/odd0.lua"));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text.rfind(L"复制./data/map/odd.lua到./data/map/odd0.lua失败\n", 0), 0u)
+      << win32::WideToUtf8(boxes.Boxes()[0].text);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
 }
 
 TEST_F(MapFilesTest, RenameMovesTheMapAndItsScript) {
@@ -66,7 +80,7 @@ TEST_F(MapFilesTest, RenameMovesTheMapAndItsScript) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndKeepWhatWasDone) {
+TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndPutTheMapBack) {
   WriteText(L"./data/map/a.pxm", "a");
   WriteText(L"./data/map/a.lua", "a script");
   WriteText(L"./data/map/b.pxm", "b");
@@ -76,9 +90,10 @@ TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndKeepWhatWasDone) {
   EXPECT_FALSE(mapfiles::RenameMap(L"a", L"b"));
   EXPECT_EQ(ReadText(L"./data/map/b.pxm"), "b");
   EXPECT_EQ(ReadText(L"./data/map/a.pxm"), "a");
-  // The script's target exists: the map file keeps its new name, the script stays.
+  // The script's target exists: the map file is put back, the script stays.
   EXPECT_FALSE(mapfiles::RenameMap(L"a", L"c"));
-  EXPECT_EQ(ReadText(L"./data/map/c.pxm"), "a");
+  EXPECT_EQ(ReadText(L"./data/map/a.pxm"), "a");
+  EXPECT_FALSE(Exists(L"./data/map/c.pxm"));
   EXPECT_EQ(ReadText(L"./data/map/a.lua"), "a script");
   EXPECT_EQ(ReadText(L"./data/map/c.lua"), "c script");
   ASSERT_EQ(boxes.Count(), 2u);

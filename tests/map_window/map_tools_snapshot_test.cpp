@@ -3,6 +3,8 @@
 // its layers' images at the map's size, in merge order, gone once merged.
 #include <array>
 #include <chrono>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "editor/map/map_tools_snapshot.h"
@@ -270,11 +272,22 @@ class SnapshotRun : public SnapshotSettings {
     EXPECT_TRUE(responder.failures.empty());
   }
 
-  // The merge program's arguments, one a line.
+  // The merge program's arguments, one a line, with the images' private folder inside "mid"
+  // ("mid/snapshot-XXXXXX/", one for all of them) written as "mid/".
   std::vector<std::string> Arguments() const {
     std::vector<std::string> lines;
     std::istringstream in(ReadText(L"merge args.txt"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::set<std::string> folders;
+    const std::regex privateFolder("^(png[0-9]+=mid/)(snapshot-[A-Za-z0-9]{6}/)");
+    for (std::string line; std::getline(in, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, privateFolder)) {
+        folders.insert(match[2]);
+        line = match[1].str() + match.suffix().str();
+      }
+      lines.push_back(line);
+    }
+    EXPECT_LE(folders.size(), 1u);
     return lines;
   }
 
@@ -458,8 +471,8 @@ TEST_F(SnapshotRun, ALayerNamedOutOfTheFolderWritesNothingOutsideIt) {
   while (editor->drawList[position]->Name != L"../x") ++position;
   const std::string args = ReadText(L"merge args.txt");
   for (const char* suffix : {"-b", "-e", "-f"})
-    EXPECT_NE(args.find("=mid/inner/" + std::to_string(position) + suffix + ".webp\n"),
-              std::string::npos)
+    EXPECT_TRUE(std::regex_search(
+        args, std::regex("=mid/inner/snapshot-[A-Za-z0-9]{6}/" + std::to_string(position) + suffix + "\\.webp\n")))
         << suffix;
   EXPECT_EQ(args.find("x-"), std::string::npos);
   // Nothing beside "inner" but it, and it emptied.
@@ -467,6 +480,38 @@ TEST_F(SnapshotRun, ALayerNamedOutOfTheFolderWritesNothingOutsideIt) {
   for (const auto& entry : fs::directory_iterator("mid")) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"inner"});
   EXPECT_TRUE(Empty("mid/inner"));
+}
+
+// The layer images go to a folder of the snapshot's own: a file of the user's in the intermediate
+// folder under an image's name is neither written nor deleted. An output file of the name is
+// replaced only after the question naming it, and a merge program that fails is named.
+TEST_F(SnapshotRun, TheUsersFilesAreLeftOrAskedAboutAndAFailedMergeIsNamed) {
+  WriteText(L"mid/main-b.webp", "the user's");
+  WriteText(L"out/snap.aseprite", "an older snapshot");
+  boxes.QueueAnswer(win32::MsgAnswer::No);
+  Snapshot();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"out/snap.aseprite\n已存在，是否替换？");
+  EXPECT_EQ(boxes.Boxes()[0].buttons, win32::MsgButtons::YesNo);
+  EXPECT_FALSE(Exists(L"merge args.txt"));
+
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  Snapshot();
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(Arguments().size(), 3 + 2 * 6 + 4u);  // two visible layers, three images each
+  EXPECT_EQ(ReadText(L"mid/main-b.webp"), "the user's");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator("mid")) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"main-b.webp"});
+
+  std::ofstream("tools/aseprite", std::ios::trunc) << "#!/bin/sh\nexit 3\n";
+  boxes.Clear();
+  boxes.QueueAnswer(win32::MsgAnswer::Yes);
+  Snapshot();
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Boxes()[1].text, L"合并程序" + program + L"失败（退出码3）\n快照out/snap.aseprite可能没有生成");
+  EXPECT_EQ(boxes.Boxes()[1].caption, L"快照生成失败");
 }
 
 TEST_F(SnapshotRun, CancellingTheDialogRunsNothing) {

@@ -1,0 +1,88 @@
+#include "editor/shell/file_replace.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/mfc/mfc.h"
+#include "platform/win32/files.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
+
+namespace filereplace {
+
+namespace {
+
+// A box over the window, or over none.
+win32::MsgAnswer Show(CWnd* owner, const std::wstring& text, const wchar_t* caption, UINT type) {
+  if (owner) {
+    const int answer = owner->MessageBox(text, caption, type);
+    return answer == IDYES ? win32::MsgAnswer::Yes : answer == IDNO ? win32::MsgAnswer::No : win32::MsgAnswer::Ok;
+  }
+  const bool question = (type & 0xF) == MB_YESNO;
+  return win32::ShowMessageBox(text, caption, question ? win32::MsgButtons::YesNo : win32::MsgButtons::Ok,
+                               question ? win32::MsgIcon::Information : win32::MsgIcon::Warning);
+}
+
+// Anything at the path, a folder or a dangling link included.
+bool Occupied(const std::wstring& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(win32::NativePath(path), ec));
+}
+
+}  // namespace
+
+std::wstring ReasonWithoutPath(std::string why, const std::wstring& path) {
+  const std::string prefix = win32::NativePath(path) + ": ";
+  if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
+  return win32::Utf8ToWide(why);
+}
+
+bool AskToReplace(const std::wstring& path, CWnd* owner, const ReplaceQuestion& question) {
+  if (!Occupied(path)) return true;
+  const std::wstring text =
+      question.text.empty() ? win32::FormatWide(L"%ls\n已存在，是否替换？", path.c_str()) : question.text;
+  const wchar_t* caption = question.caption.empty() ? L"是否替换文件？" : question.caption.c_str();
+  return Show(owner, text, caption, MB_YESNO | MB_ICONINFORMATION) == win32::MsgAnswer::Yes;
+}
+
+CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner,
+                          const ReplaceQuestion& question) {
+  std::vector<uint8_t> bytes, there;
+  std::string why;
+  std::wstring named = from;
+  if (win32::ReadWholeFile(from, bytes, &why)) {
+    if (Occupied(to)) {
+      if (win32::ReadWholeFile(to, there) && there == bytes) return CopyOutcome::Copied;
+      if (!AskToReplace(to, owner, question)) return CopyOutcome::Declined;
+    }
+    named = to;
+    const size_t slash = to.find_last_of(L"/\\");
+    if (slash != std::wstring::npos && !win32::CreateDirectories(to.substr(0, slash + 1)))
+      why = "cannot create the folder " + win32::WideToUtf8(to.substr(0, slash + 1));
+    else if (win32::WriteFileReplacing(to, bytes.data(), bytes.size(), &why))
+      return CopyOutcome::Copied;
+  }
+  Show(owner,
+       win32::FormatWide(L"复制%ls到%ls失败\n%ls", from.c_str(), to.c_str(), ReasonWithoutPath(why, named).c_str()),
+       L"文件写入失败", MB_OK | MB_ICONWARNING);
+  return CopyOutcome::Failed;
+}
+
+bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
+                   const ReplaceQuestion& question, const std::function<bool()>& write) {
+  std::vector<uint8_t> before;
+  const bool existed = Occupied(to) && win32::ReadWholeFile(to, before);
+  if (CopyFileAsked(from, to, owner, question) != CopyOutcome::Copied) return false;
+  if (write()) return true;
+  if (existed) {
+    win32::WriteFileReplacing(to, before.data(), before.size());
+  } else {
+    std::error_code ec;
+    std::filesystem::remove(win32::NativePath(to), ec);
+  }
+  return false;
+}
+
+}  // namespace filereplace

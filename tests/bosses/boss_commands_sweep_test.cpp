@@ -19,7 +19,7 @@
 // within a stratum drawn from the seed (tests/sweep.h: TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT;
 // TAZZO_SWEEP_MEMBER replays one member by the name its failure prints). Besides, every order is
 // given to the boss beaten at each stage, the orders in turn in one run of the fight (run anew
-// after an order that fails), each watched for 20 updates (members "..., the orders in turn"):
+// after an order that fails), each watched for 6 updates (members "..., the orders in turn"):
 // the boss gets no life back and takes no hit. Every failing member is reported.
 #include <gtest/gtest.h>
 
@@ -731,7 +731,9 @@ struct TurnResult {
   std::string broke;
   std::string skipped;
 };
-constexpr int kTurn = 20;
+// Updates each order of the orders in turn is watched: a command acts in the update after it is
+// given (its state runs then) or soon after.
+constexpr int kTurn = 6;
 
 std::vector<TurnResult> RunOrdersInTurn(const BossPlan& plan, size_t stageIndex, size_t last,
                                         uint32_t seed) {

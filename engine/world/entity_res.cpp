@@ -3,6 +3,8 @@
 #include "engine/world/entity_res.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 // The query results start with room for a crowded spot, so that the first crowd an entity meets
 // is not where they grow.
@@ -13,6 +15,17 @@ EntityRes::EntityRes() {
 }
 
 EntityRes::~EntityRes() { Clear(); }
+
+void EntityRes::KeepEntityBlock(const std::shared_ptr<Entity>& entity) {
+  static const bool keep = [] {
+    const char* setting = std::getenv("TAZZO_KEEP_ENTITY_BLOCKS");
+    return setting != nullptr && std::strcmp(setting, "1") == 0;
+  }();
+  if (!keep || !entity) return;
+  // Game thread only; deliberately never freed (the blocks are what is kept).
+  static auto* kept = new std::vector<std::weak_ptr<Entity>>;
+  kept->push_back(entity);
+}
 
 template <class Fn>
 void EntityRes::ForEachLayerMainFirst(Fn&& fn) {
@@ -118,6 +131,7 @@ std::shared_ptr<Entity> EntityRes::CreateEntityFromRecord(const EntityLoad& reco
   entity->entityLayer = entityLayer;
   entity->services = services_;
   entity->OnAdded(entity);
+  KeepEntityBlock(entity);
   return entity;
 }
 

@@ -253,6 +253,7 @@ void EntityRes::FilePending(EntityLayer& layer) {
     entity->entityLayer = &layer;
     if (services_) entity->services = services_;
     if (!entity->spawned) entity->OnAdded(entity);
+    KeepEntityBlock(entity);
   }
   if (!layer.pending.empty()) MakeStepRoom(layer);
   layer.pending.clear();

@@ -17,8 +17,10 @@
 // updates; a beaten boss gets no life back and takes no hit. The members are taken stratified:
 // one of every boss x stage x player state first (CI's count), then the next of each, the order
 // within a stratum drawn from the seed (tests/sweep.h: TAZZO_SWEEP_SEED, TAZZO_SWEEP_COUNT;
-// TAZZO_SWEEP_MEMBER replays one member by the name its failure prints). Every failing member
-// is reported.
+// TAZZO_SWEEP_MEMBER replays one member by the name its failure prints). Besides, every order is
+// given to the boss beaten at each stage, the orders in turn in one run of the fight (run anew
+// after an order that fails), each watched for 6 updates (members "..., the orders in turn"):
+// the boss gets no life back and takes no hit. Every failing member is reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -719,6 +721,64 @@ std::string RunMember(const BossPlan& plan, const Member& m, uint32_t seed, std:
   return "";
 }
 
+// The orders in turn: the boss beaten at the stage with the player alive, then its orders given
+// one after another from the first to `last`, each watched for kTurn updates: the beaten boss
+// gets no life back and, at the turn's end, takes no hit. What broke is the order's (""
+// when it held); the fight is then run anew to the stage and the boss beaten there for the next
+// order. When it is not beaten, the orders left are not checked (`skipped` says why). So every
+// order meets the beaten boss at every stage, in one run of the fight while none fails.
+struct TurnResult {
+  std::string broke;
+  std::string skipped;
+};
+// Updates each order of the orders in turn is watched: a command acts in the update after it is
+// given (its state runs then) or soon after.
+constexpr int kTurn = 6;
+
+std::vector<TurnResult> RunOrdersInTurn(const BossPlan& plan, size_t stageIndex, size_t last,
+                                        uint32_t seed) {
+  std::vector<TurnResult> out(last + 1);
+  const Stage& stage = plan.stages[stageIndex];
+  std::unique_ptr<Run> run;
+  // The fight run to the stage and its boss beaten there; "" or why not.
+  auto beatenAtStage = [&]() -> std::string {
+    run.reset();  // one world at a time: a world binds the plug-in's global map
+    run = std::make_unique<Run>(plan.setup, seed);
+    if (!run->boss) return "no boss placed";
+    if (stage.starter) run->Give(*stage.starter);
+    run->SetLife(stage.life);
+    run->w.Run(stage.update);
+    return Beat(*run) ? "" : "the boss is not beaten at its stage";
+  };
+  std::string why = beatenAtStage();
+  for (size_t o = 0; o <= last; ++o) {
+    if (!why.empty()) {
+      out[o].skipped = why;
+      continue;
+    }
+    Entity& boss = *run->boss;
+    run->Give(plan.orders[o]);
+    std::ostringstream where;
+    for (int u = 1; u <= kTurn && out[o].broke.empty(); ++u) {
+      run->w.Step();
+      if (boss.life > 0) {
+        where << win32::WideToUtf8(boss.load.name) << " beaten, in update " << u
+              << " after the command: has life again (" << boss.life << ")";
+        out[o].broke = where.str();
+      }
+    }
+    int dealt = 0;
+    if (out[o].broke.empty() && boss.alive &&
+        boss.TakeDamage({}, 1, 0.0f, false, 1, 0.0f, 0.0f, dealt)) {
+      where << win32::WideToUtf8(boss.load.name) << " beaten, " << kTurn
+            << " updates after the command: takes a hit";
+      out[o].broke = where.str();
+    }
+    if (!out[o].broke.empty() && o < last) why = beatenAtStage();
+  }
+  return out;
+}
+
 }  // namespace
 }  // namespace boss_sweep
 
@@ -821,6 +881,46 @@ TEST(BossCommandsSweep, NothingAliveLeavesTheArenaOrRestsInRock) {
     sweepRun.Failed(name);
     ADD_FAILURE() << sweep::Member(name, seed) << ": " << broke;
   }
+  // Every order of every boss at each stage of its fight given to the beaten boss, in turn (CI;
+  // the sanitizer build every fourth boss x stage). Not drawn: one command that gives a beaten
+  // boss its life back fails at every seed.
+  const size_t stride = sweep::SanitizerBuild() && only.empty() ? 4 : 1;
+  size_t pair = 0, turns = 0;
+  for (size_t b = 0; b < plans.size(); ++b) {
+    const BossPlan& plan = plans[b];
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t s = 0; s < plan.stages.size(); ++s) {
+      if (pair++ % stride != 0 || plan.orders.empty()) continue;
+      std::vector<std::string> names;
+      size_t last = 0;
+      bool any = false;
+      for (size_t o = 0; o < plan.orders.size(); ++o) {
+        names.push_back(MemberName(plan, Member{b, s, o, PlayerState::kAlive, true}) +
+                        ", the orders in turn");
+        if (only.empty() || names.back() == only) {
+          last = o;
+          any = true;
+        }
+      }
+      if (!any) continue;
+      const std::vector<TurnResult> results = RunOrdersInTurn(plan, s, last, seed);
+      for (size_t o = 0; o <= last; ++o) {
+        if (!sweepRun.Take(names[o])) continue;
+        ++turns;
+        if (!results[o].skipped.empty()) {
+          ++skips;
+          sweepRun.Skip(names[o], results[o].skipped);
+          continue;
+        }
+        if (results[o].broke.empty()) continue;
+        ++failures;
+        sweepRun.Failed(names[o]);
+        ADD_FAILURE() << sweep::Member(names[o], seed) << ": " << results[o].broke;
+      }
+    }
+    spent[b] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::printf("boss command sweep: %zu orders given in turn to a beaten boss\n", turns);
   std::printf("boss command sweep: %zu of %zu members (%zu strata), seed %u: %zu failed, %zu "
               "skipped (no boss, or the boss not beaten at their stage)\n",
               run, members.size(), strata, seed, failures, skips);

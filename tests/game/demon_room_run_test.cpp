@@ -817,15 +817,41 @@ bool Damages(const std::string& file, const Damage& damage) {
 }
 
 // How many boxes name the file: its path as the program writes it ("./data/..."), or for the
-// stages' settings, their name.
-size_t BoxesNaming(const std::string& output, const std::string& file) {
+// stages' settings, their name; with `reasons`, only the boxes that also give one of them.
+size_t BoxesNaming(const std::string& output, const std::string& file,
+                   const std::vector<std::string>& reasons = {}) {
   const std::string path = file == "data/setting.xml" ? "setting.xml" : "./" + file;
   size_t n = 0;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    n += line.rfind("[", 0) == 0 && line.find(path) != std::string::npos;
+    if (line.rfind("[", 0) != 0 || line.find(path) == std::string::npos) continue;
+    n += reasons.empty() || std::any_of(reasons.begin(), reasons.end(), [&](const std::string& r) {
+           return line.find(r) != std::string::npos;
+         });
   }
   return n;
+}
+
+// The damage as the file's reader words it in its box (any of the texts will do): gone, not
+// found; an empty, cut or foreign packed file (map, tile set, save) by what its container lacks;
+// the stages' settings by the XML reader's error; a script by Lua's syntax error; a room without
+// a main layer (`damage` null) as such. Empty when the damage has no word of its own here.
+std::vector<std::string> ReasonsOf(const std::string& file, const Damage* damage) {
+  if (damage == nullptr) return {"该房间没有设置主层"};
+  const std::string kind = fs::path(file).extension().string();
+  const std::string what = damage->name;
+  if (damage->gone) return {"cannot open", "No such file", "找不到"};
+  if (kind == ".pxm" || kind == ".pxa" || kind == ".sav") {
+    if (what == "empty") return {"packed data shorter than its 8-byte header"};
+    if (what == "cut") return {"packed data does not inflate"};
+    if (what == "not of its kind") return {"no zlib stream follows the 8-byte header"};
+  }
+  if (kind == ".xml") {
+    if (what == "empty") return {"XML_ERROR_EMPTY_DOCUMENT"};
+    if (what == "cut" || what == "not of its kind") return {"XML_ERROR_PARSING"};
+  }
+  if (kind == ".lua" && what == "not of its kind") return {"unexpected symbol"};
+  return {};
 }
 
 // A way in taken with one file of the scratch data changed (`damage` null: a map whose room could
@@ -962,6 +988,12 @@ class StartFilesRun : public program_run::ProgramRunFixture {
 
     EXPECT_GE(BoxesNaming(run.output, named.empty() ? file : named), 1u)
         << name << ": no box names the file\n" << run.output;
+    if (const std::vector<std::string> reasons = ReasonsOf(file, damage);
+        named.empty() && !reasons.empty()) {
+      EXPECT_GE(BoxesNaming(run.output, file, reasons), 1u)
+          << name << ": no box names the file with its damage (\"" << reasons.front()
+          << "\")\n" << run.output;
+    }
     if (refusedSave) {
       ASSERT_FALSE(run.updates.empty()) << name << "\n" << run.output;
       EXPECT_NE(run.updates.back().find("\"loop\": \"Game\""), std::string::npos)

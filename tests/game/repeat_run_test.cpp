@@ -4,9 +4,6 @@
 // traces must be the same: every random draw of the world comes from generators that start the
 // same in every run, and nothing the game does follows an address or the clock.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +14,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,13 +71,15 @@ TEST_F(RepeatRun, TheEnemyRoomRunsTheSameTwice) {
 //     enemies, their shots and a boss's parts, several in one update, while the room makes and
 //     frees shots, smoke and blasts around them. A room where nothing but the players has life
 //     (nothing to hit) is skipped for this plan, by name.
-// The second run goes beside a busy allocating thread of this process, with the allocator laid
-// out otherwise from its start: no per-thread cache and no fast bins, a heap top that grows by
-// what is asked only, and blocks of an entity's size and more mapped on their own once that top
-// is used up (each freed one goes back to the system), fresh and freed blocks filled with a
-// pattern. So a block freed by one entity goes to another entity than in the first run: nothing
-// the game decides may follow an address (a hit memory keyed by the victim's address lets the
-// next missile made in a burst one's place fly through the enemy that met it).
+// The second run is laid out otherwise, the same way every time: it keeps the block of every
+// entity it made until it ends (TAZZO_KEEP_ENTITY_BLOCKS=1; the entity itself still goes when
+// its owners let go), so no entity lies where an earlier one lay, while the first run leaves the
+// allocator to hand the last block freed to the next one asked of its size; freed blocks are
+// filled with a pattern.
+// So a block freed by one entity goes to another entity in the first run and to none in the
+// second: nothing the game decides may follow an address (a hit memory keyed by the victim's
+// address lets the next missile made in a burst one's place fly through the enemy that met it;
+// an order taken from a container keyed by address steps entities otherwise).
 // Invariant: the two traces are equal update for update.
 //
 // The play rooms are the rooms the sample's scripts lead to (TRA of data/map/*.lua) and the
@@ -226,38 +224,6 @@ std::string VolleyKeys(std::mt19937& random, size_t end) {
   return script + std::to_string(end) + " quit\n";
 }
 
-// Threads that allocate blocks of varied sizes, fill them and free them, until destroyed.
-class BusyThreads {
- public:
-  explicit BusyThreads(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-      threads_.emplace_back([this, i] {
-        std::mt19937 random(i);
-        std::vector<std::unique_ptr<char[]>> blocks(64);
-        // Bursts of work with a pause after each: the game's threads are put off now and then,
-        // at times no run repeats, for about half a core.
-        while (!stop_.load(std::memory_order_relaxed)) {
-          for (int n = 0; n < 2000; ++n) {
-            const size_t size = 16 + random() % 4096;
-            auto& block = blocks[random() % blocks.size()];
-            block = std::make_unique<char[]>(size);
-            std::memset(block.get(), int(size), size);
-          }
-          std::this_thread::sleep_for(std::chrono::microseconds(300 + random() % 700));
-        }
-      });
-    }
-  }
-  ~BusyThreads() {
-    stop_ = true;
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
 // The update lines of a trace ({"n": ...}).
 std::vector<std::string> UpdateLines(const std::string& trace) {
   std::vector<std::string> out;
@@ -332,15 +298,10 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
           run.Skip(name, "nothing in the room has life to hit");
           continue;
         }
-        program_run::RunResult second;
-        {
-          BusyThreads busy(1);
-          second = Run(keys, args,
-                       "TAZZO_TRACE=second.json "
-                       "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.mxfast=0:"
-                       "glibc.malloc.top_pad=0:glibc.malloc.mmap_threshold=1024:"
-                       "glibc.malloc.perturb=165");
-        }
+        const program_run::RunResult second =
+            Run(keys, args,
+                "TAZZO_TRACE=second.json TAZZO_KEEP_ENTITY_BLOCKS=1 "
+                "GLIBC_TUNABLES=glibc.malloc.perturb=165");
         EXPECT_EQ(second.exitCode, 0) << member << "\n" << second.output;
         if (second.exitCode != 0) run.Failed(name);
         const std::vector<std::string> b = UpdateLines(ReadFile("second.json"));

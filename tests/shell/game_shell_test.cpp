@@ -974,15 +974,19 @@ TEST_F(ShellFixture, ThePressThatClosesThePauseMenuDoesNothingInTheGame) {
   }
   const uint32_t seed = sweep::Seed(103);
   std::shuffle(members.begin(), members.end(), std::mt19937(seed));
-  const size_t count = std::min(members.size(), sweep::Count(members.size(), 24));
-  int closers = 0;
+  // A member replayed alone is looked for among all of them.
+  const size_t count =
+      sweep::Only().empty() ? std::min(members.size(), sweep::Count(members.size(), 24))
+                            : members.size();
+  sweep::Run run("ShellFixture.ThePressThatClosesThePauseMenuDoesNothingInTheGame");
   for (size_t i = 0; i < count; ++i) {
     const Member& m = members[i];
     const bool heldBefore = m.way == Way::HeldSinceBefore;
-    const std::string name = sweep::Member("pause menu, key " + std::to_string(m.scancode) + " " +
-                                               m.wayName + ", " + std::to_string(m.perFrame) +
-                                               " a frame",
-                                           seed);
+    const std::string member = "pause menu, key " + std::to_string(m.scancode) + " " +
+                               m.wayName + ", " + std::to_string(m.perFrame) + " a frame";
+    const std::unique_ptr<sweep::Run::Watch> watch = run.TakeWatched(member);
+    if (!watch) continue;
+    const std::string name = sweep::Member(member, seed);
     std::fill(std::begin(keys), std::end(keys), uint8_t{0});
     shell->mainGame.StartStage(L"NewGame");
     shell->mainGame.items.enabled = true;
@@ -1024,11 +1028,14 @@ TEST_F(ShellFixture, ThePressThatClosesThePauseMenuDoesNothingInTheGame) {
     };
     EXPECT_FALSE(shell->RunPauseMenu(1.0f)) << name;
     shell->beforePump = nullptr;
+    if (!closedByKey && !failed) {
+      // A key of none of the menu's closing actions: no press closed the menu.
+      run.Skip(member, "the key does not close the menu");
+    }
     if (!closedByKey || failed) {
       Release(m.scancode);
       continue;
     }
-    ++closers;
     MyGame* sub = shell->mainGame.items.SubGames()[0];
     for (int frame = 0; frame < 6 && !failed; ++frame) {
       shell->mainGame.PollInput(config);
@@ -1062,7 +1069,7 @@ TEST_F(ShellFixture, ThePressThatClosesThePauseMenuDoesNothingInTheGame) {
     Release(m.scancode);
     Release(kEscape);
   }
-  EXPECT_GT(closers, 0);
+  run.Finish();
   RecordProperty("members", int(count));
 }
 

@@ -3,6 +3,7 @@
 // and the cursor-aimed edit commands with their undo.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/world/pid_data.h"
 
@@ -33,7 +34,7 @@ TEST_F(AniEditorTest, WithoutASheetTheCaptionSaysSoAndTheEditCommandsDoNothing) 
   EXPECT_TRUE(ani.aniClipboard.empty());
   EXPECT_EQ(Pid().sheet.animations.table.size(), 4u);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[0][0], 1, 0, 0));
-  EXPECT_TRUE(Pid().sheet.animations.table.at(L"walk").layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 0u);
 }
 
 TEST_F(AniEditorTest, TheTreeShowsTheDocumentAndTheSelectionSizesTheTimeline) {
@@ -142,9 +143,8 @@ TEST_F(AniEditorTest, AnIdGridClickPutsTheIdIntoTheFirstSelectedCellAsOneUndoSte
   Click(pid.drawView, CellCentre(pid.drawView.view, 3, 2));
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 35, 1, 1));
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][2], 13, 2, 1));
-  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
-  EXPECT_EQ(set.undoOrder.size(), 1u);
-  EXPECT_FALSE(set.stepOpen);
+  EXPECT_EQ(Steps(), 1u);
+  EXPECT_FALSE(pid.sheet.animations.StepOpen());
   EXPECT_FALSE(Greyed(EditMenu(), kCmdUndo));
   EXPECT_TRUE(Greyed(EditMenu(), kCmdRedo));
   EXPECT_EQ(Ani().GetWindowText(),
@@ -167,7 +167,7 @@ TEST_F(AniEditorTest, AnIdGridClickPutsTheIdIntoTheFirstSelectedCellAsOneUndoSte
   Ani().timeLine.view.selY = 0;
   Click(pid.drawView, CellCentre(pid.drawView.view, 5, 0));
   EXPECT_TRUE(SameFrame(Layers(L"walk_l")[0][1], 2, 1, 0));
-  EXPECT_TRUE(pid.sheet.animations.table.at(L"walk_l").layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 1u);
 }
 
 TEST_F(AniEditorTest, PlaybackStepsAFrameEverySpeedTicks) {
@@ -368,17 +368,103 @@ TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTreeActOnTheSelectedAnimation) {
   EXPECT_EQ(doc.tree[1].name, L"stand");
 }
 
+// Every change of the sheet's animations is one step of the whole section, by the user's own
+// menus, right clicks, typing and keys: 修改ID changes two animations and one Ctrl+Z (with either
+// selected) gives both back; a layer edit and a hide table are steps of their own, so each state
+// between comes back in turn; both captions say unsaved after each change and saved when undone
+// to the file.
+TEST_F(AniEditorTest, EveryChangeIsOneStepWhoseUndoGivesBackTheWholeSheet) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  const AnimationDocument& doc = pid.sheet.animations;
+  const std::wstring opened = doc.BuildAniXml();
+  const auto typeOver = [](CDialog& d, int id, const std::wstring& text) {
+    CWnd& edit = *d.GetDlgItem(id);
+    mfc::input::ClickCenter(edit);
+    mfc::input::TypeKey(edit, 'A', FCONTROL);
+    mfc::input::TypeText(edit, text);
+  };
+  const auto saved = [&](bool expected) {
+    const std::wstring mark = expected ? L"(已保存)" : L"(未保存)";
+    EXPECT_NE(ani.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(ani.GetWindowText());
+    EXPECT_NE(pid.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(pid.GetWindowText());
+  };
+  const auto undoKey = [&](bool redo) {
+    CursorOver(ani.tree);
+    mfc::input::TypeKey(ani.tree, redo ? 'Y' : 'Z', FCONTROL);
+  };
+  Select(L"walk");
+  // 修改ID from the menu bar: id 1 is frame 0 of layer 0 in walk and in walk_l.
+  responder.ScriptDialog(CAniEditorChangeID::kDialog, [&](CDialog& d) {
+    typeOver(d, 1030, L"1");
+    typeOver(d, 1031, L"9");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_TRUE(mfc::input::ChooseMenuBarItem(ani, ani_ids::kCmdChangeId));
+  ExpectBox(L"已替换2个", L"替换成功");
+  ASSERT_EQ(Layers(L"walk")[0][0].id, 9);
+  ASSERT_EQ(Layers(L"walk_l")[0][0].id, 9);
+  saved(false);
+  const std::wstring replaced = doc.BuildAniXml();
+  Select(L"walk_l");
+  undoKey(false);
+  EXPECT_EQ(doc.BuildAniXml(), opened) << "one undo gives back every animation the replacement changed";
+  saved(true);
+  undoKey(true);
+  EXPECT_EQ(doc.BuildAniXml(), replaced);
+  saved(false);
+
+  // A layer edit (delete layer 1 of walk, from the timeline's right-click menu), then the hide
+  // table (layer 1 hidden), from the menu bar.
+  Select(L"walk");
+  responder.ScriptPopupMenu(ani_ids::kCmdLayerEdit);
+  responder.ScriptDialog(CAniEditorLayerEdit::kDialog, [&](CDialog& d) {
+    mfc::ClickButton(*d.GetDlgItem(1037));  // the radio under its group box
+    typeOver(d, 1030, L"1");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  CPoint screen = Cell(1, 1);
+  ani.timeLine.ClientToScreen(&screen);
+  mfc::SetCursorPosForTest(screen);
+  mfc::input::Move(ani.timeLine, Cell(1, 1));
+  mfc::input::Click(ani.timeLine, Cell(1, 1), mfc::input::Button::kRight);
+  ASSERT_EQ(Layers(L"walk").size(), 1u);
+  const std::wstring layerEdited = doc.BuildAniXml();
+  responder.ScriptDialog(CAniEditorHideTable::kDialog, [&](CDialog& d) {
+    typeOver(d, 1030, L"1");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_TRUE(mfc::input::ChooseMenuBarItem(ani, ani_ids::kCmdHideTable));
+  ASSERT_EQ(doc.hiddenLayers, (std::set<int32_t>{1}));
+  const std::wstring hidden = doc.BuildAniXml();
+  saved(false);
+  // Back one step at a time through every state the user saw, then forward again.
+  for (const std::wstring* state : {&layerEdited, &replaced, &opened}) {
+    undoKey(false);
+    EXPECT_EQ(doc.BuildAniXml(), *state);
+  }
+  EXPECT_TRUE(doc.hiddenLayers.empty());
+  saved(true);
+  EXPECT_TRUE(Greyed(EditMenu(), kCmdUndo));
+  for (const std::wstring* state : {&replaced, &layerEdited, &hidden}) {
+    undoKey(true);
+    EXPECT_EQ(doc.BuildAniXml(), *state);
+  }
+  EXPECT_EQ(doc.hiddenLayers, (std::set<int32_t>{1}));
+  saved(false);
+}
+
 TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {
   CPidEditor& pid = OpenSheet();
   LoadAnimations(pid);
   CAniEditor& ani = Ani();
   Select(L"walk");
   CursorOver(ani.timeLine);
-  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
   HoverCell(1, 1);
   Key(VK_DELETE);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 0, 0, 0));
-  EXPECT_EQ(set.undoOrder.size(), 1u);
+  EXPECT_EQ(Steps(), 1u);
   Key('Z', FCONTROL);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 12, 1, 1));
   HoverCell(2, 0);
@@ -396,11 +482,11 @@ TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {
     Key('C', FCONTROL);
     EXPECT_TRUE(SameFrame(ani.frameClipboard, 0, 0, 0));
     const MyAniLayers before = Layers(L"walk");
-    const size_t steps = set.undoOrder.size();
+    const size_t steps = Steps();
     Key(VK_DELETE);
     Key('V', FCONTROL);
     EXPECT_TRUE(SameLayers(Layers(L"walk"), before));
-    EXPECT_EQ(set.undoOrder.size(), steps);
+    EXPECT_EQ(Steps(), steps);
   }
   // Cut: the hovered frame goes to the clipboard and becomes empty.
   HoverCell(3, 1);

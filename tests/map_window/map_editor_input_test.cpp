@@ -2273,6 +2273,8 @@ class MapCommandSweep : public MapEditorInputTest {
   size_t listTurn = 0;
   size_t turnBase = 0;  // the member's number: where its turns begin
   size_t gestureTurn = 0;
+  size_t brushTurn = 0;  // the next brush size of the brush window's grid
+  std::map<std::pair<int, int>, size_t> brushSizes;  // brushes dragged out, by width and height
   std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
   std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
 
@@ -2294,7 +2296,10 @@ class MapCommandSweep : public MapEditorInputTest {
   // the member had, back along its maps (forward for Ctrl+Y). False: it was not.
   bool Key(bool redo, bool byMenu = false) {
     if (byMenu) {
-      EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, redo ? kCmdMapRedo : kCmdMapUndo));
+      if (!mfc::input::ChooseMenuBarItem(*editor, redo ? kCmdMapRedo : kCmdMapUndo)) {
+        Fail(std::string("the Edit menu's ") + (redo ? "redo" : "undo") + " could not be chosen");
+        return false;
+      }
     } else {
       PointAt(editor->canvas);
       mfc::input::TypeKey(editor->canvas, redo ? 'Y' : 'Z', FCONTROL);
@@ -2479,24 +2484,26 @@ class MapCommandSweep : public MapEditorInputTest {
         return true;
       }
       case kMenuBar: {
-        std::vector<UINT> items;
-        for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(*editor))
-          if (item.enabled && !LeavesTheMap(item.id)) items.push_back(item.id);
-        if (items.empty()) return false;
-        const UINT id = Pick(items);
-        trail += " " + std::to_string(id);
-        // Entity commands act at the canvas's cell under the cursor.
+        // Entity commands act at the canvas's cell under the cursor: the cursor goes there first,
+        // and the menu is read as it stands after it (a Ctrl+Z or Ctrl+Y on the way changes
+        // which of the Edit menu's items can be chosen).
         std::string gesture;
         const CPoint cell =
             Gesture(rng, Range(rng, 0, 12), editor->editedMap.MapW, editor->editedMap.MapH, gesture).first;
         FrameTheMap();
         mfc::input::Move(editor->canvas, Framed(cell.x, cell.y));
         if (!Between()) return true;
+        std::vector<UINT> items;
+        for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(*editor))
+          if (item.enabled && !LeavesTheMap(item.id)) items.push_back(item.id);
+        if (items.empty()) return false;
+        const UINT id = Pick(items);
+        trail += " " + std::to_string(id);
         if (id == kCmdMapUndo || id == kCmdMapRedo) {
           if (Key(id == kCmdMapRedo, true)) Between();
           return true;
         }
-        EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, id)) << id;
+        if (!mfc::input::ChooseMenuBarItem(*editor, id)) Fail("menu bar item " + std::to_string(id) + " could not be chosen");
         Between();
         return true;
       }
@@ -2554,7 +2561,7 @@ class MapCommandSweep : public MapEditorInputTest {
         if (!Between()) return;
       }
       if (editor->brushWindow.IsWindowVisible()) {
-        ChooseBrush(Range(rng, 0, 3));
+        if (!DragBrush()) return;
         if (!Between()) return;
       }
       if (!editor->GetSelectedLayer()) return;
@@ -2604,6 +2611,10 @@ class MapCommandSweep : public MapEditorInputTest {
     inGesture = false;
     if (!going || !Between()) return;
     if (tool < 0 || keysInCommand != keysBefore) return;
+    if (tool == 0) {
+      PaintExactly(before, selected, from, to, steps);
+      return;
+    }
     const Content after = TilesByLayer();
     for (const auto& [name, tiles] : after) {
       const auto was = before.find(name);
@@ -2631,6 +2642,105 @@ class MapCommandSweep : public MapEditorInputTest {
                     y >= std::min(from.y, to.y) - grow * bh && y <= std::max(from.y, to.y) + grow * bh;
         }
         if (!pointed) Fail("tool " + std::to_string(tool) + " changed cell " + std::to_string(x) + "," + std::to_string(y));
+      }
+    }
+  }
+
+  // A brush rectangle dragged out in the brush window, of every size its grid offers in turn
+  // (read from the window's view: its columns and rows of tile-set cells), every other one from
+  // tile-set cell (0, 0), whose cells erase. False when the window did not take it.
+  bool DragBrush() {
+    const CanvasView& v = editor->brushWindow.view;
+    const int cols = std::max(v.columns, 1), rows = std::max((v.tileCount + cols - 1) / cols, 1);
+    const int size = int(brushTurn++ % size_t(cols * rows));
+    const int w = size % cols + 1, h = size / cols + 1;
+    const bool corner = brushTurn % 2 == 0;
+    const int x = corner ? 0 : Range(rng, 0, cols - w), y = corner ? 0 : Range(rng, 0, rows - h);
+    const int px = int(16 * v.scale);
+    const auto at = [px](int cx, int cy) { return CPoint(cx * px + px / 2, cy * px + px / 2); };
+    trail += " brush " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+             std::to_string(h);
+    mfc::input::Drag(editor->brushWindow, at(x, y), at(x + w - 1, y + h - 1), 2);
+    if (v.selX != x || v.selY != y || v.selW != w || v.selH != h) {
+      Fail("the brush window took " + std::to_string(v.selX) + "," + std::to_string(v.selY) + " " +
+           std::to_string(v.selW) + "x" + std::to_string(v.selH));
+      return false;
+    }
+    ++brushSizes[{w, h}];
+    return true;
+  }
+
+  // The paint tool changes exactly the cells it was pointed at: worked out from the gesture (the
+  // cells the mouse passed: the press, then `steps` moves to `to`, joined by straight lines of
+  // cells) and the brush (its rectangle in the tile set): each cell of the lines takes a stamp of
+  // the brush snapped to whole brush steps from the press, cell (j, i) of a stamp the brush's
+  // cell (selX + j, selY + i), inside the map only; tile-set cell (0, 0) leaves the cell empty
+  // but on a looping layer. Every such cell holds its value; no other cell of any layer changed.
+  void PaintExactly(const Content& before, const std::wstring& selected, CPoint from, CPoint to, int steps) {
+    const CanvasView& brush = editor->brushWindow.view;
+    const int32_t bx = brush.selX, by = brush.selY, bw = std::max(brush.selW, 1), bh = std::max(brush.selH, 1);
+    const MapBounds bounds = editor->editedMap.Bounds();
+    const auto found = editor->editedMap.layers.find(selected);
+    std::map<int32_t, int64_t> expected;  // cell -> its content (-1: empty)
+    if (found != editor->editedMap.layers.end() && found->second.Visiable) {
+      const bool looping = found->second.LayerType == kLoopingLayer;
+      const auto floorMod = [](int64_t d, int64_t m) { return ((d % m) + m) % m; };
+      const auto stamp = [&](int64_t cx, int64_t cy) {
+        const int64_t sx = cx - floorMod(cx - from.x, bw), sy = cy - floorMod(cy - from.y, bh);
+        for (int32_t i = 0; i < bh; ++i)
+          for (int32_t j = 0; j < bw; ++j) {
+            if (!bounds.Holds(sx + j, sy + i)) continue;
+            const int32_t value = int32_t(uint32_t(by + i) << 16 | uint32_t(bx + j));
+            expected[int32_t(uint32_t(sy + i) << 16 | uint32_t(sx + j))] = value == 0 && !looping ? -1 : value;
+          }
+      };
+      std::vector<CPoint> passed = {from};
+      for (int s = 1; s <= steps; ++s)
+        passed.emplace_back(from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps);
+      stamp(from.x, from.y);
+      for (size_t k = 1; k < passed.size(); ++k) {
+        // The straight line of cells from one passed cell to the next.
+        int64_t x = passed[k - 1].x, y = passed[k - 1].y;
+        const int64_t x1 = passed[k].x, y1 = passed[k].y;
+        const int64_t dx = std::abs(x1 - x), dy = -std::abs(y1 - y), sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int64_t error = dx + dy;
+        while (x != x1 || y != y1) {
+          const int64_t twice = 2 * error;
+          if (twice >= dy) {
+            error += dy;
+            x += sx;
+          }
+          if (twice <= dx) {
+            error += dx;
+            y += sy;
+          }
+          stamp(x, y);
+        }
+      }
+    }
+    for (const auto& [name, layer] : editor->editedMap.layers) {
+      const bool looping = layer.LayerType == kLoopingLayer;
+      const auto content = [looping](const Tiles& t, int32_t key) -> int64_t {
+        const auto it = t.find(key);
+        if (it == t.end() || (!looping && it->second == 0)) return -1;
+        return it->second;
+      };
+      const Tiles now = TilesOf(layer.Tiles());
+      const auto was = before.find(name);
+      const Tiles old = was == before.end() ? Tiles{} : was->second;
+      std::set<int32_t> cells;
+      for (const auto& [key, value] : old) cells.insert(key);
+      for (const auto& [key, value] : now) cells.insert(key);
+      if (name == selected)
+        for (const auto& [key, value] : expected) cells.insert(key);
+      for (const int32_t key : cells) {
+        const bool pointed = name == selected && expected.count(key) > 0;
+        const int64_t want = pointed ? expected.at(key) : content(old, key);
+        if (content(now, key) == want) continue;
+        Fail("the paint tool " + std::string(pointed ? "missed" : "changed") + " cell " + std::to_string(key & 0xFFFF) +
+             "," + std::to_string(uint32_t(key) >> 16) + " of layer " + win32::WideToUtf8(name) + ": it holds " +
+             std::to_string(content(now, key)) + ", " + std::to_string(want) + " expected (-1: empty)");
+        return;
       }
     }
   }
@@ -2684,6 +2794,7 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
   turnBase = index;
   listTurn = index;
   gestureTurn = index;
+  brushTurn = index;
   kindTurns.clear();
   const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
   openNo += openAnswer == win32::MsgAnswer::No;
@@ -2859,14 +2970,19 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
     }
     ++ran;
     const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    RunMember(member, deep, openNo, commandCount);
-    if (!editor->loadedName.empty()) {
-      win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
-      editor->SendMessage(WM_COMMAND, kCmdMapClose);
+    {
+      // Every failure inside the member, the helpers' own included, names it.
+      SCOPED_TRACE(sweep::Member(memberName, seed));
+      RunMember(member, deep, openNo, commandCount);
+      if (!editor->loadedName.empty()) {
+        win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
+        editor->SendMessage(WM_COMMAND, kCmdMapClose);
+      }
     }
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before) {
       failed.push_back(memberName);
       sweepRun.Failed(memberName);
+      ADD_FAILURE() << sweep::Member(memberName, seed) << " failed; its commands:" << trail;
     }
   }
   sweepRun.Finish();
@@ -2882,9 +2998,12 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
     }
   }
   EXPECT_TRUE(failed.empty()) << "failing members (replay one with TAZZO_SWEEP_MEMBER=<name>):" << failing;
+  std::string sizes;
+  for (const auto& [size, n] : brushSizes)
+    sizes += " " + std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + std::to_string(n);
   std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening), %zu "
-              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s\n",
-              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str());
+              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s; brushes:%s\n",
+              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str(), sizes.c_str());
 }
 
 }  // namespace

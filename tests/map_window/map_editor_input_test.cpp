@@ -2269,11 +2269,13 @@ class MapCommandSweep : public MapEditorInputTest {
   int keysInCommand = 0;     // Ctrl+Z and Ctrl+Y that fell inside the command
   size_t keys = 0, keysInGestures = 0, events = 0;
   bool inGesture = false;
+  bool cleanGesture = false;  // the gesture under way takes no Ctrl+Z or Ctrl+Y
   std::map<UINT, size_t> popupTurns;  // by a menu's first item: the next of its items to take
   size_t listTurn = 0;
   size_t turnBase = 0;  // the member's number: where its turns begin
   size_t gestureTurn = 0;
-  size_t brushTurn = 0;  // the next brush size of the brush window's grid
+  size_t brushTurn = 0;
+  size_t paintsChecked = 0, erasingPaints = 0;  // paint drags checked cell by cell; of them, with a wider brush that erases  // the next brush size of the brush window's grid
   std::map<std::pair<int, int>, size_t> brushSizes;  // brushes dragged out, by width and height
   std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
   std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
@@ -2332,7 +2334,7 @@ class MapCommandSweep : public MapEditorInputTest {
   // Between two input events: now and then Ctrl+Z (two in three) or Ctrl+Y.
   bool Between() {
     Changed();
-    if (Range(rng, 0, 4) != 0) return true;
+    if (Range(rng, 0, 4) != 0 || cleanGesture) return true;
     return Key(Range(rng, 0, 2) == 2);
   }
 
@@ -2590,7 +2592,11 @@ class MapCommandSweep : public MapEditorInputTest {
     ++met[size_t(kKinds + choice)];
     // Besides the keys that fall anywhere, the gestures take in turn a Ctrl+Z after the press
     // and one after the first move.
-    const size_t forced = gestureTurn++ % 3;
+    // A third of the gestures, two thirds of the paint drags, take no key inside: their cells
+    // are checked (a key during a gesture makes other steps of it).
+    size_t forced = gestureTurn++ % 3;
+    if (tool == 0 && forced == 2) forced = 0;
+    cleanGesture = forced == 0;
     inGesture = true;
     mfc::input::Press(editor->canvas, Framed(from.x, from.y));
     if (forced == 1) {
@@ -2609,6 +2615,7 @@ class MapCommandSweep : public MapEditorInputTest {
     }
     mfc::input::Release(editor->canvas, Framed(to.x, to.y));
     inGesture = false;
+    cleanGesture = false;
     if (!going || !Between()) return;
     if (tool < 0 || keysInCommand != keysBefore) return;
     if (tool == 0) {
@@ -2682,6 +2689,8 @@ class MapCommandSweep : public MapEditorInputTest {
     const MapBounds bounds = editor->editedMap.Bounds();
     const auto found = editor->editedMap.layers.find(selected);
     std::map<int32_t, int64_t> expected;  // cell -> its content (-1: empty)
+    ++paintsChecked;
+    erasingPaints += bx == 0 && by == 0 && bw * bh > 1;
     if (found != editor->editedMap.layers.end() && found->second.Visiable) {
       const bool looping = found->second.LayerType == kLoopingLayer;
       const auto floorMod = [](int64_t d, int64_t m) { return ((d % m) + m) % m; };
@@ -3002,8 +3011,10 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
   for (const auto& [size, n] : brushSizes)
     sizes += " " + std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + std::to_string(n);
   std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening), %zu "
-              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s; brushes:%s\n",
-              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str(), sizes.c_str());
+              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s; brushes:%s; paint drags "
+              "checked cell by cell: %zu (%zu with a wider brush that erases)\n",
+              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str(), sizes.c_str(),
+              paintsChecked, erasingPaints);
 }
 
 }  // namespace

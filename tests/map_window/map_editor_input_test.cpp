@@ -2201,6 +2201,36 @@ class MapCommandSweep : public MapEditorInputTest {
       static const int kRadios[3] = {CNewLayer::kMainRadio, CNewLayer::kBackgroundRadio, CNewLayer::kLoopRadio};
       mfc::input::ClickCenter(*l.GetDlgItem(kRadios[kindTurns[l.editMode ? l.Name : L""]++ % 3]));
       typeSize(l.Edit(CNewLayer::kWidthEdit), l.Edit(CNewLayer::kHeightEdit));
+      // Then one more of its fields as the kind shows them (its widget tree now), every field in
+      // turn: the name (a rename of a layer edited), a number typed over, a box ticked or not.
+      std::vector<std::pair<int, ControlKind>> fields;
+      for (const mfc::input::ControlGeometry& c : mfc::input::DescribeControls(l)) {
+        CWnd* control = l.GetDlgItem(c.id);
+        if ((c.kind == ControlKind::Edit || c.kind == ControlKind::CheckBox) && control &&
+            control->IsWindowVisible() && control->IsWindowEnabled())
+          fields.emplace_back(c.id, c.kind);
+      }
+      ++layerDialogs;
+      if (!fields.empty()) {
+        // A layer edited is renamed every other time; the other fields take the rest in turn.
+        const bool rename = l.editMode && layerDialogs % 2 == 1;
+        const auto [id, kind] = rename ? std::pair{int(CNewLayer::kNameEdit), ControlKind::Edit}
+                                       : fields[layerFieldTurn++ % fields.size()];
+        trail += " field " + std::to_string(id);
+        if (kind == ControlKind::CheckBox) {
+          mfc::input::ClickCenter(*l.GetDlgItem(id));
+        } else if (id == CNewLayer::kNameEdit) {
+          // Mostly a name no layer has (a taken one is refused by a box).
+          static const wchar_t* const kRenames[4] = {L"main", L"back", L"renamed", L"other"};
+          std::wstring name = kRenames[Range(r, 0, 3)];
+          if (Range(r, 0, 3) != 0)
+            while (editor->editedMap.layers.count(name)) name += L"1";
+          renames += l.editMode && name != l.Name;
+          TypeInto(l.Edit(id), name);
+        } else {
+          TypeInto(l.Edit(id), std::to_wstring(Range(r, 0, 255)));
+        }
+      }
       mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
       if (l.IsModalRunning()) mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
     });
@@ -2275,6 +2305,9 @@ class MapCommandSweep : public MapEditorInputTest {
   size_t turnBase = 0;  // the member's number: where its turns begin
   size_t gestureTurn = 0;
   size_t brushTurn = 0;
+  size_t layerFieldTurn = 0;  // the next field of the layer dialog to fill
+  size_t renames = 0;         // new names typed over a layer's own in its dialog
+  size_t layerDialogs = 0;    // layer dialogs met
   size_t paintsChecked = 0, erasingPaints = 0;  // paint drags checked cell by cell; of them, with a wider brush that erases  // the next brush size of the brush window's grid
   std::map<std::pair<int, int>, size_t> brushSizes;  // brushes dragged out, by width and height
   std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
@@ -2473,7 +2506,7 @@ class MapCommandSweep : public MapEditorInputTest {
         // The lists in turn; a layer's row is now and then double-clicked (its properties).
         CListBox& list = *lists[listTurn++ % lists.size()];
         trail += " " + std::to_string(list.GetDlgCtrlID());
-        if (kind == kListClick && &list == &editor->layerList && list.GetCount() > 0 && Range(rng, 0, 1)) {
+        if (kind == kListClick && &list == &editor->layerList && list.GetCount() > 0 && Range(rng, 0, 3)) {
           CRect row;
           if (list.GetItemRect(Range(rng, 0, list.GetCount() - 1), &row) == 0) {
             trail += " double";
@@ -2804,6 +2837,7 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
   listTurn = index;
   gestureTurn = index;
   brushTurn = index;
+  layerFieldTurn = index;
   kindTurns.clear();
   const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
   openNo += openAnswer == win32::MsgAnswer::No;
@@ -3012,9 +3046,9 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
     sizes += " " + std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + std::to_string(n);
   std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening), %zu "
               "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s; brushes:%s; paint drags "
-              "checked cell by cell: %zu (%zu with a wider brush that erases)\n",
+              "checked cell by cell: %zu (%zu with a wider brush that erases); layer dialogs: %zu, names typed over: %zu\n",
               seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str(), sizes.c_str(),
-              paintsChecked, erasingPaints);
+              paintsChecked, erasingPaints, layerDialogs, renames);
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ bool AnimationDocument::IsSaved() const {
   return hideTableText == savedHideTableText && SameTable(table, savedTable);
 }
 
-AnimationDocument::Snapshot AnimationDocument::Take() const { return Snapshot{table, tree, hideTableText}; }
+AnimationDocument::Snapshot AnimationDocument::Current() const { return Snapshot{table, tree, hideTableText}; }
 
 bool AnimationDocument::Same(const Snapshot& snapshot) const {
   return snapshot.hideTableText == hideTableText && SameTree(snapshot.tree, tree) &&
@@ -259,7 +259,7 @@ void AnimationDocument::Swap(Snapshot& snapshot) {
 
 void AnimationDocument::BeginStep() {
   if (stepOpen_) return;
-  open_ = Take();
+  open_ = Current();
   stepOpen_ = true;
 }
 
@@ -274,23 +274,15 @@ void AnimationDocument::EndStep() {
   while (undo_.size() > kStepLimit) undo_.pop_front();
 }
 
-bool AnimationDocument::Undo() {
+bool AnimationDocument::Take(bool redo) {
   EndStep();
-  if (undo_.empty()) return false;
-  Snapshot step = std::move(undo_.back());
-  undo_.pop_back();
+  std::deque<Snapshot>& from = redo ? redo_ : undo_;
+  std::deque<Snapshot>& to = redo ? undo_ : redo_;
+  if (from.empty()) return false;
+  Snapshot step = std::move(from.back());
+  from.pop_back();
   Swap(step);
-  redo_.push_back(std::move(step));
-  return true;
-}
-
-bool AnimationDocument::Redo() {
-  EndStep();
-  if (redo_.empty()) return false;
-  Snapshot step = std::move(redo_.back());
-  redo_.pop_back();
-  Swap(step);
-  undo_.push_back(std::move(step));
+  to.push_back(std::move(step));
   return true;
 }
 

@@ -103,8 +103,8 @@ class AnimationDocument {
   bool CanRedo() const { return !redo_.empty(); }
   size_t UndoSteps() const { return undo_.size(); }
   size_t RedoSteps() const { return redo_.size(); }
-  bool Undo();
-  bool Redo();
+  bool Undo() { return Take(false); }
+  bool Redo() { return Take(true); }
   void ForgetSteps();
 
   // Appends the Animation element of siblings[item] (its layers, then its descendants) to
@@ -125,7 +125,9 @@ class AnimationDocument {
     AnimationTree tree;
     std::wstring hideTableText;
   };
-  Snapshot Take() const;
+  Snapshot Current() const;
+  // Undo (Redo): the newest snapshot of the one stack swapped in, the section put on the other.
+  bool Take(bool redo);
   bool Same(const Snapshot& snapshot) const;
   // Swaps the section with `snapshot` (the hidden-layer set follows the hide text).
   void Swap(Snapshot& snapshot);

@@ -11,6 +11,7 @@
 #include "platform/mfc/user_input.h"
 #include "tests/asset_editors/ani_editor_fixture.h"
 #include "tests/sweep.h"
+#include "tests/undo_walk.h"
 
 namespace asset_test {
 namespace {
@@ -656,8 +657,7 @@ class AniCommandSweep : public AniEditorTest {
   int Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
   std::string member, trail;
   uint32_t seed = 0;
-  std::vector<std::wstring> sheets;
-  size_t at = 0;
+  sweep::UndoWalk sheets;
   size_t made = 0, keys = 0, commands = 0, changes = 0, menuTurn = 0, popupTurn = 0;
   bool undoRedo = false;  // the command was the Edit menu's undo or redo
 
@@ -666,11 +666,7 @@ class AniCommandSweep : public AniEditorTest {
     ADD_FAILURE() << sweep::Member(member, seed) << ", after:" << trail << "\n" << what;
   }
   void Changed() {
-    const std::wstring now = Xml();
-    if (now == sheets[at]) return;
-    sheets.resize(at + 1);
-    sheets.push_back(now);
-    ++at;
+    if (!sheets.Changed(Xml())) return;
     ++made;
     ++changes;
   }
@@ -688,22 +684,9 @@ class AniCommandSweep : public AniEditorTest {
     trail += redo ? " ^Y" : " ^Z";
     ++keys;
     const std::wstring now = Xml();
-    if (redo) {
-      size_t found = at;
-      while (found < sheets.size() && sheets[found] != now) ++found;
-      if (found == sheets.size()) {
-        Fail("Ctrl+Y gave a sheet the member never had:\n" + win32::WideToUtf8(now));
-        return false;
-      }
-      at = found;
-    } else {
-      size_t found = at + 1;
-      while (found > 0 && sheets[found - 1] != now) --found;
-      if (found == 0) {
-        Fail("Ctrl+Z gave a sheet the member never had:\n" + win32::WideToUtf8(now));
-        return false;
-      }
-      at = found - 1;
+    if (!sheets.Moved(redo, now)) {
+      Fail(std::string(redo ? "Ctrl+Y" : "Ctrl+Z") + " gave a sheet the member never had:\n" + win32::WideToUtf8(now));
+      return false;
     }
     return true;
   }
@@ -864,8 +847,7 @@ TEST_F(AniCommandSweep, EveryCommandIsAStepAndUndoGivesBackASheetTheMemberHad) {
     OpenSheet();
     LoadAnimations(pid);
     Select(L"walk");
-    sheets = {Xml()};
-    at = 0;
+    sheets.Start(Xml());
     made = 0;
     menuTurn = popupTurn = m;
     trail = " opened";
@@ -896,7 +878,7 @@ TEST_F(AniCommandSweep, EveryCommandIsAStepAndUndoGivesBackASheetTheMemberHad) {
     int undone = 0;
     trail += "; undo all";
     while (!Greyed(EditMenu(), kCmdUndo) && undone < 40 && Key(false)) ++undone;
-    if (made <= AnimationDocument::kStepLimit && Xml() != sheets[0] && !failing())
+    if (made <= AnimationDocument::kStepLimit && Xml() != sheets.First() && !failing())
       Fail("after " + std::to_string(undone) + " undos the sheet is not the opening one");
     for (int i = 0; i < undone; ++i) {
       CursorOver(Ani().tree);

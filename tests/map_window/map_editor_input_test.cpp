@@ -23,6 +23,7 @@
 #include "platform/mfc/user_input.h"
 #include "tests/map_window/editor_fixture.h"
 #include "tests/sweep.h"
+#include "tests/undo_walk.h"
 
 namespace {
 
@@ -2292,8 +2293,7 @@ class MapCommandSweep : public MapEditorInputTest {
   Rng rng;
   std::string memberName, trail;
   uint32_t seed = 0;
-  std::vector<std::wstring> maps;
-  size_t at = 0;
+  sweep::UndoWalk maps;
   int made = 0;
   bool stepCounted = false;  // the change since the command began (or the last key) is counted
   int keysInCommand = 0;     // Ctrl+Z and Ctrl+Y that fell inside the command
@@ -2319,11 +2319,7 @@ class MapCommandSweep : public MapEditorInputTest {
   // After an input event: a map that changed is the next of the member's maps.
   void Changed() {
     ++events;
-    const std::wstring now = Xml();
-    if (now == maps[at]) return;
-    maps.resize(at + 1);
-    maps.push_back(now);
-    ++at;
+    if (!maps.Changed(Xml())) return;
     if (!stepCounted) ++made;
     stepCounted = true;
   }
@@ -2345,22 +2341,9 @@ class MapCommandSweep : public MapEditorInputTest {
     keysInGestures += inGesture;
     stepCounted = false;
     const std::wstring now = Xml();
-    if (redo) {
-      size_t found = at;
-      while (found < maps.size() && maps[found] != now) ++found;
-      if (found == maps.size()) {
-        Fail("Ctrl+Y gave a map the member never had:\n" + win32::WideToUtf8(now));
-        return false;
-      }
-      at = found;
-    } else {
-      size_t found = at + 1;
-      while (found > 0 && maps[found - 1] != now) --found;
-      if (found == 0) {
-        Fail("Ctrl+Z gave a map the member never had:\n" + win32::WideToUtf8(now));
-        return false;
-      }
-      at = found - 1;
+    if (!maps.Moved(redo, now)) {
+      Fail(std::string(redo ? "Ctrl+Y" : "Ctrl+Z") + " gave a map the member never had:\n" + win32::WideToUtf8(now));
+      return false;
     }
     return true;
   }
@@ -2829,8 +2812,7 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
     ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
   }
   const std::wstring openingXml = MapDocument::BuildMapXml(opening);
-  maps = {openingXml};
-  at = 0;
+  maps.Start(openingXml);
   made = 0;
   popupTurns.clear();
   turnBase = index;

@@ -466,10 +466,6 @@ MyAniLayers* CAniEditor::SelectedLayers() {
   return ani ? &ani->Layers() : nullptr;
 }
 
-TypedDataSet* CAniEditor::SelectedUndoSet() {
-  MyAni* ani = SelectedAni();
-  return ani ? &ani->layers : nullptr;
-}
 
 void CAniEditor::UpdateCaption() {
   if (!GetSafeHwnd()) return;
@@ -496,10 +492,8 @@ void CAniEditor::UpdateEditMenu() {
     return;
   }
   for (UINT command : {kCmdCopy, kCmdPaste, kCmdCut}) enable(command, true);
-  if (TypedDataSet* set = SelectedUndoSet()) {
-    enable(kCmdUndo, !set->undoOrder.empty());
-    enable(kCmdRedo, !set->redoOrder.empty());
-  }
+  enable(kCmdUndo, animations && animations->CanUndo());
+  enable(kCmdRedo, animations && animations->CanRedo());
 }
 
 void CAniEditor::RedrawViews() {
@@ -580,9 +574,9 @@ void CAniEditor::SetFrameIdAtSelection(int32_t id) {
       size_t(view.selX) >= layers[size_t(view.selY)].size()) {
     return;
   }
-  ani->layers.PushUndo(MyAni::kPartName);
+  animations->BeginStep();
   ani->Layers()[size_t(view.selY)][size_t(view.selX)].id = id;
-  ani->layers.stepOpen = false;
+  animations->EndStep();
   AfterFrameEdit();
 }
 
@@ -596,24 +590,23 @@ void CAniEditor::SetFrameAtHover(const MyAniFrame& frame) {
       size_t(view.hoverX) >= layers[size_t(view.hoverY)].size()) {
     return;
   }
-  ani->layers.PushUndo(MyAni::kPartName);
+  animations->BeginStep();
   ani->Layers()[size_t(view.hoverY)][size_t(view.hoverX)] = frame;
-  ani->layers.stepOpen = false;
+  animations->EndStep();
   AfterFrameEdit();
 }
 
-void CAniEditor::OnUndo() {
-  TypedDataSet* set = SelectedUndoSet();
-  if (!set) return;
-  set->Undo();
-  AfterFrameEdit();
-}
+void CAniEditor::OnUndo() { UndoRedo(false); }
 
-void CAniEditor::OnRedo() {
-  TypedDataSet* set = SelectedUndoSet();
-  if (!set) return;
-  set->Redo();
-  AfterFrameEdit();
+void CAniEditor::OnRedo() { UndoRedo(true); }
+
+void CAniEditor::UndoRedo(bool redo) {
+  if (!animations || !Loaded()) return;
+  // The step may bring back or take away any animation: the tree is shown anew, keeping the
+  // selected animation selected while it is there.
+  const std::wstring selected = SelectedName();
+  if (!(redo ? animations->Redo() : animations->Undo())) return;
+  RebuildTree(selected);
 }
 
 CAniEditor::Target CAniEditor::CursorTarget() const {
@@ -675,8 +668,10 @@ void CAniEditor::OnPaste() {
         if (!FindTreeItem(animations->tree, selected, &list, &index)) return;
         parent = &(*list)[index].children;
       }
+      animations->BeginStep();
       if (doc.FirstChildElement())
         AnimationDocument::ReadAnimation(animations->table, *parent, doc.FirstChildElement());
+      animations->EndStep();
       RebuildTree(selected);
       UpdateEditMenu();
       UpdateCaption();
@@ -700,8 +695,10 @@ void CAniEditor::OnDelete() {
       if (!FindTreeItem(animations->tree, SelectedName(), &list, &index)) return;
       std::vector<std::wstring> names;
       CollectNames((*list)[index], names);
+      animations->BeginStep();
       list->erase(list->begin() + std::ptrdiff_t(index));
       for (const std::wstring& name : names) animations->table.erase(name);
+      animations->EndStep();
       RebuildTree();
       UpdateEditMenu();
       UpdateCaption();

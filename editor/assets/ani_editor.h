@@ -4,17 +4,20 @@
 // (CAniEditorTimeLine) shows the selected animation as a layer x frame grid with the playback
 // column; four picture buttons play, pause, stop and rewind at the 15 ms window timer 1.
 //
-// The selected animation is always the one named by the selected tree item's text. Frame edits
-// (an id handed over from the id grid, a frame pasted or deleted on the timeline) are one undo
-// step each in that animation's own history; Ctrl+Z / Ctrl+Y undo and redo there.
+// The selected animation is always the one named by the selected tree item's text. Every change
+// of the animations is one undo step of the sheet's animation section (AnimationDocument):
+// Ctrl+Z gives back the whole section as it was before the step, whichever animation is
+// selected, and the caption says "(未保存)" until the section is saved or undone to its saved
+// state.
 // Copy, paste, cut and delete look at the mouse cursor: over the tree they act on the selected
 // animation, over the timeline on the hovered frame. Without an open sheet (the owner's sheet
 // path empty) they do nothing and the Edit items are disabled.
 // The preview (CAniEditorDraw) shows the frames at the playback column around the entity box;
 // the tree menus and menu 167 open the dialogs of ani_editor_dialogs.h (add, edit properties,
 // transform, layer edit from the timeline's menu 206, hide table, id replacement) and the
-// preview's background settings. Property and layer edits are no undo steps; the transform, a
-// preview drag and each animation's share of an id replacement are one step each.
+// preview's background settings. Each command that changes the animations (an animation added,
+// edited, pasted, cut or deleted, the transform, a layer edit, the hide table, an id replaced in
+// every animation, a preview drag) is one step.
 // Shown and hidden by the owner's 40083, whose check mark follows its visibility; Escape and the
 // close box hide it.
 //
@@ -162,7 +165,6 @@ class CAniEditor : public CDialog {
   // The selected animation (by the selected item's text), or null.
   MyAni* SelectedAni();
   MyAniLayers* SelectedLayers();
-  TypedDataSet* SelectedUndoSet();
   std::wstring SelectedName() const;
   // Rebuilds the tree control from the document's tree, selecting the item named `select`.
   void RebuildTree(const std::wstring& select = L"");
@@ -208,6 +210,8 @@ class CAniEditor : public CDialog {
   // The animation that the frame keys step: the selected one, else the last selected one.
   MyAni* SteppedAni();
   void AfterFrameEdit();
+  // Ctrl+Z / Ctrl+Y: the document's newest step taken back or brought back.
+  void UndoRedo(bool redo);
   // The tree list holding the item of `name` in the document's tree, with its index.
   bool FindDocumentItem(const std::wstring& name, std::vector<AnimationItem>** list, size_t* index);
   // Shows "必须先载入动画文件" and gives false without an open sheet.

@@ -48,6 +48,7 @@ void CAniEditor::OnAddAnimation() {
   }
   CNewAni dialog(&animations->table, this);
   if (dialog.DoModal() != IDOK || animations->table.count(dialog.name)) return;
+  animations->BeginStep();
   MyAni ani;
   ani.Speed = dialog.speed;
   ani.Loop = dialog.loop;
@@ -58,6 +59,7 @@ void CAniEditor::OnAddAnimation() {
   ani.Layers().assign(size_t(std::max(dialog.layerCount, 0)), MyAniLayer(size_t(std::max(dialog.length, 0))));
   animations->table.emplace(dialog.name, std::move(ani));
   siblings->push_back(AnimationItem{dialog.name, {}});
+  animations->EndStep();
   tree.InsertItem(dialog.name, parentItem ? parentItem : TVI_ROOT);
   UpdateEditMenu();
   UpdateCaption();
@@ -82,8 +84,8 @@ void CAniEditor::OnEditAnimation() {
   dialog.left = ani->Texture_Left;
   dialog.right = ani->Texture_Right;
   if (dialog.DoModal() != IDOK) return;
+  animations->BeginStep();
 
-  bool changed = false;
   if (dialog.name != oldName) {
     std::vector<AnimationItem>* list = nullptr;
     size_t index = 0;
@@ -94,7 +96,6 @@ void CAniEditor::OnEditAnimation() {
     tree.SetItemText(item, dialog.name);
     if (lastSelectedName == oldName) lastSelectedName = dialog.name;
     ani = &animations->table.at(dialog.name);
-    changed = true;
   }
   // The digits-only edits give no sign; a pasted one counts as none.
   const int32_t layerCount = std::max(dialog.layerCount, 0), length = std::max(dialog.length, 0);
@@ -103,30 +104,20 @@ void CAniEditor::OnEditAnimation() {
     for (MyAniLayer& layer : layers) layer.resize(size_t(length));
     timeLine.SetGrid(length, int32_t(layers.size()));
     timeLine.Render();
-    changed = true;
   };
   if (layerCount != oldLayers) {
     layers.resize(size_t(layerCount));
     resizeFrames();
   }
   if (length != oldLength) resizeFrames();
-  if (dialog.loop != ani->Loop) {
-    ani->Loop = dialog.loop;
-    changed = true;
-  }
-  if (dialog.speed != ani->Speed) {
-    ani->Speed = dialog.speed;
-    changed = true;
-  }
-  if (dialog.left != ani->Texture_Left || dialog.right != ani->Texture_Right ||
-      dialog.up != ani->Texture_Up || dialog.down != ani->Texture_Down) {
-    ani->Texture_Left = dialog.left;
-    ani->Texture_Right = dialog.right;
-    ani->Texture_Up = dialog.up;
-    ani->Texture_Down = dialog.down;
-    changed = true;
-  }
-  if (changed) ani->layers.ClearHistory();
+  ani->Loop = dialog.loop;
+  ani->Speed = dialog.speed;
+  ani->Texture_Left = dialog.left;
+  ani->Texture_Right = dialog.right;
+  ani->Texture_Up = dialog.up;
+  ani->Texture_Down = dialog.down;
+  // A rename, a size or a setting is one step; nothing changed is none.
+  animations->EndStep();
   UpdateEditMenu();
   UpdateCaption();
   RedrawViews();
@@ -141,7 +132,7 @@ void CAniEditor::OnTransformAnimation() {
   MyAniLayers& layers = ani->Layers();
   if (layers.empty()) return;
   const AniOpOptions& o = transformOptions;
-  ani->layers.PushUndo(MyAni::kPartName);
+  animations->BeginStep();
   MyAniLayers& edited = ani->Layers();
   const std::set<int32_t> targetLayers = PickIndices(o.layerMode, o.layerList, int32_t(edited.size()));
   const std::set<int32_t> columns = PickIndices(o.frameMode, o.frameList, int32_t(edited[0].size()));
@@ -155,7 +146,7 @@ void CAniEditor::OnTransformAnimation() {
       frame.offy = ApplyOffsetOp(o.yOp, o.yValue, frame.offy);
     }
   }
-  ani->layers.stepOpen = false;
+  animations->EndStep();
   RedrawViews();
   UpdateEditMenu();
   UpdateCaption();
@@ -178,6 +169,7 @@ void CAniEditor::OnLayerEdit() {
   if (c < 0 || size_t(c) >= layers.size() || t < 0 || size_t(t) >= layers.size()) return;
   const size_t n = layers[0].size();
   const size_t count = size_t(std::max(dialog.insertCount, 0));
+  animations->BeginStep();
   switch (dialog.operation) {
     case CAniEditorLayerEdit::kInsertAbove:
       layers.insert(layers.begin() + c, count, MyAniLayer(n));
@@ -197,6 +189,7 @@ void CAniEditor::OnLayerEdit() {
     default:
       break;
   }
+  animations->EndStep();
   if (dialog.operation != CAniEditorLayerEdit::kSwap && dialog.operation != CAniEditorLayerEdit::kCopy) {
     timeLine.SetGrid(int32_t(n), int32_t(layers.size()));
     timeLine.Render();
@@ -211,11 +204,13 @@ void CAniEditor::OnHideTable() {
   CAniEditorHideTable dialog(this);
   dialog.text = animations->hideTableText;
   if (dialog.DoModal() != IDOK) return;
+  animations->BeginStep();
   animations->hideTableText = dialog.text;
   std::vector<int32_t> numbers;
   ParseNumberList(dialog.text, numbers);
   animations->hiddenLayers.clear();
   animations->hiddenLayers.insert(numbers.begin(), numbers.end());
+  animations->EndStep();
   UpdateEditMenu();
   UpdateCaption();
   RedrawViews();
@@ -225,22 +220,22 @@ void CAniEditor::OnChangeId() {
   if (!animations || !RequireSheet()) return;
   CAniEditorChangeID dialog(this);
   if (dialog.DoModal() != IDOK) return;
+  // One step over every animation: its undo gives back each frame it changed.
   int32_t replaced = 0;
+  animations->BeginStep();
   for (auto& [name, ani] : animations->table) {
-    bool opened = false;
     for (MyAniLayer& layer : ani.Layers()) {
-      for (size_t f = 0; f < layer.size(); ++f) {
-        if (layer[f].id != dialog.source) continue;
-        if (!opened) {
-          ani.layers.PushUndo(MyAni::kPartName);
-          opened = true;
-        }
-        layer[f].id = dialog.target;
+      for (MyAniFrame& frame : layer) {
+        if (frame.id != dialog.source) continue;
+        frame.id = dialog.target;
         ++replaced;
       }
     }
-    ani.layers.stepOpen = false;
   }
+  animations->EndStep();
+  UpdateEditMenu();
+  UpdateCaption();
+  RedrawViews();
   MessageBox(L"已替换" + std::to_wstring(replaced) + L"个", L"替换成功", MB_OK | MB_ICONINFORMATION);
 }
 

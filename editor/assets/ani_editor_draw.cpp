@@ -110,7 +110,7 @@ void CAniEditorDraw::OnLButtonDown(UINT, CPoint point) {
   if (owner->animations->hiddenLayers.count(owner->timeLine.view.selY)) return;
   dragging = true;
   pressPoint = point;
-  owner->SelectedUndoSet()->PushUndo(MyAni::kPartName);
+  owner->animations->BeginStep();
   std::vector<MyAniFrame*> frames;
   owner->CollectSelectedFrames(frames);
   originals.clear();
@@ -124,6 +124,8 @@ void CAniEditorDraw::OnMouseMove(UINT, CPoint point) {
     const float sx = 16.0f / float(*owner->tileW), sy = 16.0f / float(*owner->tileH);
     const float dx = std::floor((float(pressPoint.x - point.x) / view.scale) / sx) * sx;
     const float dy = std::floor((float(pressPoint.y - point.y) / view.scale) / sy) * sy;
+    // An undo during the drag closed its step: the rest of the drag is a step of its own.
+    owner->animations->BeginStep();
     std::vector<MyAniFrame*> frames;
     owner->CollectSelectedFrames(frames);
     for (size_t i = 0; i < frames.size() && i < originals.size(); ++i) {
@@ -139,7 +141,7 @@ void CAniEditorDraw::OnLButtonUp(UINT, CPoint) {
   if (!dragging) return;
   dragging = false;
   if (!CanEdit()) return;
-  owner->SelectedUndoSet()->stepOpen = false;
+  owner->animations->EndStep();
   owner->UpdateEditMenu();
   owner->UpdateCaption();
 }

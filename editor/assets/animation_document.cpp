@@ -208,6 +208,7 @@ void AnimationDocument::Reset() {
   tree.clear();
   table.clear();
   savedTable.clear();
+  ForgetSteps();
 }
 
 void AnimationDocument::RememberSavedState() {
@@ -215,11 +216,79 @@ void AnimationDocument::RememberSavedState() {
   savedHideTableText = hideTableText;
 }
 
-bool AnimationDocument::IsSaved() const {
-  if (table.size() != savedTable.size() || hideTableText != savedHideTableText) return false;
-  for (const auto& [name, ani] : table) {
-    const auto it = savedTable.find(name);
-    if (it == savedTable.end() || !(it->second == ani)) return false;
+
+namespace {
+
+bool SameTree(const std::vector<AnimationItem>& a, const std::vector<AnimationItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || !SameTree(a[i].children, b[i].children)) return false;
+  return true;
+}
+
+bool SameTable(const AnimationTable& a, const AnimationTable& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [name, ani] : a) {
+    const auto it = b.find(name);
+    if (it == b.end() || !(it->second == ani)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool AnimationDocument::IsSaved() const {
+  return hideTableText == savedHideTableText && SameTable(table, savedTable);
+}
+
+AnimationDocument::Snapshot AnimationDocument::Current() const { return Snapshot{table, tree, hideTableText}; }
+
+bool AnimationDocument::Same(const Snapshot& snapshot) const {
+  return snapshot.hideTableText == hideTableText && SameTree(snapshot.tree, tree) &&
+         SameTable(snapshot.table, table);
+}
+
+void AnimationDocument::Swap(Snapshot& snapshot) {
+  std::swap(snapshot.table, table);
+  std::swap(snapshot.tree, tree);
+  std::swap(snapshot.hideTableText, hideTableText);
+  std::vector<int32_t> numbers;
+  ParseNumberList(hideTableText, numbers);
+  hiddenLayers = std::set<int32_t>(numbers.begin(), numbers.end());
+}
+
+void AnimationDocument::BeginStep() {
+  if (stepOpen_) return;
+  open_ = Current();
+  stepOpen_ = true;
+}
+
+void AnimationDocument::EndStep() {
+  if (!stepOpen_) return;
+  stepOpen_ = false;
+  Snapshot before = std::move(open_);
+  open_ = Snapshot{};
+  if (Same(before)) return;
+  redo_.clear();
+  undo_.push_back(std::move(before));
+  while (undo_.size() > kStepLimit) undo_.pop_front();
+}
+
+bool AnimationDocument::Take(bool redo) {
+  EndStep();
+  std::deque<Snapshot>& from = redo ? redo_ : undo_;
+  std::deque<Snapshot>& to = redo ? undo_ : redo_;
+  if (from.empty()) return false;
+  Snapshot step = std::move(from.back());
+  from.pop_back();
+  Swap(step);
+  to.push_back(std::move(step));
+  return true;
+}
+
+void AnimationDocument::ForgetSteps() {
+  undo_.clear();
+  redo_.clear();
+  open_ = Snapshot{};
+  stepOpen_ = false;
 }

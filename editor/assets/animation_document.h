@@ -6,10 +6,17 @@
 // ordered children, to any depth); names are unique over the whole sheet, as the game keys its
 // flat table by them. All layers of an animation hold the same number of frames: the reader pads
 // shorter layers with empty frames {0, 0, 0}.
+//
+// Undo is the document's: every change of the sheet's animations (a frame, a layer edit, an id
+// replaced in any animation, an animation added, edited, pasted or deleted, the hide table) is
+// one step whose undo gives back the whole section as it was (its table, tree and hide table),
+// whichever animation is selected. A step is a snapshot of the section taken before the change
+// (BeginStep) and kept when the change ends (EndStep) only if the section differs from it.
 // Thread: the user-interface thread.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -79,10 +86,26 @@ class AnimationDocument {
   // Replaces the animations and the hide table by those of a whole sheet text. Text that does
   // not parse gives no animations and an empty hide table, silently.
   void ParseAniXml(const std::wstring& text);
-  // Empties the tree, the table and the saved table (the hide table stays).
+  // Empties the tree, the table and the saved table (the hide table stays); forgets the steps.
   void Reset();
   void RememberSavedState();
   bool IsSaved() const;
+
+  // The steps. BeginStep snapshots the section before a change unless a step is open already;
+  // EndStep closes it: kept (and the redo history dropped) when the section changed, else
+  // forgotten. Undo and Redo close an open step first, then swap the section with the newest
+  // snapshot; false when there is none. At most kStepLimit steps are kept to undo.
+  static constexpr size_t kStepLimit = 10;
+  void BeginStep();
+  void EndStep();
+  bool StepOpen() const { return stepOpen_; }
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  size_t UndoSteps() const { return undo_.size(); }
+  size_t RedoSteps() const { return redo_.size(); }
+  bool Undo() { return Take(false); }
+  bool Redo() { return Take(true); }
+  void ForgetSteps();
 
   // Appends the Animation element of siblings[item] (its layers, then its descendants) to
   // `parent` (the document when null); unless `single`, the following siblings too. A name that
@@ -95,4 +118,20 @@ class AnimationDocument {
   // ones "0" and a count from 0 (a, a0, a00, a01, a02, ...), each skipping names already taken.
   static void ReadAnimation(AnimationTable& table, std::vector<AnimationItem>& parent,
                             const tinyxml2::XMLElement* first);
+
+ private:
+  struct Snapshot {
+    AnimationTable table;
+    AnimationTree tree;
+    std::wstring hideTableText;
+  };
+  Snapshot Current() const;
+  // Undo (Redo): the newest snapshot of the one stack swapped in, the section put on the other.
+  bool Take(bool redo);
+  bool Same(const Snapshot& snapshot) const;
+  // Swaps the section with `snapshot` (the hidden-layer set follows the hide text).
+  void Swap(Snapshot& snapshot);
+  std::deque<Snapshot> undo_, redo_;  // oldest first
+  Snapshot open_;                     // the section before the open step
+  bool stepOpen_ = false;
 };

@@ -261,10 +261,10 @@ void CPidEditor::OnOpenByDialog() {
 }
 
 void CPidEditor::OnUndoRedo(bool redo) {
-  if (redo)
-    sheet.document.Redo();
-  else
-    sheet.document.Undo();
+  sheet.UndoRedo(redo);
+  // A settings step brings back the id grid the settings gave.
+  drawView.view.columns = sheet.columns;
+  drawView.view.tileCount = sheet.tileCount;
   UpdateMenus();
   UpdateTitle();
   RedrawAll();
@@ -313,12 +313,17 @@ void CPidEditor::OnGridSettings() {
   if (dialog.DoModal() != IDOK) return;
   view.tileW = float(dialog.cellW);
   view.tileH = float(dialog.cellH);
-  view.columns = sheet.LineShow = sheet.columns = dialog.perRow;
-  view.tileCount = sheet.tileCount = dialog.usable + 1;
-  sheet.TileW = dialog.TileW;
-  sheet.TileH = dialog.TileH;
-  sheet.InterArea = dialog.InterArea;
+  sheet.columns = view.columns;
+  sheet.tileCount = view.tileCount;
+  sheet.SettingsStep([&] {
+    view.columns = sheet.LineShow = sheet.columns = dialog.perRow;
+    view.tileCount = sheet.tileCount = dialog.usable + 1;
+    sheet.TileW = dialog.TileW;
+    sheet.TileH = dialog.TileH;
+    sheet.InterArea = dialog.InterArea;
+  });
   RedrawAll();
+  UpdateMenus();
   UpdateTitle();
 }
 

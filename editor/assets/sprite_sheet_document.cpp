@@ -30,6 +30,34 @@ SpriteSheetDocument::SpriteSheetDocument() {
   ops.clone = CloneRectMap;
   ops.destroy = DestroyRectMap;
   document.RegisterType(kPartName, ops);
+  TypeOps settings;
+  settings.create = [] { return static_cast<void*>(new SheetSettings()); };
+  settings.clone = [](const void* from) {
+    return static_cast<void*>(new SheetSettings(*static_cast<const SheetSettings*>(from)));
+  };
+  settings.destroy = [](void* instance) { delete static_cast<SheetSettings*>(instance); };
+  document.RegisterType(kSettingsPart, settings);
+}
+
+void SpriteSheetDocument::StoreSettings() {
+  document.Get<SheetSettings>(kSettingsPart) = SheetSettings{TileW, TileH, InterArea, LineShow, columns, tileCount};
+}
+
+void SpriteSheetDocument::UndoRedo(bool redo) {
+  const std::deque<std::string>& order = redo ? document.redoOrder : document.undoOrder;
+  const bool settings = !order.empty() && order.back() == kSettingsPart;
+  if (redo)
+    document.Redo();
+  else
+    document.Undo();
+  if (!settings) return;
+  const SheetSettings& s = document.Get<SheetSettings>(kSettingsPart);
+  TileW = s.TileW;
+  TileH = s.TileH;
+  InterArea = s.InterArea;
+  LineShow = s.LineShow;
+  columns = s.columns;
+  tileCount = s.tileCount;
 }
 
 void SpriteSheetDocument::OpenFile(const std::wstring& path) {

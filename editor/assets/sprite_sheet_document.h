@@ -24,9 +24,19 @@ void* CreateRectMap();
 void* CloneRectMap(const void* map);
 void DestroyRectMap(void* map);
 
+// The tile settings and the id grid as one undo part: the grid settings dialog changes them as
+// one step of the sheet's history, beside the rectangles' steps.
+struct SheetSettings {
+  int32_t TileW = 16, TileH = 16;
+  bool InterArea = false;
+  int32_t LineShow = 16;
+  int32_t columns = 16, tileCount = 32;
+};
+
 class SpriteSheetDocument {
  public:
   static constexpr const char* kPartName = "std::unordered_map<int, MyRect>";
+  static constexpr const char* kSettingsPart = "SheetSettings";
 
   TypedDataSet document;
   RectMap savedRects;
@@ -68,4 +78,20 @@ class SpriteSheetDocument {
   bool SaveFile();
   void RememberSavedState();
   bool IsSaved() const;
+
+  // The settings changed as one step: `change` edits the fields (TileW, TileH, InterArea,
+  // LineShow, columns, tileCount).
+  template <class Change>
+  void SettingsStep(Change change) {
+    StoreSettings();
+    document.PushUndo(kSettingsPart);
+    change();
+    StoreSettings();
+    document.stepOpen = false;
+  }
+  // Undo (Redo) of the sheet's newest step: the rectangles or the settings as they were.
+  void UndoRedo(bool redo);
+
+ private:
+  void StoreSettings();
 };

@@ -105,14 +105,15 @@ void CMapEditor::OnWallAdjust() {
     std::vector<MyMapLayer*> retiled;
     for (auto& [name, layer] : editedMap.layers) {
       if (&layer != selected && (dialog.scope != 1 || layer.PxaName != selected->PxaName)) continue;
-      if (WallTilesIn(layer, brush.selX, brush.selY, brush.selW, brush.selH)) retiled.push_back(&layer);
+      if (WallTilesIn(layer, brush.selX, brush.selY, brush.selW, brush.selH, editedMap.Bounds()))
+        retiled.push_back(&layer);
     }
     // One step, however many layers it re-tiles: one layer's own, or the map's for several.
     const bool mapStep = retiled.size() > 1;
     if (mapStep) document.BeginMapStep();
     for (MyMapLayer* layer : retiled)
       RetileWall(*layer, brush.selX, brush.selY, brush.selW, brush.selH, dialog.offsetX,
-                 dialog.offsetY, !mapStep);
+                 dialog.offsetY, !mapStep, editedMap.Bounds());
   }
   UpdateEditMenu();
   UpdateTitle();

@@ -45,10 +45,12 @@ void CWallAdjust::OnOK() {
 
 namespace {
 
-std::vector<int32_t> WallKeys(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+std::vector<int32_t> WallKeys(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                              const MapBounds& bounds) {
   std::vector<int32_t> keys;
   if (sw <= 0 || sh <= 0) return keys;
   for (const auto& [key, value] : layer.Tiles()) {
+    if (!bounds.Holds(uint32_t(key) & 0xFFFF, uint32_t(key) >> 16)) continue;
     const int64_t tx = uint32_t(value) & 0xFFFF, ty = value >> 16;
     if (tx >= sx && tx < int64_t(sx) + sw && ty >= sy && ty < int64_t(sy) + sh) keys.push_back(key);
   }
@@ -57,13 +59,14 @@ std::vector<int32_t> WallKeys(const MyMapLayer& layer, int32_t sx, int32_t sy, i
 
 }  // namespace
 
-bool WallTilesIn(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
-  return !WallKeys(layer, sx, sy, sw, sh).empty();
+bool WallTilesIn(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                 const MapBounds& bounds) {
+  return !WallKeys(layer, sx, sy, sw, sh, bounds).empty();
 }
 
 bool RetileWall(MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                int32_t offsetX, int32_t offsetY, bool ownStep) {
-  std::vector<int32_t> keys = WallKeys(layer, sx, sy, sw, sh);
+                int32_t offsetX, int32_t offsetY, bool ownStep, const MapBounds& bounds) {
+  std::vector<int32_t> keys = WallKeys(layer, sx, sy, sw, sh, bounds);
   if (keys.empty()) return false;
   std::sort(keys.begin(), keys.end());
   layer.dataSet.stepOpen = false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "editor/map/my_map.h"
 #include "platform/mfc/mfc.h"
 
 struct MyMapLayer;
@@ -38,11 +39,14 @@ class CWallAdjust : public CDialog {
 
 // Re-tiles one layer; true when a cell used the block (with `ownStep`, one undo step of the
 // tile part; without, no step: the caller recorded one; a step left open before closed first),
-// false when none did (nothing changes, no step).
+// false when none did (nothing changes, no step). Only cells inside `bounds` are re-tiled: cells
+// a file holds beyond the map stay as they are, as with every other tool.
 bool RetileWall(MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
-                int32_t offsetX, int32_t offsetY, bool ownStep = true);
-// Whether a cell of the layer is drawn with a tile of the block (RetileWall would change it).
-bool WallTilesIn(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+                int32_t offsetX, int32_t offsetY, bool ownStep = true, const MapBounds& bounds = MapBounds{});
+// Whether a cell of the layer inside `bounds` is drawn with a tile of the block (RetileWall would
+// change it).
+bool WallTilesIn(const MyMapLayer& layer, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                 const MapBounds& bounds = MapBounds{});
 
 // Registers dialog 215.
 void RegisterWallAdjustTemplate();

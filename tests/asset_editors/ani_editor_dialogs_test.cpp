@@ -57,7 +57,7 @@ TEST_F(AniDialogsTest, AddingMakesEmptyLayersOfTheGivenLengthUnderTheSelectedIte
     ASSERT_EQ(layer.size(), 4u);
     for (const MyAniFrame& frame : layer) EXPECT_TRUE(SameFrame(frame, 0, 0, 0));
   }
-  EXPECT_TRUE(walk.layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 1u);  // the animation added
   ASSERT_EQ(doc.tree.size(), 1u);
   EXPECT_EQ(doc.tree[0].name, L"walk");
   EXPECT_NE(ani.FindItem(L"walk"), nullptr);
@@ -128,7 +128,7 @@ TEST_F(AniDialogsTest, ThePropertiesDialogRefusesMissingFieldsAndTakenNames) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
-TEST_F(AniDialogsTest, EditingResizesTheLayersAndClearsTheHistoryOnlyOnAChange) {
+TEST_F(AniDialogsTest, EditingResizesTheLayersAsOneStepOnlyOnAChange) {
   CPidEditor& pid = OpenSheet();
   LoadAnimations(pid);
   CAniEditor& ani = Ani();
@@ -138,9 +138,8 @@ TEST_F(AniDialogsTest, EditingResizesTheLayersAndClearsTheHistoryOnlyOnAChange) 
   Select(L"walk");
   mfc::ClickButton(ani.timelineEditCheck);
   ani.SetFrameIdAtSelection(40);  // one undo step
-  const TypedDataSet& set = AniOf(L"walk").layers;
-  ASSERT_EQ(set.undoOrder.size(), 1u);
-  // The dialog shows the animation; OK without a change keeps the history.
+  ASSERT_EQ(Steps(), 1u);
+  // The dialog shows the animation; OK without a change is no step.
   responder.ScriptDialog(CNewAni::kDialog, [](CDialog& d) {
     EXPECT_EQ(d.GetDlgItemText(1030), L"walk");
     EXPECT_EQ(d.GetDlgItemText(1032), L"4");
@@ -150,14 +149,18 @@ TEST_F(AniDialogsTest, EditingResizesTheLayersAndClearsTheHistoryOnlyOnAChange) 
     mfc::ClickButton(*d.GetDlgItem(IDOK));
   });
   Command(ani_ids::kCmdEditAnimation);
-  EXPECT_EQ(set.undoOrder.size(), 1u);
+  EXPECT_EQ(Steps(), 1u);
   EXPECT_FALSE(Greyed(EditMenu(), kCmdUndo));
-  // Only the speed: the history goes.
+  // Only the speed: a step of its own, which Ctrl+Z takes back alone.
   ScriptOk(CNewAni::kDialog, Texts({{1031, L"3"}}));
   Command(ani_ids::kCmdEditAnimation);
   EXPECT_EQ(AniOf(L"walk").Speed, 3);
-  EXPECT_TRUE(AniOf(L"walk").layers.undoOrder.empty());
-  EXPECT_TRUE(Greyed(EditMenu(), kCmdUndo));
+  EXPECT_EQ(Steps(), 2u);
+  Key('Z', FCONTROL);
+  EXPECT_EQ(AniOf(L"walk").Speed, 6);
+  EXPECT_EQ(Layers(L"walk")[0][0].id, 40);
+  Key('Y', FCONTROL);
+  EXPECT_EQ(AniOf(L"walk").Speed, 3);
   // Growing the length from 4 to 6 appends two empty frames to every layer.
   const MyAniLayers before = Layers(L"walk");
   ScriptOk(CNewAni::kDialog, Texts({{1032, L"6"}}));
@@ -220,9 +223,8 @@ TEST_F(AniDialogsTest, TheTransformChangesTheChosenLayersAndColumnsAsOneStep) {
   LoadAnimations(pid);
   pid.sheet.animations.table.at(L"walk") = MakeAni(3, 4);
   Select(L"walk");
-  const TypedDataSet& set = AniOf(L"walk").layers;
   const MyAniLayers start = Layers(L"walk");
-  // The first transform of a run, confirmed unchanged: no frame changes, one step.
+  // The first transform of a run, confirmed unchanged: no frame changes, no step.
   responder.ScriptDialog(CAniOp::kDialog, [](CDialog& d) {
     EXPECT_EQ(d.GetWindowText(), L"变换动画walk");
     for (int id : {1028, 1033, 1035, 1037, 1041}) EXPECT_EQ(d.IsDlgButtonChecked(id), UINT(BST_CHECKED)) << id;
@@ -233,8 +235,8 @@ TEST_F(AniDialogsTest, TheTransformChangesTheChosenLayersAndColumnsAsOneStep) {
   });
   Command(ani_ids::kCmdTransform);
   EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
-  EXPECT_EQ(set.undoOrder.size(), 1u);
-  EXPECT_FALSE(set.stepOpen);
+  EXPECT_EQ(Steps(), 0u);
+  EXPECT_FALSE(pid.sheet.animations.StepOpen());
 
   // l->r with LineShow 16: ids k -> k + 16, offx x -> -x; r->l back.
   ASSERT_EQ(pid.sheet.LineShow, 16);
@@ -243,7 +245,7 @@ TEST_F(AniDialogsTest, TheTransformChangesTheChosenLayersAndColumnsAsOneStep) {
   for (size_t l = 0; l < 3; ++l)
     for (size_t f = 0; f < 4; ++f)
       EXPECT_TRUE(SameFrame(Layers(L"walk")[l][f], start[l][f].id + 16, -start[l][f].offx, start[l][f].offy)) << l << f;
-  EXPECT_EQ(set.undoOrder.size(), 2u);
+  EXPECT_EQ(Steps(), 1u);
   ScriptOk(CAniOp::kDialog, [](CDialog& d) {
     Press(d, 1015);
     EXPECT_EQ(d.GetDlgItemText(1031), L"-16");
@@ -328,7 +330,7 @@ TEST_F(AniDialogsTest, TheTransformChangesTheChosenLayersAndColumnsAsOneStep) {
     mfc::ClickButton(*d.GetDlgItem(IDOK));
   });
   Command(ani_ids::kCmdTransform);
-  EXPECT_TRUE(AniOf(L"run").layers.undoOrder.empty());
+  EXPECT_TRUE(AniOf(L"run") == MakeAni(0, 0));
 }
 
 TEST_F(AniDialogsTest, TheTransformRefusesInputThatDoesNotReadAndKeepsItsOptions) {
@@ -367,7 +369,7 @@ TEST_F(AniDialogsTest, TheTransformRefusesInputThatDoesNotReadAndKeepsItsOptions
     ExpectBox(c.message, c.caption);
   }
   EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
-  EXPECT_TRUE(AniOf(L"walk").layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 0u);
   // A list of white space only is none (nothing excluded); a value that is no number keeps the
   // last one (0 here), so the transform below changes nothing.
   ScriptOk(CAniOp::kDialog, [](CDialog& d) {
@@ -378,7 +380,7 @@ TEST_F(AniDialogsTest, TheTransformRefusesInputThatDoesNotReadAndKeepsItsOptions
   Command(ani_ids::kCmdTransform);
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
-  EXPECT_EQ(AniOf(L"walk").layers.undoOrder.size(), 1u);
+  EXPECT_EQ(Steps(), 0u);  // nothing changed
   EXPECT_EQ(Ani().transformOptions.layerMode, 1);
   EXPECT_EQ(Ani().transformOptions.idValue, 0);
 }
@@ -411,8 +413,8 @@ TEST_F(AniDialogsTest, LayerEditsInsertSwapCopyAndDeleteLayers) {
   EXPECT_TRUE(SameLayers({Layers(L"walk")[4]}, {start[2]}));
   EXPECT_TRUE(SameLayers({Layers(L"walk")[6]}, {start[4]}));
   EXPECT_EQ(ani.timeLine.view.tileCount, 21);
-  // Not an undo step, and the history stays: an undo restores the list before the id edit.
-  EXPECT_EQ(AniOf(L"walk").layers.undoOrder.size(), 1u);
+  // A step of its own after the id edit's.
+  EXPECT_EQ(Steps(), 2u);
 
   struct Case {
     int radio;
@@ -549,7 +551,7 @@ TEST_F(AniDialogsTest, TheHideTableHidesTheListedLayersAndRefusesWhatDoesNotRead
   EXPECT_TRUE(ani.IsSaved());
 }
 
-TEST_F(AniDialogsTest, ReplacingAnIdChangesEveryAnimationWithOneStepEach) {
+TEST_F(AniDialogsTest, ReplacingAnIdChangesEveryAnimationAsOneStep) {
   CPidEditor& pid = OpenSheet();
   LoadAnimations(pid);
   // walk uses id 5 twice (layer 0 frame 3, layer 1 frame 0 set below), walk_l once.
@@ -569,23 +571,19 @@ TEST_F(AniDialogsTest, ReplacingAnIdChangesEveryAnimationWithOneStepEach) {
   EXPECT_EQ(Layers(L"walk")[1][0].id, 7);
   EXPECT_EQ(Layers(L"walk")[0][3].id, 7);
   EXPECT_EQ(Layers(L"walk_l")[0][1].id, 7);
-  EXPECT_EQ(AniOf(L"walk").layers.undoOrder.size(), 1u);
-  EXPECT_EQ(AniOf(L"walk_l").layers.undoOrder.size(), 1u);
-  EXPECT_TRUE(AniOf(L"run").layers.undoOrder.empty());
-  for (const auto& [name, ani] : pid.sheet.animations.table) EXPECT_FALSE(ani.layers.stepOpen);
-  // Undo in one animation restores only its frames.
+  EXPECT_EQ(Steps(), 1u);
+  EXPECT_FALSE(pid.sheet.animations.StepOpen());
+  // One undo, whichever animation is selected, gives back every frame.
   Select(L"walk_l");
   Key('Z', FCONTROL);
   EXPECT_TRUE(SameLayers(Layers(L"walk_l"), walkL));
-  EXPECT_EQ(Layers(L"walk")[1][0].id, 7);
-  Select(L"walk");
-  Key('Z', FCONTROL);
   EXPECT_TRUE(SameLayers(Layers(L"walk"), walk));
+  EXPECT_EQ(Steps(), 0u);
   // An id no frame uses: 0 and no step.
   ScriptOk(CAniEditorChangeID::kDialog, Texts({{1030, L"77"}, {1031, L"1"}}));
   Command(ani_ids::kCmdChangeId);
   ExpectBox(L"已替换0个", L"替换成功");
-  EXPECT_TRUE(AniOf(L"walk").layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 0u);
   // Empty fields are refused.
   for (const auto& [field, message] : {std::pair{1030, L"必须填写源ID"}, std::pair{1031, L"必须填写目标ID"}}) {
     bool refused = false;

@@ -121,7 +121,7 @@ TEST_F(AniPreviewTest, LayerZeroIsDrawnOnTopAndHiddenLayersNotAtAll) {
   Drag(preview, CPoint(300, 300), CPoint(340, 300));
   EXPECT_FALSE(preview.dragging);
   EXPECT_TRUE(SameLayers(Layers(L"walk"), before));
-  EXPECT_TRUE(doc.table.at(L"walk").layers.undoOrder.empty());
+  EXPECT_EQ(doc.UndoSteps(), 0u);
 }
 
 TEST_F(AniPreviewTest, ADragMovesTheSelectedFramesInWholeSheetPixelsAsOneStep) {
@@ -132,7 +132,6 @@ TEST_F(AniPreviewTest, ADragMovesTheSelectedFramesInWholeSheetPixelsAsOneStep) {
   pid.sheet.TileH = 8;   // 2 logical pixels down
   Select(L"walk");
   Drag(Ani().timeLine, Cell(1, 0), Cell(2, 1));  // frames 1 and 2 of both layers; playback column 1
-  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
   // Window pixels moved at scale 4 -> offset change: floor(-d / 4 / pitch) x -pitch.
   struct Case {
     int dx, dy;
@@ -147,8 +146,10 @@ TEST_F(AniPreviewTest, ADragMovesTheSelectedFramesInWholeSheetPixelsAsOneStep) {
   for (const Case& c : cases) {
     Layers(L"walk") = start;
     Drag(preview, press, CPoint(press.x + c.dx, press.y + c.dy));
-    EXPECT_EQ(set.undoOrder.size(), ++steps);
-    EXPECT_FALSE(set.stepOpen);
+    // A drag that moves no frame is no step.
+    if (c.offx != 0 || c.offy != 0) ++steps;
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_FALSE(pid.sheet.animations.StepOpen());
     EXPECT_FALSE(preview.dragging);
     for (size_t l = 0; l < 2; ++l) {
       for (size_t f = 0; f < 4; ++f) {
@@ -165,16 +166,16 @@ TEST_F(AniPreviewTest, ADragMovesTheSelectedFramesInWholeSheetPixelsAsOneStep) {
   mfc::SendMouse(preview, WM_LBUTTONDOWN, press);
   for (int x = 1; x <= 8; ++x) Move(preview, CPoint(press.x + x, press.y));
   mfc::SendMouse(preview, WM_LBUTTONUP, CPoint(press.x + 8, press.y));
-  EXPECT_EQ(set.undoOrder.size(), ++steps);
+  EXPECT_EQ(Steps(), ++steps);
   EXPECT_EQ(Layers(L"walk")[0][1].offx, start[0][1].offx + 2.0f);
   EXPECT_FALSE(Greyed(EditMenu(), kCmdUndo));
   Key('Z', FCONTROL);
   EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
-  // A press and release without moving: a step, no change.
+  // A press and release without moving changes nothing: no step, the redo stays.
   Click(preview, press);
-  EXPECT_EQ(set.undoOrder.size(), steps);  // the undo took one, the click added one
+  EXPECT_EQ(Steps(), steps - 1);
   EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
-  EXPECT_TRUE(Greyed(EditMenu(), kCmdRedo));
+  EXPECT_FALSE(Greyed(EditMenu(), kCmdRedo));
   // Without an animation or with the playback column beyond it, nothing moves.
   Ani().timeLine.playbackColumn = 4;
   Drag(preview, press, CPoint(press.x + 40, press.y));

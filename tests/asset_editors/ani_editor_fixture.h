@@ -76,6 +76,8 @@ class AniEditorTest : public AssetEditorTest {
     mfc::UserSelectTreeItem(Ani().tree, item);
   }
   MyAniLayers& Layers(const std::wstring& name) { return Pid().sheet.animations.table.at(name).Layers(); }
+  // The undo steps of the sheet's animation section.
+  size_t Steps() { return Pid().sheet.animations.UndoSteps(); }
   // The centre of timeline cell (column, row): one header cell (2 x 16 pixels) right and down.
   static CPoint Cell(int column, int row) { return CPoint((2 * column + 3) * 16, (2 * row + 3) * 16); }
   void HoverCell(int column, int row) { Move(Ani().timeLine, Cell(column, row)); }

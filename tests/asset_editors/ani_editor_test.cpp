@@ -3,11 +3,15 @@
 // and the cursor-aimed edit commands with their undo.
 #include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 
 #include "engine/world/pid_data.h"
 
 #include "platform/mfc/user_input.h"
 #include "tests/asset_editors/ani_editor_fixture.h"
+#include "tests/sweep.h"
+#include "tests/undo_walk.h"
 
 namespace asset_test {
 namespace {
@@ -33,7 +37,7 @@ TEST_F(AniEditorTest, WithoutASheetTheCaptionSaysSoAndTheEditCommandsDoNothing) 
   EXPECT_TRUE(ani.aniClipboard.empty());
   EXPECT_EQ(Pid().sheet.animations.table.size(), 4u);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[0][0], 1, 0, 0));
-  EXPECT_TRUE(Pid().sheet.animations.table.at(L"walk").layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 0u);
 }
 
 TEST_F(AniEditorTest, TheTreeShowsTheDocumentAndTheSelectionSizesTheTimeline) {
@@ -142,9 +146,8 @@ TEST_F(AniEditorTest, AnIdGridClickPutsTheIdIntoTheFirstSelectedCellAsOneUndoSte
   Click(pid.drawView, CellCentre(pid.drawView.view, 3, 2));
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 35, 1, 1));
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][2], 13, 2, 1));
-  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
-  EXPECT_EQ(set.undoOrder.size(), 1u);
-  EXPECT_FALSE(set.stepOpen);
+  EXPECT_EQ(Steps(), 1u);
+  EXPECT_FALSE(pid.sheet.animations.StepOpen());
   EXPECT_FALSE(Greyed(EditMenu(), kCmdUndo));
   EXPECT_TRUE(Greyed(EditMenu(), kCmdRedo));
   EXPECT_EQ(Ani().GetWindowText(),
@@ -167,7 +170,7 @@ TEST_F(AniEditorTest, AnIdGridClickPutsTheIdIntoTheFirstSelectedCellAsOneUndoSte
   Ani().timeLine.view.selY = 0;
   Click(pid.drawView, CellCentre(pid.drawView.view, 5, 0));
   EXPECT_TRUE(SameFrame(Layers(L"walk_l")[0][1], 2, 1, 0));
-  EXPECT_TRUE(pid.sheet.animations.table.at(L"walk_l").layers.undoOrder.empty());
+  EXPECT_EQ(Steps(), 1u);
 }
 
 TEST_F(AniEditorTest, PlaybackStepsAFrameEverySpeedTicks) {
@@ -368,17 +371,103 @@ TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTreeActOnTheSelectedAnimation) {
   EXPECT_EQ(doc.tree[1].name, L"stand");
 }
 
+// Every change of the sheet's animations is one step of the whole section, by the user's own
+// menus, right clicks, typing and keys: 修改ID changes two animations and one Ctrl+Z (with either
+// selected) gives both back; a layer edit and a hide table are steps of their own, so each state
+// between comes back in turn; both captions say unsaved after each change and saved when undone
+// to the file.
+TEST_F(AniEditorTest, EveryChangeIsOneStepWhoseUndoGivesBackTheWholeSheet) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  const AnimationDocument& doc = pid.sheet.animations;
+  const std::wstring opened = doc.BuildAniXml();
+  const auto typeOver = [](CDialog& d, int id, const std::wstring& text) {
+    CWnd& edit = *d.GetDlgItem(id);
+    mfc::input::ClickCenter(edit);
+    mfc::input::TypeKey(edit, 'A', FCONTROL);
+    mfc::input::TypeText(edit, text);
+  };
+  const auto saved = [&](bool expected) {
+    const std::wstring mark = expected ? L"(已保存)" : L"(未保存)";
+    EXPECT_NE(ani.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(ani.GetWindowText());
+    EXPECT_NE(pid.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(pid.GetWindowText());
+  };
+  const auto undoKey = [&](bool redo) {
+    CursorOver(ani.tree);
+    mfc::input::TypeKey(ani.tree, redo ? 'Y' : 'Z', FCONTROL);
+  };
+  Select(L"walk");
+  // 修改ID from the menu bar: id 1 is frame 0 of layer 0 in walk and in walk_l.
+  responder.ScriptDialog(CAniEditorChangeID::kDialog, [&](CDialog& d) {
+    typeOver(d, 1030, L"1");
+    typeOver(d, 1031, L"9");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_TRUE(mfc::input::ChooseMenuBarItem(ani, ani_ids::kCmdChangeId));
+  ExpectBox(L"已替换2个", L"替换成功");
+  ASSERT_EQ(Layers(L"walk")[0][0].id, 9);
+  ASSERT_EQ(Layers(L"walk_l")[0][0].id, 9);
+  saved(false);
+  const std::wstring replaced = doc.BuildAniXml();
+  Select(L"walk_l");
+  undoKey(false);
+  EXPECT_EQ(doc.BuildAniXml(), opened) << "one undo gives back every animation the replacement changed";
+  saved(true);
+  undoKey(true);
+  EXPECT_EQ(doc.BuildAniXml(), replaced);
+  saved(false);
+
+  // A layer edit (delete layer 1 of walk, from the timeline's right-click menu), then the hide
+  // table (layer 1 hidden), from the menu bar.
+  Select(L"walk");
+  responder.ScriptPopupMenu(ani_ids::kCmdLayerEdit);
+  responder.ScriptDialog(CAniEditorLayerEdit::kDialog, [&](CDialog& d) {
+    mfc::ClickButton(*d.GetDlgItem(1037));  // the radio under its group box
+    typeOver(d, 1030, L"1");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  CPoint screen = Cell(1, 1);
+  ani.timeLine.ClientToScreen(&screen);
+  mfc::SetCursorPosForTest(screen);
+  mfc::input::Move(ani.timeLine, Cell(1, 1));
+  mfc::input::Click(ani.timeLine, Cell(1, 1), mfc::input::Button::kRight);
+  ASSERT_EQ(Layers(L"walk").size(), 1u);
+  const std::wstring layerEdited = doc.BuildAniXml();
+  responder.ScriptDialog(CAniEditorHideTable::kDialog, [&](CDialog& d) {
+    typeOver(d, 1030, L"1");
+    mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+  });
+  ASSERT_TRUE(mfc::input::ChooseMenuBarItem(ani, ani_ids::kCmdHideTable));
+  ASSERT_EQ(doc.hiddenLayers, (std::set<int32_t>{1}));
+  const std::wstring hidden = doc.BuildAniXml();
+  saved(false);
+  // Back one step at a time through every state the user saw, then forward again.
+  for (const std::wstring* state : {&layerEdited, &replaced, &opened}) {
+    undoKey(false);
+    EXPECT_EQ(doc.BuildAniXml(), *state);
+  }
+  EXPECT_TRUE(doc.hiddenLayers.empty());
+  saved(true);
+  EXPECT_TRUE(Greyed(EditMenu(), kCmdUndo));
+  for (const std::wstring* state : {&replaced, &layerEdited, &hidden}) {
+    undoKey(true);
+    EXPECT_EQ(doc.BuildAniXml(), *state);
+  }
+  EXPECT_EQ(doc.hiddenLayers, (std::set<int32_t>{1}));
+  saved(false);
+}
+
 TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {
   CPidEditor& pid = OpenSheet();
   LoadAnimations(pid);
   CAniEditor& ani = Ani();
   Select(L"walk");
   CursorOver(ani.timeLine);
-  const TypedDataSet& set = pid.sheet.animations.table.at(L"walk").layers;
   HoverCell(1, 1);
   Key(VK_DELETE);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 0, 0, 0));
-  EXPECT_EQ(set.undoOrder.size(), 1u);
+  EXPECT_EQ(Steps(), 1u);
   Key('Z', FCONTROL);
   EXPECT_TRUE(SameFrame(Layers(L"walk")[1][1], 12, 1, 1));
   HoverCell(2, 0);
@@ -396,11 +485,11 @@ TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {
     Key('C', FCONTROL);
     EXPECT_TRUE(SameFrame(ani.frameClipboard, 0, 0, 0));
     const MyAniLayers before = Layers(L"walk");
-    const size_t steps = set.undoOrder.size();
+    const size_t steps = Steps();
     Key(VK_DELETE);
     Key('V', FCONTROL);
     EXPECT_TRUE(SameLayers(Layers(L"walk"), before));
-    EXPECT_EQ(set.undoOrder.size(), steps);
+    EXPECT_EQ(Steps(), steps);
   }
   // Cut: the hovered frame goes to the clipboard and becomes empty.
   HoverCell(3, 1);
@@ -552,6 +641,256 @@ TEST_F(AniEditorTest, TheTimelineDrawsEachFramesSpriteFittedIntoItsCell) {
   ani.timeLine.Render();
   EXPECT_NE(r.ReadFramePixels(), frame);
 }
+
+// The sweep of the animation editor's commands, by the map command sweep's method. A member is a
+// seeded run of commands on the sheet's animations, each drawn from the window's widget tree as
+// it stands: the menu bar's enabled items, the tree's items and their right-click menus (items in
+// turn), a timeline cell's right-click menu, a click on a tree item, and Delete, Ctrl+C, Ctrl+V or
+// Ctrl+X over the tree or a timeline cell; dialogs answer from the seed. Ctrl+Z or Ctrl+Y may
+// follow any command. Invariant: a command that changes the sheet is one step (Ctrl+Z right after
+// it gives back the sheet before it, Ctrl+Y the one after); each Ctrl+Z and Ctrl+Y gives a sheet
+// the member had (back along them, or forward), as far as the opening sheet while no limit let a
+// step go; redoing them all gives the last. TAZZO_SWEEP_MEMBER=aN replays one member.
+class AniCommandSweep : public AniEditorTest {
+ protected:
+  std::mt19937 rng;
+  int Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+  std::string member, trail;
+  uint32_t seed = 0;
+  sweep::UndoWalk sheets;
+  size_t made = 0, keys = 0, commands = 0, changes = 0, menuTurn = 0, popupTurn = 0;
+  bool undoRedo = false;  // the command was the Edit menu's undo or redo
+
+  std::wstring Xml() { return Pid().sheet.animations.BuildAniXml(); }
+  void Fail(const std::string& what) {
+    ADD_FAILURE() << sweep::Member(member, seed) << ", after:" << trail << "\n" << what;
+  }
+  void Changed() {
+    if (!sheets.Changed(Xml())) return;
+    ++made;
+    ++changes;
+  }
+  // Ctrl+Z or Ctrl+Y over the tree; false when it gave a sheet the member never had.
+  bool Key(bool redo, bool byMenu = false) {
+    if (byMenu) {
+      if (!mfc::input::ChooseMenuBarItem(Ani(), redo ? kCmdRedo : kCmdUndo)) {
+        Fail(std::string("the Edit menu's ") + (redo ? "redo" : "undo") + " could not be chosen");
+        return false;
+      }
+    } else {
+      CursorOver(Ani().tree);
+      mfc::input::TypeKey(Ani().tree, redo ? 'Y' : 'Z', FCONTROL);
+    }
+    trail += redo ? " ^Y" : " ^Z";
+    ++keys;
+    const std::wstring now = Xml();
+    if (!sheets.Moved(redo, now)) {
+      Fail(std::string(redo ? "Ctrl+Y" : "Ctrl+Z") + " gave a sheet the member never had:\n" + win32::WideToUtf8(now));
+      return false;
+    }
+    return true;
+  }
+  void ScriptDialogs(mfc::TestResponder& local) {
+    const auto type = [](CDialog& d, int id, const std::wstring& text) {
+      CWnd& edit = *d.GetDlgItem(id);
+      mfc::input::ClickCenter(edit);
+      mfc::input::TypeKey(edit, 'A', FCONTROL);
+      mfc::input::TypeText(edit, text);
+    };
+    const auto finish = [](CDialog& d) {
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
+    };
+    local.ScriptDialog(CNewAni::kDialog, [this, type, finish](CDialog& d) {
+      static const wchar_t* const kNames[4] = {L"walk", L"jump", L"hit", L"idle"};
+      if (Range(0, 1)) type(d, 1030, kNames[Range(0, 3)]);
+      type(d, 1032, std::to_wstring(Range(0, 5)));
+      type(d, 1033, std::to_wstring(Range(0, 3)));
+      if (Range(0, 1)) type(d, 1031, std::to_wstring(Range(0, 9)));
+      finish(d);
+    });
+    local.ScriptDialog(CAniOp::kDialog, [this, type, finish](CDialog& d) {
+      type(d, 1031, std::to_wstring(Range(0, 3)));
+      finish(d);
+    });
+    local.ScriptDialog(CAniEditorLayerEdit::kDialog, [this, type, finish](CDialog& d) {
+      static const int kRadios[5] = {1028, 1029, 1035, 1036, 1037};
+      mfc::ClickButton(*d.GetDlgItem(kRadios[Range(0, 4)]));
+      type(d, 1030, std::to_wstring(Range(0, 2)));
+      if (d.GetDlgItem(1031)->IsWindowEnabled()) type(d, 1031, std::to_wstring(Range(0, 2)));
+      if (d.GetDlgItem(1032)->IsWindowEnabled()) type(d, 1032, std::to_wstring(Range(0, 2)));
+      finish(d);
+    });
+    local.ScriptDialog(CAniEditorHideTable::kDialog, [this, type, finish](CDialog& d) {
+      static const wchar_t* const kTexts[3] = {L"", L"1", L"0,2"};
+      type(d, 1030, kTexts[Range(0, 2)]);
+      finish(d);
+    });
+    local.ScriptDialog(CAniEditorChangeID::kDialog, [this, type, finish](CDialog& d) {
+      type(d, 1030, std::to_wstring(Range(1, 14)));
+      type(d, 1031, std::to_wstring(Range(0, 20)));
+      finish(d);
+    });
+    local.ScriptDialog(CAniEditorDrawGrid::kDialog, finish);
+    local.choosePopup = [this](const mfc::ShownPopup& popup) -> UINT {
+      std::vector<UINT> items;
+      for (const mfc::PopupItem& item : popup.items)
+        if (item.enabled && !item.separator && !item.popup && item.id != 0) items.push_back(item.id);
+      if (items.empty()) return 0;
+      const UINT chosen = items[popupTurn++ % items.size()];
+      trail += " [" + std::to_string(chosen) + "]";
+      return chosen;
+    };
+    local.onFailure = [this](const std::string& what) { Fail("unscripted: " + what); };
+  }
+  // A tree item's row in view, or false.
+  bool ItemPoint(CPoint& point) {
+    std::vector<std::wstring> names;
+    for (const auto& [name, ani] : Pid().sheet.animations.table) names.push_back(name);
+    std::sort(names.begin(), names.end());  // in name order, whatever the table's
+    std::vector<HTREEITEM> items;
+    for (const std::wstring& name : names)
+      if (HTREEITEM item = Ani().FindItem(name)) items.push_back(item);
+    if (items.empty()) return false;
+    CRect row;
+    if (!Ani().tree.GetItemRect(items[size_t(Range(0, int(items.size()) - 1))], &row, TRUE)) return false;
+    point = CPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    return true;
+  }
+  void RightClick(CWnd& window, CPoint point) {
+    CPoint screen = point;
+    window.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    mfc::input::Move(window, point);
+    mfc::input::Click(window, point, mfc::input::Button::kRight);
+  }
+  // One command drawn from the window as it stands.
+  void Command(int kind) {
+    CAniEditor& ani = Ani();
+    mfc::TestResponder answers;
+    ScriptDialogs(answers);
+    switch (kind) {
+      case 0: {
+        std::vector<UINT> items;
+        for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(ani))
+          if (item.enabled) items.push_back(item.id);
+        if (items.empty()) return;
+        const UINT id = items[menuTurn++ % items.size()];
+        trail += "; menu " + std::to_string(id);
+        if (id == kCmdUndo || id == kCmdRedo) {
+          // The Edit menu's undo and redo move along the member's sheets as the keys do.
+          undoRedo = true;
+          Key(id == kCmdRedo, true);
+          return;
+        }
+        if (!mfc::input::ChooseMenuBarItem(ani, id)) Fail("menu bar item " + std::to_string(id) + " could not be chosen");
+        break;
+      }
+      case 1: {
+        CPoint point;
+        if (Range(0, 3) == 0 || !ItemPoint(point)) {
+          CRect client;
+          ani.tree.GetClientRect(&client);
+          point = CPoint(client.left + 5, client.bottom - 5);
+        }
+        trail += "; tree menu";
+        RightClick(ani.tree, point);
+        break;
+      }
+      case 2: {
+        const CPoint cell = Cell(Range(0, 4), Range(0, 2));
+        trail += "; timeline menu";
+        RightClick(ani.timeLine, cell);
+        break;
+      }
+      case 3: {
+        CPoint point;
+        if (!ItemPoint(point)) return;
+        trail += "; tree click";
+        mfc::input::Click(ani.tree, point);
+        break;
+      }
+      default: {
+        static const std::pair<UINT, BYTE> kKeys[4] = {{VK_DELETE, 0}, {'C', FCONTROL}, {'V', FCONTROL}, {'X', FCONTROL}};
+        const auto [key, mods] = kKeys[Range(0, 3)];
+        CWnd* target = &ani.tree;
+        CPoint point(5, 5);
+        if (Range(0, 1)) {
+          target = &ani.timeLine;
+          point = Cell(Range(0, 4), Range(0, 2));
+          mfc::input::Move(ani.timeLine, point);
+        }
+        target->ClientToScreen(&point);
+        mfc::SetCursorPosForTest(point);
+        trail += std::string("; key ") + char(key == VK_DELETE ? 'D' : key) + (target == &ani.tree ? " tree" : " timeline");
+        mfc::input::TypeKey(*target, key, mods);
+        break;
+      }
+    }
+    boxes.Clear();
+    ++commands;
+  }
+};
+
+TEST_F(AniCommandSweep, EveryCommandIsAStepAndUndoGivesBackASheetTheMemberHad) {
+  seed = sweep::Seed(107);
+  const size_t members = sweep::Count(10, 3);
+  sweep::Run run("animation commands");
+  CPidEditor& pid = OpenSheet();
+  for (size_t m = 0; m < members; ++m) {
+    member = "a" + std::to_string(m);
+    const auto watch = run.TakeWatched(member);
+    if (!watch) continue;
+    SCOPED_TRACE(sweep::Member(member, seed));
+    rng.seed(seed * 2654435761u + uint32_t(m));
+    pid.CloseFile();
+    OpenSheet();
+    LoadAnimations(pid);
+    Select(L"walk");
+    sheets.Start(Xml());
+    made = 0;
+    menuTurn = popupTurn = m;
+    trail = " opened";
+    const int partsAtStart = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    const auto failing = [partsAtStart] {
+      return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsAtStart;
+    };
+    const int length = m % 3 == 2 ? 14 : 8;  // every third past the undo limit
+    for (int k = 0; k < length && !failing(); ++k) {
+      const std::wstring before = Xml();
+      undoRedo = false;
+      Command(int((m + size_t(k)) % 5));
+      if (undoRedo) continue;
+      Changed();
+      const std::wstring after = Xml();
+      if (after != before) {
+        // The command is one step: Ctrl+Z gives back the sheet before it, Ctrl+Y the one after.
+        if (!Key(false)) break;
+        if (Xml() != before) Fail("the command was not one step: Ctrl+Z did not give back the sheet before it");
+        if (!Key(true)) break;
+        if (Xml() != after) Fail("Ctrl+Y did not give back the sheet after the command");
+      } else if (Range(0, 2) == 0 && !Key(Range(0, 2) == 2)) {
+        break;
+      }
+    }
+    if (failing()) continue;
+    const std::wstring last = Xml();
+    int undone = 0;
+    trail += "; undo all";
+    while (!Greyed(EditMenu(), kCmdUndo) && undone < 40 && Key(false)) ++undone;
+    if (made <= AnimationDocument::kStepLimit && Xml() != sheets.First() && !failing())
+      Fail("after " + std::to_string(undone) + " undos the sheet is not the opening one");
+    for (int i = 0; i < undone; ++i) {
+      CursorOver(Ani().tree);
+      mfc::input::TypeKey(Ani().tree, 'Y', FCONTROL);
+    }
+    if (Xml() != last) Fail("after " + std::to_string(undone) + " redos the sheet is not the last");
+  }
+  run.Finish();
+  std::printf("animation command sweep: seed %u, %zu commands (%zu changed the sheet), %zu Ctrl+Z/Ctrl+Y\n", seed,
+              commands, changes, keys);
+}
+
 
 }  // namespace
 }  // namespace asset_test

@@ -299,6 +299,19 @@ TEST_F(PidEditorTest, GridSettingsChangeTheGridAndTheTileSettingsAndLeaveTheShee
   EXPECT_EQ(pid.sheet.TileW, 8);
   EXPECT_TRUE(pid.sheet.InterArea);
   EXPECT_EQ(pid.GetWindowText(), Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(未保存)"));
+  // One step: Ctrl+Z gives back the tile settings and the id grid as they were, and the sheet is
+  // saved again; Ctrl+Y brings the change back.
+  ASSERT_TRUE(mfc::SendKey(pid, 'Z', FCONTROL));
+  EXPECT_EQ(pid.sheet.TileW, 16);
+  EXPECT_FALSE(pid.sheet.InterArea);
+  EXPECT_EQ(pid.sheet.LineShow, 16);
+  EXPECT_EQ(pid.drawView.view.columns, 16);
+  EXPECT_EQ(pid.drawView.view.tileCount, 32);
+  EXPECT_EQ(pid.GetWindowText(), Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(已保存)"));
+  ASSERT_TRUE(mfc::SendKey(pid, 'Y', FCONTROL));
+  EXPECT_EQ(pid.sheet.TileW, 8);
+  EXPECT_EQ(pid.drawView.view.columns, 8);
+  EXPECT_EQ(pid.GetWindowText(), Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(未保存)"));
 }
 
 TEST_F(PidEditorTest, TheLanguageFolderRefillsTheListAndKeepsTheSheet) {

@@ -23,6 +23,7 @@
 #include "platform/mfc/user_input.h"
 #include "tests/map_window/editor_fixture.h"
 #include "tests/sweep.h"
+#include "tests/undo_walk.h"
 
 namespace {
 
@@ -2274,6 +2275,36 @@ class MapCommandSweep : public MapEditorInputTest {
       static const int kRadios[3] = {CNewLayer::kMainRadio, CNewLayer::kBackgroundRadio, CNewLayer::kLoopRadio};
       mfc::input::ClickCenter(*l.GetDlgItem(kRadios[kindTurns[l.editMode ? l.Name : L""]++ % 3]));
       typeSize(l.Edit(CNewLayer::kWidthEdit), l.Edit(CNewLayer::kHeightEdit));
+      // Then one more of its fields as the kind shows them (its widget tree now), every field in
+      // turn: the name (a rename of a layer edited), a number typed over, a box ticked or not.
+      std::vector<std::pair<int, ControlKind>> fields;
+      for (const mfc::input::ControlGeometry& c : mfc::input::DescribeControls(l)) {
+        CWnd* control = l.GetDlgItem(c.id);
+        if ((c.kind == ControlKind::Edit || c.kind == ControlKind::CheckBox) && control &&
+            control->IsWindowVisible() && control->IsWindowEnabled())
+          fields.emplace_back(c.id, c.kind);
+      }
+      ++layerDialogs;
+      if (!fields.empty()) {
+        // A layer edited is renamed every other time; the other fields take the rest in turn.
+        const bool rename = l.editMode && layerDialogs % 2 == 1;
+        const auto [id, kind] = rename ? std::pair{int(CNewLayer::kNameEdit), ControlKind::Edit}
+                                       : fields[layerFieldTurn++ % fields.size()];
+        trail += " field " + std::to_string(id);
+        if (kind == ControlKind::CheckBox) {
+          mfc::input::ClickCenter(*l.GetDlgItem(id));
+        } else if (id == CNewLayer::kNameEdit) {
+          // Mostly a name no layer has (a taken one is refused by a box).
+          static const wchar_t* const kRenames[4] = {L"main", L"back", L"renamed", L"other"};
+          std::wstring name = kRenames[Range(r, 0, 3)];
+          if (Range(r, 0, 3) != 0)
+            while (editor->editedMap.layers.count(name)) name += L"1";
+          renames += l.editMode && name != l.Name;
+          TypeInto(l.Edit(id), name);
+        } else {
+          TypeInto(l.Edit(id), std::to_wstring(Range(r, 0, 255)));
+        }
+      }
       mfc::input::ClickCenter(*l.GetDlgItem(IDOK));
       if (l.IsModalRunning()) mfc::input::ClickCenter(*l.GetDlgItem(IDCANCEL));
     });
@@ -2335,17 +2366,23 @@ class MapCommandSweep : public MapEditorInputTest {
   Rng rng;
   std::string memberName, trail;
   uint32_t seed = 0;
-  std::vector<std::wstring> maps;
-  size_t at = 0;
+  sweep::UndoWalk maps;
   int made = 0;
   bool stepCounted = false;  // the change since the command began (or the last key) is counted
   int keysInCommand = 0;     // Ctrl+Z and Ctrl+Y that fell inside the command
   size_t keys = 0, keysInGestures = 0, events = 0;
   bool inGesture = false;
+  bool cleanGesture = false;  // the gesture under way takes no Ctrl+Z or Ctrl+Y
   std::map<UINT, size_t> popupTurns;  // by a menu's first item: the next of its items to take
   size_t listTurn = 0;
   size_t turnBase = 0;  // the member's number: where its turns begin
   size_t gestureTurn = 0;
+  size_t brushTurn = 0;
+  size_t layerFieldTurn = 0;  // the next field of the layer dialog to fill
+  size_t renames = 0;         // new names typed over a layer's own in its dialog
+  size_t layerDialogs = 0;    // layer dialogs met
+  size_t paintsChecked = 0, erasingPaints = 0;  // paint drags checked cell by cell; of them, with a wider brush that erases  // the next brush size of the brush window's grid
+  std::map<std::pair<int, int>, size_t> brushSizes;  // brushes dragged out, by width and height
   std::map<std::wstring, size_t> kindTurns;  // by layer ("": a new one): the next kind its dialog takes
   std::array<size_t, kKinds + 7> met{};  // commands done by kind, then gestures by tool (6: entity)
 
@@ -2355,11 +2392,7 @@ class MapCommandSweep : public MapEditorInputTest {
   // After an input event: a map that changed is the next of the member's maps.
   void Changed() {
     ++events;
-    const std::wstring now = Xml();
-    if (now == maps[at]) return;
-    maps.resize(at + 1);
-    maps.push_back(now);
-    ++at;
+    if (!maps.Changed(Xml())) return;
     if (!stepCounted) ++made;
     stepCounted = true;
   }
@@ -2367,7 +2400,10 @@ class MapCommandSweep : public MapEditorInputTest {
   // the member had, back along its maps (forward for Ctrl+Y). False: it was not.
   bool Key(bool redo, bool byMenu = false) {
     if (byMenu) {
-      EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, redo ? kCmdMapRedo : kCmdMapUndo));
+      if (!mfc::input::ChooseMenuBarItem(*editor, redo ? kCmdMapRedo : kCmdMapUndo)) {
+        Fail(std::string("the Edit menu's ") + (redo ? "redo" : "undo") + " could not be chosen");
+        return false;
+      }
     } else {
       PointAt(editor->canvas);
       mfc::input::TypeKey(editor->canvas, redo ? 'Y' : 'Z', FCONTROL);
@@ -2378,29 +2414,16 @@ class MapCommandSweep : public MapEditorInputTest {
     keysInGestures += inGesture;
     stepCounted = false;
     const std::wstring now = Xml();
-    if (redo) {
-      size_t found = at;
-      while (found < maps.size() && maps[found] != now) ++found;
-      if (found == maps.size()) {
-        Fail("Ctrl+Y gave a map the member never had:\n" + win32::WideToUtf8(now));
-        return false;
-      }
-      at = found;
-    } else {
-      size_t found = at + 1;
-      while (found > 0 && maps[found - 1] != now) --found;
-      if (found == 0) {
-        Fail("Ctrl+Z gave a map the member never had:\n" + win32::WideToUtf8(now));
-        return false;
-      }
-      at = found - 1;
+    if (!maps.Moved(redo, now)) {
+      Fail(std::string(redo ? "Ctrl+Y" : "Ctrl+Z") + " gave a map the member never had:\n" + win32::WideToUtf8(now));
+      return false;
     }
     return true;
   }
   // Between two input events: now and then Ctrl+Z (two in three) or Ctrl+Y.
   bool Between() {
     Changed();
-    if (Range(rng, 0, 4) != 0) return true;
+    if (Range(rng, 0, 4) != 0 || cleanGesture) return true;
     return Key(Range(rng, 0, 2) == 2);
   }
 
@@ -2539,7 +2562,7 @@ class MapCommandSweep : public MapEditorInputTest {
         // The lists in turn; a layer's row is now and then double-clicked (its properties).
         CListBox& list = *lists[listTurn++ % lists.size()];
         trail += " " + std::to_string(list.GetDlgCtrlID());
-        if (kind == kListClick && &list == &editor->layerList && list.GetCount() > 0 && Range(rng, 0, 1)) {
+        if (kind == kListClick && &list == &editor->layerList && list.GetCount() > 0 && Range(rng, 0, 3)) {
           CRect row;
           if (list.GetItemRect(Range(rng, 0, list.GetCount() - 1), &row) == 0) {
             trail += " double";
@@ -2552,24 +2575,26 @@ class MapCommandSweep : public MapEditorInputTest {
         return true;
       }
       case kMenuBar: {
-        std::vector<UINT> items;
-        for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(*editor))
-          if (item.enabled && !LeavesTheMap(item.id)) items.push_back(item.id);
-        if (items.empty()) return false;
-        const UINT id = Pick(items);
-        trail += " " + std::to_string(id);
-        // Entity commands act at the canvas's cell under the cursor.
+        // Entity commands act at the canvas's cell under the cursor: the cursor goes there first,
+        // and the menu is read as it stands after it (a Ctrl+Z or Ctrl+Y on the way changes
+        // which of the Edit menu's items can be chosen).
         std::string gesture;
         const CPoint cell =
             Gesture(rng, Range(rng, 0, 12), editor->editedMap.MapW, editor->editedMap.MapH, gesture).first;
         FrameTheMap();
         mfc::input::Move(editor->canvas, Framed(cell.x, cell.y));
         if (!Between()) return true;
+        std::vector<UINT> items;
+        for (const mfc::input::MenuBarItem& item : mfc::input::MenuBarItems(*editor))
+          if (item.enabled && !LeavesTheMap(item.id)) items.push_back(item.id);
+        if (items.empty()) return false;
+        const UINT id = Pick(items);
+        trail += " " + std::to_string(id);
         if (id == kCmdMapUndo || id == kCmdMapRedo) {
           if (Key(id == kCmdMapRedo, true)) Between();
           return true;
         }
-        EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*editor, id)) << id;
+        if (!mfc::input::ChooseMenuBarItem(*editor, id)) Fail("menu bar item " + std::to_string(id) + " could not be chosen");
         Between();
         return true;
       }
@@ -2627,7 +2652,7 @@ class MapCommandSweep : public MapEditorInputTest {
         if (!Between()) return;
       }
       if (editor->brushWindow.IsWindowVisible()) {
-        ChooseBrush(Range(rng, 0, 3));
+        if (!DragBrush()) return;
         if (!Between()) return;
       }
       if (!editor->GetSelectedLayer()) return;
@@ -2656,7 +2681,11 @@ class MapCommandSweep : public MapEditorInputTest {
     ++met[size_t(kKinds + choice)];
     // Besides the keys that fall anywhere, the gestures take in turn a Ctrl+Z after the press
     // and one after the first move.
-    const size_t forced = gestureTurn++ % 3;
+    // A third of the gestures, two thirds of the paint drags, take no key inside: their cells
+    // are checked (a key during a gesture makes other steps of it).
+    size_t forced = gestureTurn++ % 3;
+    if (tool == 0 && forced == 2) forced = 0;
+    cleanGesture = forced == 0;
     inGesture = true;
     mfc::input::Press(editor->canvas, Framed(from.x, from.y));
     if (forced == 1) {
@@ -2675,8 +2704,13 @@ class MapCommandSweep : public MapEditorInputTest {
     }
     mfc::input::Release(editor->canvas, Framed(to.x, to.y));
     inGesture = false;
+    cleanGesture = false;
     if (!going || !Between()) return;
     if (tool < 0 || keysInCommand != keysBefore) return;
+    if (tool == 0) {
+      PaintExactly(before, selected, from, to, steps);
+      return;
+    }
     const Content after = TilesByLayer();
     for (const auto& [name, tiles] : after) {
       const auto was = before.find(name);
@@ -2704,6 +2738,107 @@ class MapCommandSweep : public MapEditorInputTest {
                     y >= std::min(from.y, to.y) - grow * bh && y <= std::max(from.y, to.y) + grow * bh;
         }
         if (!pointed) Fail("tool " + std::to_string(tool) + " changed cell " + std::to_string(x) + "," + std::to_string(y));
+      }
+    }
+  }
+
+  // A brush rectangle dragged out in the brush window, of every size its grid offers in turn
+  // (read from the window's view: its columns and rows of tile-set cells), every other one from
+  // tile-set cell (0, 0), whose cells erase. False when the window did not take it.
+  bool DragBrush() {
+    const CanvasView& v = editor->brushWindow.view;
+    const int cols = std::max(v.columns, 1), rows = std::max((v.tileCount + cols - 1) / cols, 1);
+    const int size = int(brushTurn++ % size_t(cols * rows));
+    const int w = size % cols + 1, h = size / cols + 1;
+    const bool corner = brushTurn % 2 == 0;
+    const int x = corner ? 0 : Range(rng, 0, cols - w), y = corner ? 0 : Range(rng, 0, rows - h);
+    const int px = int(16 * v.scale);
+    const auto at = [px](int cx, int cy) { return CPoint(cx * px + px / 2, cy * px + px / 2); };
+    trail += " brush " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+             std::to_string(h);
+    mfc::input::Drag(editor->brushWindow, at(x, y), at(x + w - 1, y + h - 1), 2);
+    if (v.selX != x || v.selY != y || v.selW != w || v.selH != h) {
+      Fail("the brush window took " + std::to_string(v.selX) + "," + std::to_string(v.selY) + " " +
+           std::to_string(v.selW) + "x" + std::to_string(v.selH));
+      return false;
+    }
+    ++brushSizes[{w, h}];
+    return true;
+  }
+
+  // The paint tool changes exactly the cells it was pointed at: worked out from the gesture (the
+  // cells the mouse passed: the press, then `steps` moves to `to`, joined by straight lines of
+  // cells) and the brush (its rectangle in the tile set): each cell of the lines takes a stamp of
+  // the brush snapped to whole brush steps from the press, cell (j, i) of a stamp the brush's
+  // cell (selX + j, selY + i), inside the map only; tile-set cell (0, 0) leaves the cell empty
+  // but on a looping layer. Every such cell holds its value; no other cell of any layer changed.
+  void PaintExactly(const Content& before, const std::wstring& selected, CPoint from, CPoint to, int steps) {
+    const CanvasView& brush = editor->brushWindow.view;
+    const int32_t bx = brush.selX, by = brush.selY, bw = std::max(brush.selW, 1), bh = std::max(brush.selH, 1);
+    const MapBounds bounds = editor->editedMap.Bounds();
+    const auto found = editor->editedMap.layers.find(selected);
+    std::map<int32_t, int64_t> expected;  // cell -> its content (-1: empty)
+    ++paintsChecked;
+    erasingPaints += bx == 0 && by == 0 && bw * bh > 1;
+    if (found != editor->editedMap.layers.end() && found->second.Visiable) {
+      const bool looping = found->second.LayerType == kLoopingLayer;
+      const auto floorMod = [](int64_t d, int64_t m) { return ((d % m) + m) % m; };
+      const auto stamp = [&](int64_t cx, int64_t cy) {
+        const int64_t sx = cx - floorMod(cx - from.x, bw), sy = cy - floorMod(cy - from.y, bh);
+        for (int32_t i = 0; i < bh; ++i)
+          for (int32_t j = 0; j < bw; ++j) {
+            if (!bounds.Holds(sx + j, sy + i)) continue;
+            const int32_t value = int32_t(uint32_t(by + i) << 16 | uint32_t(bx + j));
+            expected[int32_t(uint32_t(sy + i) << 16 | uint32_t(sx + j))] = value == 0 && !looping ? -1 : value;
+          }
+      };
+      std::vector<CPoint> passed = {from};
+      for (int s = 1; s <= steps; ++s)
+        passed.emplace_back(from.x + (to.x - from.x) * s / steps, from.y + (to.y - from.y) * s / steps);
+      stamp(from.x, from.y);
+      for (size_t k = 1; k < passed.size(); ++k) {
+        // The straight line of cells from one passed cell to the next.
+        int64_t x = passed[k - 1].x, y = passed[k - 1].y;
+        const int64_t x1 = passed[k].x, y1 = passed[k].y;
+        const int64_t dx = std::abs(x1 - x), dy = -std::abs(y1 - y), sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int64_t error = dx + dy;
+        while (x != x1 || y != y1) {
+          const int64_t twice = 2 * error;
+          if (twice >= dy) {
+            error += dy;
+            x += sx;
+          }
+          if (twice <= dx) {
+            error += dx;
+            y += sy;
+          }
+          stamp(x, y);
+        }
+      }
+    }
+    for (const auto& [name, layer] : editor->editedMap.layers) {
+      const bool looping = layer.LayerType == kLoopingLayer;
+      const auto content = [looping](const Tiles& t, int32_t key) -> int64_t {
+        const auto it = t.find(key);
+        if (it == t.end() || (!looping && it->second == 0)) return -1;
+        return it->second;
+      };
+      const Tiles now = TilesOf(layer.Tiles());
+      const auto was = before.find(name);
+      const Tiles old = was == before.end() ? Tiles{} : was->second;
+      std::set<int32_t> cells;
+      for (const auto& [key, value] : old) cells.insert(key);
+      for (const auto& [key, value] : now) cells.insert(key);
+      if (name == selected)
+        for (const auto& [key, value] : expected) cells.insert(key);
+      for (const int32_t key : cells) {
+        const bool pointed = name == selected && expected.count(key) > 0;
+        const int64_t want = pointed ? expected.at(key) : content(old, key);
+        if (content(now, key) == want) continue;
+        Fail("the paint tool " + std::string(pointed ? "missed" : "changed") + " cell " + std::to_string(key & 0xFFFF) +
+             "," + std::to_string(uint32_t(key) >> 16) + " of layer " + win32::WideToUtf8(name) + ": it holds " +
+             std::to_string(content(now, key)) + ", " + std::to_string(want) + " expected (-1: empty)");
+        return;
       }
     }
   }
@@ -2750,13 +2885,14 @@ void MapCommandSweep::RunMember(size_t index, size_t& deep, size_t& openNo, size
     ASSERT_TRUE(reader.ReadMap(L"./data/map/" + file + L".pxm", opening));
   }
   const std::wstring openingXml = MapDocument::BuildMapXml(opening);
-  maps = {openingXml};
-  at = 0;
+  maps.Start(openingXml);
   made = 0;
   popupTurns.clear();
   turnBase = index;
   listTurn = index;
   gestureTurn = index;
+  brushTurn = index;
+  layerFieldTurn = index;
   kindTurns.clear();
   const win32::MsgAnswer openAnswer = Range(rng, 0, 2) ? win32::MsgAnswer::Yes : win32::MsgAnswer::No;
   openNo += openAnswer == win32::MsgAnswer::No;
@@ -2932,14 +3068,19 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
     }
     ++ran;
     const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    RunMember(member, deep, openNo, commandCount);
-    if (!editor->loadedName.empty()) {
-      win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
-      editor->SendMessage(WM_COMMAND, kCmdMapClose);
+    {
+      // Every failure inside the member, the helpers' own included, names it.
+      SCOPED_TRACE(sweep::Member(memberName, seed));
+      RunMember(member, deep, openNo, commandCount);
+      if (!editor->loadedName.empty()) {
+        win32::MessageBoxCapture quiet(win32::MsgAnswer::No);
+        editor->SendMessage(WM_COMMAND, kCmdMapClose);
+      }
     }
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before) {
       failed.push_back(memberName);
       sweepRun.Failed(memberName);
+      ADD_FAILURE() << sweep::Member(memberName, seed) << " failed; its commands:" << trail;
     }
   }
   sweepRun.Finish();
@@ -2955,9 +3096,14 @@ TEST_F(MapCommandSweep, EveryControlOfTheWindowKeepsTheUndoOrder) {
     }
   }
   EXPECT_TRUE(failed.empty()) << "failing members (replay one with TAZZO_SWEEP_MEMBER=<name>):" << failing;
+  std::string sizes;
+  for (const auto& [size, n] : brushSizes)
+    sizes += " " + std::to_string(size.first) + "x" + std::to_string(size.second) + ":" + std::to_string(n);
   std::printf("map command sweep: seed %u, %zu members (%zu past the undo limits, %zu kept at opening), %zu "
-              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s\n",
-              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str());
+              "commands, %zu input events, %zu Ctrl+Z/Ctrl+Y (%zu inside a gesture); met: %s; brushes:%s; paint drags "
+              "checked cell by cell: %zu (%zu with a wider brush that erases); layer dialogs: %zu, names typed over: %zu\n",
+              seed, ran, deep, openNo, commandCount, events, keys, keysInGestures, kinds.c_str(), sizes.c_str(),
+              paintsChecked, erasingPaints, layerDialogs, renames);
 }
 
 }  // namespace

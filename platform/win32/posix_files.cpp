@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/win32/files.h"
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
 namespace win32 {
@@ -134,6 +137,8 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
   const bool shortTemp = nameLength <= NAME_MAX && nameLength + suffix.size() > NAME_MAX;
   std::string temp = shortTemp ? native.substr(0, slash == std::string::npos ? 0 : slash + 1) + suffix
                                : native + suffix;
+  // Begun, the write, its flush and the rename finish before a stop request ends the program.
+  const StopWaitsForStep finishBeforeAStop;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     SetError(error, native + ": cannot create a temporary file: " + ErrnoText());
@@ -163,6 +168,10 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
   if (::close(fd) != 0 && ok) {
     ok = false;
     why = "close failed: " + ErrnoText();
+  }
+  // Test hook: a slow disk, the complete temporary kept this many milliseconds before its rename.
+  if (const char* pause = std::getenv("TAZZO_WRITE_PAUSE_MS"); ok && pause != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(pause)));
   }
   if (ok && ::rename(temp.c_str(), native.c_str()) != 0) {
     ok = false;

@@ -58,7 +58,8 @@ FILE* OpenFile(std::wstring_view path, const char* mode) {
 
 bool IsBareName(std::wstring_view name) {
   if (name.empty() || name == L"." || name == L"..") return false;
-  return name.find_first_of(L"/\\") == std::wstring_view::npos;
+  // A NUL would end the path there: what follows it would not be part of the name looked up.
+  return name.find_first_of(std::wstring_view(L"/\\\0", 3)) == std::wstring_view::npos;
 }
 
 bool FileExists(std::wstring_view path) {

@@ -271,6 +271,14 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
       return refuse("the player list holds \"" + win32::WideToUtf8(saved.typeName) +
                     "\", which is no player");
     }
+    // Besides the two characters the list holds the players' keyboard entities and the global
+    // entities the scripts registered (by their id); anything else (a chest, a menu, a character
+    // nobody plays) would stay in the room, and every later save would write it again.
+    if (saved.eid != L"player1" && saved.eid != L"player2" && saved.globalId.empty() &&
+        !IsKeyboardKind(kSettingFileName, saved.typeName)) {
+      return refuse("the player list holds \"" + win32::WideToUtf8(saved.typeName) + "\" (" +
+                    win32::WideToUtf8(saved.eid) + "), which is no player, keyboard or global");
+    }
   }
   if (first < 0) return refuse("it has no player 1");
   const std::wstring& firstType = doc.globalEntities[size_t(first)].typeName;

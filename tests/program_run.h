@@ -7,16 +7,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace program_run {
 
@@ -33,6 +37,20 @@ inline std::string TextAfter(const std::string& text, const std::string& key, si
   if (at == std::string::npos) return "";
   const size_t begin = at + key.size();
   return text.substr(begin, text.find('"', begin) - begin);
+}
+
+// The XML of a packed save as the run folder's pxpack prints it ("" when it does not unpack).
+inline std::string UnpackedSave(const std::filesystem::path& file) {
+  const char* runDir = std::getenv("TAZZO_RUN_DIR");
+  if (runDir == nullptr) return "";
+  const std::string command = "cd '" + std::string(runDir) + "' && ./pxpack dump '" +
+                              file.string() + "' 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  return pclose(pipe) == 0 ? out : "";
 }
 
 struct RunResult {
@@ -99,6 +117,59 @@ class ProgramRunFixture : public ::testing::Test {
     const int status = pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+  }
+  // What a run in the background showed when the test sent it `sig` once `reached` held (the
+  // program is then where the test wants it: in a long update, a slow save, ...).
+  struct SignalledRun {
+    bool reachedMark = false;  // `reached` held (or the program ended) within 60 s
+    bool exited = false;       // the program ended (the test gives up 90 s after the signal)
+    double secondsToEnd = 0;   // from the signal to the program's end
+    int status = 0;            // its wait status
+    std::string output;        // its stdout and stderr
+  };
+  // Runs the program in the background with the keys of "input.txt" (written before), `env`
+  // ("NAME=value" words) and `args`, its output in "out.txt"; once `reached` holds, sends it
+  // `sig` and waits for its end. The program keeps the signal dispositions it sets itself.
+  SignalledRun RunAndSignal(int sig, const std::string& env, const std::string& args,
+                            const std::function<bool()>& reached) {
+    namespace fs = std::filesystem;
+    SignalledRun run;
+    const std::string command = "cd '" + dir_.string() + "' && TAZZO_INPUT_SCRIPT=input.txt " +
+                                env + " exec '" + program_ + "' " + args + " >out.txt 2>&1";
+    const pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
+      const auto end = Clock::now() + limit;
+      while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return true;
+    };
+    run.reachedMark = waitUntil(
+        [&] {
+          run.exited = waitpid(pid, &run.status, WNOHANG) == pid;
+          return run.exited || reached();
+        },
+        std::chrono::seconds(60));
+    if (!run.exited) {
+      const auto signalled = Clock::now();
+      kill(pid, sig);
+      run.exited = waitUntil([&] { return waitpid(pid, &run.status, WNOHANG) == pid; },
+                             std::chrono::seconds(90));
+      run.secondsToEnd = std::chrono::duration<double>(Clock::now() - signalled).count();
+    }
+    if (!run.exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &run.status, 0);
+    }
+    run.output = ReadFile("out.txt");
+    return run;
   }
   // A file of the scratch folder ("" when it does not exist).
   std::string ReadFile(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "engine/render/interarea.h"
 #include "engine/render/my_dx11_renderer.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
@@ -31,6 +32,8 @@ struct ProcessPictureCaches {
   // without it for as long as the file stays as it was. A file that has come, gone or changed
   // since is looked at again (the editor adds pictures while it runs).
   std::unordered_map<std::wstring, FileStamp> failed;
+  std::function<uint64_t()> clock;
+  uint64_t looks = 0;
 };
 
 ProcessPictureCaches& Caches() {
@@ -38,8 +41,42 @@ ProcessPictureCaches& Caches() {
   return caches;
 }
 
+constexpr uint64_t kLookAgainMilliseconds = 1000;
+
+uint64_t Now() {
+  const auto& clock = Caches().clock;
+  return clock ? clock() : win32::GetTicks64();
+}
+
+bool FileThere(const std::wstring& path) {
+  ++Caches().looks;
+  return win32::FileExists(path);
+}
+
+// A cache entry for a picture that failed, stamped with the time of the look.
+void EnterFailed(PictureCache& cache, const std::wstring& name) {
+  CachedTexture entry;
+  entry.lookedAt = Now();
+  cache[name] = std::move(entry);
+}
+
+// The entry of `name` when it holds a picture; `done` when the entry stands for a failed file
+// that was looked at less than a second ago (not looked at again yet).
+const CachedTexture* Cached(PictureCache& cache, const std::wstring& name, bool& done) {
+  done = false;
+  const auto it = cache.find(name);
+  if (it == cache.end()) return nullptr;
+  if (it->second.texture) {
+    done = true;
+    return &it->second;
+  }
+  done = Now() - it->second.lookedAt < kLookAgainMilliseconds;
+  return nullptr;
+}
+
 FileStamp StampOf(const std::wstring& path) {
   namespace fs = std::filesystem;
+  ++Caches().looks;
   const fs::path native(win32::NativePath(path));
   std::error_code ec;
   FileStamp stamp;
@@ -70,7 +107,7 @@ constexpr int32_t kBuiltinAttributeSheet = 105;
 // does not read; the caller draws without it.
 const CachedTexture* Missing(const std::wstring& path, const std::wstring& name,
                              PictureCache& cache) {
-  cache[name] = CachedTexture{};
+  EnterFailed(cache, name);
   if (!FailedAsItWas(path)) {
     NoteFailed(path);
     win32::ShowMessageBox(win32::FormatWide(L"无法读取文件%ls", path.c_str()),
@@ -84,7 +121,7 @@ const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path
                               const std::wstring& name, PictureCache& cache, bool scaled,
                               float sx, float sy) {
   if (FailedAsItWas(path)) {
-    cache[name] = CachedTexture{};
+    EnterFailed(cache, name);
     return nullptr;
   }
   CachedTexture entry;
@@ -94,7 +131,7 @@ const CachedTexture* LoadInto(MyDX11Renderer& renderer, const std::wstring& path
   if (!ok || !entry.texture) {
     // Drawing asks for its pictures every frame: a file that exists but does not load is entered
     // without a texture, so its box comes once, not once a frame, until the cache is emptied.
-    cache[name] = CachedTexture{};
+    EnterFailed(cache, name);
     NoteFailed(path);
     return nullptr;
   }
@@ -109,11 +146,11 @@ const CachedTexture* LoadCached(MyDX11Renderer& renderer, const wchar_t* pattern
                                 const std::wstring& name, PictureCache& cache, bool scaled,
                                 float sx, float sy) {
   // An entry without a texture stands for a failed file: it is looked at again (cheaply, while
-  // the file stays as it failed).
-  auto it = cache.find(name);
-  if (it != cache.end() && it->second.texture) return &it->second;
+  // the file stays as it failed), at most once a second.
+  bool done = false;
+  if (const CachedTexture* cached = Cached(cache, name, done); done) return cached;
   const std::wstring path = win32::FormatWide(pattern, name.c_str());
-  if (!win32::FileExists(path)) return Missing(path, name, cache);
+  if (!FileThere(path)) return Missing(path, name, cache);
   return LoadInto(renderer, path, name, cache, scaled, sx, sy);
 }
 
@@ -122,16 +159,16 @@ const CachedTexture* LoadLocalised(MyDX11Renderer& renderer, const wchar_t* lang
                                    const wchar_t* commonPattern, const std::wstring& name,
                                    PictureCache& cache, bool scaled, float sx, float sy) {
   // An entry without a texture stands for a failed file: it is looked at again (cheaply, while
-  // the file stays as it failed).
-  auto it = cache.find(name);
-  if (it != cache.end() && it->second.texture) return &it->second;
+  // the file stays as it failed), at most once a second.
+  bool done = false;
+  if (const CachedTexture* cached = Cached(cache, name, done); done) return cached;
   const std::wstring& language = Caches().language;
   if (!language.empty()) {
     std::wstring path = win32::FormatWide(languagePattern, language.c_str(), name.c_str());
-    if (win32::FileExists(path)) return LoadInto(renderer, path, name, cache, scaled, sx, sy);
+    if (FileThere(path)) return LoadInto(renderer, path, name, cache, scaled, sx, sy);
   }
   std::wstring path = win32::FormatWide(commonPattern, name.c_str());
-  if (!win32::FileExists(path)) return Missing(path, name, cache);
+  if (!FileThere(path)) return Missing(path, name, cache);
   return LoadInto(renderer, path, name, cache, scaled, sx, sy);
 }
 
@@ -222,3 +259,7 @@ void ReleasePictureCaches() {
   c.msgbox.clear();
   c.builtin.clear();
 }
+
+void SetPictureLookClock(std::function<uint64_t()> now) { Caches().clock = std::move(now); }
+
+uint64_t PictureFileLooks() { return Caches().looks; }

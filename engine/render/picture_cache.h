@@ -2,12 +2,14 @@
 // callers keep no entry across a language change or a view refresh. A picture file that is gone
 // or does not load gives null; it is named in one box (whichever cache asks, and however often it
 // is emptied), and then drawing goes on without it for as long as the file stays as it was: a
-// file that has come, gone or changed (size or last write) since is looked at again.
+// file that has come, gone or changed (size or last write) since is looked at again. Drawing asks
+// every frame; a cache looks at a failed picture's file at most once a second (of the look clock).
 // Thread: the renderer's thread only. Textures live in the process's shared GL context, so any
 // renderer may load them and every renderer may draw them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +23,7 @@ struct CachedTexture {
   std::shared_ptr<d3d11::ShaderResourceView> srv;
   int32_t width = 0;  // texels
   int32_t height = 0;
+  uint64_t lookedAt = 0;  // without a texture (a failed file): when its file was last looked at
 };
 
 using PictureCache = std::unordered_map<std::wstring, CachedTexture>;
@@ -51,3 +54,8 @@ const std::wstring& PictureLanguage();
 void ClearScaledPictureCaches();
 // The shutdown release: empties every process cache.
 void ReleasePictureCaches();
+// The clock (milliseconds) that spaces the looks at failed pictures' files; null: the process's
+// tick count. Tests set their own.
+void SetPictureLookClock(std::function<uint64_t()> now);
+// How many times the caches have looked at a picture's file (a stat each) since the start.
+uint64_t PictureFileLooks();

@@ -89,10 +89,9 @@ void TitleMenuEntity::Choose(int line) {
       if (s.SelectSaveSlot != nullptr) s.SelectSaveSlot(slot.c_str());
       break;
     case 1:
-      if (s.SelectSaveSlot != nullptr &&
-          (s.ReadSaveSlotDifficulty == nullptr || s.ReadSaveSlotDifficulty(slot.c_str()) >= 0)) {
-        s.SelectSaveSlot(slot.c_str());
-      }
+      // The host decides what the slot holds: nothing to continue, or a save it takes or refuses
+      // with a box naming the file (a save that does not read is no "nothing").
+      if (s.SelectSaveSlot != nullptr) s.SelectSaveSlot(slot.c_str());
       break;
     default:
       if (s.QuitGame != nullptr) s.QuitGame();

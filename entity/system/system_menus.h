@@ -34,7 +34,8 @@ class MenuEntity : public Entity {
 
 // "sys_title_menu". New game: starts the stage named by the placement's arg ("NewGameStage" when
 // empty) for one player at difficulty 0 and selects the save slot named by arg2 ("save1" when
-// empty). Continue: selects that slot when it holds a readable save. Quit: quits the game.
+// empty). Continue: selects that slot without a new game (the host passes a slot holding no save
+// by). Quit: quits the game.
 class TitleMenuEntity : public MenuEntity {
  public:
   TitleMenuEntity() : MenuEntity(3) {}

@@ -339,6 +339,11 @@ bool ParseSaveDifficulty(std::string_view utf8Xml, int& difficulty) {
   return true;
 }
 
+bool ParsesAsSaveText(std::string_view utf8Xml) {
+  XMLDocument xml;
+  return ParseSaveText(utf8Xml, xml);
+}
+
 bool ParseSaveRoom(std::string_view utf8Xml, std::wstring& room) {
   XMLDocument xml;
   if (!ParseSaveText(utf8Xml, xml)) return false;

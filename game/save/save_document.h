@@ -92,5 +92,7 @@ bool ParseSaveSlot(std::string_view utf8Xml, std::array<SaveSlotHalf, 2>& halves
 bool ParseSaveDifficulty(std::string_view utf8Xml, int& difficulty);
 // The "name" of the first Room element; false when the text does not parse or has no Room.
 bool ParseSaveRoom(std::string_view utf8Xml, std::wstring& room);
+// Whether the text parses as XML at all (up to its first NUL, as every reader takes it).
+bool ParsesAsSaveText(std::string_view utf8Xml);
 
 }  // namespace shell

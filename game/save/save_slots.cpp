@@ -31,16 +31,24 @@ bool ReadSlotText(std::wstring_view slot, std::wstring_view folder, std::string&
 }
 
 // Removes the temporaries "<slot>.sav.tmp-XXXXXX" a save left when the program was killed while
-// writing it (win32::WriteFileReplacing names them so); nothing else of the folder is touched.
+// writing it (win32::WriteFileReplacing names them so), of every slot when `slot` is empty;
+// nothing else of the folder is touched.
 void RemoveStaleSlotTemporaries(std::wstring_view slot, std::wstring_view folder) {
   namespace fs = std::filesystem;
-  const std::string prefix = win32::WideToUtf8(slot) + ".sav.tmp-";
+  const std::string marker = ".sav.tmp-";
+  const std::string prefix = win32::WideToUtf8(slot) + marker;
   constexpr size_t kUniqueLength = 6;
   std::error_code ec;
   fs::directory_iterator it(fs::path(win32::NativePath(folder)), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + kUniqueLength && name.compare(0, prefix.size(), prefix) == 0) {
+    const bool stale =
+        slot.empty() ? name.size() > marker.size() + kUniqueLength &&
+                           name.compare(name.size() - kUniqueLength - marker.size(), marker.size(),
+                                        marker) == 0
+                     : name.size() == prefix.size() + kUniqueLength &&
+                           name.compare(0, prefix.size(), prefix) == 0;
+    if (stale) {
       std::error_code removeError;
       fs::remove(it->path(), removeError);
     }
@@ -48,6 +56,10 @@ void RemoveStaleSlotTemporaries(std::wstring_view slot, std::wstring_view folder
 }
 
 }  // namespace
+
+void RemoveStaleSaveTemporaries(std::wstring_view folder) {
+  RemoveStaleSlotTemporaries(L"", folder);
+}
 
 std::string SaveSlotNameProblem(std::wstring_view slot) {
   if (slot.empty()) return "the slot name is empty";
@@ -137,6 +149,21 @@ int ReadSaveSlotDifficulty(std::wstring_view slot, std::wstring_view folder) {
   int difficulty = 0;
   if (!ReadSlotText(slot, folder, text) || !ParseSaveDifficulty(text, difficulty)) return -1;
   return difficulty;
+}
+
+bool SlotHoldsSave(std::wstring_view slot, std::wstring_view folder) {
+  std::string text;
+  switch (ReadSaveSlot(slot, text, nullptr, folder)) {
+    case SaveReadStatus::Missing:
+      return false;
+    case SaveReadStatus::Damaged:
+      return true;
+    case SaveReadStatus::Ok:
+      break;
+  }
+  int difficulty = 0;
+  if (ParseSaveDifficulty(text, difficulty)) return difficulty >= 0;
+  return !ParsesAsSaveText(text);
 }
 
 bool ReadSaveSlotMapName(std::wstring_view slot, std::wstring& mapName,

@@ -35,6 +35,11 @@ std::optional<std::wstring> SaveSlotPath(std::wstring_view slot,
 bool WriteSaveSlot(std::wstring_view slot, std::string_view utf8Xml,
                    std::wstring_view folder = kSaveFolder);
 
+// Removes the complete or partial temporaries "<name>.sav.tmp-XXXXXX" that saves into the folder
+// left when the program ended while writing them (the game's start does this for the slots and
+// the best-time record); nothing else of the folder is touched.
+void RemoveStaleSaveTemporaries(std::wstring_view folder = kSaveFolder);
+
 enum class SaveReadStatus {
   Ok,
   Missing,  // no such file (or a refused name): nothing to load
@@ -56,6 +61,11 @@ SaveSlotRecord ReadSaveSlotRecord(std::wstring_view slot, std::wstring_view fold
 // The save's difficulty: -1 without a readable file or without an Option element, 0 when Option
 // has no difficulty.
 int ReadSaveSlotDifficulty(std::wstring_view slot, std::wstring_view folder = kSaveFolder);
+
+// Whether "continue" has something to take from the slot: a save with a difficulty of 0 or more,
+// or a file that does not read (its refusal names it). No file, and a readable save the slot list
+// reads as none (no Option, a difficulty below 0), hold nothing.
+bool SlotHoldsSave(std::wstring_view slot, std::wstring_view folder = kSaveFolder);
 
 // The map file name the save was made in; false without a readable file or Room element.
 bool ReadSaveSlotMapName(std::wstring_view slot, std::wstring& mapName,

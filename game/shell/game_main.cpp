@@ -19,6 +19,7 @@
 #include "entity/framework/engine_service_table.h"
 #include "game/input/game_config.h"
 #include "game/input/input_script.h"
+#include "game/save/save_slots.h"
 #include "game/shell/command_line.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/game_trace.h"
@@ -102,8 +103,11 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
 
   std::string error;
   if (!win32::StartSdl(&error)) win32::FatalExit(win32::Utf8ToWide(error), kCaption);
-  // SIGINT and SIGTERM end the game through its shutdown, also from inside a script.
+  // SIGINT, SIGTERM and SIGHUP end the game through its shutdown, also from inside a script.
   win32::CatchStopSignals();
+  // What a save cut off by the end of the program left beside the slots and the best-time record.
+  shell::RemoveStaleSaveTemporaries(shell::kSaveFolder);
+  shell::RemoveStaleSaveTemporaries(L".");
 
   shell::GameConfig& config = shell::TheGameConfig();
   shell::EngineAudio audio;
@@ -265,10 +269,10 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
       sink->Write();
     };
   }
-  // SIGINT and SIGTERM end the game within two seconds however long one update or the shutdown
-  // runs: when the process still runs 1.5 s after the signal, the trace of the updates so far is
-  // written from here (unless the shutdown wrote it) and the process ends with code 0. The lock
-  // stays held: nothing records after that.
+  // SIGINT, SIGTERM and SIGHUP end the game within two seconds however long one update or the
+  // shutdown runs (a file write begun, a save, finishes first): when the process still runs 1.5 s
+  // after the signal, the trace of the updates so far is written from here (unless the shutdown
+  // wrote it) and the process ends with code 0. The lock stays held: nothing records after that.
   win32::EndStalledStop(1.5, [sink](bool taken) {
     std::fprintf(stderr, taken ? "tazzo: the shutdown ran on after the stop request: ended\n"
                                : "tazzo: an update ran on after the stop request: ended\n");

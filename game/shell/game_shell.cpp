@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/render/picture_cache.h"
+#include "game/save/save_slots.h"
 #include "game/stage/save_state.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
@@ -200,6 +201,12 @@ bool GameShell::RunTitleLoop() {
   flags.newGameChosen = false;
   FrameLoop loop(clock_, counters);
   for (;;) {
+    // "continue" (a slot chosen without "new game") of a slot that holds nothing to take does
+    // nothing; a save that does not read is taken to its refusal, whose box names the file.
+    if (!flags.selectedSaveSlot.empty() && !flags.newGameChosen &&
+        !SlotHoldsSave(flags.selectedSaveSlot)) {
+      flags.selectedSaveSlot.clear();
+    }
     if (!flags.selectedSaveSlot.empty()) {
       audio_.PauseMusicForScreenChange();
       ConsumeOkOfPlayers(false);

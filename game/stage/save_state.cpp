@@ -26,6 +26,30 @@ namespace {
 
 std::wstring* g_newGameStage = nullptr;
 
+// A character that can be played: a player-group kind its plug-in knows (an unknown name falls
+// back to "null").
+bool IsPlayableCharacter(const std::shared_ptr<Entity>& e, const std::wstring& typeName) {
+  return e && typeName != L"null" && e->load.name != L"null" && e->group == kGroupPlayer;
+}
+
+// Whether the new game's stage gives player 1 a character to play. A kind no plug-in knows (it
+// would fall back to "null"), "null" or no character would start a game with nobody to play: the
+// box names the kind. A stage that does not read is StartStage's to report.
+bool NewGameHasACharacter(MyGame& game, std::wstring_view stage) {
+  StageSettings s;
+  if (ReadStageSettings(kSettingFileName, stage, &s) != StageReadResult::Ok) return true;
+  const std::wstring& type = s.players[0].character;
+  if (IsPlayableCharacter(game.CreateByName(type), type)) return true;
+  std::fprintf(stderr, "new game refused: stage %s names no character to play\n",
+               win32::WideToUtf8(std::wstring(stage)).c_str());
+  win32::ShowMessageBox(
+      win32::FormatWide(L"配置文件%ls中%ls的角色“%ls”不是可以操作的角色",
+                        std::wstring(kSettingFileName).c_str(), std::wstring(stage).c_str(),
+                        type.c_str()),
+      L"读取配置文件设置失败", win32::MsgButtons::Ok, win32::MsgIcon::Error);
+  return false;
+}
+
 SaveAudio ProcessAudio() {
   SaveAudio a;
   a.musicName = [] {
@@ -125,6 +149,7 @@ GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_v
     case LoadResult::Missing:
       break;
   }
+  if (!NewGameHasACharacter(game, stage)) return GameStart::NotStarted;
   return game.StartStage(stage, StageMap::Required) ? GameStart::NewGame : GameStart::NotStarted;
 }
 
@@ -198,12 +223,6 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
 
 namespace {
 
-// A character that can be played: a player-group kind its plug-in knows (an unknown name falls
-// back to "null").
-bool IsPlayableCharacter(const std::shared_ptr<Entity>& e, const std::wstring& typeName) {
-  return e && typeName != L"null" && e->load.name != L"null" && e->group == kGroupPlayer;
-}
-
 // A saved number as its entity reads it; false when the text is not wholly one.
 bool SavedNumber(const std::wstring& text, float& value) {
   if (text.empty()) return false;
@@ -271,15 +290,23 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
       return refuse("the player list holds \"" + win32::WideToUtf8(saved.typeName) +
                     "\", which is no player");
     }
+    // Besides the two characters the list holds the players' keyboard entities and the global
+    // entities the scripts registered (by their id); anything else (a chest, a menu, a character
+    // nobody plays) would stay in the room, and every later save would write it again.
+    if (saved.eid != L"player1" && saved.eid != L"player2" && saved.globalId.empty() &&
+        !IsKeyboardKind(kSettingFileName, saved.typeName)) {
+      return refuse("the player list holds \"" + win32::WideToUtf8(saved.typeName) + "\" (" +
+                    win32::WideToUtf8(saved.eid) + "), which is no player, keyboard or global");
+    }
   }
   if (first < 0) return refuse("it has no player 1");
   const std::wstring& firstType = doc.globalEntities[size_t(first)].typeName;
-  if (!IsPlayableCharacter(made[size_t(first)], firstType)) {
+  if (!shell::IsPlayableCharacter(made[size_t(first)], firstType)) {
     return refuse("player 1 \"" + win32::WideToUtf8(firstType) + "\" is not a character");
   }
   if (second >= 0) {
     const std::wstring& type = doc.globalEntities[size_t(second)].typeName;
-    if (type != L"null" && !IsPlayableCharacter(made[size_t(second)], type)) {
+    if (type != L"null" && !shell::IsPlayableCharacter(made[size_t(second)], type)) {
       return refuse("player 2 \"" + win32::WideToUtf8(type) + "\" is not a character");
     }
   }

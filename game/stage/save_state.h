@@ -53,7 +53,8 @@ LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view 
 // slot holds none, or holds one that is refused (its box said why) and `newGameChosen` (a refused
 // save never keeps "new game" from starting afresh). NotStarted: the save was refused without
 // "new game", or the stage or its map did not start (their boxes said why); the game is as it
-// was.
+// was. A stage whose player 1 is no character to play (a kind no plug-in knows, "null") does
+// not start either: its box names the kind.
 enum class GameStart { Continued, NewGame, NotStarted };
 GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,
                             bool newGameChosen, std::wstring_view folder = L"");

@@ -117,6 +117,21 @@ bool IsPlayStage(std::wstring_view path, std::wstring_view stage) {
          read == StageReadResult::FileDamaged;
 }
 
+bool IsKeyboardKind(std::wstring_view path, std::wstring_view type) {
+  std::vector<uint8_t> bytes;
+  tinyxml2::XMLDocument doc;
+  if (type.empty() || !win32::ReadWholeFile(path, bytes, nullptr) ||
+      !ParseDocument(TextOf(bytes), doc, nullptr)) {
+    return false;
+  }
+  for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+    for (const char* attribute : {"mychar_player1_keyboard", "mychar_player2_keyboard"}) {
+      if (TextAttribute(*e, attribute) == type) return true;
+    }
+  }
+  return false;
+}
+
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
                                      const std::string& error) {
   switch (result) {

@@ -59,6 +59,11 @@ bool IsPlayRoom(std::wstring_view path, std::wstring_view map);
 // system stage (any but a system stage when the settings cannot be read).
 bool IsPlayStage(std::wstring_view path, std::wstring_view stage);
 
+// Whether `type` is a kind some stage of the settings `path` gives a player as its keyboard entity
+// ("mychar_playerN_keyboard"): the entities of a player list that are neither a player's character
+// nor a global entity of the scripts.
+bool IsKeyboardKind(std::wstring_view path, std::wstring_view type);
+
 // The box of a failed read of `stage`: "无法读取setting.xml文件：<error>" (the reason the file
 // does not open or is not XML), caption "载入配置文件失败"; "配置文件找不到%s元素", caption
 // "读取配置文件设置失败".

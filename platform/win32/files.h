@@ -28,7 +28,7 @@ void NoteFileRead(std::wstring_view path);
 bool FileExists(std::wstring_view path);
 // A name the data or a save gives for one file of a data folder (a room, a piece of music, a
 // song) before the folder and the extension are put around it: not empty, no folder separator
-// ("/" or "\\"), not "." or "..". Whoever makes a path of such a name from outside checks this
+// ("/" or "\\") and no NUL, not "." or "..". Whoever makes a path of such a name from outside checks this
 // first, so a name cannot reach a file beside its folder or outside the data.
 bool IsBareName(std::wstring_view name);
 bool DirectoryExists(std::wstring_view path);

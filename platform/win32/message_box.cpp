@@ -62,7 +62,7 @@ class BoxShown {
   BoxShown& operator=(const BoxShown&) = delete;
 };
 
-// While a box is up, SIGINT and SIGTERM end the process as they do by default. The event layer's
+// While a box is up, SIGINT, SIGTERM and SIGHUP end the process as they do by default. The event layer's
 // handlers only queue a quit event, which nobody reads while a box waits for its answer (or
 // while start-up still answers boxes from the environment); a stop request must not wait for a
 // box. Dispositions that were "ignore" stay so. Nested and concurrent boxes share one change.
@@ -74,7 +74,7 @@ class StopSignalsEndTheProcess {
     if (Depth()++ > 0) return;
     Changed() = !g_stopWaitsForBoxes;
     if (!Changed()) return;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kSignalCount; ++i) {
       struct sigaction now {};
       sigaction(kSignals[i], nullptr, &Saved()[i]);
       if (Saved()[i].sa_handler == SIG_IGN) continue;
@@ -86,13 +86,14 @@ class StopSignalsEndTheProcess {
   ~StopSignalsEndTheProcess() {
     std::lock_guard<std::mutex> lock(Mutex());
     if (--Depth() > 0 || !Changed()) return;
-    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &Saved()[i], nullptr);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &Saved()[i], nullptr);
   }
   StopSignalsEndTheProcess(const StopSignalsEndTheProcess&) = delete;
   StopSignalsEndTheProcess& operator=(const StopSignalsEndTheProcess&) = delete;
 
  private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  static constexpr int kSignalCount = 3;
+  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP};
   static std::mutex& Mutex() {
     static std::mutex mutex;
     return mutex;
@@ -107,7 +108,7 @@ class StopSignalsEndTheProcess {
     return changed;
   }
   static struct sigaction* Saved() {
-    static struct sigaction saved[2];
+    static struct sigaction saved[kSignalCount];
     return saved;
   }
 };

@@ -8,10 +8,11 @@
 //    caption and text go to stderr and that answer is returned at once ("ok"/"yes" mean the
 //    affirmative button, "no"/"cancel" the negative one; a box with only OK answers OK).
 //  - captured: a MessageBoxCapture in scope records every box and answers it (tests).
-// While a box is shown (in any mode, a captured one included), SIGINT and SIGTERM end the process
-// at once: no box holds a stop request (the game's way: its handlers only queue a quit event that
-// nobody reads while a box waits). A program whose handlers act on a stop request once the box in
-// front is answered (the editor) says so with StopRequestsWaitForBoxes: its handlers then stay.
+// While a box is shown (in any mode, a captured one included), SIGINT, SIGTERM and SIGHUP end the
+// process at once: no box holds a stop request (the game's way: its handlers only queue a quit
+// event that nobody reads while a box waits). A program whose handlers act on a stop request once
+// the box in front is answered (the editor) says so with StopRequestsWaitForBoxes: its handlers
+// then stay.
 // A box asked for while a stop request is pending (stop_signals.h) is not shown: it goes to
 // stderr and is answered affirmatively, as in the non-interactive mode.
 // Thread: any thread; handlers are called on the caller's thread.

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/win32/files.h"
+#include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
 
 namespace win32 {
@@ -55,7 +58,8 @@ FILE* OpenFile(std::wstring_view path, const char* mode) {
 
 bool IsBareName(std::wstring_view name) {
   if (name.empty() || name == L"." || name == L"..") return false;
-  return name.find_first_of(L"/\\") == std::wstring_view::npos;
+  // A NUL would end the path there: what follows it would not be part of the name looked up.
+  return name.find_first_of(std::wstring_view(L"/\\\0", 3)) == std::wstring_view::npos;
 }
 
 bool FileExists(std::wstring_view path) {
@@ -147,6 +151,8 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
   const bool shortTemp = nameLength <= NAME_MAX && nameLength + suffix.size() > NAME_MAX;
   std::string temp = shortTemp ? native.substr(0, slash == std::string::npos ? 0 : slash + 1) + suffix
                                : native + suffix;
+  // Begun, the write, its flush and the rename finish before a stop request ends the program.
+  const StopWaitsForStep finishBeforeAStop;
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     SetError(error, native + ": cannot create a temporary file: " + ErrnoText());
@@ -176,6 +182,10 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
   if (::close(fd) != 0 && ok) {
     ok = false;
     why = "close failed: " + ErrnoText();
+  }
+  // Test hook: a slow disk, the complete temporary kept this many milliseconds before its rename.
+  if (const char* pause = std::getenv("TAZZO_WRITE_PAUSE_MS"); ok && pause != nullptr) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(pause)));
   }
   if (ok && ::rename(temp.c_str(), native.c_str()) != 0) {
     ok = false;

@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -19,6 +22,17 @@ std::atomic<bool> g_stopTaken{false};
 sem_t g_stopPosted;
 bool g_semaphoreMade = false;
 
+// The steps a stop waits for (StopWaitsForStep), and whether the watcher has begun to end the
+// process.
+std::mutex g_stepLock;
+std::condition_variable g_stepChanged;
+int g_steps = 0;
+bool g_ending = false;
+thread_local bool t_watcher = false;
+// How long the watcher waits for the steps (a disk that hangs): then the process ends without
+// them, and says so.
+constexpr int kStepWaitSeconds = 30;
+
 void PostStop() {
   if (g_semaphoreMade) sem_post(&g_stopPosted);
 }
@@ -31,7 +45,7 @@ void NoteStop(int) {
 }  // namespace
 
 void CatchStopSignals() {
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;  // e.g. started in the background with nohup
@@ -64,9 +78,38 @@ void EndStalledStop(double seconds, std::function<void(bool)> finish) {
     // The bound runs from the request to the end of the process, shutdown included: a request
     // handed out does not stand the watch down, since the shutdown it starts may run long too.
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    t_watcher = true;
+    bool finished = true;
+    {
+      std::unique_lock<std::mutex> hold(g_stepLock);
+      finished = g_stepChanged.wait_for(hold, std::chrono::seconds(kStepWaitSeconds),
+                                        [] { return g_steps == 0; });
+      g_ending = true;
+    }
+    if (!finished) {
+      std::fprintf(stderr, "a file write ran on %d s after the stop request: ended before it "
+                           "finished\n", kStepWaitSeconds);
+    }
     if (finish) finish(g_stopTaken);
-    _exit(0);
+    _exit(finished ? 0 : 1);
   }).detach();
+}
+
+StopWaitsForStep::StopWaitsForStep() {
+  if (t_watcher) return;
+  std::unique_lock<std::mutex> hold(g_stepLock);
+  g_stepChanged.wait(hold, [] { return !g_ending; });
+  ++g_steps;
+  counted_ = true;
+}
+
+StopWaitsForStep::~StopWaitsForStep() {
+  if (!counted_) return;
+  {
+    const std::lock_guard<std::mutex> hold(g_stepLock);
+    --g_steps;
+  }
+  g_stepChanged.notify_all();
 }
 
 }  // namespace win32

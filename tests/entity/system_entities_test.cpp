@@ -89,7 +89,8 @@ TEST(SystemEntities, TitleMenu) {
   } cases[] = {
       {{0x10}, -1, {L"new NewGameStage 1", L"slot save1"}},
       {{0x2, 0x10}, 0, {L"slot save1"}},
-      {{0x2, 0x10}, -1, {}},                 // nothing to continue
+      // Whatever the slot holds (nothing, a save that does not read): the host decides.
+      {{0x2, 0x10}, -1, {L"slot save1"}},
       {{0x1, 0x40}, -1, {L"quit"}},           // up wraps to quit; jump also chooses
       {{0x2, 0x2, 0x2, 0x20, 0x10}, -1, {L"new NewGameStage 1", L"slot save1"}},
   };

@@ -707,9 +707,8 @@ const std::string kTitleQuit =
     "100 down 81\n103 up 81\n110 down 81\n113 up 81\n120 down 29\n123 up 29\n"
     "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
 // The same for a continue, without choosing "new game" (which starts afresh when the save is
-// refused): down, Z quits from "continue", where the cursor stays when the save's file is damaged
-// (the line offers nothing); from the first line, where the title starts anew after the game
-// refused a save that reads, it is "continue", refused again, after which up, Z quits.
+// refused): the title starts anew on its first line after the game refused the save, so down, Z
+// is "continue", refused again, after which up, Z quits.
 const std::string kTitleQuitFromContinue =
     "100 down 81\n103 up 81\n110 down 29\n113 up 29\n"
     "200 down 82\n203 up 82\n210 down 29\n213 up 29\n";
@@ -967,14 +966,12 @@ class StartFilesRun : public program_run::ProgramRunFixture {
     } else if (!damage->gone) {
       std::ofstream(written, std::ios::binary) << damage->bytes(whole.str());
     }
-    // A save that does not read is passed by on the title's "continue" (the line offers nothing
-    // and the cursor stays on it) and refused by "new game", which then starts afresh: down,
-    // down, Z from "continue".
+    // A save that does not read is refused by the title's "continue" (its box names the file)
+    // and the title starts anew on its first line, "new game", which then starts afresh: Z.
     const bool refusedSave = way.withSave && fs::path(file).extension() == ".sav";
     const Run run =
-        Take(refusedSave ? way.before + way.take +
-                               "100 down 81\n103 up 81\n110 down 81\n113 up 81\n"
-                               "120 down 29\n123 up 29\n" + std::to_string(way.quit) + " quit\n"
+        Take(refusedSave ? way.before + way.take + "120 down 29\n123 up 29\n" +
+                               std::to_string(way.quit) + " quit\n"
                          : Keys(true),
              way.args);
     fs::remove(dir_ / "damage.txt");

@@ -295,6 +295,32 @@ class EveryWayIntoEveryRoom : public program_run::RoomRunFixture<> {
     if (!extra_.empty()) wfs::remove_all(extra_);
   }
 
+  // The four sweeps of this fixture run under one filter ("EveryWayIntoEveryRoom*"). A member
+  // replayed alone (TAZZO_SWEEP_MEMBER) that is not this sweep's (`mine`) but another's is theirs
+  // to run: true, and the caller has nothing to do. A name no sweep's member has is every sweep's
+  // failure. The forms: "<way>" (every way; the fights-won sweep takes those into rooms that record
+  // a win), "<way> (<state> won)" and "continued in <room>".
+  bool AnotherSweepsMemberIsReplayed(const std::function<bool(const std::string&)>& mine) const {
+    const std::string only = sweep::Only();
+    if (only.empty() || mine(only)) return false;
+    const auto isWay = [this](const std::string& name) {
+      return std::any_of(sample_.ways.begin(), sample_.ways.end(),
+                         [&name](const Way& w) { return w.Name() == name; });
+    };
+    const std::string won = " won)";
+    const bool halfWon = only.size() > won.size() &&
+                         only.compare(only.size() - won.size(), won.size(), won) == 0 &&
+                         isWay(only.substr(0, only.rfind(" (")));
+    return isWay(only) || halfWon || only.rfind("continued in ", 0) == 0;
+  }
+  bool IsWayInto(const std::string& name, bool withWin) const {
+    return std::any_of(sample_.ways.begin(), sample_.ways.end(), [&](const Way& w) {
+      const auto room = sample_.rooms.find(w.to);
+      return w.Name() == name &&
+             (!withWin || (room != sample_.rooms.end() && !room->second.winEvents.empty()));
+    });
+  }
+
   // Takes `count` of the ways that `pick` keeps (in the seed's order), chained where they can
   // be, and checks each arrival: `check` adds its own invariant. Each way is a member of `run`,
   // named by the way and `named` after it; a chain broken by a way's failure leaves the ways after
@@ -434,6 +460,9 @@ TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
   const uint32_t seed = sweep::Seed(104);
   EXPECT_TRUE(sample_.unplaced.empty())
       << "ways no door or spot takes: " << sample_.unplaced.front();
+  if (AnotherSweepsMemberIsReplayed([this](const std::string& n) { return IsWayInto(n, false); })) {
+    GTEST_SKIP() << "another sweep's member is replayed: " << sweep::Only();
+  }
   sweep::Run run("every way into every room");
   sweep::Run arrivals("arrivals: Quote standing still where a way puts him is unhurt");
   arrivals_ = &arrivals;
@@ -474,6 +503,9 @@ TEST_F(EveryWayIntoEveryRoom, TheRoomIsLitQuoteStandsAndItsFightStarts) {
 TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
   const uint32_t seed = sweep::Seed(104);
   ASSERT_FALSE(AllWinFlags(sample_).empty()) << "no room records a win";
+  if (AnotherSweepsMemberIsReplayed([this](const std::string& n) { return IsWayInto(n, true); })) {
+    GTEST_SKIP() << "another sweep's member is replayed: " << sweep::Only();
+  }
   sweep::Run run("every way into every room, the fights won");
   TakeWays(
       seed, 0, 4, [this](const Way& w) { return !sample_.rooms[w.to].winEvents.empty(); },
@@ -507,6 +539,11 @@ TEST_F(EveryWayIntoEveryRoomWon, TheBeatenBossesStayAwayAndTheRoomIsCalm) {
 TEST_F(EveryWayIntoEveryRoom, AHalfWonRoomsUnbeatenBossIsBoundAndActs) {
   const uint32_t seed = sweep::Seed(104);
   size_t states = 0, taken = 0;
+  if (AnotherSweepsMemberIsReplayed([](const std::string& n) {
+        return n.size() > 5 && n.compare(n.size() - 5, 5, " won)") == 0;
+      })) {
+    GTEST_SKIP() << "another sweep's member is replayed: " << sweep::Only();
+  }
   sweep::Run run("every way into every room, half won");
   const std::map<std::string, WayRoom> rooms = sample_.rooms;
   for (const auto& [name, room] : rooms) {
@@ -578,6 +615,10 @@ TEST_F(EveryWayIntoEveryRoom, AGameContinuedInARoomWithAFightHasItsFightBound) {
   std::mt19937 random(seed);
   std::shuffle(into.begin(), into.end(), random);
   into.resize(std::min(into.size(), sweep::Count(into.size(), 2)));
+  if (AnotherSweepsMemberIsReplayed(
+          [](const std::string& n) { return n.rfind("continued in ", 0) == 0; })) {
+    GTEST_SKIP() << "another sweep's member is replayed: " << sweep::Only();
+  }
   sweep::Run run("every way into every room, continued");
   for (const Way& way : into) {
     const auto watch = run.TakeWatched("continued in " + way.to);

@@ -58,56 +58,6 @@ class HostileScriptRun : public program_run::ProgramRunFixture {
   void WriteRoomScript(const std::string& script) {
     std::ofstream(extraData_ / "map" / "sample_room.lua") << script;
   }
-  // What a run in the background showed when the test sent it `sig` once the file `mark`
-  // appeared in its folder (the script or the entity is then in its endless work).
-  struct SignalledRun {
-    bool reachedMark = false;  // the mark appeared (or the program ended) within 60 s
-    bool exited = false;       // the program ended (the test gives up 90 s after the signal)
-    double secondsToEnd = 0;   // from the signal to the program's end
-    int status = 0;            // its wait status
-    std::string output;        // its stdout and stderr
-  };
-  SignalledRun RunAndSignal(int sig, const char* mark) {
-    SignalledRun run;
-    const std::string command = "cd '" + dir_.string() +
-                                "' && TAZZO_INPUT_SCRIPT=input.txt TAZZO_TRACE=trace.json "
-                                "TAZZO_SCRIPT_TIME_LIMIT=600 exec '" +
-                                program_ + "' MapTest sample_room sys_walker 18 9 >out.txt 2>&1";
-    const pid_t pid = fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto waitUntil = [](auto done, std::chrono::seconds limit) {
-      const auto end = Clock::now() + limit;
-      while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      return true;
-    };
-    run.reachedMark = waitUntil(
-        [&] {
-          run.exited = waitpid(pid, &run.status, WNOHANG) == pid;
-          return run.exited || fs::exists(dir_ / mark);
-        },
-        std::chrono::seconds(60));
-    if (!run.exited) {
-      const auto signalled = Clock::now();
-      kill(pid, sig);
-      run.exited = waitUntil([&] { return waitpid(pid, &run.status, WNOHANG) == pid; },
-                             std::chrono::seconds(90));
-      run.secondsToEnd = std::chrono::duration<double>(Clock::now() - signalled).count();
-    }
-    if (!run.exited) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &run.status, 0);
-    }
-    run.output = ReadFile("out.txt");
-    return run;
-  }
   // The sign's event runs `body` the first time and sets "again" every later time.
   static std::string SignEvent(const std::string& body) {
     return "function TouchSign()\n  if FLJ('ran') then FLP('again') return end\n  FLP('ran')\n  " +
@@ -214,7 +164,10 @@ TEST_F(HostileScriptRun, AStopSignalEndsTheGameAlsoInALongUpdateOrShutdown) {
     for (int sig : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(std::string(c.what) + ", signal " + std::to_string(sig));
       for (const char* file : {c.mark, "trace.json", "out.txt"}) fs::remove(dir_ / file);
-      const SignalledRun run = RunAndSignal(sig, c.mark);
+      const SignalledRun run =
+          RunAndSignal(sig, "TAZZO_TRACE=trace.json TAZZO_SCRIPT_TIME_LIMIT=600",
+                       "MapTest sample_room sys_walker 18 9",
+                       [this, &c] { return fs::exists(dir_ / c.mark); });
       const std::string& output = run.output;
       ASSERT_TRUE(run.reachedMark) << output;
       ASSERT_TRUE(run.exited) << "the game did not end on the signal\n" << output;

@@ -3,6 +3,8 @@
 // examined with down held on; saving at the save sign and continuing from the title, also with
 // the chest opened; a map test started in the enemy room; a new game whose first map does not
 // load.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -390,6 +392,55 @@ TEST_F(SampleGameRun, TheSaveSignSaysWhenTheSaveFailed) {
   EXPECT_EQ(BoxesOpened("The game could not be saved."), 1);
   EXPECT_EQ(BoxesOpened("Saved."), 0);
   EXPECT_EQ(ReadFile((extra_ / "save").string()), "not a folder");
+}
+
+// A stop request (SIGTERM, SIGINT, SIGHUP, each as the game's own handlers take it) sent while
+// the save at the sign is on a slow disk (its complete temporary held 2.5 s before the rename,
+// longer than the 1.5 s the stop watcher gives an update): the save the player confirmed
+// finishes and reads back with its room, no temporary stays, and the game ends with code 0 and
+// its whole trace. Temporaries an earlier run left beside the slot and the best-time record go
+// at the start, before the save begins.
+TEST_F(SampleGameRun, AStopRequestDuringASaveLetsTheSaveFinish) {
+  std::ofstream(dir_ / "input.txt") << "clock updates\n"
+                                       "20 down 29\n25 up 29\n"    // title: new game
+                                       "50 down 79\n104 up 79\n"   // right, to the save sign
+                                       "120 down 81\n123 up 81\n"  // examine it
+                                       "230 down 29\n233 up 29\n"  // the question typed: yes
+                                       "3000 quit\n";
+  const fs::path save = extra_ / "save";
+  const auto writing = [&save] {
+    for (const auto& entry : fs::directory_iterator(save)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("save1.sav.tmp-", 0) == 0) return true;
+    }
+    return false;
+  };
+  const std::pair<int, const char*> signals[] = {
+      {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [sig, name] : signals) {
+    SCOPED_TRACE(name);
+    for (const auto& entry : fs::directory_iterator(save)) fs::remove(entry.path());
+    for (const char* file : {"trace.json", "out.txt"}) fs::remove(dir_ / file);
+    // Of another slot (a save of the slot removes its own) and of the best-time record.
+    std::ofstream(save / "save2.sav.tmp-Stale1") << "half a save";
+    std::ofstream(dir_ / "290.sav.tmp-Stale2") << "half a record";
+    const SignalledRun run = RunAndSignal(
+        sig, "TAZZO_TRACE=trace.json TAZZO_WRITE_PAUSE_MS=2500", "", writing);
+    ASSERT_TRUE(run.reachedMark) << run.output;
+    ASSERT_TRUE(run.exited) << "the game did not end on the signal\n" << run.output;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n"
+                                       << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_NE(program_run::UnpackedSave(save / "save1.sav").find("<Room name=\"sample_room\""),
+              std::string::npos)
+        << "the confirmed save is lost\n" << run.output;
+    EXPECT_FALSE(writing()) << "a temporary stays beside the slot";
+    EXPECT_FALSE(fs::exists(save / "save2.sav.tmp-Stale1"));
+    EXPECT_FALSE(fs::exists(dir_ / "290.sav.tmp-Stale2"));
+    const std::string trace = ReadFile("trace.json");
+    ASSERT_GE(trace.size(), 4u) << run.output;
+    EXPECT_EQ(trace.substr(trace.size() - 4), "]\n}\n");
+  }
 }
 
 // A map test in the enemy room on its right-end door: the light switch under Quote lights the

@@ -393,20 +393,6 @@ std::vector<WayUpdate> WayUpdates(const std::string& trace) {
   return out;
 }
 
-// The XML of a packed save as the run folder's pxpack prints it ("" when it does not unpack).
-std::string UnpackedSave(const fs::path& file) {
-  const char* runDir = std::getenv("TAZZO_RUN_DIR");
-  if (runDir == nullptr) return "";
-  const std::string command = "cd '" + std::string(runDir) + "' && ./pxpack dump '" +
-                              file.string() + "' 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  return pclose(pipe) == 0 ? out : "";
-}
-
 // "" when the trace reaches every state the way's steps name, in order; else the first one it
 // did not reach, with the update where the search stood (`at`). `starts` holds each step's first
 // update; the save folder is the one the run wrote its saves to.
@@ -477,7 +463,7 @@ std::string MissedNamedState(const Way& way, const std::vector<uint64_t>& starts
         // the room it was saved in.
         const fs::path file = saveFolder / "save1.sav";
         if (!fs::exists(file)) return missed + "write the save file";
-        const std::string xml = UnpackedSave(file);
+        const std::string xml = program_run::UnpackedSave(file);
         if (xml.find("<Room name=\"" + savedMap + "\"") == std::string::npos) {
           return missed + "write a save that reads back with its room " + savedMap + ": " +
                  xml.substr(0, 200);

@@ -370,12 +370,16 @@ TEST_F(FilesTest, ReplacingWriteTakesEveryNameTheFolderTakes) {
 }
 
 // A name from a save or the data names one file of its folder: anything that would make the
-// path leave the folder, or name the folder itself, is no bare name.
+// path leave the folder, or name the folder itself, is no bare name; nor is one holding a NUL,
+// which ends the path there ("enemy_room.pxm\0x" given as a script's name would read the map).
 TEST(BareNames, FoldersDotsAndEmptyAreNoBareNames) {
   const struct {
-    const wchar_t* name;
+    std::wstring_view name;
     bool bare;
   } cases[] = {
+      {std::wstring_view(L"enemy_room.pxm\0x", 16), false},
+      {std::wstring_view(L"\0", 1), false},
+      {std::wstring_view(L"room\0", 5), false},
       {L"pause_room", true},        {L"Daybreak_loop", true},      {L"a..b", true},
       {L"...", true},               {L"室", true},                 {L"", false},
       {L".", false},                {L"..", false},                {L"./pause_room", false},
@@ -383,7 +387,7 @@ TEST(BareNames, FoldersDotsAndEmptyAreNoBareNames) {
       {L"../../../../etc/passwd", false}, {L"map/", false},          {L"\\server", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(win32::IsBareName(c.name), c.bare) << win32::WideToUtf8(c.name);
+    EXPECT_EQ(win32::IsBareName(c.name), c.bare) << win32::WideToUtf8(std::wstring(c.name));
   }
 }
 

@@ -584,10 +584,12 @@ TEST_F(RenderTest, APictureGoneOrBrokenIsNamedInOneBoxForTheRun) {
   EXPECT_EQ(GlErrorCount(), 0u);
 }
 
-// A file that comes, or changes, after it failed is looked at again, by every owner's cache
-// holding the failure; a file that goes again after failing to load is named again.
+// A file that comes, or changes, after it failed is looked at again (a second later), by every
+// owner's cache holding the failure; a file that goes again after failing to load is named again.
 TEST_F(RenderTest, APictureThatComesOrChangesAfterFailingIsLookedAtAgain) {
   MyDX11Renderer& r = Renderer();
+  uint64_t now = 0;
+  SetPictureLookClock([&now] { return now += 1000; });  // every look a second after the last
   win32::MessageBoxCapture capture;
   PictureCache cache, scaled;
   auto plain = [&](const wchar_t* name) { return LoadCachedImage(r, L"./data/pxa/%ls.webp", name, cache); };
@@ -629,6 +631,41 @@ TEST_F(RenderTest, APictureThatComesOrChangesAfterFailingIsLookedAtAgain) {
   EXPECT_EQ(plain(L"lost"), nullptr);
   EXPECT_EQ(capture.Count(), afterLost + 1);
   EXPECT_EQ(GlErrorCount(), 0u);
+  SetPictureLookClock(nullptr);
+}
+
+// Drawing asks for its pictures every update: a cache looks at a failed picture's file (a gone
+// one, one that does not load; plain, scaled and a sheet) at most once a second of the look
+// clock, not every update. Three seconds of updates (60 a second) look at most 4 times each.
+TEST_F(RenderTest, AFailedPictureIsLookedAtAtMostOnceASecond) {
+  MyDX11Renderer& r = Renderer();
+  WriteBytes("data/pxa/broken.webp", {'R', 'I', 'F', 'F', 1, 2, 3});
+  win32::MessageBoxCapture capture;
+  uint64_t now = 0;
+  SetPictureLookClock([&now] { return now; });
+  PictureCache cache, scaled;
+  const std::pair<const char*, std::function<const CachedTexture*()>> cases[] = {
+      {"gone", [&] { return LoadCachedImage(r, L"./data/pxa/%ls.webp", L"gone", cache); }},
+      {"broken", [&] { return LoadCachedImage(r, L"./data/pxa/%ls.webp", L"broken", cache); }},
+      {"gone, scaled",
+       [&] { return LoadCachedScaledImage(r, L"./data/pxa/%ls.webp", L"gone", scaled, 0.5f, 0.5f); }},
+      {"gone sheet", [&] { return GetPidImage(r, L"nobody"); }},
+  };
+  for (const auto& [what, load] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(load(), nullptr);  // the failure, and its box
+    const uint64_t before = PictureFileLooks();
+    int looks = 0;  // updates in which the file was looked at
+    for (int update = 1; update <= 180; ++update) {
+      now += 1000 / 60 + (update % 3 == 0 ? 1 : 0);  // 60 updates a second
+      const uint64_t at = PictureFileLooks();
+      EXPECT_EQ(load(), nullptr);
+      looks += PictureFileLooks() != at;
+    }
+    EXPECT_GT(PictureFileLooks(), before);  // still looked at: a file that comes is drawn
+    EXPECT_LE(looks, 4);
+  }
+  SetPictureLookClock(nullptr);
 }
 
 TEST_F(RenderTest, PixelShaderConstantsRoundUpAndGrow) {

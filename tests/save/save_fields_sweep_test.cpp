@@ -524,16 +524,32 @@ TEST_F(SaveFieldsSweep, EveryFieldOfASaveIsRefusedOrPlaysOn) {
   run.Finish();
 }
 
-// A save whose player list holds player 1 twice (the copy after him or before him) is refused
-// with a box naming it, and the title stays: played, the other copy would stand in the room
-// unplayed and every later save would write it again.
+// A save whose player list holds player 1 twice (the copy after him or before him), or an entity
+// that is no player's character, keyboard or global entity of the scripts (the sample's chest,
+// the title menu, a second Quote with neither player index nor global id), is refused with a box
+// naming it, and the title stays: played, the entity would stand in the room unplayed and every
+// later save would write it again.
 TEST_F(SaveFieldsSweep, ASaveHoldingPlayer1TwiceIsRefused) {
   win32::MessageBoxCapture boxes;
   ResetChoices();
   ASSERT_TRUE(game_.StartStage(kFieldNewGame, StageMap::Required));
   std::string base, error;
   ASSERT_TRUE(game_.SaveState(base, &error)) << error;
-  for (const bool before : {false, true}) {
+  struct Case {
+    const char* what;
+    bool before;              // the added entry goes first (else right after player 1)
+    const char* kind;         // the added entry's kind; null: a copy of player 1
+    const char* playerIndex;  // the added entry's index (a copy of player 1: its own when null)
+    const wchar_t* why;       // in the refusal's box
+  } cases[] = {
+      {"player 1 copied after him", false, nullptr, nullptr, L"player1 twice"},
+      {"player 1 copied before him", true, nullptr, nullptr, L"player1 twice"},
+      {"the chest", false, "BF_chest", "BF_chest_0", L"which is no player"},
+      {"the title menu", true, "sys_title_menu", "sys_title_menu_0", L"which is no player"},
+      {"a second Quote, unindexed", false, nullptr, "BF_mychar_quote_0", L"which is no player"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     tinyxml2::XMLDocument doc;
     ASSERT_EQ(doc.Parse(base.c_str(), base.size()), tinyxml2::XML_SUCCESS);
     tinyxml2::XMLElement* list = doc.FirstChildElement("GlobalEntity");
@@ -545,11 +561,14 @@ TEST_F(SaveFieldsSweep, ASaveHoldingPlayer1TwiceIsRefused) {
       if (index != nullptr && std::string(index) == "player1") first = e;
     }
     ASSERT_NE(first, nullptr) << base;
-    tinyxml2::XMLNode* copy = first->DeepClone(&doc);
-    if (before) {
-      list->InsertFirstChild(copy);
+    tinyxml2::XMLElement* added = c.kind != nullptr ? doc.NewElement(c.kind)
+                                                    : first->DeepClone(&doc)->ToElement();
+    if (c.playerIndex != nullptr) added->SetAttribute("PlayerIndex", c.playerIndex);
+    added->SetAttribute("GlobalEntityID", "");
+    if (c.before) {
+      list->InsertFirstChild(added);
     } else {
-      list->InsertAfterChild(first, copy);
+      list->InsertAfterChild(first, added);
     }
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
@@ -558,14 +577,13 @@ TEST_F(SaveFieldsSweep, ASaveHoldingPlayer1TwiceIsRefused) {
     ASSERT_TRUE(WriteSaveSlot(kFieldSlot, printer.CStr(), saves_.wstring()));
     boxes.Clear();
     EXPECT_EQ(StartGameFromSlot(game_, kFieldSlot, kFieldNewGame, false, saves_.wstring()),
-              GameStart::NotStarted)
-        << (before ? "copy before" : "copy after");
+              GameStart::NotStarted);
     bool named = false;
     for (const win32::MessageBoxRequest& box : boxes.Boxes()) {
       named = named || (box.text.find(std::wstring(kFieldSlot) + L".sav") != std::wstring::npos &&
-                        box.text.find(L"player1 twice") != std::wstring::npos);
+                        box.text.find(c.why) != std::wstring::npos);
     }
-    EXPECT_TRUE(named) << (before ? "copy before" : "copy after");
+    EXPECT_TRUE(named);
     EXPECT_EQ(game_.map.GetFileName(), titleRoom);
   }
 }

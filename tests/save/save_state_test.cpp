@@ -343,6 +343,41 @@ TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
   }
 }
 
+// A new game whose stage gives player 1 no character to play (a kind no plug-in knows, "null", a
+// kind that is no player's) does not start: its box names the kind and the game stays where it
+// was. A playable character starts.
+TEST_F(SaveStateTest, ANewGameNamingNoCharacterShowsTheBoxAndStaysWhereItWas) {
+  auto played = PlayedGame();
+  Save(*played);  // gives the player list its eids
+  const std::string reference = Save(*played);
+  struct Case {
+    const char* character;
+    bool starts;
+  } cases[] = {{"no_such_kind", false}, {"null", false}, {"test_chest", false}, {"test_hero", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character);
+    std::ofstream(dir_ / "data" / "setting.xml")
+        << "<NewGame map=\"save_room\" mychar_player1=\"" << c.character
+        << "\" mychar_player1_keyboard=\"null\" mychar_player2=\"null\" "
+           "mychar_player2_keyboard=\"null\"/>";
+    win32::MessageBoxCapture boxes;
+    const GameStart start = StartGameFromSlot(*played, L"none", L"NewGame", true, L"./data/save");
+    if (c.starts) {
+      EXPECT_EQ(start, GameStart::NewGame);
+      EXPECT_EQ(boxes.Count(), 0u);
+      continue;
+    }
+    EXPECT_EQ(start, GameStart::NotStarted);
+    // The last box (an unknown kind's creation says first that no plug-in knows it).
+    ASSERT_GE(boxes.Count(), 1u);
+    const win32::MessageBoxRequest last = boxes.Boxes().back();
+    EXPECT_EQ(last.caption, L"读取配置文件设置失败");
+    EXPECT_NE(last.text.find(L"“" + win32::Utf8ToWide(c.character) + L"”"), std::wstring::npos)
+        << win32::WideToUtf8(last.text);
+    EXPECT_EQ(Save(*played), reference);
+  }
+}
+
 TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {
   auto played = PlayedGame();
   // The slot halves carry the HUD panels' life, meter and skill icons.

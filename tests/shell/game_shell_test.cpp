@@ -14,6 +14,8 @@
 #include "engine/audio/own_mixer.h"
 #include "engine/render/picture_cache.h"
 #include "engine/resource/packed_data.h"
+#include "entity/system/system_menus.h"
+#include "game/save/save_services.h"
 #include "game/shell/game_shell.h"
 #include "game/shell/shell_services.h"
 #include "platform/win32/message_box.h"
@@ -823,8 +825,95 @@ TEST_F(ShellFixture, TitleLoopEndsOnSaveSlotOrQuit) {
   EXPECT_EQ(shell->mainGame.stageName, L"TitleStage");
   shell->flags.quit = false;
   // A slot chosen during a turn ends the loop at the next turn's test.
-  shell->beforePump = [](GameShell& s) { s.SelectSaveSlot(L"1"); };
+  shell->beforePump = [](GameShell& s) {
+    s.StartNewGame(L"NewGame");
+    s.SelectSaveSlot(L"1");
+  };
   EXPECT_FALSE(shell->RunTitleLoop());
+}
+
+// "continue" (the slot chosen without "new game", as the title menu's line does) of a save that
+// does not read is refused with the box naming the file, and the title stays; of a slot with
+// nothing to continue it does nothing, and the title runs on until its "quit".
+TEST_F(ShellFixture, ContinueOfASaveThatDoesNotReadShowsTheBoxNamingIt) {
+  const std::wstring path = L"./data/save/save1.sav";
+  const std::string good = "<Room name=\"room\"/><Option difficulty=\"0\"/>";
+  std::string packed;  // a whole save's bytes, to cut short
+  fs::create_directories(dir_ / "data" / "save");
+  ASSERT_EQ(PackedSaveFile::Write(path, good), PackedStatus::Ok);
+  {
+    std::ifstream in(dir_ / "data" / "save" / "save1.sav", std::ios::binary);
+    packed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::mt19937 draw(119);
+  std::string random(96, '\0');
+  for (char& c : random) c = static_cast<char>(draw() & 0xFF);
+  struct Case {
+    const char* name;
+    std::string bytes;  // written as the file as they are; empty: packed from `xml`
+    std::string xml;    // empty with empty bytes: no file
+    bool refused;
+  } cases[] = {
+      {"random bytes", random, "", true},
+      {"cut short", packed.substr(0, packed.size() / 2), "", true},
+      {"a raw NUL in the room's name", "",
+       std::string("<Room name=\"ro\0om\"/><Option difficulty=\"0\"/>", 48), true},
+      {"no file", "", "", false},
+      {"a difficulty below 0", "", "<Room name=\"room\"/><Option difficulty=\"-1\"/>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "data" / "save" / "save1.sav");
+    if (!c.bytes.empty()) {
+      std::ofstream(dir_ / "data" / "save" / "save1.sav", std::ios::binary) << c.bytes;
+    } else if (!c.xml.empty()) {
+      ASSERT_EQ(PackedSaveFile::Write(path, c.xml), PackedStatus::Ok);
+    }
+    win32::MessageBoxCapture boxes;
+    int turns = 0;
+    shell->flags.quit = false;
+    shell->beforePump = [&turns](GameShell& s) {
+      if (turns++ == 0) {
+        // The title menu's own "continue": down to its second line, then confirm, the menu
+        // reading its own keys and calling the shell's services.
+        EngineServiceTable host = s.mainGame.services;
+        InstallSaveServices(host);
+        host.GetPlayer1InputEntity = nullptr;
+        host.GetPlayer1Entity = nullptr;
+        const std::shared_ptr<Entity> menu = CreateTitleMenuEntity();
+        menu->services = &host;
+        for (uint32_t bits : {ActionMask(kActionDown), kOkBit}) {
+          menu->inputBits = bits;
+          menu->Update();
+          menu->inputBits = menu->heldBits = 0;
+        }
+      } else {
+        s.QuitGame();
+      }
+    };
+    if (!c.refused) {
+      EXPECT_TRUE(shell->RunTitleLoop());
+      for (const auto& box : boxes.Boxes()) {
+        EXPECT_EQ(box.text.find(L"读取存档"), std::wstring::npos) << win32::WideToUtf8(box.text);
+      }
+      EXPECT_EQ(shell->mainGame.stageName, L"TitleStage");
+      continue;
+    }
+    if (shell->RunTitleLoop()) {
+      ADD_FAILURE() << "continue did nothing";
+      continue;
+    }
+    shell->beforePump = nullptr;
+    EXPECT_FALSE(shell->RunGameLoop());
+    const auto shown = boxes.Boxes();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [&path](const auto& box) {
+                              return box.text.find(L"读取存档" + path + L"失败") !=
+                                     std::wstring::npos;
+                            }),
+              1);
+    EXPECT_EQ(shell->mainGame.stageName, L"TitleStage");
+  }
 }
 
 TEST_F(ShellFixture, PauseMenuRunsOverTheFrozenGame) {

@@ -467,7 +467,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   std::map<std::string, Meeting> meetings;
   // Notes a meeting: the first way that meets a kind, one of the program's own ways out before a
   // window's own command.
+  // A right-click way's boxes hang on what the rows hold after the members before it (a child
+  // starts afresh): it meets no kind.
   auto meet = [&](const std::string& kind, const Meeting& meeting) {
+    if (ways[meeting.way].name.find(" right-click ") != std::string::npos) return;
     auto [at, made] = meetings.emplace(kind, meeting);
     if (!made && ways[at->second.way].own && !ways[meeting.way].own) at->second = meeting;
   };
@@ -1017,7 +1020,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       std::ofstream(making.occupied, std::ios::binary) << mine;
       map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
       mfc::ProcessEvents();
-      responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+      if (making.command == kCmdAddMap) responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
         auto& dialog = static_cast<CNewMap&>(d);
         mfc::UserTypeText(dialog.fileEdit, L"fresh");
         mfc::UserTypeText(dialog.widthEdit, L"40");

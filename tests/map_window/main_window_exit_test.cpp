@@ -1,12 +1,13 @@
 // The lost-work sweep: every window of the running editor that takes the user's input, found in
 // its widget tree (the main window's owned windows, the diary its calendar opens, the dialogs its
 // commands open), x every way that window or the program ends (its own keys and close box, every
-// command of its own menu bar and a double-click in each of its lists, read from the window at run
-// time, the main window's keys, close box and menus, and SIGTERM, SIGINT and SIGHUP sent while
-// each kind of box or dialog met on the way is up) x the answer to the save question; and every
-// write the editor makes x a failure to write (read-only file, read-only folder, a name too long,
-// a full disk: a file-size limit met under the editor's own signal dispositions, in a process of
-// its own) x the answer that writes.
+// command of its own menu bar, a double-click in each of its lists and every command of each list's
+// right-click menu, read from the window at run time, the main window's keys, close box and menus,
+// and SIGTERM, SIGINT and SIGHUP sent while each kind of box or dialog met on the way is up) x the
+// answer to the save question; and every write the editor makes x a failure to write (read-only
+// file, read-only folder, a name too long, a full disk: a file-size limit met under the editor's
+// own signal dispositions, in a process of its own; a stored value that does not parse, a user's
+// file of the name a command makes, the document's file cut short) x the answer that writes.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

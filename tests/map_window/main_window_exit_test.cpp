@@ -1,12 +1,13 @@
 // The lost-work sweep: every window of the running editor that takes the user's input, found in
 // its widget tree (the main window's owned windows, the diary its calendar opens, the dialogs its
 // commands open), x every way that window or the program ends (its own keys and close box, every
-// command of its own menu bar and a double-click in each of its lists, read from the window at run
-// time, the main window's keys, close box and menus, and SIGTERM, SIGINT and SIGHUP sent while
-// each kind of box or dialog met on the way is up) x the answer to the save question; and every
-// write the editor makes x a failure to write (read-only file, read-only folder, a name too long,
-// a full disk: a file-size limit met under the editor's own signal dispositions, in a process of
-// its own) x the answer that writes.
+// command of its own menu bar, a double-click in each of its lists and every command of each list's
+// right-click menu, read from the window at run time, the main window's keys, close box and menus,
+// and SIGTERM, SIGINT and SIGHUP sent while each kind of box or dialog met on the way is up) x the
+// answer to the save question; and every write the editor makes x a failure to write (read-only
+// file, read-only folder, a name too long, a full disk: a file-size limit met under the editor's
+// own signal dispositions, in a process of its own; a stored value that does not parse, a user's
+// file of the name a command makes, the document's file cut short) x the answer that writes.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -207,6 +208,24 @@ class MainWindowExitSweep : public MapEditorTest {
     }
   }
 
+  // A right-click on a list's row `row`, as the user makes it (the cursor there); `choose` picks
+  // the command of the menu it opens (0: dismissed). False when the row is not shown or no menu
+  // opened.
+  bool RightClickRow(CListBox& list, int row, const std::function<UINT(const mfc::ShownPopup&)>& choose) {
+    CRect rect;
+    if (!list.IsWindowVisible() || row < 0 || row >= list.GetCount() || list.GetItemRect(row, &rect) < 0) return false;
+    const CPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    CPoint screen = at;
+    list.ClientToScreen(&screen);
+    mfc::SetCursorPosForTest(screen);
+    const size_t before = responder.popups.size();
+    responder.choosePopup = choose;
+    mfc::input::Click(list, at, mfc::input::Button::kRight);
+    responder.choosePopup = nullptr;
+    mfc::SetCursorPosForTest(std::nullopt);
+    return responder.popups.size() > before;
+  }
+
   CommandRecorder previousRecorder;
   std::vector<std::string> unscripted;
 };
@@ -402,6 +421,41 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       },
                       h.name, true});
     }
+    // Every command of each list's right-click menu, read by a right-click on its first row with
+    // the window holding work (the menu offers what a row of that work offers).
+    const bool shown = h.window->IsWindowVisible();
+    h.window->ShowWindow(SW_SHOW);
+    if (!h.loaded() || h.saved()) h.dirty();
+    h.save();
+    mfc::ProcessEvents();
+    for (const mfc::input::ControlGeometry& control : mfc::input::DescribeControls(*h.window)) {
+      if (control.kind != ControlKind::ListBox) continue;
+      auto* list = dynamic_cast<CListBox*>(h.window->GetDlgItem(control.id));
+      std::vector<mfc::PopupItem> items;
+      if (!list || !RightClickRow(*list, 0, [&](const mfc::ShownPopup& popup) {
+            items = popup.items;
+            return UINT(0);
+          }))
+        continue;
+      for (const mfc::PopupItem& item : items) {
+        if (item.separator || item.popup || item.id == 0) continue;
+        const int id = control.id;
+        const UINT command = item.id;
+        ways.push_back({"window list " + std::to_string(id) + " right-click " + std::to_string(command) + " " +
+                            Utf8(item.caption),
+                        [this, id, command](CEditorWindow& w) {
+                          auto* list = dynamic_cast<CListBox*>(w.GetDlgItem(id));
+                          bool chosen = false;
+                          return list && RightClickRow(*list, 0, [&](const mfc::ShownPopup& popup) {
+                                   for (const mfc::PopupItem& i : popup.items)
+                                     chosen = chosen || (i.id == command && i.enabled);
+                                   return chosen ? command : UINT(0);
+                                 }) && chosen;
+                        },
+                        h.name, true});
+      }
+    }
+    if (!shown) h.window->ShowWindow(SW_HIDE);
   }
 
   // A box or dialog met on a member's way, with the member that meets it: the states the signal
@@ -414,7 +468,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   std::map<std::string, Meeting> meetings;
   // Notes a meeting: the first way that meets a kind, one of the program's own ways out before a
   // window's own command.
+  // A right-click way's boxes hang on what the rows hold after the members before it (a child
+  // starts afresh): it meets no kind.
   auto meet = [&](const std::string& kind, const Meeting& meeting) {
+    if (ways[meeting.way].name.find(" right-click ") != std::string::npos) return;
     auto [at, made] = meetings.emplace(kind, meeting);
     if (!made && ways[at->second.way].own && !ways[meeting.way].own) at->second = meeting;
   };
@@ -928,6 +985,102 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
             "the stored value that does not parse was written over without a question naming " + Utf8(shortName) + Shown(boxes));
     if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
     write.cleanup();
+  }
+  // A command that makes a file, over a file of the user's of the name it makes: the user's file
+  // is not replaced without an answer to a question naming it (or the command refuses). Chosen
+  // from the map list's right-click menu.
+  auto replacedUnasked = [](const fs::path& file, const std::string& bytes,
+                            const std::vector<win32::MessageBoxRequest>& boxes) -> std::string {
+    bool asked = false;
+    for (const auto& box : boxes)
+      asked = asked || (box.buttons != win32::MsgButtons::Ok && Names(box, file.filename().wstring()));
+    if (asked || Bytes(file.wstring()) == bytes) return "";
+    return "the user's " + file.filename().string() + " was replaced without a question naming it" + Shown(boxes);
+  };
+  if (mapWindow && !writeChild) {
+    CMapEditor* map = mapWindow;
+    struct Making {
+      std::string name;
+      std::wstring source;  // the map whose row is right-clicked
+      fs::path occupied;    // the user's file of the name the command makes
+      UINT command;
+    };
+    const Making makings[] = {
+        {"copy map (hall, with the user's hall0.lua)", L"hall", "data/map/hall0.lua", kCmdCopyMap},
+        {"new map (fresh, over the user's fresh.pxm)", L"hall", "data/map/fresh.pxm", kCmdAddMap},
+    };
+    for (const Making& making : makings) {
+      const std::string name = "write " + making.name + " / a user's file of the name already there / save";
+      if (!run.Take(name)) continue;
+      map->ShowWindow(SW_SHOW);
+      if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
+      if (!map->document.IsSaved()) map->SaveMap();
+      fs::copy_file(win32::NativePath(map->loadedPath), "data/map/hall.pxm", fs::copy_options::overwrite_existing);
+      std::ofstream("data/map/hall.lua") << "-- hall\n";
+      const std::string mine = "-- the user's own " + making.occupied.filename().string() + "\n";
+      std::ofstream(making.occupied, std::ios::binary) << mine;
+      map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+      mfc::ProcessEvents();
+      if (making.command == kCmdAddMap) responder.ScriptDialog(kNewMapDialogId, [](CDialog& d) {
+        auto& dialog = static_cast<CNewMap&>(d);
+        mfc::UserTypeText(dialog.fileEdit, L"fresh");
+        mfc::UserTypeText(dialog.widthEdit, L"40");
+        mfc::UserTypeText(dialog.heightEdit, L"23");
+        mfc::ClickButton(*d.GetDlgItem(IDOK));
+        if (dialog.IsModalRunning()) dialog.EndDialog(IDCANCEL);
+      });
+      std::vector<win32::MessageBoxRequest> boxes;
+      bool chosen = false;
+      {
+        win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        const int row = map->mapList.FindStringExact(-1, making.source);
+        RightClickRow(map->mapList, row, [&](const mfc::ShownPopup& popup) {
+          for (const mfc::PopupItem& i : popup.items) chosen = chosen || (i.id == making.command && i.enabled);
+          return chosen ? making.command : UINT(0);
+        });
+        mfc::ProcessEvents();
+        boxes = capture.Boxes();
+      }
+      verdict("write failures", name,
+              chosen ? replacedUnasked(making.occupied, mine, boxes) : "the map list's right-click menu offers no such command");
+      if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+      if (!map->document.IsSaved()) map->SaveMap();
+      for (const char* made : {"hall.pxm", "hall.lua", "hall0.pxm", "hall0.lua", "hall00.pxm", "hall00.lua", "fresh.pxm", "fresh.lua"})
+        fs::remove(fs::path("data/map") / made);
+      map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+    }
+  }
+  // The document's file cut short, opened through the window's own 打开 and saved (Ctrl+S): its
+  // bytes are not replaced without an answer to a question naming it.
+  for (Holder& h : holders) {
+    if (writeChild || h.name == "map") continue;
+    const std::string name = "write " + h.name + " save (打开, Ctrl+S) / the document's file cut short / save";
+    if (!run.Take(name)) continue;
+    if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+    h.window->ShowWindow(SW_SHOW);
+    if (!h.loaded() || h.saved()) h.dirty();
+    const std::wstring picture = h.name == "texture-id" ? L"./data/pid/sheet.webp" : L"./data/pxa/sheet.webp";
+    const bool stored = h.save();
+    const fs::path file = win32::NativePath(h.path());
+    const std::string whole = Bytes(file.wstring());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    const std::string cut = Bytes(file.wstring());
+    std::vector<win32::MessageBoxRequest> boxes;
+    {
+      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      responder.ScriptFileDialog(picture);
+      mfc::input::ChooseMenuBarItem(*h.window, asset_ids::kCmdOpen);
+      mfc::ProcessEvents();
+      mfc::input::TypeKey(*h.window, 'S', FCONTROL);
+      mfc::ProcessEvents();
+      boxes = capture.Boxes();
+    }
+    verdict("write failures", name,
+            !stored || whole.size() < 2 ? "the window's save made no file to cut" : replacedUnasked(file, cut, boxes));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+    win32::MessageBoxCapture discard(win32::MsgAnswer::No);
+    responder.ScriptFileDialog(picture);
+    h.window->SendMessage(WM_COMMAND, asset_ids::kCmdOpen);
   }
   // A name too long for the file system: the new map's own failure.
   for (const Write& write : writes) {

@@ -18,8 +18,8 @@ EntityRes::~EntityRes() { Clear(); }
 
 void EntityRes::KeepEntityBlock(const std::shared_ptr<Entity>& entity) {
   static const bool keep = [] {
-    const char* setting = std::getenv("TAZZO_KEEP_ENTITY_BLOCKS");
-    return setting != nullptr && std::strcmp(setting, "1") == 0;
+    const char* setting = std::getenv("TAZZO_ENTITY_BLOCKS");
+    return setting != nullptr && std::strcmp(setting, "keep") == 0;
   }();
   if (!keep || !entity) return;
   // Game thread only; deliberately never freed (the blocks are what is kept).

@@ -175,12 +175,13 @@ class EntityRes {
   void UpdateEntities(EntityList& list);
   void RefreshEntities(EntityList& list);
   void FilePending(EntityLayer& layer);
-  // With TAZZO_KEEP_ENTITY_BLOCKS=1 in the environment (read once), keeps a weak reference to the
+  // With TAZZO_ENTITY_BLOCKS=keep in the environment (read once), keeps a weak reference to the
   // entity until the process ends: its object still goes when its last owner lets go, but the
   // block it was made in (object and counts in one allocation) is never handed out again, so no
   // later entity lies where an earlier one lay. A run laid out this way places entities
-  // otherwise than a run that reuses their blocks, the same way every time: the repeat-run test
-  // compares the two, so that nothing the game decides may follow an address. Off by default.
+  // otherwise than a run that reuses their blocks (TAZZO_ENTITY_BLOCKS=reuse, see
+  // entity/framework/entity_blocks.h), the same way every time: the repeat-run test compares the
+  // two, so that nothing the game decides may follow an address. Off by default.
   static void KeepEntityBlock(const std::shared_ptr<Entity>& entity);
   void CheckAnimation(Entity& entity);
   void InsertEntityIntoQuadtree(Entity& entity);

@@ -8,6 +8,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_light_tail.h"
@@ -76,7 +77,7 @@ BF_Boss_Arowana::BF_Boss_Arowana() : BeatenRule<Entity>(kGroupEnemy) {
 
 BF_Boss_Arowana::~BF_Boss_Arowana() = default;
 
-std::shared_ptr<Entity> BF_Boss_Arowana::Create() { return std::make_shared<BF_Boss_Arowana>(); }
+std::shared_ptr<Entity> BF_Boss_Arowana::Create() { return MakeEntity<BF_Boss_Arowana>(); }
 
 void BF_Boss_Arowana::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);
@@ -498,7 +499,7 @@ void BF_Boss_Arowana::ChooseTargetColumn() {
 void BF_Boss_Arowana::StartChargeTrail() {
   const std::shared_ptr<Entity> self = weak_from_this().lock();
   if (!self || !HostCanSpawn(*this)) return;
-  auto trail = std::make_shared<PeLightTail>(self, kArowanaTrailPoints, kArowanaTrailWidth);
+  auto trail = MakeEntity<PeLightTail>(self, kArowanaTrailPoints, kArowanaTrailWidth);
   trail->endTest = [](std::weak_ptr<Entity> owner) {
     const std::shared_ptr<Entity> o = owner.lock();
     const auto* fish = dynamic_cast<const BF_Boss_Arowana*>(o.get());

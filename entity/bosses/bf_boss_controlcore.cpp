@@ -5,6 +5,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
 #include "platform/win32/crt_rand.h"
@@ -32,7 +33,7 @@ BF_Boss_ControlCore::BF_Boss_ControlCore() {
 }
 
 std::shared_ptr<Entity> BF_Boss_ControlCore::Create() {
-  return std::make_shared<BF_Boss_ControlCore>();
+  return MakeEntity<BF_Boss_ControlCore>();
 }
 
 void BF_Boss_ControlCore::BindParts() {

@@ -6,6 +6,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -28,7 +29,7 @@ BF_Boss_DemonFlower::BF_Boss_DemonFlower()
 }
 
 std::shared_ptr<Entity> BF_Boss_DemonFlower::Create() {
-  return std::make_shared<BF_Boss_DemonFlower>();
+  return MakeEntity<BF_Boss_DemonFlower>();
 }
 
 void BF_Boss_DemonFlower::OnOpened() {
@@ -74,7 +75,7 @@ BF_AmDemonFlowerSeed::BF_AmDemonFlowerSeed() : Entity(kGroupEnemy) {
 }
 
 std::shared_ptr<Entity> BF_AmDemonFlowerSeed::Create() {
-  return std::make_shared<BF_AmDemonFlowerSeed>();
+  return MakeEntity<BF_AmDemonFlowerSeed>();
 }
 
 std::shared_ptr<Entity> BF_AmDemonFlowerSeed::Spawn(const std::shared_ptr<Entity>& owner, float x,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "entity/bosses/boss_kit.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/text.h"
 
 BF_Boss_GroupHpBar::BF_Boss_GroupHpBar() {
@@ -15,7 +16,7 @@ BF_Boss_GroupHpBar::BF_Boss_GroupHpBar() {
 }
 
 std::shared_ptr<Entity> BF_Boss_GroupHpBar::Create() {
-  return std::make_shared<BF_Boss_GroupHpBar>();
+  return MakeEntity<BF_Boss_GroupHpBar>();
 }
 
 void BF_Boss_GroupHpBar::FightAction(int total, int newDirection) {

@@ -7,6 +7,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/shot_kit.h"
 #include "platform/win32/crt_rand.h"
@@ -42,7 +43,7 @@ BF_Boss_Malco::BF_Boss_Malco() : BeatenRule<ActionEntity>(kGroupEnemy) {
 
 BF_Boss_Malco::~BF_Boss_Malco() = default;
 
-std::shared_ptr<Entity> BF_Boss_Malco::Create() { return std::make_shared<BF_Boss_Malco>(); }
+std::shared_ptr<Entity> BF_Boss_Malco::Create() { return MakeEntity<BF_Boss_Malco>(); }
 
 void BF_Boss_Malco::OnAdded(std::weak_ptr<Entity> self) {
   if (HostIsEasy(*this)) {

@@ -9,6 +9,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -56,7 +57,7 @@ BF_Boss_RedDemon::BF_Boss_RedDemon() : BeatenRule<Entity>(kGroupEnemy) {
   drawBefore = 1;
 }
 
-std::shared_ptr<Entity> BF_Boss_RedDemon::Create() { return std::make_shared<BF_Boss_RedDemon>(); }
+std::shared_ptr<Entity> BF_Boss_RedDemon::Create() { return MakeEntity<BF_Boss_RedDemon>(); }
 
 void BF_Boss_RedDemon::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);

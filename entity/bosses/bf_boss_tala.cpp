@@ -7,6 +7,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -39,13 +40,13 @@ BF_Boss_Tala::BF_Boss_Tala() : BeatenRule<Entity>(kGroupEnemy) {
 
 BF_Boss_Tala::~BF_Boss_Tala() = default;
 
-std::shared_ptr<Entity> BF_Boss_Tala::Create() { return std::make_shared<BF_Boss_Tala>(); }
+std::shared_ptr<Entity> BF_Boss_Tala::Create() { return MakeEntity<BF_Boss_Tala>(); }
 
 void BF_Boss_Tala::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);
   resist.Attach(self);
   if (const std::shared_ptr<Entity> boss = self.lock()) {
-    auto zone = std::make_shared<BF_Boss_Tala_AtkZone>(boss);
+    auto zone = MakeEntity<BF_Boss_Tala_AtkZone>(boss);
     zone->x = zone->prevX = x;
     zone->y = zone->prevY = y;
     if (HostSpawn(boss, zone)) attackZone = zone;
@@ -211,7 +212,7 @@ BF_Boss_TalaBlade::~BF_Boss_TalaBlade() = default;
 
 std::shared_ptr<Entity> BF_Boss_TalaBlade::Spawn(const std::shared_ptr<Entity>& owner, float x,
                                                  float y, float dx, float dy) {
-  auto blade = std::make_shared<BF_Boss_TalaBlade>();
+  auto blade = MakeEntity<BF_Boss_TalaBlade>();
   blade->owner = owner;
   if (owner) blade->lookDirection = owner->lookDirection;
   blade->x = blade->prevX = x;

@@ -4,6 +4,7 @@
 #include "entity/bosses/puu_bubble.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 BF_PuuBubble_Empty::BF_PuuBubble_Empty() : Entity(kGroupEnemy) {
@@ -17,7 +18,7 @@ BF_PuuBubble_Empty::BF_PuuBubble_Empty() : Entity(kGroupEnemy) {
 BF_PuuBubble_Empty::~BF_PuuBubble_Empty() = default;
 
 std::shared_ptr<Entity> BF_PuuBubble_Empty::Create() {
-  return std::make_shared<BF_PuuBubble_Empty>();
+  return MakeEntity<BF_PuuBubble_Empty>();
 }
 
 std::shared_ptr<Entity> BF_PuuBubble_Empty::Spawn(const std::shared_ptr<Entity>& owner, float x,

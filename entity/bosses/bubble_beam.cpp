@@ -6,6 +6,7 @@
 
 #include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/one_shot_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 namespace {
@@ -132,7 +133,7 @@ void BF_AmBubbleBeamCharge::Follow(const Entity& o) {
 }
 
 void BF_AmBubbleBeamCharge::Fire(const std::shared_ptr<Entity>& o, float angle) {
-  auto beam = std::make_shared<BF_AmBubbleBeam>(o, beamType, onRemoved_);
+  auto beam = MakeEntity<BF_AmBubbleBeam>(o, beamType, onRemoved_);
   beam->x = beam->prevX = beam->drawX = x;
   beam->y = beam->prevY = beam->drawY = y;
   if (angle == 0.0f || angle == 180.0f) {

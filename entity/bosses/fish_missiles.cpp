@@ -8,6 +8,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/framework/shot_kit.h"
@@ -104,7 +105,7 @@ BF_AmFishMissileBase::BF_AmFishMissileBase() : ActionEntity(kGroupEnemy) {
 }
 
 std::shared_ptr<Entity> BF_AmFishMissileBase::Create() {
-  return std::make_shared<BF_AmFishMissileBase>();
+  return MakeEntity<BF_AmFishMissileBase>();
 }
 
 void BF_AmFishMissileBase::Update() {
@@ -140,7 +141,7 @@ BF_AmPawcore::BF_AmPawcore() : ActionEntity(kGroupEnemy) {
   ++instanceCounter;
 }
 
-std::shared_ptr<Entity> BF_AmPawcore::Create() { return std::make_shared<BF_AmPawcore>(); }
+std::shared_ptr<Entity> BF_AmPawcore::Create() { return MakeEntity<BF_AmPawcore>(); }
 
 void BF_AmPawcore::Update() {
   // The blink before a shot: layer 1 stands in for layer 0 every other pair of frames.
@@ -192,7 +193,7 @@ BF_AmFishMissile::BF_AmFishMissile(std::shared_ptr<Entity> shooter) : Entity(kGr
   isProjectile = 1;
 }
 
-std::shared_ptr<Entity> BF_AmFishMissile::Create() { return std::make_shared<BF_AmFishMissile>(); }
+std::shared_ptr<Entity> BF_AmFishMissile::Create() { return MakeEntity<BF_AmFishMissile>(); }
 
 void BF_AmFishMissile::Launch(const std::shared_ptr<Entity>& shooter, float x, float y, int code) {
   // The code is read on the missile's first update.
@@ -244,7 +245,7 @@ BF_AmFishMissileBig::BF_AmFishMissileBig(std::shared_ptr<Entity> shooter) : Enti
 }
 
 std::shared_ptr<Entity> BF_AmFishMissileBig::Create() {
-  return std::make_shared<BF_AmFishMissileBig>();
+  return MakeEntity<BF_AmFishMissileBig>();
 }
 
 void BF_AmFishMissileBig::OnAdded(std::weak_ptr<Entity> self) {

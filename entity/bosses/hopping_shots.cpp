@@ -6,6 +6,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/shot_kit.h"
 #include "platform/win32/crt_rand.h"
 
@@ -224,7 +225,7 @@ void BF_AmMissile::Update() {
     ++tick;
     vx += right ? kMissileThrust : -kMissileThrust;
     if (tick % 3 == 1) {
-      auto puff = std::make_shared<BF_PeBooster>(direction, 0);
+      auto puff = MakeEntity<BF_PeBooster>(direction, 0);
       SpawnAt(weak_from_this().lock(), puff, right ? x - 8.0f : x + 8.0f, y);
     }
     if (tick < kMissileSteerTicks) {

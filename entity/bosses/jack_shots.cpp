@@ -6,6 +6,7 @@
 
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -229,7 +230,7 @@ void BF_JackBubblerBlade::UpdateCircling() {
   }
   Remove();
   const std::shared_ptr<Entity> o = owner.lock();
-  if (o && o->alive) HostSpawn(o, std::make_shared<BF_JackBubbleSpineBlade>(o, x, y));
+  if (o && o->alive) HostSpawn(o, MakeEntity<BF_JackBubbleSpineBlade>(o, x, y));
 }
 
 void BF_JackBubblerBlade::CollideWithMap() { JackShotCollide(*this); }
@@ -348,7 +349,7 @@ bool TryCatchTarget(Entity& catcher, const std::shared_ptr<Entity>& candidate) {
   if (!IsCatchableNow(captive.get())) return false;
   const std::shared_ptr<Entity> self = catcher.weakSelf.lock();
   if (!self) return false;
-  auto bubble = std::make_shared<BF_JackCatcherBubble>(captive, consented);
+  auto bubble = MakeEntity<BF_JackCatcherBubble>(captive, consented);
   bubble->services = catcher.services;
   HostSpawn(self, bubble);
   captive->catchImmunityTimer = kHeldCatchImmunity;
@@ -521,7 +522,7 @@ BF_JackCatcherBomb::BF_JackCatcherBomb(const std::shared_ptr<Entity>& shotOwner)
   PlaceJackShotByAim(*this, shotOwner, 12.0f, 10.0f, speed);
   animation = direction != 0 ? L"am_catcher_bomb_r" : L"am_catcher_bomb_l";
   if (!shotOwner || !HostCanSpawn(*shotOwner)) return;
-  auto core = std::make_shared<BF_JackCatcherBombCore>();
+  auto core = MakeEntity<BF_JackCatcherBombCore>();
   core->x = core->prevX = core->drawX = x;
   core->y = core->prevY = core->drawY = y;
   HostSpawn(shotOwner, core);
@@ -660,7 +661,7 @@ BF_JackCatcherBombBlaster::~BF_JackCatcherBombBlaster() = default;
 std::shared_ptr<BF_JackCatcherBombBlaster> BF_JackCatcherBombBlaster::Spawn(
     const std::shared_ptr<Entity>& shotOwner, int kind, float atX, float atY, int delay) {
   if (!shotOwner || !HostCanSpawn(*shotOwner)) return nullptr;
-  auto segment = std::make_shared<BF_JackCatcherBombBlaster>(shotOwner, kind);
+  auto segment = MakeEntity<BF_JackCatcherBombBlaster>(shotOwner, kind);
   segment->x = segment->prevX = segment->drawX = atX;
   segment->y = segment->prevY = segment->drawY = atY;
   segment->delay = delay;

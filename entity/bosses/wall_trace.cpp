@@ -1,4 +1,5 @@
 #include "entity/bosses/wall_trace.h"
+#include "entity/framework/entity_blocks.h"
 
 void TraceToWall(Entity& entity, float x, float y, float dx, float dy) {
   entity.x = x;
@@ -32,5 +33,5 @@ BF_Enemy_LaserTrapSight::BF_Enemy_LaserTrapSight() {
 }
 
 void BF_Enemy_LaserTrapSight::Create(std::shared_ptr<Entity>& out) {
-  out = std::make_shared<BF_Enemy_LaserTrapSight>();
+  out = MakeEntity<BF_Enemy_LaserTrapSight>();
 }

@@ -1,6 +1,7 @@
 #include "entity/characters/bf_curly.h"
 
 #include "entity/characters/character_common.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ BF_Curly::BF_Curly()
 BF_Curly::~BF_Curly() = default;
 
 std::shared_ptr<Entity> BF_Curly::Create() {
-  std::shared_ptr<BF_Curly> curly = std::make_shared<BF_Curly>();
+  std::shared_ptr<BF_Curly> curly = MakeEntity<BF_Curly>();
   curly->weakSelf = curly;
   return curly;
 }

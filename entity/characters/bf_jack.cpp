@@ -1,4 +1,5 @@
 #include "entity/characters/bf_jack.h"
+#include "entity/framework/entity_blocks.h"
 
 #include <utility>
 
@@ -21,7 +22,7 @@ BF_Jack::BF_Jack()
 BF_Jack::~BF_Jack() = default;
 
 std::shared_ptr<Entity> BF_Jack::Create() {
-  std::shared_ptr<BF_Jack> jack = std::make_shared<BF_Jack>();
+  std::shared_ptr<BF_Jack> jack = MakeEntity<BF_Jack>();
   jack->weakSelf = jack;
   return jack;
 }

@@ -8,6 +8,7 @@
 #include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/framework/saved_values.h"
 #include "entity/framework/scene/scene_host.h"
@@ -48,13 +49,13 @@ BF_Kanpa::BF_Kanpa() : MyCharEntity(kGroupPlayer) {
 BF_Kanpa::~BF_Kanpa() = default;
 
 std::shared_ptr<Entity> BF_Kanpa::Create() {
-  std::shared_ptr<BF_Kanpa> kanpa = std::make_shared<BF_Kanpa>();
+  std::shared_ptr<BF_Kanpa> kanpa = MakeEntity<BF_Kanpa>();
   kanpa->weakSelf = kanpa;
   return kanpa;
 }
 
 std::shared_ptr<Entity> BF_KanpaAni::Create() {
-  std::shared_ptr<BF_KanpaAni> kanpa = std::make_shared<BF_KanpaAni>();
+  std::shared_ptr<BF_KanpaAni> kanpa = MakeEntity<BF_KanpaAni>();
   kanpa->weakSelf = kanpa;
   kanpa->group = kGroupObject;
   kanpa->life = 0;
@@ -289,7 +290,7 @@ void BF_Kanpa::Command(const std::wstring& name, int value) {
   }
   if (name == L"hook_ani_throw") {
     const std::shared_ptr<Entity> self = shared_from_this();
-    std::shared_ptr<BF_KanpaAniHook> hook = std::make_shared<BF_KanpaAniHook>(self);
+    std::shared_ptr<BF_KanpaAniHook> hook = MakeEntity<BF_KanpaAniHook>(self);
     aniHook = hook;
     if (services != nullptr && services->SpawnEntity != nullptr) {
       services->SpawnEntity(self, std::move(hook));

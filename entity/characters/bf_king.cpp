@@ -6,6 +6,7 @@
 #include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
 
@@ -33,7 +34,7 @@ BF_King::BF_King() : MyCharEntity(kGroupPlayer) {
 BF_King::~BF_King() = default;
 
 std::shared_ptr<Entity> BF_King::Create() {
-  std::shared_ptr<BF_King> king = std::make_shared<BF_King>();
+  std::shared_ptr<BF_King> king = MakeEntity<BF_King>();
   king->weakSelf = king;
   return king;
 }

@@ -8,6 +8,7 @@
 #include "entity/characters/follow_chain.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ BF_Puppy::BF_Puppy() : MyCharEntity(kGroupPlayer) {
 BF_Puppy::~BF_Puppy() = default;
 
 std::shared_ptr<Entity> BF_Puppy::Create() {
-  std::shared_ptr<BF_Puppy> puppy = std::make_shared<BF_Puppy>();
+  std::shared_ptr<BF_Puppy> puppy = MakeEntity<BF_Puppy>();
   puppy->weakSelf = puppy;
   return puppy;
 }

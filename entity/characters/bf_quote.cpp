@@ -1,4 +1,5 @@
 #include "entity/characters/bf_quote.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ BF_Quote::BF_Quote()
 BF_Quote::~BF_Quote() = default;
 
 std::shared_ptr<Entity> BF_Quote::Create() {
-  std::shared_ptr<BF_Quote> quote = std::make_shared<BF_Quote>();
+  std::shared_ptr<BF_Quote> quote = MakeEntity<BF_Quote>();
   quote->weakSelf = quote;
   return quote;
 }

@@ -1,4 +1,5 @@
 #include "entity/characters/bf_santa.h"
+#include "entity/framework/entity_blocks.h"
 
 #include <utility>
 
@@ -21,7 +22,7 @@ BF_Santa::BF_Santa()
 BF_Santa::~BF_Santa() = default;
 
 std::shared_ptr<Entity> BF_Santa::Create() {
-  std::shared_ptr<BF_Santa> santa = std::make_shared<BF_Santa>();
+  std::shared_ptr<BF_Santa> santa = MakeEntity<BF_Santa>();
   santa->weakSelf = santa;
   return santa;
 }

@@ -7,6 +7,7 @@
 #include "entity/characters/follow_chain.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/global_entity_map.h"
 #include "entity/framework/player_status_panel.h"
 #include "entity/framework/scene/scene_host.h"
@@ -408,7 +409,7 @@ void SwimForm::OnCollect(std::weak_ptr<Entity> itemRef) {
                        Skill}) {}                                                          \
   BF_##Name::~BF_##Name() = default;                                                       \
   std::shared_ptr<Entity> BF_##Name::Create() {                                            \
-    std::shared_ptr<BF_##Name> made = std::make_shared<BF_##Name>();                       \
+    std::shared_ptr<BF_##Name> made = MakeEntity<BF_##Name>();                       \
     made->weakSelf = made;                                                                 \
     return made;                                                                           \
   }

@@ -6,6 +6,7 @@
 #include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/framework/scene/scene_host.h"
 #include "platform/win32/crt_rand.h"
@@ -147,7 +148,7 @@ void GunnerCharacter::Update() {
     bubble->x = bubble->prevX = x;
     bubble->y = bubble->prevY = y;
   } else if (services != nullptr && services->SpawnEntity != nullptr) {
-    std::shared_ptr<BF_PeAirTankBubble> made = std::make_shared<BF_PeAirTankBubble>();
+    std::shared_ptr<BF_PeAirTankBubble> made = MakeEntity<BF_PeAirTankBubble>();
     airTankBubble = made;
     services->SpawnEntity(shared_from_this(), made);
   }

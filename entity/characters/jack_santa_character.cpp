@@ -6,6 +6,7 @@
 #include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/saved_values.h"
 #include "platform/win32/crt_rand.h"
 
@@ -167,7 +168,7 @@ void JackSantaCharacter::SpawnSmokePuffs() {
   if (services == nullptr || services->SpawnEntity == nullptr) return;
   const std::shared_ptr<Entity> self = shared_from_this();
   for (int i = 0; i < 4; ++i) {
-    auto puff = std::make_shared<BF_PeSmoke>();
+    auto puff = MakeEntity<BF_PeSmoke>();
     puff->x = x + static_cast<float>(win32::CrtRand() % 25 - 12);
     puff->y = y + static_cast<float>(win32::CrtRand() % 25 - 12);
     puff->vx = static_cast<float>(win32::CrtRand() % 683 - 341) / 512.0f;

@@ -5,6 +5,7 @@
 
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 namespace {
@@ -83,7 +84,7 @@ BF_Enemy_Ant::BF_Enemy_Ant() {
 BF_Enemy_Ant::~BF_Enemy_Ant() = default;
 
 void BF_Enemy_Ant::OnAdded(std::weak_ptr<Entity> self) {
-  auto box = std::make_shared<RedAntAttack>(self);
+  auto box = MakeEntity<RedAntAttack>(self);
   box->x = box->prevX = x;
   box->y = box->prevY = y;
   attackBox = box;

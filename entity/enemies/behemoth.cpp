@@ -5,6 +5,7 @@
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 namespace {
@@ -59,7 +60,7 @@ BF_Enemy_Behemoth::~BF_Enemy_Behemoth() = default;
 
 void BF_Enemy_Behemoth::OnAdded(std::weak_ptr<Entity> self) {
   AttachStates(self, gravity, resist, splash);
-  auto rect = std::make_shared<BF_Enemy_BehemothFrontDmgRect>(self);
+  auto rect = MakeEntity<BF_Enemy_BehemothFrontDmgRect>(self);
   frontRect = rect;
   // Put in front at once, so that it never attacks from the map's origin.
   PlaceFrontRect();

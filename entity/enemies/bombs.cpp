@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -210,7 +211,7 @@ void BF_Enemy_CounterBomb::GetAttack(std::weak_ptr<Entity> victim, int& damage, 
 void BF_Enemy_CounterBomb::SpawnSmallBombs() {
   const std::shared_ptr<Entity> me = BombSelf(*this);
   for (int i = 0; i < 5; ++i) {
-    auto small = std::make_shared<BF_Enemy_CounterBombSmall>();
+    auto small = MakeEntity<BF_Enemy_CounterBombSmall>();
     small->SetAction(BombState::kCounting, win32::CrtRand() % 2);
     small->x = x;
     small->y = y;
@@ -369,7 +370,7 @@ BF_Enemy_TrackingBombSmall::~BF_Enemy_TrackingBombSmall() = default;
 std::shared_ptr<Entity> BF_Enemy_TrackingBombSmall::Spawn(const std::shared_ptr<Entity>& ownerEntity,
                                                           float x, float y,
                                                           const std::weak_ptr<Entity>& target) {
-  auto bomb = std::make_shared<BF_Enemy_TrackingBombSmall>(ownerEntity);
+  auto bomb = MakeEntity<BF_Enemy_TrackingBombSmall>(ownerEntity);
   bomb->x = x;
   bomb->y = y;
   bomb->target = target;

@@ -20,6 +20,7 @@
 #include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/entity_state.h"
 #include "entity/framework/shot_kit.h"
 
@@ -39,7 +40,7 @@ void ShowOnlyLayer(Entity& e, int visible, int layerCount);
 // The creator of a registry row: one allocation for the object and its control block.
 template <class T>
 std::shared_ptr<Entity> MakeEnemy() {
-  return std::make_shared<T>();
+  return MakeEntity<T>();
 }
 
 // ---- Damage reactions -------------------------------------------------------------------------

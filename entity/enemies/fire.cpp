@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_lights.h"
 #include "platform/win32/crt_rand.h"
@@ -146,7 +147,7 @@ BF_Enemy_FireSpriteSmall::BF_Enemy_FireSpriteSmall() {
 }
 
 std::shared_ptr<BF_Enemy_FireSpriteSmall> BF_Enemy_FireSpriteSmall::Create() {
-  return std::make_shared<BF_Enemy_FireSpriteSmall>();
+  return MakeEntity<BF_Enemy_FireSpriteSmall>();
 }
 
 void BF_Enemy_FireSpriteSmall::SetMoveDirection(int keypad) {

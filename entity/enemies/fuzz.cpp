@@ -5,6 +5,7 @@
 
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -90,7 +91,7 @@ void BF_Enemy_FuzzCore::OnAdded(std::weak_ptr<Entity> self) {
   counter = win32::CrtRand() % 51;
   const std::shared_ptr<Entity> core = self.lock();
   for (int i = 0; i < kFuzzCount; ++i) {
-    auto fuzz = std::make_shared<BF_Enemy_Fuzz>();
+    auto fuzz = MakeEntity<BF_Enemy_Fuzz>();
     fuzz->orbitAngle = static_cast<float>(i * 360 / kFuzzCount);
     fuzz->owner = self;
     // Spawned where its orbit starts, so that it never shows at the map's origin.

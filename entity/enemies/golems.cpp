@@ -8,6 +8,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
@@ -512,7 +513,7 @@ BF_Enemy_GolemScissorsClone::BF_Enemy_GolemScissorsClone(
 
 std::shared_ptr<Entity> BF_Enemy_GolemScissorsClone::Spawn(
     const std::shared_ptr<Entity>& ownerEntity, float x, float y, float vx, float vy) {
-  auto blade = std::make_shared<BF_Enemy_GolemScissorsClone>(ownerEntity);
+  auto blade = MakeEntity<BF_Enemy_GolemScissorsClone>(ownerEntity);
   blade->x = x;
   blade->y = y;
   blade->vx = vx;

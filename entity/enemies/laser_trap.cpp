@@ -3,6 +3,7 @@
 #include "entity/bosses/wall_trace.h"
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 
@@ -178,7 +179,7 @@ BF_Enemy_LaserTrapBlade::BF_Enemy_LaserTrapBlade(const std::shared_ptr<Entity>& 
 
 std::shared_ptr<BF_Enemy_LaserTrapBlade> BF_Enemy_LaserTrapBlade::Spawn(
     const std::shared_ptr<Entity>& ownerEntity, float x, float y) {
-  auto blade = std::make_shared<BF_Enemy_LaserTrapBlade>(ownerEntity);
+  auto blade = MakeEntity<BF_Enemy_LaserTrapBlade>(ownerEntity);
   blade->x = blade->prevX = x;
   blade->y = blade->prevY = y;
   SpawnChild(ownerEntity, blade);

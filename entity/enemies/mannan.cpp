@@ -5,6 +5,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 namespace {
@@ -92,7 +93,7 @@ BF_Enemy_MannanBlade::BF_Enemy_MannanBlade(const std::shared_ptr<Entity>& ownerE
 }
 
 void BF_Enemy_MannanBlade::Spawn(const std::shared_ptr<Entity>& ownerEntity) {
-  SpawnChild(ownerEntity, std::make_shared<BF_Enemy_MannanBlade>(ownerEntity));
+  SpawnChild(ownerEntity, MakeEntity<BF_Enemy_MannanBlade>(ownerEntity));
 }
 
 void BF_Enemy_MannanBlade::Update() {

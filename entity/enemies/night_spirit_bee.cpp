@@ -9,6 +9,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -174,7 +175,7 @@ BF_Enemy_Bee::BF_Enemy_Bee() {
   load.name = L"BF_enemy_bee";
 }
 
-std::shared_ptr<Entity> BF_Enemy_Bee::Create() { return std::make_shared<BF_Enemy_Bee>(); }
+std::shared_ptr<Entity> BF_Enemy_Bee::Create() { return MakeEntity<BF_Enemy_Bee>(); }
 
 void BF_Enemy_Bee::SetAction(int, int newDirection) {
   SetFacingAnimation(*this, newDirection, L"ls_bee_l", L"ls_bee_r");

@@ -1,3 +1,4 @@
 #include "entity/enemies/plain_entity.h"
+#include "entity/framework/entity_blocks.h"
 
-std::shared_ptr<Entity> CreatePlainEntity() { return std::make_shared<Entity>(); }
+std::shared_ptr<Entity> CreatePlainEntity() { return MakeEntity<Entity>(); }

@@ -8,6 +8,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -128,7 +129,7 @@ bool BF_Enemy_Polish::TakeDamage(std::weak_ptr<Entity>, int damage, float angle,
     life = 0;
     DropPickup(me, x, y, exp);
     for (int i = 0; i < kBabyCount; ++i) {
-      auto baby = std::make_shared<BF_Enemy_PolishBaby>();
+      auto baby = MakeEntity<BF_Enemy_PolishBaby>();
       baby->x = baby->prevX = x;
       baby->y = baby->prevY = y;
       HostSpawn(me, baby);

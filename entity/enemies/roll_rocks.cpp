@@ -6,6 +6,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_spark.h"
 #include "platform/win32/crt_rand.h"
@@ -44,7 +45,7 @@ BF_Enemy_RollRock::BF_Enemy_RollRock() {
 BF_Enemy_RollRock::~BF_Enemy_RollRock() = default;
 
 std::shared_ptr<Entity> BF_Enemy_RollRock::Create() {
-  return std::make_shared<BF_Enemy_RollRock>();
+  return MakeEntity<BF_Enemy_RollRock>();
 }
 
 void BF_Enemy_RollRock::OnAdded(std::weak_ptr<Entity> self) {

@@ -8,6 +8,7 @@
 #include "entity/enemies/sea_creatures.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -198,7 +199,7 @@ BF_Enemy_SandDragonBlade::BF_Enemy_SandDragonBlade(const std::shared_ptr<Entity>
 
 std::shared_ptr<Entity> BF_Enemy_SandDragonBlade::Spawn(
     const std::shared_ptr<Entity>& ownerEntity, float x, float y, float vx, float vy) {
-  auto blade = std::make_shared<BF_Enemy_SandDragonBlade>(ownerEntity);
+  auto blade = MakeEntity<BF_Enemy_SandDragonBlade>(ownerEntity);
   blade->x = blade->prevX = x;
   blade->y = blade->prevY = y;
   blade->vx = vx;

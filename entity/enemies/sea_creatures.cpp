@@ -7,6 +7,7 @@
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 namespace {
@@ -140,7 +141,7 @@ BF_Enemy_OctopusBlade::BF_Enemy_OctopusBlade(const std::shared_ptr<Entity>& owne
 
 std::shared_ptr<Entity> BF_Enemy_OctopusBlade::Spawn(const std::shared_ptr<Entity>& ownerEntity,
                                                      float x, float y, float vx, float vy) {
-  auto blade = std::make_shared<BF_Enemy_OctopusBlade>(ownerEntity);
+  auto blade = MakeEntity<BF_Enemy_OctopusBlade>(ownerEntity);
   blade->x = blade->prevX = x;
   blade->y = blade->prevY = y;
   blade->vx = vx;

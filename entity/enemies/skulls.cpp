@@ -8,6 +8,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -51,7 +52,7 @@ BF_Enemy_Skullhead::BF_Enemy_Skullhead() {
 }
 
 std::shared_ptr<Entity> BF_Enemy_Skullhead::Create() {
-  return std::make_shared<BF_Enemy_Skullhead>();
+  return MakeEntity<BF_Enemy_Skullhead>();
 }
 
 void BF_Enemy_Skullhead::OnAdded(std::weak_ptr<Entity> self) {
@@ -253,7 +254,7 @@ BF_Enemy_Skullstep_Leg::BF_Enemy_Skullstep_Leg(const std::shared_ptr<BF_Enemy_Sk
 
 std::shared_ptr<BF_Enemy_Skullstep_Leg> BF_Enemy_Skullstep_Leg::Spawn(
     const std::shared_ptr<BF_Enemy_Skullstep>& body) {
-  auto leg = std::make_shared<BF_Enemy_Skullstep_Leg>(body);
+  auto leg = MakeEntity<BF_Enemy_Skullstep_Leg>(body);
   // On the body until its first update: a leg left at the map origin would feel that corner's
   // tiles in its first collision pass and push the body.
   leg->x = leg->prevX = body->x;

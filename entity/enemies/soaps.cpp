@@ -4,6 +4,7 @@
 #include "entity/enemies/enemy_common.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -55,7 +56,7 @@ BF_Enemy_SoapC::BF_Enemy_SoapC() : BF_Enemy_Soap(kSoapKindC) {}
 
 void BF_Enemy_Soap::OnAdded(std::weak_ptr<Entity> self) {
   AttachStates(self, gravity, resist, splash);
-  auto rect = std::make_shared<BF_Enemy_SoapFrontDmgRect>(self);
+  auto rect = MakeEntity<BF_Enemy_SoapFrontDmgRect>(self);
   rect->damage = kind_.rectDamage;
   frontRect = rect;
   // Put ahead at once, so that it never attacks from the map's origin.
@@ -152,15 +153,15 @@ std::shared_ptr<Entity> BF_PuuBubble_Soap::SpawnBubble(std::shared_ptr<Entity> b
 
 std::shared_ptr<Entity> BF_PuuBubble_SoapA::Spawn(const std::shared_ptr<Entity>& owner, float x,
                                                   float y, float vx, float vy) {
-  return SpawnBubble(std::make_shared<BF_PuuBubble_SoapA>(), owner, x, y, vx, vy);
+  return SpawnBubble(MakeEntity<BF_PuuBubble_SoapA>(), owner, x, y, vx, vy);
 }
 std::shared_ptr<Entity> BF_PuuBubble_SoapB::Spawn(const std::shared_ptr<Entity>& owner, float x,
                                                   float y, float vx, float vy) {
-  return SpawnBubble(std::make_shared<BF_PuuBubble_SoapB>(), owner, x, y, vx, vy);
+  return SpawnBubble(MakeEntity<BF_PuuBubble_SoapB>(), owner, x, y, vx, vy);
 }
 std::shared_ptr<Entity> BF_PuuBubble_SoapC::Spawn(const std::shared_ptr<Entity>& owner, float x,
                                                   float y, float vx, float vy) {
-  return SpawnBubble(std::make_shared<BF_PuuBubble_SoapC>(), owner, x, y, vx, vy);
+  return SpawnBubble(MakeEntity<BF_PuuBubble_SoapC>(), owner, x, y, vx, vy);
 }
 
 void BF_PuuBubble_Soap::Update() { StepPuuBubble(*this, lifetime); }

@@ -1,6 +1,7 @@
 #include "entity/fights/bf_boss_honeycomb.h"
 
 #include "entity/enemies/night_spirit_bee.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -19,7 +20,7 @@ BF_Boss_Honeycomb::BF_Boss_Honeycomb()
 }
 
 std::shared_ptr<Entity> BF_Boss_Honeycomb::Create() {
-  return std::make_shared<BF_Boss_Honeycomb>();
+  return MakeEntity<BF_Boss_Honeycomb>();
 }
 
 void BF_Boss_Honeycomb::OnOpened() { waveCountdown = 30; }

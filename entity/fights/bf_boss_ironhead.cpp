@@ -8,6 +8,7 @@
 #include "entity/enemies/mannan.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_light_tail.h"
 #include "platform/win32/crt_rand.h"
@@ -43,7 +44,7 @@ BF_Boss_Ironhead::BF_Boss_Ironhead() : BeatenRule<ActionEntity>(kGroupEnemy) {
 BF_Boss_Ironhead::~BF_Boss_Ironhead() = default;
 
 std::shared_ptr<Entity> BF_Boss_Ironhead::Create() {
-  return std::make_shared<BF_Boss_Ironhead>();
+  return MakeEntity<BF_Boss_Ironhead>();
 }
 
 void BF_Boss_Ironhead::OnAdded(std::weak_ptr<Entity> self) {
@@ -181,7 +182,7 @@ void BF_Boss_Ironhead::Approach() {
 void BF_Boss_Ironhead::FireBlade() {
   const std::shared_ptr<Entity> self = weak_from_this().lock();
   if (!self) return;
-  auto blade = std::make_shared<BF_Enemy_MannanBlade>(self);
+  auto blade = MakeEntity<BF_Enemy_MannanBlade>(self);
   blade->x = blade->prevX = x + float(win32::CrtRand() % 33 - 16);
   blade->y = blade->prevY = y + float(win32::CrtRand() % 97 - 48);
   blade->vy = float(win32::CrtRand() % 1537 - 768) / 512.0f;
@@ -192,7 +193,7 @@ void BF_Boss_Ironhead::FireBlade() {
 void BF_Boss_Ironhead::StartDashTrail() {
   const std::shared_ptr<Entity> self = weak_from_this().lock();
   if (!self || !HostCanSpawn(*this)) return;
-  auto trail = std::make_shared<PeLightTail>(self, 80, 16.0f);
+  auto trail = MakeEntity<PeLightTail>(self, 80, 16.0f);
   trail->endTest = [](std::weak_ptr<Entity> owner) {
     const std::shared_ptr<Entity> o = owner.lock();
     const auto* boss = dynamic_cast<const BF_Boss_Ironhead*>(o.get());

@@ -9,6 +9,7 @@
 #include "entity/enemies/soaps.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -50,7 +51,7 @@ BF_Boss_Puu::BF_Boss_Puu() : BeatenRule<ActionEntity>(kGroupEnemy) {
 
 BF_Boss_Puu::~BF_Boss_Puu() = default;
 
-std::shared_ptr<Entity> BF_Boss_Puu::Create() { return std::make_shared<BF_Boss_Puu>(); }
+std::shared_ptr<Entity> BF_Boss_Puu::Create() { return MakeEntity<BF_Boss_Puu>(); }
 
 void BF_Boss_Puu::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);

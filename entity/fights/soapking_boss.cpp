@@ -7,6 +7,7 @@
 #include "entity/fights/soapking_floors.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/scene/bf_lightning_strike.h"
 #include "entity/framework/scene/bf_lightning_strike_target.h"
@@ -42,7 +43,7 @@ BF_Boss_SoapKing::BF_Boss_SoapKing() : BeatenRule<ActionEntity>(kGroupEnemy) {
   groundGraceLeft = 0;
 }
 
-std::shared_ptr<Entity> BF_Boss_SoapKing::Create() { return std::make_shared<BF_Boss_SoapKing>(); }
+std::shared_ptr<Entity> BF_Boss_SoapKing::Create() { return MakeEntity<BF_Boss_SoapKing>(); }
 
 void BF_Boss_SoapKing::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);

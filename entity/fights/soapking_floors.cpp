@@ -5,6 +5,7 @@
 #include "entity/bosses/boss_kit.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/shot_kit.h"
 #include "platform/win32/crt_rand.h"
@@ -318,13 +319,13 @@ void BF_Boss_SoapKingMagicFloor_Wall::Update() {
 std::shared_ptr<BF_Boss_SoapKingMagicFloor> SpawnMagicFloor(const std::shared_ptr<Entity>& owner,
                                                             float x, float y) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
-  return SoapSpawnAt(owner, std::make_shared<BF_Boss_SoapKingMagicFloor>(owner), x, y);
+  return SoapSpawnAt(owner, MakeEntity<BF_Boss_SoapKingMagicFloor>(owner), x, y);
 }
 
 std::weak_ptr<BF_Boss_SoapKingMagicFloor_FloatFloor> SpawnFloatFloor(
     const std::shared_ptr<Entity>& owner, float x, float y) {
   if (!owner || !HostCanSpawn(*owner)) return {};
-  auto floor = std::make_shared<BF_Boss_SoapKingMagicFloor_FloatFloor>(owner);
+  auto floor = MakeEntity<BF_Boss_SoapKingMagicFloor_FloatFloor>(owner);
   floor->targetY = y;
   return SoapSpawnAt(owner, floor, x, y);
 }
@@ -334,7 +335,7 @@ std::shared_ptr<BF_Boss_SoapKingMagicFloor_PressWall> SpawnPressWall(
     float launchAngle) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
   return SoapSpawnAt(owner,
-                     std::make_shared<BF_Boss_SoapKingMagicFloor_PressWall>(
+                     MakeEntity<BF_Boss_SoapKingMagicFloor_PressWall>(
                          owner, buildAngle, pieceCount, launchAngle),
                      x, y);
 }
@@ -342,6 +343,6 @@ std::shared_ptr<BF_Boss_SoapKingMagicFloor_PressWall> SpawnPressWall(
 std::shared_ptr<BF_Boss_SoapKingMagicFloor_Wall> SpawnMagicFloorWall(
     const std::shared_ptr<Entity>& owner, float x, float y) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
-  return SoapSpawnAt(owner, std::make_shared<BF_Boss_SoapKingMagicFloor_Wall>(owner, 0, 16, 300),
+  return SoapSpawnAt(owner, MakeEntity<BF_Boss_SoapKingMagicFloor_Wall>(owner, 0, 16, 300),
                      x, y);
 }

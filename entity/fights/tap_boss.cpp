@@ -9,6 +9,7 @@
 #include "entity/fights/tap_objects.h"
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
@@ -47,7 +48,7 @@ BF_Boss_Tap::BF_Boss_Tap() : BeatenRule<ActionEntity>(kGroupObject) {
   hiddenLayers = {0, 1, 2, 3};
 }
 
-std::shared_ptr<Entity> BF_Boss_Tap::Create() { return std::make_shared<BF_Boss_Tap>(); }
+std::shared_ptr<Entity> BF_Boss_Tap::Create() { return MakeEntity<BF_Boss_Tap>(); }
 
 void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this) ? 1 : 0;
@@ -55,7 +56,7 @@ void BF_Boss_Tap::OnAdded(std::weak_ptr<Entity> self) {
   splash.Attach(self);
   if (auto me = std::dynamic_pointer_cast<BF_Boss_Tap>(self.lock())) {
     if (HostCanSpawn(*me)) {
-      auto rect = std::make_shared<BF_Boss_TapDmgRect>(me);
+      auto rect = MakeEntity<BF_Boss_TapDmgRect>(me);
       damageRect = rect;
       HostSpawn(me, rect);
     }
@@ -281,7 +282,7 @@ void BF_Boss_Tap::TwoWindShields() {
 void BF_Boss_Tap::NewLightTail(float width) {
   const std::shared_ptr<Entity> self = weak_from_this().lock();
   if (!self || !HostCanSpawn(*self)) return;
-  auto tail = std::make_shared<PeLightTail>(self, 40, width);
+  auto tail = MakeEntity<PeLightTail>(self, 40, width);
   lightTail = tail;
   HostSpawn(self, tail);
 }
@@ -770,7 +771,7 @@ void BF_Boss_Tap::Step() {
         x = prevX = Hold(x, arenaLeft + 40.0f, arenaRight - 40.0f);
         const std::shared_ptr<Entity> self = weak_from_this().lock();
         if (self && HostCanSpawn(*self)) {
-          auto p = std::make_shared<BF_Boss_TapPress>(self);
+          auto p = MakeEntity<BF_Boss_TapPress>(self);
           press = p;
           SpawnAt(self, p, x, y);
         }

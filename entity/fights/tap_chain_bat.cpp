@@ -4,6 +4,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 BF_AmChainBat::BF_AmChainBat(const std::shared_ptr<Entity>& target, float atX, float atY)
@@ -28,7 +29,7 @@ std::shared_ptr<BF_AmChainBat> BF_AmChainBat::Spawn(const std::shared_ptr<Entity
                                                     const std::shared_ptr<Entity>& target,
                                                     float atX, float atY) {
   if (!parent || !HostCanSpawn(*parent)) return nullptr;
-  auto bat = std::make_shared<BF_AmChainBat>(target, atX, atY);
+  auto bat = MakeEntity<BF_AmChainBat>(target, atX, atY);
   HostSpawn(parent, bat);
   return bat;
 }

@@ -6,6 +6,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_light_tail.h"
 #include "entity/framework/pe_smog.h"
@@ -20,7 +21,7 @@ namespace {
 std::weak_ptr<Entity> TapAddLightTail(const std::shared_ptr<Entity>& target, int length,
                                    float width) {
   if (!target || !HostCanSpawn(*target)) return {};
-  auto tail = std::make_shared<PeLightTail>(target, length, width);
+  auto tail = MakeEntity<PeLightTail>(target, length, width);
   HostSpawn(target, tail);
   return tail;
 }
@@ -79,7 +80,7 @@ std::shared_ptr<BF_AmWindShield> BF_AmWindShield::Spawn(const std::shared_ptr<En
                                                         float atX, float atY, int facing,
                                                         bool isGiant) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
-  auto shield = std::make_shared<BF_AmWindShield>(owner, isGiant);
+  auto shield = MakeEntity<BF_AmWindShield>(owner, isGiant);
   shield->direction = facing;
   shield->SetBoxForFacing();
   shield->offsetX = atX - owner->x;
@@ -169,7 +170,7 @@ BF_AmTornado::BF_AmTornado(const std::shared_ptr<Entity>& owner) : ActionEntity(
 std::shared_ptr<BF_AmTornado> BF_AmTornado::Spawn(const std::shared_ptr<Entity>& owner, float atX,
                                                   float atY) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
-  auto tornado = std::make_shared<BF_AmTornado>(owner);
+  auto tornado = MakeEntity<BF_AmTornado>(owner);
   tornado->x = tornado->prevX = tornado->drawX = atX;
   tornado->y = tornado->prevY = tornado->drawY = atY;
   HostSpawn(owner, tornado);
@@ -370,7 +371,7 @@ BF_TapScissorsRain_Locater::BF_TapScissorsRain_Locater() : Entity(kGroupObject) 
 }
 
 std::shared_ptr<Entity> BF_TapScissorsRain_Locater::Create() {
-  return std::make_shared<BF_TapScissorsRain_Locater>();
+  return MakeEntity<BF_TapScissorsRain_Locater>();
 }
 
 void BF_TapScissorsRain_Locater::Command(const std::wstring& name, int value) {
@@ -408,7 +409,7 @@ void BF_TapScissorsRain_Locater::Update() {
 void BF_TapScissorsRain_Locater::DropScissors() {
   const std::shared_ptr<Entity> self = weak_from_this().lock();
   if (!self || !HostCanSpawn(*self)) return;
-  SpawnAt(self, std::make_shared<BF_Boss_TapScissorsClone>(self), x, y - 16.0f);
+  SpawnAt(self, MakeEntity<BF_Boss_TapScissorsClone>(self), x, y - 16.0f);
 }
 
 void BF_TapScissorsRain_Locater::DropRock() {

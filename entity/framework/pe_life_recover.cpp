@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -29,13 +30,13 @@ void PeLifeRecover::Update() {
     prevY = o->prevY + dy;
     if (o->life > lastLife) {
       lastLife = o->life;
-      auto shape = std::make_shared<PeLifeRecoverShape>();
+      auto shape = MakeEntity<PeLifeRecoverShape>();
       SpawnAt(weakSelf.lock(), shape,
               x + static_cast<float>(win32::CrtRand() % (2 * spread + 1) - spread), y);
     }
   }
   if (win32::CrtRand() % 25 == 0) {
-    auto line = std::make_shared<PeLifeRecoverLine>(0.0f, 0.0f);
+    auto line = MakeEntity<PeLifeRecoverLine>(0.0f, 0.0f);
     const int reach = spread + 4;
     SpawnAt(weakSelf.lock(), line,
             x + static_cast<float>(win32::CrtRand() % (2 * reach + 1) - reach), y);

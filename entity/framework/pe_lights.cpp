@@ -2,6 +2,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 
 namespace {
@@ -16,7 +17,7 @@ BF_PeLightFade::BF_PeLightFade() : Entity(kGroupEffect) {
   animation = L"r4x4";
 }
 
-std::shared_ptr<Entity> BF_PeLightFade::Create() { return std::make_shared<BF_PeLightFade>(); }
+std::shared_ptr<Entity> BF_PeLightFade::Create() { return MakeEntity<BF_PeLightFade>(); }
 
 void BF_PeLightFade::SetLightSize(int size) {
   switch (size) {
@@ -48,7 +49,7 @@ BF_PlayerLight::BF_PlayerLight(int player) : playerIndex(player) {
 }
 
 std::shared_ptr<Entity> BF_PlayerLight::Create(int player) {
-  return std::make_shared<BF_PlayerLight>(player);
+  return MakeEntity<BF_PlayerLight>(player);
 }
 
 void BF_PlayerLight::Update() {
@@ -75,7 +76,7 @@ void BF_PlayerLight::Update() {
   }
 }
 
-std::shared_ptr<Entity> BF_AllPlayerLight::Create() { return std::make_shared<BF_AllPlayerLight>(); }
+std::shared_ptr<Entity> BF_AllPlayerLight::Create() { return MakeEntity<BF_AllPlayerLight>(); }
 
 void BF_AllPlayerLight::Update() {
   SpawnChild(weakSelf.lock(), BF_PlayerLight::Create(0));
@@ -85,7 +86,7 @@ void BF_AllPlayerLight::Update() {
 
 BF_PeRectLight::BF_PeRectLight() { isLight = 1; }
 
-std::shared_ptr<Entity> BF_PeRectLight::Create() { return std::make_shared<BF_PeRectLight>(); }
+std::shared_ptr<Entity> BF_PeRectLight::Create() { return MakeEntity<BF_PeRectLight>(); }
 
 void BF_PeRectLight::SetAction(int, int) {
   if (load.arg.empty()) return;

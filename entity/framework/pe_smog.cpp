@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -35,7 +36,7 @@ PeSmog::PeSmog() : ActionEntity(kGroupEffect) {
   collision.blockedBySolids = 1;
 }
 
-std::shared_ptr<PeSmog> PeSmog::Create() { return std::make_shared<PeSmog>(); }
+std::shared_ptr<PeSmog> PeSmog::Create() { return MakeEntity<PeSmog>(); }
 
 void PeSmog::Update() {
   if (frame == 4) Remove();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 PeSpark::PeSpark() : Entity(kGroupEffect) {
@@ -11,7 +12,7 @@ PeSpark::PeSpark() : Entity(kGroupEffect) {
   initialLength = length;
 }
 
-std::shared_ptr<PeSpark> PeSpark::Create() { return std::make_shared<PeSpark>(); }
+std::shared_ptr<PeSpark> PeSpark::Create() { return MakeEntity<PeSpark>(); }
 
 void PeSpark::Update() {
   if (length >= 1.0f) {

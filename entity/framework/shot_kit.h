@@ -6,7 +6,7 @@
 //  - the fade tint;
 //  - SpawnShot, the body of every class's static Spawn(owner, x, y, vx, vy).
 //
-// Ownership: a shot is made with std::make_shared (object and counts in one allocation) and
+// Ownership: a shot is made with MakeEntity (object and counts in one allocation) and
 // handed to the host, which owns it; the shot keeps only a weak reference to its owner.
 // Thread: game thread only.
 #pragma once
@@ -17,6 +17,7 @@
 
 #include "entity/framework/combat_bodies.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 // The host's map collision (Entity::CollideWithMap) with vx and vy put back afterwards: the
@@ -36,14 +37,14 @@ bool TakeFirstUpdateGrace(Entity& self);
 // of 0 or less.
 uint32_t FadeTint(int counter, int total);
 
-// A T made with std::make_shared(owner, extra...), placed at (x, y) with velocity (vx, vy) but
+// A T made with MakeEntity(owner, extra...), placed at (x, y) with velocity (vx, vy) but
 // not yet handed to the host; null when the owner or its SpawnEntity service is missing (nothing
 // is made then).
 template <class T, class... Extra>
 std::shared_ptr<T> MakeShot(const std::shared_ptr<Entity>& owner, float x, float y, float vx,
                             float vy, Extra&&... extra) {
   if (!owner || !HostCanSpawn(*owner)) return nullptr;
-  std::shared_ptr<T> shot = std::make_shared<T>(owner, std::forward<Extra>(extra)...);
+  std::shared_ptr<T> shot = MakeEntity<T>(owner, std::forward<Extra>(extra)...);
   shot->x = shot->prevX = shot->drawX = x;
   shot->y = shot->prevY = shot->drawY = y;
   shot->vx = vx;

@@ -4,6 +4,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ BF_GaudiArmouredAni::BF_GaudiArmouredAni() : ActionEntity(kGroupObject) {
 }
 
 std::shared_ptr<Entity> BF_GaudiArmouredAni::Create() {
-  return std::make_shared<BF_GaudiArmouredAni>();
+  return MakeEntity<BF_GaudiArmouredAni>();
 }
 
 void BF_GaudiArmouredAni::OnAdded(std::weak_ptr<Entity> self) {
@@ -165,7 +166,7 @@ BF_MrGAni::BF_MrGAni() {
   hiddenLayers.insert(1);
 }
 
-std::shared_ptr<Entity> BF_MrGAni::Create() { return std::make_shared<BF_MrGAni>(); }
+std::shared_ptr<Entity> BF_MrGAni::Create() { return MakeEntity<BF_MrGAni>(); }
 
 void BF_MrGAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -262,7 +263,7 @@ BF_ChabaAni::BF_ChabaAni() {
   SetupBedActor(*this);
 }
 
-std::shared_ptr<Entity> BF_ChabaAni::Create() { return std::make_shared<BF_ChabaAni>(); }
+std::shared_ptr<Entity> BF_ChabaAni::Create() { return MakeEntity<BF_ChabaAni>(); }
 
 void BF_ChabaAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);

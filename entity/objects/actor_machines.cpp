@@ -4,6 +4,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/actor_kit.h"
 #include "platform/win32/crt_rand.h"
@@ -32,7 +33,7 @@ BF_MonsterXAni::BF_MonsterXAni() {
   drawBefore = 1;
 }
 
-std::shared_ptr<Entity> BF_MonsterXAni::Create() { return std::make_shared<BF_MonsterXAni>(); }
+std::shared_ptr<Entity> BF_MonsterXAni::Create() { return MakeEntity<BF_MonsterXAni>(); }
 
 void BF_MonsterXAni::Update() {
   switch (currentAction) {
@@ -128,7 +129,7 @@ BF_MalcoAni::BF_MalcoAni() : ActionEntity(kGroupObject) {
   action = 0;
 }
 
-std::shared_ptr<Entity> BF_MalcoAni::Create() { return std::make_shared<BF_MalcoAni>(); }
+std::shared_ptr<Entity> BF_MalcoAni::Create() { return MakeEntity<BF_MalcoAni>(); }
 
 void BF_MalcoAni::Update() {
   Entity::Update();

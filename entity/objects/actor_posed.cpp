@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -14,11 +15,11 @@ BF_CounterAni::BF_CounterAni(const wchar_t* standBase) : standBase_(standBase) {
   sheet = kBrackenfellSheet;
 }
 
-std::shared_ptr<Entity> BF_GunsmithAni::Create() { return std::make_shared<BF_GunsmithAni>(); }
-std::shared_ptr<Entity> BF_IgorAni::Create() { return std::make_shared<BF_IgorAni>(); }
-std::shared_ptr<Entity> BF_MeganeAni::Create() { return std::make_shared<BF_MeganeAni>(); }
+std::shared_ptr<Entity> BF_GunsmithAni::Create() { return MakeEntity<BF_GunsmithAni>(); }
+std::shared_ptr<Entity> BF_IgorAni::Create() { return MakeEntity<BF_IgorAni>(); }
+std::shared_ptr<Entity> BF_MeganeAni::Create() { return MakeEntity<BF_MeganeAni>(); }
 std::shared_ptr<Entity> BF_PastryChefAni::Create() {
-  return std::make_shared<BF_PastryChefAni>();
+  return MakeEntity<BF_PastryChefAni>();
 }
 
 void BF_CounterAni::Update() {
@@ -54,7 +55,7 @@ BF_FrogAni::BF_FrogAni() {
   hiddenLayers.insert(1);
 }
 
-std::shared_ptr<Entity> BF_FrogAni::Create() { return std::make_shared<BF_FrogAni>(); }
+std::shared_ptr<Entity> BF_FrogAni::Create() { return MakeEntity<BF_FrogAni>(); }
 
 void BF_FrogAni::Update() {
   const std::shared_ptr<Entity> near = HostNearestGlobal(*this, x, y);
@@ -94,7 +95,7 @@ BF_JenkaAni::BF_JenkaAni() {
   collision.blockedBySolids = 1;
 }
 
-std::shared_ptr<Entity> BF_JenkaAni::Create() { return std::make_shared<BF_JenkaAni>(); }
+std::shared_ptr<Entity> BF_JenkaAni::Create() { return MakeEntity<BF_JenkaAni>(); }
 
 void BF_JenkaAni::Update() {
   const int b = blinkState;
@@ -129,7 +130,7 @@ BF_TapAni::BF_TapAni() {
   ActorHideLayers(*this, 0, 3);
 }
 
-std::shared_ptr<Entity> BF_TapAni::Create() { return std::make_shared<BF_TapAni>(); }
+std::shared_ptr<Entity> BF_TapAni::Create() { return MakeEntity<BF_TapAni>(); }
 
 void BF_TapAni::OnAdded(std::weak_ptr<Entity> self) { Entity::OnAdded(self); }
 
@@ -179,7 +180,7 @@ BF_RedheadAni::BF_RedheadAni() {
   drawBefore = 1;
 }
 
-std::shared_ptr<Entity> BF_RedheadAni::Create() { return std::make_shared<BF_RedheadAni>(); }
+std::shared_ptr<Entity> BF_RedheadAni::Create() { return MakeEntity<BF_RedheadAni>(); }
 
 void BF_RedheadAni::Update() {
   if (currentAction == 1 && vy > -1.0f) vy = std::max(vy - 1.0f / 256.0f, -1.0f);
@@ -223,7 +224,7 @@ BF_IronheadAni::BF_IronheadAni() {
   drawBefore = 1;
 }
 
-std::shared_ptr<Entity> BF_IronheadAni::Create() { return std::make_shared<BF_IronheadAni>(); }
+std::shared_ptr<Entity> BF_IronheadAni::Create() { return MakeEntity<BF_IronheadAni>(); }
 
 void BF_IronheadAni::Update() {
   if (currentAction == 0) {
@@ -306,7 +307,7 @@ BF_Bill::BF_Bill() {
   vy = -1.0f;
 }
 
-std::shared_ptr<Entity> BF_Bill::Create() { return std::make_shared<BF_Bill>(); }
+std::shared_ptr<Entity> BF_Bill::Create() { return MakeEntity<BF_Bill>(); }
 
 void BF_Bill::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
 
@@ -144,7 +145,7 @@ BF_ColonAni::BF_ColonAni() {
   UseStandardActorBox(*this);
 }
 
-std::shared_ptr<Entity> BF_ColonAni::Create() { return std::make_shared<BF_ColonAni>(); }
+std::shared_ptr<Entity> BF_ColonAni::Create() { return MakeEntity<BF_ColonAni>(); }
 
 void BF_ColonAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -196,7 +197,7 @@ BF_MahinAni::BF_MahinAni() {
   UseStandardActorBox(*this);
 }
 
-std::shared_ptr<Entity> BF_MahinAni::Create() { return std::make_shared<BF_MahinAni>(); }
+std::shared_ptr<Entity> BF_MahinAni::Create() { return MakeEntity<BF_MahinAni>(); }
 
 void BF_MahinAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -279,7 +280,7 @@ BF_KazumaAni::BF_KazumaAni() {
   UseStandardActorBox(*this);
 }
 
-std::shared_ptr<Entity> BF_KazumaAni::Create() { return std::make_shared<BF_KazumaAni>(); }
+std::shared_ptr<Entity> BF_KazumaAni::Create() { return MakeEntity<BF_KazumaAni>(); }
 
 void BF_KazumaAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -318,7 +319,7 @@ BF_MasroAni::BF_MasroAni() {
   sheet = kBrackenfellSheet;
 }
 
-std::shared_ptr<Entity> BF_MasroAni::Create() { return std::make_shared<BF_MasroAni>(); }
+std::shared_ptr<Entity> BF_MasroAni::Create() { return MakeEntity<BF_MasroAni>(); }
 
 void BF_MasroAni::Update() {
   if (currentAction == 0) {

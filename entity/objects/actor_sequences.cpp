@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/actor_kit.h"
 #include "platform/win32/crt_rand.h"
@@ -76,7 +77,7 @@ BF_MiseryFloatingAni::BF_MiseryFloatingAni() {
 }
 
 std::shared_ptr<Entity> BF_MiseryFloatingAni::Create() {
-  return std::make_shared<BF_MiseryFloatingAni>();
+  return MakeEntity<BF_MiseryFloatingAni>();
 }
 
 void BF_MiseryFloatingAni::OnAdded(std::weak_ptr<Entity> self) {
@@ -177,7 +178,7 @@ BF_MiseryStandAni::BF_MiseryStandAni() {
 }
 
 std::shared_ptr<Entity> BF_MiseryStandAni::Create() {
-  return std::make_shared<BF_MiseryStandAni>();
+  return MakeEntity<BF_MiseryStandAni>();
 }
 
 void BF_MiseryStandAni::Update() {
@@ -278,7 +279,7 @@ BF_BalrogAni::BF_BalrogAni() {
   collision.blockedBySolids = 1;
 }
 
-std::shared_ptr<Entity> BF_BalrogAni::Create() { return std::make_shared<BF_BalrogAni>(); }
+std::shared_ptr<Entity> BF_BalrogAni::Create() { return MakeEntity<BF_BalrogAni>(); }
 
 void BF_BalrogAni::Update() {
   switch (currentAction) {

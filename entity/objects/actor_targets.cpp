@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/bf_magic_bubble.h"
 
 namespace {
@@ -36,7 +37,7 @@ BF_SkyDragonAni::BF_SkyDragonAni() {
   drawBefore = 1;
 }
 
-std::shared_ptr<Entity> BF_SkyDragonAni::Create() { return std::make_shared<BF_SkyDragonAni>(); }
+std::shared_ptr<Entity> BF_SkyDragonAni::Create() { return MakeEntity<BF_SkyDragonAni>(); }
 
 void BF_SkyDragonAni::Update() {
   switch (currentAction) {
@@ -136,7 +137,7 @@ BF_ProfessorBoosterAni::BF_ProfessorBoosterAni() {
 }
 
 std::shared_ptr<Entity> BF_ProfessorBoosterAni::Create() {
-  return std::make_shared<BF_ProfessorBoosterAni>();
+  return MakeEntity<BF_ProfessorBoosterAni>();
 }
 
 void BF_ProfessorBoosterAni::OnAdded(std::weak_ptr<Entity> self) {

@@ -1,6 +1,7 @@
 #include "entity/objects/actor_walkers.h"
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/objects/sprite_props.h"
 
@@ -124,7 +125,7 @@ BF_CurlyAni::BF_CurlyAni() {
   ActorHideLayers(*this, 2, 10);
 }
 
-std::shared_ptr<Entity> BF_CurlyAni::Create() { return std::make_shared<BF_CurlyAni>(); }
+std::shared_ptr<Entity> BF_CurlyAni::Create() { return MakeEntity<BF_CurlyAni>(); }
 
 void BF_CurlyAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -164,7 +165,7 @@ BF_QuoteAni::BF_QuoteAni() {
   ActorHideLayers(*this, 2, 10);
 }
 
-std::shared_ptr<Entity> BF_QuoteAni::Create() { return std::make_shared<BF_QuoteAni>(); }
+std::shared_ptr<Entity> BF_QuoteAni::Create() { return MakeEntity<BF_QuoteAni>(); }
 
 void BF_QuoteAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -204,7 +205,7 @@ BF_KingAni::BF_KingAni() {
   UseStandardActorBox(*this);
 }
 
-std::shared_ptr<Entity> BF_KingAni::Create() { return std::make_shared<BF_KingAni>(); }
+std::shared_ptr<Entity> BF_KingAni::Create() { return MakeEntity<BF_KingAni>(); }
 
 void BF_KingAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -252,7 +253,7 @@ void BF_KingAni::Command(const std::wstring& name, int value) {
       if (const std::shared_ptr<Entity> s = sword.lock()) s->drawLevel = drawLevel;
       break;
     case kWalkerShowSword: {
-      auto made = std::make_shared<props::BF_KingSword>();
+      auto made = MakeEntity<props::BF_KingSword>();
       SpawnAt(weak_from_this().lock(), made, x + (value != 0 ? 8.0f : -8.0f), y + 2.0f);
       sword = made;
       break;
@@ -280,7 +281,7 @@ BF_SakamotoSueAni::BF_SakamotoSueAni() {
 }
 
 std::shared_ptr<Entity> BF_SakamotoSueAni::Create() {
-  return std::make_shared<BF_SakamotoSueAni>();
+  return MakeEntity<BF_SakamotoSueAni>();
 }
 
 void BF_SakamotoSueAni::OnAdded(std::weak_ptr<Entity> self) {
@@ -318,7 +319,7 @@ BF_BlueRobotAni::BF_BlueRobotAni() {
   UseStandardActorBox(*this);
 }
 
-std::shared_ptr<Entity> BF_BlueRobotAni::Create() { return std::make_shared<BF_BlueRobotAni>(); }
+std::shared_ptr<Entity> BF_BlueRobotAni::Create() { return MakeEntity<BF_BlueRobotAni>(); }
 
 void BF_BlueRobotAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -364,7 +365,7 @@ BF_ItohAni::BF_ItohAni() {
   hiddenLayers.insert(0);
 }
 
-std::shared_ptr<Entity> BF_ItohAni::Create() { return std::make_shared<BF_ItohAni>(); }
+std::shared_ptr<Entity> BF_ItohAni::Create() { return MakeEntity<BF_ItohAni>(); }
 
 void BF_ItohAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
 
@@ -340,7 +341,7 @@ void BF_RainbowBubbleBase::Update() {
   if (action > 0) --action;
   if (action == 0) {
     if (HostCanSpawn(*this)) {
-      auto bubble = std::make_shared<BF_RainbowBubble>();
+      auto bubble = MakeEntity<BF_RainbowBubble>();
       bubble->x = bubble->prevX = bubble->drawX = x;
       bubble->y = bubble->prevY = bubble->drawY = y;
       HostSpawn(shared_from_this(), bubble);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/prop_kit.h"
@@ -74,7 +75,7 @@ void BF_DiscoBall::OnAdded(std::weak_ptr<Entity> self) {
   }
   if (note != nullptr) ReportPlacementArg(*this, note);
   if (!centreLight.lock() || !centreLight.lock()->alive) {
-    auto light = std::make_shared<BF_DiscoBallLight>();
+    auto light = MakeEntity<BF_DiscoBallLight>();
     light->animation = L"r5x5";
     light->x = light->prevX = centreX;
     light->y = light->prevY = centreY;
@@ -126,7 +127,7 @@ const char* BF_DiscoBall::BuildRings(const std::shared_ptr<Entity>& self, int co
     spotsLeft -= spots;
     ring.spots.reserve(static_cast<size_t>(spots));
     for (int j = 1; j <= spots; ++j) {
-      auto spot = std::make_shared<BF_DiscoBallLight>();
+      auto spot = MakeEntity<BF_DiscoBallLight>();
       ring.spots.push_back(spot);
       HostSpawn(self, spot);
       spot->angleOffset = static_cast<float>(j) * 360.0f / static_cast<float>(spots);
@@ -168,7 +169,7 @@ BF_DiscoSpotlight::BF_DiscoSpotlight() { sheet = kPropSheet; }
 BF_DiscoSpotlight::~BF_DiscoSpotlight() { RemoveIfAlive(cone); }
 
 void BF_DiscoSpotlight::OnAdded(std::weak_ptr<Entity> self) {
-  auto light = std::make_shared<Entity>(kGroupEffect);
+  auto light = MakeEntity<Entity>(kGroupEffect);
   light->x = light->prevX = x;
   light->y = light->prevY = y;
   light->isLight = 1;

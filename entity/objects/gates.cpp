@@ -1,5 +1,6 @@
 #include "entity/objects/gates.h"
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
@@ -84,7 +85,7 @@ void SetChaosDoorClock(SecondsClock clock) { g_clock = clock; }
 std::shared_ptr<Entity> BF_ChaosDoor::Create() {
   const std::time_t now = (g_clock != nullptr ? g_clock : RunSeconds)();
   win32::CrtSrand(static_cast<uint32_t>(now));
-  return std::make_shared<BF_ChaosDoor>();
+  return MakeEntity<BF_ChaosDoor>();
 }
 
 void BF_ChaosDoor::Update() {

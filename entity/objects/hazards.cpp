@@ -8,6 +8,7 @@
 #include "entity/framework/combat_bodies.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/mechanism_kit.h"
@@ -197,7 +198,7 @@ void BF_LavaDropBase::Update() {
       frame = 0;
       genState = 1;
       waitFrames = interval;
-      auto drop = std::make_shared<BF_LavaDrop>();
+      auto drop = MakeEntity<BF_LavaDrop>();
       drop->x = drop->prevX = x;
       drop->y = drop->prevY = y;
       HostSpawn(shared_from_this(), drop);
@@ -274,7 +275,7 @@ BF_FallRock::BF_FallRock() : Entity(kGroupEnemy) {
   hazardAttack = 1;
 }
 
-std::shared_ptr<Entity> BF_FallRock::Create() { return std::make_shared<BF_FallRock>(); }
+std::shared_ptr<Entity> BF_FallRock::Create() { return MakeEntity<BF_FallRock>(); }
 
 void BF_FallRock::SetAction(int, int) { animation = load.arg; }
 

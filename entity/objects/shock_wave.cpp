@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/prop_kit.h"
 
@@ -35,7 +36,7 @@ void BF_ShockWaveBase::Update() {
   if (emitCountdown > 0) --emitCountdown;
   if (emitCountdown != 0) return;
   emitCountdown = emitPeriod;
-  auto wave = std::make_shared<BF_ShockWave>();
+  auto wave = MakeEntity<BF_ShockWave>();
   wave->x = wave->prevX = x - kWaveEmitOffset;
   wave->y = wave->prevY = y;
   HostSpawn(shared_from_this(), wave);

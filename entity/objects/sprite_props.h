@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/objects/prop_kit.h"
 
 enum class PropId : size_t {
@@ -87,5 +88,5 @@ using BF_KingSword = SpriteProp<PropId::kKingSword>;
 // The registry creator of prop `Id`.
 template <PropId Id>
 std::shared_ptr<Entity> CreateSpriteProp() {
-  return std::make_shared<SpriteProp<Id>>();
+  return MakeEntity<SpriteProp<Id>>();
 }

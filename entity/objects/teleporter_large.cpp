@@ -1,5 +1,6 @@
 #include "entity/objects/teleporter_large.h"
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/prop_kit.h"
 #include "platform/win32/crt_rand.h"
@@ -140,7 +141,7 @@ void BF_TeleporterLargeHead::Update() {
 
 void BF_TeleporterLargeHead::EmitHotWind() {
   if (!HostCanSpawn(*this)) return;  // nobody would take the particle
-  auto wind = std::make_shared<BF_TeleporterLargeHeadHotWind>();
+  auto wind = MakeEntity<BF_TeleporterLargeHeadHotWind>();
   wind->y = baseY - kHotWindAbove;
   const int left = static_cast<int>(collision.boxLeft);
   const int right = static_cast<int>(collision.boxRight);

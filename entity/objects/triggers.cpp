@@ -5,6 +5,7 @@
 #include "entity/enemies/skulls.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/layer_view.h"
 #include "entity/framework/pe_lights.h"
@@ -156,7 +157,7 @@ BF_Torch_Mechanism::BF_Torch_Mechanism() {
 
 void BF_Torch_Mechanism::OnAdded(std::weak_ptr<Entity> self) {
   const std::shared_ptr<Entity> me = self.lock();
-  const std::shared_ptr<Entity> newTorch = std::make_shared<BF_Torch>();
+  const std::shared_ptr<Entity> newTorch = MakeEntity<BF_Torch>();
   const std::shared_ptr<Entity> newGlow = BF_PeLightFade::Create();
   const std::shared_ptr<Entity> newHaze = BF_PeLightFade::Create();
   newHaze->isLight = 0;

@@ -69,6 +69,7 @@
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/entity.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/entity_registry.h"
 #include "entity/framework/pe_lights.h"
 #include "entity/framework/scene/bf_carriable_item.h"
@@ -118,7 +119,7 @@ namespace {
 // The creator of a class whose defaults need no further set-up.
 template <class T>
 std::shared_ptr<Entity> Make() {
-  return std::make_shared<T>();
+  return MakeEntity<T>();
 }
 
 // "BF_boss_null": a plain entity with 100 of 100 life.

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/layer_view.h"
 #include "platform/win32/text.h"
 
@@ -142,11 +143,11 @@ void AiMarkerEntity::Update() {
 }
 
 std::shared_ptr<Entity> CreateAiStation() {
-  return std::make_shared<AiMarkerEntity>(AiMarkerKind::kStation);
+  return MakeEntity<AiMarkerEntity>(AiMarkerKind::kStation);
 }
 std::shared_ptr<Entity> CreateAiKeyMarker() {
-  return std::make_shared<AiMarkerEntity>(AiMarkerKind::kKey);
+  return MakeEntity<AiMarkerEntity>(AiMarkerKind::kKey);
 }
 std::shared_ptr<Entity> CreateAiWordMarker() {
-  return std::make_shared<AiMarkerEntity>(AiMarkerKind::kWords);
+  return MakeEntity<AiMarkerEntity>(AiMarkerKind::kWords);
 }

@@ -1,3 +1,4 @@
+#include "entity/framework/entity_blocks.h"
 #include "entity/system/system_entities.h"
 
 OneShotEffect::OneShotEffect(const wchar_t* animationName, int lifeSteps)
@@ -12,15 +13,15 @@ void OneShotEffect::Update() {
   if (--stepsLeft <= 0) Remove();
 }
 
-std::shared_ptr<Entity> CreateNullEntity() { return std::make_shared<NullEntity>(); }
-std::shared_ptr<Entity> CreatePlayerIndexEntity() { return std::make_shared<PlayerIndexEntity>(); }
-std::shared_ptr<Entity> CreateKeyboardEntity() { return std::make_shared<KeyboardEntity>(); }
+std::shared_ptr<Entity> CreateNullEntity() { return MakeEntity<NullEntity>(); }
+std::shared_ptr<Entity> CreatePlayerIndexEntity() { return MakeEntity<PlayerIndexEntity>(); }
+std::shared_ptr<Entity> CreateKeyboardEntity() { return MakeEntity<KeyboardEntity>(); }
 std::shared_ptr<Entity> CreateSplashEffect() {
-  return std::make_shared<OneShotEffect>(L"pe_splash", 24);
+  return MakeEntity<OneShotEffect>(L"pe_splash", 24);
 }
 std::shared_ptr<Entity> CreateSprayEffect() {
-  return std::make_shared<OneShotEffect>(L"pe_spray", 16);
+  return MakeEntity<OneShotEffect>(L"pe_spray", 16);
 }
 std::shared_ptr<Entity> CreateBladeEffect() {
-  return std::make_shared<OneShotEffect>(L"pe_blade", 12);
+  return MakeEntity<OneShotEffect>(L"pe_blade", 12);
 }

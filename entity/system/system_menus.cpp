@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -114,5 +115,5 @@ void PauseMenuEntity::Back() {
   }
 }
 
-std::shared_ptr<Entity> CreateTitleMenuEntity() { return std::make_shared<TitleMenuEntity>(); }
-std::shared_ptr<Entity> CreatePauseMenuEntity() { return std::make_shared<PauseMenuEntity>(); }
+std::shared_ptr<Entity> CreateTitleMenuEntity() { return MakeEntity<TitleMenuEntity>(); }
+std::shared_ptr<Entity> CreatePauseMenuEntity() { return MakeEntity<PauseMenuEntity>(); }

@@ -1,3 +1,4 @@
+#include "entity/framework/entity_blocks.h"
 #include "entity/system/system_walker.h"
 
 namespace {
@@ -52,4 +53,4 @@ void WalkerEntity::Update() {
   animationSpeed = vx != 0.0f ? 1.0f : 0.0f;
 }
 
-std::shared_ptr<Entity> CreateWalkerEntity() { return std::make_shared<WalkerEntity>(); }
+std::shared_ptr<Entity> CreateWalkerEntity() { return MakeEntity<WalkerEntity>(); }

@@ -71,11 +71,11 @@ TEST_F(RepeatRun, TheEnemyRoomRunsTheSameTwice) {
 //     enemies, their shots and a boss's parts, several in one update, while the room makes and
 //     frees shots, smoke and blasts around them. A room where nothing but the players has life
 //     (nothing to hit) is skipped for this plan, by name.
-// The second run is laid out otherwise, the same way every time: it keeps the block of every
-// entity it made until it ends (TAZZO_KEEP_ENTITY_BLOCKS=1; the entity itself still goes when
-// its owners let go), so no entity lies where an earlier one lay, while the first run leaves the
-// allocator to hand the last block freed to the next one asked of its size; freed blocks are
-// filled with a pattern.
+// The two runs lay entities out otherwise, each the same way every time: the first hands a freed
+// entity block to the next entity whose block has its size, the last freed first
+// (TAZZO_ENTITY_BLOCKS=reuse), while the second keeps the block of every entity it made until it
+// ends (TAZZO_ENTITY_BLOCKS=keep; the entity itself still goes when its owners let go), so no
+// entity lies where an earlier one lay; its freed blocks are filled with a pattern.
 // So a block freed by one entity goes to another entity in the first run and to none in the
 // second: nothing the game decides may follow an address (a hit memory keyed by the victim's
 // address lets the next missile made in a burst one's place fly through the enemy that met it;
@@ -283,7 +283,8 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
         const std::string keys = volleys ? VolleyKeys(random, end) : RandomKeys(random, end);
         const std::string args = "MapTest " + way.from + " BF_mychar_quote " +
                                  std::to_string(way.column) + " " + std::to_string(way.row);
-        const program_run::RunResult first = Run(keys, args, "TAZZO_TRACE=first.json");
+        const program_run::RunResult first =
+            Run(keys, args, "TAZZO_TRACE=first.json TAZZO_ENTITY_BLOCKS=reuse");
         EXPECT_EQ(first.exitCode, 0) << member << "\n" << first.output;
         const std::vector<std::string> a = UpdateLines(ReadFile("first.json"));
         EXPECT_GT(a.size(), end - 10) << member << "\n" << first.output;
@@ -300,7 +301,7 @@ TEST_F(RepeatRun, EveryPlayRoomPlaysTheSameGameTwice) {
         }
         const program_run::RunResult second =
             Run(keys, args,
-                "TAZZO_TRACE=second.json TAZZO_KEEP_ENTITY_BLOCKS=1 "
+                "TAZZO_TRACE=second.json TAZZO_ENTITY_BLOCKS=keep "
                 "GLIBC_TUNABLES=glibc.malloc.perturb=165");
         EXPECT_EQ(second.exitCode, 0) << member << "\n" << second.output;
         if (second.exitCode != 0) run.Failed(name);

@@ -9,6 +9,7 @@
 #include "entity/bosses/monsterx/monsterx_eyes.h"
 #include "entity/bosses/monsterx/monsterx_shots.h"
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/framework_utils.h"
 #include "entity/framework/host_services.h"
 #include "platform/win32/crt_rand.h"
@@ -56,7 +57,7 @@ BF_Boss_MonsterX::BF_Boss_MonsterX() : BeatenRule<ActionEntity>(kGroupEnemy) {
 
 BF_Boss_MonsterX::~BF_Boss_MonsterX() = default;
 
-std::shared_ptr<Entity> BF_Boss_MonsterX::Create() { return std::make_shared<BF_Boss_MonsterX>(); }
+std::shared_ptr<Entity> BF_Boss_MonsterX::Create() { return MakeEntity<BF_Boss_MonsterX>(); }
 
 std::shared_ptr<Entity> BF_Boss_MonsterX::Self() { return weak_from_this().lock(); }
 
@@ -84,8 +85,8 @@ void BF_Boss_MonsterX::OnAdded(std::weak_ptr<Entity> self) {
   const std::shared_ptr<Entity> me = self.lock();
   if (me) {
     const int cx = (arenaLeft + arenaRight) / 2, cy = (arenaTop + arenaBottom) / 2;
-    auto left = std::make_shared<BF_Boss_MonsterXEye>(me);
-    auto right = std::make_shared<BF_Boss_MonsterXEye>(me);
+    auto left = MakeEntity<BF_Boss_MonsterXEye>(me);
+    auto right = MakeEntity<BF_Boss_MonsterXEye>(me);
     left->direction = 0;
     right->direction = 1;
     PlaceAt(*left, float((cx - 2) * 16 + 8), float(cy * 16 + 8));
@@ -249,7 +250,7 @@ std::vector<int> BF_Boss_MonsterX::SpreadColumns(int left, int right, int n, boo
 void BF_Boss_MonsterX::SpawnSidePaw(int side) {
   const std::shared_ptr<Entity> me = Self();
   if (!me) return;
-  auto paw = std::make_shared<BF_AmMonsterXPaw>(me);
+  auto paw = MakeEntity<BF_AmMonsterXPaw>(me);
   PlaceAt(*paw, float((side == 1 ? arenaLeft : arenaRight) * 16), float((arenaBottom - 1) * 16));
   paw->SetAction(0, side);
   SpawnChild(me, paw);
@@ -263,7 +264,7 @@ void BF_Boss_MonsterX::SpawnPawPair() {
 void BF_Boss_MonsterX::SpawnDroppedPaw(float px, bool angryPaw) {
   const std::shared_ptr<Entity> me = Self();
   if (!me) return;
-  auto paw = std::make_shared<BF_AmMonsterXPawD>(me);
+  auto paw = MakeEntity<BF_AmMonsterXPawD>(me);
   PlaceAt(*paw, Clamp(px, float((arenaLeft + 1) * 16), float((arenaRight - 1) * 16)),
           float((arenaTop + 3) * 16));
   if (angryPaw) paw->Command(L"angry_attack", paw->direction);
@@ -444,7 +445,7 @@ void BF_Boss_MonsterX::StepLasers() {
         const std::shared_ptr<Entity> eye = eyeRef->lock();
         if (!eye || eye->alive == 0 || !me) continue;
         for (float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
-          auto laser = std::make_shared<BF_AmLaser>();
+          auto laser = MakeEntity<BF_AmLaser>();
           PlaceAt(*laser, eye->x + offset, eye->y - 4.0f);
           laser->aimAngle = angle;
           SpawnChild(me, laser);
@@ -593,7 +594,7 @@ void BF_Boss_MonsterX::StepAngryPaws() {
         }
       }
       if (t && me) {
-        auto punch = std::make_shared<BF_AmNekoPunch>(me);
+        auto punch = MakeEntity<BF_AmNekoPunch>(me);
         PlaceAt(*punch, px, py);
         punch->SetAction(0, RandomInRange(0, 1));
         SpawnChild(me, punch);
@@ -624,7 +625,7 @@ void BF_Boss_MonsterX::StepWaves() {
       if (volleys >= 1) {
         --volleys;
         if (const std::shared_ptr<Entity> t = Target(); t && me) {
-          auto base = std::make_shared<BF_AmSoundWaveBase>(me);
+          auto base = MakeEntity<BF_AmSoundWaveBase>(me);
           soundWaveBases.push_back(base);
           PlaceAt(*base, Clamp(t->x, float((arenaLeft + 6) * 16), float((arenaRight - 6) * 16)),
                   float((arenaTop - 1) * 16));
@@ -660,7 +661,7 @@ void BF_Boss_MonsterX::StepWaves() {
       const float centre = CentreLine();
       for (int column : columns) {
         if (!me) break;
-        auto missile = std::make_shared<BF_AmFishMissileBig>(me);
+        auto missile = MakeEntity<BF_AmFishMissileBig>(me);
         bigMissiles.push_back(missile);
         PlaceAt(*missile, float(column * 16), float(arenaTop * 16));
         missile->direction = missile->x > centre ? 3 : 2;

@@ -1,6 +1,7 @@
 #include "entity/bosses/monsterx/monsterx_eyes.h"
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool BF_Boss_MonsterXEye::TakeDamage(std::weak_ptr<Entity> attacker, int damage,
                           dealt);
 }
 
-std::shared_ptr<Entity> BF_MonsterXEye::Create() { return std::make_shared<BF_MonsterXEye>(); }
+std::shared_ptr<Entity> BF_MonsterXEye::Create() { return MakeEntity<BF_MonsterXEye>(); }
 
 void BF_MonsterXEye::OnAdded(std::weak_ptr<Entity> self) {
   homeX = x;

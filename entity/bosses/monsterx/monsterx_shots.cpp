@@ -9,6 +9,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/pickups.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_light_tail.h"
 #include "entity/framework/pe_smog.h"
@@ -40,7 +41,7 @@ void LayOneFrameBlade(const std::shared_ptr<Entity>& owner, float x, float y) {
 
 BF_AmLaser::BF_AmLaser() : Entity(kGroupEnemy) {}
 
-std::shared_ptr<Entity> BF_AmLaser::Create() { return std::make_shared<BF_AmLaser>(); }
+std::shared_ptr<Entity> BF_AmLaser::Create() { return MakeEntity<BF_AmLaser>(); }
 
 void BF_AmLaser::OnAdded(std::weak_ptr<Entity> self) {
   std::shared_ptr<Entity> marker;
@@ -128,13 +129,13 @@ BF_AmElectricCircle::BF_AmElectricCircle() : ActionEntity(kGroupEnemy) {
 }
 
 std::shared_ptr<Entity> BF_AmElectricCircle::Create() {
-  return std::make_shared<BF_AmElectricCircle>();
+  return MakeEntity<BF_AmElectricCircle>();
 }
 
 void BF_AmElectricCircle::OnAdded(std::weak_ptr<Entity> self) {
   const std::shared_ptr<Entity> me = self.lock();
   if (me) {
-    auto c = std::make_shared<BF_AmElectricCircleCore>(me);
+    auto c = MakeEntity<BF_AmElectricCircleCore>(me);
     c->x = c->prevX = c->drawX = x;
     c->y = c->prevY = c->drawY = y;
     core = c;
@@ -214,7 +215,7 @@ BF_AmEMP::BF_AmEMP() : ActionEntity(kGroupEnemy) {
   actionLimit = 30;
 }
 
-std::shared_ptr<Entity> BF_AmEMP::Create() { return std::make_shared<BF_AmEMP>(); }
+std::shared_ptr<Entity> BF_AmEMP::Create() { return MakeEntity<BF_AmEMP>(); }
 
 void BF_AmEMP::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);
@@ -270,7 +271,7 @@ void MonsterXPawBody::UpdateTint() {
 void MonsterXPawBody::StartTrail() {
   const std::shared_ptr<Entity> me = weak_from_this().lock();
   if (!me || !HostCanSpawn(*me)) return;
-  auto tail = std::make_shared<PeLightTail>(me, 40, 64.0f);
+  auto tail = MakeEntity<PeLightTail>(me, 40, 64.0f);
   lightTail = tail;
   SpawnChild(me, tail);
 }
@@ -295,7 +296,7 @@ BF_AmMonsterXPaw::BF_AmMonsterXPaw(std::shared_ptr<Entity> ownerEntity)
 }
 
 std::shared_ptr<Entity> BF_AmMonsterXPaw::Create() {
-  return std::make_shared<BF_AmMonsterXPaw>();
+  return MakeEntity<BF_AmMonsterXPaw>();
 }
 
 void BF_AmMonsterXPaw::SetAction(int action, int newDirection) {
@@ -358,7 +359,7 @@ BF_AmMonsterXPawD::BF_AmMonsterXPawD(std::shared_ptr<Entity> ownerEntity)
 }
 
 std::shared_ptr<Entity> BF_AmMonsterXPawD::Create() {
-  return std::make_shared<BF_AmMonsterXPawD>();
+  return MakeEntity<BF_AmMonsterXPawD>();
 }
 
 void BF_AmMonsterXPawD::Command(const std::wstring& name, int) {
@@ -427,7 +428,7 @@ BF_AmNekoPunch::BF_AmNekoPunch(std::shared_ptr<Entity> ownerEntity) : ActionEnti
   sheet = kBrackenfellSheet;
 }
 
-std::shared_ptr<Entity> BF_AmNekoPunch::Create() { return std::make_shared<BF_AmNekoPunch>(); }
+std::shared_ptr<Entity> BF_AmNekoPunch::Create() { return MakeEntity<BF_AmNekoPunch>(); }
 
 void BF_AmNekoPunch::OnAdded(std::weak_ptr<Entity> self) {
   HostPlaySound(*this, L"BF_103_curly_charge_gun");
@@ -470,7 +471,7 @@ BF_AmSoundWaveBase::BF_AmSoundWaveBase(std::shared_ptr<Entity> ownerEntity) {
 }
 
 std::shared_ptr<Entity> BF_AmSoundWaveBase::Create() {
-  return std::make_shared<BF_AmSoundWaveBase>();
+  return MakeEntity<BF_AmSoundWaveBase>();
 }
 
 void BF_AmSoundWaveBase::OnAdded(std::weak_ptr<Entity> self) {
@@ -485,7 +486,7 @@ void BF_AmSoundWaveBase::Update() {
     action = actionLimit;
     const std::shared_ptr<Entity> me = weak_from_this().lock();
     if (me && HostCanSpawn(*me)) {
-      auto wave = std::make_shared<BF_AmSoundWave>(owner.lock());
+      auto wave = MakeEntity<BF_AmSoundWave>(owner.lock());
       wave->x = wave->prevX = wave->drawX = x;
       wave->y = wave->prevY = wave->drawY = y;
       SpawnChild(me, wave);
@@ -503,7 +504,7 @@ BF_AmSoundWave::BF_AmSoundWave(std::shared_ptr<Entity> ownerEntity) : ActionEnti
   collision.boxTop = collision.boxBottom = 8.0f;
 }
 
-std::shared_ptr<Entity> BF_AmSoundWave::Create() { return std::make_shared<BF_AmSoundWave>(); }
+std::shared_ptr<Entity> BF_AmSoundWave::Create() { return MakeEntity<BF_AmSoundWave>(); }
 
 void BF_AmSoundWave::OnAdded(std::weak_ptr<Entity> self) {
   easy = HostIsEasy(*this);

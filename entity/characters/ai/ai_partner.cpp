@@ -1,6 +1,7 @@
 #include "entity/characters/ai/ai_partner.h"
 
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/my_char_entity.h"
 
 BF_MyCharAi_Icon::BF_MyCharAi_Icon() {
@@ -13,7 +14,7 @@ BF_MyCharAi_Icon::BF_MyCharAi_Icon() {
 void BF_MyCharAi_Icon::Update() {}
 
 std::shared_ptr<BF_MyCharAi_Icon> BF_MyCharAi_Icon::Create() {
-  return std::make_shared<BF_MyCharAi_Icon>();
+  return MakeEntity<BF_MyCharAi_Icon>();
 }
 
 std::shared_ptr<Entity> LiveEntity(const std::weak_ptr<Entity>& ref) {

@@ -4,6 +4,7 @@
 
 #include "entity/characters/ai/ai_partner.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/my_char_entity.h"
 
 namespace {
@@ -131,5 +132,5 @@ void BF_ActionCopyAi::PickLeader() {
 void BF_Ai_AtkZone::Update() { CollectTouching(nullptr); }
 
 std::shared_ptr<BF_Ai_AtkZone> BF_Ai_AtkZone::Create() {
-  return std::make_shared<BF_Ai_AtkZone>();
+  return MakeEntity<BF_Ai_AtkZone>();
 }

@@ -8,6 +8,7 @@
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_ready_bar.h"
 #include "platform/win32/crt_rand.h"
 
@@ -115,7 +116,7 @@ void BF_CurlyMachineGun::ShowReadyBar(BF_Curly& curly) {
   };
   const std::shared_ptr<Entity> self = curly.shared_from_this();
   auto bar =
-      std::make_shared<PeReadyBar>(self, &progress, kGunBarColor, 0.0f, -16.0f, full, removed);
+      MakeEntity<PeReadyBar>(self, &progress, kGunBarColor, 0.0f, -16.0f, full, removed);
   readyBar = bar;
   SpawnFrom(self, bar);
 }
@@ -147,7 +148,7 @@ void BF_CurlyMachineGun::Shoot(BF_Curly& curly) {
     const int base = aim < 0 ? 270 : aim > 0 ? 90 : curly.direction == 0 ? 180 : 0;
     const int first = win32::CrtRand() % 3 - 1 + base - 10;
     for (float spread : spreadAngles) {
-      auto blade = std::make_shared<BF_CurlyMachineGunBlade>(self);
+      auto blade = MakeEntity<BF_CurlyMachineGunBlade>(self);
       const float radians = (static_cast<float>(first) + spread) * kDegree;
       const float s = static_cast<float>(win32::CrtRand() % 1537 - 768) / 512.0f + kBladeSpeed;
       blade->vx = std::cos(radians) * s;
@@ -162,7 +163,7 @@ void BF_CurlyMachineGun::Shoot(BF_Curly& curly) {
     }
     return;
   }
-  SpawnFrom(self, std::make_shared<BF_CurlyMachineGunBlade>(self));
+  SpawnFrom(self, MakeEntity<BF_CurlyMachineGunBlade>(self));
   if (aim > 0) {
     if (curly.vy > 0.0f) curly.vy *= 0.5f;
     curly.vy = std::max(curly.vy - 1.0f, -2.0f);
@@ -202,7 +203,7 @@ bool BF_CurlyNemesis::OnStateSwitched(int switchedKind) {
     return false;
   }
   const std::shared_ptr<Entity> self = c->shared_from_this();
-  auto blade = std::make_shared<BF_CurlyNemesisBlade>(self);
+  auto blade = MakeEntity<BF_CurlyNemesisBlade>(self);
   SpawnFrom(self, blade);
   blades.push_back(blade);
   cooldownCount = cooldownTotal;
@@ -282,7 +283,7 @@ bool BF_CurlyEnergyShield::OnStateSwitched(int switchedKind) {
 void BF_CurlyEnergyShield::ShowCircle(BF_Curly& curly) {
   if (const std::shared_ptr<Entity> shown = circle.lock(); shown && shown->alive) return;
   const std::shared_ptr<Entity> self = curly.shared_from_this();
-  auto made = std::make_shared<BF_CurlyEnergyShieldCircle>(self);
+  auto made = MakeEntity<BF_CurlyEnergyShieldCircle>(self);
   circle = made;
   SpawnFrom(self, made);
 }

@@ -6,6 +6,7 @@
 #include "entity/characters/bf_swim_forms.h"
 #include "entity/characters/skills/gun_blade.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool FishBubbleBeam::OnStateSwitched(int switchedKind) {
                                       [](const auto& w) { return w.expired(); });
     if (entry != list.end()) list.erase(entry);
   };
-  auto made = std::make_shared<BF_AmBubbleBeamCharge>(form, keyBit, strength, onFired, onEnded);
+  auto made = MakeEntity<BF_AmBubbleBeamCharge>(form, keyBit, strength, onFired, onEnded);
   SpawnFrom(form, made);
   charge = made;
   if (form->services != nullptr && form->services->PlaySoundByName != nullptr) {

@@ -5,6 +5,7 @@
 #include "entity/characters/skills/gun_blade.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_ready_bar.h"
 
 namespace {
@@ -80,7 +81,7 @@ void BF_JackBubbler::PostStep() {
       if (const std::shared_ptr<BF_Jack> j = JackOf(ownerRef)) j->bubbler.readyBar.reset();
     };
     const std::shared_ptr<Entity> self = jack;
-    auto made = std::make_shared<PeReadyBar>(self, &progress, kReadyBarColor, 0.0f, -16.0f, done,
+    auto made = MakeEntity<PeReadyBar>(self, &progress, kReadyBarColor, 0.0f, -16.0f, done,
                                              removed);
     readyBar = made;
     SpawnFrom(self, made);
@@ -102,7 +103,7 @@ bool BF_JackBubbler::OnStateSwitched(int switchedKind) {
     reloadCountdown = reloadDelay;
     const int level = catcher ? 2 : strength;
     const std::shared_ptr<Entity> self = jack;
-    auto bubble = std::make_shared<BF_JackBubblerBlade>(self, keyBit, level);
+    auto bubble = MakeEntity<BF_JackBubblerBlade>(self, keyBit, level);
     bubble->unlink = &UnlinkBubble;
     SpawnFrom(self, bubble);
     bubbles.push_back(bubble);
@@ -146,9 +147,9 @@ bool BF_JackCatcher::OnStateSwitched(int switchedKind) {
   cooldownCount = cooldownTotal;
   const std::shared_ptr<Entity> self = jack;
   if (jack->meter < 30) {
-    SpawnFrom(self, std::make_shared<BF_JackCatcherBlade>(self, jack->meter > 9 ? 1 : 0));
+    SpawnFrom(self, MakeEntity<BF_JackCatcherBlade>(self, jack->meter > 9 ? 1 : 0));
   } else {
-    SpawnFrom(self, std::make_shared<BF_JackCatcherBomb>(self));
+    SpawnFrom(self, MakeEntity<BF_JackCatcherBomb>(self));
   }
   jack->heldBits |= keyBit;
   return false;

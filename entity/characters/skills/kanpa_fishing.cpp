@@ -10,6 +10,7 @@
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/water_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
 
@@ -110,7 +111,7 @@ bool BF_KanpaFishing::OnStateSwitched(int switchedKind) {
   const bool right = k->direction != 0;
   k->animation = right ? L"mc_kanpa_sit_r" : L"mc_kanpa_sit_l";
   k->frame = 1;
-  std::shared_ptr<BF_KanpaFishingBlade> made = std::make_shared<BF_KanpaFishingBlade>(k);
+  std::shared_ptr<BF_KanpaFishingBlade> made = MakeEntity<BF_KanpaFishingBlade>(k);
   made->x = made->prevX = k->x + (right ? 16.0f : -16.0f);
   made->y = made->prevY = k->y;
   hook = made;
@@ -359,7 +360,7 @@ void BF_KanpaFishingBlade::GetAttack(std::weak_ptr<Entity> victimRef, int&, floa
     }
     const std::shared_ptr<Entity> self = shared_from_this();
     std::shared_ptr<BF_KanpaFishingBladeHitbox> bar =
-        std::make_shared<BF_KanpaFishingBladeHitbox>(self, r);
+        MakeEntity<BF_KanpaFishingBladeHitbox>(self, r);
     biteBar = bar;
     SpawnChild(self, bar);
     bitten = 1;

@@ -9,6 +9,7 @@
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_smog.h"
 #include "entity/framework/pe_spark.h"
 #include "platform/win32/crt_rand.h"
@@ -91,7 +92,7 @@ bool BF_KanpaGrapplingHook::OnStateSwitched(int switchedKind) {
   k->action = k->actionLimit;
   cooldownCount = cooldownTotal;
   std::shared_ptr<BF_KanpaGrapplingHookBlade> made =
-      std::make_shared<BF_KanpaGrapplingHookBlade>(k);
+      MakeEntity<BF_KanpaGrapplingHookBlade>(k);
   made->x = made->prevX = k->x;
   made->y = made->prevY = k->y;
   made->vy = -4.0f;
@@ -259,7 +260,7 @@ void BF_KanpaStepOn::PostStep() {
         }
         return Busy(*kanpa);
       };
-      SpawnChild(k, std::make_shared<BF_KanpaStepOnBlade>(k, endTest));
+      SpawnChild(k, MakeEntity<BF_KanpaStepOnBlade>(k, endTest));
     }
   } else if (inWater) {
     active = 0;

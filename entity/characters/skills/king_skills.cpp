@@ -8,6 +8,7 @@
 #include "entity/characters/character_common.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_life_recover.h"
 #include "platform/win32/crt_rand.h"
 
@@ -113,9 +114,9 @@ bool BF_KingSword::OnStateSwitched(int switchedKind) {
   if (clinging) k->direction = facing != 0 ? 0 : 1;
   std::shared_ptr<BF_KingSwordBlade> blade;
   switch (version_) {
-    case 1: blade = std::make_shared<BF_KingSwordV1Blade>(k); break;
-    case 2: blade = std::make_shared<BF_KingSwordV2Blade>(k); break;
-    default: blade = std::make_shared<BF_KingSwordV3Blade>(k); break;
+    case 1: blade = MakeEntity<BF_KingSwordV1Blade>(k); break;
+    case 2: blade = MakeEntity<BF_KingSwordV2Blade>(k); break;
+    default: blade = MakeEntity<BF_KingSwordV3Blade>(k); break;
   }
   k->direction = facing;
   SpawnFrom(k, blade);
@@ -163,7 +164,7 @@ bool BF_KingGuard::OnStateSwitched(int switchedKind) {
   if (!k) return false;
   enabled = 1;
   endurance = k->maxLife / 2;
-  SpawnFrom(k, std::make_shared<BF_KingGuardCircle>(k));
+  SpawnFrom(k, MakeEntity<BF_KingGuardCircle>(k));
   cooldownCount = cooldownTotal;
   k->action = k->actionLimit;
   return false;
@@ -289,7 +290,7 @@ bool BF_KingLifeUp::OnStateSwitched(int switchedKind) {
     const std::shared_ptr<BF_King> king = KingOf(ownerRef);
     return king && !king->lifeUp.enabled;
   };
-  SpawnFrom(k, std::make_shared<PeLifeRecover>(k, stopped, 0.0f, 8.0f));
+  SpawnFrom(k, MakeEntity<PeLifeRecover>(k, stopped, 0.0f, 8.0f));
   tickCount = tickPeriod;
   return false;
 }
@@ -440,7 +441,7 @@ void BF_KingSwordV3Blade::MakeEdge(float atX, float atY, int facing) {
   const std::shared_ptr<Entity> self = weakSelf.lock();
   if (!self) return;
   PlaySound(L"BF_106");
-  auto edge = std::make_shared<BF_KingSwordV3BladeEdge>(owner.lock());
+  auto edge = MakeEntity<BF_KingSwordV3BladeEdge>(owner.lock());
   edge->x = edge->prevX = edge->drawX = atX;
   edge->y = edge->prevY = edge->drawY = atY;
   edge->services = services;

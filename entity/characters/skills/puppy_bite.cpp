@@ -2,6 +2,7 @@
 
 #include "entity/characters/skills/gun_blade.h"
 #include "entity/framework/combat_bodies.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/my_char_entity.h"
 
 namespace {
@@ -69,7 +70,7 @@ void BF_PuppyBite::Step() {
     if (chargeCounter == chargeDuration) {
       p->vy = kBiteLeapLift;
       p->vx = right ? kBiteLeapSpeed : -kBiteLeapSpeed;
-      std::shared_ptr<BF_PuppyBiteBlade> blade = std::make_shared<BF_PuppyBiteBlade>(p);
+      std::shared_ptr<BF_PuppyBiteBlade> blade = MakeEntity<BF_PuppyBiteBlade>(p);
       blade->x = p->x;
       blade->y = p->y;
       SpawnFrom(p, blade);

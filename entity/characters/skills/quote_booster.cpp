@@ -5,6 +5,7 @@
 #include "entity/characters/bf_quote.h"
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_light_tail.h"
 #include "entity/framework/pe_ready_bar.h"
 
@@ -141,7 +142,7 @@ void BF_QuoteBooster::OnFlightStart(GunnerCharacter& q) {
   q.tintColor = kFlightTint;
   if (const std::shared_ptr<Entity> old = dash.lock()) old->Remove();
   const std::shared_ptr<Entity> self = q.shared_from_this();
-  auto made = std::make_shared<BF_QuoteBoosterDash>(self);
+  auto made = MakeEntity<BF_QuoteBoosterDash>(self);
   dash = made;
   SpawnFrom(self, made);
 }
@@ -185,7 +186,7 @@ void GunnerBooster::ShowBar(GunnerCharacter& c) {
   };
   const std::shared_ptr<Entity> self = c.shared_from_this();
   auto bar =
-      std::make_shared<PeReadyBar>(self, &fuelRatio, kFuelColor, 0.0f, -20.0f, full, removed);
+      MakeEntity<PeReadyBar>(self, &fuelRatio, kFuelColor, 0.0f, -20.0f, full, removed);
   readyBar = bar;
   SpawnFrom(self, bar);
 }
@@ -219,7 +220,7 @@ void BF_QuoteBoosterDash::OnAdded(std::weak_ptr<Entity> self) {
   if (const std::shared_ptr<Entity> me = self.lock()) {
     const float width = lookDirection != 0 ? collision.boxLeft + collision.boxRight
                                            : collision.boxTop + collision.boxBottom;
-    auto tail = std::make_shared<PeLightTail>(me, 40, width);
+    auto tail = MakeEntity<PeLightTail>(me, 40, width);
     tail->blue = 255;
     tail->green = 0;
     tail->red = 0;

@@ -8,6 +8,7 @@
 #include "entity/framework/effects/one_shot_effects.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_ready_bar.h"
 #include "platform/win32/crt_rand.h"
 
@@ -132,7 +133,7 @@ void BF_QuoteSpur::Release(BF_Quote& quote) {
   if (r.level >= 0) {
     quote.PlaySound(r.sound);
     const std::shared_ptr<Entity> self = quote.shared_from_this();
-    SpawnFrom(self, std::make_shared<BF_QuoteSpurLaser>(self, r.level));
+    SpawnFrom(self, MakeEntity<BF_QuoteSpurLaser>(self, r.level));
   }
   charge = 0;
   charging = 0;
@@ -182,7 +183,7 @@ void BF_QuoteSpur::ShowReadyBar(BF_Quote& quote) {
     if (const std::shared_ptr<BF_Quote> q = QuoteOf(ownerRef)) q->spur.readyBar.reset();
   };
   const std::shared_ptr<Entity> self = quote.shared_from_this();
-  auto bar = std::make_shared<PeReadyBar>(self, &progress, kSpurBarColor, 0.0f, -16.0f, done,
+  auto bar = MakeEntity<PeReadyBar>(self, &progress, kSpurBarColor, 0.0f, -16.0f, done,
                                           removed);
   readyBar = bar;
   SpawnFrom(self, bar);
@@ -196,7 +197,7 @@ bool BF_QuoteSpur::OnStateSwitched(int switchedKind) {
   if (LiveBlades() >= 2 || q->currentWeapon != this) return false;
   if (!charging) {
     const std::shared_ptr<Entity> self = q->shared_from_this();
-    auto blade = std::make_shared<BF_QuoteSpurBlade>(self);
+    auto blade = MakeEntity<BF_QuoteSpurBlade>(self);
     SpawnFrom(self, blade);
     blades.push_back(blade);
     charging = 1;
@@ -275,7 +276,7 @@ void BF_QuoteSuperMissile::Volley(BF_Quote& quote) {
                                                     : (right ? kLevelRight : kLevelLeft);
   const std::shared_ptr<Entity> self = quote.shared_from_this();
   for (int i = 0; i < 3; ++i) {
-    auto missile = std::make_shared<BF_QuoteSuperMissileBlade>(self);
+    auto missile = MakeEntity<BF_QuoteSuperMissileBlade>(self);
     missile->x = missile->prevX = missile->drawX = quote.x + offsets[i].dx;
     missile->y = missile->prevY = missile->drawY = quote.y + offsets[i].dy;
     SpawnFrom(self, missile);
@@ -368,7 +369,7 @@ BF_QuoteSpurLaser::BF_QuoteSpurLaser(const std::shared_ptr<Entity>& character, i
 void BF_QuoteSpurLaser::Update() {
   Move(true);
   if (const std::shared_ptr<Entity> self = weakSelf.lock()) {
-    auto tail = std::make_shared<BF_QuoteSpurLaserTail>(owner.lock(), level, lookDirection,
+    auto tail = MakeEntity<BF_QuoteSpurLaserTail>(owner.lock(), level, lookDirection,
                                                         direction);
     tail->x = tail->prevX = tail->drawX = x;
     tail->y = tail->prevY = tail->drawY = y;
@@ -504,7 +505,7 @@ void BF_QuoteSuperMissileBlade::Update() {
       } else {
         bx += direction != 0 ? -8.0f : 8.0f;
       }
-      auto puff = std::make_shared<BF_PeBooster>(direction, lookDirection);
+      auto puff = MakeEntity<BF_PeBooster>(direction, lookDirection);
       puff->x = puff->prevX = puff->drawX = bx;
       puff->y = puff->prevY = puff->drawY = by;
       SpawnFrom(self, puff);
@@ -537,7 +538,7 @@ void BF_QuoteSuperMissileBlade::Explode() {
   const std::shared_ptr<Entity> character = owner.lock();
   const std::shared_ptr<Entity> self = weakSelf.lock();
   if (character && character->alive && self) {
-    auto blast = std::make_shared<BF_QuoteSuperMissileBladeExplode>(character);
+    auto blast = MakeEntity<BF_QuoteSuperMissileBladeExplode>(character);
     blast->x = blast->prevX = blast->drawX = x;
     blast->y = blast->prevY = blast->drawY = y;
     SpawnFrom(self, blast);

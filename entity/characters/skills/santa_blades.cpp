@@ -4,6 +4,7 @@
 
 #include "entity/characters/skills/santa_skills.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/pe_lights.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
@@ -206,7 +207,7 @@ bool BF_SantaFireballBlade::FlightStep() {
 void BF_SantaFireballBlade::MakeTrail() {
   const std::shared_ptr<Entity> self = weakSelf.lock();
   if (!self) return;
-  auto trail = std::make_shared<BF_SantaFireballBladeTrail>();
+  auto trail = MakeEntity<BF_SantaFireballBladeTrail>();
   trail->x = trail->prevX = trail->drawX = x;
   trail->y = trail->prevY = trail->drawY = y;
   trail->row = level == 1 ? frameCounter : frameCounter + 3;
@@ -362,11 +363,11 @@ void BF_SantaGhostFireBlade::Update() {
 
   if (tailTimer > 0) --tailTimer;
   if (tailTimer == 0) {
-    if (self) SpawnFrom(self, std::make_shared<BF_SantaGhostFireBladeTail>(*this));
+    if (self) SpawnFrom(self, MakeEntity<BF_SantaGhostFireBladeTail>(*this));
     tailTimer = tailPeriod;
   }
   if (win32::CrtRand() % 101 < 4 * size && self) {
-    SpawnFrom(self, std::make_shared<BF_SantaGhostFireBladeSpark>(x, y));
+    SpawnFrom(self, MakeEntity<BF_SantaGhostFireBladeSpark>(x, y));
   }
 
   ClearContacts();

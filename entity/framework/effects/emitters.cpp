@@ -3,6 +3,7 @@
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
 #include "entity/framework/effects/water_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -78,7 +79,7 @@ void BF_PeWaterfall::Update() {
 }
 
 void SpawnWaterfallDrop(const std::shared_ptr<Entity>& source, float x, float y, int frame) {
-  auto drop = std::make_shared<BF_PeWaterfall>();
+  auto drop = MakeEntity<BF_PeWaterfall>();
   drop->frame = frame;
   SpawnAt(source, drop, x, y);
 }
@@ -89,7 +90,7 @@ BF_PeBubbleBase::BF_PeBubbleBase() : Entity(kGroupEffect) {}
 
 void BF_PeBubbleBase::Update() {
   if (win32::CrtRand() % 201 != 2) return;
-  auto bubble = std::make_shared<BF_PeBubble>();
+  auto bubble = MakeEntity<BF_PeBubble>();
   bubble->x = bubble->prevX = x + static_cast<float>(win32::CrtRand() % 13 - 6);
   bubble->y = bubble->prevY = y + 7.5f;
   bubble->direction = direction;

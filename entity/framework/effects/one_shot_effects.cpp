@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -38,11 +39,11 @@ BF_PeBooster::BF_PeBooster(int code) : Entity(kGroupEffect) {
 }
 
 std::shared_ptr<Entity> BF_PeBooster::Create(int code) {
-  return std::make_shared<BF_PeBooster>(code);
+  return MakeEntity<BF_PeBooster>(code);
 }
 
 std::shared_ptr<Entity> BF_PeBooster::CreateFacing(int facing, int vertical) {
-  return std::make_shared<BF_PeBooster>(facing, vertical);
+  return MakeEntity<BF_PeBooster>(facing, vertical);
 }
 
 void BF_PeBooster::Update() {
@@ -127,7 +128,7 @@ BF_PeBubbleBeamHit::BF_PeBubbleBeamHit() : Entity(kGroupEffect) {
 }
 
 std::shared_ptr<Entity> BF_PeBubbleBeamHit::Create() {
-  return std::make_shared<BF_PeBubbleBeamHit>();
+  return MakeEntity<BF_PeBubbleBeamHit>();
 }
 
 void BF_PeBubbleBeamHit::Update() {
@@ -141,7 +142,7 @@ BF_PeBubbleBeamSpark::BF_PeBubbleBeamSpark() : Entity(kGroupEffect) {
 }
 
 std::shared_ptr<Entity> BF_PeBubbleBeamSpark::Create() {
-  return std::make_shared<BF_PeBubbleBeamSpark>();
+  return MakeEntity<BF_PeBubbleBeamSpark>();
 }
 
 void BF_PeBubbleBeamSpark::Update() {
@@ -178,14 +179,14 @@ void BF_PeLava::Update() {
 
 std::shared_ptr<Entity> SpawnCountdown(const std::shared_ptr<Entity>& source, float x, float y,
                                        int frame) {
-  auto digit = std::make_shared<BF_PeCountdown>();
+  auto digit = MakeEntity<BF_PeCountdown>();
   digit->frame = frame;
   SpawnAt(source, digit, x, y);
   return digit;
 }
 
 void SpawnHurt(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeHurt>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeHurt>(), x, y);
 }
 
 void SpawnHurtBurst(const std::shared_ptr<Entity>& source, float x, float y) {
@@ -193,11 +194,11 @@ void SpawnHurtBurst(const std::shared_ptr<Entity>& source, float x, float y) {
 }
 
 void SpawnOutOfAmmo(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeOutOfAmmo>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeOutOfAmmo>(), x, y);
 }
 
 void SpawnSavedEffect(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeSaved>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeSaved>(), x, y);
 }
 
 void SpawnBubbleBeamHit(const std::shared_ptr<Entity>& source, float x, float y) {
@@ -205,9 +206,9 @@ void SpawnBubbleBeamHit(const std::shared_ptr<Entity>& source, float x, float y)
 }
 
 void SpawnBubbleBurst(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeBubbleBrust>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeBubbleBrust>(), x, y);
 }
 
 void SpawnLavaParticle(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeLava>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeLava>(), x, y);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -99,7 +100,7 @@ BF_Exp::BF_Exp() {
   SetSize(CrystalSize::kSmall);
 }
 
-std::shared_ptr<Entity> BF_Exp::Create() { return std::make_shared<BF_Exp>(); }
+std::shared_ptr<Entity> BF_Exp::Create() { return MakeEntity<BF_Exp>(); }
 
 void BF_Exp::SetSize(CrystalSize size) {
   const CrystalKind& kind = kCrystalKinds[static_cast<int>(size)];
@@ -178,7 +179,7 @@ BF_Heart::BF_Heart() {
   life = 2;
 }
 
-std::shared_ptr<Entity> BF_Heart::Create() { return std::make_shared<BF_Heart>(); }
+std::shared_ptr<Entity> BF_Heart::Create() { return MakeEntity<BF_Heart>(); }
 
 void BF_Heart::SetLarge(bool isLarge) {
   large = isLarge ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -42,7 +43,7 @@ BF_PeSmoke::BF_PeSmoke() : Entity(kGroupEffect) {
   vy = static_cast<float>(win32::CrtRand() % 1024 + 512) * std::sin(angle) * kSpeedUnit;
 }
 
-std::shared_ptr<Entity> BF_PeSmoke::Create() { return std::make_shared<BF_PeSmoke>(); }
+std::shared_ptr<Entity> BF_PeSmoke::Create() { return MakeEntity<BF_PeSmoke>(); }
 
 void BF_PeSmoke::Update() {
   vx = vx * 20.0f / 21.0f;
@@ -81,7 +82,7 @@ BF_PeDizzy::BF_PeDizzy(const std::shared_ptr<Entity>& ownerEntity) : Entity(kGro
 }
 
 std::shared_ptr<Entity> BF_PeDizzy::Create(const std::shared_ptr<Entity>& ownerEntity) {
-  return std::make_shared<BF_PeDizzy>(ownerEntity);
+  return MakeEntity<BF_PeDizzy>(ownerEntity);
 }
 
 void BF_PeDizzy::Follow(const Entity& target) {
@@ -257,41 +258,41 @@ void SpawnSmokePuff(const std::shared_ptr<Entity>& source, float x, float y) {
 }
 
 void SpawnFlash(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeFlash>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeFlash>(), x, y);
 }
 
 void SpawnLevelUp(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeLevelUp>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeLevelUp>(), x, y);
   if (source) PlayEntitySound(*source, L"BF_027_level_up");
 }
 
 void SpawnLevelDown(const std::shared_ptr<Entity>& source, float x, float y) {
-  auto sign = std::make_shared<BF_PeLevelUp>();
+  auto sign = MakeEntity<BF_PeLevelUp>();
   sign->direction = 1;
   SpawnAt(source, sign, x, y);
 }
 
 void SpawnPhoton(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PePhoton>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PePhoton>(), x, y);
 }
 
 void SpawnSweat(const std::shared_ptr<Entity>& source) {
   if (!source) return;
-  SpawnChild(source, std::make_shared<BF_PeSweat>(source));
+  SpawnChild(source, MakeEntity<BF_PeSweat>(source));
 }
 
 void SpawnZzz(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeZzz>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeZzz>(), x, y);
 }
 
 void SpawnGunShotHit(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeGunShotHit>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeGunShotHit>(), x, y);
 }
 
 void SpawnGunShotSpark(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeGunShotSpark>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeGunShotSpark>(), x, y);
 }
 
 void SpawnLittleStar(const std::shared_ptr<Entity>& source, float x, float y) {
-  SpawnAt(source, std::make_shared<BF_PeLittleStar>(), x, y);
+  SpawnAt(source, MakeEntity<BF_PeLittleStar>(), x, y);
 }

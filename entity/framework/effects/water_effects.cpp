@@ -1,6 +1,7 @@
 #include "entity/framework/effects/water_effects.h"
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -23,7 +24,7 @@ void SetUpDrop(Entity& drop, const wchar_t* animationName) {
 
 BF_PeWaterDrop::BF_PeWaterDrop() : Entity(kGroupEffect) { SetUpDrop(*this, L"pe_water_particles"); }
 
-std::shared_ptr<Entity> BF_PeWaterDrop::Create() { return std::make_shared<BF_PeWaterDrop>(); }
+std::shared_ptr<Entity> BF_PeWaterDrop::Create() { return MakeEntity<BF_PeWaterDrop>(); }
 
 void BF_PeWaterDrop::StepDrop(Entity& drop, int& tick) {
   drop.vy += 0.0625f;
@@ -46,7 +47,7 @@ BF_PeRebirthWaterDrop::BF_PeRebirthWaterDrop() : Entity(kGroupEffect) {
 }
 
 std::shared_ptr<Entity> BF_PeRebirthWaterDrop::Create() {
-  return std::make_shared<BF_PeRebirthWaterDrop>();
+  return MakeEntity<BF_PeRebirthWaterDrop>();
 }
 
 void BF_PeRebirthWaterDrop::Update() { BF_PeWaterDrop::StepDrop(*this, tick); }
@@ -109,7 +110,7 @@ void SpawnWaterSplash(const std::shared_ptr<Entity>& source, const std::shared_p
 
 void SpawnWaterParticles(const std::shared_ptr<Entity>& source, float x, float y,
                          int directionCode) {
-  auto particles = std::make_shared<BF_PeWaterParticles>();
+  auto particles = MakeEntity<BF_PeWaterParticles>();
   particles->directionCode = directionCode;
   SpawnAt(source, particles, x, y);
 }

@@ -1,5 +1,6 @@
 #include "entity/framework/scene/bf_carriable_item.h"
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/scene_colors.h"
 #include "platform/win32/crt_rand.h"
 
@@ -71,5 +72,5 @@ BF_Key::BF_Key() : BF_CarriableItem(L"ls_key", 5.0f, 6.0f) {}
 
 BF_SparkItem::BF_SparkItem() : BF_CarriableItem(L"ls_sparkitem", 8.0f, 8.0f) {}
 
-std::shared_ptr<Entity> CreateKey() { return std::make_shared<BF_Key>(); }
-std::shared_ptr<Entity> CreateSparkItem() { return std::make_shared<BF_SparkItem>(); }
+std::shared_ptr<Entity> CreateKey() { return MakeEntity<BF_Key>(); }
+std::shared_ptr<Entity> CreateSparkItem() { return MakeEntity<BF_SparkItem>(); }

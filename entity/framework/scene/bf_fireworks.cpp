@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/bf_pe_fireworks_bomb.h"
 #include "entity/framework/scene/scene_colors.h"
 #include "entity/framework/scene/scene_host.h"
@@ -38,5 +39,5 @@ void BF_FireworksSound::Update() {
   if (soundDelay > 0 && --soundDelay == 0) PlaySceneSound(*this, L"BF_023_thud");
 }
 
-std::shared_ptr<Entity> CreatePeFireworks() { return std::make_shared<BF_PeFireworks>(); }
-std::shared_ptr<Entity> CreateFireworksSound() { return std::make_shared<BF_FireworksSound>(); }
+std::shared_ptr<Entity> CreatePeFireworks() { return MakeEntity<BF_PeFireworks>(); }
+std::shared_ptr<Entity> CreateFireworksSound() { return MakeEntity<BF_FireworksSound>(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/bf_pe_energy_charge.h"
 #include "entity/framework/scene/scene_colors.h"
 #include "entity/framework/scene/scene_host.h"
@@ -15,7 +16,7 @@ constexpr float kFallAcceleration = 0.03125f;
 
 BF_GiantMagicBall::BF_GiantMagicBall() : ActionEntity(kGroupObject) {}
 
-std::shared_ptr<Entity> CreateGiantMagicBall() { return std::make_shared<BF_GiantMagicBall>(); }
+std::shared_ptr<Entity> CreateGiantMagicBall() { return MakeEntity<BF_GiantMagicBall>(); }
 
 void BF_GiantMagicBall::Update() {
   currentTriangles.swap(previousTriangles);

@@ -1,3 +1,4 @@
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/bf_icon_entities.h"
 
 // Constructor and registry creator of one icon class.
@@ -6,7 +7,7 @@
     sheet = L"BF_BrackenfellMod";                                                        \
     animation = animationName;                                                           \
   }                                                                                      \
-  std::shared_ptr<Entity> Create##Name() { return std::make_shared<BF_##Name>(); }
+  std::shared_ptr<Entity> Create##Name() { return MakeEntity<BF_##Name>(); }
 
 TAZZO_DEFINE_ICON(Item_Chinfish, L"item_chinfish")
 TAZZO_DEFINE_ICON(Item_LifeCapsule, L"item_lifecapsule")

@@ -2,6 +2,7 @@
 
 #include "entity/framework/engine_service_table.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/scene/scene_host.h"
 
@@ -26,7 +27,7 @@ BF_LightningStrike::BF_LightningStrike() : Entity(kGroupEnemy) {
   attackArmed = 0;  // the warning touches nobody: no victim is remembered before the bolt hurts
 }
 
-std::shared_ptr<Entity> BF_LightningStrike::Create() { return std::make_shared<BF_LightningStrike>(); }
+std::shared_ptr<Entity> BF_LightningStrike::Create() { return MakeEntity<BF_LightningStrike>(); }
 
 void BF_LightningStrike::Update() {
   if (state == 0) {

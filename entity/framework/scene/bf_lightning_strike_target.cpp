@@ -1,5 +1,6 @@
 #include "entity/framework/scene/bf_lightning_strike_target.h"
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/bf_lightning_strike.h"
 #include "entity/framework/scene/scene_host.h"
 
@@ -14,7 +15,7 @@ BF_LightningStrikeTarget::BF_LightningStrikeTarget() : ActionEntity(kGroupObject
 }
 
 std::shared_ptr<Entity> CreateLightningStrikeTarget() {
-  return std::make_shared<BF_LightningStrikeTarget>();
+  return MakeEntity<BF_LightningStrikeTarget>();
 }
 
 void BF_LightningStrikeTarget::Update() {
@@ -36,7 +37,7 @@ void BF_LightningStrikeTarget::Update() {
 
 void SpawnLightningStrikeTarget(const std::shared_ptr<Entity>& source, float x, float y) {
   if (!source) return;
-  auto marker = std::make_shared<BF_LightningStrikeTarget>();
+  auto marker = MakeEntity<BF_LightningStrikeTarget>();
   marker->x = marker->prevX = x;
   marker->y = marker->prevY = y;
   SpawnSceneChild(source, marker);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entity/framework/effects/effect_spawn.h"
+#include "entity/framework/entity_blocks.h"
 
 BF_MagicBubble::BF_MagicBubble(std::weak_ptr<Entity> hunted)
     : ActionEntity(kGroupObject), target(std::move(hunted)) {
@@ -13,7 +14,7 @@ BF_MagicBubble::BF_MagicBubble(std::weak_ptr<Entity> hunted)
 }
 
 std::shared_ptr<Entity> BF_MagicBubble::Create(std::weak_ptr<Entity> hunted) {
-  return std::make_shared<BF_MagicBubble>(std::move(hunted));
+  return MakeEntity<BF_MagicBubble>(std::move(hunted));
 }
 
 void BF_MagicBubble::Update() {

@@ -1,5 +1,6 @@
 #include "entity/framework/scene/bf_magic_thunder.h"
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/scene_colors.h"
 #include "entity/framework/scene/scene_host.h"
 #include "platform/win32/crt_rand.h"
@@ -16,7 +17,7 @@ float BoltJitter() {
 
 BF_MagicThunder::BF_MagicThunder() : Entity(kGroupObject) {}
 
-std::shared_ptr<Entity> CreateMagicThunder() { return std::make_shared<BF_MagicThunder>(); }
+std::shared_ptr<Entity> CreateMagicThunder() { return MakeEntity<BF_MagicThunder>(); }
 
 std::shared_ptr<Entity> BF_MagicThunder::FindTarget(const std::wstring& name) const {
   return FindSceneTarget(*this, name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/scene_colors.h"
 #include "entity/framework/scene/scene_host.h"
 #include "platform/win32/crt_rand.h"
@@ -92,10 +93,10 @@ void BF_PeEnergyChargeFrom::Update() {
 
 void SpawnEnergyCharge(const std::shared_ptr<Entity>& ball, float distanceFactor) {
   if (!ball) return;
-  SpawnSceneChild(ball, std::make_shared<BF_PeEnergyCharge>(ball, distanceFactor));
+  SpawnSceneChild(ball, MakeEntity<BF_PeEnergyCharge>(ball, distanceFactor));
 }
 
 void SpawnEnergyChargeFrom(const std::shared_ptr<Entity>& ball, const std::shared_ptr<Entity>& source) {
   if (!ball || !source) return;
-  SpawnSceneChild(ball, std::make_shared<BF_PeEnergyChargeFrom>(ball, *source));
+  SpawnSceneChild(ball, MakeEntity<BF_PeEnergyChargeFrom>(ball, *source));
 }

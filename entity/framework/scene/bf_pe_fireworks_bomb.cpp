@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/scene/scene_colors.h"
 #include "entity/framework/scene/scene_effect_links.h"
 #include "entity/framework/scene/scene_host.h"
@@ -99,7 +100,7 @@ void BF_PeFireworksSpark::Remove() {
 
 void SpawnFireworksBomb(const std::shared_ptr<Entity>& source, float x, float y, float dx, float dy) {
   if (!source) return;
-  auto bomb = std::make_shared<BF_PeFireworksBomb>();
+  auto bomb = MakeEntity<BF_PeFireworksBomb>();
   const float speed = static_cast<float>(win32::CrtRand() % 257 + 1536) * kSceneDrawUnit;
   bomb->vx = dx * speed;
   bomb->vy = dy * speed;
@@ -112,7 +113,7 @@ void SpawnFireworksBomb(const std::shared_ptr<Entity>& source, float x, float y,
 void SpawnFireworksSpark(const std::shared_ptr<Entity>& source, float x, float y, float dx,
                          float dy, float speed) {
   if (!source) return;
-  auto spark = std::make_shared<BF_PeFireworksSpark>();
+  auto spark = MakeEntity<BF_PeFireworksSpark>();
   spark->burnTime = win32::CrtRand() % 11 + 20;
   spark->frame = source->frame;
   spark->vx = dx * speed;

@@ -1,6 +1,7 @@
 #include "entity/framework/scene/bf_scene_objects.h"
 
 #include "entity/framework/engine_service_table.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 
 namespace {
@@ -85,8 +86,8 @@ void BF_Credit_Ending::SetAction(int action, int value) {
   wait = value;
 }
 
-std::shared_ptr<Entity> CreateSpeechBubble() { return std::make_shared<BF_SpeechBubble>(); }
-std::shared_ptr<Entity> CreateExclamation() { return std::make_shared<BF_Exclamation>(); }
-std::shared_ptr<Entity> CreateQuake() { return std::make_shared<BF_Quake>(); }
-std::shared_ptr<Entity> CreateCreditLine() { return std::make_shared<BF_Credit_Line>(); }
-std::shared_ptr<Entity> CreateCreditEnding() { return std::make_shared<BF_Credit_Ending>(); }
+std::shared_ptr<Entity> CreateSpeechBubble() { return MakeEntity<BF_SpeechBubble>(); }
+std::shared_ptr<Entity> CreateExclamation() { return MakeEntity<BF_Exclamation>(); }
+std::shared_ptr<Entity> CreateQuake() { return MakeEntity<BF_Quake>(); }
+std::shared_ptr<Entity> CreateCreditLine() { return MakeEntity<BF_Credit_Line>(); }
+std::shared_ptr<Entity> CreateCreditEnding() { return MakeEntity<BF_Credit_Ending>(); }

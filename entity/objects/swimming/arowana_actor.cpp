@@ -5,6 +5,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_light_tail.h"
 #include "entity/framework/pe_smog.h"
@@ -32,7 +33,7 @@ BF_ArowanaAni::BF_ArowanaAni() {
   drawBefore = 1;
 }
 
-std::shared_ptr<Entity> BF_ArowanaAni::Create() { return std::make_shared<BF_ArowanaAni>(); }
+std::shared_ptr<Entity> BF_ArowanaAni::Create() { return MakeEntity<BF_ArowanaAni>(); }
 
 void BF_ArowanaAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);
@@ -173,7 +174,7 @@ void BF_ArowanaAni::Command(const std::wstring& name, int value) {
     vy = 0.0f;
     currentAction = 12;
     if (const std::shared_ptr<Entity> me = weak_from_this().lock()) {
-      auto tail = std::make_shared<PeLightTail>(me, 80, 16.0f);
+      auto tail = MakeEntity<PeLightTail>(me, 80, 16.0f);
       lightTail = tail;
       HostSpawn(me, tail);
     }

@@ -4,6 +4,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/actor_kit.h"
 
@@ -135,7 +136,7 @@ BF_PuuAni::BF_PuuAni() {
   hiddenLayers = {1, 2};
 }
 
-std::shared_ptr<Entity> BF_PuuAni::Create() { return std::make_shared<BF_PuuAni>(); }
+std::shared_ptr<Entity> BF_PuuAni::Create() { return MakeEntity<BF_PuuAni>(); }
 
 void BF_PuuAni::Command(const std::wstring& name, int value) {
   if (name == L"dark") {
@@ -243,7 +244,7 @@ BF_SoapWalkerAni::BF_SoapWalkerAni() {
   hiddenLayers = {0, 1, 2, 3};
 }
 
-std::shared_ptr<Entity> BF_SoapWalkerAni::Create() { return std::make_shared<BF_SoapWalkerAni>(); }
+std::shared_ptr<Entity> BF_SoapWalkerAni::Create() { return MakeEntity<BF_SoapWalkerAni>(); }
 
 void BF_SoapWalkerAni::Command(const std::wstring& name, int value) {
   const int a = FindNamed(kWalkerCommands, name);
@@ -380,7 +381,7 @@ BF_SoapKingAni::BF_SoapKingAni() {
   hiddenLayers = {0, 1};
 }
 
-std::shared_ptr<Entity> BF_SoapKingAni::Create() { return std::make_shared<BF_SoapKingAni>(); }
+std::shared_ptr<Entity> BF_SoapKingAni::Create() { return MakeEntity<BF_SoapKingAni>(); }
 
 void BF_SoapKingAni::Command(const std::wstring& name, int value) {
   if (name == L"normal") {

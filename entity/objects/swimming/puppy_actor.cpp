@@ -4,6 +4,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/objects/actor_kit.h"
 #include "platform/win32/crt_rand.h"
@@ -23,7 +24,7 @@ BF_PuppyAni::BF_PuppyAni() {
   ShowEyes(true);
 }
 
-std::shared_ptr<Entity> BF_PuppyAni::Create() { return std::make_shared<BF_PuppyAni>(); }
+std::shared_ptr<Entity> BF_PuppyAni::Create() { return MakeEntity<BF_PuppyAni>(); }
 
 void BF_PuppyAni::OnAdded(std::weak_ptr<Entity> self) {
   gravity.Attach(self);

@@ -5,6 +5,7 @@
 
 #include "entity/framework/effects/effect_spawn.h"
 #include "entity/framework/effects/small_effects.h"
+#include "entity/framework/entity_blocks.h"
 #include "entity/framework/host_services.h"
 #include "entity/framework/pe_smog.h"
 #include "platform/win32/crt_rand.h"
@@ -727,16 +728,16 @@ void SwimActor::Update() {
 // ---- The members --------------------------------------------------------------------------------
 
 BF_JackAni::BF_JackAni() : SwimActor(JackSwimMember()) {}
-std::shared_ptr<Entity> BF_JackAni::Create() { return std::make_shared<BF_JackAni>(); }
+std::shared_ptr<Entity> BF_JackAni::Create() { return MakeEntity<BF_JackAni>(); }
 
 BF_SantaAni::BF_SantaAni() : SwimActor(SantaSwimMember()) {}
-std::shared_ptr<Entity> BF_SantaAni::Create() { return std::make_shared<BF_SantaAni>(); }
+std::shared_ptr<Entity> BF_SantaAni::Create() { return MakeEntity<BF_SantaAni>(); }
 
 BF_SueAni::BF_SueAni() : SwimActor(SueSwimMember()) {}
-std::shared_ptr<Entity> BF_SueAni::Create() { return std::make_shared<BF_SueAni>(); }
+std::shared_ptr<Entity> BF_SueAni::Create() { return MakeEntity<BF_SueAni>(); }
 
 BF_TorokoAni::BF_TorokoAni() : SwimActor(TorokoSwimMember()) {}
-std::shared_ptr<Entity> BF_TorokoAni::Create() { return std::make_shared<BF_TorokoAni>(); }
+std::shared_ptr<Entity> BF_TorokoAni::Create() { return MakeEntity<BF_TorokoAni>(); }
 
 BF_ChakoAni::BF_ChakoAni() : SwimActor(ChakoSwimMember()) {}
-std::shared_ptr<Entity> BF_ChakoAni::Create() { return std::make_shared<BF_ChakoAni>(); }
+std::shared_ptr<Entity> BF_ChakoAni::Create() { return MakeEntity<BF_ChakoAni>(); }

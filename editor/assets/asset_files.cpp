@@ -60,10 +60,21 @@ DocumentFile ReadDocumentFile(const std::wstring& path, const wchar_t* topElemen
   DocumentFile file;
   std::wstring text;
   const DocumentRead read = ReadDocumentTextChecked(path, text);
-  // A folder in the file's place holds no document to keep: the write that follows names it.
-  if (read == DocumentRead::kNotFound || win32::DirectoryExists(path)) return file;
+  // Only nothing at the path is no file: one that is there and does not open (no permission)
+  // holds a document the user may still want. A folder in the file's place holds no document to
+  // keep: the write that follows names it.
+  std::string cannotOpen;
+  if ((read == DocumentRead::kNotFound && win32::NothingAt(path, &cannotOpen)) ||
+      win32::DirectoryExists(path)) {
+    return file;
+  }
   file.found = true;
   file.failure.file = path;
+  if (read == DocumentRead::kNotFound) {
+    file.failure.what = L"无法打开";
+    file.failure.why = win32::Utf8ToWide(cannotOpen);
+    return file;
+  }
   file.failure.what = win32::FormatWide(L"找不到%ls元素", topElement);
   if (read == DocumentRead::kCannotUnpack) {
     file.failure.why = L"无法解压";

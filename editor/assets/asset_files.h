@@ -39,10 +39,11 @@ bool ReadDocumentText(const std::wstring& path, std::wstring& text);
 enum class DocumentRead { kText, kNotFound, kCannotUnpack, kTooLarge };
 DocumentRead ReadDocumentTextChecked(const std::wstring& path, std::wstring& text);
 // The boundary every asset document's read passes: the text of a packed document file, or why
-// it does not read. `found` false: there is no file, or a folder in its place (nothing to keep).
-// A file that does not unpack or whose text is not XML gives `failure` (what "找不到<topElement>
-// 元素", the element the document would have read; why "无法解压", "内容过大，无法载入" or the
-// parser's reason) and no text. Well-formed XML without the element reads: the document's own
+// it does not read. `found` false: nothing is at the path, or a folder is in its place (nothing
+// to keep). A file that is there and does not open (no permission, links in a loop) gives
+// `failure` (what "无法打开", why the system's reason) and no text; one that does not unpack or
+// whose text is not XML gives `failure` (what "找不到<topElement>元素", the element the document
+// would have read; why "无法解压", "内容过大，无法载入" or the parser's reason) and no text. Well-formed XML without the element reads: the document's own
 // reader names the missing element.
 struct DocumentFile {
   bool found = false;

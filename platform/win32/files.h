@@ -26,6 +26,11 @@ FILE* OpenFile(std::wstring_view path, const char* mode);
 // (the script engine) calls it itself. For tests that damage every file a start reads.
 void NoteFileRead(std::wstring_view path);
 bool FileExists(std::wstring_view path);
+// Whether nothing is at `path`: opening it to read fails because no such file or folder is there
+// (a link to nothing counts). Whatever else keeps it from opening (no permission, links in a
+// loop, a file where a folder of the path goes) means something is there: false, with the
+// system's reason in `why` (left empty when it opens). The open does not wait on a pipe.
+bool NothingAt(std::wstring_view path, std::string* why = nullptr);
 // A name the data or a save gives for one file of a data folder (a room, a piece of music, a
 // song) before the folder and the extension are put around it: not empty, no folder separator
 // ("/" or "\\") and no NUL, not "." or "..". Whoever makes a path of such a name from outside checks this

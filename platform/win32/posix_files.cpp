@@ -67,6 +67,17 @@ bool FileExists(std::wstring_view path) {
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool NothingAt(std::wstring_view path, std::string* why) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  if (errno == ENOENT) return true;
+  SetError(why, ErrnoText());
+  return false;
+}
+
 bool DirectoryExists(std::wstring_view path) {
   struct stat st;
   return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "editor/assets/asset_editor_ids.h"
 #include "editor/assets/asset_editors.h"
@@ -18,6 +20,7 @@
 #include "editor/assets/pxa_editor.h"
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/text.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/position_sheet.h"
 
@@ -77,20 +80,62 @@ class AssetEditorTest : public ::testing::Test {
   }
   static int ListIndex(CListBox& list, const std::wstring& text) { return list.FindStringExact(-1, text); }
 
-  // A document file that does not read, made from a good text: cut short (half its packed bytes)
-  // or with its last closing tag left out.
-  struct DamagedFile {
+  // A document file that does not read: made from a good text, cut short (half its packed bytes)
+  // or with its last closing tag left out; or a link in the file's place that does not open,
+  // as a file without read permission does not (root reads those): a link to itself, a link
+  // through the picture as if it were a folder. `why` is the system's reason for a link, empty
+  // for the damaged bytes (the reader's reason, only checked to be there).
+  struct BadFile {
     const char* name;
+    std::wstring what;
+    std::wstring why;
     std::string bytes;
+    std::string link;  // the link's target, laid instead of the bytes
   };
-  static std::vector<DamagedFile> DamagedFiles(const std::wstring& path, const std::wstring& goodXml) {
-    std::vector<DamagedFile> files;
+  static std::vector<BadFile> BadFiles(const std::wstring& path, const std::wstring& goodXml,
+                                       const std::wstring& element) {
+    const std::wstring missing = L"找不到" + element + L"元素";
+    std::vector<BadFile> files;
     EXPECT_TRUE(editor_files::WriteDocumentText(path, goodXml));
     std::string whole = FileText(path);
-    files.push_back({"cut short", whole.substr(0, whole.size() / 2)});
+    files.push_back({"cut short", missing, L"", whole.substr(0, whole.size() / 2), ""});
     EXPECT_TRUE(editor_files::WriteDocumentText(path, goodXml.substr(0, goodXml.rfind(L"</"))));
-    files.push_back({"one tag left unclosed", FileText(path)});
+    files.push_back({"one tag left unclosed", missing, L"", FileText(path), ""});
+    const fs::path native = win32::NativePath(path);
+    const std::string picture = fs::path(native).replace_extension(".webp").filename().string();
+    files.push_back({"a link to itself", L"无法打开", win32::Utf8ToWide(std::strerror(ELOOP)), "",
+                     native.filename().string()});
+    files.push_back({"a link through the picture", L"无法打开", win32::Utf8ToWide(std::strerror(ENOTDIR)),
+                     "", picture + "/x"});
     return files;
+  }
+  static void Lay(const std::wstring& path, const BadFile& bad) {
+    fs::remove(win32::NativePath(path));
+    if (bad.link.empty())
+      WriteFileText(path, bad.bytes);
+    else
+      fs::create_symlink(bad.link, win32::NativePath(path));
+  }
+  // What is at the path: a link's target after "->", else the file's bytes.
+  static std::string Entry(const std::wstring& path) {
+    const fs::path native = win32::NativePath(path);
+    if (fs::is_symlink(native)) return "->" + fs::read_symlink(native).string();
+    return FileText(path);
+  }
+  // The file, what and why a box naming a bad file gives: its text up to the consequence.
+  static std::wstring Described(const std::wstring& text) {
+    return text.substr(0, text.size() - std::wstring_view(kKeptUntilAsked).size());
+  }
+  static std::string Laid(const BadFile& bad) { return bad.link.empty() ? bad.bytes : "->" + bad.link; }
+  // The box that names a bad file: "文件<path><what>\n<why>\n<kKeptUntilAsked>".
+  static void ExpectNamed(const std::wstring& text, const std::wstring& path, const BadFile& bad) {
+    const std::wstring named = L"文件" + path + bad.what + L"\n";
+    EXPECT_TRUE(text.starts_with(named)) << win32::WideToUtf8(text);
+    EXPECT_TRUE(text.ends_with(kKeptUntilAsked)) << win32::WideToUtf8(text);
+    if (bad.why.empty())
+      EXPECT_GT(text.size(), named.size() + std::size(kKeptUntilAsked));  // a reason
+    else
+      EXPECT_EQ(text, named + bad.why + L"\n" + kKeptUntilAsked) << win32::WideToUtf8(text);
   }
   static std::string FileText(const std::wstring& path) {
     std::ifstream in(win32::NativePath(path), std::ios::binary);

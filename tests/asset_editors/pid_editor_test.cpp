@@ -391,37 +391,35 @@ TEST_F(PidEditorTest, TheCloseBoxAsksAboutUnsavedChanges) {
   }
 }
 
-// A sheet that does not read opens named, with its reason, and is not written over before the
-// user answers Yes to the question naming it.
+// A sheet that does not read (damaged, or there and not opening) opens named, with its reason,
+// and is not written over before the user answers Yes to the question naming it.
 TEST_F(PidEditorTest, ASheetThatDoesNotReadIsNamedAndNotSavedOverUnasked) {
   const std::wstring good =
       L"<TileSet TileW=\"8\"/><Pid><Rect id=\"1\" right=\"2\" bottom=\"2\"/></Pid><Ani></Ani>";
-  for (const DamagedFile& damaged : DamagedFiles(kSheet, good)) {
-    SCOPED_TRACE(damaged.name);
+  for (const BadFile& bad : BadFiles(kSheet, good, L"Pid")) {
+    SCOPED_TRACE(bad.name);
     main->SendMessage(WM_COMMAND, kCmdCloseRepository);
-    WriteFileText(kSheet, damaged.bytes);
+    Lay(kSheet, bad);
     boxes.Clear();
     CPidEditor& pid = OpenSheet();
-    ASSERT_EQ(boxes.Count(), 1u);
-    const std::wstring named = L"文件" + std::wstring(kSheet) + L"找不到Pid元素\n";
-    EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
-    EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
-    EXPECT_GT(boxes.Boxes()[0].text.size(), named.size() + std::size(kKeptUntilAsked));  // a reason
+    EXPECT_EQ(boxes.Count(), 1u);
+    if (boxes.Count() != 1u) continue;  // the next case still runs
+    ExpectNamed(boxes.Boxes()[0].text, kSheet, bad);
     EXPECT_EQ(pid.GetWindowText(),
               Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(无法读取，未保存)"));
     // Ctrl+S asks, naming the file; No writes nothing.
     boxes.QueueAnswer(win32::MsgAnswer::No);
     EXPECT_TRUE(mfc::SendKey(pid, 'S', FCONTROL));
     ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(named));
+    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(Described(boxes.Boxes()[0].text)));
     EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
     EXPECT_EQ(boxes.Boxes()[1].buttons, win32::MsgButtons::YesNo);
-    EXPECT_EQ(FileText(kSheet), damaged.bytes);
+    EXPECT_EQ(Entry(kSheet), Laid(bad));
     // Yes replaces it, and the sheet is then the file's.
     boxes.QueueAnswer(win32::MsgAnswer::Yes);
     EXPECT_TRUE(mfc::SendKey(pid, 'S', FCONTROL));
     EXPECT_EQ(boxes.Count(), 3u);
-    EXPECT_NE(FileText(kSheet), damaged.bytes);
+    EXPECT_NE(Entry(kSheet), Laid(bad));
     EXPECT_EQ(pid.GetWindowText(), Caption(L"未选中任何ID - ", L"已载入文件：" + std::wstring(kSheet) + L"(已保存)"));
   }
 }

@@ -132,36 +132,51 @@ TEST_F(PxaEditorTest, TheOverlayDrawsEntriesOutsideThePictureAsPaletteCells) {
   EXPECT_EQ(PixelAt(frame, w, 8 * 16 + 8, 8)[3], 0);  // no entry, no picture
 }
 
-// A terrain group that does not read opens named, with its reason, and is not written over
-// before the user answers Yes to the question naming it.
+// A terrain group that does not read (damaged, or there and not opening) opens named, with its
+// reason, and is not written over before the user answers Yes to the question naming it.
 TEST_F(PxaEditorTest, ATerrainFileThatDoesNotReadIsNamedAndNotSavedOverUnasked) {
   test_sheets::WritePositionSheet("data/pxa/ground.webp", 128, 64);
   const std::wstring good = L"<TileSet TileW=\"16\" TileH=\"16\"/><Pxa><ID x=\"1\" pxa=\"2\"/></Pxa>";
-  for (const DamagedFile& damaged : DamagedFiles(kTerrain, good)) {
-    SCOPED_TRACE(damaged.name);
+  for (const BadFile& bad : BadFiles(kTerrain, good, L"Pxa")) {
+    SCOPED_TRACE(bad.name);
     CPxaEditor& pxa = Pxa();
     if (pxa.GetSafeHwnd() && pxa.Loaded()) pxa.SendMessage(WM_COMMAND, kCmdClose);
-    WriteFileText(kTerrain, damaged.bytes);
+    Lay(kTerrain, bad);
     boxes.Clear();
     OpenGround();
-    ASSERT_EQ(boxes.Count(), 1u);
-    const std::wstring named = L"文件" + std::wstring(kTerrain) + L"找不到Pxa元素\n";
-    EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
-    EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
-    EXPECT_GT(boxes.Boxes()[0].text.size(), named.size() + std::size(kKeptUntilAsked));  // a reason
+    EXPECT_EQ(Entry(kTerrain), Laid(bad));  // opening wrote nothing over it
+    EXPECT_EQ(boxes.Count(), 1u);
+    if (boxes.Count() != 1u) continue;  // the next case still runs
+    ExpectNamed(boxes.Boxes()[0].text, kTerrain, bad);
     EXPECT_NE(pxa.GetWindowText().find(std::wstring(kTerrain) + L"(无法读取，未保存)"), std::wstring::npos);
     boxes.QueueAnswer(win32::MsgAnswer::No);
     EXPECT_TRUE(mfc::SendKey(pxa, 'S', FCONTROL));
     ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(named));
+    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(Described(boxes.Boxes()[0].text)));
     EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
-    EXPECT_EQ(FileText(kTerrain), damaged.bytes);
+    EXPECT_EQ(Entry(kTerrain), Laid(bad));
     boxes.QueueAnswer(win32::MsgAnswer::Yes);
     EXPECT_TRUE(mfc::SendKey(pxa, 'S', FCONTROL));
     EXPECT_EQ(boxes.Count(), 3u);
-    EXPECT_NE(FileText(kTerrain), damaged.bytes);
+    EXPECT_NE(Entry(kTerrain), Laid(bad));
     EXPECT_NE(pxa.GetWindowText().find(std::wstring(kTerrain) + L"(已保存)"), std::wstring::npos);
   }
+}
+
+// A folder in the terrain file's place holds no terrain: opening names the write that cannot
+// replace it, and the folder keeps what it holds. (The failed save with a folder there later is
+// the next test's.)
+TEST_F(PxaEditorTest, AFolderInTheTerrainFilesPlaceIsNamedByTheWriteAndKept) {
+  fs::create_directories(win32::NativePath(kTerrain));
+  WriteFileText(std::wstring(kTerrain) + L"/kept", "kept");
+  CPxaEditor& pxa = OpenGround();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入" + std::wstring(kTerrain) + L"失败\n" + win32::Utf8ToWide(win32::NativePath(kTerrain)) +
+                                       L": rename failed: " + win32::Utf8ToWide(std::strerror(EISDIR)));
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_TRUE(pxa.Loaded());
+  EXPECT_TRUE(fs::is_directory(win32::NativePath(kTerrain)));
+  EXPECT_EQ(FileText(std::wstring(kTerrain) + L"/kept"), "kept");
 }
 
 TEST_F(PxaEditorTest, UnsavedChangesAreAskedAboutAndAFailedSaveStaysUnsaved) {

@@ -207,14 +207,12 @@ void AnimationDocument::ParseAniXml(const std::wstring& text) {
 void AnimationDocument::Reset() {
   tree.clear();
   table.clear();
-  savedTable.clear();
+  saved_.table.clear();
+  saved_.tree.clear();
   ForgetSteps();
 }
 
-void AnimationDocument::RememberSavedState() {
-  savedTable = table;
-  savedHideTableText = hideTableText;
-}
+void AnimationDocument::RememberSavedState() { saved_ = Current(); }
 
 
 namespace {
@@ -237,9 +235,7 @@ bool SameTable(const AnimationTable& a, const AnimationTable& b) {
 
 }  // namespace
 
-bool AnimationDocument::IsSaved() const {
-  return hideTableText == savedHideTableText && SameTable(table, savedTable);
-}
+bool AnimationDocument::IsSaved() const { return Same(saved_); }
 
 AnimationDocument::Snapshot AnimationDocument::Current() const { return Snapshot{table, tree, hideTableText}; }
 

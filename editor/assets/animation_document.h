@@ -78,16 +78,16 @@ class AnimationDocument {
   AnimationTree tree;
   std::wstring hideTableText;   // as the multi-line field shows it (CR LF line ends)
   std::set<int32_t> hiddenLayers;
-  AnimationTable savedTable;
-  std::wstring savedHideTableText;
 
   // The section: "Ani" holding the tree's animations, then "HideTable" with the hide text.
   std::wstring BuildAniXml() const;
   // Replaces the animations and the hide table by those of a whole sheet text. Text that does
   // not parse gives no animations and an empty hide table, silently.
   void ParseAniXml(const std::wstring& text);
-  // Empties the tree, the table and the saved table (the hide table stays); forgets the steps.
+  // Empties the tree, the table and the saved ones (the hide table stays); forgets the steps.
   void Reset();
+  // The saved state is all the section writes: the table, the tree that orders and nests it, the
+  // hide table. Moving an animation in the tree is a change to save.
   void RememberSavedState();
   bool IsSaved() const;
 
@@ -133,5 +133,6 @@ class AnimationDocument {
   void Swap(Snapshot& snapshot);
   std::deque<Snapshot> undo_, redo_;  // oldest first
   Snapshot open_;                     // the section before the open step
+  Snapshot saved_;                    // the section as last read or written
   bool stepOpen_ = false;
 };

@@ -371,6 +371,42 @@ TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTreeActOnTheSelectedAnimation) {
   EXPECT_EQ(doc.tree[1].name, L"stand");
 }
 
+// Moving an animation in the tree (cut under one, pasted under another) changes what the sheet
+// writes though no animation changed: both captions say unsaved, closing asks, and undoing the
+// move brings the saved state back.
+TEST_F(AniEditorTest, MovingAnAnimationInTheTreeIsAChangeToSave) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditor& ani = Ani();
+  const AnimationDocument& doc = pid.sheet.animations;
+  const auto saved = [&](bool expected) {
+    const std::wstring mark = expected ? L"(已保存)" : L"(未保存)";
+    EXPECT_NE(ani.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(ani.GetWindowText());
+    EXPECT_NE(pid.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(pid.GetWindowText());
+  };
+  CursorOver(ani.tree);
+  Select(L"walk_l");
+  Key('X', FCONTROL);
+  Select(L"run");
+  Key('V', FCONTROL);
+  ASSERT_EQ(doc.tree.size(), 3u);
+  EXPECT_TRUE(doc.tree[0].children.empty());
+  ASSERT_EQ(doc.tree[1].children.size(), 1u);
+  EXPECT_EQ(doc.tree[1].children[0].name, L"walk_l");  // the same name: the table is as saved
+  saved(false);
+  // Closing asks; Cancel keeps the sheet.
+  boxes.QueueAnswer(win32::MsgAnswer::Cancel);
+  mfc::SendKey(pid, VK_ESCAPE);
+  ExpectBox(L"贴图id编辑器：" + std::wstring(kSheet) + L"\n想要保存已修改的数据吗？", L"修改的数据即将丢失");
+  EXPECT_TRUE(pid.Loaded());
+  // Undoing the paste and the cut is the saved sheet again.
+  CursorOver(ani.tree);
+  Key('Z', FCONTROL);
+  Key('Z', FCONTROL);
+  ASSERT_EQ(doc.tree[0].children.size(), 1u);
+  saved(true);
+}
+
 // Every change of the sheet's animations is one step of the whole section, by the user's own
 // menus, right clicks, typing and keys: 修改ID changes two animations and one Ctrl+Z (with either
 // selected) gives both back; a layer edit and a hide table are steps of their own, so each state

@@ -104,6 +104,12 @@ class AniEditorTest : public AssetEditorTest {
       if (d.IsModalRunning()) mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
     });
   }
+  // Both the animation editor's and the texture-id editor's captions say saved (or unsaved).
+  void CaptionsSaySaved(bool expected) {
+    const std::wstring mark = expected ? L"(已保存)" : L"(未保存)";
+    for (CWnd* window : {static_cast<CWnd*>(&Ani()), static_cast<CWnd*>(&Pid())})
+      EXPECT_NE(window->GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(window->GetWindowText());
+  }
   // The one box shown since the last Clear, then cleared.
   void ExpectBox(const std::wstring& text, const std::wstring& caption) {
     ASSERT_EQ(boxes.Count(), 1u) << std::string(text.begin(), text.end());

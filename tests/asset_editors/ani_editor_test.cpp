@@ -379,11 +379,6 @@ TEST_F(AniEditorTest, MovingAnAnimationInTheTreeIsAChangeToSave) {
   LoadAnimations(pid);
   CAniEditor& ani = Ani();
   const AnimationDocument& doc = pid.sheet.animations;
-  const auto saved = [&](bool expected) {
-    const std::wstring mark = expected ? L"(已保存)" : L"(未保存)";
-    EXPECT_NE(ani.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(ani.GetWindowText());
-    EXPECT_NE(pid.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(pid.GetWindowText());
-  };
   CursorOver(ani.tree);
   Select(L"walk_l");
   Key('X', FCONTROL);
@@ -393,7 +388,7 @@ TEST_F(AniEditorTest, MovingAnAnimationInTheTreeIsAChangeToSave) {
   EXPECT_TRUE(doc.tree[0].children.empty());
   ASSERT_EQ(doc.tree[1].children.size(), 1u);
   EXPECT_EQ(doc.tree[1].children[0].name, L"walk_l");  // the same name: the table is as saved
-  saved(false);
+  CaptionsSaySaved(false);
   // Closing asks; Cancel keeps the sheet.
   boxes.QueueAnswer(win32::MsgAnswer::Cancel);
   mfc::SendKey(pid, VK_ESCAPE);
@@ -404,7 +399,7 @@ TEST_F(AniEditorTest, MovingAnAnimationInTheTreeIsAChangeToSave) {
   Key('Z', FCONTROL);
   Key('Z', FCONTROL);
   ASSERT_EQ(doc.tree[0].children.size(), 1u);
-  saved(true);
+  CaptionsSaySaved(true);
 }
 
 // Every change of the sheet's animations is one step of the whole section, by the user's own
@@ -424,11 +419,6 @@ TEST_F(AniEditorTest, EveryChangeIsOneStepWhoseUndoGivesBackTheWholeSheet) {
     mfc::input::TypeKey(edit, 'A', FCONTROL);
     mfc::input::TypeText(edit, text);
   };
-  const auto saved = [&](bool expected) {
-    const std::wstring mark = expected ? L"(已保存)" : L"(未保存)";
-    EXPECT_NE(ani.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(ani.GetWindowText());
-    EXPECT_NE(pid.GetWindowText().find(mark), std::wstring::npos) << win32::WideToUtf8(pid.GetWindowText());
-  };
   const auto undoKey = [&](bool redo) {
     CursorOver(ani.tree);
     mfc::input::TypeKey(ani.tree, redo ? 'Y' : 'Z', FCONTROL);
@@ -444,15 +434,15 @@ TEST_F(AniEditorTest, EveryChangeIsOneStepWhoseUndoGivesBackTheWholeSheet) {
   ExpectBox(L"已替换2个", L"替换成功");
   ASSERT_EQ(Layers(L"walk")[0][0].id, 9);
   ASSERT_EQ(Layers(L"walk_l")[0][0].id, 9);
-  saved(false);
+  CaptionsSaySaved(false);
   const std::wstring replaced = doc.BuildAniXml();
   Select(L"walk_l");
   undoKey(false);
   EXPECT_EQ(doc.BuildAniXml(), opened) << "one undo gives back every animation the replacement changed";
-  saved(true);
+  CaptionsSaySaved(true);
   undoKey(true);
   EXPECT_EQ(doc.BuildAniXml(), replaced);
-  saved(false);
+  CaptionsSaySaved(false);
 
   // A layer edit (delete layer 1 of walk, from the timeline's right-click menu), then the hide
   // table (layer 1 hidden), from the menu bar.
@@ -477,21 +467,21 @@ TEST_F(AniEditorTest, EveryChangeIsOneStepWhoseUndoGivesBackTheWholeSheet) {
   ASSERT_TRUE(mfc::input::ChooseMenuBarItem(ani, ani_ids::kCmdHideTable));
   ASSERT_EQ(doc.hiddenLayers, (std::set<int32_t>{1}));
   const std::wstring hidden = doc.BuildAniXml();
-  saved(false);
+  CaptionsSaySaved(false);
   // Back one step at a time through every state the user saw, then forward again.
   for (const std::wstring* state : {&layerEdited, &replaced, &opened}) {
     undoKey(false);
     EXPECT_EQ(doc.BuildAniXml(), *state);
   }
   EXPECT_TRUE(doc.hiddenLayers.empty());
-  saved(true);
+  CaptionsSaySaved(true);
   EXPECT_TRUE(Greyed(EditMenu(), kCmdUndo));
   for (const std::wstring* state : {&replaced, &layerEdited, &hidden}) {
     undoKey(true);
     EXPECT_EQ(doc.BuildAniXml(), *state);
   }
   EXPECT_EQ(doc.hiddenLayers, (std::set<int32_t>{1}));
-  saved(false);
+  CaptionsSaySaved(false);
 }
 
 TEST_F(AniEditorTest, CopyPasteAndDeleteOverTheTimelineActOnTheHoveredFrame) {

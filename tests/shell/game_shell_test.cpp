@@ -857,7 +857,7 @@ TEST_F(ShellFixture, ContinueOfASaveThatDoesNotReadShowsTheBoxNamingIt) {
       {"random bytes", random, "", true},
       {"cut short", packed.substr(0, packed.size() / 2), "", true},
       {"a raw NUL in the room's name", "",
-       std::string("<Room name=\"ro\0om\"/><Option difficulty=\"0\"/>", 48), true},
+       std::string("<Room name=\"ro") + '\0' + "om\"/><Option difficulty=\"0\"/>", true},
       {"no file", "", "", false},
       {"a difficulty below 0", "", "<Room name=\"room\"/><Option difficulty=\"-1\"/>", false},
   };

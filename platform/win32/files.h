@@ -18,8 +18,11 @@ std::string NativePath(std::wstring_view path);
 // The same, as a wide string.
 std::wstring NormalizePath(std::wstring_view path);
 
-// fopen with a wide path; null when the file does not open.
-FILE* OpenFile(std::wstring_view path, const char* mode);
+// fopen with a wide path; null when the file does not open. Then `absent` (optional) tells
+// whether nothing is there by that name (ENOENT: the only failure that means "no file"), and
+// `reason` (optional) gets the system's reason.
+FILE* OpenFile(std::wstring_view path, const char* mode, bool* absent = nullptr,
+               std::string* reason = nullptr);
 // Notes a file the program reads (asked for, whether it opens or not) in the file-read log: one
 // path a line, appended to the file the environment's TAZZO_FILE_LOG names (nothing without it).
 // OpenFile with a read mode and ReadWholeFile note theirs; a reader that opens files another way

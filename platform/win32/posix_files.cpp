@@ -51,9 +51,13 @@ void NoteFileRead(std::wstring_view path) {
   std::fflush(log);
 }
 
-FILE* OpenFile(std::wstring_view path, const char* mode) {
+FILE* OpenFile(std::wstring_view path, const char* mode, bool* absent, std::string* reason) {
   if (mode != nullptr && mode[0] == 'r') NoteFileRead(path);
-  return std::fopen(NativePath(path).c_str(), mode);
+  FILE* file = std::fopen(NativePath(path).c_str(), mode);
+  const int failure = file == nullptr ? errno : 0;
+  if (absent != nullptr) *absent = failure == ENOENT;
+  if (failure != 0) SetError(reason, std::strerror(failure));
+  return file;
 }
 
 bool IsBareName(std::wstring_view name) {
@@ -158,9 +162,12 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
     SetError(error, native + ": cannot create a temporary file: " + ErrnoText());
     return false;
   }
-  // Keep the old file's permissions; a new file gets the usual 0644 (mkstemp makes 0600).
+  // Keep the old file's permissions, but never one that shuts its owner out of reading or writing
+  // it (every later save would then be unreadable); a new file gets the usual 0644 (mkstemp
+  // makes 0600).
   struct stat old;
-  ::fchmod(fd, ::stat(native.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  ::fchmod(fd, ::stat(native.c_str(), &old) == 0 ? ((old.st_mode & 07777) | S_IRUSR | S_IWUSR)
+                                                  : 0644);
   const auto* p = static_cast<const uint8_t*>(data);
   size_t left = size;
   bool ok = true;

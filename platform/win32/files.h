@@ -57,6 +57,10 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size,
                         std::string* error = nullptr);
 
+// Removes a temporary WriteFileReplacing left (its program ended while writing), unless a writer
+// still holds it (one writing at this moment, in this program or another): true when removed.
+bool RemoveUnheldTemporary(std::wstring_view path);
+
 enum class KnownFolder { Pictures, Desktop };
 // The user's folder (XDG user dirs; $HOME when none is configured), without a trailing "/".
 std::wstring KnownFolderPath(KnownFolder folder);

@@ -146,9 +146,12 @@ PackedHeader ClassifyPackedHeader(const uint8_t* head, uint64_t size, std::strin
 
 PackedHeader ProbePackedFile(std::wstring_view path, bool* found, std::string* error) {
   if (found != nullptr) *found = false;
-  FILE* file = win32::OpenFile(path, "rb");
+  bool absent = false;
+  std::string reason;
+  FILE* file = win32::OpenFile(path, "rb", &absent, &reason);
   if (file == nullptr) {
-    SetError(error, "cannot open");
+    if (found != nullptr) *found = !absent;
+    SetError(error, "cannot open: " + reason);
     return PackedHeader::Damaged;
   }
   if (found != nullptr) *found = true;
@@ -362,8 +365,8 @@ bool PackPayload(const void* payload, size_t size, std::vector<uint8_t>& packed,
 namespace {
 
 // Reads the whole container at `path` and hands its bytes to `unpack`, once its header has shown
-// it worth reading: a file that cannot be opened is NotFound, one that cannot be read or cannot
-// be a container Damaged, and every error names the file.
+// it worth reading: no file by that name is NotFound; one that does not open, cannot be read or
+// cannot be a container is Damaged, and every error names the file and the reason.
 template <class Unpack>
 PackedStatus ReadContainer(std::wstring_view path, std::string* error, const Unpack& unpack) {
   bool found = false;

@@ -34,13 +34,14 @@ inline constexpr size_t kPackedProbeSize = kPackedHeaderSize + 2;
 enum class PackedHeader { Plausible, Damaged, TooLarge };
 PackedHeader ClassifyPackedHeader(const uint8_t* head, uint64_t size, std::string* error = nullptr);
 // The same for a file, reading only its first kPackedProbeSize bytes; Damaged also when it cannot
-// be read. `found` (optional) is false when the file does not open (the result is then Damaged).
+// be read. `found` (optional) is false when no file is there by that name; a file there that does
+// not open (refused, a folder in its path that is a file, a link loop) is found, and Damaged.
 PackedHeader ProbePackedFile(std::wstring_view path, bool* found = nullptr,
                              std::string* error = nullptr);
 
 enum class PackedStatus {
   Ok,
-  NotFound,  // the file does not open
+  NotFound,  // no file by that name (one that is there but does not open is Damaged)
   Damaged,   // header, stream or length wrong, or a length above the cap; the message says which
   WriteFailed,
 };

@@ -32,7 +32,8 @@ bool ReadSlotText(std::wstring_view slot, std::wstring_view folder, std::string&
 
 // Removes the temporaries "<slot>.sav.tmp-XXXXXX" a save left when the program was killed while
 // writing it (win32::WriteFileReplacing names them so), of every slot when `slot` is empty;
-// nothing else of the folder is touched.
+// nothing else of the folder is touched, nor the temporary of a save being written at this moment
+// (by another game in the same folder).
 void RemoveStaleSlotTemporaries(std::wstring_view slot, std::wstring_view folder) {
   namespace fs = std::filesystem;
   const std::string marker = ".sav.tmp-";
@@ -48,10 +49,7 @@ void RemoveStaleSlotTemporaries(std::wstring_view slot, std::wstring_view folder
                                         marker) == 0
                      : name.size() == prefix.size() + kUniqueLength &&
                            name.compare(0, prefix.size(), prefix) == 0;
-    if (stale) {
-      std::error_code removeError;
-      fs::remove(it->path(), removeError);
-    }
+    if (stale) win32::RemoveUnheldTemporary(win32::Utf8ToWide(it->path().string()));
   }
 }
 

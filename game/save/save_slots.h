@@ -37,7 +37,8 @@ bool WriteSaveSlot(std::wstring_view slot, std::string_view utf8Xml,
 
 // Removes the complete or partial temporaries "<name>.sav.tmp-XXXXXX" that saves into the folder
 // left when the program ended while writing them (the game's start does this for the slots and
-// the best-time record); nothing else of the folder is touched.
+// the best-time record); nothing else of the folder is touched, nor a temporary a save writing
+// at this moment (in another game) holds.
 void RemoveStaleSaveTemporaries(std::wstring_view folder = kSaveFolder);
 
 enum class SaveReadStatus {

@@ -18,8 +18,11 @@ std::string NativePath(std::wstring_view path);
 // The same, as a wide string.
 std::wstring NormalizePath(std::wstring_view path);
 
-// fopen with a wide path; null when the file does not open.
-FILE* OpenFile(std::wstring_view path, const char* mode);
+// fopen with a wide path; null when the file does not open. Then `absent` (optional) tells
+// whether nothing is there by that name (ENOENT: the only failure that means "no file"), and
+// `reason` (optional) gets the system's reason.
+FILE* OpenFile(std::wstring_view path, const char* mode, bool* absent = nullptr,
+               std::string* reason = nullptr);
 // Notes a file the program reads (asked for, whether it opens or not) in the file-read log: one
 // path a line, appended to the file the environment's TAZZO_FILE_LOG names (nothing without it).
 // OpenFile with a read mode and ReadWholeFile note theirs; a reader that opens files another way
@@ -58,6 +61,10 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 // failure the old file is untouched, the temporary removed and false returned with a message.
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size,
                         std::string* error = nullptr);
+
+// Removes a temporary WriteFileReplacing left (its program ended while writing), unless a writer
+// still holds it (one writing at this moment, in this program or another): true when removed.
+bool RemoveUnheldTemporary(std::wstring_view path);
 
 enum class KnownFolder { Pictures, Desktop };
 // The user's folder (XDG user dirs; $HOME when none is configured), without a trailing "/".

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <fnmatch.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,9 +52,13 @@ void NoteFileRead(std::wstring_view path) {
   std::fflush(log);
 }
 
-FILE* OpenFile(std::wstring_view path, const char* mode) {
+FILE* OpenFile(std::wstring_view path, const char* mode, bool* absent, std::string* reason) {
   if (mode != nullptr && mode[0] == 'r') NoteFileRead(path);
-  return std::fopen(NativePath(path).c_str(), mode);
+  FILE* file = std::fopen(NativePath(path).c_str(), mode);
+  const int failure = file == nullptr ? errno : 0;
+  if (absent != nullptr) *absent = failure == ENOENT;
+  if (failure != 0) SetError(reason, std::strerror(failure));
+  return file;
 }
 
 bool IsBareName(std::wstring_view name) {
@@ -164,14 +169,32 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
                                : native + suffix;
   // Begun, the write, its flush and the rename finish before a stop request ends the program.
   const StopWaitsForStep finishBeforeAStop;
-  const int fd = ::mkstemp(temp.data());
+  // The writer holds an advisory lock on its temporary from its making to its rename, so that a
+  // clean-up of stale temporaries (RemoveUnheldTemporary) passes it by. A temporary removed
+  // between its making and its locking is made anew.
+  const std::string pattern = temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = pattern;
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) break;
+    struct stat made;
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+      ::close(fd);
+      fd = -1;
+      errno = EAGAIN;
+    }
+  }
   if (fd < 0) {
     SetError(error, native + ": cannot create a temporary file: " + ErrnoText());
     return false;
   }
-  // Keep the old file's permissions; a new file gets the usual 0644 (mkstemp makes 0600).
+  // Keep the old file's permissions, but never one that shuts its owner out of reading or writing
+  // it (every later save would then be unreadable); a new file gets the usual 0644 (mkstemp
+  // makes 0600).
   struct stat old;
-  ::fchmod(fd, ::stat(native.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  ::fchmod(fd, ::stat(native.c_str(), &old) == 0 ? ((old.st_mode & 07777) | S_IRUSR | S_IWUSR)
+                                                  : 0644);
   const auto* p = static_cast<const uint8_t*>(data);
   size_t left = size;
   bool ok = true;
@@ -190,10 +213,6 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
     ok = false;
     why = "flush failed: " + ErrnoText();
   }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    why = "close failed: " + ErrnoText();
-  }
   // Test hook: a slow disk, the complete temporary kept this many milliseconds before its rename.
   if (const char* pause = std::getenv("TAZZO_WRITE_PAUSE_MS"); ok && pause != nullptr) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(pause)));
@@ -202,11 +221,32 @@ bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, s
     ok = false;
     why = "rename failed: " + ErrnoText();
   }
+  if (!ok) ::unlink(temp.c_str());
+  // Closed (and so unlocked) only once the temporary is gone, renamed or removed.
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = "close failed: " + ErrnoText();
+  }
   if (!ok) {
-    ::unlink(temp.c_str());
     SetError(error, native + ": " + why);
   }
   return ok;
+}
+
+bool RemoveUnheldTemporary(std::wstring_view path) {
+  const std::string native = NativePath(path);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat held, named;
+  // Locked, and still the file of that name (not one renamed away meanwhile): no writer has it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+      ::lstat(native.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    removed = ::unlink(native.c_str()) == 0;
+  }
+  ::close(fd);
+  return removed;
 }
 
 namespace {

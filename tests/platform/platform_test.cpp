@@ -342,6 +342,24 @@ TEST_F(FilesTest, ReplacingWriteKeepsTheOldFileOnFailure) {
   EXPECT_EQ(entries, 2u);  // save.sav and blocked
 }
 
+// The replacing write keeps the old file's permissions but the owner's read and write: a file the
+// owner cannot read (mode 000) must not pass that on to every later save.
+TEST_F(FilesTest, ReplacingWriteKeepsTheModeButTheOwnersReadAndWrite) {
+  const fs::path target = dir_ / "save.sav";
+  struct Case {
+    mode_t old, written;
+  } cases[] = {{0000, 0600}, {0444, 0644}, {0200, 0600}, {0640, 0640}, {0604, 0604}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    ASSERT_TRUE(WriteFileReplacing(W(target), "first", 5));
+    ASSERT_EQ(::chmod(target.c_str(), c.old), 0);
+    ASSERT_TRUE(WriteFileReplacing(W(target), "second", 6));
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.written);
+  }
+}
+
 // A name the folder takes is written however close it comes to the longest a name may be (255
 // bytes): the temporary beside it must not make the write fail. A longer name fails, named.
 TEST_F(FilesTest, ReplacingWriteTakesEveryNameTheFolderTakes) {

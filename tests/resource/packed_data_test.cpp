@@ -243,6 +243,32 @@ TEST_F(PackedFileTest, XmlAndSaveFilesRoundTrip) {
   EXPECT_TRUE(readSave.empty());
 }
 
+// Only a name nothing is there by is absent: a file there that does not open, or does not read,
+// is damaged, its reason named (so a save the program cannot open is never taken for no save and
+// written over). Each way fails for root too.
+TEST_F(PackedFileTest, OnlyANameWithNothingThereIsNotFound) {
+  std::ofstream(dir_ / "plain.sav", std::ios::binary) << "12345678";
+  fs::create_directories(dir_ / "folder.sav");
+  fs::create_symlink("loop.sav", dir_ / "loop.sav");
+  struct Case {
+    const char* name;
+    PackedStatus status;
+    const char* reason;  // in the message after the path
+  } cases[] = {
+      {"none.sav", PackedStatus::NotFound, "cannot open: No such file or directory"},
+      {"plain.sav/inner.sav", PackedStatus::Damaged, "cannot open: Not a directory"},
+      {"loop.sav", PackedStatus::Damaged, "cannot open: Too many levels of symbolic links"},
+      {"folder.sav", PackedStatus::Damaged, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "unchanged", error;
+    EXPECT_EQ(PackedSaveFile::Read(Path(c.name), text, &error), c.status);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(error, win32::WideToUtf8(Path(c.name)) + ": " + c.reason);
+  }
+}
+
 TEST_F(PackedFileTest, FailedSaveKeepsTheOldFileAndWarns) {
   ASSERT_TRUE(WriteSaveFileText(Path("slot.sav"), "<old/>"));
   // A folder named like the temporary's target makes the final rename fail.

@@ -1,9 +1,13 @@
 // Save slots: names to paths, the slot list's readers and the previews.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/resource/packed_data.h"
 #include "entity/framework/entity.h"
@@ -89,6 +93,49 @@ TEST_F(SaveSlotsTest, ASaveRemovesTheStaleTemporariesOfItsSlot) {
   std::string text;
   ASSERT_EQ(ReadSaveSlot(L"save1", text, nullptr, folder_), SaveReadStatus::Ok);
   EXPECT_NE(text.find("Slot_png=\"c\""), std::string::npos);
+}
+
+// Another game saving into the same folder at this moment: the start's clean-up (and a save of
+// the same slot) passes its temporary by, or that game's rename would fail and its save be lost.
+// Once that writer is gone (killed mid-save) its temporary is stale and goes.
+TEST_F(SaveSlotsTest, TheCleanUpPassesByTheTemporaryOfASaveBeingWritten) {
+  WriteSave(L"save1", SlotXml("old", "a"));
+  const fs::path save = root_ / "save";
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // Held between its complete temporary and the rename until it is killed.
+    ::setenv("TAZZO_WRITE_PAUSE_MS", "600000", 1);
+    std::_Exit(WriteSaveSlot(L"save1", SlotXml("new", "b"), folder_) ? 0 : 1);
+  }
+  // Wait for the writer's temporary to hold bytes: it is locked before its first byte.
+  auto writtenTemporary = [&save]() -> fs::path {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(save, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("save1.sav.tmp-", 0) == 0 && fs::file_size(entry.path(), ec) > 0)
+        return entry.path();
+    }
+    return {};
+  };
+  fs::path temporary;
+  int status = 0;
+  while ((temporary = writtenTemporary()).empty()) {
+    ASSERT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer ended before its rename";
+    std::this_thread::yield();
+  }
+  RemoveStaleSaveTemporaries(folder_);
+  EXPECT_TRUE(fs::exists(temporary)) << "the temporary of a live writer was removed";
+  WriteSave(L"save2", SlotXml("other", "c"));
+  WriteSave(L"save1", SlotXml("mine", "d"));
+  EXPECT_TRUE(fs::exists(temporary)) << "a save of the slot removed a live writer's temporary";
+  ASSERT_EQ(::kill(writer, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  RemoveStaleSaveTemporaries(folder_);
+  EXPECT_FALSE(fs::exists(temporary)) << "the temporary of a killed writer was kept";
+  std::string text;
+  ASSERT_EQ(ReadSaveSlot(L"save1", text, nullptr, folder_), SaveReadStatus::Ok);
+  EXPECT_NE(text.find("Slot_png=\"mine\""), std::string::npos);
 }
 
 TEST_F(SaveSlotsTest, DifficultyAndRoomOfEachKindOfSlot) {

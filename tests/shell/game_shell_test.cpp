@@ -853,18 +853,22 @@ TEST_F(ShellFixture, ContinueOfASaveThatDoesNotReadShowsTheBoxNamingIt) {
     std::string bytes;  // written as the file as they are; empty: packed from `xml`
     std::string xml;    // empty with empty bytes: no file
     bool refused;
+    bool linkToItself = false;  // the file a link to itself: there, but it never opens
   } cases[] = {
       {"random bytes", random, "", true},
       {"cut short", packed.substr(0, packed.size() / 2), "", true},
       {"a raw NUL in the room's name", "",
        std::string("<Room name=\"ro") + '\0' + "om\"/><Option difficulty=\"0\"/>", true},
       {"no file", "", "", false},
+      {"a link to itself", "", "", true, true},
       {"a difficulty below 0", "", "<Room name=\"room\"/><Option difficulty=\"-1\"/>", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ / "data" / "save" / "save1.sav");
-    if (!c.bytes.empty()) {
+    if (c.linkToItself) {
+      fs::create_symlink("save1.sav", dir_ / "data" / "save" / "save1.sav");
+    } else if (!c.bytes.empty()) {
       std::ofstream(dir_ / "data" / "save" / "save1.sav", std::ios::binary) << c.bytes;
     } else if (!c.xml.empty()) {
       ASSERT_EQ(PackedSaveFile::Write(path, c.xml), PackedStatus::Ok);

@@ -63,14 +63,14 @@ DocumentFile ReadDocumentFile(const std::wstring& path, const wchar_t* topElemen
   // Only nothing at the path is no file: one that is there and does not open (no permission)
   // holds a document the user may still want. A folder in the file's place holds no document to
   // keep: the write that follows names it.
+  // The reader names an open that fails as damage; the system's reason for it is asked here, so
+  // the box says the file does not open rather than that it does not unpack.
   std::string cannotOpen;
-  if ((read == DocumentRead::kNotFound && win32::NothingAt(path, &cannotOpen)) ||
-      win32::DirectoryExists(path)) {
-    return file;
-  }
+  const bool nothing = read != DocumentRead::kText && win32::NothingAt(path, &cannotOpen);
+  if ((read == DocumentRead::kNotFound && nothing) || win32::DirectoryExists(path)) return file;
   file.found = true;
   file.failure.file = path;
-  if (read == DocumentRead::kNotFound) {
+  if (read != DocumentRead::kText && (read == DocumentRead::kNotFound || !cannotOpen.empty())) {
     file.failure.what = L"无法打开";
     file.failure.why = win32::Utf8ToWide(cannotOpen);
     return file;

@@ -151,7 +151,8 @@ PackedHeader ProbePackedFile(std::wstring_view path, bool* found, std::string* e
   FILE* file = win32::OpenFile(path, "rb", &absent, &reason);
   if (file == nullptr) {
     if (found != nullptr) *found = !absent;
-    SetError(error, "cannot open: " + reason);
+    // No file by the name keeps its short reason, which the boxes show as they always did.
+    SetError(error, absent ? std::string("cannot open") : "cannot open: " + reason);
     return PackedHeader::Damaged;
   }
   if (found != nullptr) *found = true;

@@ -255,7 +255,7 @@ TEST_F(PackedFileTest, OnlyANameWithNothingThereIsNotFound) {
     PackedStatus status;
     const char* reason;  // in the message after the path
   } cases[] = {
-      {"none.sav", PackedStatus::NotFound, "cannot open: No such file or directory"},
+      {"none.sav", PackedStatus::NotFound, "cannot open"},
       {"plain.sav/inner.sav", PackedStatus::Damaged, "cannot open: Not a directory"},
       {"loop.sav", PackedStatus::Damaged, "cannot open: Too many levels of symbolic links"},
       {"folder.sav", PackedStatus::Damaged, "cannot be read"},

@@ -159,8 +159,8 @@ std::wstring CWorldEditor::BuildWorldText() const {
   return PrintDocument(doc);
 }
 
-void CWorldEditor::SaveWorld() {
-  if (!mainWindow) return;
+bool CWorldEditor::SaveWorld() {
+  if (!mainWindow) return false;
   if (!worldRead_) {
     // The change was made on a tree that does not show the stored world: it is not stored. The
     // world is read again, and shown when it can be, for the user to make the change on it.
@@ -168,11 +168,11 @@ void CWorldEditor::SaveWorld() {
       MessageBox(win32::FormatWide(L"数据库文件%ls中的世界设定已重新读出\n修改没有保存",
                                    mainWindow->repositoryPath.c_str()),
                  L"文件读取失败", MB_OK | MB_ICONWARNING);
-    return;
+    return false;
   }
   if (worldUnparsed_.Any() && !AskReplaceUnreadable(worldUnparsed_)) {
     ShowWorld(storedText_);  // the change is not kept: the tree shows no place again
-    return;
+    return false;
   }
   std::wstring text = BuildWorldText();
   // A failed write has named itself in its box; the tree then shows what is stored, so nothing
@@ -181,9 +181,41 @@ void CWorldEditor::SaveWorld() {
   if (mainWindow->SaveWorldXml(text)) {
     storedText_ = std::move(text);
     worldUnparsed_ = Unreadable();
-  } else {
-    ShowWorld(storedText_);
+    return true;
   }
+  const std::vector<int> selected = SelectedPath();
+  ShowWorld(storedText_);
+  SelectPath(selected);
+  return false;
+}
+
+std::vector<int> CWorldEditor::SelectedPath() const {
+  std::vector<int> path;
+  for (HTREEITEM item = tree.GetSelectedItem(); item; item = tree.GetParentItem(item)) {
+    HTREEITEM parent = tree.GetParentItem(item);
+    int index = 0;
+    for (HTREEITEM sibling = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); sibling && sibling != item;
+         sibling = tree.GetNextSiblingItem(sibling)) {
+      ++index;
+    }
+    path.insert(path.begin(), index);
+  }
+  return path;
+}
+
+void CWorldEditor::SelectPath(const std::vector<int>& path) {
+  HTREEITEM item = nullptr;
+  for (int index : path) {
+    HTREEITEM child = item ? tree.GetChildItem(item) : tree.GetRootItem();
+    for (int i = 0; child && i < index; ++i) child = tree.GetNextSiblingItem(child);
+    if (!child) {
+      item = nullptr;
+      break;
+    }
+    item = child;
+  }
+  if (item) tree.SelectItem(item);
+  OnSelectionChanged();
 }
 
 void CWorldEditor::CollectLocationIds(HTREEITEM item, std::vector<int32_t>& out) const {
@@ -225,46 +257,59 @@ void CWorldEditor::OnSelectionChanged() {
 
 // --- location commands ----------------------------------------------------------------------------
 
+// Each input below does its change and its store on OK: a store that fails has named itself, the
+// tree shows what is stored again and the input stays open with what was typed.
+
 void CWorldEditor::OnAddLocation() {
   CLXLabel input(this);
   input.caption = L"添加地点";
   input.promptText = L"地点名称：";
-  if (input.DoModal() != IDOK) return;
-  const int32_t id = NextId();
-  HTREEITEM selected = tree.GetSelectedItem();
-  HTREEITEM item = tree.InsertItem(input.value, selected ? selected : TVI_ROOT, TVI_LAST);
-  tree.SetItemData(item, uintptr_t(uint32_t(id)));
-  locations[id] = LocationRecord{input.value, L"", {}};
-  SaveWorld();
+  input.accept = [this](CLXLabel& in) {
+    const int32_t id = NextId();
+    HTREEITEM selected = tree.GetSelectedItem();
+    HTREEITEM item = tree.InsertItem(in.value, selected ? selected : TVI_ROOT, TVI_LAST);
+    tree.SetItemData(item, uintptr_t(uint32_t(id)));
+    locations[id] = LocationRecord{in.value, L"", {}};
+    return SaveWorld();
+  };
+  input.DoModal();
 }
 
 void CWorldEditor::OnRenameLocation() {
-  HTREEITEM item = tree.GetSelectedItem();
-  LocationRecord* record = RecordOf(item);
+  const LocationRecord* record = RecordOf(tree.GetSelectedItem());
   if (!record) return;
   CLXLabel input(this);
   input.editMode = true;
   input.value = record->name;
   input.caption = L"重命名地点";
   input.promptText = L"地点名称：";
-  if (input.DoModal() != IDOK || input.value == record->name) return;
-  record->name = input.value;
-  tree.SetItemText(item, input.value);
-  SaveWorld();
+  input.accept = [this](CLXLabel& in) {
+    HTREEITEM item = tree.GetSelectedItem();
+    LocationRecord* current = RecordOf(item);
+    if (!current || in.value == current->name) return true;
+    current->name = in.value;
+    tree.SetItemText(item, in.value);
+    return SaveWorld();
+  };
+  input.DoModal();
 }
 
 void CWorldEditor::OnEditDescription() {
-  LocationRecord* record = RecordOf(tree.GetSelectedItem());
+  const LocationRecord* record = RecordOf(tree.GetSelectedItem());
   if (!record) return;
   CLXText input(this);
   input.editMode = true;
   input.value = record->info;
   input.caption = L"编辑描述";
   input.promptText = win32::FormatWide(L"%ls的描述：", record->name.c_str());
-  if (input.DoModal() != IDOK || input.value == record->info) return;
-  record->info = input.value;
-  infoEdit.SetWindowText(record->info);
-  SaveWorld();
+  input.accept = [this](CLXLabel& in) {
+    LocationRecord* current = RecordOf(tree.GetSelectedItem());
+    if (!current || in.value == current->info) return true;
+    current->info = in.value;
+    infoEdit.SetWindowText(current->info);
+    return SaveWorld();
+  };
+  input.DoModal();
 }
 
 void CWorldEditor::OnCopyLocation() {
@@ -308,40 +353,46 @@ void CWorldEditor::OnDeleteLocation() {
 // --- label commands -------------------------------------------------------------------------------
 
 void CWorldEditor::OnAddLabel() {
-  LocationRecord* record = RecordOf(tree.GetSelectedItem());
-  if (!record) return;
+  if (!RecordOf(tree.GetSelectedItem())) return;
   CLXLabel input(this);
   input.caption = L"添加地图设定标签";
   input.promptText = L"标签名：";
-  if (input.DoModal() != IDOK) return;
-  if (record->labels.Contains(input.value)) {
-    Inform(this, win32::FormatWide(L"添加失败\n已有同名设定：%ls", input.value.c_str()), L"添加失败");
-    return;
-  }
-  record->labels.Insert(input.value);
-  FillLabelList(*record);
-  SaveWorld();
+  input.accept = [this](CLXLabel& in) {
+    LocationRecord* record = RecordOf(tree.GetSelectedItem());
+    if (!record) return true;
+    if (record->labels.Contains(in.value)) {
+      Inform(this, win32::FormatWide(L"添加失败\n已有同名设定：%ls", in.value.c_str()), L"添加失败");
+      return true;
+    }
+    record->labels.Insert(in.value);
+    FillLabelList(*record);
+    return SaveWorld();
+  };
+  input.DoModal();
 }
 
 void CWorldEditor::OnRenameLabel() {
-  LocationRecord* record = RecordOf(tree.GetSelectedItem());
   const int selected = labelList.GetCurSel();
-  if (!record || selected < 0) return;
+  if (!RecordOf(tree.GetSelectedItem()) || selected < 0) return;
   const std::wstring oldName = labelList.GetTextAt(selected);
   CLXLabel input(this);
   input.editMode = true;
   input.value = oldName;
   input.caption = L"重命名标签";
   input.promptText = L"设定名：";
-  if (input.DoModal() != IDOK || input.value == oldName) return;
-  if (record->labels.Contains(input.value)) {
-    Inform(this, win32::FormatWide(L"重命名失败\n已有同名设定：%ls", input.value.c_str()), L"重命名失败");
-    return;
-  }
-  record->labels.Erase(oldName);
-  record->labels.Insert(input.value);
-  FillLabelList(*record);
-  SaveWorld();
+  input.accept = [this, &oldName](CLXLabel& in) {
+    LocationRecord* record = RecordOf(tree.GetSelectedItem());
+    if (!record || in.value == oldName) return true;
+    if (record->labels.Contains(in.value)) {
+      Inform(this, win32::FormatWide(L"重命名失败\n已有同名设定：%ls", in.value.c_str()), L"重命名失败");
+      return true;
+    }
+    record->labels.Erase(oldName);
+    record->labels.Insert(in.value);
+    FillLabelList(*record);
+    return SaveWorld();
+  };
+  input.DoModal();
 }
 
 void CWorldEditor::OnDeleteLabel() {

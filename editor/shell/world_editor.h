@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "editor/shell/editor_controls.h"
 #include "editor/shell/editor_windows.h"
@@ -56,8 +57,9 @@ class CWorldEditor : public CEditorWindow {
   // Rebuilds the tree and the store from the open repository's world text.
   void LoadWorld();
   // Stores the whole tree as the repository's world text; when that fails (named in the
-  // repository's box) the tree goes back to the text last read or stored.
-  void SaveWorld();
+  // repository's box) the tree goes back to the text last read or stored, with the same place
+  // selected where it is still there, and false is returned.
+  bool SaveWorld();
   // The world text of the whole tree (what SaveWorld stores).
   std::wstring BuildWorldText() const;
 
@@ -106,6 +108,10 @@ class CWorldEditor : public CEditorWindow {
 
  private:
   void FillLabelList(const LocationRecord& record);
+  // The selected item as the child indexes from the top (empty for none), and its selection
+  // again after the tree was rebuilt (nothing selected when the path is no longer there).
+  std::vector<int> SelectedPath() const;
+  void SelectPath(const std::vector<int>& path);
   // Rebuilds the tree and the store from a world text. False when it does not parse: the tree is
   // then empty and `worldUnparsed_` names it (shown by ReadStoredWorld).
   bool ShowWorld(const std::wstring& text);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/user_input.h"
 #include "platform/win32/window.h"
 #include "tests/editor/main_window_fixture.h"
 
@@ -29,15 +30,33 @@ class WorldEditorTest : public MainWindowTest {
 
   // Runs a command whose one-line input the user answers with `text` and OK.
   void Answer(UINT command, const std::wstring& text, const std::wstring& preset = L"") {
-    responder.ScriptDialog(kLXLabelDialogId, [=](CDialog& d) {
+    responder.ScriptDialog(kLXLabelDialogId, [=, this](CDialog& d) {
       auto& input = static_cast<CLXLabel&>(d);
       EXPECT_EQ(input.edit.GetWindowText(), preset);
       mfc::UserTypeText(input.edit, text);
       mfc::ClickButton(*input.GetDlgItem(IDOK));
-      if (input.IsModalRunning()) input.EndDialog(IDCANCEL);
+      if (input.IsModalRunning()) {
+        leftOpenWith = input.edit.GetWindowText();
+        input.EndDialog(IDCANCEL);
+      }
     });
     World().SendMessage(WM_COMMAND, command);
   }
+  // Answers the description input of the selected place with `text` and OK.
+  void Describe(const std::wstring& text) {
+    responder.ScriptDialog(kLXTextDialogId, [=, this](CDialog& d) {
+      auto& input = static_cast<CLXLabel&>(d);
+      mfc::UserTypeText(input.edit, text);
+      mfc::ClickButton(*input.GetDlgItem(IDOK));
+      if (input.IsModalRunning()) {
+        leftOpenWith = input.edit.GetWindowText();
+        input.EndDialog(IDCANCEL);
+      }
+    });
+    World().SendMessage(WM_COMMAND, kCmdEditDescription);
+  }
+  // What an input held when its OK left it open (empty when OK closed it).
+  std::wstring leftOpenWith;
 
   // Selects the location at a path of names from the top ({} clears the selection).
   HTREEITEM Select(const std::vector<std::wstring>& path) {
@@ -251,31 +270,46 @@ TEST_F(WorldEditorTest, ReadingAcceptsMoreThanTheWriterProduces) {
 }
 
 // A change the repository does not store is named in its box (the file and the reason), and the
-// tree shows what is stored: a full disk and a lock, on each kind of change.
+// tree shows what is stored: a full disk and a lock, on each kind of change. An input whose OK
+// stores stays open with what was typed.
 TEST_F(WorldEditorTest, AChangeTheRepositoryDoesNotStoreIsNamedAndTheTreeShowsWhatIsStored) {
+  main->SendMessage(WM_COMMAND, kCmdWorldEditor);  // shown: its label list takes clicks
+  ASSERT_TRUE(World().IsWindowVisible());
   AddAt({}, L"A");
   AddAt({L"A"}, L"B");
+  Select({L"A", L"B"});
+  Answer(kCmdAddLabel, L"晴");
   const std::wstring shape = Shape(), stored = Stored();
   ASSERT_EQ(shape, L"A(B)");
   struct Case {
     const char* name;
     std::function<void()> change;
+    const wchar_t* typed;  // what the input keeps (empty: no input)
   };
   const Case cases[] = {
-      {"add a place", [&] { AddAt({L"A"}, L"新地点"); }},
-      {"add a place at the top", [&] { AddAt({}, L"新地点"); }},
+      {"add a place", [&] { AddAt({L"A"}, L"新地点"); }, L"新地点"},
+      {"add a place at the top", [&] { AddAt({}, L"新地点"); }, L"新地点"},
       {"rename a place", [&] {
          Select({L"A"});
          Answer(kCmdRenameLocation, L"甲", L"A");
-       }},
+       }, L"甲"},
+      {"describe a place", [&] {
+         Select({L"A", L"B"});
+         Describe(L"山");
+       }, L"山"},
       {"add a label", [&] {
          Select({L"A", L"B"});
          Answer(kCmdAddLabel, L"雨");
-       }},
+       }, L"雨"},
+      {"rename a label", [&] {
+         Select({L"A", L"B"});
+         mfc::input::Click(World().labelList, CPoint(4, 4));  // the one label
+         Answer(kCmdRenameLabel, L"雪", L"晴");
+       }, L"雪"},
       {"delete a place", [&] {
          Select({L"A", L"B"});
          World().SendMessage(WM_COMMAND, kCmdDeleteLocation);
-       }},
+       }, L""},
   };
   for (const RepoWriteFailure failure : kRepoWriteFailures) {
     for (const Case& c : cases) {
@@ -287,6 +321,8 @@ TEST_F(WorldEditorTest, AChangeTheRepositoryDoesNotStoreIsNamedAndTheTreeShowsWh
         reason = failing.Reason();
         c.change();
       }
+      EXPECT_EQ(leftOpenWith, c.typed);
+      leftOpenWith.clear();
       ASSERT_EQ(boxes.Count(), 1u);
       EXPECT_EQ(boxes.Boxes()[0].text, L"写入数据库文件" + repoPath + L"失败\n" + reason + L"\n修改没有保存");
       EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");

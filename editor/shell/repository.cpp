@@ -503,19 +503,25 @@ bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const 
   };
   if (repositoryPath.empty()) return fail(L"没有填写数据库文件的路径");
   const std::string native = win32::NativePath(repositoryPath);
-  const char* path = native.c_str();
   // The path names the database file itself: a folder there is the user's, never replaced.
   if (win32::DirectoryExists(repositoryPath))
     return fail(win32::FormatWide(L"%ls是一个文件夹，不能作为数据库文件\n请填写数据库文件的完整路径",
                                   repositoryPath.c_str()));
-  if (win32::FileExists(repositoryPath) && std::remove(path) != 0)
-    return fail(win32::FormatWide(L"无法替换文件%ls\n文件可能正在被占用", repositoryPath.c_str()));
-  // Whatever still lies at the path (no regular file) is not this function's to remove.
+  // Something at the path that is no regular file (a socket, a link to nothing) is not this
+  // function's to replace.
   std::error_code ec;
-  const bool occupied = std::filesystem::exists(std::filesystem::symlink_status(native, ec));
+  if (std::filesystem::exists(std::filesystem::symlink_status(native, ec)) && !win32::FileExists(repositoryPath))
+    return fail(win32::FormatWide(L"无法替换文件%ls\n文件可能正在被占用", repositoryPath.c_str()));
+  // The new repository is made whole beside the path, then put in its place by the atomic writer:
+  // a file there stays as it was until then, also when the new one cannot be made.
+  RepositoryDatabase made;
+  made.repositoryPath = repositoryPath + L".new~";
+  for (int n = 1; win32::FileExists(made.repositoryPath) || win32::DirectoryExists(made.repositoryPath); ++n)
+    made.repositoryPath = win32::FormatWide(L"%ls.new%d~", repositoryPath.c_str(), n);
+  const std::string madeNative = win32::NativePath(made.repositoryPath);
   bool ok = false;
   {
-    Connection db(*this);
+    Connection db(made);
     if (db.Exec(Format(kCreateStatements[0], RepoTable::Info))) {
       Statement insert(db.get(), Format(L"insert into %ls(name,author) values(?,?);", RepoTable::Info));
       ok = insert.Bind(1, name) && insert.Bind(2, author) && insert.Step() == SQLITE_DONE;
@@ -523,9 +529,12 @@ bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const 
         ok = db.Exec(Format(kCreateStatements[i], kAllRepoTables[i])) && ok;
     }
   }
+  std::vector<uint8_t> bytes;
+  ok = ok && win32::ReadWholeFile(made.repositoryPath, bytes) &&
+       win32::WriteFileReplacing(repositoryPath, bytes.data(), bytes.size());
+  // The made file is only the new one's first copy: it never stays behind.
+  std::remove(madeNative.c_str());
   if (ok) return true;
-  // A half-made database is no repository: it does not stay behind.
-  if (!occupied) std::remove(path);
   return fail(win32::FormatWide(L"无法创建数据库文件%ls\n目录可能无法写入", repositoryPath.c_str()));
 }
 

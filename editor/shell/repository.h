@@ -139,10 +139,11 @@ class RepositoryDatabase {
   bool SaveWorldXml(const std::wstring& text) const;
 
   // Makes a new repository at the path, the database file's own path: the eight tables and the
-  // one `lxsys_info` row. A file there is replaced (the caller has asked); a folder there is never
-  // touched. False when it was not made, with `error` saying why in a line or two for the user
-  // (a folder at the path, a file that cannot be replaced, a database that cannot be written
-  // there); a half-made file is removed.
+  // one `lxsys_info` row. A file there is replaced (the caller has asked), only once the new one
+  // is whole; a folder there is never touched. False when it was not made, with `error` saying why
+  // in a line or two for the user (a folder at the path, a file that cannot be replaced, a
+  // database that cannot be written there); the path then holds what it held, and nothing
+  // half-made stays beside it.
   bool CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
                               std::wstring* error = nullptr) const;
   // The first `lxsys_info` row's two columns ("" when absent). False when they could not be read

@@ -1,6 +1,7 @@
 // The editor's main window: repositories, the menu, the editors' toggles, the calendar and the
 // diary, the work timer, the program's end.
 #include <functional>
+#include <optional>
 
 #include "editor/shell/ini_file.h"
 #include "editor/shell/outside_programs.h"
@@ -195,20 +196,30 @@ TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRep
   std::filesystem::create_directories(win32::NativePath(empty));
   std::filesystem::create_directories(win32::NativePath(full));
   { std::ofstream(win32::NativePath(full + L"/notes.txt")) << "keep me"; }
+  // A file the user agreed to replace stays whole when the new repository cannot be written.
+  const std::wstring existing = TempPath("existing.db");
+  { std::ofstream(win32::NativePath(existing)) << "keep me"; }
   const std::wstring notAFile = L"是一个文件夹，不能作为数据库文件\n请填写数据库文件的完整路径";
   struct Case {
     const char* name;
     std::wstring path, box;
+    bool fullDisk = false;  // no file can grow (the user's Yes replaces the one there)
   };
   const Case cases[] = {
       {"an empty folder", empty, empty + notAFile},
       {"a folder with a file", full, full + notAFile},
       {"a folder no file can be made in", L"/proc/lumadex.db",
        L"无法创建数据库文件/proc/lumadex.db\n目录可能无法写入"},
+      {"a file to replace on a full disk", existing, L"无法创建数据库文件" + existing + L"\n目录可能无法写入", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.Clear();
+    std::optional<FailingRepositoryWrites> failing;
+    if (c.fullDisk) {
+      failing.emplace(RepoWriteFailure::kFullDisk, c.path);
+      boxes.QueueAnswer(win32::MsgAnswer::Yes);  // replace it
+    }
     responder.ScriptDialog(kNewLXDialogId, [&](CDialog& dialog) {
       auto& d = static_cast<CNewLX&>(dialog);
       mfc::input::TypeText(d.nameEdit, L"fresh");
@@ -223,9 +234,11 @@ TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRep
       if (d.IsModalRunning()) mfc::input::ClickCenter(*d.GetDlgItem(IDCANCEL));
     });
     main->SendMessage(WM_COMMAND, kCmdNewRepository);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, c.box);
-    EXPECT_EQ(boxes.Boxes()[0].caption, L"新建设定仓库失败");
+    failing.reset();
+    const size_t asked = c.fullDisk ? 1 : 0;
+    ASSERT_EQ(boxes.Count(), asked + 1);
+    EXPECT_EQ(boxes.Boxes()[asked].text, c.box);
+    EXPECT_EQ(boxes.Boxes()[asked].caption, L"新建设定仓库失败");
     EXPECT_EQ(main->repositoryPath, repoPath);
     EXPECT_EQ(main->GetWindowText(), caption);
     EXPECT_FALSE(Disabled(*main, kCmdCloseRepository));
@@ -234,6 +247,9 @@ TEST_F(MainWindowTest, ANewRepositoryThatCannotBeMadeKeepsTheFolderAndTheOpenRep
   EXPECT_TRUE(win32::DirectoryExists(empty));
   EXPECT_TRUE(std::filesystem::is_empty(win32::NativePath(empty)));
   EXPECT_EQ(ReadFile(win32::NativePath(full + L"/notes.txt")), "keep me");
+  EXPECT_EQ(ReadFile(win32::NativePath(existing)), "keep me");
+  EXPECT_EQ(win32::ListDirectory(win32::Utf8ToWide(WorkFolder::root.string()), L"existing.db*", false),
+            std::vector<std::wstring>{L"existing.db"});  // nothing half-made beside it
   EXPECT_EQ(Query(repoPath, "SELECT name FROM lxsys_info"), std::vector<std::string>{"旧仓库"});
   EXPECT_TRUE(responder.failures.empty());
 }

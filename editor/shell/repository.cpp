@@ -385,20 +385,30 @@ bool RepositoryDatabase::IsNoRepository(std::wstring* reason) const {
     CloseConnection(db);
     return false;  // a file that does not open: the reads that follow say so
   }
-  std::wstring names;
+  // A repository holds every table a new one is made with; the work timer's alone the editor
+  // adds itself when it opens one.
+  std::vector<std::wstring> missing;
+  bool refused = false;
   for (RepoTable table : kAllRepoTables) {
     if (table == RepoTable::SportBody) continue;
-    names += std::wstring(names.empty() ? L"'" : L",'") + RepoTableName(table) + L"'";
+    Statement count(db, Format(L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '%ls';", table));
+    if (count.Step() != SQLITE_ROW) {
+      if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) {
+        refused = true;
+        *reason = FailureReason(db);
+      }
+      missing.clear();  // not read: the reads that follow name their own failures
+      break;
+    }
+    if (count.Integer(0) == 0) missing.push_back(RepoTableName(table));
   }
-  bool refused = false;
-  {
-    Statement count(db, L"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN (" + names + L");");
-    if (count.Step() == SQLITE_ROW) {
-      refused = count.Integer(0) == 0;
-      if (refused) *reason = L"文件中没有设定仓库的任何一张表";
-    } else if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) {
-      refused = true;
-      *reason = FailureReason(db);
+  if (!missing.empty()) {
+    refused = true;
+    if (missing.size() == std::size(kAllRepoTables) - 1) {
+      *reason = L"文件中没有设定仓库的任何一张表";
+    } else {
+      *reason = L"文件中缺少设定仓库的表：";
+      for (size_t i = 0; i < missing.size(); ++i) *reason += (i ? L"、" : L"") + missing[i];
     }
   }
   CloseConnection(db);

@@ -114,9 +114,9 @@ class RepositoryDatabase {
   std::optional<int32_t> TryCountRepositoryRows(RepoTable table, std::wstring* reason = nullptr) const;
   bool TableExists(RepoTable table) const;
   // Whether the file at the path is plainly no repository: no database at all, or a database
-  // holding none of the repository's own tables (any but the work timer's, which the editor adds
-  // itself). Read on a read-only connection, so that nothing is written to it. True with `reason`
-  // saying why for the user. A read that fails for another reason (a lock, a failing disk) is no
+  // lacking any of the tables a new repository is made with (all but the work timer's, which the
+  // editor adds itself). Read on a read-only connection, so that nothing is written to it. True
+  // with `reason` saying why for the user ("文件中缺少设定仓库的表：" and the missing tables). A read that fails for another reason (a lock, a failing disk) is no
   // answer: false, and the reads that follow name their own failures.
   bool IsNoRepository(std::wstring* reason) const;
   // Every row of `lxsys_mycharacter`, ascending `id`. False when the rows could not be read

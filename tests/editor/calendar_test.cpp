@@ -431,7 +431,8 @@ TEST_F(MainWindowTest, OpeningARepositoryWithThreeDiaryRowsRightAfterStart) {
 
 TEST_F(MainWindowTest, WorkTimerRemindsOnceAt40MinutesAndRestartsOnANewDate) {
   // A file made without the rest table: the first tick makes it.
-  ASSERT_TRUE(Exec(repoPath, "CREATE TABLE lxsys_info (name TEXT,author TEXT); INSERT INTO lxsys_info VALUES ('工','')"));
+  ASSERT_TRUE(CreateRepository(repoPath, L"工"));
+  ASSERT_TRUE(Exec(repoPath, "DROP TABLE lxsys_sportbody"));
   auto main = Start();
   main->OpenRepository(repoPath);
   EXPECT_FALSE(main->TableExists(RepoTable::SportBody));

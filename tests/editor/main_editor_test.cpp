@@ -92,6 +92,10 @@ TEST_F(MainWindowTest, AFileThatIsNoRepositoryIsRefusedAndLeftAlone) {
   { std::ofstream(win32::NativePath(text)) << content; }
   ASSERT_TRUE(Exec(other, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"));
   const std::string otherBytes = ReadFile(win32::NativePath(other));
+  // Another program's database that happens to hold a table of the repository's name.
+  const std::wstring oneTable = TempPath("one_table.db");
+  ASSERT_TRUE(Exec(oneTable, "CREATE TABLE lxsys_option (field TEXT, value TEXT); INSERT INTO lxsys_option VALUES ('k', 'v');"));
+  const std::string oneTableBytes = ReadFile(win32::NativePath(oneTable));
   auto main = Start();
   ASSERT_TRUE(CreateRepository(repoPath));
   main->OpenRepository(repoPath);
@@ -104,6 +108,10 @@ TEST_F(MainWindowTest, AFileThatIsNoRepositoryIsRefusedAndLeftAlone) {
   } cases[] = {
       {"text file", text, L"file is not a database", content},
       {"another program's database", other, L"文件中没有设定仓库的任何一张表", otherBytes},
+      {"a database with one table of the repository's name", oneTable,
+       L"文件中缺少设定仓库的表：lxsys_info、lxsys_calendar、lxsys_mcpos、lxsys_mcchar、lxsys_mycharacter、"
+       L"lxsys_worldset",
+       oneTableBytes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

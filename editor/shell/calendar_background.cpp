@@ -28,10 +28,12 @@ BOOL CCalendarBK::OnInitDialog() {
                                                 RepoColumn::Value, &reason)
            : std::nullopt;
   pathEdit.SetWindowText(name.value_or(std::wstring()));
-  std::wstring alpha = stored.value_or(std::wstring());
-  if (alpha.empty()) alpha = L"255";
-  if (alphaText) alphaText->SetWindowText(alpha);
-  slider.SetPos(int(std::wcstol(alpha.c_str(), nullptr, 10)));
+  uint8_t alpha = 255;
+  storedOpacity_ = Unreadable();
+  if (!ParseStoredOpacity(stored.value_or(std::wstring()), &alpha, &storedOpacity_))
+    storedOpacity_.file = mainWindow->repositoryPath;
+  if (alphaText) alphaText->SetWindowText(win32::FormatWide(L"%d", int(alpha)));
+  slider.SetPos(int(alpha));
   // A stored choice that cannot be read (the file locked, or failing) is not shown as none, to be
   // stored over by OK: OK stays off, and the box says why.
   unread_ = !stored && !mainWindow->repositoryPath.empty();
@@ -66,6 +68,7 @@ void CCalendarBK::OnBrowse() {
 
 void CCalendarBK::OnOK() {
   if (unread_) return;
+  if (storedOpacity_.Any() && !AskReplaceUnreadable(storedOpacity_)) return;
   const std::wstring folder = kPictureFolder;
   const std::wstring path = pathEdit.GetWindowText();
   const size_t slash = path.find_last_of(L"/\\");
@@ -85,6 +88,26 @@ void CCalendarBK::OnOK() {
   const filereplace::ReplaceQuestion question{
       win32::FormatWide(L"本地png目录下存在同名文件：%ls\n是否替换？", name.c_str()), L"是否替换文件？"};
   if (inFolder ? write() : filereplace::CopyThenWrite(path, target, this, question, write)) EndDialog(IDOK);
+}
+
+bool ParseStoredOpacity(const std::wstring& text, uint8_t* alpha, Unreadable* failure) {
+  *alpha = 255;
+  if (text.empty()) return true;
+  int value = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9' || value > 255) {
+      value = 256;
+      break;
+    }
+    value = value * 10 + (c - L'0');
+  }
+  if (value > 255) {
+    failure->what = L"中的日历背景透明度“" + text + L"”无法使用";
+    failure->why = L"透明度应是0到255之间的整数";
+    return false;
+  }
+  *alpha = uint8_t(value);
+  return true;
 }
 
 void RegisterCalendarBackgroundTemplate() {

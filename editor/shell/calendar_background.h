@@ -7,8 +7,10 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "editor/shell/unreadable.h"
 #include "platform/mfc/mfc.h"
 
 class CMainEditor;
@@ -36,7 +38,16 @@ class CCalendarBK : public CDialog {
  private:
   // True when the stored choice could not be read: nothing is stored then.
   bool unread_ = false;
+  // Set while the stored opacity is no opacity (ParseStoredOpacity): OK stores over it only after
+  // the user answers Yes to AskReplaceUnreadable.
+  Unreadable storedOpacity_;
 };
+
+// The opacity stored as "calendar_bk_alpha": an empty text (none stored) is 255, decimal digits
+// of 0 to 255 their value. Anything else is no opacity: false, `alpha` 255 and `failure` saying
+// what and why ("中的日历背景透明度“300”无法使用", "透明度应是0到255之间的整数"; its file is left
+// for the caller).
+bool ParseStoredOpacity(const std::wstring& text, uint8_t* alpha, Unreadable* failure);
 
 // The folder the background pictures are copied into and read from.
 inline constexpr wchar_t kPictureFolder[] = L"./data/png/";

@@ -2,7 +2,9 @@
 // the day cells that double-clicks open, the pictures' loading, and the scrolling of a client
 // area smaller than the calendar.
 #include <algorithm>
+#include <optional>
 
+#include "editor/shell/calendar_background.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/editor_clock.h"
 #include "editor/shell/main_editor.h"
@@ -53,12 +55,21 @@ void CMainEditor::RefreshDiaryMarks() {
     calendarRowCount = 0;
     return;
   }
+  // A failed read is named, and the caption says the count is not known: no day shows as one
+  // without a diary, and no count as 0, because a lock or a failing disk kept them from being read.
+  std::wstring reason;
+  std::optional<int32_t> count;
+  bool read = true;
   for (DayCell& cell : dayCells) {
-    cell.diaryMark = !ReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date,
-                                          DiaryKey(shownYear, cell.month, cell.day), RepoColumn::Diary)
-                           .empty();
+    const std::optional<std::wstring> diary = TryReadRepositoryValue(
+        RepoTable::Calendar, RepoColumn::Date, DiaryKey(shownYear, cell.month, cell.day), RepoColumn::Diary, &reason);
+    read = read && diary.has_value();
+    cell.diaryMark = diary && !diary->empty();
+    if (!read) break;
   }
-  calendarRowCount = CountRepositoryRows(RepoTable::Calendar);
+  if (read) count = TryCountRepositoryRows(RepoTable::Calendar, &reason);
+  calendarRowCount = count.value_or(-1);
+  if (!count) ReportReadFailure(reason, L"日历上的日记标记和已制作天数没有读出");
 }
 
 void CMainEditor::DrawDiaryMarks() {
@@ -220,13 +231,27 @@ void CMainEditor::DropPreview() {
 
 void CMainEditor::LoadBackgroundFromOptions() {
   DropBackground();
-  const std::wstring name = ReadRepositoryValue(RepoTable::Option, RepoColumn::Field,
-                                                L"calendar_bk_filename", RepoColumn::Value);
-  if (name.empty()) return;
-  LoadPicture(L"./data/png/" + name, &backgroundTexture, &backgroundView);
-  const std::wstring alpha = ReadRepositoryValue(RepoTable::Option, RepoColumn::Field,
-                                                 L"calendar_bk_alpha", RepoColumn::Value);
-  backgroundAlpha = alpha.empty() ? 255 : uint8_t(std::wcstol(alpha.c_str(), nullptr, 10));
+  backgroundAlpha = 255;
+  // A choice that cannot be read is named, not shown as none; an opacity that is none is named
+  // and shown as 255, and the background dialog asks before it stores over it.
+  std::wstring reason;
+  const std::optional<std::wstring> name = TryReadRepositoryValue(
+      RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value, &reason);
+  const std::optional<std::wstring> alpha =
+      name ? TryReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha",
+                                    RepoColumn::Value, &reason)
+           : std::nullopt;
+  if (!alpha) {
+    ReportReadFailure(reason, L"日历背景没有显示");
+    return;
+  }
+  if (name->empty()) return;
+  LoadPicture(L"./data/png/" + *name, &backgroundTexture, &backgroundView);
+  Unreadable failure;
+  if (!ParseStoredOpacity(*alpha, &backgroundAlpha, &failure)) {
+    failure.file = repositoryPath;
+    ShowUnreadable(failure, kKeptUntilAsked);
+  }
 }
 
 // --- scrolling ---------------------------------------------------------------------------------------

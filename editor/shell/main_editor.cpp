@@ -140,8 +140,13 @@ bool CMainEditor::OpenRepository(const std::wstring& path) {
 void CMainEditor::UpdateCaption() {
   // A name that could not be read says so, not that the repository has none.
   const std::wstring name = nameReadFailure.empty() ? repositoryName : L"(仓库名称无法读取：" + nameReadFailure + L")";
-  SetWindowText(win32::FormatWide(L"%ls(已制作%d天) 已工作%lld分钟", name.c_str(),
-                                  calendarRowCount, static_cast<long long>(workedMinutes)));
+  // A count that could not be read is read again here (its failure was named when it happened).
+  if (calendarRowCount < 0 && !repositoryPath.empty())
+    calendarRowCount = TryCountRepositoryRows(RepoTable::Calendar).value_or(-1);
+  const std::wstring made =
+      calendarRowCount < 0 ? L"(已制作天数无法读取)" : win32::FormatWide(L"(已制作%d天)", calendarRowCount);
+  SetWindowText(win32::FormatWide(L"%ls%ls 已工作%lld分钟", name.c_str(), made.c_str(),
+                                  static_cast<long long>(workedMinutes)));
 }
 
 void CMainEditor::SetMenuForRepository(bool enabled) {

@@ -123,6 +123,7 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   int32_t shownYear = 0;
   bool rebuildFlag = false;
   std::vector<DayCell> dayCells;
+  // The calendar table's row count, shown in the caption; -1 while it could not be read.
   int32_t calendarRowCount = 0;
   // The calendar's scroll position in pixels: a client area smaller than the calendar (a small
   // screen) shows the part from here, with scroll bars to reach the rest.

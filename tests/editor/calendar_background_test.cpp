@@ -304,6 +304,43 @@ TEST_F(CalendarBackground, AnEmptyStoredOpacityShows255) {
   ExpectNear(Corner(), {192, 192, 192});
 }
 
+// A stored opacity that is no opacity (out of 0..255, or no number) is named with the file when
+// the repository opens, the background shown opaque (300 never wraps to 44), and the dialog stores
+// over it only after the user's Yes.
+TEST_F(CalendarBackground, AStoredOpacityThatIsNoOpacityIsNamedAndNotStoredOverUnasked) {
+  WritePicture("data/png/stored.webp", {0, 0, 255});
+  for (const wchar_t* odd : {L"300", L"256", L"-1", L"12x", L"半"}) {
+    const std::wstring text = odd;
+    SCOPED_TRACE(win32::WideToUtf8(text));
+    ASSERT_TRUE(main->WriteRepositoryValues(RepoTable::Option, RepoColumn::Field, RepoColumn::Value,
+                                            {{L"calendar_bk_filename", L"stored.webp"}, {L"calendar_bk_alpha", text}}));
+    boxes.Clear();
+    main->OpenRepository(repoPath);
+    const std::wstring named = L"文件" + repoPath + L"中的日历背景透明度“" + text + L"”无法使用\n透明度应是0到255之间的整数";
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, named + L"\n" + kKeptUntilAsked);
+    EXPECT_EQ(main->backgroundAlpha, 255);
+    // No keeps the dialog open and the stored text as it was; Yes stores the slider's value.
+    bool openAfterNo = false;
+    RunDialog([&](CCalendarBK& d) {
+      mfc::UserMoveSlider(d.slider, 100);
+      boxes.QueueAnswer(win32::MsgAnswer::No);
+      mfc::ClickButton(*d.GetDlgItem(IDOK));
+      openAfterNo = d.IsModalRunning();
+      EXPECT_EQ(Option(L"calendar_bk_alpha"), text);
+      boxes.QueueAnswer(win32::MsgAnswer::Yes);
+      if (d.IsModalRunning()) mfc::ClickButton(*d.GetDlgItem(IDOK));
+      if (d.IsModalRunning()) mfc::ClickButton(*d.GetDlgItem(IDCANCEL));
+    });
+    EXPECT_TRUE(openAfterNo);
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[1].text);
+    EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
+    EXPECT_EQ(Option(L"calendar_bk_alpha"), L"100");
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 TEST_F(CalendarBackground, AnEmptyPictureNameStoresNoPictureWithoutAQuestion) {
   RunDialog([&](CCalendarBK& d) {
     responder.ScriptFileDialog(red);

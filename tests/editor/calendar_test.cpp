@@ -9,6 +9,9 @@ namespace {
 
 using namespace shell_test;
 
+// The consequence the box of a failed read of the marks and the count gives.
+constexpr wchar_t kMarksUnread[] = L"日历上的日记标记和已制作天数没有读出";
+
 // The darkest red value inside a day's number (the cell rectangle's glyph part).
 int DarkestRed(CMainEditor& main, const DayCell& cell) {
   const std::vector<uint8_t> frame = main.renderer.ReadFramePixels();
@@ -295,10 +298,14 @@ TEST_F(MainWindowTest, ADiaryThatCannotBeReadIsNamedAndNeverOverwritten) {
     mfc::SendMouse(*main, WM_LBUTTONDBLCLK, CPoint(int(cell.rect.left), int(cell.rect.top)));
     locked.reset();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(boxes.Count(), 1u);
+    // Still locked when the diary ends, the marks' read names itself too.
+    EXPECT_EQ(boxes.Count(), c.unlockFirst ? 1u : 2u);
     if (boxes.Count() >= 1u) {
       EXPECT_EQ(boxes.Boxes()[0].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n这一天的日记不能修改");
       EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+    }
+    if (boxes.Count() >= 2u) {
+      EXPECT_EQ(boxes.Boxes()[1].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n" + kMarksUnread);
     }
     EXPECT_EQ(Query(repoPath, "SELECT date || '=' || diary FROM lxsys_calendar"),
               std::vector<std::string>{"2024-3-5=晴"});
@@ -427,6 +434,30 @@ TEST_F(MainWindowTest, OpeningARepositoryWithThreeDiaryRowsRightAfterStart) {
   responder.ScriptFileDialog(std::nullopt);
   main->SendMessage(WM_COMMAND, kCmdOpenRepository);
   EXPECT_EQ(main->repositoryPath, repoPath);
+}
+
+// Marks and the count of diary days that cannot be read (another connection holds the file
+// locked) are named, and the caption says the count is not known rather than 0. Once the file can
+// be read the next caption shows the count.
+TEST_F(MainWindowTest, DiaryMarksAndTheirCountThatCannotBeReadAreNamed) {
+  ASSERT_TRUE(CreateRepository(repoPath, L"三日"));
+  ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_calendar VALUES ('2024-1-1','a'),('2024-3-5','b'),('2024-12-31','c')"));
+  auto main = Start();
+  {
+    FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+    responder.ScriptFileDialog(repoPath);
+    EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdOpenRepository));
+    EXPECT_EQ(main->repositoryPath, repoPath);
+    const std::wstring named = L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n" + kMarksUnread;
+    const auto shown = boxes.Boxes();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const auto& box) { return box.text == named; }), 1);
+    EXPECT_NE(main->GetWindowText().find(L"(已制作天数无法读取)"), std::wstring::npos)
+        << win32::WideToUtf8(main->GetWindowText());
+  }
+  ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));  // stores the first rest time
+  ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));  // shows the minutes worked
+  EXPECT_NE(main->GetWindowText().find(L"(已制作3天)"), std::wstring::npos) << win32::WideToUtf8(main->GetWindowText());
+  EXPECT_TRUE(responder.failures.empty());
 }
 
 TEST_F(MainWindowTest, WorkTimerRemindsOnceAt40MinutesAndRestartsOnANewDate) {

@@ -365,21 +365,23 @@ TEST_F(WorldEditorTest, AWorldThatCannotBeReadIsNamedAndNeverOverwritten) {
     {
       FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
       main->OpenRepository(repoPath);
-      ASSERT_EQ(boxes.Count(), 1u);
-      EXPECT_EQ(boxes.Boxes()[0].text, unread);
-      EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+      // The world's box comes last of the opening's (the calendar's reads name their own).
+      ASSERT_GE(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes().back().text, unread);
+      EXPECT_EQ(boxes.Boxes().back().caption, L"文件读取失败");
+      boxes.Clear();
       EXPECT_EQ(Shape(), L"");
       // Still locked: the change is refused and named.
       c.change();
-      ASSERT_EQ(boxes.Count(), 2u);
-      EXPECT_EQ(boxes.Boxes()[1].text, unread + L"\n修改没有保存");
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, unread + L"\n修改没有保存");
       EXPECT_EQ(Shape(), L"");
     }
     EXPECT_EQ(Stored(), stored);
     // The lock gone, the same change reads the stored world and shows it, storing nothing.
     c.change();
-    ASSERT_EQ(boxes.Count(), 3u);
-    EXPECT_EQ(boxes.Boxes()[2].text, L"数据库文件" + repoPath + L"中的世界设定已重新读出\n修改没有保存");
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, L"数据库文件" + repoPath + L"中的世界设定已重新读出\n修改没有保存");
     EXPECT_EQ(Shape(), L"A(B)");
     EXPECT_EQ(Stored(), stored);
   }

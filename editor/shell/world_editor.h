@@ -112,8 +112,9 @@ class CWorldEditor : public CEditorWindow {
   // again after the tree was rebuilt (nothing selected when the path is no longer there).
   std::vector<int> SelectedPath() const;
   void SelectPath(const std::vector<int>& path);
-  // Rebuilds the tree and the store from a world text. False when it does not parse: the tree is
-  // then empty and `worldUnparsed_` names it (shown by ReadStoredWorld).
+  // Rebuilds the tree and the store from a world text. False when it does not parse, or holds
+  // elements but no `Pos` among the top ones: the tree is then empty and
+  // `worldUnparsed_` names it (shown by ReadStoredWorld).
   bool ShowWorld(const std::wstring& text);
   // Reads the stored world and shows it. A failed read is named in a box (its text ending with
   // `afterFailure`), the tree left empty and false returned.
@@ -121,8 +122,8 @@ class CWorldEditor : public CEditorWindow {
   bool bound_ = false;
   // False while the stored world could not be read: no change is written then.
   bool worldRead_ = true;
-  // Set while the stored world text does not parse: a change is stored over it only after the
-  // user answers Yes to AskReplaceUnreadable.
+  // Set while the stored world text does not parse or holds no place: a change is stored over it
+  // only after the user answers Yes to AskReplaceUnreadable.
   Unreadable worldUnparsed_;
   // The world text as the repository holds it, as far as this window knows: read by LoadWorld,
   // replaced by every SaveWorld that stored. A failed write shows it again without reading the

@@ -392,37 +392,50 @@ TEST_F(WorldEditorTest, AWorldThatCannotBeReadIsNamedAndNeverOverwritten) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
-// A stored world whose text does not parse (a closing tag missing) is named with the parser's
-// reason, and no change stores the one new place over it before the user agrees to replace it.
+// A stored world whose text does not parse (a closing tag missing), or parses and holds no place
+// (another program's XML), is named with the reason, and no change stores the one new place over
+// it before the user agrees to replace it.
 TEST_F(WorldEditorTest, AWorldThatDoesNotParseIsNamedAndNotStoredOverUnasked) {
-  const std::wstring broken = L"<Pos Name=\"Town\" Info=\"\"><Pos Name=\"Inn\" Info=\"\"/>";
-  ASSERT_TRUE(main->SaveWorldXml(broken));
-  boxes.Clear();
-  main->OpenRepository(repoPath);
-  ASSERT_EQ(boxes.Count(), 1u);
-  const std::wstring named = L"文件" + repoPath + L"中的世界设定无法解析\nXML第1行：";
-  EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
-  EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
-  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
-  EXPECT_EQ(Shape(), L"");
-  // No: the new place is not stored, and the tree shows none again.
-  boxes.QueueAnswer(win32::MsgAnswer::No);
-  AddAt({}, L"新地点");
-  ASSERT_EQ(boxes.Count(), 2u);
-  EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(named));
-  EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
-  EXPECT_EQ(boxes.Boxes()[1].buttons, win32::MsgButtons::YesNo);
-  EXPECT_EQ(Stored(), broken);
-  EXPECT_EQ(Shape(), L"");
-  // Yes: the user chose to replace it.
-  boxes.QueueAnswer(win32::MsgAnswer::Yes);
-  AddAt({}, L"新地点");
-  EXPECT_EQ(boxes.Count(), 3u);
-  EXPECT_EQ(Stored(), L"<Pos Name=\"新地点\" Info=\"\"/>\n");
-  // Stored over, the world reads again and a change asks nothing.
-  AddAt({}, L"又一处");
-  EXPECT_EQ(boxes.Count(), 3u);
-  EXPECT_EQ(Shape(), L"新地点,又一处");
+  struct Case {
+    const char* name;
+    std::wstring stored;
+    std::wstring named;  // how the boxes begin
+  };
+  const Case cases[] = {
+      {"a closing tag missing", L"<Pos Name=\"Town\" Info=\"\"><Pos Name=\"Inn\" Info=\"\"/>",
+       L"文件" + repoPath + L"中的世界设定无法解析\nXML第1行："},
+      {"no place", L"<World><Place Name=\"Town\"/></World>",
+       L"文件" + repoPath + L"中的世界设定没有地点（Pos元素）\n顶层元素是<World>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(main->SaveWorldXml(c.stored));
+    boxes.Clear();
+    main->OpenRepository(repoPath);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(c.named)) << win32::WideToUtf8(boxes.Boxes()[0].text);
+    EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(kKeptUntilAsked));
+    EXPECT_EQ(boxes.Boxes()[0].caption, L"文件读取失败");
+    EXPECT_EQ(Shape(), L"");
+    // No: the new place is not stored, and the tree shows none again.
+    boxes.QueueAnswer(win32::MsgAnswer::No);
+    AddAt({}, L"新地点");
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_TRUE(boxes.Boxes()[1].text.starts_with(c.named));
+    EXPECT_EQ(boxes.Boxes()[1].caption, L"替换无法读取的内容");
+    EXPECT_EQ(boxes.Boxes()[1].buttons, win32::MsgButtons::YesNo);
+    EXPECT_EQ(Stored(), c.stored);
+    EXPECT_EQ(Shape(), L"");
+    // Yes: the user chose to replace it.
+    boxes.QueueAnswer(win32::MsgAnswer::Yes);
+    AddAt({}, L"新地点");
+    EXPECT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(Stored(), L"<Pos Name=\"新地点\" Info=\"\"/>\n");
+    // Stored over, the world reads again and a change asks nothing.
+    AddAt({}, L"又一处");
+    EXPECT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(Shape(), L"新地点,又一处");
+  }
   EXPECT_TRUE(responder.failures.empty());
 }
 

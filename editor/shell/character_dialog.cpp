@@ -15,11 +15,12 @@ void Inform(CWnd* window, const std::wstring& text, const std::wstring& caption)
   window->MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
-void FillTags(CMainEditor* main, CComboBox& list, RepoTable table, RepoColumn column) {
+void FillTags(CMainEditor* main, CComboBox& list, RepoTable table, RepoColumn column, const wchar_t* listName) {
   list.ResetContent();
   if (!main) return;
   std::vector<std::wstring> tags;
-  main->ReadRepositoryColumn(tags, table, column);
+  std::wstring reason;
+  if (!main->ReadRepositoryColumn(tags, table, column, &reason)) main->ReportReadFailure(reason, TagListUnread(listName));
   for (const std::wstring& tag : tags) list.AddString(tag);
 }
 
@@ -70,8 +71,8 @@ BOOL CNewMC::OnInitDialog() {
 
   CheckDlgButton(kNewMCCreature, BST_CHECKED);
   CheckDlgButton(kNewMCNoGender, BST_CHECKED);
-  FillTags(mainWindow, positionList, RepoTable::McPos, RepoColumn::McPos);
-  FillTags(mainWindow, traitList, RepoTable::McChar, RepoColumn::McChar);
+  FillTags(mainWindow, positionList, RepoTable::McPos, RepoColumn::McPos, L"角色定位表");
+  FillTags(mainWindow, traitList, RepoTable::McChar, RepoColumn::McChar, L"角色性格表");
   labelList.itemMenuId = int32_t(kNewMCLabelMenuId);
   labelList.emptyMenuId = int32_t(kNewMCLabelEmptyMenuId);
 

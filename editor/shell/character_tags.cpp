@@ -8,12 +8,16 @@ namespace {
 
 constexpr TagTableVariant kPositions{kMCPosTableDialogId, 1068, 1066, 1069, 1067, RepoTable::McPos,
                                      RepoColumn::McPos, L"添加角色定位标签", L"重命名角色定位标签",
-                                     kCmdShowPosTable};
+                                     kCmdShowPosTable, L"角色定位表"};
 constexpr TagTableVariant kTraits{kMCCharTableDialogId, 1071, 1073, 1072, 1074, RepoTable::McChar,
                                   RepoColumn::McChar, L"添加角色性格标签", L"重命名角色性格标签",
-                                  kCmdShowCharTable};
+                                  kCmdShowCharTable, L"角色性格表"};
 
 }  // namespace
+
+std::wstring TagListUnread(const wchar_t* listName) {
+  return std::wstring(listName) + L"没有读出，列表中没有显示标签";
+}
 
 CCharacterTagTable::CCharacterTagTable(const TagTableVariant& v) : CDialog(v.dialogId), variant(v) {
   MapCommand(kCmdAddTag, [this] { OnAddTag(); });
@@ -66,7 +70,10 @@ void CCharacterTagTable::RefreshTags() {
   tagList.ResetContent();
   if (!mainWindow) return;
   std::vector<std::wstring> tags;
-  mainWindow->ReadRepositoryColumn(tags, variant.table, variant.column);
+  std::wstring reason;
+  // A list that cannot be read is named, not shown as a table without tags.
+  if (!mainWindow->ReadRepositoryColumn(tags, variant.table, variant.column, &reason))
+    mainWindow->ReportReadFailure(reason, TagListUnread(variant.listName));
   for (const std::wstring& tag : tags) tagList.AddString(tag);
 }
 

@@ -28,6 +28,7 @@ struct TagTableVariant {
   const wchar_t* addCaption;
   const wchar_t* renameCaption;
   UINT checkCommand;
+  const wchar_t* listName;  // the list as the user knows it ("角色定位表")
 };
 
 class CCharacterTagTable : public CDialog {
@@ -70,6 +71,9 @@ class CMCCharTable : public CCharacterTagTable {
  public:
   CMCCharTable();
 };
+
+// The consequence a failed read of a tag list names: "<listName>没有读出，列表中没有显示标签".
+std::wstring TagListUnread(const wchar_t* listName);
 
 // Registers dialogs 127 and 134.
 void RegisterCharacterTagResources();

@@ -349,13 +349,18 @@ bool RepositoryDatabase::WriteRepositoryText(RepoTable table, RepoColumn column,
   return db.Written(update.Bind(1, newText) && update.Bind(2, oldText) && update.Step() == SQLITE_DONE);
 }
 
-void RepositoryDatabase::ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table,
-                                              RepoColumn column) const {
+bool RepositoryDatabase::ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table,
+                                              RepoColumn column, std::wstring* reason) const {
   out.clear();
   Connection db(*this);
   Statement select(db.get(), win32::FormatWide(L"SELECT %ls FROM %ls;", RepoColumnName(column),
                                                RepoTableName(table)));
-  while (select.Step() == SQLITE_ROW) out.push_back(select.Text(0));
+  int step = SQLITE_DONE;
+  while ((step = select.Step()) == SQLITE_ROW) out.push_back(select.Text(0));
+  if (step == SQLITE_DONE || db.NothingStored()) return true;
+  out.clear();
+  if (reason) *reason = db.Reason();
+  return false;
 }
 
 int32_t RepositoryDatabase::CountRepositoryRows(RepoTable table) const {

@@ -107,7 +107,10 @@ class RepositoryDatabase {
   // One-column tag tables: renames the rows holding `oldText`, or inserts `newText` when none does.
   bool WriteRepositoryText(RepoTable table, RepoColumn column, const std::wstring& oldText,
                            const std::wstring& newText) const;
-  void ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column) const;
+  // Every row's value of the column. False when they could not be read (`out` then empty, `reason`
+  // saying why, for the user); a file made without the table holds none.
+  bool ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column,
+                            std::wstring* reason = nullptr) const;
   // The table's row count; 0 also when it cannot be read: only for showing it.
   int32_t CountRepositoryRows(RepoTable table) const;
   // The same, nothing when it could not be read (`reason` then says why, for the user).

@@ -1,8 +1,10 @@
 // The character tag tables on a fresh repository, driven through their commands with scripted
 // inputs: what the table holds, what the sorted list shows and that nothing is ever asked.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/mfc/user_input.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace shell_test {
@@ -132,6 +134,26 @@ TEST_F(CharacterTagsTest, ListsShowTheTableSortedAfterARefresh) {
   main->OpenRepository(other);
   EXPECT_EQ(main->characterEditor.posTable.tagList.GetCount(), 0);
   EXPECT_EQ(main->characterEditor.charTable.tagList.GetCount(), 0);
+}
+
+// Lists that cannot be read (another connection holds the file locked) are named, each with the
+// table the user knows, not shown as tables without tags.
+TEST_F(CharacterTagsTest, ListsThatCannotBeReadAreNamed) {
+  ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_mcpos VALUES ('a'); INSERT INTO lxsys_mcchar VALUES ('b')"));
+  boxes.Clear();
+  {
+    FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+    responder.ScriptFileDialog(repoPath);
+    EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdOpenRepository));
+  }
+  const auto shown = boxes.Boxes();
+  for (const wchar_t* list : {L"角色定位表", L"角色性格表"}) {
+    SCOPED_TRACE(win32::WideToUtf8(list));
+    const std::wstring named =
+        L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n" + list + L"没有读出，列表中没有显示标签";
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const auto& box) { return box.text == named; }), 1);
+  }
+  EXPECT_TRUE(responder.failures.empty());
 }
 
 TEST_F(CharacterTagsTest, TablesHideWithTheCharacterEditorAndEscape) {

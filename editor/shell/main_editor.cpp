@@ -156,7 +156,11 @@ void CMainEditor::SetMenuForRepository(bool enabled) {
 }
 
 void CMainEditor::SaveLastOpenFile() {
-  WriteIniString(iniPath, kIniSection, kIniLastOpenFile, repositoryPath);
+  std::wstring why;
+  if (!WriteIniString(iniPath, kIniSection, kIniLastOpenFile, repositoryPath, &why)) {
+    MessageBox(win32::FormatWide(L"写入文件%ls失败\n%ls\n下次启动时不会打开这个设定仓库", iniPath.c_str(), why.c_str()),
+               L"文件写入失败", MB_OK | MB_ICONWARNING);
+  }
 }
 
 void CMainEditor::OnNewRepository() {

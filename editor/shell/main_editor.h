@@ -73,6 +73,7 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   bool OpenRepository(const std::wstring& path);
   void UpdateCaption();
   void SetMenuForRepository(bool enabled);
+  // Remembers the open repository in the ini file; a failed write is named in a box.
   void SaveLastOpenFile();
   void UpdateWorkTimer();
 

@@ -82,6 +82,48 @@ TEST_F(MainWindowTest, AnIniNamingADeletedFileStartsWithoutRepository) {
   EXPECT_EQ(main->GetWindowText(), kNoRepository);
 }
 
+// Opening a repository remembers it in the ini file. Every line the editor does not change keeps
+// its bytes (bytes that are no UTF-8, Windows line ends, a last line without its end); a write
+// that fails is named with the file, and the repository still opens.
+TEST_F(MainWindowTest, TheIniKeepsTheLinesItDoesNotChangeAndNamesAFailedWrite) {
+  ASSERT_TRUE(CreateRepository(repoPath));
+  const std::string path = win32::WideToUtf8(repoPath);
+  struct Case {
+    const char* name;
+    std::string before, after;  // the ini's bytes
+  };
+  const Case cases[] = {
+      {"the key replaced in place",
+       "[OTHER]\r\nname=caf\xe9\r\n; \xff\xfe\n[LUMADEX]\r\nLastOpenFile=old\r\nExtra=\xc0\x80",
+       "[OTHER]\r\nname=caf\xe9\r\n; \xff\xfe\n[LUMADEX]\r\nLastOpenFile=" + path + "\r\nExtra=\xc0\x80"},
+      {"the key added to its section", "[LUMADEX]\nExtra=\xe9\n\n[OTHER]\nk=\xff",
+       "[LUMADEX]\nExtra=\xe9\nLastOpenFile=" + path + "\n\n[OTHER]\nk=\xff"},
+      {"the section added after a last line without its end", "[OTHER]\nk=\xff",
+       "[OTHER]\nk=\xff\n[LUMADEX]\nLastOpenFile=" + path + "\n"},
+  };
+  auto main = Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(win32::NativePath(iniPath), std::ios::binary) << c.before; }
+    responder.ScriptFileDialog(repoPath);
+    EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdOpenRepository));
+    EXPECT_EQ(ReadFile(win32::NativePath(iniPath)), c.after);
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  {
+    FailingRepositoryWrites fullDisk(RepoWriteFailure::kFullDisk, repoPath);
+    responder.ScriptFileDialog(repoPath);
+    EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdOpenRepository));
+  }
+  EXPECT_EQ(main->repositoryPath, repoPath);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(L"写入文件" + iniPath + L"失败\n")) << win32::WideToUtf8(boxes.Boxes()[0].text);
+  EXPECT_TRUE(boxes.Boxes()[0].text.ends_with(L"\n下次启动时不会打开这个设定仓库"));
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(ReadFile(win32::NativePath(iniPath)), cases[2].after);
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 // A file that holds none of the repository's own tables (no database at all, or another program's)
 // is refused in a box before anything is written to it, and is not remembered; the repository
 // open before stays open. A repository lacking only the work timer's table opens, and the timer

@@ -48,6 +48,10 @@ CNewMC::CNewMC(CWnd* parent) : CDialog(kNewMCDialogId, parent), pictureBox(this)
   MapCommand(kCmdAddLabel, [this] { OnAddLabel(); });
   MapCommand(kCmdRenameLabel, [this] { OnRenameLabel(); });
   MapCommand(kCmdDeleteLabel, [this] { OnDeleteLabel(); });
+  for (int id : {kNewMCCreature, kNewMCSprite})
+    MapControlNotify(UINT(id), BN_CLICKED, [this] { lifeChosen_ = true; });
+  for (int id : {kNewMCFemale, kNewMCMale, kNewMCNoGender})
+    MapControlNotify(UINT(id), BN_CLICKED, [this] { genderChosen_ = true; });
 }
 
 std::wstring CNewMC::TextOf(int id) { return GetDlgItem(UINT(id))->GetWindowText(); }
@@ -135,12 +139,16 @@ void CNewMC::OnOK() {
     Inform(this, refusal, L"填写信息未完成");
     return;
   }
-  record.lifetype = creature ? 0 : 1;
+  // A stored value the buttons do not show (a life type or gender this editor does not know) is
+  // kept unless the user chose in that group.
+  if (!editMode || lifeChosen_ || (record.lifetype == 1) != sprite) record.lifetype = creature ? 0 : 1;
   record.image = TextOf(kNewMCImpression);
   record.name = TextOf(kNewMCName);
   record.mcpos = ChosenText(positionList);
   record.mcchar = ChosenText(traitList);
-  record.gender = noGender ? 0 : female ? 1 : 2;
+  const int gender = noGender ? 0 : female ? 1 : 2;
+  const int shownGender = record.gender == 1 || record.gender == 2 ? record.gender : 0;
+  if (!editMode || genderChosen_ || gender != shownGender) record.gender = gender;
   record.ideal = TextOf(kNewMCIdeal);
   // Labels that did not parse stay as stored unless the user made new ones and agrees to replace.
   if (labelsUnparsed_.Any() && !labels.Empty() && !AskReplaceUnreadable(labelsUnparsed_)) return;

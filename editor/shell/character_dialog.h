@@ -55,6 +55,8 @@ class CNewMC : public CDialog {
   // Set while the edited character's stored label list does not parse (named at opening): OK
   // keeps the stored text unless labels were made and the user agrees to replace it.
   Unreadable labelsUnparsed_;
+  // Whether the user clicked a button of the life type or the gender group.
+  bool lifeChosen_ = false, genderChosen_ = false;
   void RefillLabels();
   std::wstring TextOf(int id);
 };

@@ -253,6 +253,44 @@ TEST_F(CharacterDialogTest, EditModeShowsTheRecordAndChoosesTagsWithoutRegardToC
   }
 }
 
+// A life type or gender the buttons do not show (written by another tool, or a later version)
+// stays as stored unless the user clicks in that group, even on the button already shown.
+TEST_F(CharacterDialogTest, StoredValuesTheButtonsDoNotShowStayUnlessTheUserChooses) {
+  struct Case {
+    const char* name;
+    int lifetype, gender;          // stored
+    int lifeButton, genderButton;  // clicked (0 none)
+    int storedLifetype, storedGender;
+  };
+  const Case cases[] = {
+      {"nothing chosen", 7, 5, 0, 0, 7, 5},
+      {"negative values, nothing chosen", -1, -3, 0, 0, -1, -3},
+      {"sprite chosen", 7, 5, kNewMCSprite, 0, 1, 5},
+      {"the shown creature chosen", 7, 5, kNewMCCreature, 0, 0, 5},
+      {"female chosen", 7, 5, 0, kNewMCFemale, 7, 1},
+      {"the shown no gender chosen", 7, 5, 0, kNewMCNoGender, 7, 0},
+      {"known values, nothing chosen", 1, 2, 0, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CNewMC dialog(main.get());
+    dialog.editMode = true;
+    dialog.record.id = 7;
+    dialog.record.lifetype = c.lifetype;
+    dialog.record.name = L"Cy";
+    dialog.record.mcpos = L"Hero";
+    dialog.record.mcchar = L"Calm";
+    dialog.record.gender = c.gender;
+    const intptr_t result = Run(dialog, [&](CNewMC& d) {
+      if (c.lifeButton) mfc::ClickButton(*d.GetDlgItem(UINT(c.lifeButton)));
+      if (c.genderButton) mfc::ClickButton(*d.GetDlgItem(UINT(c.genderButton)));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.record.lifetype, c.storedLifetype);
+    EXPECT_EQ(dialog.record.gender, c.storedGender);
+  }
+}
+
 TEST_F(CharacterDialogTest, KeysTypedAtOnceLandInTheFirstFieldOfEachFreshDialog) {
   CNewMC dialog(main.get());
   Run(dialog, [&](CNewMC& d) {

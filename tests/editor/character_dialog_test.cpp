@@ -253,6 +253,24 @@ TEST_F(CharacterDialogTest, EditModeShowsTheRecordAndChoosesTagsWithoutRegardToC
   }
 }
 
+// Tag lists that cannot be read when the dialog opens (another connection holds the file locked)
+// are named, each by its table, not offered as tables without tags.
+TEST_F(CharacterDialogTest, TagListsThatCannotBeReadAreNamed) {
+  boxes.Clear();
+  CNewMC dialog(main.get());
+  {
+    FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
+    EXPECT_EQ(Run(dialog, [](CNewMC&) {}), IDCANCEL);
+  }
+  const auto shown = boxes.Boxes();
+  ASSERT_GE(shown.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(shown[i].text, L"读取数据库文件" + repoPath + L"失败\ndatabase is locked\n" +
+                                 (i == 0 ? L"角色定位表" : L"角色性格表") + L"没有读出，列表中没有显示标签");
+    EXPECT_EQ(shown[i].caption, L"文件读取失败");
+  }
+}
+
 // A life type or gender the buttons do not show (written by another tool, or a later version)
 // stays as stored unless the user clicks in that group, even on the button already shown.
 TEST_F(CharacterDialogTest, StoredValuesTheButtonsDoNotShowStayUnlessTheUserChooses) {

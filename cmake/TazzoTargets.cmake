@@ -31,7 +31,7 @@ function(tazzo_add_test name)
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     # The programs' compiled shaders stay in the build's own cache folder, not the user's.
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};TAZZO_PROBE_RUN_DIR=${TAZZO_PROBE_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
 endfunction()
 
 # tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game

@@ -140,14 +140,15 @@ LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view 
 
 GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,
                             bool newGameChosen, std::wstring_view folder) {
-  switch (ReadSaveFile(game, slot, folder)) {
-    case LoadResult::Loaded:
-      return GameStart::Continued;
-    case LoadResult::Refused:
-      if (!newGameChosen) return GameStart::NotStarted;
-      break;
-    case LoadResult::Missing:
-      break;
+  if (!newGameChosen) {
+    switch (ReadSaveFile(game, slot, folder)) {
+      case LoadResult::Loaded:
+        return GameStart::Continued;
+      case LoadResult::Refused:
+        return GameStart::NotStarted;
+      case LoadResult::Missing:
+        break;
+    }
   }
   if (!NewGameHasACharacter(game, stage)) return GameStart::NotStarted;
   return game.StartStage(stage, StageMap::Required) ? GameStart::NewGame : GameStart::NotStarted;

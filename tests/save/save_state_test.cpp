@@ -378,6 +378,41 @@ TEST_F(SaveStateTest, ANewGameNamingNoCharacterShowsTheBoxAndStaysWhereItWas) {
   }
 }
 
+// "New game" on a slot that holds a save starts the new game's stage and reads nothing of the
+// save (one the player cannot survive would otherwise hold him: dying on arrival, restarted from
+// it); the save stays in the slot until the new game saves, and "continue" still takes it.
+TEST_F(SaveStateTest, ANewGameOnASlotHoldingASaveStartsAfreshAndTheSaveStays) {
+  auto played = PlayedGame();
+  Save(*played);  // gives the player list its eids
+  ASSERT_TRUE(WriteSaveSlot(L"kept", Save(*played), L"./data/save"));
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(win32::ReadWholeFile(L"./data/save/kept.sav", before));
+  std::ofstream(dir_ / "data" / "setting.xml")
+      << "<NewGame map=\"save_room\" mychar_player1=\"test_hero\" "
+         "mychar_player1_keyboard=\"null\" mychar_player2=\"null\" "
+         "mychar_player2_keyboard=\"null\"/>";
+  struct Case {
+    bool newGameChosen;
+    GameStart start;
+    size_t metKing;  // the saved flag
+    int kept;        // the saved hero's value
+  } cases[] = {{true, GameStart::NewGame, 0u, 0}, {false, GameStart::Continued, 1u, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newGameChosen ? "new game" : "continue");
+    auto game = NewGame();
+    win32::MessageBoxCapture boxes;
+    EXPECT_EQ(StartGameFromSlot(*game, L"kept", L"NewGame", c.newGameChosen, L"./data/save"),
+              c.start);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(game->flags.count(L"metKing"), c.metKing);
+    auto hero = std::static_pointer_cast<KeeperEntity>(game->player1.lock());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->kept, c.kept);
+    ASSERT_TRUE(win32::ReadWholeFile(L"./data/save/kept.sav", after));
+    EXPECT_TRUE(after == before);
+  }
+}
+
 TEST_F(SaveStateTest, SlotListShowsRoomDifficultyAndPictures) {
   auto played = PlayedGame();
   // The slot halves carry the HUD panels' life, meter and skill icons.

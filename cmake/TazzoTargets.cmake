@@ -99,6 +99,17 @@ function(tazzo_pack_xml var src out)
   set(${var} ${${var}} ${out} PARENT_SCOPE)
 endfunction()
 
+# tazzo_webpgen(<list var> <text description> <picture>): the picture written by webpgen from its
+# text description at build time; the picture is appended to <list var>.
+function(tazzo_webpgen var src out)
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND webpgen ${src} ${out}
+    DEPENDS ${src} webpgen VERBATIM)
+  set(${var} ${${var}} ${out} PARENT_SCOPE)
+endfunction()
+
 # tazzo_striker_room(TEST <test> ROOM <map> PLUGIN <name> SOURCE <file> ENT <attributes> ENV <var>):
 # a room run of <test> with a test plug-in standing in for a winner. The extra data folder
 # (./striker_data of the current build folder, named to the test by the environment variable

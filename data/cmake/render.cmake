@@ -7,12 +7,6 @@ foreach(pair "render/pxa_sample.txt;pxa/sample.webp" "render/pxa_sample_hd.txt;p
              "draw/pe_effect_obj.txt;pid/pe_effect_obj.webp")
   list(GET pair 0 src_name)
   list(GET pair 1 out_rel)
-  set(src ${CMAKE_CURRENT_SOURCE_DIR}/sources/${src_name})
-  set(out ${TAZZO_RUN_DATA_DIR}/${out_rel})
-  get_filename_component(out_dir ${out} DIRECTORY)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND webpgen ${src} ${out}
-    DEPENDS ${src} webpgen VERBATIM)
-  list(APPEND TAZZO_DATA_OUTPUTS ${out})
+  tazzo_webpgen(TAZZO_DATA_OUTPUTS ${CMAKE_CURRENT_SOURCE_DIR}/sources/${src_name}
+                ${TAZZO_RUN_DATA_DIR}/${out_rel})
 endforeach()

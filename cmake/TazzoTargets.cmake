@@ -31,7 +31,7 @@ function(tazzo_add_test name)
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     # The programs' compiled shaders stay in the build's own cache folder, not the user's.
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;TAZZO_MSGBOX=ok;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;TAZZO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAZZO_RUN_DIR=${TAZZO_RUN_DIR};TAZZO_PROBE_RUN_DIR=${TAZZO_PROBE_RUN_DIR};${T_ENV};${TAZZO_SANITIZER_ENV}")
 endfunction()
 
 # tazzo_add_program_test(NAME LABEL <label> SOURCES ... [LIBS ...]): a test that runs the real game
@@ -96,6 +96,17 @@ function(tazzo_pack_xml var src out)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND pxpack pack-xml ${src} ${out}
     DEPENDS ${src} pxpack VERBATIM)
+  set(${var} ${${var}} ${out} PARENT_SCOPE)
+endfunction()
+
+# tazzo_webpgen(<list var> <text description> <picture>): the picture written by webpgen from its
+# text description at build time; the picture is appended to <list var>.
+function(tazzo_webpgen var src out)
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND webpgen ${src} ${out}
+    DEPENDS ${src} webpgen VERBATIM)
   set(${var} ${${var}} ${out} PARENT_SCOPE)
 endfunction()
 

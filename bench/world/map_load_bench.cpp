@@ -1,4 +1,4 @@
-// Reading the sample data's large room "large_room" (200 x 60 tiles in three layers: a full back
+// Reading the probe folder's large room "large_room" (200 x 60 tiles in three layers: a full back
 // layer, a main layer of floors and walls, a sparse front layer; 500 placement records). MapLoad
 // reads it again and again (the file and the process warm); MapLoadFirst reads it once, and gives
 // the first load of a process when it runs alone:

@@ -14,12 +14,6 @@ foreach(pair IN LISTS hud_sheets)
   string(REPLACE "=" ";" pair ${pair})
   list(GET pair 0 hud_src_name)
   list(GET pair 1 hud_out_rel)
-  set(hud_src ${CMAKE_CURRENT_SOURCE_DIR}/sources/hud/${hud_src_name})
-  set(hud_out ${TAZZO_RUN_DATA_DIR}/${hud_out_rel})
-  get_filename_component(hud_out_dir ${hud_out} DIRECTORY)
-  add_custom_command(OUTPUT ${hud_out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${hud_out_dir}
-    COMMAND webpgen ${hud_src} ${hud_out}
-    DEPENDS ${hud_src} webpgen VERBATIM)
-  list(APPEND TAZZO_DATA_OUTPUTS ${hud_out})
+  tazzo_webpgen(TAZZO_DATA_OUTPUTS ${CMAKE_CURRENT_SOURCE_DIR}/sources/hud/${hud_src_name}
+                ${TAZZO_RUN_DATA_DIR}/${hud_out_rel})
 endforeach()

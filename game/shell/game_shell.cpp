@@ -224,9 +224,11 @@ bool GameShell::RunGameLoop() {
     flags.restart = false;
     flags.backToTitle = false;
     currentLoop = "Game";
-    // The selected slot's save, or a new game when the slot has none (or, when "new game" was
-    // chosen, holds a save that is refused). A refused save, or a new game whose stage or first
-    // map does not load, was reported and the title left as it is: back to the title.
+    // The selected slot's save, or a new game when the slot has none or "new game" was chosen
+    // (and this game has not saved since: a death before then starts it anew, not from the save
+    // the slot held, which may be one the player cannot survive). A refused save, or a new game
+    // whose stage or first map does not load, was reported and the title left as it is: back to
+    // the title.
     // A restart whose save or stage does not load leaves the game where it was, and that is the
     // game the title falls back to.
     if (resumeGame_) {

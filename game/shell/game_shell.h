@@ -55,8 +55,8 @@ struct ShellFlags {
   bool quitToTitle = false;
   std::wstring selectedSaveSlot;
   std::wstring startStageName;
-  // "New game" chosen on this visit of the title (StartNewGame): a save the slot holds that is
-  // refused does not keep it from starting afresh.
+  // "New game" chosen on this visit of the title (StartNewGame), and the game not saved since:
+  // the game (and a restart) starts from the new game's stage, whatever the slot holds.
   bool newGameChosen = false;
 };
 
@@ -116,8 +116,13 @@ class GameShell {
   // Services the engine service table routes here.
   void QuitGame() { flags.quit = true; }
   void SelectSaveSlot(std::wstring_view slot) { flags.selectedSaveSlot = std::wstring(slot); }
-  // Saves the main game into the selected slot (the scripts' save command).
-  bool SaveMainGame() { return WriteSaveFile(mainGame, flags.selectedSaveSlot); }
+  // Saves the main game into the selected slot (the scripts' save command). From then on a
+  // restart (a death) takes the game from that save, not from the new game's stage.
+  bool SaveMainGame() {
+    const bool saved = WriteSaveFile(mainGame, flags.selectedSaveSlot);
+    if (saved) flags.newGameChosen = false;
+    return saved;
+  }
   void StartNewGame(std::wstring_view stage) {
     flags.startStageName = std::wstring(stage);
     flags.newGameChosen = true;

@@ -10,6 +10,7 @@
 #include "engine/audio/music_player.h"
 #include "engine/audio/organya_player.h"
 #include "engine/resource/resource_errors.h"
+#include "entity/framework/saved_values.h"
 #include "game/save/save_document.h"
 #include "game/save/save_slots.h"
 #include "game/save/saved_value_store.h"
@@ -140,14 +141,15 @@ LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view 
 
 GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,
                             bool newGameChosen, std::wstring_view folder) {
-  switch (ReadSaveFile(game, slot, folder)) {
-    case LoadResult::Loaded:
-      return GameStart::Continued;
-    case LoadResult::Refused:
-      if (!newGameChosen) return GameStart::NotStarted;
-      break;
-    case LoadResult::Missing:
-      break;
+  if (!newGameChosen) {
+    switch (ReadSaveFile(game, slot, folder)) {
+      case LoadResult::Loaded:
+        return GameStart::Continued;
+      case LoadResult::Refused:
+        return GameStart::NotStarted;
+      case LoadResult::Missing:
+        break;
+    }
   }
   if (!NewGameHasACharacter(game, stage)) return GameStart::NotStarted;
   return game.StartStage(stage, StageMap::Required) ? GameStart::NewGame : GameStart::NotStarted;
@@ -291,12 +293,46 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
                     "\", which is no player");
     }
     // Besides the two characters the list holds the players' keyboard entities and the global
-    // entities the scripts registered (by their id); anything else (a chest, a menu, a character
-    // nobody plays) would stay in the room, and every later save would write it again.
-    if (saved.eid != L"player1" && saved.eid != L"player2" && saved.globalId.empty() &&
-        !IsKeyboardKind(kSettingFileName, saved.typeName)) {
-      return refuse("the player list holds \"" + win32::WideToUtf8(saved.typeName) + "\" (" +
-                    win32::WideToUtf8(saved.eid) + "), which is no player, keyboard or global");
+    // entities the scripts registered (by their id), which they make only as characters (a
+    // guest, a partner); anything else (a chest, a menu, a character nobody plays) would stay in
+    // the room, and every later save would write it again.
+    const bool playerEid = saved.eid == L"player1" || saved.eid == L"player2";
+    const std::string what = "the player list holds \"" + win32::WideToUtf8(saved.typeName) +
+                             "\" (" + win32::WideToUtf8(saved.eid) + ")";
+    if (!playerEid && !IsKeyboardKind(kSettingFileName, saved.typeName)) {
+      if (saved.globalId.empty()) return refuse(what + ", which is no player, keyboard or global");
+      if (!shell::IsPlayableCharacter(made.back(), saved.typeName)) {
+        return refuse(what + " with the global id \"" + win32::WideToUtf8(saved.globalId) +
+                      "\", which is no character");
+      }
+    }
+    // A global id names one entity, and the id a stage gives a player's character only that
+    // player's: another holder would stand for it wherever the scripts reach it by the id.
+    if (!saved.globalId.empty()) {
+      for (size_t j = 0; j < i; ++j) {
+        if (doc.globalEntities[j].globalId == saved.globalId) {
+          return refuse("the player list holds the global id \"" +
+                        win32::WideToUtf8(saved.globalId) + "\" twice");
+        }
+      }
+      const int player = PlayerOfGlobalId(kSettingFileName, saved.globalId);
+      if (player != 0 && saved.eid != L"player" + std::to_wstring(player)) {
+        return refuse(what + " with the global id \"" + win32::WideToUtf8(saved.globalId) +
+                      "\", which is player " + std::to_string(player) + "'s");
+      }
+    }
+    // A character's life and meter are whole numbers: another text would read as 0, and a
+    // player brought back to life 1 by it was never saved so.
+    if (shell::IsPlayableCharacter(made.back(), saved.typeName)) {
+      for (const auto& [section, values] : saved.sections) {
+        for (const wchar_t* key : {L"hp", L"hp_max", L"mp", L"mp_max"}) {
+          const auto value = values.find(key);
+          int whole = 0;
+          if (value == values.end() || TryParseSavedInt(value->second.c_str(), whole)) continue;
+          return refuse(what + ": its " + win32::WideToUtf8(key) + " \"" +
+                        win32::WideToUtf8(value->second) + "\" is not a whole number");
+        }
+      }
     }
   }
   if (first < 0) return refuse("it has no player 1");

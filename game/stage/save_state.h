@@ -49,11 +49,11 @@ enum class LoadResult {
 };
 LoadResult ReadSaveFile(MyGame& game, std::wstring_view slot, std::wstring_view folder = L"");
 
-// The start of a game from the title: the slot's save, else the new game's stage `stage` when the
-// slot holds none, or holds one that is refused (its box said why) and `newGameChosen` (a refused
-// save never keeps "new game" from starting afresh). NotStarted: the save was refused without
-// "new game", or the stage or its map did not start (their boxes said why); the game is as it
-// was. A stage whose player 1 is no character to play (a kind no plug-in knows, "null") does
+// The start of a game from the title: with `newGameChosen` the new game's stage `stage`, whatever
+// the slot holds (its save is not read, and stays until the new game saves over it: a save the
+// player cannot survive never keeps "new game" from starting afresh); otherwise the slot's save.
+// NotStarted: the save was refused without "new game" (its box said why), or the stage or its
+// map did not start (their boxes said why); the game is as it was. A stage whose player 1 is no character to play (a kind no plug-in knows, "null") does
 // not start either: its box names the kind.
 enum class GameStart { Continued, NewGame, NotStarted };
 GameStart StartGameFromSlot(MyGame& game, std::wstring_view slot, std::wstring_view stage,

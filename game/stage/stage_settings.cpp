@@ -117,19 +117,34 @@ bool IsPlayStage(std::wstring_view path, std::wstring_view stage) {
          read == StageReadResult::FileDamaged;
 }
 
-bool IsKeyboardKind(std::wstring_view path, std::wstring_view type) {
+namespace {
+
+// Whether some stage of the settings `path` gives `attribute` the value `value` (never an empty
+// one, nor when the settings cannot be read).
+bool SomeStageGives(std::wstring_view path, const char* attribute, std::wstring_view value) {
   std::vector<uint8_t> bytes;
   tinyxml2::XMLDocument doc;
-  if (type.empty() || !win32::ReadWholeFile(path, bytes, nullptr) ||
+  if (value.empty() || !win32::ReadWholeFile(path, bytes, nullptr) ||
       !ParseDocument(TextOf(bytes), doc, nullptr)) {
     return false;
   }
   for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
-    for (const char* attribute : {"mychar_player1_keyboard", "mychar_player2_keyboard"}) {
-      if (TextAttribute(*e, attribute) == type) return true;
-    }
+    if (TextAttribute(*e, attribute) == value) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool IsKeyboardKind(std::wstring_view path, std::wstring_view type) {
+  return SomeStageGives(path, "mychar_player1_keyboard", type) ||
+         SomeStageGives(path, "mychar_player2_keyboard", type);
+}
+
+int PlayerOfGlobalId(std::wstring_view path, std::wstring_view id) {
+  if (SomeStageGives(path, "mychar_player1_globalEntityID", id)) return 1;
+  if (SomeStageGives(path, "mychar_player2_globalEntityID", id)) return 2;
+  return 0;
 }
 
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,

@@ -1,4 +1,5 @@
-// The stage drawn headless on the drawing probe map (data/map/draw_probe.pxm.xml) at scale 1:
+// The stage drawn headless on the drawing probe map (tests/probe_data/map/draw_probe.pxm.xml, run
+// in the probe folder) at scale 1:
 // stagesnap against the checked-in picture, draw calls per frame, light passes, parallax
 // alignment, sprite placement, draw levels and entity shaders; stagesnap on maps written by the
 // tests (damaged looping layers, a walker on a floor).
@@ -87,7 +88,8 @@ std::shared_ptr<Entity> AddSign(float x, float y) {
 constexpr Rgb kSign = {0x40, 0xa0, 0xe0};
 
 int RunStagesnap(const std::string& arguments, std::string* output) {
-  FILE* pipe = popen(("./stagesnap " + arguments + " 2>/dev/null").c_str(), "r");
+  const std::string program = std::string(std::getenv("TAZZO_RUN_DIR")) + "/stagesnap";
+  FILE* pipe = popen(("'" + program + "' " + arguments + " 2>/dev/null").c_str(), "r");
   if (!pipe) return -1;
   char buffer[256];
   while (fgets(buffer, sizeof buffer, pipe)) *output += buffer;
@@ -161,16 +163,16 @@ TEST(StageSnapshot, BadCommandLinesFailWithCodeTwo) {
   EXPECT_FALSE(fs::exists("/tmp/stagesnap_none.png"));
 }
 
-// A scratch folder whose data folder is the run folder's with maps of its own, where stagesnap
+// A scratch folder whose data folder is the probe folder's with maps of its own, where stagesnap
 // draws maps written by the test.
 class ScratchMaps {
  public:
   ScratchMaps()
-      : run_(fs::current_path()),
+      : run_(std::getenv("TAZZO_RUN_DIR")),
         dir_(fs::temp_directory_path() / ("stagesnap_maps_" + std::to_string(::getpid()))) {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data" / "map");
-    for (const fs::directory_entry& entry : fs::directory_iterator(run_ / "data")) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path() / "data")) {
       const fs::path name = entry.path().filename();
       if (name != "map") fs::create_symlink(entry.path(), dir_ / "data" / name);
     }

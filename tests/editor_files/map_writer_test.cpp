@@ -312,9 +312,9 @@ void RoundTrip(const std::wstring& source) {
 
 }  // namespace
 
-// The sample data's large room (200 x 60 cells, three layers, 500 records), made by its generator.
+// The probe folder's large room (200 x 60 cells, three layers, 500 records), made by its generator.
 TEST_F(MapWriterTest, LargeRoomRoundTrip) {
-  const char* run = std::getenv("TAZZO_RUN_DIR");
+  const char* run = std::getenv("TAZZO_PROBE_RUN_DIR");
   ASSERT_NE(run, nullptr);
   const std::string path = std::string(run) + "/data/map/large_room.pxm";
   MapDocument probe = EightColumns();

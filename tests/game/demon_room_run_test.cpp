@@ -1569,8 +1569,6 @@ DataWay FiguresWay(const std::vector<std::string>& figures) {
                  kinds == 0 ? std::string() : start);
 }
 
-std::string WhyATestsFile(const std::string& file);
-
 // The ways, in the order a file's first way is looked for.
 std::vector<DataWay> DataWays(const fs::path& data) {
   std::vector<DataWay> ways = {
@@ -1601,7 +1599,6 @@ std::vector<DataWay> DataWays(const fs::path& data) {
   }
   std::sort(rooms.begin(), rooms.end());
   for (const std::string& room : rooms) {
-    if (!WhyATestsFile("data/map/" + room + ".pxm").empty()) continue;
     ways.push_back({"Room:" + room, "MapTest " + room + " BF_mychar_quote 2 2", "60 quit\n", 55});
   }
   for (DataWay& way : UnderWaterWays(data, characters)) ways.push_back(std::move(way));
@@ -1633,30 +1630,12 @@ size_t WayByFolder(const std::vector<DataWay>& ways, const std::string& file, bo
   return SIZE_MAX;
 }
 
-// The tests' probe maps and the drawing probe's tile set: the drawing and world-step tests read
-// them (stagesnap, worldsim); the game has no way into them (no door, and in a map test the
-// drawing probe, which has no events, stays faded out, the world-step probe's figures are a
-// test plug-in's). Named and skipped, whatever reads them.
-std::string WhyATestsFile(const std::string& file) {
-  const std::string stem = fs::path(file).stem().string();
-  if (file.rfind("data/map/", 0) == 0 && (stem == "draw_probe" || stem == "worldsim_probe")) {
-    return "a probe map of the tests; no way of the game leads into it";
-  }
-  if (file.rfind("data/pxa/draw_tiles.", 0) == 0) {
-    return "the drawing probe map's tile set; no room of the game uses it";
-  }
-  return "";
-}
-
 // Why a file no way opens is not looked for (empty: it is, and its not being opened fails).
 std::string WhyNoWayOpens(const std::string& file, bool trackerPlays) {
   if (file.rfind("data/font/", 0) == 0) return "the editor's font; the game draws none of it";
   if (file.rfind("data/tool/", 0) == 0) return "an editor's tool script; the game runs none";
   if (file == "data/png/null_face.webp") {
     return "the character editor's picture of a missing face; the game shows none";
-  }
-  if (file.rfind("data/pid/draw_half", 0) == 0) {
-    return "a sheet of the drawing tests; no figure of the game draws it";
   }
   if (file.size() > 9 && file.compare(file.size() - 9, 9, ".song.txt") == 0) {
     return "a song's source, made into its \".org\"; the game reads the \".org\"";
@@ -1893,11 +1872,6 @@ TEST_F(EveryFileOfTheData, OneBoxNamesTheFileAndTheGamePlaysOnOrEndsWithAFailure
   std::sort(files.begin(), files.end());
   size_t unmet = 0;
   for (const std::string& file : files) {
-    if (const std::string why = WhyATestsFile(file); !why.empty()) {
-      const std::string name = file + " of the tests";
-      if (record.Take(name)) record.Skip(name, why);
-      continue;
-    }
     size_t way = WayByFolder(ways_, file, trackerPlays);
     for (size_t w = 0; way == SIZE_MAX && w < read.size(); ++w) {
       if (read[w].count(file) != 0) way = w;

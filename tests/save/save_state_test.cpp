@@ -49,8 +49,9 @@ class KeeperEntity : public Entity {
 void CreateTestEntity(const wchar_t* type, std::shared_ptr<Entity>& out) {
   const std::wstring name = type;
   if (name == L"null") out = std::make_shared<Entity>();
-  if (name == L"test_hero") out = std::make_shared<KeeperEntity>(kGroupPlayer);
-  if (name == L"test_pet" || name == L"test_chest") out = std::make_shared<KeeperEntity>(0);
+  // The pets are the scripts' global characters (guests, partners), the chest no character.
+  if (name == L"test_hero" || name == L"test_pet") out = std::make_shared<KeeperEntity>(kGroupPlayer);
+  if (name == L"test_chest") out = std::make_shared<KeeperEntity>(0);
 }
 int TestEntityCount() { return 4; }
 const wchar_t* TestEntityName(int i) {
@@ -132,7 +133,7 @@ class SaveStateTest : public ::testing::Test {
     auto hero = std::static_pointer_cast<KeeperEntity>(game->player1.lock());
     hero->kept = 7;
     for (const wchar_t* id : {L"pet", L"pet2"}) {
-      auto pet = std::make_shared<KeeperEntity>(0);
+      auto pet = std::make_shared<KeeperEntity>(kGroupPlayer);
       pet->load.name = L"test_pet";
       pet->services = &game->services;
       pet->globalId = id;
@@ -271,19 +272,49 @@ TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
     text.replace(text.find(from), from.size(), to);
     return text;
   };
-  const std::pair<const char*, std::string> texts[] = {
-      {"truncated", good.substr(0, good.size() - 40)},
-      {"not XML", "\x01\x02 no save here"},
-      {"non-numeric count", replaced("num=\"2\"", "num=\"two\"")},
-      {"no room", replaced("<Room name=\"save_room\"/>", "")},
+  // The player list: a global id on what is no character, a second holder of a global id, the
+  // id the stage gives player 1's character on another entity, a life or meter that is no whole
+  // number.
+  const std::string pet = "PlayerIndex=\"test_pet_0\" GlobalEntityID=\"pet\"";
+  const std::string hero = "<test_hero PlayerIndex=\"player1\" GlobalEntityID=\"\"/>";
+  const auto heroWith = [&hero](const std::string& values) {
+    return hero.substr(0, hero.size() - 2) + "><player1 " + values + "/></test_hero>";
   };
-  for (const auto& [what, text] : texts) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* why;  // in the refusal ("": any)
+  } texts[] = {
+      {"truncated", good.substr(0, good.size() - 40), ""},
+      {"not XML", "\x01\x02 no save here", ""},
+      {"non-numeric count", replaced("num=\"2\"", "num=\"two\""), ""},
+      {"no room", replaced("<Room name=\"save_room\"/>", ""), ""},
+      {"a chest with a global id",
+       replaced("<test_pet " + pet, "<test_chest PlayerIndex=\"chest_0\" GlobalEntityID=\"pet\""),
+       "\"test_chest\" (chest_0) with the global id \"pet\", which is no character"},
+      {"a global id twice", replaced("GlobalEntityID=\"pet2\"", "GlobalEntityID=\"pet\""),
+       "the global id \"pet\" twice"},
+      {"player 1's global id on a pet", replaced(pet, "PlayerIndex=\"test_pet_0\" GlobalEntityID=\"hero\""),
+       "\"test_pet\" (test_pet_0) with the global id \"hero\", which is player 1's"},
+      {"a life that is no number", replaced(hero, heroWith("hp=\"nan\"")),
+       "\"test_hero\" (player1): its hp \"nan\" is not a whole number"},
+      {"a greatest meter that is no number", replaced(hero, heroWith("mp_max=\"1e3\"")),
+       "\"test_hero\" (player1): its mp_max \"1e3\" is not a whole number"},
+  };
+  // The stages give player 1's character the global id "hero".
+  std::ofstream(dir_ / "data" / "setting.xml")
+      << "<NewGame map=\"save_room\" mychar_player1=\"test_hero\" "
+         "mychar_player1_globalEntityID=\"hero\" mychar_player1_keyboard=\"null\" "
+         "mychar_player2=\"null\" mychar_player2_keyboard=\"null\"/>";
+  for (const auto& [what, text, why] : texts) {
     SCOPED_TRACE(what);
     std::string error;
     EXPECT_FALSE(played->LoadState(text, &error));
     EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_EQ(Save(*played), reference);
   }
+  fs::remove(dir_ / "data" / "setting.xml");
 
   // Damaged files: a truncated stream, a huge length field, and an empty payload (eight zero
   // bytes), whose empty text is no save.
@@ -375,6 +406,41 @@ TEST_F(SaveStateTest, ANewGameNamingNoCharacterShowsTheBoxAndStaysWhereItWas) {
     EXPECT_NE(last.text.find(L"“" + win32::Utf8ToWide(c.character) + L"”"), std::wstring::npos)
         << win32::WideToUtf8(last.text);
     EXPECT_EQ(Save(*played), reference);
+  }
+}
+
+// "New game" on a slot that holds a save starts the new game's stage and reads nothing of the
+// save (one the player cannot survive would otherwise hold him: dying on arrival, restarted from
+// it); the save stays in the slot until the new game saves, and "continue" still takes it.
+TEST_F(SaveStateTest, ANewGameOnASlotHoldingASaveStartsAfreshAndTheSaveStays) {
+  auto played = PlayedGame();
+  Save(*played);  // gives the player list its eids
+  ASSERT_TRUE(WriteSaveSlot(L"kept", Save(*played), L"./data/save"));
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(win32::ReadWholeFile(L"./data/save/kept.sav", before));
+  std::ofstream(dir_ / "data" / "setting.xml")
+      << "<NewGame map=\"save_room\" mychar_player1=\"test_hero\" "
+         "mychar_player1_keyboard=\"null\" mychar_player2=\"null\" "
+         "mychar_player2_keyboard=\"null\"/>";
+  struct Case {
+    bool newGameChosen;
+    GameStart start;
+    size_t metKing;  // the saved flag
+    int kept;        // the saved hero's value
+  } cases[] = {{true, GameStart::NewGame, 0u, 0}, {false, GameStart::Continued, 1u, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newGameChosen ? "new game" : "continue");
+    auto game = NewGame();
+    win32::MessageBoxCapture boxes;
+    EXPECT_EQ(StartGameFromSlot(*game, L"kept", L"NewGame", c.newGameChosen, L"./data/save"),
+              c.start);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(game->flags.count(L"metKing"), c.metKing);
+    auto hero = std::static_pointer_cast<KeeperEntity>(game->player1.lock());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->kept, c.kept);
+    ASSERT_TRUE(win32::ReadWholeFile(L"./data/save/kept.sav", after));
+    EXPECT_TRUE(after == before);
   }
 }
 

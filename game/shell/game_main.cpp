@@ -273,9 +273,19 @@ int GameMain(int argc, char** argv, std::function<void(GameShell&)> watch) {
   // shutdown runs (a file write begun, a save, finishes first): when the process still runs 1.5 s
   // after the signal, the trace of the updates so far is written from here (unless the shutdown
   // wrote it) and the process ends with code 0. The lock stays held: nothing records after that.
-  win32::EndStalledStop(1.5, [sink](bool taken) {
-    std::fprintf(stderr, taken ? "tazzo: the shutdown ran on after the stop request: ended\n"
-                               : "tazzo: an update ran on after the stop request: ended\n");
+  // Stderr says what ran on: the write waited for (finished, or cut off), else the update or the
+  // shutdown.
+  win32::EndStalledStop(1.5, [sink](bool taken, win32::StalledStep step) {
+    if (step == win32::StalledStep::kFinished) {
+      std::fprintf(stderr, "tazzo: a file write ran on after the stop request: it finished, then "
+                           "the game ended\n");
+    } else if (step == win32::StalledStep::kCutOff) {
+      std::fprintf(stderr, "tazzo: a file write ran on %d s after the stop request: the game "
+                           "ended before it finished\n", win32::kStepWaitSeconds);
+    } else {
+      std::fprintf(stderr, taken ? "tazzo: the shutdown ran on after the stop request: ended\n"
+                                 : "tazzo: an update ran on after the stop request: ended\n");
+    }
     sink->lock.lock();
     sink->Write();
   });

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -29,9 +28,6 @@ std::condition_variable g_stepChanged;
 int g_steps = 0;
 bool g_ending = false;
 thread_local bool t_watcher = false;
-// How long the watcher waits for the steps (a disk that hangs): then the process ends without
-// them, and says so.
-constexpr int kStepWaitSeconds = 30;
 
 void PostStop() {
   if (g_semaphoreMade) sem_post(&g_stopPosted);
@@ -67,7 +63,7 @@ void RequestStop(bool pending) {
 
 void NoteStopTaken() { g_stopTaken = true; }
 
-void EndStalledStop(double seconds, std::function<void(bool)> finish) {
+void EndStalledStop(double seconds, std::function<void(bool, StalledStep)> finish) {
   if (g_semaphoreMade) return;
   if (sem_init(&g_stopPosted, 0, 0) != 0) return;
   g_semaphoreMade = true;
@@ -79,19 +75,19 @@ void EndStalledStop(double seconds, std::function<void(bool)> finish) {
     // handed out does not stand the watch down, since the shutdown it starts may run long too.
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     t_watcher = true;
-    bool finished = true;
+    StalledStep step = StalledStep::kNone;
     {
       std::unique_lock<std::mutex> hold(g_stepLock);
-      finished = g_stepChanged.wait_for(hold, std::chrono::seconds(kStepWaitSeconds),
-                                        [] { return g_steps == 0; });
+      if (g_steps != 0) {
+        step = g_stepChanged.wait_for(hold, std::chrono::seconds(kStepWaitSeconds),
+                                      [] { return g_steps == 0; })
+                   ? StalledStep::kFinished
+                   : StalledStep::kCutOff;
+      }
       g_ending = true;
     }
-    if (!finished) {
-      std::fprintf(stderr, "a file write ran on %d s after the stop request: ended before it "
-                           "finished\n", kStepWaitSeconds);
-    }
-    if (finish) finish(g_stopTaken);
-    _exit(finished ? 0 : 1);
+    if (finish) finish(g_stopTaken, step);
+    _exit(step == StalledStep::kCutOff ? 1 : 0);
   }).detach();
 }
 

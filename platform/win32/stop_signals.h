@@ -21,14 +21,23 @@ bool StopRequested();
 // Test hook: a stop request as a signal makes it; `pending` false withdraws it.
 void RequestStop(bool pending = true);
 
+// How long the watcher of EndStalledStop waits for the steps (a disk that hangs): then the
+// process ends without them.
+constexpr int kStepWaitSeconds = 30;
+
+// What the watcher of EndStalledStop found when it acted: no step running, or a step
+// (StopWaitsForStep) it waited for that finished, or one still running kStepWaitSeconds later.
+enum class StalledStep { kNone, kFinished, kCutOff };
+
 // From now on, a process still running `seconds` after a stop request ends then: once no
 // StopWaitsForStep runs, `finish` runs on a thread of its own, then the process exits with code
-// 0. The main loops pump events between updates and end through their shutdown, so this acts
-// only when a single update runs that long (the game thread is busy in it) or the shutdown does. `finish` learns whether the
-// event layer had handed the request out (PollEvent's Quit: the shutdown had begun).
+// 0 (1 when a step was cut off). The main loops pump events between updates and end through
+// their shutdown, so this acts only when a single update runs that long (the game thread is busy
+// in it) or the shutdown does. `finish` learns whether the event layer had handed the request out
+// (PollEvent's Quit: the shutdown had begun) and whether the watcher waited for a step.
 // Call once, after CatchStopSignals. `finish` must not need the game thread, and whatever it
 // uses must outlive the caller: it may run while the main thread unwinds or the process exits.
-void EndStalledStop(double seconds, std::function<void(bool taken)> finish);
+void EndStalledStop(double seconds, std::function<void(bool taken, StalledStep step)> finish);
 // Called by the event layer when it hands the stop request out.
 void NoteStopTaken();
 
@@ -36,9 +45,9 @@ void NoteStopTaken();
 // rename: a save the player confirmed is not cut off with its complete temporary left beside
 // it). While one lives on any thread, the watcher of EndStalledStop waits for it before it ends
 // the process; once the watcher acts, a step that would begin waits for the end of the process
-// instead. Steps of the watcher's own `finish` are not waited for. A step still running 30 s
-// after the watcher began to wait (a disk that hangs) is not waited for longer: stderr says so and
-// the process exits with code 1.
+// instead. Steps of the watcher's own `finish` are not waited for. A step still running kStepWaitSeconds
+// after the watcher began to wait (a disk that hangs) is not waited for longer (`finish` learns
+// StalledStep::kCutOff) and the process exits with code 1.
 class StopWaitsForStep {
  public:
   StopWaitsForStep();

@@ -220,8 +220,10 @@ TEST(SampleRoomFigures, EveryEntityOfTheSampleRoomsIsDrawnWithAFigure) {
 // runs its room's run alone and checks that member.
 // Besides the invariants of each report (FigureStandsWhereItIsDrawn), each frame is drawn where
 // its animation's other frames are drawn on the box, and a frame of an animation of one frame is
-// centred across within its box (DrawnAsItsOtherFrames): a frame moved a tile (16 px) any way
-// fails either way, not only the way its picture's inset in its box makes it stick out.
+// centred across within its box (DrawnAsItsOtherFrames), and lies on its box where the sample
+// draws it, as checked in (DrawnAtItsPlace, tests/draw/data/sight_places.txt): a frame moved a
+// tile (16 px) any way fails either way, not only the way its picture's inset in its box makes it
+// stick out, whatever the size of its box.
 
 struct Figure {
   std::string room, type, eid, sheet, animation, line;
@@ -536,6 +538,94 @@ bool DrawnAsItsOtherFrames(const std::vector<const Figure*>& of,
   return good;
 }
 
+// The checked-in places of the one-frame animations' pictures (tests/draw/data/sight_places.txt):
+// a frame with no fellows to be held against is held against where the sample draws it on its
+// box, so that a picture moved in its sheet any way is seen, whatever its box. One line a
+// figure's type, animation and frame (tab apart), with the centre of its drawn pixels less the
+// centre of its box, across and up and down (the middle over the rooms it is drawn in). With
+// TAZZO_UPDATE_SIGHT set in the environment the places seen replace theirs in the file (the rest
+// stay); look at the difference before committing it.
+using SightPlaces = std::map<std::string, std::array<double, 2>>;
+
+std::string SightPlaceKey(const Figure& f) {
+  return f.type + "\t" + f.animation + "\t" + std::to_string(f.frame);
+}
+
+fs::path SightPlacesFile() {
+  const char* pictures = std::getenv("TAZZO_PICTURES_DIR");
+  return fs::path(pictures != nullptr ? pictures : ".") / "sight_places.txt";
+}
+
+SightPlaces ReadSightPlaces() {
+  SightPlaces places;
+  std::ifstream in(SightPlacesFile());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t third = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
+    if (third == std::string::npos) continue;
+    char* end = nullptr;
+    const double across = std::strtod(line.c_str() + third + 1, &end);
+    places[line.substr(0, third)] = {across, std::strtod(end, nullptr)};
+  }
+  return places;
+}
+
+void WriteSightPlaces(const SightPlaces& places) {
+  std::ofstream out(SightPlacesFile());
+  out << "# Where the sample draws each one-frame animation's picture on its figure's box: type,\n"
+         "# animation, frame, and the centre of the drawn pixels less the centre of the box, across\n"
+         "# and up and down (px). Written by sample_rooms_snap_test with TAZZO_UPDATE_SIGHT=1.\n";
+  for (const auto& [key, offset] : places) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "\t%.1f\t%.1f\n", offset[0], offset[1]);
+    out << key << numbers;
+  }
+}
+
+// How far a one-frame animation's picture may lie from its checked-in place, on each axis: the
+// same figure stands on other ground or under another tint in another room by a pixel or so, and
+// a picture moved a tile (16 px) in its sheet is drawn beside where it was.
+constexpr double kFrameToPlace = 4.0;
+
+// True when the sweep runs at its CI seed and count, those the checked-in places were taken at:
+// at another seed or count (the sanitizer build's among them) an animation may show one frame
+// only where the CI run shows several, and has no checked-in place.
+bool AtThePlacesSettings() {
+  return std::getenv("TAZZO_SWEEP_SEED") == nullptr && std::getenv("TAZZO_SWEEP_COUNT") == nullptr &&
+         !sweep::SanitizerBuild();
+}
+
+// A member of a one-frame animation lies where the sample draws it: `place`, the middle of its
+// reports' offsets, within kFrameToPlace of the checked-in one. One with no checked-in place
+// fails at the places' settings (a figure new to the sample: look at it, then update the file)
+// and is told, not held, at others. False when it fails (told).
+bool DrawnAtItsPlace(const Figure& f, const std::array<double, 2>& place, const SightPlaces& places,
+                     uint32_t seed) {
+  const auto found = places.find(SightPlaceKey(f));
+  if (found == places.end()) {
+    if (!AtThePlacesSettings()) {
+      std::printf("  not held against a checked-in place (none for it): %s\n",
+                  SightMemberName(f).c_str());
+      return true;
+    }
+    ADD_FAILURE() << "a one-frame animation with no checked-in place in " << SightPlacesFile()
+                  << " (look at it drawn, then run with TAZZO_UPDATE_SIGHT=1): "
+                  << MemberOf(f, seed);
+    return false;
+  }
+  bool good = true;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double apart = place[size_t(axis)] - found->second[size_t(axis)];
+    if (std::abs(apart) <= kFrameToPlace) continue;
+    ADD_FAILURE() << "its picture lies " << apart << " px "
+                  << (axis == 0 ? "across" : "up and down")
+                  << " from where the sample draws it on its box: " << MemberOf(f, seed);
+    good = false;
+  }
+  return good;
+}
+
 // The invariants of one report of a figure; false when one fails (each failure told).
 bool FigureStandsWhereItIsDrawn(const Figure& f, uint32_t seed) {
   bool good = true;
@@ -629,6 +719,30 @@ TEST(SampleRoomSight, EachFrameOfEachFigureIsDrawnWhereItStands) {
     const Figure& f = *members.at(name).front();
     if (!across.empty()) animations[AnimationOf(f)][f.frame] = {Middle(across), Middle(upright)};
   }
+  // The one-frame animations' places: checked in, and (TAZZO_UPDATE_SIGHT) as drawn now.
+  SightPlaces places = ReadSightPlaces();
+  std::map<std::string, std::vector<std::array<double, 2>>> seenPlaces;
+  for (const std::string& name : order) {
+    const Figure& f = *members.at(name).front();
+    const auto frames = animations.find(AnimationOf(f));
+    if (frames != animations.end() && frames->second.size() == 1 && frames->second.count(f.frame)) {
+      seenPlaces[SightPlaceKey(f)].push_back(frames->second.at(f.frame));
+    }
+  }
+  // Written only from a whole run at the places' settings, so that it holds what CI checks.
+  if (std::getenv("TAZZO_UPDATE_SIGHT") != nullptr) {
+    ASSERT_TRUE(AtThePlacesSettings() && sweep::Only().empty())
+        << "TAZZO_UPDATE_SIGHT takes the whole sweep at its CI seed and count";
+    for (const auto& [key, seen] : seenPlaces) {
+      std::vector<double> across, upright;
+      for (const auto& offset : seen) {
+        across.push_back(offset[0]);
+        upright.push_back(offset[1]);
+      }
+      places[key] = {Middle(across), Middle(upright)};
+    }
+    WriteSightPlaces(places);
+  }
   sweep::Run sweepRun("SampleRoomSight");
   size_t reports = 0;
   for (const std::string& name : order) {
@@ -642,7 +756,11 @@ TEST(SampleRoomSight, EachFrameOfEachFigureIsDrawnWhereItStands) {
     }
     bool good = true;
     for (const Figure* f : of) good = FigureStandsWhereItIsDrawn(*f, run.seed) && good;
-    good = DrawnAsItsOtherFrames(of, animations.at(AnimationOf(*of.front())), run.seed) && good;
+    const auto& frames = animations.at(AnimationOf(*of.front()));
+    good = DrawnAsItsOtherFrames(of, frames, run.seed) && good;
+    if (frames.size() == 1 && frames.count(of.front()->frame)) {
+      good = DrawnAtItsPlace(*of.front(), frames.at(of.front()->frame), places, run.seed) && good;
+    }
     reports += of.size();
     if (!good) sweepRun.Failed(name);
   }

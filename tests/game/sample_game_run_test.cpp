@@ -398,8 +398,11 @@ TEST_F(SampleGameRun, TheSaveSignSaysWhenTheSaveFailed) {
 // the save at the sign is on a slow disk (its complete temporary held 2.5 s before the rename,
 // longer than the 1.5 s the stop watcher gives an update): the save the player confirmed
 // finishes and reads back with its room, no temporary stays, and the game ends with code 0 and
-// its whole trace. Temporaries an earlier run left beside the slot and the best-time record go
-// at the start, before the save begins.
+// its whole trace; stderr says that the write ran on and finished, not that an update ran on.
+// (Whether the watcher met the write at all hangs on when the signal lands within the write's
+// 2.5 s; if it did not, the game ended through its shutdown and says nothing of a write.)
+// Temporaries an earlier run left beside the slot and the best-time record go at the start,
+// before the save begins.
 TEST_F(SampleGameRun, AStopRequestDuringASaveLetsTheSaveFinish) {
   std::ofstream(dir_ / "input.txt") << "clock updates\n"
                                        "20 down 29\n25 up 29\n"    // title: new game
@@ -431,6 +434,13 @@ TEST_F(SampleGameRun, AStopRequestDuringASaveLetsTheSaveFinish) {
     ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n"
                                        << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_EQ(run.output.find("an update ran on"), std::string::npos) << run.output;
+    if (run.output.find("a file write ran on") != std::string::npos) {
+      EXPECT_NE(run.output.find("tazzo: a file write ran on after the stop request: it finished, "
+                                "then the game ended\n"),
+                std::string::npos)
+          << run.output;
+    }
     EXPECT_NE(program_run::UnpackedSave(save / "save1.sav").find("<Room name=\"sample_room\""),
               std::string::npos)
         << "the confirmed save is lost\n" << run.output;

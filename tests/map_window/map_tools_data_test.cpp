@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "editor/map/font_subset.h"
@@ -96,7 +98,34 @@ TEST_F(MapDataTools, RoomNamesAreCollectedOnceSortedAndEscaped) {
   ASSERT_NE(RoomNameTable::Instance().Find(L"Say \"hi\"\\"), nullptr);
   EXPECT_EQ(*RoomNameTable::Instance().Find(L"Say \"hi\"\\"), L"");
   EXPECT_EQ(RoomNameTable::Instance().Size(), 3u);
-  EXPECT_TRUE(boxes.Boxes().empty());
+  // The two map files that do not read are named, each with its reason.
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"房间名表");
+  std::vector<std::wstring> lines;
+  std::wstringstream box(boxes.Boxes()[0].text);
+  for (std::wstring line; std::getline(box, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], L"以下地图文件无法读取，其中的房间名没有写入房间名表：");
+  std::set<std::wstring> named;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const size_t colon = lines[i].find(L"：");
+    ASSERT_NE(colon, std::wstring::npos) << win32::WideToUtf8(lines[i]);
+    EXPECT_LT(colon + 1, lines[i].size()) << "a reason follows: " << win32::WideToUtf8(lines[i]);
+    named.insert(lines[i].substr(0, colon));
+  }
+  EXPECT_EQ(named, (std::set<std::wstring>{L"./data/map/damaged.pxm", L"./data/map/huge.pxm"}));
+
+  // A table that cannot be written (a folder by its name) is named with the system's reason.
+  fs::remove("data/map/damaged.pxm");
+  fs::remove("data/map/huge.pxm");
+  fs::remove("roomName.lua");
+  fs::create_directory("roomName.lua");
+  boxes.Clear();
+  editor->SendMessage(WM_COMMAND, kCmdRoomNameTable);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入roomName.lua失败\nrename failed: Is a directory");
+  EXPECT_TRUE(fs::is_directory("roomName.lua"));
 }
 
 TEST(RoomNameTableText, OrdersByUtf16AndEscapesLineBreaks) {

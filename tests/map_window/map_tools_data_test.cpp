@@ -167,8 +167,10 @@ TEST(CollectScriptCharacters, KeepsTextCharactersOfLuaFilesOnly) {
   WriteText(L"scripts/d.txt", "Y");
   WriteText(L"scripts/bad.lua", "X\xC0\x80");                       // not UTF-8: nothing
   CharacterSet set;
-  CollectScriptCharacters(L"scripts", set);
+  std::vector<std::wstring> notUtf8;
+  CollectScriptCharacters(L"scripts", set, &notUtf8);
   EXPECT_EQ(set, (CharacterSet{u'\t', u'\n', u'A', u'\u4E2D'}));
+  EXPECT_EQ(notUtf8, (std::vector<std::wstring>{L"scripts/bad.lua"}));
   CollectScriptCharacters(L"no such folder", set);
   EXPECT_EQ(set.size(), 4u);
   EXPECT_TRUE(WriteUsedCharacters(set, L"chars.txt"));
@@ -207,6 +209,30 @@ TEST_F(MapDataTools, FontSubsetRunsTheSubsetterOncePerFont) {
   }
   EXPECT_EQ(FontSubsetCommands(L"fontRes", L"u", L"out").size(), 2u);
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The command names what keeps it from its work: a script that is not UTF-8, a "used_chars.txt"
+// it cannot write (a folder by its name; no font is given to the subsetter then), a missing
+// "fontRes".
+TEST_F(MapDataTools, FontSubsetNamesWhatItCouldNotDo) {
+  auto editor = Make();
+  for (const char* table : {"data/soundTable.lua", "data/fontTable.lua"}) fs::remove(table);
+  fs::create_directories("scripts");
+  WriteText(L"scripts/bad.lua", "X\xC0\x80");
+  fs::create_directories("used_chars.txt");
+  const std::wstring root = win32::Utf8ToWide(fs::current_path().string());
+  editor->SendMessage(WM_COMMAND, kCmdFontSubset);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"以下脚本不是UTF-8文本，其中的字符没有收集：\n" + root + L"/scripts/bad.lua");
+  EXPECT_EQ(boxes.Boxes()[1].text, L"写入" + root + L"/used_chars.txt失败\nrename failed: Is a directory");
+  EXPECT_EQ(boxes.Boxes()[1].caption, L"文件写入失败");
+  fs::remove_all("scripts");
+  fs::remove_all("used_chars.txt");
+  boxes.Clear();
+  editor->SendMessage(WM_COMMAND, kCmdFontSubset);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"找不到字体文件夹" + root + L"/fontRes");
+  EXPECT_EQ(ReadText(L"used_chars.txt"), kSeedBytes);
 }
 
 // The real subsetter cuts an installed font down to three characters.

@@ -605,6 +605,7 @@ void CAniEditor::UndoRedo(bool redo) {
   // The step may bring back or take away any animation: the tree is shown anew, keeping the
   // selected animation selected while it is there.
   const std::wstring selected = SelectedName();
+  preview.EndDrag();
   if (!(redo ? animations->Redo() : animations->Undo())) return;
   RebuildTree(selected);
 }

@@ -124,7 +124,7 @@ void CAniEditorDraw::OnMouseMove(UINT, CPoint point) {
     const float sx = 16.0f / float(*owner->tileW), sy = 16.0f / float(*owner->tileH);
     const float dx = std::floor((float(pressPoint.x - point.x) / view.scale) / sx) * sx;
     const float dy = std::floor((float(pressPoint.y - point.y) / view.scale) / sy) * sy;
-    // An undo during the drag closed its step: the rest of the drag is a step of its own.
+    // A command during the drag that closed its step: the rest of the drag is a step of its own.
     owner->animations->BeginStep();
     std::vector<MyAniFrame*> frames;
     owner->CollectSelectedFrames(frames);
@@ -137,11 +137,16 @@ void CAniEditorDraw::OnMouseMove(UINT, CPoint point) {
   if (view.OnMouseMove(point) || moved) Render();
 }
 
-void CAniEditorDraw::OnLButtonUp(UINT, CPoint) {
+void CAniEditorDraw::EndDrag() {
   if (!dragging) return;
   dragging = false;
+  if (CanEdit()) owner->animations->EndStep();
+}
+
+void CAniEditorDraw::OnLButtonUp(UINT, CPoint) {
+  if (!dragging) return;
+  EndDrag();
   if (!CanEdit()) return;
-  owner->animations->EndStep();
   owner->UpdateEditMenu();
   owner->UpdateCaption();
 }

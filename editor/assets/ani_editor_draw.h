@@ -45,6 +45,10 @@ class CAniEditorDraw : public CAssetCanvasDialog {
   float EntityY() const;
   // Scrolls so that the grid's middle is in the middle of the window.
   void Centre();
+  // Ends a drag in progress as its release does (its step closed); the moves after it move
+  // nothing until the next press. An undo or redo during a drag ends it first, so that the drag
+  // never applies its offsets to a document the undo brought back.
+  void EndDrag();
 
   CAniEditor* owner;
   bool showCheckerboard = true;

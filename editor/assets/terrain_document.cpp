@@ -100,9 +100,13 @@ void TerrainDocument::OpenFile(const std::wstring& path) {
   const DocumentFile file = ReadDocumentFile(terrainPath, L"Pxa");
   unreadable = file.failure;
   if (!file.found) {
-    SaveFile();
+    // A file the write could not make is not saved: the saved copies stand for no file.
+    notWritten = false;
+    RememberSavedState();
+    notWritten = !SaveFile();
     return;
   }
+  notWritten = false;
   if (unreadable.Any())
     ShowUnreadable(unreadable, kKeptUntilAsked, L"文件载入错误");
   else
@@ -116,6 +120,7 @@ void TerrainDocument::Close() {
   picturePath.clear();
   terrainPath.clear();
   unreadable = Unreadable();
+  notWritten = false;
 }
 
 void TerrainDocument::ParsePxaFile(const std::wstring& text) {
@@ -162,6 +167,7 @@ bool TerrainDocument::SaveFile() {
   if (unreadable.Any() && !AskReplaceUnreadable(unreadable)) return false;
   if (!WriteDocumentText(terrainPath, BuildPxaXml())) return false;
   unreadable = Unreadable();
+  notWritten = false;
   RememberSavedState();
   return true;
 }
@@ -182,6 +188,7 @@ size_t CountStored(const TileMap& map) {
 }  // namespace
 
 bool TerrainDocument::IsSaved() const {
+  if (notWritten) return false;
   if (int32_t(std::trunc(tileW)) != savedTileW || int32_t(std::trunc(tileH)) != savedTileH ||
       InterArea != savedInterArea) {
     return false;

@@ -52,6 +52,9 @@ class TerrainDocument {
   // with the reason): the group starts empty and no save replaces the file before the user
   // answers Yes to AskReplaceUnreadable.
   Unreadable unreadable;
+  // Set while the terrain file that opening had to make could not be written: the group is
+  // unsaved until a save succeeds.
+  bool notWritten = false;
 
   TerrainDocument();
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "editor/map/map_editor.h"
+#include "editor/shell/file_replace.h"
 #include "editor/shell/outside_programs.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
@@ -60,27 +61,29 @@ std::u16string Utf8ToWideStrict(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-void CollectScriptCharacters(const std::wstring& folder, CharacterSet& set) {
+void CollectScriptCharacters(const std::wstring& folder, CharacterSet& set,
+                             std::vector<std::wstring>* notUtf8) {
   std::error_code error;
   fs::recursive_directory_iterator it(win32::NativePath(folder), error), end;
   for (; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error) || it->path().extension() != ".lua") continue;
-    const std::u16string text =
-        Utf8ToWideStrict(ReadFileBytes(win32::Utf8ToWide(it->path().string())));
+    const std::vector<uint8_t> bytes = ReadFileBytes(win32::Utf8ToWide(it->path().string()));
+    const std::u16string text = Utf8ToWideStrict(bytes);
+    if (text.empty() && !bytes.empty() && notUtf8) notUtf8->push_back(win32::Utf8ToWide(it->path().string()));
     for (const char16_t c : text) {
       if (c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) || c >= 0xE000) set.insert(c);
     }
   }
 }
 
-bool WriteUsedCharacters(const CharacterSet& set, const std::wstring& path) {
+bool WriteUsedCharacters(const CharacterSet& set, const std::wstring& path, std::string* why) {
   std::wstring text;
   for (const char16_t c : set)
     if (c == 0x09 || c == 0x0A || c >= 0x20) text.push_back(wchar_t(c));
   if (text.empty()) return true;
   const std::string bytes = win32::WideToUtf8(text);
   // The command's own output, regenerated each time: replaced whole, never left cut short.
-  return win32::WriteFileReplacing(path, bytes.data(), bytes.size());
+  return win32::WriteFileReplacing(path, bytes.data(), bytes.size(), why);
 }
 
 std::vector<std::vector<std::wstring>> FontSubsetCommands(const std::wstring& fontFolder,
@@ -115,14 +118,36 @@ void CMapEditor::OnBuildFontSubset() {
   const fs::path root = fs::current_path(error);
   if (error) return;
   CharacterSet set = SeedCharacters();
-  CollectScriptCharacters(win32::Utf8ToWide(root.string()), set);
+  std::vector<std::wstring> notUtf8;
+  CollectScriptCharacters(win32::Utf8ToWide(root.string()), set, &notUtf8);
+  if (!notUtf8.empty()) {
+    std::wstring text = L"以下脚本不是UTF-8文本，其中的字符没有收集：";
+    for (const std::wstring& path : notUtf8) text += L"\n" + path;
+    MessageBox(text, L"字体子集", MB_OK | MB_ICONWARNING);
+  }
   const std::wstring usedChars = win32::Utf8ToWide((root / "used_chars.txt").string());
-  WriteUsedCharacters(set, usedChars);
+  std::string why;
+  if (!WriteUsedCharacters(set, usedChars, &why)) {
+    MessageBox(win32::FormatWide(L"写入%ls失败\n%ls", usedChars.c_str(),
+                                 filereplace::ReasonWithoutPath(why, usedChars).c_str()),
+               L"文件写入失败", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  const fs::path fonts = root / "fontRes";
+  if (!fs::is_directory(fonts, error)) {
+    MessageBox(win32::FormatWide(L"找不到字体文件夹%ls", win32::Utf8ToWide(fonts.string()).c_str()), L"字体子集",
+               MB_OK | MB_ICONWARNING);
+    return;
+  }
   const fs::path output = root / "data" / "font";
   fs::create_directories(output, error);
-  if (error) return;
+  if (error) {
+    MessageBox(win32::FormatWide(L"无法创建文件夹%ls\n%ls", win32::Utf8ToWide(output.string()).c_str(),
+                                 win32::Utf8ToWide(error.message()).c_str()),
+               L"字体子集", MB_OK | MB_ICONWARNING);
+    return;
+  }
   for (const auto& arguments :
-       FontSubsetCommands(win32::Utf8ToWide((root / "fontRes").string()), usedChars,
-                          win32::Utf8ToWide(output.string())))
+       FontSubsetCommands(win32::Utf8ToWide(fonts.string()), usedChars, win32::Utf8ToWide(output.string())))
     RunCommandLine(L"pyftsubset", arguments);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "editor/assets/asset_files.h"
 #include "editor/map/map_text_writer.h"
@@ -99,9 +100,20 @@ bool MapDocument::ParseMap(const std::wstring& path, const std::wstring& text, M
   map.MapW = IntAttr(pxm, "MapW", 0);
   map.MapH = IntAttr(pxm, "MapH", 0);
   std::unordered_map<std::wstring, int32_t> columns;
+  renamedLayers_.clear();
+  // A second layer of a name (the game draws it, though a look-up by name finds the first) is
+  // kept under a name no layer of the file has, so that a save does not drop it.
+  std::unordered_set<std::wstring> fileNames;
+  for (const auto* e = pxm->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer"))
+    fileNames.insert(TextAttr(e, "Name"));
   for (const auto* e = pxm->FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer")) {
-    const std::wstring name = TextAttr(e, "Name");
-    if (map.layers.count(name)) continue;  // the first layer of a name wins
+    std::wstring name = TextAttr(e, "Name");
+    if (map.layers.count(name)) {
+      std::wstring renamed = name + L"0";
+      while (fileNames.count(renamed) || map.layers.count(renamed)) renamed += L"0";
+      renamedLayers_.emplace_back(name, renamed);
+      name = renamed;
+    }
     MyMapLayer layer;
     ReadLayerSettings(e, layer);
     layer.Name = name;
@@ -154,7 +166,7 @@ bool MapDocument::ReadMap(const std::wstring& path, MyMap& map) const {
 
 void MapDocument::TakeMap(const std::wstring& path, MyMap map) {
   ForgetHistory();
-  fileHoldsMore_ = !farTiles_.empty();
+  fileHoldsMore_ = !farTiles_.empty() || !renamedLayers_.empty();
   loadedPath = path;
   editedMap = std::move(map);
   savedMap = editedMap;

@@ -99,6 +99,9 @@ class MapDocument {
   // The tiles the last read left out because a coordinate lay outside 0 .. 65535, per layer (in
   // file order); a map opened with any counts as unsaved until it is saved.
   const std::vector<std::pair<std::wstring, size_t>>& FarTiles() const { return farTiles_; }
+  // The layers the last read found under a name an earlier layer of the file has: {the name in
+  // the file, the name it is kept under}, in file order; such a map counts as unsaved too.
+  const std::vector<std::pair<std::wstring, std::wstring>>& RenamedLayers() const { return renamedLayers_; }
 
  private:
   struct MapStep {
@@ -109,6 +112,7 @@ class MapDocument {
   };
   std::deque<MapStep> mapUndo_, mapRedo_;  // oldest first
   mutable std::vector<std::pair<std::wstring, size_t>> farTiles_;
+  mutable std::vector<std::pair<std::wstring, std::wstring>> renamedLayers_;
   bool fileHoldsMore_ = false;
   // The stamp of the newest map step the map's limit let go (0: none).
   uint64_t mapDropped_ = 0;

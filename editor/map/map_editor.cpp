@@ -332,6 +332,13 @@ bool CMapEditor::OpenMap(const std::wstring& name) {
       text += win32::FormatWide(L"\n图层%ls：%zu个图块", layer.c_str(), count);
     MessageBox(text + L"\n保存地图后文件中将不再有这些图块。", L"超出地图范围", MB_OK | MB_ICONWARNING);
   }
+  // A second layer of a name is kept under a new one: named, and saved under it.
+  if (!document.RenamedLayers().empty()) {
+    std::wstring text = L"地图文件中有同名的图层，已改名：";
+    for (const auto& [was, now] : document.RenamedLayers())
+      text += win32::FormatWide(L"\n图层%ls改名为%ls", was.c_str(), now.c_str());
+    MessageBox(text + L"\n保存地图后文件中的图层将使用新名称。", L"同名图层", MB_OK | MB_ICONWARNING);
+  }
   // A file written elsewhere may hold tiles and entities outside the map, which the game leaves
   // out with a box at every load and no tool here can reach: they are named, and Yes cuts them
   // as a smaller size does (one Ctrl+Z brings them back; the file keeps them until a save).

@@ -109,7 +109,8 @@ BOOL CSetSnapshot::OnInitDialog() {
 }
 
 void CSetSnapshot::OnBrowseProgram() {
-  CFileDialog picker(FALSE, nullptr, L"aseprite", 0,
+  // A program that is there is chosen: an open-file picker, which asks nothing about replacing.
+  CFileDialog picker(TRUE, nullptr, L"aseprite", OFN_FILEMUSTEXIST,
                      L"应用程序(*.exe)|*.exe|所有文件(*.*)|*.*||", this);
   if (picker.DoModal() == IDOK) programEdit.SetWindowText(picker.GetPathName());
 }

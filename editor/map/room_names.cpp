@@ -5,6 +5,7 @@
 
 #include "editor/map/map_editor.h"
 #include "editor/map/map_files.h"
+#include "editor/shell/file_replace.h"
 #include "engine/resource/packed_data.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
@@ -42,13 +43,25 @@ std::string Utf16ToUtf8(const std::u16string& text) {
 
 }  // namespace
 
-std::set<std::u16string> CollectMapNames(const std::vector<std::wstring>& mapPaths) {
+std::set<std::u16string> CollectMapNames(const std::vector<std::wstring>& mapPaths,
+                                         std::vector<std::wstring>* unread) {
   std::set<std::u16string> names;
+  const auto notRead = [unread](const std::wstring& path, const std::string& why) {
+    if (unread)
+      unread->push_back(win32::NormalizePath(path) + L"：" + filereplace::ReasonWithoutPath(why, path));
+  };
   for (const std::wstring& path : mapPaths) {
     std::wstring xml;
-    if (PackedXmlFile::Read(path, xml) != PackedStatus::Ok) continue;
+    std::string why;
+    if (PackedXmlFile::Read(path, xml, &why) != PackedStatus::Ok) {
+      notRead(path, why);
+      continue;
+    }
     tinyxml2::XMLDocument document;
-    if (document.Parse(win32::WideToUtf8(xml).c_str()) != tinyxml2::XML_SUCCESS) continue;
+    if (document.Parse(win32::WideToUtf8(xml).c_str()) != tinyxml2::XML_SUCCESS) {
+      notRead(path, document.ErrorStr());
+      continue;
+    }
     for (const tinyxml2::XMLElement* e = document.FirstChildElement("Pxm"); e;
          e = e->NextSiblingElement("Pxm")) {
       const char* name = e->Attribute("MapName");
@@ -76,14 +89,27 @@ std::string RoomNameTableText(const std::set<std::u16string>& names) {
   return text;
 }
 
-bool BuildRoomNameTable(const std::wstring& mapFolder, const std::wstring& outputPath) {
+bool BuildRoomNameTable(const std::wstring& mapFolder, const std::wstring& outputPath,
+                        std::vector<std::wstring>* unread, std::string* why) {
   std::vector<std::wstring> paths;
   mapfiles::FindFilesRecursive(mapFolder, {L"*.pxm"}, paths);
-  const std::string text = RoomNameTableText(CollectMapNames(paths));
+  const std::string text = RoomNameTableText(CollectMapNames(paths, unread));
   // The command's own output, regenerated each time: replaced whole, never left cut short.
-  return win32::WriteFileReplacing(outputPath, text.data(), text.size());
+  return win32::WriteFileReplacing(outputPath, text.data(), text.size(), why);
 }
 
 void CMapEditor::OnBuildRoomNameTable() {
-  BuildRoomNameTable(L"./data/map", L"roomName.lua");
+  const std::wstring output = L"roomName.lua";
+  std::vector<std::wstring> unread;
+  std::string why;
+  const bool written = BuildRoomNameTable(L"./data/map", output, &unread, &why);
+  if (!unread.empty()) {
+    std::wstring text = L"以下地图文件无法读取，其中的房间名没有写入房间名表：";
+    for (const std::wstring& line : unread) text += L"\n" + line;
+    MessageBox(text, L"房间名表", MB_OK | MB_ICONWARNING);
+  }
+  if (!written)
+    MessageBox(win32::FormatWide(L"写入%ls失败\n%ls", output.c_str(),
+                                 filereplace::ReasonWithoutPath(why, output).c_str()),
+               L"文件写入失败", MB_OK | MB_ICONWARNING);
 }

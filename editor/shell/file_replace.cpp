@@ -72,15 +72,42 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
                    const ReplaceQuestion& question, const std::function<bool()>& write) {
+  // What was at `to` before the copy comes back when the write fails: its bytes, or, when it
+  // cannot be read (a link to nothing, a file this user may not read), the entry itself, kept
+  // under a second name (a hard link) while the copy takes its place.
+  namespace fs = std::filesystem;
   std::vector<uint8_t> before;
-  const bool existed = Occupied(to) && win32::ReadWholeFile(to, before);
-  if (CopyFileAsked(from, to, owner, question) != CopyOutcome::Copied) return false;
-  if (write()) return true;
-  if (existed) {
+  const bool existed = Occupied(to);
+  const bool readable = existed && win32::ReadWholeFile(to, before);
+  std::error_code ec;
+  fs::path kept;
+  if (existed && !readable) {
+    for (int n = 0; kept.empty() && n < 100; ++n) {
+      const std::wstring name = to + L".kept" + std::to_wstring(n);
+      if (!Occupied(name)) kept = win32::NativePath(name);
+    }
+    if (!kept.empty()) {
+      fs::create_hard_link(win32::NativePath(to), kept, ec);
+      if (ec) kept.clear();
+    }
+  }
+  const auto dropKept = [&] {
+    if (!kept.empty()) fs::remove(kept, ec);
+  };
+  if (CopyFileAsked(from, to, owner, question) != CopyOutcome::Copied) {
+    dropKept();
+    return false;
+  }
+  if (write()) {
+    dropKept();
+    return true;
+  }
+  if (readable) {
     win32::WriteFileReplacing(to, before.data(), before.size());
-  } else {
-    std::error_code ec;
-    std::filesystem::remove(win32::NativePath(to), ec);
+  } else if (!kept.empty()) {
+    fs::rename(kept, win32::NativePath(to), ec);
+  } else if (!existed) {
+    fs::remove(win32::NativePath(to), ec);
   }
   return false;
 }

@@ -35,7 +35,8 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 
 // A copy that a write names (a picture a stored record refers to): copies as CopyFileAsked, then
 // runs `write`, which names its own failure. When the write fails the copy is taken back: the
-// file at `to` is as it was before (a file replaced gets its bytes back, a new one is removed).
+// file at `to` is as it was before (a file replaced gets its bytes back, one that could not be
+// read is put back as it was, a new one is removed; nothing that was there is ever removed).
 // True when both were done.
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
                    const ReplaceQuestion& question, const std::function<bool()>& write);

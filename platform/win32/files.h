@@ -20,7 +20,8 @@ std::wstring NormalizePath(std::wstring_view path);
 
 // fopen with a wide path; null when the file does not open. Then `absent` (optional) tells
 // whether nothing is there by that name (ENOENT: the only failure that means "no file"), and
-// `reason` (optional) gets the system's reason.
+// `reason` (optional) gets the system's reason. To read ("r", "rb"), the open never waits: a pipe,
+// a socket or a device is refused with the reason "not a regular file".
 FILE* OpenFile(std::wstring_view path, const char* mode, bool* absent = nullptr,
                std::string* reason = nullptr);
 // Notes a file the program reads (asked for, whether it opens or not) in the file-read log: one
@@ -32,7 +33,8 @@ bool FileExists(std::wstring_view path);
 // Whether nothing is at `path`: opening it to read fails because no such file or folder is there
 // (a link to nothing counts). Whatever else keeps it from opening (no permission, links in a
 // loop, a file where a folder of the path goes) means something is there: false, with the
-// system's reason in `why` (left empty when it opens). The open does not wait on a pipe.
+// system's reason in `why` (left empty when it opens as a file or a folder; "not a regular
+// file" for a pipe, a socket or a device). The open does not wait on a pipe.
 bool NothingAt(std::wstring_view path, std::string* why = nullptr);
 // A name the data or a save gives for one file of a data folder (a room, a piece of music, a
 // song) before the folder and the extension are put around it: not empty, no folder separator
@@ -51,8 +53,8 @@ bool MakePrivateFolder(std::wstring_view parent, std::wstring_view prefix, std::
 std::vector<std::wstring> ListDirectory(std::wstring_view folder, std::wstring_view pattern,
                                         bool directories);
 
-// Reads a whole file. False (with a message) when it does not open, cannot be read or is larger
-// than `maxBytes`.
+// Reads a whole file. False (with a message) when it does not open, is not a regular file (the
+// open never waits on a pipe), cannot be read or is larger than `maxBytes`.
 bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::string* error = nullptr,
                    uint64_t maxBytes = (uint64_t{1} << 31) - 1);
 

@@ -28,6 +28,38 @@ void SetError(std::string* error, const std::string& text) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// The reason given for a pipe, a socket or a device where a file is read.
+constexpr char kNotAFile[] = "not a regular file";
+
+// Whether an open entry is a file or a folder (what a reader may open), not a pipe, a socket or
+// a device, whose reads may wait forever.
+bool FileOrFolder(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+// fopen to read ("r", "rb") that never waits: the open does not wait on a pipe, and what is not
+// a file or a folder is refused (null, `reason` kNotAFile, errno 0). Otherwise as fopen, with
+// errno set on failure.
+FILE* OpenToRead(const std::string& native, const char* mode, std::string* reason) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (!FileOrFolder(fd)) {
+    ::close(fd);
+    errno = 0;
+    if (reason != nullptr) *reason = kNotAFile;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = ::fdopen(fd, mode);
+  if (file == nullptr) {
+    const int failure = errno;
+    ::close(fd);
+    errno = failure;
+  }
+  return file;
+}
+
 }  // namespace
 
 std::string NativePath(std::wstring_view path) {
@@ -54,10 +86,15 @@ void NoteFileRead(std::wstring_view path) {
 
 FILE* OpenFile(std::wstring_view path, const char* mode, bool* absent, std::string* reason) {
   if (mode != nullptr && mode[0] == 'r') NoteFileRead(path);
-  FILE* file = std::fopen(NativePath(path).c_str(), mode);
+  const bool onlyRead = mode != nullptr && mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+  std::string refused;
+  FILE* file = onlyRead ? OpenToRead(NativePath(path), mode, &refused) : std::fopen(NativePath(path).c_str(), mode);
   const int failure = file == nullptr ? errno : 0;
-  if (absent != nullptr) *absent = failure == ENOENT;
-  if (failure != 0) SetError(reason, std::strerror(failure));
+  if (absent != nullptr) *absent = file == nullptr && failure == ENOENT;
+  if (!refused.empty())
+    SetError(reason, refused);
+  else if (file == nullptr)
+    SetError(reason, std::strerror(failure));
   return file;
 }
 
@@ -75,6 +112,7 @@ bool FileExists(std::wstring_view path) {
 bool NothingAt(std::wstring_view path, std::string* why) {
   const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
+    if (!FileOrFolder(fd)) SetError(why, kNotAFile);
     ::close(fd);
     return false;
   }
@@ -129,15 +167,16 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
   out.clear();
   NoteFileRead(path);
   const std::string native = NativePath(path);
-  FILE* f = std::fopen(native.c_str(), "rb");
+  std::string refused;
+  FILE* f = OpenToRead(native, "rb", &refused);
   if (f == nullptr) {
-    SetError(error, native + ": " + ErrnoText());
+    SetError(error, native + ": " + (refused.empty() ? ErrnoText() : refused));
     return false;
   }
   struct stat st;
   if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(f);
-    SetError(error, native + ": not a regular file");
+    SetError(error, native + ": " + kNotAFile);
     return false;
   }
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {

@@ -185,6 +185,38 @@ TEST_F(AniPreviewTest, ADragMovesTheSelectedFramesInWholeSheetPixelsAsOneStep) {
   EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
 }
 
+// Ctrl+Z during a drag ends the drag first: each undo brings back a document the editor had, and
+// the moves after it move nothing until the next press.
+TEST_F(AniPreviewTest, AnUndoDuringADragEndsTheDragFirst) {
+  CPidEditor& pid = OpenSheet();
+  LoadAnimations(pid);
+  CAniEditorDraw& preview = Preview();
+  Select(L"walk");
+  const MyAniLayers start = Layers(L"walk");
+  const CPoint press(320, 240);
+  // A first step: frame 0 of layer 0 moved 2 logical pixels to the right.
+  mfc::input::Click(Ani().timeLine, Cell(0, 0));
+  mfc::input::Drag(preview, press, CPoint(press.x + 8, press.y));
+  const MyAniLayers moved = Layers(L"walk");
+  ASSERT_EQ(moved[0][0].offx, start[0][0].offx + 2.0f);
+  // Frames 1 and 2 of both layers dragged, two Ctrl+Z during the drag, then the drag goes on.
+  mfc::input::Drag(Ani().timeLine, Cell(1, 0), Cell(2, 1));
+  mfc::input::Press(preview, press);
+  mfc::input::Move(preview, CPoint(press.x + 8, press.y));
+  ASSERT_EQ(Layers(L"walk")[0][1].offx, start[0][1].offx + 2.0f);
+  mfc::input::TypeKey(preview, 'Z', FCONTROL);
+  EXPECT_FALSE(preview.dragging);
+  EXPECT_TRUE(SameLayers(Layers(L"walk"), moved));
+  mfc::input::TypeKey(preview, 'Z', FCONTROL);
+  EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
+  mfc::input::Move(preview, CPoint(press.x + 16, press.y));
+  EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
+  mfc::input::Release(preview, CPoint(press.x + 16, press.y));
+  EXPECT_TRUE(SameLayers(Layers(L"walk"), start));
+  EXPECT_FALSE(pid.sheet.animations.StepOpen());
+  EXPECT_EQ(Steps(), 0u);
+}
+
 TEST_F(AniPreviewTest, BackgroundSettingsSizeTheGridAndSetTheSwitches) {
   CPidEditor& pid = OpenSheet();
   LoadAnimations(pid);

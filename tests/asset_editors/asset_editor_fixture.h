@@ -3,6 +3,8 @@
 // captured. Mouse helpers send what a user's hand sends: a move to the point, then the button.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -107,18 +109,25 @@ class AssetEditorTest : public ::testing::Test {
                      native.filename().string()});
     files.push_back({"a link through the picture", L"无法打开", win32::Utf8ToWide(std::strerror(ENOTDIR)),
                      "", picture + "/x"});
+    // A pipe by the file's name: refused, never waited on.
+    files.push_back({"a pipe", L"无法打开", L"not a regular file", "", kPipe});
     return files;
   }
+  // The `link` of a BadFile that is a pipe (a named FIFO) rather than a link.
+  static constexpr char kPipe[] = "|";
   static void Lay(const std::wstring& path, const BadFile& bad) {
     fs::remove(win32::NativePath(path));
-    if (bad.link.empty())
+    if (bad.link == kPipe)
+      EXPECT_EQ(::mkfifo(win32::NativePath(path).c_str(), 0644), 0);
+    else if (bad.link.empty())
       WriteFileText(path, bad.bytes);
     else
       fs::create_symlink(bad.link, win32::NativePath(path));
   }
-  // What is at the path: a link's target after "->", else the file's bytes.
+  // What is at the path: a link's target after "->" (a pipe: "->|"), else the file's bytes.
   static std::string Entry(const std::wstring& path) {
     const fs::path native = win32::NativePath(path);
+    if (fs::is_fifo(fs::symlink_status(native))) return std::string("->") + kPipe;
     if (fs::is_symlink(native)) return "->" + fs::read_symlink(native).string();
     return FileText(path);
   }

@@ -175,6 +175,9 @@ TEST_F(PxaEditorTest, AFolderInTheTerrainFilesPlaceIsNamedByTheWriteAndKept) {
                                        L": rename failed: " + win32::Utf8ToWide(std::strerror(EISDIR)));
   EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
   EXPECT_TRUE(pxa.Loaded());
+  // Nothing was written: the caption says so, and closing asks.
+  EXPECT_EQ(pxa.GetWindowText(), L"地形编辑窗口 - 未选中任何地形 - 已载入文件：" + std::wstring(kTerrain) + L"(未保存)");
+  EXPECT_FALSE(pxa.IsSaved());
   EXPECT_TRUE(fs::is_directory(win32::NativePath(kTerrain)));
   EXPECT_EQ(FileText(std::wstring(kTerrain) + L"/kept"), "kept");
 }

@@ -705,6 +705,8 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
     std::string after;                  // the picture there afterwards ("" none)
     std::vector<std::wstring> boxes;    // the boxes' texts
   };
+  // An entry that cannot be read: a link to a file that is not there.
+  const std::string kLinkToNothing = "a link to nothing";
   const std::wstring png = L"./data/png/";
   const std::wstring path = win32::Utf8ToWide(faces.string()) + L"/";
   const std::wstring lockBox = RepositoryWriteBox(repoPath, L"database is locked");
@@ -722,12 +724,19 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
       {"a new face whose character is not stored", "new.png", "", {}, kLocked, false, "", {lockBox}},
       {"a replaced face whose character is not stored", "other.png", "user", {win32::MsgAnswer::Yes}, kLocked,
        false, "user", {png + L"other.png\n已存在，是否替换？", lockBox}},
+      {"a replaced link to nothing whose character is not stored", "other.png", kLinkToNothing,
+       {win32::MsgAnswer::Yes}, kLocked, false, kLinkToNothing, {png + L"other.png\n已存在，是否替换？", lockBox}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ignored;
     fs::remove_all("data/png", ignored);
-    if (!c.there.empty()) WriteBytes(fs::path("data/png") / c.face, picture[c.there]);
+    if (c.there == kLinkToNothing) {
+      fs::create_directories("data/png");
+      fs::create_symlink("nowhere.png", fs::path("data/png") / c.face);
+    } else if (!c.there.empty()) {
+      WriteBytes(fs::path("data/png") / c.face, picture[c.there]);
+    }
     const std::vector<std::string> before = Rows();
     boxes.Clear();
     for (win32::MsgAnswer answer : c.answers) boxes.QueueAnswer(answer);
@@ -761,7 +770,10 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
     } else {
       EXPECT_EQ(rows, before);
     }
-    if (c.after.empty()) {
+    if (c.after == kLinkToNothing) {
+      EXPECT_TRUE(fs::is_symlink(fs::path("data/png") / c.face));
+      EXPECT_EQ(fs::read_symlink(fs::path("data/png") / c.face, ignored), "nowhere.png");
+    } else if (c.after.empty()) {
       EXPECT_FALSE(fs::exists(fs::path("data/png") / c.face));
     } else {
       EXPECT_EQ(ReadFile(fs::path("data/png") / c.face), picture[c.after]);

@@ -226,9 +226,9 @@ TEST_F(MapDocumentTest, ReaderCases) {
     int32_t nextKey;
   } cases[] = {
       {"missing settings", L"<Pxm><Layer Name=\"a\"/></Pxm>", 1, 0, false, 1, 1, 0, 1, 1, -1, 0, 0},
-      {"second layer of a name dropped",
+      {"second layer of a name kept under a new one",
        L"<Pxm><Layer Name=\"a\" Order=\"5\" Visiable=\"true\" DayLight=\"0.5\"/><Layer Name=\"a\" Order=\"7\"/></Pxm>",
-       1, 5, true, 0.5f, 1, 0, 1, 1, -1, 0, 0},
+       2, 5, true, 0.5f, 1, 0, 1, 1, -1, 0, 0},
       {"second ID of a cell dropped",
        L"<Pxm><Layer Name=\"a\"><ID pxmX=\"1\" pxaX=\"2\"/><ID pxmX=\"1\" pxaX=\"3\"/></Layer></Pxm>",
        1, 0, false, 1, 1, 1, 2, 1, Cell(1, 0), Cell(2, 0), 0},

@@ -2014,6 +2014,38 @@ TEST_F(MapEditorInputTest, SmallerSlipsOfMapFilesSizesAndMainLayers) {
   EXPECT_NE(Caption().find(L"(未保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
   EXPECT_EQ(TilesOf(SaveAndReadBack(L"far")[L"main"].tileMap), (Tiles{{1 << 16 | 2, 1}}));
   EXPECT_NE(Caption().find(L"(已保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+
+  // Two layers of one name (and a third whose name the first new one would take): the second is
+  // kept under a name no layer has, named at the open, and saved with its tile.
+  const std::wstring twins =
+      L"<Pxm MapName=\"t\" MapW=\"10\" MapH=\"5\"><Layer Visiable=\"true\" Name=\"main\" "
+      L"PxaName=\"cave\" LayerType=\"0\" Order=\"100\"/>"
+      L"<Layer Name=\"back\" PxaName=\"cave\" LayerType=\"1\" Order=\"50\">"
+      L"<ID pxmX=\"1\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/></Layer>"
+      L"<Layer Name=\"back\" PxaName=\"cave\" LayerType=\"1\" Order=\"40\">"
+      L"<ID pxmX=\"2\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/></Layer>"
+      L"<Layer Name=\"back0\" PxaName=\"cave\" LayerType=\"1\" Order=\"30\">"
+      L"<ID pxmX=\"3\" pxmY=\"1\" pxaX=\"1\" pxaY=\"0\"/></Layer></Pxm>";
+  const std::vector<uint8_t> twinPayload = PackedXmlFile::PayloadOfText(twins);
+  packed.clear();
+  ASSERT_TRUE(PackPayload(twinPayload.data(), twinPayload.size(), packed));
+  std::ofstream("data/map/twins.pxm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
+  editor->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+  boxes.Clear();
+  DoubleClickItem(editor->mapList, L"twins");
+  ASSERT_EQ(editor->loadedName, L"twins");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"同名图层");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            L"地图文件中有同名的图层，已改名：\n图层back改名为back00\n保存地图后文件中的图层将使用新名称。");
+  EXPECT_NE(Caption().find(L"(未保存)"), std::wstring::npos) << win32::WideToUtf8(Caption());
+  std::map<std::wstring, MapLayer> saved = SaveAndReadBack(L"twins");
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(TilesOf(saved[L"back"].tileMap), (Tiles{{1 << 16 | 1, 1}}));
+  EXPECT_EQ(TilesOf(saved[L"back00"].tileMap), (Tiles{{1 << 16 | 2, 1}}));
+  EXPECT_EQ(saved[L"back00"].Order, 40.0f);
+  EXPECT_EQ(TilesOf(saved[L"back0"].tileMap), (Tiles{{1 << 16 | 3, 1}}));
 }
 
 // An entity's field typed into, or its type picked in the kind tree, then a paint or a rectangle on

@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "editor/map/font_subset.h"
@@ -96,7 +98,34 @@ TEST_F(MapDataTools, RoomNamesAreCollectedOnceSortedAndEscaped) {
   ASSERT_NE(RoomNameTable::Instance().Find(L"Say \"hi\"\\"), nullptr);
   EXPECT_EQ(*RoomNameTable::Instance().Find(L"Say \"hi\"\\"), L"");
   EXPECT_EQ(RoomNameTable::Instance().Size(), 3u);
-  EXPECT_TRUE(boxes.Boxes().empty());
+  // The two map files that do not read are named, each with its reason.
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"房间名表");
+  std::vector<std::wstring> lines;
+  std::wstringstream box(boxes.Boxes()[0].text);
+  for (std::wstring line; std::getline(box, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], L"以下地图文件无法读取，其中的房间名没有写入房间名表：");
+  std::set<std::wstring> named;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const size_t colon = lines[i].find(L"：");
+    ASSERT_NE(colon, std::wstring::npos) << win32::WideToUtf8(lines[i]);
+    EXPECT_LT(colon + 1, lines[i].size()) << "a reason follows: " << win32::WideToUtf8(lines[i]);
+    named.insert(lines[i].substr(0, colon));
+  }
+  EXPECT_EQ(named, (std::set<std::wstring>{L"./data/map/damaged.pxm", L"./data/map/huge.pxm"}));
+
+  // A table that cannot be written (a folder by its name) is named with the system's reason.
+  fs::remove("data/map/damaged.pxm");
+  fs::remove("data/map/huge.pxm");
+  fs::remove("roomName.lua");
+  fs::create_directory("roomName.lua");
+  boxes.Clear();
+  editor->SendMessage(WM_COMMAND, kCmdRoomNameTable);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, L"文件写入失败");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"写入roomName.lua失败\nrename failed: Is a directory");
+  EXPECT_TRUE(fs::is_directory("roomName.lua"));
 }
 
 TEST(RoomNameTableText, OrdersByUtf16AndEscapesLineBreaks) {
@@ -138,8 +167,10 @@ TEST(CollectScriptCharacters, KeepsTextCharactersOfLuaFilesOnly) {
   WriteText(L"scripts/d.txt", "Y");
   WriteText(L"scripts/bad.lua", "X\xC0\x80");                       // not UTF-8: nothing
   CharacterSet set;
-  CollectScriptCharacters(L"scripts", set);
+  std::vector<std::wstring> notUtf8;
+  CollectScriptCharacters(L"scripts", set, &notUtf8);
   EXPECT_EQ(set, (CharacterSet{u'\t', u'\n', u'A', u'\u4E2D'}));
+  EXPECT_EQ(notUtf8, (std::vector<std::wstring>{L"scripts/bad.lua"}));
   CollectScriptCharacters(L"no such folder", set);
   EXPECT_EQ(set.size(), 4u);
   EXPECT_TRUE(WriteUsedCharacters(set, L"chars.txt"));
@@ -178,6 +209,30 @@ TEST_F(MapDataTools, FontSubsetRunsTheSubsetterOncePerFont) {
   }
   EXPECT_EQ(FontSubsetCommands(L"fontRes", L"u", L"out").size(), 2u);
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The command names what keeps it from its work: a script that is not UTF-8, a "used_chars.txt"
+// it cannot write (a folder by its name; no font is given to the subsetter then), a missing
+// "fontRes".
+TEST_F(MapDataTools, FontSubsetNamesWhatItCouldNotDo) {
+  auto editor = Make();
+  for (const char* table : {"data/soundTable.lua", "data/fontTable.lua"}) fs::remove(table);
+  fs::create_directories("scripts");
+  WriteText(L"scripts/bad.lua", "X\xC0\x80");
+  fs::create_directories("used_chars.txt");
+  const std::wstring root = win32::Utf8ToWide(fs::current_path().string());
+  editor->SendMessage(WM_COMMAND, kCmdFontSubset);
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"以下脚本不是UTF-8文本，其中的字符没有收集：\n" + root + L"/scripts/bad.lua");
+  EXPECT_EQ(boxes.Boxes()[1].text, L"写入" + root + L"/used_chars.txt失败\nrename failed: Is a directory");
+  EXPECT_EQ(boxes.Boxes()[1].caption, L"文件写入失败");
+  fs::remove_all("scripts");
+  fs::remove_all("used_chars.txt");
+  boxes.Clear();
+  editor->SendMessage(WM_COMMAND, kCmdFontSubset);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, L"找不到字体文件夹" + root + L"/fontRes");
+  EXPECT_EQ(ReadText(L"used_chars.txt"), kSeedBytes);
 }
 
 // The real subsetter cuts an installed font down to three characters.

@@ -58,6 +58,28 @@ class SnapshotSettings : public MapEditorTest {
   std::wstring ini, program;
 };
 
+// The program's Browse shows an open-file picker (a program that is there is chosen, nothing is
+// written), whose choice fills the program's field.
+TEST_F(SnapshotSettings, TheProgramsBrowseIsAnOpenFilePicker) {
+  std::vector<std::string> unscripted;
+  responder.onFailure = [&](const std::string& what) { unscripted.push_back(what); };
+  CSetSnapshot result;
+  const bool stayedOpen = RunDialog(
+      [&](CSetSnapshot& s) {
+        mfc::ClickButton(*s.GetDlgItem(CSetSnapshot::kProgramBrowse));  // unscripted: its kind is named
+        responder.ScriptFileDialog(program);
+        mfc::ClickButton(*s.GetDlgItem(CSetSnapshot::kProgramBrowse));
+        mfc::UserTypeText(s.outputEdit, L"out");
+        mfc::UserTypeText(s.intermediateEdit, L"mid");
+      },
+      &result);
+  responder.onFailure = [](const std::string& what) { ADD_FAILURE() << "unscripted: " << what; };
+  EXPECT_EQ(unscripted, (std::vector<std::string>{"an open-file picker has no script"}));
+  EXPECT_FALSE(stayedOpen);
+  EXPECT_EQ(result.asepritePath, program);
+  responder.failures.clear();
+}
+
 TEST_F(SnapshotSettings, AFirstRunProposesTheDesktopAndTheNameAndOkWritesTheKeys) {
   const std::wstring desktop = win32::KnownFolderPath(win32::KnownFolder::Desktop);
   std::vector<std::wstring> shown;

@@ -827,6 +827,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   if (characters) {
     CMCEditor* c = characters;
     auto rowsBefore = std::make_shared<int32_t>(0);
+    // The dialog after its OK: still open with the typed name (a failed store keeps it so).
+    auto typedKept = std::make_shared<bool>(false);
     writes.push_back({"character added", [] { return std::wstring(L"./repo.db"); },
                       [c, m, rowsBefore] {
                         if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
@@ -836,21 +838,24 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           m->WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"", L"沉着");
                         *rowsBefore = m->CountRepositoryRows(RepoTable::MyCharacter);
                       },
-                      [c, this] {
-                        responder.ScriptDialog(kNewMCDialogId, [](CDialog& d) {
+                      [c, this, typedKept] {
+                        responder.ScriptDialog(kNewMCDialogId, [typedKept](CDialog& d) {
                           auto& mc = static_cast<CNewMC&>(d);
-                          mfc::UserTypeText(static_cast<CEdit&>(*d.GetDlgItem(kNewMCName)), L"新角色");
+                          auto& nameEdit = static_cast<CEdit&>(*d.GetDlgItem(kNewMCName));
+                          mfc::UserTypeText(nameEdit, L"新角色");
                           mfc::UserSelectComboItem(mc.positionList, 0);
                           mfc::UserSelectComboItem(mc.traitList, 0);
                           mfc::ClickButton(*d.GetDlgItem(IDOK));
+                          *typedKept = mc.IsModalRunning() && nameEdit.GetWindowText() == L"新角色";
                           if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
                         });
                         c->SendMessage(WM_COMMAND, kCmdAddCharacter);
                       },
-                      [c, m, rowsBefore]() -> std::string {
+                      [c, m, rowsBefore, typedKept]() -> std::string {
                         const int32_t stored = m->CountRepositoryRows(RepoTable::MyCharacter);
                         if (stored != *rowsBefore) return "a character was stored though the write failed";
                         if (int32_t(c->faceList.rows.size()) != stored) return "the list shows a character that is not stored";
+                        if (!*typedKept) return "the dialog closed as if the character were stored: what was typed is gone";
                         return "";
                       },
                       [] {},

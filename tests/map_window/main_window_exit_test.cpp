@@ -86,6 +86,7 @@ struct Holder {
   std::function<void()> dirty;
   std::function<bool()> loaded, saved;
   std::function<std::wstring()> path;
+  std::function<std::wstring()> picture;  // the picture whose document `path` is (empty: none)
   std::function<bool()> save;  // the window's own save
   // What a question about this work names: the file's name.
   std::wstring Named() const {
@@ -182,6 +183,7 @@ class MainWindowExitSweep : public MapEditorTest {
       h->loaded = [pid] { return pid->Loaded(); };
       h->saved = [pid] { return pid->IsSaved(); };
       h->path = [pid] { return pid->sheet.sheetPath; };
+      h->picture = [pid] { return pid->sheet.picturePath; };
       h->save = [pid] { return pid->SaveFile(); };
       return true;
     }
@@ -194,6 +196,7 @@ class MainWindowExitSweep : public MapEditorTest {
       h->loaded = [pxa] { return pxa->Loaded(); };
       h->saved = [pxa] { return pxa->IsSaved(); };
       h->path = [pxa] { return pxa->terrain.terrainPath; };
+      h->picture = [pxa] { return pxa->terrain.picturePath; };
       h->save = [pxa] { return pxa->SaveFile(); };
       return true;
     }
@@ -827,6 +830,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   if (characters) {
     CMCEditor* c = characters;
     auto rowsBefore = std::make_shared<int32_t>(0);
+    // The dialog after its OK: still open with the typed name (a failed store keeps it so).
+    auto typedKept = std::make_shared<bool>(false);
     writes.push_back({"character added", [] { return std::wstring(L"./repo.db"); },
                       [c, m, rowsBefore] {
                         if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
@@ -836,21 +841,24 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           m->WriteRepositoryText(RepoTable::McChar, RepoColumn::McChar, L"", L"沉着");
                         *rowsBefore = m->CountRepositoryRows(RepoTable::MyCharacter);
                       },
-                      [c, this] {
-                        responder.ScriptDialog(kNewMCDialogId, [](CDialog& d) {
+                      [c, this, typedKept] {
+                        responder.ScriptDialog(kNewMCDialogId, [typedKept](CDialog& d) {
                           auto& mc = static_cast<CNewMC&>(d);
-                          mfc::UserTypeText(static_cast<CEdit&>(*d.GetDlgItem(kNewMCName)), L"新角色");
+                          auto& nameEdit = static_cast<CEdit&>(*d.GetDlgItem(kNewMCName));
+                          mfc::UserTypeText(nameEdit, L"新角色");
                           mfc::UserSelectComboItem(mc.positionList, 0);
                           mfc::UserSelectComboItem(mc.traitList, 0);
                           mfc::ClickButton(*d.GetDlgItem(IDOK));
+                          *typedKept = mc.IsModalRunning() && nameEdit.GetWindowText() == L"新角色";
                           if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
                         });
                         c->SendMessage(WM_COMMAND, kCmdAddCharacter);
                       },
-                      [c, m, rowsBefore]() -> std::string {
+                      [c, m, rowsBefore, typedKept]() -> std::string {
                         const int32_t stored = m->CountRepositoryRows(RepoTable::MyCharacter);
                         if (stored != *rowsBefore) return "a character was stored though the write failed";
                         if (int32_t(c->faceList.rows.size()) != stored) return "the list shows a character that is not stored";
+                        if (!*typedKept) return "the dialog closed as if the character were stored: what was typed is gone";
                         return "";
                       },
                       [] {},
@@ -1059,24 +1067,30 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
     h.window->ShowWindow(SW_SHOW);
     if (!h.loaded() || h.saved()) h.dirty();
-    const std::wstring picture = h.name == "texture-id" ? L"./data/pid/sheet.webp" : L"./data/pxa/sheet.webp";
+    // The document the window holds now (what the members before left open): its picture is
+    // opened again.
+    const std::wstring picture = h.picture(), path = h.path();
     const bool stored = h.save();
-    const fs::path file = win32::NativePath(h.path());
+    const fs::path file = win32::NativePath(path);
     const std::string whole = Bytes(file.wstring());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
     const std::string cut = Bytes(file.wstring());
     std::vector<win32::MessageBoxRequest> boxes;
+    bool reopened = false;
     {
       win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
       responder.ScriptFileDialog(picture);
       mfc::input::ChooseMenuBarItem(*h.window, asset_ids::kCmdOpen);
       mfc::ProcessEvents();
+      reopened = h.loaded() && h.path() == path;
       mfc::input::TypeKey(*h.window, 'S', FCONTROL);
       mfc::ProcessEvents();
       boxes = capture.Boxes();
     }
     verdict("write failures", name,
-            !stored || whole.size() < 2 ? "the window's save made no file to cut" : replacedUnasked(file, cut, boxes));
+            !stored || whole.size() < 2 ? "the window's save made no file to cut" :
+            !reopened                   ? "打开 did not open the cut " + file.filename().string() + " again" :
+                                          replacedUnasked(file, cut, boxes));
     std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
     win32::MessageBoxCapture discard(win32::MsgAnswer::No);
     responder.ScriptFileDialog(picture);

@@ -9,6 +9,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace filereplace {
 
@@ -48,7 +49,8 @@ bool AskToReplace(const std::wstring& path, CWnd* owner, const ReplaceQuestion& 
 }
 
 CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                          const ReplaceQuestion& question) {
+                          const ReplaceQuestion& question, const std::source_location& where) {
+  win32::NoteWriteSite(where);
   std::vector<uint8_t> bytes, there;
   std::string why;
   std::wstring named = from;
@@ -61,7 +63,7 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
     const size_t slash = to.find_last_of(L"/\\");
     if (slash != std::wstring::npos && !win32::CreateDirectories(to.substr(0, slash + 1)))
       why = "cannot create the folder " + win32::WideToUtf8(to.substr(0, slash + 1));
-    else if (win32::WriteFileReplacing(to, bytes.data(), bytes.size(), &why))
+    else if (win32::WriteFileReplacing(to, bytes.data(), bytes.size(), &why, where))
       return CopyOutcome::Copied;
   }
   Show(owner,
@@ -71,13 +73,15 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 }
 
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                   const ReplaceQuestion& question, const std::function<bool()>& write) {
+                   const ReplaceQuestion& question, const std::function<bool()>& write,
+                   const std::source_location& where) {
+  win32::NoteWriteSite(where);
   std::vector<uint8_t> before;
   const bool existed = Occupied(to) && win32::ReadWholeFile(to, before);
-  if (CopyFileAsked(from, to, owner, question) != CopyOutcome::Copied) return false;
+  if (CopyFileAsked(from, to, owner, question, where) != CopyOutcome::Copied) return false;
   if (write()) return true;
   if (existed) {
-    win32::WriteFileReplacing(to, before.data(), before.size());
+    win32::WriteFileReplacing(to, before.data(), before.size(), nullptr, where);
   } else {
     std::error_code ec;
     std::filesystem::remove(win32::NativePath(to), ec);

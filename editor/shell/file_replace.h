@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 class CWnd;
@@ -31,14 +32,14 @@ enum class CopyOutcome { Copied, Declined, Failed };
 // A copy that fails shows "复制%s到%s失败\n%s" (the two paths, the system's reason), caption
 // "文件写入失败", and leaves `to` as it was.
 CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner = nullptr,
-                          const ReplaceQuestion& question = {});
+                          const ReplaceQuestion& question = {}, const std::source_location& where = std::source_location::current());
 
 // A copy that a write names (a picture a stored record refers to): copies as CopyFileAsked, then
 // runs `write`, which names its own failure. When the write fails the copy is taken back: the
 // file at `to` is as it was before (a file replaced gets its bytes back, a new one is removed).
 // True when both were done.
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                   const ReplaceQuestion& question, const std::function<bool()>& write);
+                   const ReplaceQuestion& question, const std::function<bool()>& write, const std::source_location& where = std::source_location::current());
 
 // The system's reason of a failed file operation without the path it begins with ("<path>: ").
 std::wstring ReasonWithoutPath(std::string why, const std::wstring& path);

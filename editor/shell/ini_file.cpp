@@ -5,6 +5,7 @@
 
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::wstring ReadIniString(const std::wstring& path, const std::wstring& section
 }
 
 bool WriteIniString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-                    const std::wstring& value) {
+                    const std::wstring& value, const std::source_location& where) {
   std::vector<std::wstring> lines = ReadLines(path);
   std::wstring name, k, v;
   bool inSection = false, written = false;
@@ -87,5 +88,5 @@ bool WriteIniString(const std::wstring& path, const std::wstring& section, const
   std::wstring text;
   for (const std::wstring& line : lines) text += line + L"\n";
   const std::string utf8 = win32::WideToUtf8(text);
-  return win32::WriteFileReplacing(path, utf8.data(), utf8.size());
+  return win32::WriteFileReplacing(path, utf8.data(), utf8.size(), nullptr, where);
 }

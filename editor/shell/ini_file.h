@@ -4,6 +4,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <source_location>
 #include <string>
 
 // The value, or "" when the file, the section or the key is missing.
@@ -11,4 +12,4 @@ std::wstring ReadIniString(const std::wstring& path, const std::wstring& section
                            const std::wstring& key);
 // Sets the key (adding the section and the file when missing). False when the file cannot be written.
 bool WriteIniString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-                    const std::wstring& value);
+                    const std::wstring& value, const std::source_location& where = std::source_location::current());

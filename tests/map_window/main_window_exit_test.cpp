@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -41,6 +42,7 @@
 #include "platform/mfc/user_input.h"
 #include "platform/win32/process.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 #include "tests/map_window/editor_fixture.h"
 #include "tests/sweep.h"
 
@@ -310,6 +312,83 @@ std::vector<WriteFailure> WriteFailures() {
   };
 }
 
+
+// The functions through which every write of the editor passes (a file's bytes, a copy, a
+// setting, a repository record), each noting its caller (platform/win32/write_sites.h).
+const char* const kWriteBoundaries[] = {
+    "WriteFileReplacing", "CopyFileAsked", "CopyThenWrite", "WriteIniString", "WriteDocumentText",
+    "WriteDocumentPayload", "CreateMapFile", "SaveTexturePng", "WriteRepositoryValue", "WriteRepositoryValues",
+    "DeleteRepositoryRow", "WriteRepositoryText", "InsertCharacter", "UpdateCharacter", "SaveWorldXml",
+    "CreateRepositoryTables", "ReplaceRepositoryInfo", "CreateSportTable", "DeleteSportRows", "UpdateLastSport",
+    "InsertLastSport"};
+
+// A place in the editor's code that calls a write boundary: "<file>:<line>" from the source root.
+struct WriteSite {
+  std::string at, boundary;
+  std::string Name() const { return "write site " + at + " (" + boundary + ")"; }
+};
+
+// Every write site of the editor's sources (editor/**) under `root`: each call of a boundary by
+// name, neither its declaration or definition (a type before the name) nor a wrapper's call that
+// passes its own caller's place on (`where`).
+std::vector<WriteSite> EditorWriteSites(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "editor")) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  const std::regex declaration(R"(\s*(?:static\s+|inline\s+|virtual\s+)*(?!return\b)[\w:<>]+\s+(?:\w+::)?)");
+  std::vector<WriteSite> sites;
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    const std::string relative = fs::relative(file, root).generic_string();
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      const std::string code = line.substr(0, line.find("//"));
+      for (const char* boundary : kWriteBoundaries) {
+        const std::string name = boundary;
+        for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+          const size_t after = code.find_first_not_of(' ', at + name.size());
+          if ((at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) ||
+              after == std::string::npos || code[after] != '(')
+            continue;
+          if (std::regex_match(code.substr(0, at), declaration)) continue;
+          if (code.find("where)", at) != std::string::npos) continue;
+          sites.push_back({relative + ":" + std::to_string(number), name});
+        }
+      }
+    }
+  }
+  return sites;
+}
+
+// Write sites no member reaches yet, by file and boundary, with the reason.
+struct Unreached {
+  const char* file;
+  const char* boundary;
+  const char* why;
+};
+const Unreached kUnreachedWriteSites[] = {
+    {"editor/map/map_canvas.cpp", "SaveTexturePng", "no member yet (the map's snapshot)"},
+    {"editor/map/map_tools_snapshot.cpp", "WriteIniString", "no member yet (the snapshot's settings)"},
+    {"editor/shell/calendar_background.cpp", "WriteRepositoryValues", "no member yet (the calendar's background)"},
+    {"editor/shell/calendar_background.cpp", "CopyThenWrite", "no member yet (the calendar's background picture)"},
+    {"editor/shell/character_editor.cpp", "CopyThenWrite", "no member yet (a character's face picture)"},
+    {"editor/shell/character_editor.cpp", "UpdateCharacter", "no member yet (a character changed)"},
+    {"editor/shell/character_editor.cpp", "InsertCharacter", "no member yet (a character copied)"},
+    {"editor/shell/character_editor.cpp", "DeleteRepositoryRow", "no member yet (a character deleted)"},
+    {"editor/shell/character_tags.cpp", "WriteRepositoryText", "no member yet (a tag added or renamed)"},
+    {"editor/shell/character_tags.cpp", "DeleteRepositoryRow", "no member yet (a tag deleted)"},
+    {"editor/shell/diary.cpp", "DeleteRepositoryRow", "no member yet (a day's diary emptied)"},
+    {"editor/shell/main_editor.cpp", "CreateRepositoryTables", "no member yet (a new repository)"},
+    {"editor/shell/main_editor.cpp", "ReplaceRepositoryInfo", "no member yet (the repository's name and author)"},
+    {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table, made at the start)"},
+    {"editor/shell/main_editor.cpp", "DeleteSportRows", "no member yet (the work timer's record of another day)"},
+    {"editor/shell/main_editor.cpp", "UpdateLastSport", "no member yet (the work timer's record, on its timer)"},
+};
+
 // Invariant: nothing typed is lost without the user's answer to a question that names it, asked
 // over its window: a way that ends the program or gives up a window's work asks first; Cancel
 // leaves the program running and the work open, unsaved and unchanged; save leaves the file as the
@@ -323,6 +402,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   // 0: the sanitizer build's share, 1: CI's share (stratified), 2 or more: every member.
   const size_t level = sweep::Count(1, 0);
   std::map<std::string, size_t> checked;  // members checked, by kind
+  std::map<std::string, size_t> sitesByBoundary;  // write sites found, by boundary
   auto verdict = [&](const std::string& kind, const std::string& name, const std::string& fault) {
     ++checked[kind];
     if (fault.empty()) return;
@@ -605,6 +685,12 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     }
     std::ifstream in(report);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  // The write sites the members reach, from here on (what the setup above wrote is no member's).
+  win32::ForgetWriteSites();
+  auto noteSites = [&](const auto& note) {
+    for (const std::string& site : win32::WriteSitesReached()) note("site " + site);
   };
 
   // --- windows x ways x answers ------------------------------------------------------------------
@@ -953,6 +1039,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       if (writeChild) {
         std::replace(fault.begin(), fault.end(), '\n', ' ');
         note("done " + std::to_string(wi) + " " + fault);
+        noteSites(note);
       }
       verdict("write failures", name, fault);
       if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
@@ -1132,12 +1219,48 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     ++kindIndex;
   }
 
+
+  // Every write site of the editor's sources reached by a member that ran: in a process of the
+  // sweep's own, or in a member's own process (its report's "site" lines).
+  if (level == 0 || !sweep::Only().empty()) {
+    run.Skip("write sites reached", level == 0 ? "the sanitizer build's share runs too few members to reach every write site"
+                                                : "a replay runs one member");
+  } else if (const char* root = std::getenv("TAZZO_SOURCE_DIR"); !root) {
+    ADD_FAILURE() << "TAZZO_SOURCE_DIR is not set: the editor's write sites cannot be read";
+  } else {
+    std::set<std::string> reached = win32::WriteSitesReached();
+    for (const auto& [fi, report] : byFailure) {
+      std::istringstream lines(report.first);
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("site ", 0) == 0) reached.insert(line.substr(5));
+    }
+    const std::vector<WriteSite> sites = EditorWriteSites(root);
+    if (sites.empty()) ADD_FAILURE() << "no write site found under " << root << "/editor";
+    for (const WriteSite& site : sites) {
+      const std::string name = site.Name();
+      if (!run.Take(name)) continue;
+      const std::string file = site.at.substr(0, site.at.rfind(':'));
+      const Unreached* known = nullptr;
+      for (const Unreached& u : kUnreachedWriteSites)
+        if (file == u.file && site.boundary == u.boundary) known = &u;
+      ++sitesByBoundary[site.boundary];
+      if (known && !reached.count(site.at)) {
+        run.Skip(name, known->why);
+        continue;
+      }
+      verdict("write sites", name, reached.count(site.at) ? "" : name + " reached by no member");
+    }
+    std::string byBoundary;
+    for (const auto& [boundary, n] : sitesByBoundary) byBoundary += " " + boundary + " " + std::to_string(n);
+    std::printf("sweep MainWindowExitSweep write sites found by boundary:%s\n", byBoundary.c_str());
+  }
+
   size_t ownWays = 0;
   for (const Way& way : ways) ownWays += way.own ? 1 : 0;
   std::printf("sweep MainWindowExitSweep members checked by kind: windows %zu, ways %zu, signals %zu, "
-              "write failures %zu (ways found: %zu, of them the windows' own menu commands and lists %zu; "
+              "write failures %zu, write sites %zu (ways found: %zu, of them the windows' own menu commands and lists %zu; "
               "writes %zu x failures %zu; box and dialog kinds met: %zu)\n",
-              windowsFound, checked["ways"], checked["signals"], checked["write failures"], ways.size(), ownWays,
+              windowsFound, checked["ways"], checked["signals"], checked["write failures"], checked["write sites"], ways.size(), ownWays,
               writes.size(), failures.size() + 1, meetings.size());
   run.Finish();
 }

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <memory>
 #include <set>
@@ -33,6 +34,7 @@
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
 #include "editor/shell/character_dialog.h"
+#include "editor/shell/calendar_background.h"
 #include "editor/shell/character_editor.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/main_editor.h"
@@ -373,20 +375,14 @@ struct Unreached {
 const Unreached kUnreachedWriteSites[] = {
     {"editor/map/map_canvas.cpp", "SaveTexturePng", "no member yet (the map's snapshot)"},
     {"editor/map/map_tools_snapshot.cpp", "WriteIniString", "no member yet (the snapshot's settings)"},
-    {"editor/shell/calendar_background.cpp", "WriteRepositoryValues", "no member yet (the calendar's background)"},
-    {"editor/shell/calendar_background.cpp", "CopyThenWrite", "no member yet (the calendar's background picture)"},
-    {"editor/shell/character_editor.cpp", "CopyThenWrite", "no member yet (a character's face picture)"},
-    {"editor/shell/character_editor.cpp", "UpdateCharacter", "no member yet (a character changed)"},
-    {"editor/shell/character_editor.cpp", "InsertCharacter", "no member yet (a character copied)"},
-    {"editor/shell/character_editor.cpp", "DeleteRepositoryRow", "no member yet (a character deleted)"},
-    {"editor/shell/character_tags.cpp", "WriteRepositoryText", "no member yet (a tag added or renamed)"},
-    {"editor/shell/character_tags.cpp", "DeleteRepositoryRow", "no member yet (a tag deleted)"},
-    {"editor/shell/diary.cpp", "DeleteRepositoryRow", "no member yet (a day's diary emptied)"},
     {"editor/shell/main_editor.cpp", "CreateRepositoryTables", "no member yet (a new repository)"},
     {"editor/shell/main_editor.cpp", "ReplaceRepositoryInfo", "no member yet (the repository's name and author)"},
-    {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table, made at the start)"},
+    // The work timer's record, written at the start and on its timer: reached or not as the clock
+    // runs, so no member can be made to reach it by order.
+    {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table)"},
     {"editor/shell/main_editor.cpp", "DeleteSportRows", "no member yet (the work timer's record of another day)"},
-    {"editor/shell/main_editor.cpp", "UpdateLastSport", "no member yet (the work timer's record, on its timer)"},
+    {"editor/shell/main_editor.cpp", "UpdateLastSport", "no member yet (the work timer's record)"},
+    {"editor/shell/main_editor.cpp", "InsertLastSport", "no member yet (the work timer's first record)"},
 };
 
 // Invariant: nothing typed is lost without the user's answer to a question that names it, asked
@@ -971,6 +967,199 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         w->LoadWorld();
                       },
                       [m] { return m->ReadWorldXml().value_or(L"(unreadable)"); }});
+  }
+  // A click on a list's row, as the user selects it.
+  auto clickRow = [](CListBox& list, int row) {
+    CRect rect;
+    if (row < 0 || row >= list.GetCount() || list.GetItemRect(row, &rect) < 0) return false;
+    mfc::input::Click(list, CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    return true;
+  };
+  if (characters) {
+    // The character editor's commands on its first row (selected by a click) and the add with a
+    // face picture: the stored characters stay as they were and the list shows what is stored.
+    CMCEditor* c = characters;
+    auto storedBefore = std::make_shared<std::vector<std::wstring>>();
+    auto names = [m] {
+      std::vector<CharacterRecord> records;
+      m->LoadCharacters(records);
+      std::vector<std::wstring> out;
+      for (const CharacterRecord& r : records) out.push_back(r.name + L"|" + r.facepng);
+      return out;
+    };
+    auto prepare = [c, m, names, storedBefore] {
+      if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
+      if (m->CountRepositoryRows(RepoTable::MyCharacter) <= 0) {
+        CharacterRecord r;
+        r.name = L"旧角色";
+        r.mcpos = L"主角";
+        r.mcchar = L"沉着";
+        r.label = L"";
+        m->InsertCharacter(r);
+        c->RefreshCharacters();
+      }
+      mfc::input::Click(c->faceList, CPoint(100, 10));
+      *storedBefore = names();
+    };
+    auto unchanged = [c, names, storedBefore]() -> std::string {
+      const std::vector<std::wstring> stored = names();
+      if (stored != *storedBefore) return "the stored characters changed though the write failed";
+      if (c->faceList.rows.size() != stored.size()) return "the list does not show what is stored";
+      return "";
+    };
+    auto newCharacter = [this](const std::optional<std::wstring>& face, bool edit) {
+      responder.ScriptDialog(kNewMCDialogId, [this, face, edit](CDialog& d) {
+        auto& mc = static_cast<CNewMC&>(d);
+        if (face) {
+          responder.ScriptFileDialog(*face);
+          mfc::input::ClickCenter(*d.GetDlgItem(kNewMCBrowse));
+        }
+        mfc::UserTypeText(static_cast<CEdit&>(*d.GetDlgItem(kNewMCName)), edit ? L"改名的角色" : L"有脸的角色");
+        if (!edit) {
+          mfc::UserSelectComboItem(mc.positionList, 0);
+          mfc::UserSelectComboItem(mc.traitList, 0);
+        }
+        mfc::ClickButton(*d.GetDlgItem(IDOK));
+        if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
+      });
+    };
+    const struct {
+      const char* name;
+      UINT command;
+      std::optional<std::wstring> face;
+    } commands[] = {
+        {"character copied", kCmdCopyCharacter, std::nullopt},
+        {"character deleted", kCmdDeleteCharacter, std::nullopt},
+        {"character changed", kCmdEditCharacter, std::nullopt},
+        {"character added with a face picture", kCmdAddCharacter, std::wstring(L"./data/pid/sheet.webp")},
+    };
+    for (const auto& command : commands) {
+      const bool face = command.face.has_value();
+      writes.push_back({command.name,
+                        [face] { return face ? std::wstring(kFaceFolder) + L"sheet.webp" : std::wstring(L"./repo.db"); },
+                        [prepare, face] {
+                          if (face) fs::remove(win32::NativePath(std::wstring(kFaceFolder) + L"sheet.webp"));
+                          prepare();
+                        },
+                        [c, command, newCharacter] {
+                          if (command.command == kCmdEditCharacter || command.command == kCmdAddCharacter)
+                            newCharacter(command.face, command.command == kCmdEditCharacter);
+                          c->SendMessage(WM_COMMAND, command.command);
+                        },
+                        [unchanged, face]() -> std::string {
+                          if (face && fs::exists(win32::NativePath(std::wstring(kFaceFolder) + L"sheet.webp")))
+                            return "the face picture was left though the character was not stored";
+                          return unchanged();
+                        },
+                        [] {},
+                        false});
+    }
+    // The tag tables' commands (the positions' table, its first row selected by a click): the
+    // stored tags stay as they were and the list shows what is stored.
+    CCharacterTagTable* tags = &c->posTable;
+    auto tagsBefore = std::make_shared<std::vector<std::wstring>>();
+    auto storedTags = [m] {
+      std::vector<std::wstring> out;
+      m->ReadRepositoryColumn(out, RepoTable::McPos, RepoColumn::McPos);
+      return out;
+    };
+    const struct {
+      const char* name;
+      UINT command;
+    } tagCommands[] = {{"position tag added", kCmdAddTag}, {"position tag renamed", kCmdRenameTag},
+                       {"position tag deleted", kCmdDeleteTag}};
+    for (const auto& command : tagCommands) {
+      writes.push_back({command.name, [] { return std::wstring(L"./repo.db"); },
+                        [c, m, tags, tagsBefore, storedTags, clickRow] {
+                          if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
+                          if (!tags->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*c, kCmdShowPosTable);
+                          if (m->CountRepositoryRows(RepoTable::McPos) <= 0)
+                            m->WriteRepositoryText(RepoTable::McPos, RepoColumn::McPos, L"", L"主角");
+                          tags->RefreshTags();
+                          clickRow(tags->tagList, 0);
+                          *tagsBefore = storedTags();
+                        },
+                        [tags, command, this] {
+                          responder.ScriptDialog(kLXLabelDialogId, [](CDialog& d) {
+                            auto& label = static_cast<CLXLabel&>(d);
+                            mfc::UserTypeText(label.edit, L"新位置");
+                            mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            if (label.IsModalRunning()) label.EndDialog(IDCANCEL);
+                          });
+                          tags->SendMessage(WM_COMMAND, command.command);
+                        },
+                        [tags, tagsBefore, storedTags]() -> std::string {
+                          const std::vector<std::wstring> stored = storedTags();
+                          if (stored != *tagsBefore) return "the stored tags changed though the write failed";
+                          if (tags->tagList.GetCount() != int(stored.size())) return "the list does not show what is stored";
+                          return "";
+                        },
+                        [] {},
+                        false});
+    }
+  }
+  if (day) {
+    // The day's diary emptied and saved (Ctrl+S): the stored text stays, the diary keeps it empty
+    // as unsaved.
+    writes.push_back({"diary emptied (Ctrl+S)", [] { return std::wstring(L"./repo.db"); },
+                      [m, diaryKey] {
+                        m->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, diaryKey, RepoColumn::Diary, L"写过的");
+                      },
+                      [&, openDiary] {
+                        openDiary([&](CDiary& d) {
+                          mfc::UserTypeText(d.edit, L"");
+                          mfc::input::TypeKey(d.edit, 'S', FCONTROL);
+                          mfc::ProcessEvents();
+                          diaryKept = d.IsModalRunning() && d.EditText().empty() &&
+                                      d.GetWindowText().find(L"(未保存)") != std::wstring::npos;
+                          if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
+                        }, responder);
+                      },
+                      [&, storedDiary]() -> std::string {
+                        if (storedDiary() != L"写过的") return "the stored text went though the write failed";
+                        return diaryKept ? "" : "the diary does not keep the emptied text as unsaved";
+                      },
+                      [] {},
+                      false});
+  }
+  {
+    // The calendar's background (its own dialog from the main menu): a picture from elsewhere is
+    // copied into the picture folder, one there already is only named; the stored choice stays
+    // as it was and a copy made is taken back.
+    auto optionBefore = std::make_shared<std::wstring>();
+    auto option = [m] {
+      return m->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value) +
+             L"|" + m->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value);
+    };
+    for (const bool inFolder : {false, true}) {
+      const std::wstring picture = inFolder ? std::wstring(kPictureFolder) + L"inside.webp" : L"./data/pid/sheet.webp";
+      const std::wstring target = std::wstring(kPictureFolder) + (inFolder ? L"inside.webp" : L"sheet.webp");
+      writes.push_back({inFolder ? "calendar background (a picture in its folder)" : "calendar background (a picture from elsewhere)",
+                        [target, inFolder] { return inFolder ? std::wstring(L"./repo.db") : target; },
+                        [m, inFolder, target, option, optionBefore] {
+                          if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                          fs::create_directories(win32::NativePath(kPictureFolder));
+                          if (inFolder) fs::copy_file("data/pid/sheet.webp", win32::NativePath(target), fs::copy_options::overwrite_existing);
+                          else fs::remove(win32::NativePath(target));
+                          *optionBefore = option();
+                        },
+                        [m, picture, this] {
+                          responder.ScriptDialog(kCalendarBKDialogId, [picture](CDialog& d) {
+                            auto& bk = static_cast<CCalendarBK&>(d);
+                            mfc::UserTypeText(bk.pathEdit, picture);
+                            mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            if (bk.IsModalRunning()) bk.EndDialog(IDCANCEL);
+                          });
+                          mfc::input::ChooseMenuBarItem(*m, kCmdCalendarBackground);
+                        },
+                        [inFolder, target, option, optionBefore]() -> std::string {
+                          if (option() != *optionBefore) return "the stored background changed though the write failed";
+                          if (!inFolder && fs::exists(win32::NativePath(target))) return "the copied picture was left though nothing was stored";
+                          return "";
+                        },
+                        [target] { fs::remove(win32::NativePath(target)); },
+                        false});
+    }
   }
   const std::vector<WriteFailure> failures = WriteFailures();
   size_t childFailure = 0;

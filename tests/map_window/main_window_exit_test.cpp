@@ -375,8 +375,6 @@ struct Unreached {
 const Unreached kUnreachedWriteSites[] = {
     {"editor/map/map_canvas.cpp", "SaveTexturePng", "no member yet (the map's snapshot)"},
     {"editor/map/map_tools_snapshot.cpp", "WriteIniString", "no member yet (the snapshot's settings)"},
-    {"editor/shell/main_editor.cpp", "CreateRepositoryTables", "no member yet (a new repository)"},
-    {"editor/shell/main_editor.cpp", "ReplaceRepositoryInfo", "no member yet (the repository's name and author)"},
     // The work timer's record, written at the start and on its timer: reached or not as the clock
     // runs, so no member can be made to reach it by order.
     {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table)"},
@@ -1158,6 +1156,58 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           return "";
                         },
                         [target] { fs::remove(win32::NativePath(target)); },
+                        false});
+    }
+  }
+  {
+    // The repository's own commands from the main menu: its name and author changed, and a new
+    // repository made beside it. The open repository stays open with what it stored.
+    auto infoBefore = std::make_shared<std::wstring>();
+    auto info = [m] {
+      std::wstring name, author;
+      m->ReadRepositoryInfo(&name, &author);
+      return name + L"|" + author;
+    };
+    const struct {
+      const char* name;
+      UINT command;
+      std::wstring file;
+    } repositoryCommands[] = {{"repository name changed", kCmdRepositoryInfo, L"./repo.db"},
+                              {"new repository", kCmdNewRepository, L"./made.db"}};
+    for (const auto& command : repositoryCommands) {
+      const bool made = command.command == kCmdNewRepository;
+      const std::wstring file = command.file;
+      writes.push_back({command.name, [file] { return file; },
+                        [m, info, infoBefore, made, file] {
+                          if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                          if (made) fs::remove(win32::NativePath(file));
+                          *infoBefore = info();
+                        },
+                        [m, command, made, file, this] {
+                          responder.ScriptDialog(kNewLXDialogId, [made, file](CDialog& d) {
+                            auto& lx = static_cast<CNewLX&>(d);
+                            mfc::UserTypeText(lx.nameEdit, L"改名的仓库");
+                            if (made) {
+                              mfc::UserTypeText(lx.authorEdit, L"作者");
+                              mfc::UserTypeText(lx.pathEdit, file);
+                            }
+                            mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            if (lx.IsModalRunning()) lx.EndDialog(IDCANCEL);
+                          });
+                          mfc::input::ChooseMenuBarItem(*m, command.command);
+                        },
+                        [m, info, infoBefore, made, file]() -> std::string {
+                          if (info() != *infoBefore) return "the stored name changed though the write failed";
+                          if (m->GetWindowText().find(L"改名的仓库") != std::wstring::npos)
+                            return "the window shows a name that is not stored";
+                          if (made && m->repositoryPath != L"./repo.db") return "the repository open was given up";
+                          if (made && fs::exists(win32::NativePath(file))) return "a half-made repository was left";
+                          return "";
+                        },
+                        [m, made, file] {
+                          if (made) fs::remove(win32::NativePath(file));
+                          if (m->repositoryPath != L"./repo.db") m->OpenRepository(L"./repo.db");
+                        },
                         false});
     }
   }

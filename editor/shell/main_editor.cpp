@@ -151,7 +151,10 @@ void CMainEditor::SetMenuForRepository(bool enabled) {
 }
 
 void CMainEditor::SaveLastOpenFile() {
-  WriteIniString(iniPath, kIniSection, kIniLastOpenFile, repositoryPath);
+  // The repository stays open; only the next start's choice is lost, and the user is told so.
+  if (!WriteIniString(iniPath, kIniSection, kIniLastOpenFile, repositoryPath))
+    MessageBox(win32::FormatWide(L"写入%ls失败\n下次启动时不会打开这个仓库", iniPath.c_str()), L"文件写入失败",
+               MB_OK | MB_ICONWARNING);
 }
 
 void CMainEditor::OnNewRepository() {

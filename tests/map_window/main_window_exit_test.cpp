@@ -681,10 +681,15 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
 
-  // The write sites the members reach, from here on (what the setup above wrote is no member's).
-  win32::ForgetWriteSites();
+  // The write sites the members reach, noted over each member's own run (what the setup and the
+  // steps between members write is no member's).
+  std::set<std::string> reachedByMembers;
+  auto memberReached = [&] {
+    for (const std::string& site : win32::WriteSitesReached()) reachedByMembers.insert(site);
+    win32::ForgetWriteSites();
+  };
   auto noteSites = [&](const auto& note) {
-    for (const std::string& site : win32::WriteSitesReached()) note("site " + site);
+    for (const std::string& site : reachedByMembers) note("site " + site);
   };
 
   // --- windows x ways x answers ------------------------------------------------------------------
@@ -730,8 +735,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
             if (IsSaveQuestion(box) && !h.window->IsWindowVisible()) askedOverHidden = true;
             meet(BoxKind(box), Meeting{hi, wi, hidden, 0});
           });
+          win32::ForgetWriteSites();
           open = way.run(*h.window);
           mfc::ProcessEvents();
+          memberReached();
           for (const auto& box : capture.Boxes()) {
             if (!IsSaveQuestion(box)) continue;
             ++asked;
@@ -791,6 +798,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         win32::MessageBoxCapture capture(answers[a]);
         bool stillOpen = false;
         std::wstring left;
+        win32::ForgetWriteSites();
         openDiary([&](CDiary& d) {
           mfc::input::TypeText(d.edit, typed);
           if (w == 0) mfc::input::TypeKey(d, VK_ESCAPE);
@@ -800,6 +808,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
           left = d.EditText();
           if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
         }, responder);
+        memberReached();
         int asked = 0;
         bool named = true;
         for (const auto& box : capture.Boxes()) {
@@ -1211,6 +1220,21 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         false});
     }
   }
+  // The repository opened through the main menu's 打开 is remembered for the next start (the
+  // settings file): it stays open whatever that write meets.
+  writes.push_back({"repository opened (打开)", [m] { return m->iniPath; },
+                    [m] {
+                      if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                    },
+                    [m, this] {
+                      responder.ScriptFileDialog(L"./repo.db");
+                      mfc::input::ChooseMenuBarItem(*m, kCmdOpenRepository);
+                    },
+                    [m]() -> std::string {
+                      return m->repositoryPath == L"./repo.db" ? "" : "the repository chosen is not open";
+                    },
+                    [] {},
+                    false});
   const std::vector<WriteFailure> failures = WriteFailures();
   size_t childFailure = 0;
   if (writeChild) {
@@ -1266,8 +1290,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       std::vector<win32::MessageBoxRequest> boxes;
       {
         win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        win32::ForgetWriteSites();
         write.run();
         mfc::ProcessEvents();
+        memberReached();
         boxes = capture.Boxes();
       }
       failure.take(file);
@@ -1299,8 +1325,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       write.prepare();
       write.unparseable();
       before = write.stored();
+      win32::ForgetWriteSites();
       write.run();
       mfc::ProcessEvents();
+      memberReached();
       boxes = capture.Boxes();
     }
     const std::wstring shortName = fs::path(win32::NativePath(write.file())).filename().wstring();
@@ -1359,12 +1387,14 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       bool chosen = false;
       {
         win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        win32::ForgetWriteSites();
         const int row = map->mapList.FindStringExact(-1, making.source);
         RightClickRow(map->mapList, row, [&](const mfc::ShownPopup& popup) {
           for (const mfc::PopupItem& i : popup.items) chosen = chosen || (i.id == making.command && i.enabled);
           return chosen ? making.command : UINT(0);
         });
         mfc::ProcessEvents();
+        memberReached();
         boxes = capture.Boxes();
       }
       verdict("write failures", name,
@@ -1394,11 +1424,13 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::vector<win32::MessageBoxRequest> boxes;
     {
       win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      win32::ForgetWriteSites();
       responder.ScriptFileDialog(picture);
       mfc::input::ChooseMenuBarItem(*h.window, asset_ids::kCmdOpen);
       mfc::ProcessEvents();
       mfc::input::TypeKey(*h.window, 'S', FCONTROL);
       mfc::ProcessEvents();
+      memberReached();
       boxes = capture.Boxes();
     }
     verdict("write failures", name,
@@ -1417,8 +1449,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::vector<win32::MessageBoxRequest> boxes;
     {
       win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      win32::ForgetWriteSites();
       write.run();
       mfc::ProcessEvents();
+      memberReached();
       boxes = capture.Boxes();
     }
     bool named = false;
@@ -1467,7 +1501,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   } else if (const char* root = std::getenv("TAZZO_SOURCE_DIR"); !root) {
     ADD_FAILURE() << "TAZZO_SOURCE_DIR is not set: the editor's write sites cannot be read";
   } else {
-    std::set<std::string> reached = win32::WriteSitesReached();
+    std::set<std::string> reached = reachedByMembers;
     for (const auto& [fi, report] : byFailure) {
       std::istringstream lines(report.first);
       for (std::string line; std::getline(lines, line);)

@@ -7,6 +7,7 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/numbers.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace editor_files {
 
@@ -104,12 +105,15 @@ bool WritePayload(const std::wstring& path, const void* utf16Le, size_t size, bo
 
 }  // namespace
 
-bool WriteDocumentText(const std::wstring& path, const std::wstring& text) {
+bool WriteDocumentText(const std::wstring& path, const std::wstring& text, const std::source_location& where) {
+  win32::NoteWriteSite(where);
   const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
   return WritePayload(path, payload.data(), payload.size(), true);
 }
 
-bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size) {
+bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size,
+                          const std::source_location& where) {
+  win32::NoteWriteSite(where);
   return WritePayload(path, utf16Le, size, false);
 }
 

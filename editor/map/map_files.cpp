@@ -9,6 +9,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace mapfiles {
 
@@ -106,7 +107,8 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
   return false;
 }
 
-bool CreateMapFile(const std::wstring& name, const void* payload, size_t size) {
+bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const std::source_location& where) {
+  win32::NoteWriteSite(where);
   const std::wstring path = MapPath(name);
   std::string why;
   if (WritePackedFile(path, payload, size, &why) == PackedStatus::Ok) return true;

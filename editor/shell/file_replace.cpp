@@ -9,6 +9,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace filereplace {
 
@@ -48,7 +49,8 @@ bool AskToReplace(const std::wstring& path, CWnd* owner, const ReplaceQuestion& 
 }
 
 CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                          const ReplaceQuestion& question) {
+                          const ReplaceQuestion& question, const std::source_location& where) {
+  win32::NoteWriteSite(where);
   std::vector<uint8_t> bytes, there;
   std::string why;
   std::wstring named = from;
@@ -61,7 +63,7 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
     const size_t slash = to.find_last_of(L"/\\");
     if (slash != std::wstring::npos && !win32::CreateDirectories(to.substr(0, slash + 1)))
       why = "cannot create the folder " + win32::WideToUtf8(to.substr(0, slash + 1));
-    else if (win32::WriteFileReplacing(to, bytes.data(), bytes.size(), &why))
+    else if (win32::WriteFileReplacing(to, bytes.data(), bytes.size(), &why, where))
       return CopyOutcome::Copied;
   }
   Show(owner,
@@ -71,7 +73,9 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 }
 
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                   const ReplaceQuestion& question, const std::function<bool()>& write) {
+                   const ReplaceQuestion& question, const std::function<bool()>& write,
+                   const std::source_location& where) {
+  win32::NoteWriteSite(where);
   // What was at `to` before the copy comes back when the write fails: its bytes, or, when it
   // cannot be read (a link to nothing, a file this user may not read), the entry itself, kept
   // under a second name (a hard link) while the copy takes its place.
@@ -94,7 +98,7 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
   const auto dropKept = [&] {
     if (!kept.empty()) fs::remove(kept, ec);
   };
-  if (CopyFileAsked(from, to, owner, question) != CopyOutcome::Copied) {
+  if (CopyFileAsked(from, to, owner, question, where) != CopyOutcome::Copied) {
     dropKept();
     return false;
   }
@@ -103,7 +107,7 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
     return true;
   }
   if (readable) {
-    win32::WriteFileReplacing(to, before.data(), before.size());
+    win32::WriteFileReplacing(to, before.data(), before.size(), nullptr, where);
   } else if (!kept.empty()) {
     fs::rename(kept, win32::NativePath(to), ec);
   } else if (!existed) {

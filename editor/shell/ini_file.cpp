@@ -6,6 +6,7 @@
 #include "editor/shell/file_replace.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ std::wstring ReadIniString(const std::wstring& path, const std::wstring& section
 }
 
 bool WriteIniString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-                    const std::wstring& value, std::wstring* why) {
+                    const std::wstring& value, std::wstring* why,
+                    const std::source_location& where) {
   std::vector<std::string> lines;
   std::string error;
   // A file that cannot be read is not written over with this one key.
@@ -116,7 +118,7 @@ bool WriteIniString(const std::wstring& path, const std::wstring& section, const
   }
   std::string bytes;
   for (const std::string& line : lines) bytes += line;
-  if (win32::WriteFileReplacing(path, bytes.data(), bytes.size(), &error)) return true;
+  if (win32::WriteFileReplacing(path, bytes.data(), bytes.size(), &error, where)) return true;
   if (why) *why = filereplace::ReasonWithoutPath(error, path);
   return false;
 }

@@ -5,6 +5,7 @@
 // Thread: the user-interface thread.
 #pragma once
 
+#include <source_location>
 #include <string>
 
 // The value, or "" when the file, the section or the key is missing.
@@ -13,4 +14,5 @@ std::wstring ReadIniString(const std::wstring& path, const std::wstring& section
 // Sets the key (adding the section and the file when missing). False when the file cannot be read
 // or written, with `why` giving the system's reason (without the path) for the user.
 bool WriteIniString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-                    const std::wstring& value, std::wstring* why = nullptr);
+                    const std::wstring& value, std::wstring* why = nullptr,
+                    const std::source_location& where = std::source_location::current());

@@ -156,6 +156,7 @@ void CMainEditor::SetMenuForRepository(bool enabled) {
 }
 
 void CMainEditor::SaveLastOpenFile() {
+  // The repository stays open; only the next start's choice is lost, and the user is told so.
   std::wstring why;
   if (!WriteIniString(iniPath, kIniSection, kIniLastOpenFile, repositoryPath, &why)) {
     MessageBox(win32::FormatWide(L"写入文件%ls失败\n%ls\n下次启动时不会打开这个设定仓库", iniPath.c_str(), why.c_str()),

@@ -14,6 +14,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace {
 
@@ -307,14 +308,16 @@ bool StoreValue(Connection& db, RepoTable table, RepoColumn keyColumn, const std
 
 bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyColumn,
                                               const std::wstring& key, RepoColumn valueColumn,
-                                              const std::wstring& value) const {
+                                              const std::wstring& value, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Written(StoreValue(db, table, keyColumn, key, valueColumn, value));
 }
 
 bool RepositoryDatabase::WriteRepositoryValues(
     RepoTable table, RepoColumn keyColumn, RepoColumn valueColumn,
-    const std::vector<std::pair<std::wstring, std::wstring>>& values) const {
+    const std::vector<std::pair<std::wstring, std::wstring>>& values, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   if (!db.Exec(L"BEGIN IMMEDIATE;")) return db.Written(false);
   bool ok = true;
@@ -326,7 +329,8 @@ bool RepositoryDatabase::WriteRepositoryValues(
 }
 
 bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn,
-                                             const std::wstring& key) const {
+                                             const std::wstring& key, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   Statement remove(db.get(), win32::FormatWide(L"DELETE FROM %ls WHERE %ls = ?;", RepoTableName(table),
                                                RepoColumnName(keyColumn)));
@@ -335,7 +339,8 @@ bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColu
 
 bool RepositoryDatabase::WriteRepositoryText(RepoTable table, RepoColumn column,
                                              const std::wstring& oldText,
-                                             const std::wstring& newText) const {
+                                             const std::wstring& newText, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   const int64_t rows = CountMatching(db.get(), table, column, oldText);
   if (rows < 0) return db.Written(false);
@@ -456,7 +461,8 @@ bool BindCharacterValues(Statement& s, const CharacterRecord& r) {
 
 }  // namespace
 
-bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record) const {
+bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   Statement insert(db.get(), Format(L"INSERT INTO %ls (facepng,lifetype,image,name,mcpos,mcchar,gender,ideal,"
                                     L"label) VALUES (?,?,?,?,?,?,?,?,?);",
@@ -464,7 +470,8 @@ bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record) const {
   return db.Written(BindCharacterValues(insert, record) && insert.Step() == SQLITE_DONE);
 }
 
-bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record) const {
+bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   Statement update(db.get(), Format(L"UPDATE %ls SET facepng = ?,lifetype = ?,image = ?,name = ?,mcpos = ?,"
                                     L"mcchar = ?,gender = ?,ideal = ?,label = ? WHERE id = ?;",
@@ -483,7 +490,8 @@ std::optional<std::wstring> RepositoryDatabase::ReadWorldXml(std::wstring* reaso
   return std::nullopt;
 }
 
-bool RepositoryDatabase::SaveWorldXml(const std::wstring& text) const {
+bool RepositoryDatabase::SaveWorldXml(const std::wstring& text, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", RepoTable::WorldSet));
   if (count.Step() != SQLITE_ROW) return db.Written(false);
@@ -511,7 +519,8 @@ std::wstring RepositoryWriteFailureText(const std::wstring& path, const std::wst
 // --- repository info and creation -----------------------------------------------------------------
 
 bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
-                                                std::wstring* error) const {
+                                                std::wstring* error, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   auto fail = [error](std::wstring why) {
     if (error) *error = std::move(why);
     return false;
@@ -571,7 +580,8 @@ bool RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* au
 }
 
 bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
-                                               const std::wstring& author) const {
+                                               const std::wstring& author, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   // One transaction: a failed insert must not leave the repository without its info row.
   if (!db.Exec(L"BEGIN IMMEDIATE;")) return db.Written(false);
@@ -588,7 +598,8 @@ bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
 
 // --- the work timer's table -----------------------------------------------------------------------
 
-bool RepositoryDatabase::CreateSportTable() const {
+bool RepositoryDatabase::CreateSportTable(const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(Format(kCreateStatements[7], RepoTable::SportBody));
 }
@@ -601,18 +612,21 @@ bool RepositoryDatabase::ReadLastSport(int64_t* lastsport) const {
   return true;
 }
 
-bool RepositoryDatabase::DeleteSportRows() const {
+bool RepositoryDatabase::DeleteSportRows(const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(Format(L"DELETE FROM %ls;", RepoTable::SportBody));
 }
 
-bool RepositoryDatabase::UpdateLastSport(int64_t lastsport) const {
+bool RepositoryDatabase::UpdateLastSport(int64_t lastsport, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(win32::FormatWide(L"UPDATE %ls SET lastsport = '%lld'",
                                    RepoTableName(RepoTable::SportBody), static_cast<long long>(lastsport)));
 }
 
-bool RepositoryDatabase::InsertLastSport(int64_t lastsport) const {
+bool RepositoryDatabase::InsertLastSport(int64_t lastsport, const std::source_location& where) const {
+  win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(win32::FormatWide(L"INSERT INTO %ls (lastsport)VALUES ('%lld');",
                                    RepoTableName(RepoTable::SportBody), static_cast<long long>(lastsport)));

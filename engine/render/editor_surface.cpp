@@ -9,6 +9,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 using namespace d3d11;
 
@@ -48,7 +49,9 @@ void MyDX11Renderer::StraightenAlpha(std::vector<uint8_t>& rgba) {
 }
 
 bool MyDX11Renderer::SaveTexturePng(const std::shared_ptr<Texture2D>& texture,
-                                    const std::string& utf8Path, std::string* error) {
+                                    const std::string& utf8Path, std::string* error,
+                                    const std::source_location& where) {
+  win32::NoteWriteSite(where);
   image::DecodedImage picture;
   picture.pixels = ReadTexturePixels(texture);
   if (picture.pixels.empty()) {

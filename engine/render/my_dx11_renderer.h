@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ class MyDX11Renderer {
   // most 1/255 get colour 0). False, with the reason in `error`, when it cannot be read or written;
   // an existing file is then untouched.
   bool SaveTexturePng(const std::shared_ptr<d3d11::Texture2D>& texture, const std::string& utf8Path,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, const std::source_location& where = std::source_location::current());
   // Draws the text scaled uniformly to fill `rect` along its limiting side, centred along the other.
   void DrawTextFitted(GlyphCache& cache, const image::Font& font, const std::wstring& text,
                       const DrawRect& rect, uint32_t color);

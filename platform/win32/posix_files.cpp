@@ -18,6 +18,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/stop_signals.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 
 namespace win32 {
 namespace {
@@ -196,7 +197,9 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
   return true;
 }
 
-bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, std::string* error) {
+bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, std::string* error,
+                        const std::source_location& where) {
+  NoteWriteSite(where);
   const std::string native = NativePath(path);
   // The temporary file lies beside the target, named after it, or (when that name would be too
   // long for the folder where the target's own name still fits) by a short name of its own.

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <regex>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -32,6 +34,7 @@
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
 #include "editor/shell/character_dialog.h"
+#include "editor/shell/calendar_background.h"
 #include "editor/shell/character_editor.h"
 #include "editor/shell/diary.h"
 #include "editor/shell/main_editor.h"
@@ -41,6 +44,7 @@
 #include "platform/mfc/user_input.h"
 #include "platform/win32/process.h"
 #include "platform/win32/text.h"
+#include "platform/win32/write_sites.h"
 #include "tests/map_window/editor_fixture.h"
 #include "tests/sweep.h"
 
@@ -313,6 +317,75 @@ std::vector<WriteFailure> WriteFailures() {
   };
 }
 
+
+// The functions through which every write of the editor passes (a file's bytes, a copy, a
+// setting, a repository record), each noting its caller (platform/win32/write_sites.h).
+const char* const kWriteBoundaries[] = {
+    "WriteFileReplacing", "CopyFileAsked", "CopyThenWrite", "WriteIniString", "WriteDocumentText",
+    "WriteDocumentPayload", "CreateMapFile", "SaveTexturePng", "WriteRepositoryValue", "WriteRepositoryValues",
+    "DeleteRepositoryRow", "WriteRepositoryText", "InsertCharacter", "UpdateCharacter", "SaveWorldXml",
+    "CreateRepositoryTables", "ReplaceRepositoryInfo", "CreateSportTable", "DeleteSportRows", "UpdateLastSport",
+    "InsertLastSport"};
+
+// A place in the editor's code that calls a write boundary: "<file>:<line>" from the source root.
+struct WriteSite {
+  std::string at, boundary;
+  std::string Name() const { return "write site " + at + " (" + boundary + ")"; }
+};
+
+// Every write site of the editor's sources (editor/**) under `root`: each call of a boundary by
+// name, neither its declaration or definition (a type before the name) nor a wrapper's call that
+// passes its own caller's place on (`where`).
+std::vector<WriteSite> EditorWriteSites(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "editor")) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  const std::regex declaration(R"(\s*(?:static\s+|inline\s+|virtual\s+)*(?!return\b)[\w:<>]+\s+(?:\w+::)?)");
+  std::vector<WriteSite> sites;
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    const std::string relative = fs::relative(file, root).generic_string();
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      const std::string code = line.substr(0, line.find("//"));
+      for (const char* boundary : kWriteBoundaries) {
+        const std::string name = boundary;
+        for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+          const size_t after = code.find_first_not_of(' ', at + name.size());
+          if ((at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) ||
+              after == std::string::npos || code[after] != '(')
+            continue;
+          if (std::regex_match(code.substr(0, at), declaration)) continue;
+          if (code.find("where)", at) != std::string::npos) continue;
+          sites.push_back({relative + ":" + std::to_string(number), name});
+        }
+      }
+    }
+  }
+  return sites;
+}
+
+// Write sites no member reaches yet, by file and boundary, with the reason.
+struct Unreached {
+  const char* file;
+  const char* boundary;
+  const char* why;
+};
+const Unreached kUnreachedWriteSites[] = {
+    {"editor/map/map_canvas.cpp", "SaveTexturePng", "no member yet (the map's snapshot)"},
+    {"editor/map/map_tools_snapshot.cpp", "WriteIniString", "no member yet (the snapshot's settings)"},
+    // The work timer's record, written at the start and on its timer: reached or not as the clock
+    // runs, so no member can be made to reach it by order.
+    {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table)"},
+    {"editor/shell/main_editor.cpp", "DeleteSportRows", "no member yet (the work timer's record of another day)"},
+    {"editor/shell/main_editor.cpp", "UpdateLastSport", "no member yet (the work timer's record)"},
+    {"editor/shell/main_editor.cpp", "InsertLastSport", "no member yet (the work timer's first record)"},
+};
+
 // Invariant: nothing typed is lost without the user's answer to a question that names it, asked
 // over its window: a way that ends the program or gives up a window's work asks first; Cancel
 // leaves the program running and the work open, unsaved and unchanged; save leaves the file as the
@@ -326,6 +399,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   // 0: the sanitizer build's share, 1: CI's share (stratified), 2 or more: every member.
   const size_t level = sweep::Count(1, 0);
   std::map<std::string, size_t> checked;  // members checked, by kind
+  std::map<std::string, size_t> sitesByBoundary;  // write sites found, by boundary
   auto verdict = [&](const std::string& kind, const std::string& name, const std::string& fault) {
     ++checked[kind];
     if (fault.empty()) return;
@@ -610,6 +684,17 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
 
+  // The write sites the members reach, noted over each member's own run (what the setup and the
+  // steps between members write is no member's).
+  std::set<std::string> reachedByMembers;
+  auto memberReached = [&] {
+    for (const std::string& site : win32::WriteSitesReached()) reachedByMembers.insert(site);
+    win32::ForgetWriteSites();
+  };
+  auto noteSites = [&](const auto& note) {
+    for (const std::string& site : reachedByMembers) note("site " + site);
+  };
+
   // --- windows x ways x answers ------------------------------------------------------------------
   const bool replaySignal = sweep::Only().rfind("SIG", 0) == 0;
   size_t index = 0;
@@ -653,8 +738,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
             if (IsSaveQuestion(box) && !h.window->IsWindowVisible()) askedOverHidden = true;
             meet(BoxKind(box), Meeting{hi, wi, hidden, 0});
           });
+          win32::ForgetWriteSites();
           open = way.run(*h.window);
           mfc::ProcessEvents();
+          memberReached();
           for (const auto& box : capture.Boxes()) {
             if (!IsSaveQuestion(box)) continue;
             ++asked;
@@ -714,6 +801,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         win32::MessageBoxCapture capture(answers[a]);
         bool stillOpen = false;
         std::wstring left;
+        win32::ForgetWriteSites();
         openDiary([&](CDiary& d) {
           mfc::input::TypeText(d.edit, typed);
           if (w == 0) mfc::input::TypeKey(d, VK_ESCAPE);
@@ -723,6 +811,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
           left = d.EditText();
           if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
         }, responder);
+        memberReached();
         int asked = 0;
         bool named = true;
         for (const auto& box : capture.Boxes()) {
@@ -894,6 +983,266 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       },
                       [m] { return m->ReadWorldXml().value_or(L"(unreadable)"); }});
   }
+  // A click on a list's row, as the user selects it.
+  auto clickRow = [](CListBox& list, int row) {
+    CRect rect;
+    if (row < 0 || row >= list.GetCount() || list.GetItemRect(row, &rect) < 0) return false;
+    mfc::input::Click(list, CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    return true;
+  };
+  if (characters) {
+    // The character editor's commands on its first row (selected by a click) and the add with a
+    // face picture: the stored characters stay as they were and the list shows what is stored.
+    CMCEditor* c = characters;
+    auto storedBefore = std::make_shared<std::vector<std::wstring>>();
+    auto names = [m] {
+      std::vector<CharacterRecord> records;
+      m->LoadCharacters(records);
+      std::vector<std::wstring> out;
+      for (const CharacterRecord& r : records) out.push_back(r.name + L"|" + r.facepng);
+      return out;
+    };
+    auto prepare = [c, m, names, storedBefore] {
+      if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
+      if (m->CountRepositoryRows(RepoTable::MyCharacter) <= 0) {
+        CharacterRecord r;
+        r.name = L"旧角色";
+        r.mcpos = L"主角";
+        r.mcchar = L"沉着";
+        r.label = L"";
+        m->InsertCharacter(r);
+        c->RefreshCharacters();
+      }
+      mfc::input::Click(c->faceList, CPoint(100, 10));
+      *storedBefore = names();
+    };
+    auto unchanged = [c, names, storedBefore]() -> std::string {
+      const std::vector<std::wstring> stored = names();
+      if (stored != *storedBefore) return "the stored characters changed though the write failed";
+      if (c->faceList.rows.size() != stored.size()) return "the list does not show what is stored";
+      return "";
+    };
+    auto newCharacter = [this](const std::optional<std::wstring>& face, bool edit) {
+      responder.ScriptDialog(kNewMCDialogId, [this, face, edit](CDialog& d) {
+        auto& mc = static_cast<CNewMC&>(d);
+        if (face) {
+          responder.ScriptFileDialog(*face);
+          mfc::input::ClickCenter(*d.GetDlgItem(kNewMCBrowse));
+        }
+        mfc::UserTypeText(static_cast<CEdit&>(*d.GetDlgItem(kNewMCName)), edit ? L"改名的角色" : L"有脸的角色");
+        if (!edit) {
+          mfc::UserSelectComboItem(mc.positionList, 0);
+          mfc::UserSelectComboItem(mc.traitList, 0);
+        }
+        mfc::ClickButton(*d.GetDlgItem(IDOK));
+        if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
+      });
+    };
+    const struct {
+      const char* name;
+      UINT command;
+      std::optional<std::wstring> face;
+    } commands[] = {
+        {"character copied", kCmdCopyCharacter, std::nullopt},
+        {"character deleted", kCmdDeleteCharacter, std::nullopt},
+        {"character changed", kCmdEditCharacter, std::nullopt},
+        {"character added with a face picture", kCmdAddCharacter, std::wstring(L"./data/pid/sheet.webp")},
+    };
+    for (const auto& command : commands) {
+      const bool face = command.face.has_value();
+      writes.push_back({command.name,
+                        [face] { return face ? std::wstring(kFaceFolder) + L"sheet.webp" : std::wstring(L"./repo.db"); },
+                        [prepare, face] {
+                          if (face) fs::remove(win32::NativePath(std::wstring(kFaceFolder) + L"sheet.webp"));
+                          prepare();
+                        },
+                        [c, command, newCharacter] {
+                          if (command.command == kCmdEditCharacter || command.command == kCmdAddCharacter)
+                            newCharacter(command.face, command.command == kCmdEditCharacter);
+                          c->SendMessage(WM_COMMAND, command.command);
+                        },
+                        [unchanged, face]() -> std::string {
+                          if (face && fs::exists(win32::NativePath(std::wstring(kFaceFolder) + L"sheet.webp")))
+                            return "the face picture was left though the character was not stored";
+                          return unchanged();
+                        },
+                        [] {},
+                        false});
+    }
+    // The tag tables' commands (the positions' table, its first row selected by a click): the
+    // stored tags stay as they were and the list shows what is stored.
+    CCharacterTagTable* tags = &c->posTable;
+    auto tagsBefore = std::make_shared<std::vector<std::wstring>>();
+    auto storedTags = [m] {
+      std::vector<std::wstring> out;
+      m->ReadRepositoryColumn(out, RepoTable::McPos, RepoColumn::McPos);
+      return out;
+    };
+    const struct {
+      const char* name;
+      UINT command;
+    } tagCommands[] = {{"position tag added", kCmdAddTag}, {"position tag renamed", kCmdRenameTag},
+                       {"position tag deleted", kCmdDeleteTag}};
+    for (const auto& command : tagCommands) {
+      writes.push_back({command.name, [] { return std::wstring(L"./repo.db"); },
+                        [c, m, tags, tagsBefore, storedTags, clickRow] {
+                          if (!c->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*m, kCmdCharacterEditor);
+                          if (!tags->IsWindowVisible()) mfc::input::ChooseMenuBarItem(*c, kCmdShowPosTable);
+                          if (m->CountRepositoryRows(RepoTable::McPos) <= 0)
+                            m->WriteRepositoryText(RepoTable::McPos, RepoColumn::McPos, L"", L"主角");
+                          tags->RefreshTags();
+                          clickRow(tags->tagList, 0);
+                          *tagsBefore = storedTags();
+                        },
+                        [tags, command, this] {
+                          responder.ScriptDialog(kLXLabelDialogId, [](CDialog& d) {
+                            auto& label = static_cast<CLXLabel&>(d);
+                            mfc::UserTypeText(label.edit, L"新位置");
+                            mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            if (label.IsModalRunning()) label.EndDialog(IDCANCEL);
+                          });
+                          tags->SendMessage(WM_COMMAND, command.command);
+                        },
+                        [tags, tagsBefore, storedTags]() -> std::string {
+                          const std::vector<std::wstring> stored = storedTags();
+                          if (stored != *tagsBefore) return "the stored tags changed though the write failed";
+                          if (tags->tagList.GetCount() != int(stored.size())) return "the list does not show what is stored";
+                          return "";
+                        },
+                        [] {},
+                        false});
+    }
+  }
+  if (day) {
+    // The day's diary emptied and saved (Ctrl+S): the stored text stays, the diary keeps it empty
+    // as unsaved.
+    writes.push_back({"diary emptied (Ctrl+S)", [] { return std::wstring(L"./repo.db"); },
+                      [m, diaryKey] {
+                        m->WriteRepositoryValue(RepoTable::Calendar, RepoColumn::Date, diaryKey, RepoColumn::Diary, L"写过的");
+                      },
+                      [&, openDiary] {
+                        openDiary([&](CDiary& d) {
+                          mfc::UserTypeText(d.edit, L"");
+                          mfc::input::TypeKey(d.edit, 'S', FCONTROL);
+                          mfc::ProcessEvents();
+                          diaryKept = d.IsModalRunning() && d.EditText().empty() &&
+                                      d.GetWindowText().find(L"(未保存)") != std::wstring::npos;
+                          if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
+                        }, responder);
+                      },
+                      [&, storedDiary]() -> std::string {
+                        if (storedDiary() != L"写过的") return "the stored text went though the write failed";
+                        return diaryKept ? "" : "the diary does not keep the emptied text as unsaved";
+                      },
+                      [] {},
+                      false});
+  }
+  {
+    // The calendar's background (its own dialog from the main menu): a picture from elsewhere is
+    // copied into the picture folder, one there already is only named; the stored choice stays
+    // as it was and a copy made is taken back.
+    auto optionBefore = std::make_shared<std::wstring>();
+    auto option = [m] {
+      return m->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value) +
+             L"|" + m->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value);
+    };
+    for (const bool inFolder : {false, true}) {
+      const std::wstring picture = inFolder ? std::wstring(kPictureFolder) + L"inside.webp" : L"./data/pid/sheet.webp";
+      const std::wstring target = std::wstring(kPictureFolder) + (inFolder ? L"inside.webp" : L"sheet.webp");
+      writes.push_back({inFolder ? "calendar background (a picture in its folder)" : "calendar background (a picture from elsewhere)",
+                        [target, inFolder] { return inFolder ? std::wstring(L"./repo.db") : target; },
+                        [m, inFolder, target, option, optionBefore] {
+                          if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                          fs::create_directories(win32::NativePath(kPictureFolder));
+                          if (inFolder) fs::copy_file("data/pid/sheet.webp", win32::NativePath(target), fs::copy_options::overwrite_existing);
+                          else fs::remove(win32::NativePath(target));
+                          *optionBefore = option();
+                        },
+                        [m, picture, this] {
+                          responder.ScriptDialog(kCalendarBKDialogId, [picture](CDialog& d) {
+                            auto& bk = static_cast<CCalendarBK&>(d);
+                            mfc::UserTypeText(bk.pathEdit, picture);
+                            mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            if (bk.IsModalRunning()) bk.EndDialog(IDCANCEL);
+                          });
+                          mfc::input::ChooseMenuBarItem(*m, kCmdCalendarBackground);
+                        },
+                        [inFolder, target, option, optionBefore]() -> std::string {
+                          if (option() != *optionBefore) return "the stored background changed though the write failed";
+                          if (!inFolder && fs::exists(win32::NativePath(target))) return "the copied picture was left though nothing was stored";
+                          return "";
+                        },
+                        [target] { fs::remove(win32::NativePath(target)); },
+                        false});
+    }
+  }
+  {
+    // The repository's own commands from the main menu: its name and author changed, and a new
+    // repository made beside it. The open repository stays open with what it stored.
+    auto infoBefore = std::make_shared<std::wstring>();
+    auto info = [m] {
+      std::wstring name, author;
+      m->ReadRepositoryInfo(&name, &author);
+      return name + L"|" + author;
+    };
+    const struct {
+      const char* name;
+      UINT command;
+      std::wstring file;
+    } repositoryCommands[] = {{"repository name changed", kCmdRepositoryInfo, L"./repo.db"},
+                              {"new repository", kCmdNewRepository, L"./made.db"}};
+    for (const auto& command : repositoryCommands) {
+      const bool made = command.command == kCmdNewRepository;
+      const std::wstring file = command.file;
+      writes.push_back({command.name, [file] { return file; },
+                        [m, info, infoBefore, made, file] {
+                          if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                          if (made) fs::remove(win32::NativePath(file));
+                          *infoBefore = info();
+                        },
+                        [m, command, made, file, this] {
+                          responder.ScriptDialog(kNewLXDialogId, [made, file](CDialog& d) {
+                            auto& lx = static_cast<CNewLX&>(d);
+                            mfc::UserTypeText(lx.nameEdit, L"改名的仓库");
+                            if (made) {
+                              mfc::UserTypeText(lx.authorEdit, L"作者");
+                              mfc::UserTypeText(lx.pathEdit, file);
+                            }
+                            mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            if (lx.IsModalRunning()) lx.EndDialog(IDCANCEL);
+                          });
+                          mfc::input::ChooseMenuBarItem(*m, command.command);
+                        },
+                        [m, info, infoBefore, made, file]() -> std::string {
+                          if (info() != *infoBefore) return "the stored name changed though the write failed";
+                          if (m->GetWindowText().find(L"改名的仓库") != std::wstring::npos)
+                            return "the window shows a name that is not stored";
+                          if (made && m->repositoryPath != L"./repo.db") return "the repository open was given up";
+                          if (made && fs::exists(win32::NativePath(file))) return "a half-made repository was left";
+                          return "";
+                        },
+                        [m, made, file] {
+                          if (made) fs::remove(win32::NativePath(file));
+                          if (m->repositoryPath != L"./repo.db") m->OpenRepository(L"./repo.db");
+                        },
+                        false});
+    }
+  }
+  // The repository opened through the main menu's 打开 is remembered for the next start (the
+  // settings file): it stays open whatever that write meets.
+  writes.push_back({"repository opened (打开)", [m] { return m->iniPath; },
+                    [m] {
+                      if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                    },
+                    [m, this] {
+                      responder.ScriptFileDialog(L"./repo.db");
+                      mfc::input::ChooseMenuBarItem(*m, kCmdOpenRepository);
+                    },
+                    [m]() -> std::string {
+                      return m->repositoryPath == L"./repo.db" ? "" : "the repository chosen is not open";
+                    },
+                    [] {},
+                    false});
   const std::vector<WriteFailure> failures = WriteFailures();
   size_t childFailure = 0;
   if (writeChild) {
@@ -949,8 +1298,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       std::vector<win32::MessageBoxRequest> boxes;
       {
         win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        win32::ForgetWriteSites();
         write.run();
         mfc::ProcessEvents();
+        memberReached();
         boxes = capture.Boxes();
       }
       failure.take(file);
@@ -961,6 +1312,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       if (writeChild) {
         std::replace(fault.begin(), fault.end(), '\n', ' ');
         note("done " + std::to_string(wi) + " " + fault);
+        noteSites(note);
       }
       verdict("write failures", name, fault);
       if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
@@ -981,8 +1333,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       write.prepare();
       write.unparseable();
       before = write.stored();
+      win32::ForgetWriteSites();
       write.run();
       mfc::ProcessEvents();
+      memberReached();
       boxes = capture.Boxes();
     }
     const std::wstring shortName = fs::path(win32::NativePath(write.file())).filename().wstring();
@@ -1041,12 +1395,14 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       bool chosen = false;
       {
         win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        win32::ForgetWriteSites();
         const int row = map->mapList.FindStringExact(-1, making.source);
         RightClickRow(map->mapList, row, [&](const mfc::ShownPopup& popup) {
           for (const mfc::PopupItem& i : popup.items) chosen = chosen || (i.id == making.command && i.enabled);
           return chosen ? making.command : UINT(0);
         });
         mfc::ProcessEvents();
+        memberReached();
         boxes = capture.Boxes();
       }
       verdict("write failures", name,
@@ -1079,12 +1435,14 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     bool reopened = false;
     {
       win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      win32::ForgetWriteSites();
       responder.ScriptFileDialog(picture);
       mfc::input::ChooseMenuBarItem(*h.window, asset_ids::kCmdOpen);
       mfc::ProcessEvents();
       reopened = h.loaded() && h.path() == path;
       mfc::input::TypeKey(*h.window, 'S', FCONTROL);
       mfc::ProcessEvents();
+      memberReached();
       boxes = capture.Boxes();
     }
     verdict("write failures", name,
@@ -1105,8 +1463,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::vector<win32::MessageBoxRequest> boxes;
     {
       win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      win32::ForgetWriteSites();
       write.run();
       mfc::ProcessEvents();
+      memberReached();
       boxes = capture.Boxes();
     }
     bool named = false;
@@ -1146,12 +1506,48 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     ++kindIndex;
   }
 
+
+  // Every write site of the editor's sources reached by a member that ran: in a process of the
+  // sweep's own, or in a member's own process (its report's "site" lines).
+  if (level == 0 || !sweep::Only().empty()) {
+    run.Skip("write sites reached", level == 0 ? "the sanitizer build's share runs too few members to reach every write site"
+                                                : "a replay runs one member");
+  } else if (const char* root = std::getenv("TAZZO_SOURCE_DIR"); !root) {
+    ADD_FAILURE() << "TAZZO_SOURCE_DIR is not set: the editor's write sites cannot be read";
+  } else {
+    std::set<std::string> reached = reachedByMembers;
+    for (const auto& [fi, report] : byFailure) {
+      std::istringstream lines(report.first);
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("site ", 0) == 0) reached.insert(line.substr(5));
+    }
+    const std::vector<WriteSite> sites = EditorWriteSites(root);
+    if (sites.empty()) ADD_FAILURE() << "no write site found under " << root << "/editor";
+    for (const WriteSite& site : sites) {
+      const std::string name = site.Name();
+      if (!run.Take(name)) continue;
+      const std::string file = site.at.substr(0, site.at.rfind(':'));
+      const Unreached* known = nullptr;
+      for (const Unreached& u : kUnreachedWriteSites)
+        if (file == u.file && site.boundary == u.boundary) known = &u;
+      ++sitesByBoundary[site.boundary];
+      if (known && !reached.count(site.at)) {
+        run.Skip(name, known->why);
+        continue;
+      }
+      verdict("write sites", name, reached.count(site.at) ? "" : name + " reached by no member");
+    }
+    std::string byBoundary;
+    for (const auto& [boundary, n] : sitesByBoundary) byBoundary += " " + boundary + " " + std::to_string(n);
+    std::printf("sweep MainWindowExitSweep write sites found by boundary:%s\n", byBoundary.c_str());
+  }
+
   size_t ownWays = 0;
   for (const Way& way : ways) ownWays += way.own ? 1 : 0;
   std::printf("sweep MainWindowExitSweep members checked by kind: windows %zu, ways %zu, signals %zu, "
-              "write failures %zu (ways found: %zu, of them the windows' own menu commands and lists %zu; "
+              "write failures %zu, write sites %zu (ways found: %zu, of them the windows' own menu commands and lists %zu; "
               "writes %zu x failures %zu; box and dialog kinds met: %zu)\n",
-              windowsFound, checked["ways"], checked["signals"], checked["write failures"], ways.size(), ownWays,
+              windowsFound, checked["ways"], checked["signals"], checked["write failures"], checked["write sites"], ways.size(), ownWays,
               writes.size(), failures.size() + 1, meetings.size());
   run.Finish();
 }

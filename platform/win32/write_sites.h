@@ -1,0 +1,65 @@
+// The write sites reached: every function through which the editor writes a file or a repository
+// record (a write boundary) notes the place in the code that called it, so that a test can tell
+// which of the program's write sites it has made write. A wrapper that writes through a boundary
+// for many callers takes its caller's place and passes it on: a site is where the code decides to
+// write. Cheap (one set insert per write); nothing reads it but tests.
+// Thread: any (the set is locked).
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+namespace write_sites_detail {
+struct Registry {
+  std::mutex lock;
+  std::set<std::string> reached;
+};
+inline Registry& Sites() {
+  static Registry registry;
+  return registry;
+}
+}  // namespace write_sites_detail
+
+// A site as "<file>:<line>", the file relative to the source root (from its first folder of the
+// program's own: editor/, engine/, platform/, game/, entity/, tests/).
+inline std::string WriteSiteName(const std::source_location& where) {
+  std::string_view file = where.file_name();
+  size_t start = std::string_view::npos;
+  for (const std::string_view root : {"editor/", "engine/", "platform/", "game/", "entity/", "tests/"}) {
+    if (file.substr(0, root.size()) == root) start = 0;
+    for (size_t at = file.find(std::string("/") + std::string(root)); at != std::string_view::npos;
+         at = file.find(std::string("/") + std::string(root), at + 1))
+      start = std::min(start, at + 1);
+  }
+  if (start != std::string_view::npos) file = file.substr(start);
+  return std::string(file) + ":" + std::to_string(where.line());
+}
+
+// Notes that `where` reached a write boundary.
+inline void NoteWriteSite(const std::source_location& where) {
+  auto& sites = write_sites_detail::Sites();
+  std::string name = WriteSiteName(where);
+  std::lock_guard<std::mutex> hold(sites.lock);
+  sites.reached.insert(std::move(name));
+}
+
+// The sites reached since the start or the last ForgetWriteSites.
+inline std::set<std::string> WriteSitesReached() {
+  auto& sites = write_sites_detail::Sites();
+  std::lock_guard<std::mutex> hold(sites.lock);
+  return sites.reached;
+}
+
+inline void ForgetWriteSites() {
+  auto& sites = write_sites_detail::Sites();
+  std::lock_guard<std::mutex> hold(sites.lock);
+  sites.reached.clear();
+}
+
+}  // namespace win32

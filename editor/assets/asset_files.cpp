@@ -105,14 +105,14 @@ bool WritePayload(const std::wstring& path, const void* utf16Le, size_t size, bo
 
 }  // namespace
 
-bool WriteDocumentText(const std::wstring& path, const std::wstring& text, const std::source_location& where) {
+bool WriteDocumentText(const std::wstring& path, const std::wstring& text, const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   const std::vector<uint8_t> payload = PackedXmlFile::PayloadOfText(text);
   return WritePayload(path, payload.data(), payload.size(), true);
 }
 
 bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size,
-                          const std::source_location& where) {
+                          const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   return WritePayload(path, utf16Le, size, false);
 }

@@ -11,10 +11,10 @@
 #include <tinyxml2.h>
 
 #include <cstddef>
-#include <source_location>
 #include <string>
 
 #include "editor/shell/unreadable.h"
+#include "platform/win32/call_site.h"
 
 namespace editor_files {
 
@@ -56,10 +56,10 @@ DocumentFile ReadDocumentFile(const std::wstring& path, const wchar_t* topElemen
 // Writes a packed sheet or terrain file atomically; on failure shows "写入%s失败\n<the system's
 // reason>" (caption "文件写入失败", information icon), leaves the old file untouched and returns
 // false.
-bool WriteDocumentText(const std::wstring& path, const std::wstring& text, const std::source_location& where = std::source_location::current());
+bool WriteDocumentText(const std::wstring& path, const std::wstring& text, const win32::CallSite& where = win32::CallSite::Current());
 // A map's payload already in the file's form: `size` bytes of UTF-16LE text ending in its NUL
 // unit; on failure its box says "写入%s失败\n文件可能正在被占用".
-bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size, const std::source_location& where = std::source_location::current());
+bool WriteDocumentPayload(const std::wstring& path, const void* utf16Le, size_t size, const win32::CallSite& where = win32::CallSite::Current());
 
 // "文件%s<what>" with caption "文件载入错误" and the warning icon.
 void ShowLoadError(const std::wstring& path, const std::wstring& what);

@@ -107,7 +107,7 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
   return false;
 }
 
-bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const std::source_location& where) {
+bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   const std::wstring path = MapPath(name);
   std::string why;

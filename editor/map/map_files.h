@@ -5,9 +5,10 @@
 // Thread: the user-interface thread.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <vector>
+
+#include "platform/win32/call_site.h"
 
 namespace mapfiles {
 
@@ -48,7 +49,7 @@ bool RenameMap(const std::wstring& from, const std::wstring& to);
 // Writes a new map's file "<name>.pxm" (the packed payload). On a failure nothing is left there
 // and the box "写入%s失败\n%s" (the path, then the system's reason: a name too long, a full
 // disk, a folder that cannot be written), caption "文件写入失败", and false.
-bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const std::source_location& where = std::source_location::current());
+bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const win32::CallSite& where = win32::CallSite::Current());
 
 // Makes sure the map's script exists before it is opened: a script that does not open for reading
 // is created empty. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误",

@@ -49,7 +49,7 @@ bool AskToReplace(const std::wstring& path, CWnd* owner, const ReplaceQuestion& 
 }
 
 CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                          const ReplaceQuestion& question, const std::source_location& where) {
+                          const ReplaceQuestion& question, const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   std::vector<uint8_t> bytes, there;
   std::string why;
@@ -74,7 +74,7 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
                    const ReplaceQuestion& question, const std::function<bool()>& write,
-                   const std::source_location& where) {
+                   const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   // What was at `to` before the copy comes back when the write fails: its bytes, or, when it
   // cannot be read (a link to nothing, a file this user may not read), the entry itself, kept
@@ -93,6 +93,14 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
     if (!kept.empty()) {
       fs::create_hard_link(win32::NativePath(to), kept, ec);
       if (ec) kept.clear();
+    }
+    // What cannot be read nor kept could not come back: it is not replaced.
+    if (kept.empty()) {
+      Show(owner,
+           win32::FormatWide(L"复制%ls到%ls失败\n%ls", from.c_str(), to.c_str(),
+                             L"the file there can neither be read nor kept to put back"),
+           L"文件写入失败", MB_OK | MB_ICONWARNING);
+      return false;
     }
   }
   const auto dropKept = [&] {

@@ -8,8 +8,9 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
+
+#include "platform/win32/call_site.h"
 
 class CWnd;
 
@@ -32,7 +33,7 @@ enum class CopyOutcome { Copied, Declined, Failed };
 // A copy that fails shows "复制%s到%s失败\n%s" (the two paths, the system's reason), caption
 // "文件写入失败", and leaves `to` as it was.
 CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner = nullptr,
-                          const ReplaceQuestion& question = {}, const std::source_location& where = std::source_location::current());
+                          const ReplaceQuestion& question = {}, const win32::CallSite& where = win32::CallSite::Current());
 
 // A copy that a write names (a picture a stored record refers to): copies as CopyFileAsked, then
 // runs `write`, which names its own failure. When the write fails the copy is taken back: the
@@ -40,7 +41,7 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 // read is put back as it was, a new one is removed; nothing that was there is ever removed).
 // True when both were done.
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                   const ReplaceQuestion& question, const std::function<bool()>& write, const std::source_location& where = std::source_location::current());
+                   const ReplaceQuestion& question, const std::function<bool()>& write, const win32::CallSite& where = win32::CallSite::Current());
 
 // The system's reason of a failed file operation without the path it begins with ("<path>: ").
 std::wstring ReasonWithoutPath(std::string why, const std::wstring& path);

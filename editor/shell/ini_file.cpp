@@ -75,7 +75,7 @@ std::wstring ReadIniString(const std::wstring& path, const std::wstring& section
 
 bool WriteIniString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                     const std::wstring& value, std::wstring* why,
-                    const std::source_location& where) {
+                    const win32::CallSite& where) {
   std::vector<std::string> lines;
   std::string error;
   // A file that cannot be read is not written over with this one key.

@@ -5,8 +5,9 @@
 // Thread: the user-interface thread.
 #pragma once
 
-#include <source_location>
 #include <string>
+
+#include "platform/win32/call_site.h"
 
 // The value, or "" when the file, the section or the key is missing.
 std::wstring ReadIniString(const std::wstring& path, const std::wstring& section,
@@ -15,4 +16,4 @@ std::wstring ReadIniString(const std::wstring& path, const std::wstring& section
 // or written, with `why` giving the system's reason (without the path) for the user.
 bool WriteIniString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                     const std::wstring& value, std::wstring* why = nullptr,
-                    const std::source_location& where = std::source_location::current());
+                    const win32::CallSite& where = win32::CallSite::Current());

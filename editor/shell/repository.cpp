@@ -308,7 +308,7 @@ bool StoreValue(Connection& db, RepoTable table, RepoColumn keyColumn, const std
 
 bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyColumn,
                                               const std::wstring& key, RepoColumn valueColumn,
-                                              const std::wstring& value, const std::source_location& where) const {
+                                              const std::wstring& value, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Written(StoreValue(db, table, keyColumn, key, valueColumn, value));
@@ -316,7 +316,7 @@ bool RepositoryDatabase::WriteRepositoryValue(RepoTable table, RepoColumn keyCol
 
 bool RepositoryDatabase::WriteRepositoryValues(
     RepoTable table, RepoColumn keyColumn, RepoColumn valueColumn,
-    const std::vector<std::pair<std::wstring, std::wstring>>& values, const std::source_location& where) const {
+    const std::vector<std::pair<std::wstring, std::wstring>>& values, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   if (!db.Exec(L"BEGIN IMMEDIATE;")) return db.Written(false);
@@ -329,7 +329,7 @@ bool RepositoryDatabase::WriteRepositoryValues(
 }
 
 bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn,
-                                             const std::wstring& key, const std::source_location& where) const {
+                                             const std::wstring& key, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   Statement remove(db.get(), win32::FormatWide(L"DELETE FROM %ls WHERE %ls = ?;", RepoTableName(table),
@@ -339,7 +339,7 @@ bool RepositoryDatabase::DeleteRepositoryRow(RepoTable table, RepoColumn keyColu
 
 bool RepositoryDatabase::WriteRepositoryText(RepoTable table, RepoColumn column,
                                              const std::wstring& oldText,
-                                             const std::wstring& newText, const std::source_location& where) const {
+                                             const std::wstring& newText, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   const int64_t rows = CountMatching(db.get(), table, column, oldText);
@@ -461,7 +461,7 @@ bool BindCharacterValues(Statement& s, const CharacterRecord& r) {
 
 }  // namespace
 
-bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record, const std::source_location& where) const {
+bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   Statement insert(db.get(), Format(L"INSERT INTO %ls (facepng,lifetype,image,name,mcpos,mcchar,gender,ideal,"
@@ -470,7 +470,7 @@ bool RepositoryDatabase::InsertCharacter(const CharacterRecord& record, const st
   return db.Written(BindCharacterValues(insert, record) && insert.Step() == SQLITE_DONE);
 }
 
-bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record, const std::source_location& where) const {
+bool RepositoryDatabase::UpdateCharacter(const CharacterRecord& record, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   Statement update(db.get(), Format(L"UPDATE %ls SET facepng = ?,lifetype = ?,image = ?,name = ?,mcpos = ?,"
@@ -490,7 +490,7 @@ std::optional<std::wstring> RepositoryDatabase::ReadWorldXml(std::wstring* reaso
   return std::nullopt;
 }
 
-bool RepositoryDatabase::SaveWorldXml(const std::wstring& text, const std::source_location& where) const {
+bool RepositoryDatabase::SaveWorldXml(const std::wstring& text, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   Statement count(db.get(), Format(L"SELECT COUNT(*) FROM %ls;", RepoTable::WorldSet));
@@ -519,7 +519,7 @@ std::wstring RepositoryWriteFailureText(const std::wstring& path, const std::wst
 // --- repository info and creation -----------------------------------------------------------------
 
 bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
-                                                std::wstring* error, const std::source_location& where) const {
+                                                std::wstring* error, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   auto fail = [error](std::wstring why) {
     if (error) *error = std::move(why);
@@ -540,7 +540,12 @@ bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const 
   // a file there stays as it was until then, also when the new one cannot be made.
   RepositoryDatabase made;
   made.repositoryPath = repositoryPath + L".new~";
-  for (int n = 1; win32::FileExists(made.repositoryPath) || win32::DirectoryExists(made.repositoryPath); ++n)
+  // Any entry of the name is the user's (a link to nothing and a pipe too): the scratch name is free.
+  const auto taken = [](const std::wstring& path) {
+    std::error_code statError;
+    return std::filesystem::exists(std::filesystem::symlink_status(win32::NativePath(path), statError));
+  };
+  for (int n = 1; taken(made.repositoryPath); ++n)
     made.repositoryPath = win32::FormatWide(L"%ls.new%d~", repositoryPath.c_str(), n);
   const std::string madeNative = win32::NativePath(made.repositoryPath);
   bool ok = false;
@@ -555,7 +560,7 @@ bool RepositoryDatabase::CreateRepositoryTables(const std::wstring& name, const 
   }
   std::vector<uint8_t> bytes;
   ok = ok && win32::ReadWholeFile(made.repositoryPath, bytes) &&
-       win32::WriteFileReplacing(repositoryPath, bytes.data(), bytes.size());
+       win32::WriteFileReplacing(repositoryPath, bytes.data(), bytes.size(), nullptr, where);
   // The made file is only the new one's first copy: it never stays behind.
   std::remove(madeNative.c_str());
   if (ok) return true;
@@ -580,7 +585,7 @@ bool RepositoryDatabase::ReadRepositoryInfo(std::wstring* name, std::wstring* au
 }
 
 bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
-                                               const std::wstring& author, const std::source_location& where) const {
+                                               const std::wstring& author, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   // One transaction: a failed insert must not leave the repository without its info row.
@@ -598,7 +603,7 @@ bool RepositoryDatabase::ReplaceRepositoryInfo(const std::wstring& name,
 
 // --- the work timer's table -----------------------------------------------------------------------
 
-bool RepositoryDatabase::CreateSportTable(const std::source_location& where) const {
+bool RepositoryDatabase::CreateSportTable(const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(Format(kCreateStatements[7], RepoTable::SportBody));
@@ -612,20 +617,20 @@ bool RepositoryDatabase::ReadLastSport(int64_t* lastsport) const {
   return true;
 }
 
-bool RepositoryDatabase::DeleteSportRows(const std::source_location& where) const {
+bool RepositoryDatabase::DeleteSportRows(const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(Format(L"DELETE FROM %ls;", RepoTable::SportBody));
 }
 
-bool RepositoryDatabase::UpdateLastSport(int64_t lastsport, const std::source_location& where) const {
+bool RepositoryDatabase::UpdateLastSport(int64_t lastsport, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(win32::FormatWide(L"UPDATE %ls SET lastsport = '%lld'",
                                    RepoTableName(RepoTable::SportBody), static_cast<long long>(lastsport)));
 }
 
-bool RepositoryDatabase::InsertLastSport(int64_t lastsport, const std::source_location& where) const {
+bool RepositoryDatabase::InsertLastSport(int64_t lastsport, const win32::CallSite& where) const {
   win32::NoteWriteSite(where);
   Connection db(*this);
   return db.Exec(win32::FormatWide(L"INSERT INTO %ls (lastsport)VALUES ('%lld');",

@@ -19,10 +19,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/win32/call_site.h"
 
 struct sqlite3;
 class CWnd;
@@ -100,14 +101,14 @@ class RepositoryDatabase {
                                                      std::wstring* reason = nullptr) const;
   // Inserts the row when no row has the key, else updates those rows. True when stored.
   bool WriteRepositoryValue(RepoTable table, RepoColumn keyColumn, const std::wstring& key,
-                            RepoColumn valueColumn, const std::wstring& value, const std::source_location& where = std::source_location::current()) const;
+                            RepoColumn valueColumn, const std::wstring& value, const win32::CallSite& where = win32::CallSite::Current()) const;
   // The same for several keys (key, value) in one transaction: all are stored, or none.
   bool WriteRepositoryValues(RepoTable table, RepoColumn keyColumn, RepoColumn valueColumn,
-                             const std::vector<std::pair<std::wstring, std::wstring>>& values, const std::source_location& where = std::source_location::current()) const;
-  bool DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn, const std::wstring& key, const std::source_location& where = std::source_location::current()) const;
+                             const std::vector<std::pair<std::wstring, std::wstring>>& values, const win32::CallSite& where = win32::CallSite::Current()) const;
+  bool DeleteRepositoryRow(RepoTable table, RepoColumn keyColumn, const std::wstring& key, const win32::CallSite& where = win32::CallSite::Current()) const;
   // One-column tag tables: renames the rows holding `oldText`, or inserts `newText` when none does.
   bool WriteRepositoryText(RepoTable table, RepoColumn column, const std::wstring& oldText,
-                           const std::wstring& newText, const std::source_location& where = std::source_location::current()) const;
+                           const std::wstring& newText, const win32::CallSite& where = win32::CallSite::Current()) const;
   // Every row's value of the column. False when they could not be read (`out` then empty, `reason`
   // saying why, for the user); a file made without the table holds none.
   bool ReadRepositoryColumn(std::vector<std::wstring>& out, RepoTable table, RepoColumn column,
@@ -131,16 +132,16 @@ class RepositoryDatabase {
   // "文件读取失败", warning icon.
   void ReportReadFailure(const std::wstring& reason, const std::wstring& consequence) const;
   // Stores the record's nine values as a new row (its `id` is ignored: the table assigns one).
-  bool InsertCharacter(const CharacterRecord& record, const std::source_location& where = std::source_location::current()) const;
+  bool InsertCharacter(const CharacterRecord& record, const win32::CallSite& where = win32::CallSite::Current()) const;
   // Sets the nine values of the row whose `id` is the record's. True when the statement ran (also
   // when no row has that id).
-  bool UpdateCharacter(const CharacterRecord& record, const std::source_location& where = std::source_location::current()) const;
+  bool UpdateCharacter(const CharacterRecord& record, const win32::CallSite& where = win32::CallSite::Current()) const;
   // The stored world text, or nothing when it could not be read (`reason` then says why, for the
   // user). An empty text is a world with no places; a failed read is not one.
   std::optional<std::wstring> ReadWorldXml(std::wstring* reason = nullptr) const;
   // The stored world text, empty also when it could not be read: only for showing it.
   std::wstring LoadWorldXml() const { return ReadWorldXml().value_or(std::wstring()); }
-  bool SaveWorldXml(const std::wstring& text, const std::source_location& where = std::source_location::current()) const;
+  bool SaveWorldXml(const std::wstring& text, const win32::CallSite& where = win32::CallSite::Current()) const;
 
   // Makes a new repository at the path, the database file's own path: the eight tables and the
   // one `lxsys_info` row. A file there is replaced (the caller has asked), only once the new one
@@ -149,12 +150,12 @@ class RepositoryDatabase {
   // database that cannot be written there); the path then holds what it held, and nothing
   // half-made stays beside it.
   bool CreateRepositoryTables(const std::wstring& name, const std::wstring& author,
-                              std::wstring* error = nullptr, const std::source_location& where = std::source_location::current()) const;
+                              std::wstring* error = nullptr, const win32::CallSite& where = win32::CallSite::Current()) const;
   // The first `lxsys_info` row's two columns ("" when absent). False when they could not be read
   // (both then "", `reason` saying why, for the user).
   bool ReadRepositoryInfo(std::wstring* name, std::wstring* author, std::wstring* reason = nullptr) const;
   // Replaces the `lxsys_info` rows by one row, on one connection.
-  bool ReplaceRepositoryInfo(const std::wstring& name, const std::wstring& author, const std::source_location& where = std::source_location::current()) const;
+  bool ReplaceRepositoryInfo(const std::wstring& name, const std::wstring& author, const win32::CallSite& where = win32::CallSite::Current()) const;
 
   // Names a failed write of the user's data in a box (the writes above call it themselves), over
   // the window whose change it was (ChangeOf), else over the window in front.
@@ -177,12 +178,12 @@ class RepositoryDatabase {
   };
 
   // The work timer's statements on `lxsys_sportbody` (seconds since 1970 UTC).
-  bool CreateSportTable(const std::source_location& where = std::source_location::current()) const;
+  bool CreateSportTable(const win32::CallSite& where = win32::CallSite::Current()) const;
   // The first row's lastsport; false when there is none.
   bool ReadLastSport(int64_t* lastsport) const;
-  bool DeleteSportRows(const std::source_location& where = std::source_location::current()) const;
-  bool UpdateLastSport(int64_t lastsport, const std::source_location& where = std::source_location::current()) const;
-  bool InsertLastSport(int64_t lastsport, const std::source_location& where = std::source_location::current()) const;
+  bool DeleteSportRows(const win32::CallSite& where = win32::CallSite::Current()) const;
+  bool UpdateLastSport(int64_t lastsport, const win32::CallSite& where = win32::CallSite::Current()) const;
+  bool InsertLastSport(int64_t lastsport, const win32::CallSite& where = win32::CallSite::Current()) const;
 
  private:
   mutable CWnd* changingWindow_ = nullptr;  // ChangeOf's window

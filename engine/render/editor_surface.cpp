@@ -50,7 +50,7 @@ void MyDX11Renderer::StraightenAlpha(std::vector<uint8_t>& rgba) {
 
 bool MyDX11Renderer::SaveTexturePng(const std::shared_ptr<Texture2D>& texture,
                                     const std::string& utf8Path, std::string* error,
-                                    const std::source_location& where) {
+                                    const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   image::DecodedImage picture;
   picture.pixels = ReadTexturePixels(texture);

@@ -20,7 +20,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "engine/render/renderer_types.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/image/font.h"
+#include "platform/win32/call_site.h"
 #include "platform/win32/window_surface.h"
 
 struct SDL_Window;
@@ -127,7 +127,7 @@ class MyDX11Renderer {
   // most 1/255 get colour 0). False, with the reason in `error`, when it cannot be read or written;
   // an existing file is then untouched.
   bool SaveTexturePng(const std::shared_ptr<d3d11::Texture2D>& texture, const std::string& utf8Path,
-                      std::string* error = nullptr, const std::source_location& where = std::source_location::current());
+                      std::string* error = nullptr, const win32::CallSite& where = win32::CallSite::Current());
   // Draws the text scaled uniformly to fill `rect` along its limiting side, centred along the other.
   void DrawTextFitted(GlyphCache& cache, const image::Font& font, const std::wstring& text,
                       const DrawRect& rect, uint32_t color);

@@ -194,6 +194,8 @@ bool MyGame::SaveState(std::string& utf8Xml, std::string* error) {
       eid = L"player1";
     } else if (e == p2) {
       eid = L"player2";
+    } else if (eid == L"player1" || eid == L"player2") {
+      eid.clear();  // a character a player switch left: the name is the player's now
     }
     if (eid.empty()) {
       eid = e->load.name + L"_" + std::to_wstring(numbering[e->load.name]++);
@@ -306,19 +308,14 @@ bool MyGame::LoadState(std::string_view utf8Xml, std::string* error) {
                       "\", which is no character");
       }
     }
-    // A global id names one entity, and the id a stage gives a player's character only that
-    // player's: another holder would stand for it wherever the scripts reach it by the id.
+    // A global id names one entity. (The id a stage gives a player's character may stay on the
+    // character a script's player switch left behind: that save is the game's own.)
     if (!saved.globalId.empty()) {
       for (size_t j = 0; j < i; ++j) {
         if (doc.globalEntities[j].globalId == saved.globalId) {
           return refuse("the player list holds the global id \"" +
                         win32::WideToUtf8(saved.globalId) + "\" twice");
         }
-      }
-      const int player = PlayerOfGlobalId(kSettingFileName, saved.globalId);
-      if (player != 0 && saved.eid != L"player" + std::to_wstring(player)) {
-        return refuse(what + " with the global id \"" + win32::WideToUtf8(saved.globalId) +
-                      "\", which is player " + std::to_string(player) + "'s");
       }
     }
     // A character's life and meter are whole numbers: another text would read as 0, and a

@@ -141,12 +141,6 @@ bool IsKeyboardKind(std::wstring_view path, std::wstring_view type) {
          SomeStageGives(path, "mychar_player2_keyboard", type);
 }
 
-int PlayerOfGlobalId(std::wstring_view path, std::wstring_view id) {
-  if (SomeStageGives(path, "mychar_player1_globalEntityID", id)) return 1;
-  if (SomeStageGives(path, "mychar_player2_globalEntityID", id)) return 2;
-  return 0;
-}
-
 StageFailureBox DescribeStageFailure(StageReadResult result, std::wstring_view stage,
                                      const std::string& error) {
   switch (result) {

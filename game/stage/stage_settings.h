@@ -63,10 +63,6 @@ bool IsPlayStage(std::wstring_view path, std::wstring_view stage);
 // ("mychar_playerN_keyboard"): the entities of a player list that are neither a player's character
 // nor a global entity of the scripts.
 bool IsKeyboardKind(std::wstring_view path, std::wstring_view type);
-// The player (1 or 2) whose character some stage of the settings `path` gives the global id `id`
-// ("mychar_playerN_globalEntityID"); 0 when none does. The scripts reach that player's character
-// by the id.
-int PlayerOfGlobalId(std::wstring_view path, std::wstring_view id);
 
 // The box of a failed read of `stage`: "无法读取setting.xml文件：<error>" (the reason the file
 // does not open or is not XML), caption "载入配置文件失败"; "配置文件找不到%s元素", caption

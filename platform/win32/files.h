@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/win32/call_site.h"
 
 namespace win32 {
 
@@ -63,7 +64,7 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 // file in the same folder, are flushed to disk, and the temporary then replaces the file. On any
 // failure the old file is untouched, the temporary removed and false returned with a message.
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size,
-                        std::string* error = nullptr, const std::source_location& where = std::source_location::current());
+                        std::string* error = nullptr, const win32::CallSite& where = win32::CallSite::Current());
 
 // Removes a temporary WriteFileReplacing left (its program ended while writing), unless a writer
 // still holds it (one writing at this moment, in this program or another): true when removed.

@@ -198,7 +198,7 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 }
 
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, std::string* error,
-                        const std::source_location& where) {
+                        const win32::CallSite& where) {
   NoteWriteSite(where);
   const std::string native = NativePath(path);
   // The temporary file lies beside the target, named after it, or (when that name would be too

@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "platform/win32/call_site.h"
 
 namespace win32 {
 
@@ -28,7 +29,7 @@ inline Registry& Sites() {
 
 // A site as "<file>:<line>", the file relative to the source root (from its first folder of the
 // program's own: editor/, engine/, platform/, game/, entity/, tests/).
-inline std::string WriteSiteName(const std::source_location& where) {
+inline std::string WriteSiteName(const win32::CallSite& where) {
   std::string_view file = where.file_name();
   size_t start = std::string_view::npos;
   for (const std::string_view root : {"editor/", "engine/", "platform/", "game/", "entity/", "tests/"}) {
@@ -42,7 +43,7 @@ inline std::string WriteSiteName(const std::source_location& where) {
 }
 
 // Notes that `where` reached a write boundary.
-inline void NoteWriteSite(const std::source_location& where) {
+inline void NoteWriteSite(const win32::CallSite& where) {
   auto& sites = write_sites_detail::Sites();
   std::string name = WriteSiteName(where);
   std::lock_guard<std::mutex> hold(sites.lock);

@@ -205,6 +205,28 @@ TEST_F(SaveStateTest, SaveLoadSaveGivesTheSameSave) {
   EXPECT_EQ(Save(*fresh), second);
 }
 
+// A script's player switch (SPL) leaves the old character in the player list: the saves written
+// after it, before and after a load, read back with the new character as player 1.
+TEST_F(SaveStateTest, SavesAfterAPlayerSwitchReadBack) {
+  auto played = PlayedGame();
+  // As the sample's stages do, player 1's character has a global id.
+  const auto hero = played->player1.lock();
+  hero->globalId = L"hero";
+  played->globalEntities.insert_or_assign(L"hero", hero);
+  std::string error;
+  auto game = NewGame();
+  ASSERT_TRUE(game->LoadState(Save(*played), &error)) << error;
+  game->player1 = game->globalEntities.at(L"pet").lock();
+  for (int round = 0; round < 2; ++round) {
+    const std::string text = Save(*game);
+    EXPECT_EQ(text.find("PlayerIndex=\"player1\"", text.find("PlayerIndex=\"player1\"") + 1), std::string::npos)
+        << "player1 named twice:\n" << text;
+    game = NewGame();
+    ASSERT_TRUE(game->LoadState(text, &error)) << "round " << round << ": " << error;
+    EXPECT_EQ(game->player1.lock(), game->globalEntities.at(L"pet").lock()) << "round " << round;
+  }
+}
+
 // A loaded game queues the room's "Continue" (trigger "tBoot"), where the room's script shows
 // its objects as the saved flags say; only where the room's script defines it as a function.
 TEST_F(SaveStateTest, ALoadQueuesContinueWhereTheRoomsScriptDefinesIt) {
@@ -294,8 +316,6 @@ TEST_F(SaveStateTest, DamagedSavesAreRefusedAndTheRunningGameIsUntouched) {
        "\"test_chest\" (chest_0) with the global id \"pet\", which is no character"},
       {"a global id twice", replaced("GlobalEntityID=\"pet2\"", "GlobalEntityID=\"pet\""),
        "the global id \"pet\" twice"},
-      {"player 1's global id on a pet", replaced(pet, "PlayerIndex=\"test_pet_0\" GlobalEntityID=\"hero\""),
-       "\"test_pet\" (test_pet_0) with the global id \"hero\", which is player 1's"},
       {"a life that is no number", replaced(hero, heroWith("hp=\"nan\"")),
        "\"test_hero\" (player1): its hp \"nan\" is not a whole number"},
       {"a greatest meter that is no number", replaced(hero, heroWith("mp_max=\"1e3\"")),

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/shell/editor_controls.h"
@@ -40,6 +41,10 @@ struct LocationRecord {
   std::wstring name;
   std::wstring info;
   LabelSet labels;
+  // What the stored place holds that this editor does not edit (attributes besides Name and Info,
+  // child elements besides Set and Pos), written back as it was read.
+  std::vector<std::pair<std::string, std::string>> otherAttributes;
+  std::string otherChildren;  // the elements in compact XML, in their order
 };
 
 class CWorldEditor : public CEditorWindow {
@@ -129,6 +134,8 @@ class CWorldEditor : public CEditorWindow {
   // replaced by every SaveWorld that stored. A failed write shows it again without reading the
   // file (which a lock or a failing disk may keep from being read too).
   std::wstring storedText_;
+  // The stored world's top-level elements other than places (compact XML), written back before them.
+  std::string otherTopLevel_;
 };
 
 // Registers dialog 140, menus 142, 143, 132, 133 and accelerator table 157.

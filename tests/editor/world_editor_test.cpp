@@ -263,14 +263,16 @@ TEST_F(WorldEditorTest, ReadingAcceptsMoreThanTheWriterProduces) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
-// What the tree does not show is stored back as it was read when a place is renamed: other
-// top-level elements (before the places), a place's other attributes (after Name and Info) and
-// other children (after its labels, before its places), at every depth.
+// What the tree does not show is stored back as it was read when a place is renamed (or copied
+// and pasted, which carries it along): other top-level elements (before the places), a place's
+// other attributes (after Name and Info) and other children (after its labels, before its
+// places), at every depth.
 TEST_F(WorldEditorTest, WhatTheTreeDoesNotShowIsStoredBackOnAChange) {
   struct Case {
     const char* name;
     std::wstring stored;
-    std::wstring afterRename;  // A renamed B
+    std::wstring afterChange;  // A renamed B, or A copied and pasted at the top
+    bool paste = false;
   };
   const Case cases[] = {
       {"other top-level elements with places inside",
@@ -289,6 +291,10 @@ TEST_F(WorldEditorTest, WhatTheTreeDoesNotShowIsStoredBackOnAChange) {
        L"        <Note>一 &lt; 二</Note>\n"
        L"    </Pos>\n"
        L"</Pos>\n"},
+      {"a copy carries them", L"<Pos Name=\"A\" At=\"3\"><Door To=\"x\"/></Pos>",
+       L"<Pos Name=\"A\" Info=\"\" At=\"3\">\n    <Door To=\"x\"/>\n</Pos>\n\n"
+       L"<Pos Name=\"A\" Info=\"\" At=\"3\">\n    <Door To=\"x\"/>\n</Pos>\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,8 +302,14 @@ TEST_F(WorldEditorTest, WhatTheTreeDoesNotShowIsStoredBackOnAChange) {
     boxes.Clear();
     main->OpenRepository(repoPath);
     Select({L"A"});
-    Answer(kCmdRenameLocation, L"B", L"A");
-    EXPECT_EQ(Stored(), c.afterRename);
+    if (c.paste) {
+      World().SendMessage(WM_COMMAND, kCmdCopyLocation);
+      Select({});
+      World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+    } else {
+      Answer(kCmdRenameLocation, L"B", L"A");
+    }
+    EXPECT_EQ(Stored(), c.afterChange);
     EXPECT_EQ(boxes.Count(), 0u);
   }
   EXPECT_TRUE(responder.failures.empty());

@@ -5,6 +5,8 @@
 // The whole tree is one XML text in the repository: a sequence of `Pos` elements (attributes
 // `Name`, `Info`; children: one `Set Name="…"` per label, then the child locations' `Pos`), read
 // by LoadWorld when a repository is opened and written back by SaveWorld after every change.
+// What the tree does not show (other top-level elements, a place's other attributes and
+// children) is written back as it was read, and a copied place carries its own.
 // Location ids exist only in memory; the tree alone holds the order and the nesting.
 // The copy buffer holds the world text of the last copied or cut location for the window's life,
 // across repositories. A change the repository does not store is named in the repository's box
@@ -68,8 +70,9 @@ class CWorldEditor : public CEditorWindow {
   // The world text of the whole tree (what SaveWorld stores).
   std::wstring BuildWorldText() const;
 
-  // Reads `first` and its following sibling elements named `Pos` (others are skipped with their
-  // contents) as locations under `parent`, numbering them from `counter` in document order.
+  // Reads `first` and its following sibling elements named `Pos` (others are not shown) as
+  // locations under `parent`, numbering them from `counter` in document order; what a `Pos` holds
+  // besides its name, description, labels and places goes into its record, to be written back.
   void LoadLocationElements(HTREEITEM parent, const tinyxml2::XMLElement* first, int32_t& counter);
   // Appends the item's `Pos` element (with its subtree) to `parent`, or to the document when it is
   // null; then, unless `thisItemOnly`, the same for its following siblings.

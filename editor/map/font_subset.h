@@ -4,8 +4,8 @@
 // write "<stem>_subset<ext>" into "./data/font/". Everything is taken in the working folder, the
 // data root's parent. The tool's runs are not waited for and their outcome is not observed. The
 // command names, in one box, the scripts that are not UTF-8 and those that do not read, with the
-// reason (their characters are left out), and stops with a
-// box at a "used_chars.txt" it cannot write, a missing "fontRes" or an output folder it cannot make.
+// reason (their characters are left out), and stops with a box at a "used_chars.txt" it cannot
+// write, a missing "fontRes" or an output folder it cannot make.
 //
 // Characters are UTF-16 code units: tab, line feed, U+0020 .. U+D7FF and U+E000 .. U+FFFF are
 // kept; other control codes (carriage return included) and surrogates, so characters beyond

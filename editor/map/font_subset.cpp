@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "editor/map/map_editor.h"
 #include "editor/shell/file_replace.h"
@@ -17,12 +16,6 @@ namespace fs = std::filesystem;
 CharacterSet SeedCharacters() {
   return {0x0009, 0x000A, 0x0020, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x3001, 0x3002, 0x300A,
           0x300B, 0x3010, 0x3011, 0xFF01, 0xFF08, 0xFF09, 0xFF0C, 0xFF1A, 0xFF1B, 0xFF1F};
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
-  std::ifstream in(win32::NativePath(path), std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::u16string Utf8ToWideStrict(const std::vector<uint8_t>& bytes) {
@@ -62,12 +55,17 @@ std::u16string Utf8ToWideStrict(const std::vector<uint8_t>& bytes) {
 }
 
 void CollectScriptCharacters(const std::wstring& folder, CharacterSet& set,
-                             std::vector<std::wstring>* notUtf8) {
+                             std::vector<std::wstring>* notUtf8, std::vector<std::wstring>* unread) {
   std::error_code error;
   fs::recursive_directory_iterator it(win32::NativePath(folder), error), end;
   for (; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error) || it->path().extension() != ".lua") continue;
-    const std::vector<uint8_t> bytes = ReadFileBytes(win32::Utf8ToWide(it->path().string()));
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!win32::ReadWholeFile(win32::Utf8ToWide(it->path().string()), bytes, &why)) {
+      if (unread) unread->push_back(win32::Utf8ToWide(why));
+      continue;
+    }
     const std::u16string text = Utf8ToWideStrict(bytes);
     if (text.empty() && !bytes.empty() && notUtf8) notUtf8->push_back(win32::Utf8ToWide(it->path().string()));
     for (const char16_t c : text) {
@@ -118,13 +116,16 @@ void CMapEditor::OnBuildFontSubset() {
   const fs::path root = fs::current_path(error);
   if (error) return;
   CharacterSet set = SeedCharacters();
-  std::vector<std::wstring> notUtf8;
-  CollectScriptCharacters(win32::Utf8ToWide(root.string()), set, &notUtf8);
-  if (!notUtf8.empty()) {
-    std::wstring text = L"以下脚本不是UTF-8文本，其中的字符没有收集：";
-    for (const std::wstring& path : notUtf8) text += L"\n" + path;
-    MessageBox(text, L"字体子集", MB_OK | MB_ICONWARNING);
+  std::vector<std::wstring> notUtf8, unread;
+  CollectScriptCharacters(win32::Utf8ToWide(root.string()), set, &notUtf8, &unread);
+  std::wstring left;
+  for (const auto& [heading, lines] : {std::pair{L"以下脚本不是UTF-8文本，其中的字符没有收集：", &notUtf8},
+                                       std::pair{L"以下脚本无法读取，其中的字符没有收集：", &unread}}) {
+    if (lines->empty()) continue;
+    left += (left.empty() ? L"" : L"\n") + std::wstring(heading);
+    for (const std::wstring& line : *lines) left += L"\n" + line;
   }
+  if (!left.empty()) MessageBox(left, L"字体子集", MB_OK | MB_ICONWARNING);
   const std::wstring usedChars = win32::Utf8ToWide((root / "used_chars.txt").string());
   std::string why;
   if (!WriteUsedCharacters(set, usedChars, &why)) {

@@ -3,8 +3,9 @@
 // `pyftsubset` is started once per font of "fontRes" (".ttf", ".ttc", ".otf" in any case) to
 // write "<stem>_subset<ext>" into "./data/font/". Everything is taken in the working folder, the
 // data root's parent. The tool's runs are not waited for and their outcome is not observed. The
-// command names the scripts that are not UTF-8 (their characters are left out), and stops with a
-// box at a "used_chars.txt" it cannot write, a missing "fontRes" or an output folder it cannot make.
+// command names, in one box, the scripts that are not UTF-8 and those that do not read, with the
+// reason (their characters are left out), and stops with a box at a "used_chars.txt" it cannot
+// write, a missing "fontRes" or an output folder it cannot make.
 //
 // Characters are UTF-16 code units: tab, line feed, U+0020 .. U+D7FF and U+E000 .. U+FFFF are
 // kept; other control codes (carriage return included) and surrogates, so characters beyond
@@ -21,16 +22,16 @@ using CharacterSet = std::set<char16_t>;
 
 // The 21 seed code units.
 CharacterSet SeedCharacters();
-// The whole file, or nothing when it does not read.
-std::vector<uint8_t> ReadFileBytes(const std::wstring& path);
 // UTF-16 text of UTF-8 bytes; bytes that are not valid UTF-8 (overlong forms, encoded
 // surrogates, values beyond U+10FFFF, cut sequences) give an empty text.
 std::u16string Utf8ToWideStrict(const std::vector<uint8_t>& bytes);
 // Adds the kept code units of every ".lua" file (extension exactly so) under `folder`, walked
 // recursively; an error while walking stops the walk, keeping what was collected. A file that
-// is not UTF-8 adds nothing and its path goes to `notUtf8` (when given).
+// is not UTF-8 adds nothing and its path goes to `notUtf8` (when given); one that does not read
+// adds nothing and its path with the system's reason ("<path>: <reason>") goes to `unread`.
 void CollectScriptCharacters(const std::wstring& folder, CharacterSet& set,
-                             std::vector<std::wstring>* notUtf8 = nullptr);
+                             std::vector<std::wstring>* notUtf8 = nullptr,
+                             std::vector<std::wstring>* unread = nullptr);
 // Writes the set in ascending order as UTF-8 to `path`, replacing an older file; nothing is
 // written for an empty set. False, with the system's reason in `why`, when the file cannot be
 // written.

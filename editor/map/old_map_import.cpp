@@ -1,9 +1,7 @@
 #include "editor/map/old_map_import.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "editor/map/map_tools.h"
+#include "editor/shell/file_replace.h"
 #include "platform/win32/files.h"
 #include "platform/win32/text.h"
 
@@ -71,9 +69,14 @@ void CImportBrackenfellPxm::OnOK() {
     return;
   const std::wstring path = pathEdit.GetWindowText();
   if (path.empty()) return RefuseEntry(*this, L"必须填写文件目录", L"填写信息未完成");
-  std::ifstream in(win32::NativePath(path), std::ios::binary);
-  if (!in) return RefuseEntry(*this, win32::FormatWide(L"无法读取文件：%ls", path.c_str()), L"文件读取错误");
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A pipe or a device by the name is refused before it is read (it could wait or never end).
+  std::vector<uint8_t> file;
+  std::string why;
+  if (!win32::ReadWholeFile(path, file, &why))
+    return RefuseEntry(*this,
+                       win32::FormatWide(L"无法读取文件：%ls\n%ls", path.c_str(),
+                                         filereplace::ReasonWithoutPath(why, path).c_str()),
+                       L"文件读取错误");
   OldMapTiles result;
   if (!ConvertOldMap(file, offX, offY, &result))
     return RefuseEntry(*this, win32::FormatWide(L"%ls\n不是一个Brackenfell地图数据文件", path.c_str()),

@@ -55,17 +55,19 @@ void CMainEditor::RefreshDiaryMarks() {
     calendarRowCount = 0;
     return;
   }
-  // A failed read is named, and the caption says the count is not known: no day shows as one
-  // without a diary, and no count as 0, because a lock or a failing disk kept them from being read.
+  // A failed read is named once, and the caption says the count is not known rather than 0,
+  // because a lock or a failing disk kept them from being read. The days from the failed one on
+  // show no mark: none is left from the repository shown before.
   std::wstring reason;
   std::optional<int32_t> count;
   bool read = true;
   for (DayCell& cell : dayCells) {
-    const std::optional<std::wstring> diary = TryReadRepositoryValue(
-        RepoTable::Calendar, RepoColumn::Date, DiaryKey(shownYear, cell.month, cell.day), RepoColumn::Diary, &reason);
-    read = read && diary.has_value();
+    const std::optional<std::wstring> diary =
+        read ? TryReadRepositoryValue(RepoTable::Calendar, RepoColumn::Date, DiaryKey(shownYear, cell.month, cell.day),
+                                      RepoColumn::Diary, &reason)
+             : std::nullopt;
+    read = diary.has_value();
     cell.diaryMark = diary && !diary->empty();
-    if (!read) break;
   }
   if (read) count = TryCountRepositoryRows(RepoTable::Calendar, &reason);
   calendarRowCount = count.value_or(-1);

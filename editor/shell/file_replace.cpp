@@ -48,14 +48,17 @@ bool AskToReplace(const std::wstring& path, CWnd* owner, const ReplaceQuestion& 
   return Show(owner, text, caption, MB_YESNO | MB_ICONINFORMATION) == win32::MsgAnswer::Yes;
 }
 
-CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner,
-                          const ReplaceQuestion& question, const win32::CallSite& where) {
+namespace {
+
+// CopyFileAsked; `asked`: the user has already said Yes to replacing what is at `to`.
+CopyOutcome Copy(const std::wstring& from, const std::wstring& to, CWnd* owner, const ReplaceQuestion& question,
+                 const win32::CallSite& where, bool asked) {
   win32::NoteWriteSite(where);
   std::vector<uint8_t> bytes, there;
   std::string why;
   std::wstring named = from;
   if (win32::ReadWholeFile(from, bytes, &why)) {
-    if (Occupied(to)) {
+    if (!asked && Occupied(to)) {
       if (win32::ReadWholeFile(to, there) && there == bytes) return CopyOutcome::Copied;
       if (!AskToReplace(to, owner, question)) return CopyOutcome::Declined;
     }
@@ -72,13 +75,21 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
   return CopyOutcome::Failed;
 }
 
+}  // namespace
+
+CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd* owner,
+                          const ReplaceQuestion& question, const win32::CallSite& where) {
+  return Copy(from, to, owner, question, where, false);
+}
+
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
                    const ReplaceQuestion& question, const std::function<bool()>& write,
                    const win32::CallSite& where) {
   win32::NoteWriteSite(where);
   // What was at `to` before the copy comes back when the write fails: its bytes, or, when it
   // cannot be read (a link to nothing, a file this user may not read), the entry itself, kept
-  // under a second name (a hard link) while the copy takes its place.
+  // under a second name (a hard link) while the copy takes its place. The second name is made
+  // only after the user's Yes: a program ended while the question is up leaves nothing beside it.
   namespace fs = std::filesystem;
   std::vector<uint8_t> before;
   const bool existed = Occupied(to);
@@ -86,6 +97,7 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
   std::error_code ec;
   fs::path kept;
   if (existed && !readable) {
+    if (!AskToReplace(to, owner, question)) return false;
     for (int n = 0; kept.empty() && n < 100; ++n) {
       const std::wstring name = to + L".kept" + std::to_wstring(n);
       if (!Occupied(name)) kept = win32::NativePath(name);
@@ -106,7 +118,7 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
   const auto dropKept = [&] {
     if (!kept.empty()) fs::remove(kept, ec);
   };
-  if (CopyFileAsked(from, to, owner, question, where) != CopyOutcome::Copied) {
+  if (Copy(from, to, owner, question, where, existed && !readable) != CopyOutcome::Copied) {
     dropKept();
     return false;
   }

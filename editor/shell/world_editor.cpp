@@ -24,6 +24,22 @@ std::wstring AttributeText(const tinyxml2::XMLElement* element, const char* name
   return win32::Utf8ToWide(value ? value : "");
 }
 
+// `element` as compact XML, to be put back by AppendPrinted.
+std::string Printed(const tinyxml2::XMLElement* element) {
+  tinyxml2::XMLPrinter printer(nullptr, true);
+  element->Accept(&printer);
+  return printer.CStr();
+}
+
+// Appends the elements `printed` holds (made by Printed) to `parent` in `doc`.
+void AppendPrinted(tinyxml2::XMLDocument& doc, tinyxml2::XMLNode* parent, const std::string& printed) {
+  if (printed.empty()) return;
+  tinyxml2::XMLDocument kept;
+  kept.Parse(printed.c_str(), printed.size());
+  for (const tinyxml2::XMLElement* e = kept.FirstChildElement(); e; e = e->NextSiblingElement())
+    parent->InsertEndChild(e->DeepClone(&doc));
+}
+
 void Inform(CWnd* window, const std::wstring& text, const std::wstring& caption) {
   window->MessageBox(text, caption, MB_OK | MB_ICONINFORMATION);
 }
@@ -108,6 +124,11 @@ bool CWorldEditor::ShowWorld(const std::wstring& text) {
   if (worldUnparsed_.Any()) worldUnparsed_.file = mainWindow ? mainWindow->repositoryPath : std::wstring();
   tree.DeleteAllItems();
   locations.clear();
+  otherTopLevel_.clear();
+  if (!worldUnparsed_.Any()) {
+    for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement())
+      if (std::string_view(e->Name()) != "Pos") otherTopLevel_ += Printed(e);
+  }
   int32_t counter = 0;
   LoadLocationElements(TVI_ROOT, doc.FirstChildElement(), counter);
   OnSelectionChanged();
@@ -121,9 +142,18 @@ void CWorldEditor::LoadLocationElements(HTREEITEM parent, const tinyxml2::XMLEle
     LocationRecord record;
     record.name = AttributeText(e, "Name");
     record.info = ConvertToCrLf(AttributeText(e, "Info"));
-    for (const tinyxml2::XMLElement* set = e->FirstChildElement("Set"); set;
-         set = set->NextSiblingElement("Set")) {
-      record.labels.Insert(AttributeText(set, "Name"));
+    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+      const std::string_view name = a->Name();
+      if (name != "Name" && name != "Info") record.otherAttributes.emplace_back(a->Name(), a->Value());
+    }
+    for (const tinyxml2::XMLElement* child = e->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+      const std::string_view name = child->Name();
+      if (name == "Set") {
+        record.labels.Insert(AttributeText(child, "Name"));
+      } else if (name != "Pos") {
+        record.otherChildren += Printed(child);
+      }
     }
     HTREEITEM item = tree.InsertItem(record.name, parent, TVI_LAST);
     const int32_t id = counter++;
@@ -142,11 +172,13 @@ void CWorldEditor::WriteLocationElement(HTREEITEM item, tinyxml2::XMLDocument& d
     tinyxml2::XMLElement* element = doc.NewElement("Pos");
     element->SetAttribute("Name", win32::WideToUtf8(record.name).c_str());
     element->SetAttribute("Info", win32::WideToUtf8(record.info).c_str());
+    for (const auto& [name, value] : record.otherAttributes) element->SetAttribute(name.c_str(), value.c_str());
     for (const std::wstring& label : record.labels.Names()) {
       tinyxml2::XMLElement* set = doc.NewElement("Set");
       set->SetAttribute("Name", win32::WideToUtf8(label).c_str());
       element->InsertEndChild(set);
     }
+    AppendPrinted(doc, element, record.otherChildren);
     if (parent) {
       parent->InsertEndChild(element);
     } else {
@@ -159,6 +191,7 @@ void CWorldEditor::WriteLocationElement(HTREEITEM item, tinyxml2::XMLDocument& d
 
 std::wstring CWorldEditor::BuildWorldText() const {
   tinyxml2::XMLDocument doc;
+  AppendPrinted(doc, &doc, otherTopLevel_);
   WriteLocationElement(tree.GetRootItem(), doc, nullptr, false);
   return PrintDocument(doc);
 }
@@ -273,7 +306,7 @@ void CWorldEditor::OnAddLocation() {
     HTREEITEM selected = tree.GetSelectedItem();
     HTREEITEM item = tree.InsertItem(in.value, selected ? selected : TVI_ROOT, TVI_LAST);
     tree.SetItemData(item, uintptr_t(uint32_t(id)));
-    locations[id] = LocationRecord{in.value, L"", {}};
+    locations[id] = LocationRecord{in.value, L"", {}, {}, {}};
     return SaveWorld();
   };
   input.DoModal();

@@ -5,6 +5,8 @@
 // The whole tree is one XML text in the repository: a sequence of `Pos` elements (attributes
 // `Name`, `Info`; children: one `Set Name="…"` per label, then the child locations' `Pos`), read
 // by LoadWorld when a repository is opened and written back by SaveWorld after every change.
+// What the tree does not show (other top-level elements, a place's other attributes and
+// children) is written back as it was read, and a copied place carries its own.
 // Location ids exist only in memory; the tree alone holds the order and the nesting.
 // The copy buffer holds the world text of the last copied or cut location for the window's life,
 // across repositories. A change the repository does not store is named in the repository's box
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/shell/editor_controls.h"
@@ -40,6 +43,10 @@ struct LocationRecord {
   std::wstring name;
   std::wstring info;
   LabelSet labels;
+  // What the stored place holds that this editor does not edit (attributes besides Name and Info,
+  // child elements besides Set and Pos), written back as it was read.
+  std::vector<std::pair<std::string, std::string>> otherAttributes;
+  std::string otherChildren;  // the elements in compact XML, in their order
 };
 
 class CWorldEditor : public CEditorWindow {
@@ -63,8 +70,9 @@ class CWorldEditor : public CEditorWindow {
   // The world text of the whole tree (what SaveWorld stores).
   std::wstring BuildWorldText() const;
 
-  // Reads `first` and its following sibling elements named `Pos` (others are skipped with their
-  // contents) as locations under `parent`, numbering them from `counter` in document order.
+  // Reads `first` and its following sibling elements named `Pos` (others are not shown) as
+  // locations under `parent`, numbering them from `counter` in document order; what a `Pos` holds
+  // besides its name, description, labels and places goes into its record, to be written back.
   void LoadLocationElements(HTREEITEM parent, const tinyxml2::XMLElement* first, int32_t& counter);
   // Appends the item's `Pos` element (with its subtree) to `parent`, or to the document when it is
   // null; then, unless `thisItemOnly`, the same for its following siblings.
@@ -129,6 +137,8 @@ class CWorldEditor : public CEditorWindow {
   // replaced by every SaveWorld that stored. A failed write shows it again without reading the
   // file (which a lock or a failing disk may keep from being read too).
   std::wstring storedText_;
+  // The stored world's top-level elements other than places (compact XML), written back before them.
+  std::string otherTopLevel_;
 };
 
 // Registers dialog 140, menus 142, 143, 132, 133 and accelerator table 157.

@@ -1,5 +1,6 @@
 // The calendar view, the diary and the work timer of the main window, on a fixed date.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "platform/mfc/user_input.h"
@@ -437,12 +438,20 @@ TEST_F(MainWindowTest, OpeningARepositoryWithThreeDiaryRowsRightAfterStart) {
 }
 
 // Marks and the count of diary days that cannot be read (another connection holds the file
-// locked) are named, and the caption says the count is not known rather than 0. Once the file can
-// be read the next caption shows the count.
+// locked) are named once, and the caption says the count is not known rather than 0; no day keeps
+// a mark of the repository shown before. Once the file can be read the next caption shows the count.
 TEST_F(MainWindowTest, DiaryMarksAndTheirCountThatCannotBeReadAreNamed) {
   ASSERT_TRUE(CreateRepository(repoPath, L"三日"));
   ASSERT_TRUE(Exec(repoPath, "INSERT INTO lxsys_calendar VALUES ('2024-1-1','a'),('2024-3-5','b'),('2024-12-31','c')"));
+  const std::wstring before = TempPath("marks_before.db");
+  std::remove(win32::WideToUtf8(before).c_str());
+  ASSERT_TRUE(CreateRepository(before, L"先前"));
+  ASSERT_TRUE(Exec(before, "INSERT INTO lxsys_calendar VALUES ('2024-6-15','x'),('2024-12-31','y')"));
   auto main = Start();
+  responder.ScriptFileDialog(before);
+  EXPECT_TRUE(mfc::input::ChooseMenuBarItem(*main, kCmdOpenRepository));
+  ASSERT_EQ(MarkedCells(*main), 2);
+  boxes.Clear();
   {
     FailingRepositoryWrites locked(RepoWriteFailure::kLocked, repoPath);
     responder.ScriptFileDialog(repoPath);
@@ -453,6 +462,7 @@ TEST_F(MainWindowTest, DiaryMarksAndTheirCountThatCannotBeReadAreNamed) {
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const auto& box) { return box.text == named; }), 1);
     EXPECT_NE(main->GetWindowText().find(L"(已制作天数无法读取)"), std::wstring::npos)
         << win32::WideToUtf8(main->GetWindowText());
+    EXPECT_EQ(MarkedCells(*main), 0);
   }
   ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));  // stores the first rest time
   ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));  // shows the minutes worked

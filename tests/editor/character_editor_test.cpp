@@ -1,6 +1,7 @@
 // The character editor on a fresh repository, every dialog, picker and menu scripted: adding,
 // editing, copying and deleting characters as stored rows, the details panel that follows the
 // face list's selection, the window's menu of tag tables and the copy of chosen faces.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -726,6 +727,8 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
        false, "user", {png + L"other.png\n已存在，是否替换？", lockBox}},
       {"a replaced link to nothing whose character is not stored", "other.png", kLinkToNothing,
        {win32::MsgAnswer::Yes}, kLocked, false, kLinkToNothing, {png + L"other.png\n已存在，是否替换？", lockBox}},
+      {"a link to nothing kept", "other.png", kLinkToNothing, {win32::MsgAnswer::No}, kNoFailure, false,
+       kLinkToNothing, {png + L"other.png\n已存在，是否替换？"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -738,6 +741,21 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
       WriteBytes(fs::path("data/png") / c.face, picture[c.there]);
     }
     const std::vector<std::string> before = Rows();
+    // While a question is up the folder holds what it held before: a program ended then leaves
+    // nothing new beside the user's file.
+    const auto entries = [] {
+      std::vector<std::string> names;
+      std::error_code none;
+      for (const auto& entry : fs::directory_iterator("data/png", none)) names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> entriesBefore = entries();
+    boxes.WhileShown([&](const win32::MessageBoxRequest& box) {
+      if (box.buttons == win32::MsgButtons::YesNo) {
+        EXPECT_EQ(entries(), entriesBefore) << "while asked";
+      }
+    });
     boxes.Clear();
     for (win32::MsgAnswer answer : c.answers) boxes.QueueAnswer(answer);
     responder.ScriptFileDialog(path + win32::Utf8ToWide(c.face));
@@ -758,6 +776,7 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
           stayedOpen = Edit(d, kNewMCName).GetWindowText() == L"Face";
         });
     Command(kCmdAddCharacter);
+    boxes.WhileShown(nullptr);
     failing.reset();
     std::vector<std::wstring> texts;
     for (const auto& box : boxes.Boxes()) texts.push_back(box.text);

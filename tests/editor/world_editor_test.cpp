@@ -260,12 +260,58 @@ TEST_F(WorldEditorTest, ReadingAcceptsMoreThanTheWriterProduces) {
     for (int i = 0; i < World().labelList.GetCount(); ++i) labels.push_back(World().labelList.GetTextAt(i));
     EXPECT_EQ(labels, c.firstLabels);
   }
-  // Saving drops what was skipped.
-  ASSERT_TRUE(main->SaveWorldXml(L"<Other/><Pos Name=\"A\" Info=\"\"/>"));
-  main->OpenRepository(repoPath);
-  Select({L"A"});
-  Answer(kCmdRenameLocation, L"B", L"A");
-  EXPECT_EQ(Stored(), L"<Pos Name=\"B\" Info=\"\"/>\n");
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// What the tree does not show is stored back as it was read when a place is renamed (or copied
+// and pasted, which carries it along): other top-level elements (before the places), a place's
+// other attributes (after Name and Info) and other children (after its labels, before its
+// places), at every depth.
+TEST_F(WorldEditorTest, WhatTheTreeDoesNotShowIsStoredBackOnAChange) {
+  struct Case {
+    const char* name;
+    std::wstring stored;
+    std::wstring afterChange;  // A renamed B, or A copied and pasted at the top
+    bool paste = false;
+  };
+  const Case cases[] = {
+      {"other top-level elements with places inside",
+       L"<Pos Name=\"A\" Info=\"\"/><Other><Pos Name=\"X\" Info=\"\"/></Other>",
+       // (the printer leaves a blank line after a top-level closing tag)
+       L"<Other>\n    <Pos Name=\"X\" Info=\"\"/>\n</Other>\n\n<Pos Name=\"B\" Info=\"\"/>\n"},
+      {"other attributes", L"<Pos Weather=\"rain &amp; fog\" Name=\"A\" Info=\"i\" At=\"3\"/>",
+       L"<Pos Name=\"B\" Info=\"i\" Weather=\"rain &amp; fog\" At=\"3\"/>\n"},
+      {"other children, a child place's own",
+       L"<Pos Name=\"A\"><Pos Name=\"C\" Key=\"k\"><Note>一 &lt; 二</Note></Pos><Door To=\"C\"/>"
+       L"<Set Name=\"s\"/></Pos>",
+       L"<Pos Name=\"B\" Info=\"\">\n"
+       L"    <Set Name=\"s\"/>\n"
+       L"    <Door To=\"C\"/>\n"
+       L"    <Pos Name=\"C\" Info=\"\" Key=\"k\">\n"
+       L"        <Note>一 &lt; 二</Note>\n"
+       L"    </Pos>\n"
+       L"</Pos>\n"},
+      {"a copy carries them", L"<Pos Name=\"A\" At=\"3\"><Door To=\"x\"/></Pos>",
+       L"<Pos Name=\"A\" Info=\"\" At=\"3\">\n    <Door To=\"x\"/>\n</Pos>\n\n"
+       L"<Pos Name=\"A\" Info=\"\" At=\"3\">\n    <Door To=\"x\"/>\n</Pos>\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(main->SaveWorldXml(c.stored));
+    boxes.Clear();
+    main->OpenRepository(repoPath);
+    Select({L"A"});
+    if (c.paste) {
+      World().SendMessage(WM_COMMAND, kCmdCopyLocation);
+      Select({});
+      World().SendMessage(WM_COMMAND, kCmdPasteLocation);
+    } else {
+      Answer(kCmdRenameLocation, L"B", L"A");
+    }
+    EXPECT_EQ(Stored(), c.afterChange);
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
   EXPECT_TRUE(responder.failures.empty());
 }
 

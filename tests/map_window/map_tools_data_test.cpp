@@ -166,11 +166,14 @@ TEST(CollectScriptCharacters, KeepsTextCharactersOfLuaFilesOnly) {
   WriteText(L"scripts/c.LUA", "Z");                                  // not ".lua" as written
   WriteText(L"scripts/d.txt", "Y");
   WriteText(L"scripts/bad.lua", "X\xC0\x80");                       // not UTF-8: nothing
+  WriteText(L"scripts/deep/huge.lua", "W");
+  fs::resize_file("scripts/deep/huge.lua", uint64_t{3} << 30);     // sparse; too large to read
   CharacterSet set;
-  std::vector<std::wstring> notUtf8;
-  CollectScriptCharacters(L"scripts", set, &notUtf8);
+  std::vector<std::wstring> notUtf8, unread;
+  CollectScriptCharacters(L"scripts", set, &notUtf8, &unread);
   EXPECT_EQ(set, (CharacterSet{u'\t', u'\n', u'A', u'\u4E2D'}));
   EXPECT_EQ(notUtf8, (std::vector<std::wstring>{L"scripts/bad.lua"}));
+  EXPECT_EQ(unread, (std::vector<std::wstring>{L"scripts/deep/huge.lua: file too large"}));
   CollectScriptCharacters(L"no such folder", set);
   EXPECT_EQ(set.size(), 4u);
   EXPECT_TRUE(WriteUsedCharacters(set, L"chars.txt"));
@@ -211,19 +214,22 @@ TEST_F(MapDataTools, FontSubsetRunsTheSubsetterOncePerFont) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-// The command names what keeps it from its work: a script that is not UTF-8, a "used_chars.txt"
-// it cannot write (a folder by its name; no font is given to the subsetter then), a missing
-// "fontRes".
+// The command names what keeps it from its work: a script that is not UTF-8 and one that does
+// not read (with the reason), a "used_chars.txt" it cannot write (a folder by its name; no font is
+// given to the subsetter then), a missing "fontRes".
 TEST_F(MapDataTools, FontSubsetNamesWhatItCouldNotDo) {
   auto editor = Make();
   for (const char* table : {"data/soundTable.lua", "data/fontTable.lua"}) fs::remove(table);
   fs::create_directories("scripts");
   WriteText(L"scripts/bad.lua", "X\xC0\x80");
+  WriteText(L"scripts/huge.lua", "W");
+  fs::resize_file("scripts/huge.lua", uint64_t{3} << 30);  // sparse; too large to read
   fs::create_directories("used_chars.txt");
   const std::wstring root = win32::Utf8ToWide(fs::current_path().string());
   editor->SendMessage(WM_COMMAND, kCmdFontSubset);
   ASSERT_EQ(boxes.Boxes().size(), 2u);
-  EXPECT_EQ(boxes.Boxes()[0].text, L"以下脚本不是UTF-8文本，其中的字符没有收集：\n" + root + L"/scripts/bad.lua");
+  EXPECT_EQ(boxes.Boxes()[0].text, L"以下脚本不是UTF-8文本，其中的字符没有收集：\n" + root + L"/scripts/bad.lua\n"
+                                   L"以下脚本无法读取，其中的字符没有收集：\n" + root + L"/scripts/huge.lua: file too large");
   EXPECT_EQ(boxes.Boxes()[1].text, L"写入" + root + L"/used_chars.txt失败\nrename failed: Is a directory");
   EXPECT_EQ(boxes.Boxes()[1].caption, L"文件写入失败");
   fs::remove_all("scripts");

@@ -106,13 +106,19 @@ TEST_F(OldMapImport, OkFillsTheTileClipboard) {
 TEST_F(OldMapImport, RefusalsKeepTheDialogOpenAndTheClipboard) {
   WriteBytes("wrong.pxm", OldMap(1, 1, {0}, 0x11));
   WriteBytes("short.pxm", OldMap(4, 4, {1, 2, 3}));
+  std::filesystem::remove("device.pxm");
+  std::filesystem::create_symlink("/dev/null", "device.pxm");
+  std::filesystem::create_directories("folder.pxm");
   const struct {
     std::wstring path, x, y, text, caption;
   } cases[] = {
       {L"old.pxm", L"", L"0", L"必须填写载入到目标地形组的偏移数值X", L"填写信息未完成"},
       {L"old.pxm", L"0", L"", L"必须填写载入到目标地形组的偏移数值Y", L"填写信息未完成"},
       {L"", L"0", L"0", L"必须填写文件目录", L"填写信息未完成"},
-      {L"missing.pxm", L"0", L"0", L"无法读取文件：missing.pxm", L"文件读取错误"},
+      {L"missing.pxm", L"0", L"0", L"无法读取文件：missing.pxm\nNo such file or directory", L"文件读取错误"},
+      // a device (as a pipe) is not read: it could give nothing, wait or never end
+      {L"device.pxm", L"0", L"0", L"无法读取文件：device.pxm\nnot a regular file", L"文件读取错误"},
+      {L"folder.pxm", L"0", L"0", L"无法读取文件：folder.pxm\nnot a regular file", L"文件读取错误"},
       {L"wrong.pxm", L"0", L"0", L"wrong.pxm\n不是一个Brackenfell地图数据文件", L"文件头信息校验失败"},
       {L"short.pxm", L"0", L"0", L"short.pxm\n不是一个Brackenfell地图数据文件", L"文件头信息校验失败"},
   };

@@ -327,15 +327,29 @@ const char* const kWriteBoundaries[] = {
     "CreateRepositoryTables", "ReplaceRepositoryInfo", "CreateSportTable", "DeleteSportRows", "UpdateLastSport",
     "InsertLastSport"};
 
-// A place in the editor's code that calls a write boundary: "<file>:<line>" from the source root.
+// A place in the editor's code that calls a write boundary: its file from the source root and
+// the lines from the boundary's name to its "(" (compilers place a call split there at either).
 struct WriteSite {
-  std::string at, boundary;
-  std::string Name() const { return "write site " + at + " (" + boundary + ")"; }
+  std::string file, boundary;
+  int first = 0, last = 0;
+  std::string At() const { return file + ":" + std::to_string(first); }
+  std::string Name() const { return "write site " + At() + " (" + boundary + ")"; }
+  // Whether `reached` (a name the write sites' registry noted: the file as compiled, absolute or
+  // relative, and the line) is this site: its path ends in this file at a folder's edge.
+  bool ReachedAs(const std::string& reached) const {
+    const size_t colon = reached.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string path = reached.substr(0, colon);
+    const int line = std::atoi(reached.c_str() + colon + 1);
+    const bool same = path == file || (path.size() > file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0 &&
+                                       path[path.size() - file.size() - 1] == '/');
+    return same && line >= first && line <= last;
+  }
 };
 
 // Every write site of the editor's sources (editor/**) under `root`: each call of a boundary by
-// name, neither its declaration or definition (a type before the name) nor a wrapper's call that
-// passes its own caller's place on (`where`).
+// name (the name and its "(" on one line or apart), neither its declaration or definition (a type
+// before the name) nor a wrapper's call that passes its own caller's place on (`where`).
 std::vector<WriteSite> EditorWriteSites(const fs::path& root) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(root / "editor")) {
@@ -348,25 +362,77 @@ std::vector<WriteSite> EditorWriteSites(const fs::path& root) {
   for (const fs::path& file : files) {
     std::ifstream in(file);
     const std::string relative = fs::relative(file, root).generic_string();
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-      ++number;
-      const std::string code = line.substr(0, line.find("//"));
-      for (const char* boundary : kWriteBoundaries) {
-        const std::string name = boundary;
-        for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
-          const size_t after = code.find_first_not_of(' ', at + name.size());
-          if ((at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) ||
-              after == std::string::npos || code[after] != '(')
-            continue;
-          if (std::regex_match(code.substr(0, at), declaration)) continue;
-          if (code.find("where)", at) != std::string::npos) continue;
-          sites.push_back({relative + ":" + std::to_string(number), name});
+    std::string code;  // the file without its line comments, its lines kept
+    for (std::string line; std::getline(in, line);) code += line.substr(0, line.find("//")) + "\n";
+    auto lineOf = [&](size_t at) { return int(std::count(code.begin(), code.begin() + at, '\n')) + 1; };
+    for (const char* boundary : kWriteBoundaries) {
+      const std::string name = boundary;
+      for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+        const size_t open = code.find_first_not_of(" \t\n", at + name.size());
+        if ((at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) ||
+            open == std::string::npos || code[open] != '(')
+          continue;
+        const size_t lineStart = code.rfind('\n', at) == std::string::npos ? 0 : code.rfind('\n', at) + 1;
+        if (std::regex_match(code.substr(lineStart, at - lineStart), declaration)) continue;
+        size_t close = open;
+        for (int depth = 0; close < code.size(); ++close) {
+          depth += code[close] == '(' ? 1 : code[close] == ')' ? -1 : 0;
+          if (depth == 0) break;
         }
+        if (code.substr(open, close + 1 - open).find("where)") != std::string::npos) continue;
+        sites.push_back({relative, name, lineOf(at), lineOf(open)});
       }
     }
   }
   return sites;
+}
+
+// The scan finds a boundary's calls, its name and "(" on one line or apart, and no comment,
+// declaration or passing wrapper; a site is reached by the name the registry notes for it from any
+// checkout (below a folder named like one of the program's own too), and by no other file or line.
+TEST(EditorWriteSiteScan, FindsEveryCallAndKnowsItFromAnyCheckout) {
+  const fs::path root = fs::temp_directory_path() / ("tazzo_site_scan_" + std::to_string(getpid()));
+  fs::create_directories(root / "editor/x");
+  std::ofstream(root / "editor/x/a.cpp") << "void F() {\n"                                             // 1
+                                         << "  WriteIniString(a, b);\n"                                 // 2
+                                         << "  ok = CopyFileAsked\n"                                    // 3
+                                         << "      (a, b);\n"                                           // 4
+                                         << "  // WriteIniString(x);\n"                                 // 5
+                                         << "  bool WriteIniString(int a);\n"                           // 6
+                                         << "  Wrap(WriteFileReplacing(p, d, n, nullptr, where));\n"    // 7
+                                         << "  MyWriteIniString(1);\n"                                  // 8
+                                         << "}\n";
+  const std::vector<WriteSite> sites = EditorWriteSites(root);
+  fs::remove_all(root);
+  std::set<std::string> found;
+  for (const WriteSite& site : sites)
+    found.insert(site.boundary + " " + site.file + ":" + std::to_string(site.first) + "-" + std::to_string(site.last));
+  EXPECT_EQ(found, (std::set<std::string>{"WriteIniString editor/x/a.cpp:2-2", "CopyFileAsked editor/x/a.cpp:3-4"}));
+  ASSERT_EQ(sites.size(), 2u);
+  const WriteSite& ini = sites[0].boundary == "WriteIniString" ? sites[0] : sites[1];
+  const WriteSite& copy = sites[0].boundary == "WriteIniString" ? sites[1] : sites[0];
+  const struct {
+    const char* compiled;
+    unsigned line;
+    const WriteSite* site;
+    bool reached;
+  } cases[] = {
+      {"/home/u/game/tazzo/editor/x/a.cpp", 2, &ini, true},  // a checkout below a folder named game/
+      {"/home/u/editor/src/editor/x/a.cpp", 2, &ini, true},
+      {"../editor/x/a.cpp", 2, &ini, true},                  // relative to the build folder
+      {"editor/x/a.cpp", 2, &ini, true},
+      {"/home/u/myeditor/x/a.cpp", 2, &ini, false},          // another file ending in the same letters
+      {"/home/u/tazzo/editor/y/a.cpp", 2, &ini, false},
+      {"/home/u/tazzo/editor/x/a.cpp", 3, &ini, false},
+      {"/home/u/tazzo/editor/x/a.cpp", 3, &copy, true},      // a split call: one compiler's line
+      {"/home/u/tazzo/editor/x/a.cpp", 4, &copy, true},      // and the other's
+      {"/home/u/tazzo/editor/x/a.cpp", 5, &copy, false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = win32::WriteSiteName(win32::CallSite{c.compiled, c.line});
+    EXPECT_EQ(name, std::string(c.compiled) + ":" + std::to_string(c.line)) << "the registry keeps the path as compiled";
+    EXPECT_EQ(c.site->ReachedAs(name), c.reached) << name << " as " << c.site->Name();
+  }
 }
 
 // Write sites no member reaches yet, by file and boundary, with the reason.
@@ -1526,16 +1592,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     for (const WriteSite& site : sites) {
       const std::string name = site.Name();
       if (!run.Take(name)) continue;
-      const std::string file = site.at.substr(0, site.at.rfind(':'));
       const Unreached* known = nullptr;
       for (const Unreached& u : kUnreachedWriteSites)
-        if (file == u.file && site.boundary == u.boundary) known = &u;
+        if (site.file == u.file && site.boundary == u.boundary) known = &u;
       ++sitesByBoundary[site.boundary];
-      if (known && !reached.count(site.at)) {
+      const bool hit = std::any_of(reached.begin(), reached.end(), [&](const std::string& r) { return site.ReachedAs(r); });
+      if (known && !hit) {
         run.Skip(name, known->why);
         continue;
       }
-      verdict("write sites", name, reached.count(site.at) ? "" : name + " reached by no member");
+      verdict("write sites", name, hit ? "" : name + " reached by no member");
     }
     std::string byBoundary;
     for (const auto& [boundary, n] : sitesByBoundary) byBoundary += " " + boundary + " " + std::to_string(n);

@@ -33,6 +33,7 @@
 #include "editor/assets/grid_dialogs.h"
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
+#include "editor/map/map_files.h"
 #include "editor/shell/character_dialog.h"
 #include "editor/shell/calendar_background.h"
 #include "editor/shell/character_editor.h"
@@ -325,7 +326,7 @@ const char* const kWriteBoundaries[] = {
     "WriteDocumentPayload", "CreateMapFile", "SaveTexturePng", "WriteRepositoryValue", "WriteRepositoryValues",
     "DeleteRepositoryRow", "WriteRepositoryText", "InsertCharacter", "UpdateCharacter", "SaveWorldXml",
     "CreateRepositoryTables", "ReplaceRepositoryInfo", "CreateSportTable", "DeleteSportRows", "UpdateLastSport",
-    "InsertLastSport"};
+    "InsertLastSport", "RenameEntry", "RemoveFile"};
 
 // A place in the editor's code that calls a write boundary: its file from the source root and
 // the lines from the boundary's name to its "(" (compilers place a call split there at either).
@@ -915,6 +916,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     // by the window as the user's program would (empty: the write has no such target here).
     std::function<void()> unparseable = nullptr;
     std::function<std::wstring()> stored = nullptr;  // what is stored at the target now
+    // Failures that cannot stop this write (a rename under a size limit): the member still runs,
+    // and `done` says what is wrong with the write done (empty: it was done as asked).
+    std::set<std::string> unmet = {};
+    std::function<std::string()> done = nullptr;
   };
   std::vector<Write> writes;
   bool diaryKept = false;
@@ -1294,6 +1299,112 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         false});
     }
   }
+  if (mapWindow) {
+    // The map list's commands that rename, delete, copy or make a file of the map chosen in it (a
+    // click on its row): the map's files stay as they were and the map stays open. A rename or a
+    // removal needs no room and no write to the file: under those failures it is done as asked.
+    CMapEditor* map = mapWindow;
+    auto mapName = std::make_shared<std::wstring>();
+    auto typedKept = std::make_shared<bool>(false);
+    auto bytes = std::make_shared<std::pair<std::string, std::string>>();
+    auto at = [](const std::wstring& name, const wchar_t* ext) {
+      return fs::path(win32::NativePath(L"./data/map/" + name + ext));
+    };
+    auto select = [map, clickRow](const std::wstring& name) {
+      map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+      clickRow(map->mapList, map->mapList.FindStringExact(-1, name));
+    };
+    auto choose = [map, this, mapName, bytes, at, select] {
+      map->ShowWindow(SW_SHOW);
+      if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
+      if (!map->document.IsSaved()) map->SaveMap();
+      *mapName = map->loadedName;
+      std::ofstream(at(*mapName, L".lua"), std::ios::app).flush();
+      *bytes = {Bytes(at(*mapName, L".pxm").wstring()), Bytes(at(*mapName, L".lua").wstring())};
+      select(*mapName);
+    };
+    // The map's files as chosen (`script`: its script too), nothing of the new name.
+    auto filesKept = [mapName, bytes, at](bool script) -> std::string {
+      if (Bytes(at(*mapName, L".pxm").wstring()) != bytes->first) return "the map's file changed";
+      if (script != fs::exists(at(*mapName, L".lua"))) return script ? "the map's script is gone" : "a script was left";
+      if (fs::exists(at(L"moved", L".pxm")) || fs::exists(at(L"moved", L".lua"))) return "a file of the new name was left";
+      return "";
+    };
+    // The map's files put back as chosen, and the map open again.
+    auto restore = [map, mapName, bytes, at, select] {
+      for (const wchar_t* ext : {L".pxm", L".lua"}) {
+        std::error_code error;
+        fs::remove(at(L"moved", ext), error);
+        std::ofstream(at(*mapName, ext), std::ios::binary | std::ios::trunc)
+            << (ext == std::wstring(L".pxm") ? bytes->first : bytes->second);
+      }
+      if (map->loadedName == *mapName) return;
+      select(*mapName);
+      map->SendMessage(WM_COMMAND, kCmdEditMap);
+    };
+    const std::set<std::string> entryOnly = {"read-only file", "full disk"};
+    writes.push_back({"map renamed (地图属性)", [mapName] { return mapfiles::MapPath(*mapName); }, choose,
+                      [map, this, typedKept] {
+                        responder.ScriptDialog(kNewMapDialogId, [typedKept](CDialog& d) {
+                          auto& dialog = static_cast<CNewMap&>(d);
+                          mfc::UserTypeText(dialog.fileEdit, L"moved");
+                          mfc::ClickButton(*d.GetDlgItem(IDOK));
+                          *typedKept = dialog.IsModalRunning() && dialog.fileEdit.GetWindowText() == L"moved";
+                          if (dialog.IsModalRunning()) dialog.EndDialog(IDCANCEL);
+                        });
+                        map->SendMessage(WM_COMMAND, kCmdMapProperties);
+                      },
+                      [map, mapName, filesKept, typedKept]() -> std::string {
+                        if (map->loadedName != *mapName) return "the map shown is no longer the map on disk";
+                        if (!*typedKept) return "the dialog closed as if the map were renamed: what was typed is gone";
+                        return filesKept(true);
+                      },
+                      restore, false, nullptr, nullptr, entryOnly,
+                      [map, mapName, bytes, at]() -> std::string {
+                        if (map->loadedName != L"moved") return "the map shown is not the renamed one";
+                        if (fs::exists(at(*mapName, L".pxm")) || fs::exists(at(*mapName, L".lua"))) return "a file of the old name is left";
+                        if (Bytes(at(L"moved", L".pxm").wstring()) != bytes->first || Bytes(at(L"moved", L".lua").wstring()) != bytes->second)
+                          return "the renamed files do not hold the map and its script";
+                        return "";
+                      }});
+    writes.push_back({"map deleted", [mapName] { return mapfiles::MapPath(*mapName); }, choose,
+                      [map] { map->SendMessage(WM_COMMAND, kCmdDeleteMap); },
+                      [filesKept] { return filesKept(true); }, restore, false, nullptr, nullptr, entryOnly,
+                      [mapName, at]() -> std::string {
+                        return fs::exists(at(*mapName, L".pxm")) || fs::exists(at(*mapName, L".lua")) ? "a file of the map is left" : "";
+                      }});
+    writes.push_back({"map's script made (编辑脚本, a map without its script)",
+                      [mapName] { return mapfiles::ScriptPath(*mapName); },
+                      [choose, mapName, at] {
+                        choose();
+                        fs::remove(at(*mapName, L".lua"));
+                      },
+                      [map] { map->SendMessage(WM_COMMAND, kCmdEditSelectedScript); },
+                      [filesKept] { return filesKept(false); }, restore, false, nullptr, nullptr, {"full disk"},
+                      [mapName, at]() -> std::string {
+                        return fs::exists(at(*mapName, L".lua")) && fs::file_size(at(*mapName, L".lua")) == 0 ? "" : "no empty script was made";
+                      }});
+    // A copy whose map file is made and whose script is not: the map file made is taken back. The
+    // copy's files are named by their common name (hall0).
+    writes.push_back({"map copied (复制地图, an empty map whose script cannot be copied)",
+                      [] { return std::wstring(L"./data/map/hall0"); },
+                      [map, select, at] {
+                        map->ShowWindow(SW_SHOW);
+                        std::ofstream(at(L"hall", L".pxm"), std::ios::trunc).flush();
+                        std::ofstream(at(L"hall", L".lua"), std::ios::trunc) << "-- hall\n";
+                        select(L"hall");
+                      },
+                      [map] { map->SendMessage(WM_COMMAND, kCmdCopyMap); },
+                      [at]() -> std::string {
+                        return fs::exists(at(L"hall0", L".pxm")) || fs::exists(at(L"hall0", L".lua")) ? "a part of the copy was left" : "";
+                      },
+                      [at, map] {
+                        for (const wchar_t* name : {L"hall", L"hall0"})
+                          for (const wchar_t* ext : {L".pxm", L".lua"}) fs::remove(at(name, ext));
+                        map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+                      },
+                      false});
+  }
   // The repository opened through the main menu's 打开 is remembered for the next start (the
   // settings file): it stays open whatever that write meets.
   writes.push_back({"repository opened (打开)", [m] { return m->iniPath; },
@@ -1374,7 +1485,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       const std::wstring shortName = file.filename().wstring();
       bool named = false;
       for (const auto& box : boxes) named = named || (!IsSaveQuestion(box) && Names(box, shortName));
-      std::string fault = named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
+      std::string fault = write.unmet.count(failure.name) ? write.done() :
+                          named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
       if (writeChild) {
         std::replace(fault.begin(), fault.end(), '\n', ' ');
         note("done " + std::to_string(wi) + " " + fault);

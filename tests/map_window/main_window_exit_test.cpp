@@ -34,6 +34,7 @@
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
 #include "editor/map/map_files.h"
+#include "editor/map/map_tools_snapshot.h"
 #include "editor/shell/character_dialog.h"
 #include "editor/shell/calendar_background.h"
 #include "editor/shell/character_editor.h"
@@ -443,8 +444,6 @@ struct Unreached {
   const char* why;
 };
 const Unreached kUnreachedWriteSites[] = {
-    {"editor/map/map_canvas.cpp", "SaveTexturePng", "no member yet (the map's snapshot)"},
-    {"editor/map/map_tools_snapshot.cpp", "WriteIniString", "no member yet (the snapshot's settings)"},
     // The work timer's record, written at the start and on its timer: reached or not as the clock
     // runs, so no member can be made to reach it by order.
     {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table)"},
@@ -1404,6 +1403,64 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
                       },
                       false});
+  }
+  if (mapWindow) {
+    // The map's snapshot from the map window's own menu, through its dialog, with a stand-in for
+    // the merge program (it writes nothing): its settings are kept in a file of the user's, its
+    // pictures go to a folder it makes inside the intermediate folder. A failed settings write
+    // keeps the dialog open with what was typed; a picture that cannot be written (a layer whose
+    // name is too long for a file) is named and leaves nothing behind.
+    CMapEditor* map = mapWindow;
+    const std::string userIni = "[LUMADEX]\nAsepriteExePath=/the/user's/aseprite\n";
+    auto typedKept = std::make_shared<bool>(false);
+    auto layerName = std::make_shared<std::wstring>();
+    auto prepare = [map, this, userIni] {
+      map->ShowWindow(SW_SHOW);
+      if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
+      fs::create_directories("tools");
+      std::ofstream("tools/aseprite", std::ios::trunc) << "#!/bin/sh\nexit 0\n";
+      fs::permissions("tools/aseprite", fs::perms::owner_all);
+      for (const char* folder : {"snapout", "snapmid"}) fs::create_directories(folder);
+      map->canvas.snapshotIniPath = L"./snapshot.ini";
+      std::ofstream("snapshot.ini", std::ios::trunc) << userIni;
+    };
+    auto snapshot = [map, this, typedKept] {
+      responder.ScriptDialog(kSetSnapshotDialogId, [typedKept](CDialog& d) {
+        auto& s = static_cast<CSetSnapshot&>(d);
+        const std::wstring typed[] = {win32::Utf8ToWide(fs::absolute("tools/aseprite").string()), L"./snapout",
+                                      L"./snapmid", L"snap.aseprite"};
+        mfc::UserTypeText(s.programEdit, typed[0]);
+        mfc::UserTypeText(s.outputEdit, typed[1]);
+        mfc::UserTypeText(s.intermediateEdit, typed[2]);
+        mfc::UserTypeText(s.nameEdit, typed[3]);
+        mfc::ClickButton(*d.GetDlgItem(IDOK));
+        *typedKept = s.IsModalRunning() && s.programEdit.GetWindowText() == typed[0] &&
+                     s.outputEdit.GetWindowText() == typed[1] && s.intermediateEdit.GetWindowText() == typed[2] &&
+                     s.nameEdit.GetWindowText() == typed[3];
+        if (s.IsModalRunning()) s.EndDialog(IDCANCEL);
+      });
+      mfc::input::ChooseMenuBarItem(*map, kCmdSnapshot);
+    };
+    auto nothingLeft = []() -> std::string {
+      if (!fs::is_empty("snapmid")) return "the intermediate folder holds what the snapshot left";
+      if (!fs::is_empty("snapout")) return "a snapshot was made though its pictures were not";
+      return "";
+    };
+    writes.push_back({"snapshot settings (生成Aseprite地图快照, OK)", [] { return std::wstring(L"./snapshot.ini"); }, prepare,
+                      snapshot,
+                      [typedKept, userIni]() -> std::string {
+                        if (Bytes(L"./snapshot.ini") != userIni) return "the user's settings file changed though the write failed";
+                        return *typedKept ? "" : "the dialog closed as if the settings were kept: what was typed is gone";
+                      },
+                      [] {}, false});
+    writes.push_back({"snapshot pictures (a layer name of 300 characters)", [] { return std::wstring(L"./snapmid"); },
+                      [prepare, map, layerName] {
+                        prepare();
+                        *layerName = map->drawList.back()->Name;
+                        map->drawList.back()->Name = std::wstring(300, L'n');
+                      },
+                      snapshot, nothingLeft,
+                      [map, layerName] { map->drawList.back()->Name = *layerName; }, false});
   }
   // The repository opened through the main menu's 打开 is remembered for the next start (the
   // settings file): it stays open whatever that write meets.

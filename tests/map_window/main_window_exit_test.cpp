@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@
 #include "editor/shell/calendar_background.h"
 #include "editor/shell/character_editor.h"
 #include "editor/shell/diary.h"
+#include "editor/shell/editor_clock.h"
 #include "editor/shell/main_editor.h"
 #include "editor/shell/outside_programs.h"
 #include "editor/shell/repository_dialogs.h"
@@ -443,14 +445,7 @@ struct Unreached {
   const char* boundary;
   const char* why;
 };
-const Unreached kUnreachedWriteSites[] = {
-    // The work timer's record, written at the start and on its timer: reached or not as the clock
-    // runs, so no member can be made to reach it by order.
-    {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table)"},
-    {"editor/shell/main_editor.cpp", "DeleteSportRows", "no member yet (the work timer's record of another day)"},
-    {"editor/shell/main_editor.cpp", "UpdateLastSport", "no member yet (the work timer's record)"},
-    {"editor/shell/main_editor.cpp", "InsertLastSport", "no member yet (the work timer's first record)"},
-};
+const std::vector<Unreached> kUnreachedWriteSites = {};
 
 // Invariant: nothing typed is lost without the user's answer to a question that names it, asked
 // over its window: a way that ends the program or gives up a window's work asks first; Cancel
@@ -1462,6 +1457,56 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       snapshot, nothingLeft,
                       [map, layerName] { map->drawList.back()->Name = *layerName; }, false});
   }
+  {
+    // The work timer's records, each tick fired through the window's own timer (by the member
+    // alone) at a clock the member sets: the table made in a repository without it, the record of another day
+    // cleared, the first record, the rest after the 40 minutes' reminder. A tick before each
+    // member (the write done) starts it from a written record.
+    auto sql = [](const std::string& statement) {
+      sqlite3* db = nullptr;
+      sqlite3_open("repo.db", &db);
+      sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    };
+    auto previousClock = std::make_shared<std::function<int64_t()>>();
+    auto at = std::make_shared<int64_t>(0);
+    const struct {
+      const char* name;
+      std::string statement;  // what the repository holds before the member's tick
+      int64_t back;           // the stored last rest lies this many seconds before the tick
+    } records[] = {{"work timer's table (a repository without it)", "DROP TABLE lxsys_sportbody", 0},
+                   {"work timer's record of another day", "", 3 * 86400},
+                   {"work timer's first record", "DELETE FROM lxsys_sportbody", 0},
+                   {"work timer's rest (after the reminder)", "", 2400}};
+    for (const auto& record : records) {
+      const int64_t back = record.back;
+      const std::string statement = record.statement;
+      writes.push_back({std::string(record.name) + " (a tick)", [] { return std::wstring(L"./repo.db"); },
+                        [m, sql, previousClock, at, back, statement] {
+                          if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                          // Noon of a day far from midnight, so the rest 40 minutes back is the same day.
+                          *at = 1750000000;
+                          while (editor_clock::ToLocalDate(*at).yearDay != editor_clock::ToLocalDate(*at - 2400).yearDay)
+                            *at += 3600;
+                          *previousClock = editor_clock::SetForTest([at] { return *at; });
+                          // Only the member's own ticks: the timer's period outlasts the run.
+                          m->SetTimer(kWorkTimerId, 0x7fffffff);
+                          mfc::FireTimer(*m, kWorkTimerId);
+                          if (!statement.empty()) sql(statement);
+                          if (back) sql("UPDATE lxsys_sportbody SET lastsport = " + std::to_string(*at - back));
+                        },
+                        [m] { mfc::FireTimer(*m, kWorkTimerId); },
+                        [m]() -> std::string {
+                          if (!m->IsWindowVisible() || m->repositoryPath != L"./repo.db") return "the repository open was given up";
+                          return "";
+                        },
+                        [m, previousClock] {
+                          editor_clock::SetForTest(*previousClock);
+                          m->SetTimer(kWorkTimerId, 1000);
+                        },
+                        false});
+    }
+  }
   // The repository opened through the main menu's 打开 is remembered for the next start (the
   // settings file): it stays open whatever that write meets.
   writes.push_back({"repository opened (打开)", [m] { return m->iniPath; },
@@ -1706,7 +1751,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     }
     bool named = false;
     for (const auto& box : boxes) named = named || Names(box, std::wstring(40, L'n'));
-    verdict("write failures", name, named ? write.kept() : "no box names the new map's file" + Shown(boxes));
+    verdict("write failures", name, named ? write.kept() : "no box names the file of the long name" + Shown(boxes));
     if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
     write.cleanup();
   }

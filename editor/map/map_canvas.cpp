@@ -823,14 +823,17 @@ void CMapEditorDraw::MakeSnapshot() {
   inFrame_ = snapshotting_ = true;
 
   snapshotImages.clear();
+  std::wstring failedImage;
   {
     std::lock_guard<std::mutex> lock(*drawListMutex);
     PrepareLayers();
     const bool lighting = owner->Checked(CMapEditor::kLighting) && entityDrawer;
     if (lighting) CollectLights();
+    // The first picture that cannot be written ends the snapshot; no later one is tried.
     const auto save = [&](const std::wstring& path) {
-      renderer.SaveTexturePng(output.texture, win32::WideToUtf8(path));
-      snapshotImages.push_back(path);
+      if (!failedImage.empty()) return;
+      if (renderer.SaveTexturePng(output.texture, win32::WideToUtf8(path), &why)) snapshotImages.push_back(path);
+      else failedImage = path;
     };
     for (size_t index = 0; index < drawList->size(); ++index) {
       MyMapLayer& layer = *(*drawList)[index];
@@ -873,10 +876,14 @@ void CMapEditorDraw::MakeSnapshot() {
   const std::wstring script = win32::Utf8ToWide(
       std::filesystem::absolute(std::filesystem::path("data") / "tool" / "merge_png.lua", error)
           .string());
-  const int merged = RunAsepriteBatch(asepritePath, script, outputPath, snapshotImages);
+  const int merged = failedImage.empty() ? RunAsepriteBatch(asepritePath, script, outputPath, snapshotImages) : 0;
   for (const std::wstring& image : snapshotImages)
     std::filesystem::remove(win32::NativePath(image), error);
   std::filesystem::remove(win32::NativePath(workFolder), error);  // only when empty
+  if (!failedImage.empty())
+    owner->MessageBox(win32::FormatWide(L"写入%ls失败\n%ls\n快照%ls没有生成", failedImage.c_str(),
+                                        win32::Utf8ToWide(why).c_str(), outputPath.c_str()),
+                      L"快照生成失败", MB_OK | MB_ICONWARNING);
   if (merged != 0)
     owner->MessageBox(win32::FormatWide(L"合并程序%ls失败（退出码%d）\n快照%ls可能没有生成", asepritePath.c_str(),
                                         merged, outputPath.c_str()),

@@ -34,26 +34,10 @@ bool InMapFolder(const std::wstring& path) {
 
 namespace {
 
-bool RenameFile(const std::wstring& from, const std::wstring& to) {
-  // rename() would silently replace an existing target; a rename never overwrites here.
-  std::error_code ec;
-  const std::string target = win32::NativePath(to);
-  if (fs::exists(fs::symlink_status(target, ec))) return false;
-  fs::rename(win32::NativePath(from), target, ec);
-  return !ec;
-}
-
 // Anything at the path, a dangling link included.
 bool Exists(const std::wstring& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(win32::NativePath(path), ec));
-}
-
-bool DeleteFile(const std::wstring& path) {
-  std::error_code ec;
-  const std::string native = win32::NativePath(path);
-  if (fs::is_directory(fs::symlink_status(native, ec))) return false;
-  return fs::remove(native, ec) && !ec;
 }
 
 }  // namespace
@@ -86,15 +70,16 @@ std::wstring CopyMap(const std::wstring& source) {
   // taken back.
   if (Exists(ScriptPath(source)) &&
       filereplace::CopyFileAsked(ScriptPath(source), ScriptPath(name)) != CopyOutcome::Copied) {
-    DeleteFile(MapPath(name));
+    win32::RemoveFile(MapPath(name));
     return L"";
   }
   return name;
 }
 
 bool RenameMap(const std::wstring& from, const std::wstring& to) {
+  // A rename never replaces what is at its new name.
   auto rename = [](const std::wstring& a, const std::wstring& b) {
-    if (RenameFile(a, b)) return true;
+    if (win32::RenameEntry(a, b, false)) return true;
     win32::ShowMessageBox(win32::FormatWide(L"文件名%ls修改为%ls失败", a.c_str(), b.c_str()),
                           L"文件重命名失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
     return false;
@@ -123,12 +108,8 @@ bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, c
 bool EnsureScript(const std::wstring& name) {
   const std::wstring path = ScriptPath(name);
   if (OpensForReading(path)) return true;
-  if (!win32::DirectoryExists(path)) {
-    if (FILE* f = win32::OpenFile(path, "wb+")) {
-      std::fclose(f);
-      return true;
-    }
-  }
+  // Only where nothing is: what is there and cannot be read is the user's, never replaced.
+  if (win32::NothingAt(path) && win32::WriteFileReplacing(path, "", 0)) return true;
   win32::ShowMessageBox(win32::FormatWide(L"无法创建脚本文件：%ls", path.c_str()), L"写入文件错误",
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
   return false;
@@ -142,11 +123,11 @@ std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges) {
 }
 
 void DeleteMap(const std::wstring& name) {
-  if (!DeleteFile(MapPath(name)))
+  if (!win32::RemoveFile(MapPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", MapPath(name).c_str()),
                           L"删除地图失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
   // A map without script has nothing to delete there.
-  if (Exists(ScriptPath(name)) && !DeleteFile(ScriptPath(name)))
+  if (Exists(ScriptPath(name)) && !win32::RemoveFile(ScriptPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", ScriptPath(name).c_str()),
                           L"删除脚本失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
 }

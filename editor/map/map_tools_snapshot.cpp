@@ -131,9 +131,15 @@ void CSetSnapshot::OnOK() {
   intermediateFolder = intermediateEdit.GetWindowText();
   if (!IsFolder(intermediateFolder)) return refuse(L"中间目录不存在");
   outputName = nameEdit.GetWindowText();
-  WriteIniString(iniPath, kSection, kProgramKey, asepritePath);
-  WriteIniString(iniPath, kSection, kIntermediateKey, intermediateFolder);
-  WriteIniString(iniPath, kSection, kOutputKey, outputFolder);
+  // Settings that could not be kept are named and the dialog stays open with what was typed.
+  std::wstring why;
+  if (!WriteIniString(iniPath, kSection, kProgramKey, asepritePath, &why) ||
+      !WriteIniString(iniPath, kSection, kIntermediateKey, intermediateFolder, &why) ||
+      !WriteIniString(iniPath, kSection, kOutputKey, outputFolder, &why)) {
+    MessageBox(win32::FormatWide(L"写入文件%ls失败\n%ls", iniPath.c_str(), why.c_str()), L"文件写入失败",
+               MB_OK | MB_ICONWARNING);
+    return;
+  }
   EndDialog(IDOK);
 }
 

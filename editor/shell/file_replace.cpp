@@ -116,7 +116,7 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
     }
   }
   const auto dropKept = [&] {
-    if (!kept.empty()) fs::remove(kept, ec);
+    if (!kept.empty()) win32::RemoveFile(win32::Utf8ToWide(kept.string()), nullptr, where);
   };
   if (Copy(from, to, owner, question, where, existed && !readable) != CopyOutcome::Copied) {
     dropKept();
@@ -129,9 +129,9 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
   if (readable) {
     win32::WriteFileReplacing(to, before.data(), before.size(), nullptr, where);
   } else if (!kept.empty()) {
-    fs::rename(kept, win32::NativePath(to), ec);
+    win32::RenameEntry(win32::Utf8ToWide(kept.string()), to, true, nullptr, where);
   } else if (!existed) {
-    fs::remove(win32::NativePath(to), ec);
+    win32::RemoveFile(to, nullptr, where);
   }
   return false;
 }

@@ -275,13 +275,16 @@ void CMainEditor::OnTimer(UINT_PTR id) {
 
 void CMainEditor::UpdateWorkTimer() {
   if (reminderOpen) return;
-  if (!TableExists(RepoTable::SportBody)) CreateSportTable();
+  // A record the timer cannot write is named once, until one is written again; the next tick
+  // tries again and nothing else hangs on it.
+  bool written = true;
+  if (!TableExists(RepoTable::SportBody)) written = CreateSportTable();
   const int64_t now = editor_clock::Now();
   int64_t lastsport = 0;
   if (ReadLastSport(&lastsport)) {
     const editor_clock::LocalDate last = editor_clock::ToLocalDate(lastsport);
     const editor_clock::LocalDate today = editor_clock::ToLocalDate(now);
-    if (last.year != today.year || last.yearDay != today.yearDay) DeleteSportRows();
+    if (last.year != today.year || last.yearDay != today.yearDay) written = DeleteSportRows() && written;
   }
   if (ReadLastSport(&lastsport)) {
     // A last rest stored later than now (the clock set back, another machine's time) counts as
@@ -294,11 +297,18 @@ void CMainEditor::UpdateWorkTimer() {
       ShowWindow(SW_SHOW);  // to the front, above the editor windows
       MessageBox(win32::FormatWide(L"已经工作了%lld分钟，该休息一下了！", static_cast<long long>(workedMinutes)),
                  L"运动或休息", MB_OK | MB_ICONINFORMATION);
-      UpdateLastSport(editor_clock::Now());
+      written = UpdateLastSport(editor_clock::Now()) && written;
       reminderOpen = false;
     }
   } else {
-    InsertLastSport(now);
+    written = InsertLastSport(now) && written;
+  }
+  if (written) {
+    workTimerFailureNamed = false;
+  } else if (!workTimerFailureNamed) {
+    workTimerFailureNamed = true;
+    MessageBox(win32::FormatWide(L"写入数据库文件%ls失败\n工作时间没有记下", repositoryPath.c_str()), L"文件写入失败",
+               MB_OK | MB_ICONWARNING);
   }
 }
 

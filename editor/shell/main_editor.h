@@ -131,6 +131,7 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   int32_t calendarScrollX = 0, calendarScrollY = 0;
   UINT_PTR workTimerId = 0;
   bool reminderOpen = false;
+  bool workTimerFailureNamed = false;  // a record the work timer could not write was named
   int64_t workedMinutes = 0;
   CMCEditor characterEditor;
   CWorldEditor worldEditor;

@@ -66,6 +66,14 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size,
                         std::string* error = nullptr, const win32::CallSite& where = win32::CallSite::Current());
 
+// Gives an entry a new name in the same file system: over an entry already at `to` in one step
+// when `replacing`, else never over one (a link to nothing included). Removes a file (never a
+// folder). Each false, with the system's reason, when nothing changed.
+bool RenameEntry(std::wstring_view from, std::wstring_view to, bool replacing, std::string* error = nullptr,
+                 const win32::CallSite& where = win32::CallSite::Current());
+bool RemoveFile(std::wstring_view path, std::string* error = nullptr,
+                const win32::CallSite& where = win32::CallSite::Current());
+
 // Removes a temporary WriteFileReplacing left (its program ended while writing), unless a writer
 // still holds it (one writing at this moment, in this program or another): true when removed.
 bool RemoveUnheldTemporary(std::wstring_view path);

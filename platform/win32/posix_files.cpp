@@ -197,6 +197,31 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
   return true;
 }
 
+bool RenameEntry(std::wstring_view from, std::wstring_view to, bool replacing, std::string* error,
+                 const win32::CallSite& where) {
+  NoteWriteSite(where);
+  const std::string target = NativePath(to);
+  struct stat there;
+  if (!replacing && ::lstat(target.c_str(), &there) == 0) {
+    SetError(error, target + ": " + std::strerror(EEXIST));
+    return false;
+  }
+  if (::rename(NativePath(from).c_str(), target.c_str()) != 0) {
+    SetError(error, ErrnoText());
+    return false;
+  }
+  return true;
+}
+
+bool RemoveFile(std::wstring_view path, std::string* error, const win32::CallSite& where) {
+  NoteWriteSite(where);
+  if (::unlink(NativePath(path).c_str()) != 0) {
+    SetError(error, ErrnoText());
+    return false;
+  }
+  return true;
+}
+
 bool WriteFileReplacing(std::wstring_view path, const void* data, size_t size, std::string* error,
                         const win32::CallSite& where) {
   NoteWriteSite(where);

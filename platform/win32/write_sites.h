@@ -6,11 +6,9 @@
 // Thread: any (the set is locked).
 #pragma once
 
-#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "platform/win32/call_site.h"
 
@@ -27,19 +25,10 @@ inline Registry& Sites() {
 }
 }  // namespace write_sites_detail
 
-// A site as "<file>:<line>", the file relative to the source root (from its first folder of the
-// program's own: editor/, engine/, platform/, game/, entity/, tests/).
+// A site as "<file>:<line>", the file as the compiler was given it (absolute, or relative to the
+// folder it compiled in): whoever names sites from the sources matches this path's tail.
 inline std::string WriteSiteName(const win32::CallSite& where) {
-  std::string_view file = where.file_name();
-  size_t start = std::string_view::npos;
-  for (const std::string_view root : {"editor/", "engine/", "platform/", "game/", "entity/", "tests/"}) {
-    if (file.substr(0, root.size()) == root) start = 0;
-    for (size_t at = file.find(std::string("/") + std::string(root)); at != std::string_view::npos;
-         at = file.find(std::string("/") + std::string(root), at + 1))
-      start = std::min(start, at + 1);
-  }
-  if (start != std::string_view::npos) file = file.substr(start);
-  return std::string(file) + ":" + std::to_string(where.line());
+  return std::string(where.file_name()) + ":" + std::to_string(where.line());
 }
 
 // Notes that `where` reached a write boundary.

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,10 +34,13 @@
 #include "editor/assets/grid_dialogs.h"
 #include "editor/assets/pid_editor.h"
 #include "editor/assets/pxa_editor.h"
+#include "editor/map/map_files.h"
+#include "editor/map/map_tools_snapshot.h"
 #include "editor/shell/character_dialog.h"
 #include "editor/shell/calendar_background.h"
 #include "editor/shell/character_editor.h"
 #include "editor/shell/diary.h"
+#include "editor/shell/editor_clock.h"
 #include "editor/shell/main_editor.h"
 #include "editor/shell/outside_programs.h"
 #include "editor/shell/repository_dialogs.h"
@@ -325,17 +329,31 @@ const char* const kWriteBoundaries[] = {
     "WriteDocumentPayload", "CreateMapFile", "SaveTexturePng", "WriteRepositoryValue", "WriteRepositoryValues",
     "DeleteRepositoryRow", "WriteRepositoryText", "InsertCharacter", "UpdateCharacter", "SaveWorldXml",
     "CreateRepositoryTables", "ReplaceRepositoryInfo", "CreateSportTable", "DeleteSportRows", "UpdateLastSport",
-    "InsertLastSport"};
+    "InsertLastSport", "RenameEntry", "RemoveFile"};
 
-// A place in the editor's code that calls a write boundary: "<file>:<line>" from the source root.
+// A place in the editor's code that calls a write boundary: its file from the source root and
+// the lines from the boundary's name to its "(" (compilers place a call split there at either).
 struct WriteSite {
-  std::string at, boundary;
-  std::string Name() const { return "write site " + at + " (" + boundary + ")"; }
+  std::string file, boundary;
+  int first = 0, last = 0;
+  std::string At() const { return file + ":" + std::to_string(first); }
+  std::string Name() const { return "write site " + At() + " (" + boundary + ")"; }
+  // Whether `reached` (a name the write sites' registry noted: the file as compiled, absolute or
+  // relative, and the line) is this site: its path ends in this file at a folder's edge.
+  bool ReachedAs(const std::string& reached) const {
+    const size_t colon = reached.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string path = reached.substr(0, colon);
+    const int line = std::atoi(reached.c_str() + colon + 1);
+    const bool same = path == file || (path.size() > file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0 &&
+                                       path[path.size() - file.size() - 1] == '/');
+    return same && line >= first && line <= last;
+  }
 };
 
 // Every write site of the editor's sources (editor/**) under `root`: each call of a boundary by
-// name, neither its declaration or definition (a type before the name) nor a wrapper's call that
-// passes its own caller's place on (`where`).
+// name (the name and its "(" on one line or apart), neither its declaration or definition (a type
+// before the name) nor a wrapper's call that passes its own caller's place on (`where`).
 std::vector<WriteSite> EditorWriteSites(const fs::path& root) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(root / "editor")) {
@@ -348,25 +366,77 @@ std::vector<WriteSite> EditorWriteSites(const fs::path& root) {
   for (const fs::path& file : files) {
     std::ifstream in(file);
     const std::string relative = fs::relative(file, root).generic_string();
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-      ++number;
-      const std::string code = line.substr(0, line.find("//"));
-      for (const char* boundary : kWriteBoundaries) {
-        const std::string name = boundary;
-        for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
-          const size_t after = code.find_first_not_of(' ', at + name.size());
-          if ((at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) ||
-              after == std::string::npos || code[after] != '(')
-            continue;
-          if (std::regex_match(code.substr(0, at), declaration)) continue;
-          if (code.find("where)", at) != std::string::npos) continue;
-          sites.push_back({relative + ":" + std::to_string(number), name});
+    std::string code;  // the file without its line comments, its lines kept
+    for (std::string line; std::getline(in, line);) code += line.substr(0, line.find("//")) + "\n";
+    auto lineOf = [&](size_t at) { return int(std::count(code.begin(), code.begin() + at, '\n')) + 1; };
+    for (const char* boundary : kWriteBoundaries) {
+      const std::string name = boundary;
+      for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+        const size_t open = code.find_first_not_of(" \t\n", at + name.size());
+        if ((at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_')) ||
+            open == std::string::npos || code[open] != '(')
+          continue;
+        const size_t lineStart = code.rfind('\n', at) == std::string::npos ? 0 : code.rfind('\n', at) + 1;
+        if (std::regex_match(code.substr(lineStart, at - lineStart), declaration)) continue;
+        size_t close = open;
+        for (int depth = 0; close < code.size(); ++close) {
+          depth += code[close] == '(' ? 1 : code[close] == ')' ? -1 : 0;
+          if (depth == 0) break;
         }
+        if (code.substr(open, close + 1 - open).find("where)") != std::string::npos) continue;
+        sites.push_back({relative, name, lineOf(at), lineOf(open)});
       }
     }
   }
   return sites;
+}
+
+// The scan finds a boundary's calls, its name and "(" on one line or apart, and no comment,
+// declaration or passing wrapper; a site is reached by the name the registry notes for it from any
+// checkout (below a folder named like one of the program's own too), and by no other file or line.
+TEST(EditorWriteSiteScan, FindsEveryCallAndKnowsItFromAnyCheckout) {
+  const fs::path root = fs::temp_directory_path() / ("tazzo_site_scan_" + std::to_string(getpid()));
+  fs::create_directories(root / "editor/x");
+  std::ofstream(root / "editor/x/a.cpp") << "void F() {\n"                                             // 1
+                                         << "  WriteIniString(a, b);\n"                                 // 2
+                                         << "  ok = CopyFileAsked\n"                                    // 3
+                                         << "      (a, b);\n"                                           // 4
+                                         << "  // WriteIniString(x);\n"                                 // 5
+                                         << "  bool WriteIniString(int a);\n"                           // 6
+                                         << "  Wrap(WriteFileReplacing(p, d, n, nullptr, where));\n"    // 7
+                                         << "  MyWriteIniString(1);\n"                                  // 8
+                                         << "}\n";
+  const std::vector<WriteSite> sites = EditorWriteSites(root);
+  fs::remove_all(root);
+  std::set<std::string> found;
+  for (const WriteSite& site : sites)
+    found.insert(site.boundary + " " + site.file + ":" + std::to_string(site.first) + "-" + std::to_string(site.last));
+  EXPECT_EQ(found, (std::set<std::string>{"WriteIniString editor/x/a.cpp:2-2", "CopyFileAsked editor/x/a.cpp:3-4"}));
+  ASSERT_EQ(sites.size(), 2u);
+  const WriteSite& ini = sites[0].boundary == "WriteIniString" ? sites[0] : sites[1];
+  const WriteSite& copy = sites[0].boundary == "WriteIniString" ? sites[1] : sites[0];
+  const struct {
+    const char* compiled;
+    unsigned line;
+    const WriteSite* site;
+    bool reached;
+  } cases[] = {
+      {"/home/u/game/tazzo/editor/x/a.cpp", 2, &ini, true},  // a checkout below a folder named game/
+      {"/home/u/editor/src/editor/x/a.cpp", 2, &ini, true},
+      {"../editor/x/a.cpp", 2, &ini, true},                  // relative to the build folder
+      {"editor/x/a.cpp", 2, &ini, true},
+      {"/home/u/myeditor/x/a.cpp", 2, &ini, false},          // another file ending in the same letters
+      {"/home/u/tazzo/editor/y/a.cpp", 2, &ini, false},
+      {"/home/u/tazzo/editor/x/a.cpp", 3, &ini, false},
+      {"/home/u/tazzo/editor/x/a.cpp", 3, &copy, true},      // a split call: one compiler's line
+      {"/home/u/tazzo/editor/x/a.cpp", 4, &copy, true},      // and the other's
+      {"/home/u/tazzo/editor/x/a.cpp", 5, &copy, false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = win32::WriteSiteName(win32::CallSite{c.compiled, c.line});
+    EXPECT_EQ(name, std::string(c.compiled) + ":" + std::to_string(c.line)) << "the registry keeps the path as compiled";
+    EXPECT_EQ(c.site->ReachedAs(name), c.reached) << name << " as " << c.site->Name();
+  }
 }
 
 // Write sites no member reaches yet, by file and boundary, with the reason.
@@ -375,16 +445,7 @@ struct Unreached {
   const char* boundary;
   const char* why;
 };
-const Unreached kUnreachedWriteSites[] = {
-    {"editor/map/map_canvas.cpp", "SaveTexturePng", "no member yet (the map's snapshot)"},
-    {"editor/map/map_tools_snapshot.cpp", "WriteIniString", "no member yet (the snapshot's settings)"},
-    // The work timer's record, written at the start and on its timer: reached or not as the clock
-    // runs, so no member can be made to reach it by order.
-    {"editor/shell/main_editor.cpp", "CreateSportTable", "no member yet (the work timer's table)"},
-    {"editor/shell/main_editor.cpp", "DeleteSportRows", "no member yet (the work timer's record of another day)"},
-    {"editor/shell/main_editor.cpp", "UpdateLastSport", "no member yet (the work timer's record)"},
-    {"editor/shell/main_editor.cpp", "InsertLastSport", "no member yet (the work timer's first record)"},
-};
+const std::vector<Unreached> kUnreachedWriteSites = {};
 
 // Invariant: nothing typed is lost without the user's answer to a question that names it, asked
 // over its window: a way that ends the program or gives up a window's work asks first; Cancel
@@ -849,6 +910,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     // by the window as the user's program would (empty: the write has no such target here).
     std::function<void()> unparseable = nullptr;
     std::function<std::wstring()> stored = nullptr;  // what is stored at the target now
+    // Failures that cannot stop this write (a rename under a size limit): the member still runs,
+    // and `done` says what is wrong with the write done (empty: it was done as asked).
+    std::set<std::string> unmet = {};
+    std::function<std::string()> done = nullptr;
   };
   std::vector<Write> writes;
   bool diaryKept = false;
@@ -1228,6 +1293,220 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         false});
     }
   }
+  if (mapWindow) {
+    // The map list's commands that rename, delete, copy or make a file of the map chosen in it (a
+    // click on its row): the map's files stay as they were and the map stays open. A rename or a
+    // removal needs no room and no write to the file: under those failures it is done as asked.
+    CMapEditor* map = mapWindow;
+    auto mapName = std::make_shared<std::wstring>();
+    auto typedKept = std::make_shared<bool>(false);
+    auto bytes = std::make_shared<std::pair<std::string, std::string>>();
+    auto at = [](const std::wstring& name, const wchar_t* ext) {
+      return fs::path(win32::NativePath(L"./data/map/" + name + ext));
+    };
+    auto select = [map, clickRow](const std::wstring& name) {
+      map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+      clickRow(map->mapList, map->mapList.FindStringExact(-1, name));
+    };
+    auto choose = [map, this, mapName, bytes, at, select] {
+      map->ShowWindow(SW_SHOW);
+      if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
+      if (!map->document.IsSaved()) map->SaveMap();
+      *mapName = map->loadedName;
+      std::ofstream(at(*mapName, L".lua"), std::ios::app).flush();
+      *bytes = {Bytes(at(*mapName, L".pxm").wstring()), Bytes(at(*mapName, L".lua").wstring())};
+      select(*mapName);
+    };
+    // The map's files as chosen (`script`: its script too), nothing of the new name.
+    auto filesKept = [mapName, bytes, at](bool script) -> std::string {
+      if (Bytes(at(*mapName, L".pxm").wstring()) != bytes->first) return "the map's file changed";
+      if (script != fs::exists(at(*mapName, L".lua"))) return script ? "the map's script is gone" : "a script was left";
+      if (fs::exists(at(L"moved", L".pxm")) || fs::exists(at(L"moved", L".lua"))) return "a file of the new name was left";
+      return "";
+    };
+    // The map's files put back as chosen, and the map open again.
+    auto restore = [map, mapName, bytes, at, select] {
+      for (const wchar_t* ext : {L".pxm", L".lua"}) {
+        std::error_code error;
+        fs::remove(at(L"moved", ext), error);
+        std::ofstream(at(*mapName, ext), std::ios::binary | std::ios::trunc)
+            << (ext == std::wstring(L".pxm") ? bytes->first : bytes->second);
+      }
+      if (map->loadedName == *mapName) return;
+      select(*mapName);
+      map->SendMessage(WM_COMMAND, kCmdEditMap);
+    };
+    const std::set<std::string> entryOnly = {"read-only file", "full disk"};
+    writes.push_back({"map renamed (地图属性)", [mapName] { return mapfiles::MapPath(*mapName); }, choose,
+                      [map, this, typedKept] {
+                        responder.ScriptDialog(kNewMapDialogId, [typedKept](CDialog& d) {
+                          auto& dialog = static_cast<CNewMap&>(d);
+                          mfc::UserTypeText(dialog.fileEdit, L"moved");
+                          mfc::ClickButton(*d.GetDlgItem(IDOK));
+                          *typedKept = dialog.IsModalRunning() && dialog.fileEdit.GetWindowText() == L"moved";
+                          if (dialog.IsModalRunning()) dialog.EndDialog(IDCANCEL);
+                        });
+                        map->SendMessage(WM_COMMAND, kCmdMapProperties);
+                      },
+                      [map, mapName, filesKept, typedKept]() -> std::string {
+                        if (map->loadedName != *mapName) return "the map shown is no longer the map on disk";
+                        if (!*typedKept) return "the dialog closed as if the map were renamed: what was typed is gone";
+                        return filesKept(true);
+                      },
+                      restore, false, nullptr, nullptr, entryOnly,
+                      [map, mapName, bytes, at]() -> std::string {
+                        if (map->loadedName != L"moved") return "the map shown is not the renamed one";
+                        if (fs::exists(at(*mapName, L".pxm")) || fs::exists(at(*mapName, L".lua"))) return "a file of the old name is left";
+                        if (Bytes(at(L"moved", L".pxm").wstring()) != bytes->first || Bytes(at(L"moved", L".lua").wstring()) != bytes->second)
+                          return "the renamed files do not hold the map and its script";
+                        return "";
+                      }});
+    writes.push_back({"map deleted", [mapName] { return mapfiles::MapPath(*mapName); }, choose,
+                      [map] { map->SendMessage(WM_COMMAND, kCmdDeleteMap); },
+                      [filesKept] { return filesKept(true); }, restore, false, nullptr, nullptr, entryOnly,
+                      [mapName, at]() -> std::string {
+                        return fs::exists(at(*mapName, L".pxm")) || fs::exists(at(*mapName, L".lua")) ? "a file of the map is left" : "";
+                      }});
+    writes.push_back({"map's script made (编辑脚本, a map without its script)",
+                      [mapName] { return mapfiles::ScriptPath(*mapName); },
+                      [choose, mapName, at] {
+                        choose();
+                        fs::remove(at(*mapName, L".lua"));
+                      },
+                      [map] { map->SendMessage(WM_COMMAND, kCmdEditSelectedScript); },
+                      [filesKept] { return filesKept(false); }, restore, false, nullptr, nullptr, {"full disk"},
+                      [mapName, at]() -> std::string {
+                        return fs::exists(at(*mapName, L".lua")) && fs::file_size(at(*mapName, L".lua")) == 0 ? "" : "no empty script was made";
+                      }});
+    // A copy whose map file is made and whose script is not: the map file made is taken back. The
+    // copy's files are named by their common name (hall0).
+    writes.push_back({"map copied (复制地图, an empty map whose script cannot be copied)",
+                      [] { return std::wstring(L"./data/map/hall0"); },
+                      [map, select, at] {
+                        map->ShowWindow(SW_SHOW);
+                        std::ofstream(at(L"hall", L".pxm"), std::ios::trunc).flush();
+                        std::ofstream(at(L"hall", L".lua"), std::ios::trunc) << "-- hall\n";
+                        select(L"hall");
+                      },
+                      [map] { map->SendMessage(WM_COMMAND, kCmdCopyMap); },
+                      [at]() -> std::string {
+                        return fs::exists(at(L"hall0", L".pxm")) || fs::exists(at(L"hall0", L".lua")) ? "a part of the copy was left" : "";
+                      },
+                      [at, map] {
+                        for (const wchar_t* name : {L"hall", L"hall0"})
+                          for (const wchar_t* ext : {L".pxm", L".lua"}) fs::remove(at(name, ext));
+                        map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+                      },
+                      false});
+  }
+  if (mapWindow) {
+    // The map's snapshot from the map window's own menu, through its dialog, with a stand-in for
+    // the merge program (it writes nothing): its settings are kept in a file of the user's, its
+    // pictures go to a folder it makes inside the intermediate folder. A failed settings write
+    // keeps the dialog open with what was typed; a picture that cannot be written (a layer whose
+    // name is too long for a file) is named and leaves nothing behind.
+    CMapEditor* map = mapWindow;
+    const std::string userIni = "[LUMADEX]\nAsepriteExePath=/the/user's/aseprite\n";
+    auto typedKept = std::make_shared<bool>(false);
+    auto layerName = std::make_shared<std::wstring>();
+    auto prepare = [map, this, userIni] {
+      map->ShowWindow(SW_SHOW);
+      if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
+      fs::create_directories("tools");
+      std::ofstream("tools/aseprite", std::ios::trunc) << "#!/bin/sh\nexit 0\n";
+      fs::permissions("tools/aseprite", fs::perms::owner_all);
+      for (const char* folder : {"snapout", "snapmid"}) fs::create_directories(folder);
+      map->canvas.snapshotIniPath = L"./snapshot.ini";
+      std::ofstream("snapshot.ini", std::ios::trunc) << userIni;
+    };
+    auto snapshot = [map, this, typedKept] {
+      responder.ScriptDialog(kSetSnapshotDialogId, [typedKept](CDialog& d) {
+        auto& s = static_cast<CSetSnapshot&>(d);
+        const std::wstring typed[] = {win32::Utf8ToWide(fs::absolute("tools/aseprite").string()), L"./snapout",
+                                      L"./snapmid", L"snap.aseprite"};
+        mfc::UserTypeText(s.programEdit, typed[0]);
+        mfc::UserTypeText(s.outputEdit, typed[1]);
+        mfc::UserTypeText(s.intermediateEdit, typed[2]);
+        mfc::UserTypeText(s.nameEdit, typed[3]);
+        mfc::ClickButton(*d.GetDlgItem(IDOK));
+        *typedKept = s.IsModalRunning() && s.programEdit.GetWindowText() == typed[0] &&
+                     s.outputEdit.GetWindowText() == typed[1] && s.intermediateEdit.GetWindowText() == typed[2] &&
+                     s.nameEdit.GetWindowText() == typed[3];
+        if (s.IsModalRunning()) s.EndDialog(IDCANCEL);
+      });
+      mfc::input::ChooseMenuBarItem(*map, kCmdSnapshot);
+    };
+    auto nothingLeft = []() -> std::string {
+      if (!fs::is_empty("snapmid")) return "the intermediate folder holds what the snapshot left";
+      if (!fs::is_empty("snapout")) return "a snapshot was made though its pictures were not";
+      return "";
+    };
+    writes.push_back({"snapshot settings (生成Aseprite地图快照, OK)", [] { return std::wstring(L"./snapshot.ini"); }, prepare,
+                      snapshot,
+                      [typedKept, userIni]() -> std::string {
+                        if (Bytes(L"./snapshot.ini") != userIni) return "the user's settings file changed though the write failed";
+                        return *typedKept ? "" : "the dialog closed as if the settings were kept: what was typed is gone";
+                      },
+                      [] {}, false});
+    writes.push_back({"snapshot pictures (a layer name of 300 characters)", [] { return std::wstring(L"./snapmid"); },
+                      [prepare, map, layerName] {
+                        prepare();
+                        *layerName = map->drawList.back()->Name;
+                        map->drawList.back()->Name = std::wstring(300, L'n');
+                      },
+                      snapshot, nothingLeft,
+                      [map, layerName] { map->drawList.back()->Name = *layerName; }, false});
+  }
+  {
+    // The work timer's records, each tick fired through the window's own timer (by the member
+    // alone) at a clock the member sets: the table made in a repository without it, the record of another day
+    // cleared, the first record, the rest after the 40 minutes' reminder. A tick before each
+    // member (the write done) starts it from a written record.
+    auto sql = [](const std::string& statement) {
+      sqlite3* db = nullptr;
+      sqlite3_open("repo.db", &db);
+      sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    };
+    auto previousClock = std::make_shared<std::function<int64_t()>>();
+    auto at = std::make_shared<int64_t>(0);
+    const struct {
+      const char* name;
+      std::string statement;  // what the repository holds before the member's tick
+      int64_t back;           // the stored last rest lies this many seconds before the tick
+    } records[] = {{"work timer's table (a repository without it)", "DROP TABLE lxsys_sportbody", 0},
+                   {"work timer's record of another day", "", 3 * 86400},
+                   {"work timer's first record", "DELETE FROM lxsys_sportbody", 0},
+                   {"work timer's rest (after the reminder)", "", 2400}};
+    for (const auto& record : records) {
+      const int64_t back = record.back;
+      const std::string statement = record.statement;
+      writes.push_back({std::string(record.name) + " (a tick)", [] { return std::wstring(L"./repo.db"); },
+                        [m, sql, previousClock, at, back, statement] {
+                          if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
+                          // Noon of a day far from midnight, so the rest 40 minutes back is the same day.
+                          *at = 1750000000;
+                          while (editor_clock::ToLocalDate(*at).yearDay != editor_clock::ToLocalDate(*at - 2400).yearDay)
+                            *at += 3600;
+                          *previousClock = editor_clock::SetForTest([at] { return *at; });
+                          // Only the member's own ticks: the timer's period outlasts the run.
+                          m->SetTimer(kWorkTimerId, 0x7fffffff);
+                          mfc::FireTimer(*m, kWorkTimerId);
+                          if (!statement.empty()) sql(statement);
+                          if (back) sql("UPDATE lxsys_sportbody SET lastsport = " + std::to_string(*at - back));
+                        },
+                        [m] { mfc::FireTimer(*m, kWorkTimerId); },
+                        [m]() -> std::string {
+                          if (!m->IsWindowVisible() || m->repositoryPath != L"./repo.db") return "the repository open was given up";
+                          return "";
+                        },
+                        [m, previousClock] {
+                          editor_clock::SetForTest(*previousClock);
+                          m->SetTimer(kWorkTimerId, 1000);
+                        },
+                        false});
+    }
+  }
   // The repository opened through the main menu's 打开 is remembered for the next start (the
   // settings file): it stays open whatever that write meets.
   writes.push_back({"repository opened (打开)", [m] { return m->iniPath; },
@@ -1308,7 +1587,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       const std::wstring shortName = file.filename().wstring();
       bool named = false;
       for (const auto& box : boxes) named = named || (!IsSaveQuestion(box) && Names(box, shortName));
-      std::string fault = named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
+      std::string fault = write.unmet.count(failure.name) ? write.done() :
+                          named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
       if (writeChild) {
         std::replace(fault.begin(), fault.end(), '\n', ' ');
         note("done " + std::to_string(wi) + " " + fault);
@@ -1471,7 +1751,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     }
     bool named = false;
     for (const auto& box : boxes) named = named || Names(box, std::wstring(40, L'n'));
-    verdict("write failures", name, named ? write.kept() : "no box names the new map's file" + Shown(boxes));
+    verdict("write failures", name, named ? write.kept() : "no box names the file of the long name" + Shown(boxes));
     if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
     write.cleanup();
   }
@@ -1526,16 +1806,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     for (const WriteSite& site : sites) {
       const std::string name = site.Name();
       if (!run.Take(name)) continue;
-      const std::string file = site.at.substr(0, site.at.rfind(':'));
       const Unreached* known = nullptr;
       for (const Unreached& u : kUnreachedWriteSites)
-        if (file == u.file && site.boundary == u.boundary) known = &u;
+        if (site.file == u.file && site.boundary == u.boundary) known = &u;
       ++sitesByBoundary[site.boundary];
-      if (known && !reached.count(site.at)) {
+      const bool hit = std::any_of(reached.begin(), reached.end(), [&](const std::string& r) { return site.ReachedAs(r); });
+      if (known && !hit) {
         run.Skip(name, known->why);
         continue;
       }
-      verdict("write sites", name, reached.count(site.at) ? "" : name + " reached by no member");
+      verdict("write sites", name, hit ? "" : name + " reached by no member");
     }
     std::string byBoundary;
     for (const auto& [boundary, n] : sitesByBoundary) byBoundary += " " + boundary + " " + std::to_string(n);

@@ -1,8 +1,9 @@
 // The lost-work sweep: every window of the running editor that takes the user's input, found in
 // its widget tree (the main window's owned windows, the diary its calendar opens, the dialogs its
 // commands open), x every way that window or the program ends (its own keys and close box, every
-// command of its own menu bar, a double-click in each of its lists and every command of each list's
-// right-click menu, read from the window at run time, the main window's keys, close box and menus,
+// command of its own menu bar, a double-click on an item and every command of the right-click menu
+// of each of its lists, trees and framed windows, and those of the world and character editors and
+// the main window, read from the windows at run time, the main window's keys, close box and menus,
 // and SIGTERM, SIGINT and SIGHUP sent while each kind of box or dialog met on the way is up) x the
 // answer to the save question; and every write the editor makes x a failure to write (read-only
 // file, read-only folder, a name too long, a full disk: a file-size limit met under the editor's

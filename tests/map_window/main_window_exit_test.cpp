@@ -1,8 +1,9 @@
 // The lost-work sweep: every window of the running editor that takes the user's input, found in
 // its widget tree (the main window's owned windows, the diary its calendar opens, the dialogs its
 // commands open), x every way that window or the program ends (its own keys and close box, every
-// command of its own menu bar, a double-click in each of its lists and every command of each list's
-// right-click menu, read from the window at run time, the main window's keys, close box and menus,
+// command of its own menu bar, a double-click on an item and every command of the right-click menu
+// of each of its lists, trees and framed windows, and those of the world and character editors and
+// the main window, read from the windows at run time, the main window's keys, close box and menus,
 // and SIGTERM, SIGINT and SIGHUP sent while each kind of box or dialog met on the way is up) x the
 // answer to the save question; and every write the editor makes x a failure to write (read-only
 // file, read-only folder, a name too long, a full disk: a file-size limit met under the editor's
@@ -225,13 +226,16 @@ class MainWindowExitSweep : public MapEditorTest {
   bool RightClickRow(CListBox& list, int row, const std::function<UINT(const mfc::ShownPopup&)>& choose) {
     CRect rect;
     if (!list.IsWindowVisible() || row < 0 || row >= list.GetCount() || list.GetItemRect(row, &rect) < 0) return false;
-    const CPoint at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    return RightClickAt(list, CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), choose);
+  }
+  // A right-click at `at` of a control, as RightClickRow makes it.
+  bool RightClickAt(CWnd& control, CPoint at, const std::function<UINT(const mfc::ShownPopup&)>& choose) {
     CPoint screen = at;
-    list.ClientToScreen(&screen);
+    control.ClientToScreen(&screen);
     mfc::SetCursorPosForTest(screen);
     const size_t before = responder.popups.size();
     responder.choosePopup = choose;
-    mfc::input::Click(list, at, mfc::input::Button::kRight);
+    mfc::input::Click(control, at, mfc::input::Button::kRight);
     responder.choosePopup = nullptr;
     mfc::SetCursorPosForTest(std::nullopt);
     return responder.popups.size() > before;
@@ -594,6 +598,124 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       }
     }
     if (!shown) h.window->ShowWindow(SW_HIDE);
+  }
+  // Every other control of every window found that takes a double-click on an item or answers a
+  // right-click with a menu, read from its widget tree: its lists and trees (their first item,
+  // and their empty area below the items) and the child windows placed on its frames (their
+  // middle and foot). The ways of a window that holds no work (the main window, the world and
+  // character editors) are met with each window's work: one window's in turn below every count.
+  auto spotOf = [](CWnd& window, int id, bool item, CPoint* at) -> CWnd* {
+    CWnd* control = window.GetDlgItem(id);
+    CRect client, rect;
+    if (!control || !control->IsWindowVisible()) return nullptr;
+    control->GetClientRect(&client);
+    const CPoint foot((client.left + client.right) / 2, client.bottom - 3);
+    auto middle = [](const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    *at = item ? middle(client) : foot;
+    if (auto* list = dynamic_cast<CListBox*>(control)) {
+      for (int row = 0; row < list->GetCount(); ++row) {
+        if (list->GetItemRect(row, &rect) < 0) continue;
+        if (item) *at = middle(rect);
+        if (item || rect.PtInRect(foot)) return item ? control : nullptr;
+      }
+      return item ? nullptr : control;
+    }
+    if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
+      const HTREEITEM first = tree->GetRootItem();
+      if (item && (!first || !tree->GetItemRect(first, &rect, TRUE))) return nullptr;
+      if (item) *at = middle(rect);
+      return item || !tree->HitTest(foot) ? control : nullptr;
+    }
+    return control;
+  };
+  // The world's tree holds a place, added by its own command when it has none, so that a row's
+  // menu shows (a member before may have deleted it).
+  auto givePlace = [this, world, spotOf] {
+    CPoint point;
+    CWnd* tree = world && !world->tree.GetRootItem() ? spotOf(*world, CWorldEditor::kTree, false, &point) : nullptr;
+    if (!tree) return;
+    responder.ScriptDialog(kLXLabelDialogId, [](CDialog& d) {
+      mfc::input::TypeText(static_cast<CLXLabel&>(d).edit, L"cave");
+      mfc::input::ClickCenter(*d.GetDlgItem(IDOK));
+      if (d.IsModalRunning()) d.EndDialog(IDCANCEL);
+    });
+    RightClickAt(*tree, point, [](const mfc::ShownPopup&) { return UINT(kCmdAddLocation); });
+  };
+  size_t foreignWays = 0;
+  std::vector<CWnd*> everyWindow{main.get()};
+  for (CWnd* window : mfc::input::OwnedWindows(*main)) everyWindow.push_back(window);
+  for (CWnd* window : everyWindow) {
+    auto holder = std::find_if(holders.begin(), holders.end(), [window](const Holder& h) { return h.window == window; });
+    const bool holds = holder != holders.end();
+    const std::string at = holds ? "window" : window == main.get() ? "main" :
+                           dynamic_cast<CWorldEditor*>(window) ? "world" :
+                           dynamic_cast<CMCEditor*>(window) ? "characters" : Utf8(window->GetWindowText());
+    const bool shown = window->IsWindowVisible();
+    window->ShowWindow(SW_SHOW);
+    mfc::ProcessEvents();
+    givePlace();
+    if (holds && (!holder->loaded() || holder->saved())) holder->dirty();
+    if (holds) holder->save();
+    mfc::ProcessEvents();
+    auto add = [&](const std::string& name, std::function<bool()> act) {
+      ways.push_back({at + " " + name, [window, act, givePlace](CEditorWindow&) {
+                        window->ShowWindow(SW_SHOW);
+                        mfc::ProcessEvents();
+                        givePlace();
+                        return act();
+                      },
+                      holds ? holder->name : level >= 2 || holders.empty() ? "" : holders[foreignWays % holders.size()].name,
+                      holds});
+      foreignWays += holds ? 0 : 1;
+    };
+    std::set<int> seen;
+    for (const mfc::input::ControlGeometry& control : mfc::input::DescribeControls(*window)) {
+      const char* kind = control.kind == ControlKind::ListBox ? "list" : control.kind == ControlKind::Tree ? "tree" :
+                         control.kind == ControlKind::Frame ? "frame" : nullptr;
+      if (!kind || !seen.insert(control.id).second) continue;
+      const int id = control.id;
+      const std::string of = std::string(kind) + " " + std::to_string(id);
+      CPoint point;
+      // A list's first row of a window holding work is met above.
+      if (!(holds && control.kind == ControlKind::ListBox) && spotOf(*window, id, true, &point) &&
+          (control.kind != ControlKind::Frame || dynamic_cast<CDialog*>(window->GetDlgItem(id))))
+        add(of + " double-click", [window, id, spotOf] {
+          CPoint point;
+          CWnd* target = spotOf(*window, id, true, &point);
+          if (target) mfc::input::DoubleClick(*target, point);
+          return target != nullptr;
+        });
+      // The empty area's menu where it is not the item's.
+      std::set<UINT> itemCommands;
+      for (const bool item : {true, false}) {
+        CWnd* target = spotOf(*window, id, item, &point);
+        std::vector<mfc::PopupItem> items;
+        if (!target || !RightClickAt(*target, point, [&](const mfc::ShownPopup& popup) {
+              items = popup.items;
+              return UINT(0);
+            }))
+          continue;
+        std::set<UINT> commands;
+        for (const mfc::PopupItem& entry : items) commands.insert(entry.id);
+        if (item) itemCommands = commands;
+        if ((holds && item && control.kind == ControlKind::ListBox) || (!item && commands == itemCommands)) continue;
+        for (const mfc::PopupItem& entry : items) {
+          if (entry.separator || entry.popup || entry.id == 0) continue;
+          const UINT command = entry.id;
+          add(of + (item ? "" : " empty") + " right-click " + std::to_string(command) + " " + Utf8(entry.caption),
+              [this, window, id, item, command, spotOf] {
+                CPoint point;
+                CWnd* target = spotOf(*window, id, item, &point);
+                bool chosen = false;
+                return target && RightClickAt(*target, point, [&](const mfc::ShownPopup& popup) {
+                         for (const mfc::PopupItem& i : popup.items) chosen = chosen || (i.id == command && i.enabled);
+                         return chosen ? command : UINT(0);
+                       }) && chosen;
+              });
+        }
+      }
+    }
+    if (!shown) window->ShowWindow(SW_HIDE);
   }
 
   // A box or dialog met on a member's way, with the member that meets it: the states the signal

@@ -891,6 +891,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::string ownName = "the write goes to the file the program names";
     // After the run: the dialog whose OK wrote is still open with what was typed (null: no dialog).
     std::function<bool()> typedKept = nullptr;
+    bool wayOut = false;  // the write is run through a way out, after the save question
   };
   std::vector<Write> writes;
   bool diaryKept = false;
@@ -911,7 +912,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       [hp] {
                         if (hp->loaded() && !hp->saved()) hp->save();
                       },
-                      false, nullptr, nullptr, nullptr, "the save writes the file the document was opened from"});
+                      false, nullptr, nullptr, nullptr, "the save writes the file the document was opened from", nullptr,
+                      true});
   }
   if (mapWindow) {
     CMapEditor* map = mapWindow;
@@ -1492,6 +1494,34 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       for (const char* made : {"hall.pxm", "hall.lua", "hall0.pxm", "hall0.lua", "hall00.pxm", "hall00.lua", "fresh.pxm", "fresh.lua"})
         fs::remove(fs::path("data/map") / made);
       map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+    }
+  }
+  // A write run through a way out x the save question's other answers: the document's file keeps
+  // its bytes; cancel leaves the program and the work open and unsaved, discard ends the program.
+  for (const Write& write : writes) {
+    if (!write.wayOut || writeChild) continue;
+    for (size_t a = 1; a < std::size(answers); ++a) {
+      const std::string name = "write " + write.name + " / the document's file / " + answerNames[a];
+      if (!run.Take(name)) continue;
+      write.prepare();
+      const std::wstring path = write.file();
+      const std::string before = Bytes(path);
+      std::vector<win32::MessageBoxRequest> boxes;
+      {
+        win32::MessageBoxCapture capture(answers[a]);
+        write.run();
+        mfc::ProcessEvents();
+        boxes = capture.Boxes();
+      }
+      const bool asked = std::any_of(boxes.begin(), boxes.end(), IsSaveQuestion);
+      std::string fault = !asked                   ? "no save question was asked" + Shown(boxes)
+                          : Bytes(path) != before ? "the document's file was written though the answer was " +
+                                                        std::string(answerNames[a])
+                          : a == 1                ? (main->IsWindowVisible() ? "discard did not end the program" : "")
+                                                  : write.kept();
+      verdict("write failures", name, fault);
+      if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+      write.cleanup();
     }
   }
   // A write that makes a file, over a file of the user's of that name, x the answer to the

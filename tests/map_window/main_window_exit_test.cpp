@@ -1310,6 +1310,15 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                     [] {},
                     false, nullptr, nullptr, nullptr, "the settings file is the program's own"});
   const std::vector<WriteFailure> failures = WriteFailures();
+  // Runs `write` with every box answered `answer`: the boxes shown.
+  auto runAnswered = [&](const Write& write, win32::MsgAnswer answer) {
+    win32::MessageBoxCapture capture(answer);
+    win32::ForgetWriteSites();
+    write.run();
+    mfc::ProcessEvents();
+    memberReached();
+    return capture.Boxes();
+  };
   size_t childFailure = 0;
   if (writeChild) {
     std::istringstream(childTask.substr(6)) >> childFailure;
@@ -1360,15 +1369,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         write.cleanup();
         continue;
       }
-      std::vector<win32::MessageBoxRequest> boxes;
-      {
-        win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
-        win32::ForgetWriteSites();
-        write.run();
-        mfc::ProcessEvents();
-        memberReached();
-        boxes = capture.Boxes();
-      }
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes);
       failure.take(file);
       const std::wstring shortName = file.filename().wstring();
       bool named = false;
@@ -1506,13 +1507,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       write.prepare();
       const std::wstring path = write.file();
       const std::string before = Bytes(path);
-      std::vector<win32::MessageBoxRequest> boxes;
-      {
-        win32::MessageBoxCapture capture(answers[a]);
-        write.run();
-        mfc::ProcessEvents();
-        boxes = capture.Boxes();
-      }
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, answers[a]);
       const bool asked = std::any_of(boxes.begin(), boxes.end(), IsSaveQuestion);
       std::string fault = !asked                   ? "no save question was asked" + Shown(boxes)
                           : Bytes(path) != before ? "the document's file was written though the answer was " +
@@ -1536,15 +1531,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       const fs::path file = win32::NativePath(write.file());
       const std::string mine = "the user's own " + file.filename().string() + "\n";
       std::ofstream(file, std::ios::binary) << mine;
-      std::vector<win32::MessageBoxRequest> boxes;
-      {
-        win32::MessageBoxCapture capture(answers[a]);
-        win32::ForgetWriteSites();
-        write.run();
-        mfc::ProcessEvents();
-        memberReached();
-        boxes = capture.Boxes();
-      }
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, answers[a]);
       std::string fault = a == 0 ? replacedUnasked(file, mine, boxes) : "";
       if (a > 0 && Bytes(file.wstring()) != mine)
         fault = "the user's " + file.filename().string() + " was replaced though the answer was " + answerNames[a] + Shown(boxes);
@@ -1605,15 +1592,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     if (!run.Take(name)) continue;
     write.prepare();
     write.giveName(std::wstring(300, L'n'));
-    std::vector<win32::MessageBoxRequest> boxes;
-    {
-      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
-      win32::ForgetWriteSites();
-      write.run();
-      mfc::ProcessEvents();
-      memberReached();
-      boxes = capture.Boxes();
-    }
+    const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes);
     bool named = false;
     for (const auto& box : boxes) named = named || Names(box, std::wstring(40, L'n'));
     std::string fault = named ? write.kept() : "no box names the file of the name typed" + Shown(boxes);

@@ -1070,6 +1070,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     };
     auto typed = std::make_shared<bool>(false);  // the dialog still open with the name typed
     auto newCharacter = [this, typed](const std::optional<std::wstring>& face, bool edit) {
+      *typed = false;
       responder.ScriptDialog(kNewMCDialogId, [this, face, edit, typed](CDialog& d) {
         auto& mc = static_cast<CNewMC&>(d);
         if (face) {
@@ -1119,7 +1120,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         face, nullptr, nullptr, nullptr,
                         face ? "the copy takes the name of the picture chosen, which its own folder holds"
                              : "the write goes to the open repository",
-                        [typed] { return *typed; }});
+                        command.command == kCmdEditCharacter || command.command == kCmdAddCharacter
+                            ? std::function<bool()>([typed] { return *typed; }) : nullptr});
     }
     // The tag tables' commands (the positions' table, its first row selected by a click): the
     // stored tags stay as they were and the list shows what is stored.
@@ -1212,6 +1214,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           *optionBefore = option();
                         },
                         [m, picture, typed, this] {
+                          *typed = false;
                           responder.ScriptDialog(kCalendarBKDialogId, [picture, typed](CDialog& d) {
                             auto& bk = static_cast<CCalendarBK&>(d);
                             mfc::UserTypeText(bk.pathEdit, picture);
@@ -1260,6 +1263,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           *infoBefore = info();
                         },
                         [m, command, made, file, typed, this] {
+                          *typed = false;
                           responder.ScriptDialog(kNewLXDialogId, [made, file, typed](CDialog& d) {
                             auto& lx = static_cast<CNewLX&>(d);
                             mfc::UserTypeText(lx.nameEdit, L"改名的仓库");
@@ -1375,6 +1379,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       bool named = false;
       for (const auto& box : boxes) named = named || (!IsSaveQuestion(box) && Names(box, shortName));
       std::string fault = named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
+      if (fault.empty() && write.typedKept && !write.typedKept()) fault = "the dialog closed: what was typed is gone";
       if (writeChild) {
         std::replace(fault.begin(), fault.end(), '\n', ' ');
         note("done " + std::to_string(wi) + " " + fault);

@@ -1487,7 +1487,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         memberReached();
         boxes = capture.Boxes();
       }
-      std::string fault = chosen ? replacedUnasked(making.occupied, mine, boxes) : "the map list's right-click menu offers no such command";
+      std::string fault = chosen ? replacedUnasked(making.occupied, mine, boxes)
+                                 : "the map list's right-click menu offers no such command";
       if (fault.empty() && a % std::size(answers) > 0 && Bytes(making.occupied.wstring()) != mine)
         fault = "the user's " + making.occupied.filename().string() + " was replaced though the answer was " +
                 answerNames[a % std::size(answers)] + Shown(boxes);
@@ -1539,7 +1540,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, answers[a]);
       std::string fault = a == 0 ? replacedUnasked(file, mine, boxes) : "";
       if (a > 0 && Bytes(file.wstring()) != mine)
-        fault = "the user's " + file.filename().string() + " was replaced though the answer was " + answerNames[a] + Shown(boxes);
+        fault = "the user's " + file.filename().string() + " was replaced though the answer was " + answerNames[a] +
+                Shown(boxes);
       else if (a > 0 && write.typedKept && !write.typedKept())
         fault = "the dialog closed though the user's file was kept: what was typed is gone";
       verdict("write failures", name, fault);

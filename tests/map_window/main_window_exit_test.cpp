@@ -870,7 +870,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   }
   if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
 
-  // --- every write x a failure to write x the answer that writes ---------------------------------
+  // --- every write x what is at its target x every answer ---------------------------------------
   // A write: what the user does that writes (`run`), the file it writes, and what "loses nothing"
   // means for it (`kept`: empty when the work is still there).
   struct Write {

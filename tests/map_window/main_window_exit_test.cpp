@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,9 +266,8 @@ bool RunEventsUntil(const std::function<bool()>& done) {
 // A write failure put in place and taken out again.
 struct WriteFailure {
   std::string name;
-  std::function<bool(const fs::path& file)> put;  // false: cannot be made here (why in `why`)
+  std::function<std::string(const fs::path& file)> put;  // empty, or why it cannot be made here
   std::function<void(const fs::path& file)> take;
-  std::string why;
   bool ownProcess = false;  // run in a process of its own, under the editor's signal dispositions
 };
 
@@ -284,44 +284,80 @@ bool PermissionsStopNothing() {
 
 std::vector<WriteFailure> WriteFailures() {
   static rlimit previous{};
+  static pid_t holder = -1;
+  static int holding = -1;  // the holder keeps its lock until this end of its pipe closes
   const bool root = PermissionsStopNothing();
   const std::string rootWhy = "permissions stop no write of this user (root)";
   return {
       {"read-only file",
-       [root](const fs::path& file) {
-         if (root || !fs::exists(file)) return false;
+       [root, rootWhy](const fs::path& file) -> std::string {
+         if (root || !fs::exists(file)) return root ? rootWhy : "the write makes a new file";
          fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-         return true;
+         return "";
        },
        [](const fs::path& file) {
          if (fs::exists(file)) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-       },
-       root ? rootWhy : "the write makes a new file"},
+       }},
       {"read-only folder",
-       [root](const fs::path& file) {
-         if (root) return false;
+       [root, rootWhy](const fs::path& file) -> std::string {
+         if (root) return rootWhy;
          fs::permissions(file.parent_path().empty() ? fs::path(".") : file.parent_path(),
                          fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
-         return true;
+         return "";
        },
        [](const fs::path& file) {
          fs::permissions(file.parent_path().empty() ? fs::path(".") : file.parent_path(), fs::perms::owner_write,
                          fs::perm_options::add);
-       },
-       rootWhy},
+       }},
       // A full disk: no file may grow (a file-size limit of 0 bytes). Run in a process of its own
       // under the editor's own signal dispositions: a write then fails with EFBIG as it does on a
       // full disk with ENOSPC, unless the limit's signal ends the editor.
       {"full disk",
-       [](const fs::path&) {
+       [](const fs::path&) -> std::string {
          getrlimit(RLIMIT_FSIZE, &previous);
          rlimit none = previous;
          none.rlim_cur = 0;
-         return setrlimit(RLIMIT_FSIZE, &none) == 0;
+         return setrlimit(RLIMIT_FSIZE, &none) == 0 ? "" : "the file-size limit cannot be set";
        },
-       [](const fs::path&) { setrlimit(RLIMIT_FSIZE, &previous); },
-       "the file-size limit cannot be set", true},
+       [](const fs::path&) { setrlimit(RLIMIT_FSIZE, &previous); }, true},
+      // Another program holds the repository's write lock for the member's whole run: a connection
+      // in a process of its own, inside BEGIN IMMEDIATE until the lock is taken out (reads still
+      // go). Files have only advisory locks here, which stop no write.
+      {"locked",
+       [](const fs::path& file) -> std::string {
+         if (file.extension() != ".db") return "no lock stops a file's write on this system (its locks are advisory)";
+         if (!fs::exists(file)) return "the write makes a new repository, which nobody can hold yet";
+         int ready[2], hold[2];
+         if (pipe(ready) != 0 || pipe(hold) != 0) return "no pipe to the lock's holder";
+         holder = fork();
+         if (holder == 0) {
+           close(ready[0]);
+           close(hold[1]);
+           sqlite3* db = nullptr;
+           char locked = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+           if (write(ready[1], &locked, 1) == 1) (void)!read(hold[0], &locked, 1);  // until the end closes
+           _exit(0);
+         }
+         close(ready[1]);
+         close(hold[0]);
+         holding = hold[1];
+         char locked = 0;
+         const bool heard = read(ready[0], &locked, 1) == 1;
+         close(ready[0]);
+         if (heard && locked) return "";
+         close(holding);
+         waitpid(holder, nullptr, 0);
+         holder = -1;
+         return "the repository's lock cannot be taken";
+       },
+       [](const fs::path&) {
+         if (holder <= 0) return;
+         close(holding);
+         waitpid(holder, nullptr, 0);
+         holder = -1;
+       }},
   };
 }
 
@@ -1017,7 +1053,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   }
   if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
 
-  // --- every write x a failure to write x the answer that writes ---------------------------------
+  // --- every write x what is at its target x every answer ---------------------------------------
   // A write: what the user does that writes (`run`), the file it writes, and what "loses nothing"
   // means for it (`kept`: empty when the work is still there).
   struct Write {
@@ -1027,15 +1063,24 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     std::function<void()> run;
     std::function<std::string()> kept;
     std::function<void()> cleanup;
-    bool newFile = false;  // the write makes a file the user names
+    bool newFile = false;  // the write makes a file that is not there before it
     // A value of the user's stored at the write's target that does not parse, put there and read
     // by the window as the user's program would (empty: the write has no such target here).
     std::function<void()> unparseable = nullptr;
     std::function<std::wstring()> stored = nullptr;  // what is stored at the target now
+    // The file's name as the user types it for the next run (empty: the write's own); null when
+    // the user gives the file no name, `ownName` says why.
+    std::function<void(const std::wstring& name)> giveName = nullptr;
+    std::string ownName = "the write goes to the file the program names";
+    // After the run: the dialog whose OK wrote is still open with what was typed (null: no dialog).
+    std::function<bool()> typedKept = nullptr;
+    bool wayOut = false;  // the write is run through a way out, after the save question
     // Failures that cannot stop this write (a rename under a size limit): the member still runs,
     // and `done` says what is wrong with the write done (empty: it was done as asked).
     std::set<std::string> unmet = {};
     std::function<std::string()> done = nullptr;
+    // Failures this write cannot meet, each with the reason: a named skip.
+    std::map<std::string, std::string> notMet = {};
   };
   std::vector<Write> writes;
   bool diaryKept = false;
@@ -1056,14 +1101,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       [hp] {
                         if (hp->loaded() && !hp->saved()) hp->save();
                       },
-                      false});
+                      false, nullptr, nullptr, nullptr, "the save writes the file the document was opened from", nullptr,
+                      true});
   }
   if (mapWindow) {
     CMapEditor* map = mapWindow;
     auto loadedBefore = std::make_shared<std::wstring>();
-    for (const std::wstring& fresh : {std::wstring(L"fresh"), std::wstring(300, L'n')}) {
-      writes.push_back({fresh.size() > 100 ? "new map (a name of 300 characters)" : "new map",
-                        [fresh] { return L"./data/map/" + fresh + L".pxm"; },
+    auto fresh = std::make_shared<std::wstring>(L"fresh");
+    {
+      writes.push_back({"new map",
+                        [fresh] { return L"./data/map/" + *fresh + L".pxm"; },
                         [map, this, loadedBefore] {
                           map->ShowWindow(SW_SHOW);
                           if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
@@ -1071,20 +1118,21 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           *loadedBefore = map->loadedName;
                         },
                         [map, fresh, this] {
-                          ScriptNewMap(fresh);
+                          ScriptNewMap(*fresh);
                           map->SendMessage(WM_COMMAND, kCmdAddMap);  // the map list's popup command
                         },
                         [map, fresh, loadedBefore]() -> std::string {
-                          if (map->loadedName == fresh) return "the new map is shown as loaded though its file was not made";
+                          if (map->loadedName == *fresh) return "the new map is shown as loaded though its file was not made";
                           if (map->loadedName != *loadedBefore) return "the map that was loaded was given up";
                           if (!map->document.IsSaved()) return "the editor holds unsaved work nobody made";
                           return "";
                         },
                         [fresh] {
                           std::error_code error;
-                          fs::remove(fs::path("data/map") / (win32::WideToUtf8(fresh) + ".pxm"), error);
+                          fs::remove(fs::path("data/map") / (win32::WideToUtf8(*fresh) + ".pxm"), error);
                         },
-                        true});
+                        false, nullptr, nullptr,  // a user's file of its name: the map list's members below
+                        [fresh](const std::wstring& name) { *fresh = name.empty() ? L"fresh" : name; }});
     }
   }
   if (day) {
@@ -1209,8 +1257,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       if (c->faceList.rows.size() != stored.size()) return "the list does not show what is stored";
       return "";
     };
-    auto newCharacter = [this](const std::optional<std::wstring>& face, bool edit) {
-      responder.ScriptDialog(kNewMCDialogId, [this, face, edit](CDialog& d) {
+    auto typed = std::make_shared<bool>(false);  // the dialog still open with the name typed
+    auto newCharacter = [this, typed](const std::optional<std::wstring>& face, bool edit) {
+      *typed = false;
+      responder.ScriptDialog(kNewMCDialogId, [this, face, edit, typed](CDialog& d) {
         auto& mc = static_cast<CNewMC&>(d);
         if (face) {
           responder.ScriptFileDialog(*face);
@@ -1222,6 +1272,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
           mfc::UserSelectComboItem(mc.traitList, 0);
         }
         mfc::ClickButton(*d.GetDlgItem(IDOK));
+        *typed = mc.IsModalRunning() &&
+                 d.GetDlgItem(kNewMCName)->GetWindowText() == (edit ? L"改名的角色" : L"有脸的角色");
         if (mc.IsModalRunning()) mc.EndDialog(IDCANCEL);
       });
     };
@@ -1254,7 +1306,11 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           return unchanged();
                         },
                         [] {},
-                        false});
+                        face, nullptr, nullptr, nullptr,
+                        face ? "the copy takes the name of the picture chosen, which its own folder holds"
+                             : "the write goes to the open repository",
+                        command.command == kCmdEditCharacter || command.command == kCmdAddCharacter
+                            ? std::function<bool()>([typed] { return *typed; }) : nullptr});
     }
     // The tag tables' commands (the positions' table, its first row selected by a click): the
     // stored tags stay as they were and the list shows what is stored.
@@ -1333,6 +1389,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       return m->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_filename", RepoColumn::Value) +
              L"|" + m->ReadRepositoryValue(RepoTable::Option, RepoColumn::Field, L"calendar_bk_alpha", RepoColumn::Value);
     };
+    auto typed = std::make_shared<bool>(false);  // the dialog still open with the path typed
     for (const bool inFolder : {false, true}) {
       const std::wstring picture = inFolder ? std::wstring(kPictureFolder) + L"inside.webp" : L"./data/pid/sheet.webp";
       const std::wstring target = std::wstring(kPictureFolder) + (inFolder ? L"inside.webp" : L"sheet.webp");
@@ -1345,11 +1402,13 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           else fs::remove(win32::NativePath(target));
                           *optionBefore = option();
                         },
-                        [m, picture, this] {
-                          responder.ScriptDialog(kCalendarBKDialogId, [picture](CDialog& d) {
+                        [m, picture, typed, this] {
+                          *typed = false;
+                          responder.ScriptDialog(kCalendarBKDialogId, [picture, typed](CDialog& d) {
                             auto& bk = static_cast<CCalendarBK&>(d);
                             mfc::UserTypeText(bk.pathEdit, picture);
                             mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            *typed = bk.IsModalRunning() && bk.pathEdit.GetWindowText() == picture;
                             if (bk.IsModalRunning()) bk.EndDialog(IDCANCEL);
                           });
                           mfc::input::ChooseMenuBarItem(*m, kCmdCalendarBackground);
@@ -1360,7 +1419,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           return "";
                         },
                         [target] { fs::remove(win32::NativePath(target)); },
-                        false});
+                        !inFolder, nullptr, nullptr, nullptr,
+                        inFolder ? "the write goes to the open repository"
+                                 : "the copy takes the name of the picture chosen, which its own folder holds",
+                        [typed] { return *typed; }});
     }
   }
   {
@@ -1380,22 +1442,26 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                               {"new repository", kCmdNewRepository, L"./made.db"}};
     for (const auto& command : repositoryCommands) {
       const bool made = command.command == kCmdNewRepository;
-      const std::wstring file = command.file;
-      writes.push_back({command.name, [file] { return file; },
+      auto file = std::make_shared<std::wstring>(command.file);
+      auto typed = std::make_shared<bool>(false);  // the dialog still open with the name typed
+      writes.push_back({command.name, [file] { return *file; },
                         [m, info, infoBefore, made, file] {
+                          std::error_code error;
                           if (!m->IsWindowVisible()) m->ShowWindow(SW_SHOW);
-                          if (made) fs::remove(win32::NativePath(file));
+                          if (made) fs::remove(win32::NativePath(*file), error);
                           *infoBefore = info();
                         },
-                        [m, command, made, file, this] {
-                          responder.ScriptDialog(kNewLXDialogId, [made, file](CDialog& d) {
+                        [m, command, made, file, typed, this] {
+                          *typed = false;
+                          responder.ScriptDialog(kNewLXDialogId, [made, file, typed](CDialog& d) {
                             auto& lx = static_cast<CNewLX&>(d);
                             mfc::UserTypeText(lx.nameEdit, L"改名的仓库");
                             if (made) {
                               mfc::UserTypeText(lx.authorEdit, L"作者");
-                              mfc::UserTypeText(lx.pathEdit, file);
+                              mfc::UserTypeText(lx.pathEdit, *file);
                             }
                             mfc::ClickButton(*d.GetDlgItem(IDOK));
+                            *typed = lx.IsModalRunning() && lx.nameEdit.GetWindowText() == L"改名的仓库";
                             if (lx.IsModalRunning()) lx.EndDialog(IDCANCEL);
                           });
                           mfc::input::ChooseMenuBarItem(*m, command.command);
@@ -1405,14 +1471,20 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                           if (m->GetWindowText().find(L"改名的仓库") != std::wstring::npos)
                             return "the window shows a name that is not stored";
                           if (made && m->repositoryPath != L"./repo.db") return "the repository open was given up";
-                          if (made && fs::exists(win32::NativePath(file))) return "a half-made repository was left";
+                          std::error_code error;
+                          if (made && fs::exists(win32::NativePath(*file), error)) return "a half-made repository was left";
                           return "";
                         },
                         [m, made, file] {
-                          if (made) fs::remove(win32::NativePath(file));
+                          std::error_code error;
+                          if (made) fs::remove(win32::NativePath(*file), error);
                           if (m->repositoryPath != L"./repo.db") m->OpenRepository(L"./repo.db");
                         },
-                        false});
+                        made, nullptr, nullptr,
+                        made ? std::function<void(const std::wstring&)>([file](const std::wstring& name) {
+                          *file = name.empty() ? L"./made.db" : L"./" + name + L".db";
+                        }) : nullptr,
+                        "the write goes to the open repository", [typed] { return *typed; }});
     }
   }
   if (mapWindow) {
@@ -1459,13 +1531,14 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       map->SendMessage(WM_COMMAND, kCmdEditMap);
     };
     const std::set<std::string> entryOnly = {"read-only file", "full disk"};
+    auto newName = std::make_shared<std::wstring>(L"moved");  // the name typed for the rename
     writes.push_back({"map renamed (地图属性)", [mapName] { return mapfiles::MapPath(*mapName); }, choose,
-                      [map, this, typedKept] {
-                        responder.ScriptDialog(kNewMapDialogId, [typedKept](CDialog& d) {
+                      [map, this, typedKept, newName] {
+                        responder.ScriptDialog(kNewMapDialogId, [typedKept, newName](CDialog& d) {
                           auto& dialog = static_cast<CNewMap&>(d);
-                          mfc::UserTypeText(dialog.fileEdit, L"moved");
+                          mfc::UserTypeText(dialog.fileEdit, *newName);
                           mfc::ClickButton(*d.GetDlgItem(IDOK));
-                          *typedKept = dialog.IsModalRunning() && dialog.fileEdit.GetWindowText() == L"moved";
+                          *typedKept = dialog.IsModalRunning() && dialog.fileEdit.GetWindowText() == *newName;
                           if (dialog.IsModalRunning()) dialog.EndDialog(IDCANCEL);
                         });
                         map->SendMessage(WM_COMMAND, kCmdMapProperties);
@@ -1475,7 +1548,9 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         if (!*typedKept) return "the dialog closed as if the map were renamed: what was typed is gone";
                         return filesKept(true);
                       },
-                      restore, false, nullptr, nullptr, entryOnly,
+                      restore, false, nullptr, nullptr,
+                      [newName](const std::wstring& name) { *newName = name.empty() ? L"moved" : name; },
+                      "", nullptr, false, entryOnly,
                       [map, mapName, bytes, at]() -> std::string {
                         if (map->loadedName != L"moved") return "the map shown is not the renamed one";
                         if (fs::exists(at(*mapName, L".pxm")) || fs::exists(at(*mapName, L".lua"))) return "a file of the old name is left";
@@ -1485,7 +1560,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       }});
     writes.push_back({"map deleted", [mapName] { return mapfiles::MapPath(*mapName); }, choose,
                       [map] { map->SendMessage(WM_COMMAND, kCmdDeleteMap); },
-                      [filesKept] { return filesKept(true); }, restore, false, nullptr, nullptr, entryOnly,
+                      [filesKept] { return filesKept(true); }, restore, false, nullptr, nullptr, nullptr,
+                      "the removal goes to the map chosen", nullptr, false, entryOnly,
                       [mapName, at]() -> std::string {
                         return fs::exists(at(*mapName, L".pxm")) || fs::exists(at(*mapName, L".lua")) ? "a file of the map is left" : "";
                       }});
@@ -1496,7 +1572,8 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         fs::remove(at(*mapName, L".lua"));
                       },
                       [map] { map->SendMessage(WM_COMMAND, kCmdEditSelectedScript); },
-                      [filesKept] { return filesKept(false); }, restore, false, nullptr, nullptr, {"full disk"},
+                      [filesKept] { return filesKept(false); }, restore, false, nullptr, nullptr, nullptr,
+                      "the script takes the name of the map chosen", nullptr, false, {"full disk"},
                       [mapName, at]() -> std::string {
                         return fs::exists(at(*mapName, L".lua")) && fs::file_size(at(*mapName, L".lua")) == 0 ? "" : "no empty script was made";
                       }});
@@ -1570,14 +1647,21 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                         return *typedKept ? "" : "the dialog closed as if the settings were kept: what was typed is gone";
                       },
                       [] {}, false});
-    writes.push_back({"snapshot pictures (a layer name of 300 characters)", [] { return std::wstring(L"./snapmid"); },
-                      [prepare, map, layerName] {
-                        prepare();
+    // The pictures take the layers' names, which the user gives: a name too long for a file stops
+    // them after the settings are written.
+    const std::string settingsFirst = "the snapshot's settings are written first and fail first (the settings' member)";
+    writes.push_back({"snapshot pictures", [] { return std::wstring(L"./snapmid"); }, prepare, snapshot, nothingLeft, [] {},
+                      false, nullptr, nullptr,
+                      [map, layerName](const std::wstring& name) {
+                        if (name.empty()) {
+                          map->drawList.back()->Name = *layerName;
+                          return;
+                        }
                         *layerName = map->drawList.back()->Name;
-                        map->drawList.back()->Name = std::wstring(300, L'n');
+                        map->drawList.back()->Name = name;
                       },
-                      snapshot, nothingLeft,
-                      [map, layerName] { map->drawList.back()->Name = *layerName; }, false});
+                      "", nullptr, false, {}, nullptr,
+                      {{"full disk", settingsFirst}, {"read-only folder", settingsFirst}}});
   }
   {
     // The work timer's records, each tick fired through the window's own timer (by the member
@@ -1643,8 +1727,17 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       return m->repositoryPath == L"./repo.db" ? "" : "the repository chosen is not open";
                     },
                     [] {},
-                    false});
+                    false, nullptr, nullptr, nullptr, "the settings file is the program's own"});
   const std::vector<WriteFailure> failures = WriteFailures();
+  // Runs `write` with every box answered `answer`: the boxes shown.
+  auto runAnswered = [&](const Write& write, win32::MsgAnswer answer) {
+    win32::MessageBoxCapture capture(answer);
+    win32::ForgetWriteSites();
+    write.run();
+    mfc::ProcessEvents();
+    memberReached();
+    return capture.Boxes();
+  };
   size_t childFailure = 0;
   if (writeChild) {
     std::istringstream(childTask.substr(6)) >> childFailure;
@@ -1678,10 +1771,14 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     const Write& write = writes[wi];
     for (size_t fi = 0; fi < failures.size(); ++fi) {
       const WriteFailure& failure = failures[fi];
-      if (write.name.find("300 characters") != std::string::npos) continue;  // its own failure, below
       const std::string name = "write " + write.name + " / " + failure.name + " / save";
       if (writeChild && fi != childFailure) continue;
       if (!writeChild && !run.Take(name)) continue;
+      if (const auto why = write.notMet.find(failure.name); why != write.notMet.end()) {
+        if (writeChild) note("done " + std::to_string(wi) + " " + why->second);
+        run.Skip(name, why->second);
+        continue;
+      }
       if (failure.ownProcess && !writeChild) {
         verdict("write failures", name, childVerdict(wi, fi));
         continue;
@@ -1690,27 +1787,21 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       write.prepare();
       mfc::ProcessEvents();
       const fs::path file = win32::NativePath(write.file());
-      if (!failure.put(file)) {
-        if (writeChild) note("done " + std::to_string(wi) + " " + failure.why);
-        run.Skip(name, failure.why);
+      if (const std::string why = failure.put(file); !why.empty()) {
+        if (writeChild) note("done " + std::to_string(wi) + " " + why);
+        run.Skip(name, why);
         write.cleanup();
         continue;
       }
-      std::vector<win32::MessageBoxRequest> boxes;
-      {
-        win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
-        win32::ForgetWriteSites();
-        write.run();
-        mfc::ProcessEvents();
-        memberReached();
-        boxes = capture.Boxes();
-      }
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes);
       failure.take(file);
       const std::wstring shortName = file.filename().wstring();
       bool named = false;
       for (const auto& box : boxes) named = named || (!IsSaveQuestion(box) && Names(box, shortName));
       std::string fault = write.unmet.count(failure.name) ? write.done() :
                           named ? write.kept() : "no box names " + Utf8(shortName) + Shown(boxes);
+      if (fault.empty() && !write.unmet.count(failure.name) && write.typedKept && !write.typedKept())
+        fault = "the dialog closed: what was typed is gone";
       if (writeChild) {
         std::replace(fault.begin(), fault.end(), '\n', ' ');
         note("done " + std::to_string(wi) + " " + fault);
@@ -1724,14 +1815,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   if (writeChild) reportFromChild("");
   // A stored value that does not parse at the write's target: it is never written over without
   // an answer to a question that names it.
-  for (const Write& write : writes) {
+  for (size_t a = 0; a < std::size(answers) * writes.size(); ++a) {
+    const Write& write = writes[a / std::size(answers)];
     if (!write.unparseable || writeChild) continue;
-    const std::string name = "write " + write.name + " / a stored value that does not parse / save";
+    const std::string name =
+        "write " + write.name + " / a stored value that does not parse / " + answerNames[a % std::size(answers)];
     if (!run.Take(name)) continue;
     std::vector<win32::MessageBoxRequest> boxes;
     std::wstring before;
     {
-      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+      win32::MessageBoxCapture capture(answers[a % std::size(answers)]);
       write.prepare();
       write.unparseable();
       before = write.stored();
@@ -1744,21 +1837,27 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     const std::wstring shortName = fs::path(win32::NativePath(write.file())).filename().wstring();
     bool asked = false;
     for (const auto& box : boxes) asked = asked || (box.buttons != win32::MsgButtons::Ok && Names(box, shortName));
-    verdict("write failures", name,
-            write.stored() == before || asked ? "" :
-            "the stored value that does not parse was written over without a question naming " + Utf8(shortName) + Shown(boxes));
+    std::string fault = write.stored() == before || asked ? "" :
+        "the stored value that does not parse was written over without a question naming " + Utf8(shortName) + Shown(boxes);
+    if (fault.empty() && a % std::size(answers) > 0)
+      fault = write.stored() != before ? "the stored value was written over though the answer was " +
+                                             std::string(answerNames[a % std::size(answers)]) : write.kept();
+    verdict("write failures", name, fault);
     if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
     write.cleanup();
   }
   // A command that makes a file, over a file of the user's of the name it makes: the user's file
   // is not replaced without an answer to a question naming it (or the command refuses). Chosen
   // from the map list's right-click menu.
-  auto replacedUnasked = [](const fs::path& file, const std::string& bytes,
-                            const std::vector<win32::MessageBoxRequest>& boxes) -> std::string {
+  auto askedAbout = [](const fs::path& file, const std::vector<win32::MessageBoxRequest>& boxes) {
     bool asked = false;
     for (const auto& box : boxes)
       asked = asked || (box.buttons != win32::MsgButtons::Ok && Names(box, file.filename().wstring()));
-    if (asked || Bytes(file.wstring()) == bytes) return "";
+    return asked;
+  };
+  auto replacedUnasked = [askedAbout](const fs::path& file, const std::string& bytes,
+                                      const std::vector<win32::MessageBoxRequest>& boxes) -> std::string {
+    if (askedAbout(file, boxes) || Bytes(file.wstring()) == bytes) return "";
     return "the user's " + file.filename().string() + " was replaced without a question naming it" + Shown(boxes);
   };
   if (mapWindow && !writeChild) {
@@ -1773,8 +1872,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         {"copy map (hall, with the user's hall0.lua)", L"hall", "data/map/hall0.lua", kCmdCopyMap},
         {"new map (fresh, over the user's fresh.pxm)", L"hall", "data/map/fresh.pxm", kCmdAddMap},
     };
-    for (const Making& making : makings) {
-      const std::string name = "write " + making.name + " / a user's file of the name already there / save";
+    for (size_t a = 0; a < std::size(answers) * std::size(makings); ++a) {
+      const Making& making = makings[a / std::size(answers)];
+      const std::string name =
+          "write " + making.name + " / a user's file of the name already there / " + answerNames[a % std::size(answers)];
       if (!run.Take(name)) continue;
       map->ShowWindow(SW_SHOW);
       if (map->loadedName.empty()) MakeRoomWithTwoLayers(*map);
@@ -1795,8 +1896,9 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       });
       std::vector<win32::MessageBoxRequest> boxes;
       bool chosen = false;
+      const std::wstring loadedBefore = map->loadedName;
       {
-        win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
+        win32::MessageBoxCapture capture(answers[a % std::size(answers)]);
         win32::ForgetWriteSites();
         const int row = map->mapList.FindStringExact(-1, making.source);
         RightClickRow(map->mapList, row, [&](const mfc::ShownPopup& popup) {
@@ -1807,13 +1909,66 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         memberReached();
         boxes = capture.Boxes();
       }
-      verdict("write failures", name,
-              chosen ? replacedUnasked(making.occupied, mine, boxes) : "the map list's right-click menu offers no such command");
+      std::string fault = chosen ? replacedUnasked(making.occupied, mine, boxes)
+                                 : "the map list's right-click menu offers no such command";
+      if (fault.empty() && a % std::size(answers) > 0 && Bytes(making.occupied.wstring()) != mine)
+        fault = "the user's " + making.occupied.filename().string() + " was replaced though the answer was " +
+                answerNames[a % std::size(answers)] + Shown(boxes);
+      else if (fault.empty() && a % std::size(answers) > 0 && askedAbout(making.occupied, boxes) &&
+               (map->loadedName != loadedBefore || !map->document.IsSaved()))
+        fault = "the question was declined but the map open before is no longer open as it was";
+      verdict("write failures", name, fault);
       if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
       if (!map->document.IsSaved()) map->SaveMap();
       for (const char* made : {"hall.pxm", "hall.lua", "hall0.pxm", "hall0.lua", "hall00.pxm", "hall00.lua", "fresh.pxm", "fresh.lua"})
         fs::remove(fs::path("data/map") / made);
       map->SendMessage(WM_COMMAND, kCmdRefreshMapList);
+    }
+  }
+  // A write run through a way out x the save question's other answers: the document's file keeps
+  // its bytes; cancel leaves the program and the work open and unsaved, discard ends the program.
+  for (const Write& write : writes) {
+    if (!write.wayOut || writeChild) continue;
+    for (size_t a = 1; a < std::size(answers); ++a) {
+      const std::string name = "write " + write.name + " / the document's file / " + answerNames[a];
+      if (!run.Take(name)) continue;
+      write.prepare();
+      const std::wstring path = write.file();
+      const std::string before = Bytes(path);
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, answers[a]);
+      const bool asked = std::any_of(boxes.begin(), boxes.end(), IsSaveQuestion);
+      std::string fault = !asked                   ? "no save question was asked" + Shown(boxes)
+                          : Bytes(path) != before ? "the document's file was written though the answer was " +
+                                                        std::string(answerNames[a])
+                          : a == 1                ? (main->IsWindowVisible() ? "discard did not end the program" : "")
+                                                  : write.kept();
+      verdict("write failures", name, fault);
+      if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+      write.cleanup();
+    }
+  }
+  // A write that makes a file, over a file of the user's of that name, x the answer to the
+  // question: save replaces it only after a question naming it; discard and cancel leave its
+  // bytes and the dialog open with what was typed.
+  for (const Write& write : writes) {
+    if (!write.newFile || writeChild) continue;
+    for (size_t a = 0; a < std::size(answers); ++a) {
+      const std::string name = "write " + write.name + " / a user's file of the name already there / " + answerNames[a];
+      if (!run.Take(name)) continue;
+      write.prepare();
+      const fs::path file = win32::NativePath(write.file());
+      const std::string mine = "the user's own " + file.filename().string() + "\n";
+      std::ofstream(file, std::ios::binary) << mine;
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, answers[a]);
+      std::string fault = a == 0 ? replacedUnasked(file, mine, boxes) : "";
+      if (a > 0 && Bytes(file.wstring()) != mine)
+        fault = "the user's " + file.filename().string() + " was replaced though the answer was " + answerNames[a] +
+                Shown(boxes);
+      else if (a > 0 && write.typedKept && !write.typedKept())
+        fault = "the dialog closed though the user's file was kept: what was typed is gone";
+      verdict("write failures", name, fault);
+      if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+      write.cleanup();
     }
   }
   // The document's file cut short, opened through the window's own 打开 and saved (Ctrl+S): its
@@ -1856,26 +2011,25 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     responder.ScriptFileDialog(picture);
     h.window->SendMessage(WM_COMMAND, asset_ids::kCmdOpen);
   }
-  // A name too long for the file system: the new map's own failure.
+  // A name too long for the file system, typed where the user names the write's file.
   for (const Write& write : writes) {
-    if (write.name.find("300 characters") == std::string::npos) continue;
-    const std::string name = "write " + write.name + " / name too long / save";
+    const std::string name = "write " + write.name + " / a name too long / save";
+    if (!write.giveName) {
+      run.Skip(name, write.file() == L"./repo.db" ? "the write goes to the open repository" : write.ownName);
+      continue;
+    }
     if (!run.Take(name)) continue;
     write.prepare();
-    std::vector<win32::MessageBoxRequest> boxes;
-    {
-      win32::MessageBoxCapture capture(win32::MsgAnswer::Yes);
-      win32::ForgetWriteSites();
-      write.run();
-      mfc::ProcessEvents();
-      memberReached();
-      boxes = capture.Boxes();
-    }
+    write.giveName(std::wstring(300, L'n'));
+    const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes);
     bool named = false;
     for (const auto& box : boxes) named = named || Names(box, std::wstring(40, L'n'));
-    verdict("write failures", name, named ? write.kept() : "no box names the file of the long name" + Shown(boxes));
+    std::string fault = named ? write.kept() : "no box names the file of the name typed" + Shown(boxes);
+    if (fault.empty() && write.typedKept && !write.typedKept()) fault = "the dialog closed: what was typed is gone";
+    verdict("write failures", name, fault);
     if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
     write.cleanup();
+    write.giveName(L"");
   }
 
   // --- SIGTERM, SIGINT and SIGHUP while each kind of box or dialog met above is up x the answer --

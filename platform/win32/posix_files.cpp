@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <fnmatch.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,13 +201,28 @@ bool ReadWholeFile(std::wstring_view path, std::vector<uint8_t>& out, std::strin
 bool RenameEntry(std::wstring_view from, std::wstring_view to, bool replacing, std::string* error,
                  const win32::CallSite& where) {
   NoteWriteSite(where);
+  const std::string source = NativePath(from);
   const std::string target = NativePath(to);
-  struct stat there;
-  if (!replacing && ::lstat(target.c_str(), &there) == 0) {
-    SetError(error, target + ": " + std::strerror(EEXIST));
-    return false;
+  if (!replacing) {
+    // The kernel refuses a name that is taken in the same step as the rename: nothing made
+    // between a look and the rename can be replaced. A file system that cannot refuse by itself
+    // gets the look first.
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+      SetError(error, target + ": " + std::strerror(EEXIST));
+      return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+      SetError(error, ErrnoText());
+      return false;
+    }
+    struct stat there;
+    if (::lstat(target.c_str(), &there) == 0) {
+      SetError(error, target + ": " + std::strerror(EEXIST));
+      return false;
+    }
   }
-  if (::rename(NativePath(from).c_str(), target.c_str()) != 0) {
+  if (::rename(source.c_str(), target.c_str()) != 0) {
     SetError(error, ErrnoText());
     return false;
   }

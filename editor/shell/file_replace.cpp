@@ -26,6 +26,11 @@ win32::MsgAnswer Show(CWnd* owner, const std::wstring& text, const wchar_t* capt
                                question ? win32::MsgIcon::Information : win32::MsgIcon::Warning);
 }
 
+// The box of a write or copy that failed.
+void ShowWriteFailure(CWnd* owner, const std::wstring& text) {
+  Show(owner, text, L"文件写入失败", MB_OK | MB_ICONWARNING);
+}
+
 // Anything at the path, a folder or a dangling link included.
 bool Occupied(const std::wstring& path) {
   std::error_code ec;
@@ -69,9 +74,8 @@ CopyOutcome Copy(const std::wstring& from, const std::wstring& to, CWnd* owner, 
     else if (win32::WriteFileReplacing(to, bytes.data(), bytes.size(), &why, where))
       return CopyOutcome::Copied;
   }
-  Show(owner,
-       win32::FormatWide(L"复制%ls到%ls失败\n%ls", from.c_str(), to.c_str(), ReasonWithoutPath(why, named).c_str()),
-       L"文件写入失败", MB_OK | MB_ICONWARNING);
+  ShowWriteFailure(owner, win32::FormatWide(L"复制%ls到%ls失败\n%ls", from.c_str(), to.c_str(),
+                                            ReasonWithoutPath(why, named).c_str()));
   return CopyOutcome::Failed;
 }
 
@@ -108,10 +112,8 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
     }
     // What cannot be read nor kept could not come back: it is not replaced.
     if (kept.empty()) {
-      Show(owner,
-           win32::FormatWide(L"复制%ls到%ls失败\n%ls", from.c_str(), to.c_str(),
-                             L"the file there can neither be read nor kept to put back"),
-           L"文件写入失败", MB_OK | MB_ICONWARNING);
+      ShowWriteFailure(owner, win32::FormatWide(L"复制%ls到%ls失败\n%ls", from.c_str(), to.c_str(),
+                                                L"那里的文件既无法读取，也无法留存以便放回"));
       return false;
     }
   }
@@ -126,10 +128,17 @@ bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner
     dropKept();
     return true;
   }
+  // A put-back that fails is named: the user's file is not where it was.
+  std::string why;
   if (readable) {
-    win32::WriteFileReplacing(to, before.data(), before.size(), nullptr, where);
+    if (!win32::WriteFileReplacing(to, before.data(), before.size(), &why, where))
+      ShowWriteFailure(owner, win32::FormatWide(L"%ls原有的内容未能放回，现在是%ls的副本\n%ls", to.c_str(),
+                                                from.c_str(), ReasonWithoutPath(why, to).c_str()));
   } else if (!kept.empty()) {
-    win32::RenameEntry(win32::Utf8ToWide(kept.string()), to, true, nullptr, where);
+    const std::wstring keptName = win32::Utf8ToWide(kept.string());
+    if (!win32::RenameEntry(keptName, to, true, &why, where))
+      ShowWriteFailure(owner, win32::FormatWide(L"%ls原有的文件未能放回，现在在%ls\n%ls", to.c_str(),
+                                                keptName.c_str(), ReasonWithoutPath(why, to).c_str()));
   } else if (!existed) {
     win32::RemoveFile(to, nullptr, where);
   }

@@ -39,6 +39,8 @@ CopyOutcome CopyFileAsked(const std::wstring& from, const std::wstring& to, CWnd
 // runs `write`, which names its own failure. When the write fails the copy is taken back: the
 // file at `to` is as it was before (a file replaced gets its bytes back, one that could not be
 // read is put back as it was, a new one is removed; nothing that was there is ever removed).
+// A put-back that fails is named in a box ("文件写入失败"): the file, where the user's file now
+// is (its second name, or nowhere: the copy holds its place) and the system's reason.
 // True when both were done.
 bool CopyThenWrite(const std::wstring& from, const std::wstring& to, CWnd* owner,
                    const ReplaceQuestion& question, const std::function<bool()>& write, const win32::CallSite& where = win32::CallSite::Current());

@@ -116,10 +116,6 @@ bool CWorldEditor::ShowWorld(const std::wstring& text) {
   worldUnparsed_ = Unreadable();
   if (!ParseXmlChecked(doc, text, &worldUnparsed_.why)) {
     worldUnparsed_.what = L"中的世界设定无法解析";
-  } else if (const tinyxml2::XMLElement* top = doc.FirstChildElement(); top && !doc.FirstChildElement("Pos")) {
-    // Elements and no place among them: not a world this editor wrote, nor one to write over.
-    worldUnparsed_.what = L"中的世界设定没有地点（Pos元素）";
-    worldUnparsed_.why = win32::FormatWide(L"顶层元素是<%ls>", win32::Utf8ToWide(top->Name()).c_str());
   }
   if (worldUnparsed_.Any()) worldUnparsed_.file = mainWindow ? mainWindow->repositoryPath : std::wstring();
   tree.DeleteAllItems();

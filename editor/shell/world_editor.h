@@ -5,8 +5,11 @@
 // The whole tree is one XML text in the repository: a sequence of `Pos` elements (attributes
 // `Name`, `Info`; children: one `Set Name="…"` per label, then the child locations' `Pos`), read
 // by LoadWorld when a repository is opened and written back by SaveWorld after every change.
-// What the tree does not show (other top-level elements, a place's other attributes and
-// children) is written back as it was read, and a copied place carries its own.
+// What the tree does not show is written back: other top-level elements (before the places,
+// whatever their order was), a place's other attributes and child elements; a copied place
+// carries its own. Not kept: a Set's attributes besides Name, comments, text between elements.
+// A text that parses is a world, with no place or more; one that does not parse is not stored
+// over before the user agrees.
 // Location ids exist only in memory; the tree alone holds the order and the nesting.
 // The copy buffer holds the world text of the last copied or cut location for the window's life,
 // across repositories. A change the repository does not store is named in the repository's box
@@ -120,9 +123,8 @@ class CWorldEditor : public CEditorWindow {
   // again after the tree was rebuilt (nothing selected when the path is no longer there).
   std::vector<int> SelectedPath() const;
   void SelectPath(const std::vector<int>& path);
-  // Rebuilds the tree and the store from a world text. False when it does not parse, or holds
-  // elements but no `Pos` among the top ones: the tree is then empty and
-  // `worldUnparsed_` names it (shown by ReadStoredWorld).
+  // Rebuilds the tree and the store from a world text. False when it does not parse: the tree
+  // is then empty and `worldUnparsed_` names it (shown by ReadStoredWorld).
   bool ShowWorld(const std::wstring& text);
   // Reads the stored world and shows it. A failed read is named in a box (its text ending with
   // `afterFailure`), the tree left empty and false returned.
@@ -130,8 +132,8 @@ class CWorldEditor : public CEditorWindow {
   bool bound_ = false;
   // False while the stored world could not be read: no change is written then.
   bool worldRead_ = true;
-  // Set while the stored world text does not parse or holds no place: a change is stored over it
-  // only after the user answers Yes to AskReplaceUnreadable.
+  // Set while the stored world text does not parse: a change is stored over it only after the
+  // user answers Yes to AskReplaceUnreadable.
   Unreadable worldUnparsed_;
   // The world text as the repository holds it, as far as this window knows: read by LoadWorld,
   // replaced by every SaveWorld that stored. A failed write shows it again without reading the

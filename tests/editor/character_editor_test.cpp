@@ -684,7 +684,9 @@ TEST_F(CharacterEditorTest, TheWindowMenuShowsAndHidesTheTagTablesWithCheckMarks
 // A face chosen in the character dialog is copied into "./data/png/" when the character is
 // stored, through the dialog's Browse and OK: a different picture of that name there is replaced
 // only after the question naming it (No: nothing stored, the dialog stays); a copy that fails is
-// named and the dialog stays; a copy whose character is not stored is taken back.
+// named and the dialog stays; a copy whose character is not stored is taken back, and a take-back
+// that fails (the disk full by then, or a folder come in the file's place) is named with where the
+// user's file now is.
 TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter) {
   Seed("('Hero')", "('Calm')");
   const fs::path faces = WorkFolder::root / "faces";
@@ -695,7 +697,9 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
     WriteFace(faces / (name + ".png"), red);
     picture[name] = ReadFile(faces / (name + ".png"));
   }
-  enum Failure { kNoFailure, kFullDisk, kLocked };
+  // kLockedNoPutBack and kLockedNoRename: locked, and while its box is up the disk is full, or a
+  // folder takes the file's name.
+  enum Failure { kNoFailure, kFullDisk, kLocked, kLockedNoPutBack, kLockedNoRename };
   struct Case {
     const char* name;
     const char* face;                   // under the test folder's "faces/"
@@ -708,6 +712,8 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
   };
   // An entry that cannot be read: a link to a file that is not there.
   const std::string kLinkToNothing = "a link to nothing";
+  // A folder at the face's name, and the link to nothing beside it under its second name.
+  const std::string kLinkKeptAside = "a link kept aside";
   const std::wstring png = L"./data/png/";
   const std::wstring path = win32::Utf8ToWide(faces.string()) + L"/";
   const std::wstring lockBox = RepositoryWriteBox(repoPath, L"database is locked");
@@ -729,6 +735,14 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
        {win32::MsgAnswer::Yes}, kLocked, false, kLinkToNothing, {png + L"other.png\n已存在，是否替换？", lockBox}},
       {"a link to nothing kept", "other.png", kLinkToNothing, {win32::MsgAnswer::No}, kNoFailure, false,
        kLinkToNothing, {png + L"other.png\n已存在，是否替换？"}},
+      {"a replaced face not stored nor put back", "other.png", "user", {win32::MsgAnswer::Yes}, kLockedNoPutBack,
+       false, "other",
+       {png + L"other.png\n已存在，是否替换？", lockBox,
+        png + L"other.png原有的内容未能放回，现在是" + path + L"other.png的副本\nwrite failed: File too large"}},
+      {"a replaced link to nothing not stored nor put back", "other.png", kLinkToNothing, {win32::MsgAnswer::Yes},
+       kLockedNoRename, false, kLinkKeptAside,
+       {png + L"other.png\n已存在，是否替换？", lockBox,
+        png + L"other.png原有的文件未能放回，现在在" + png + L"other.png.kept0\nIs a directory"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -751,9 +765,17 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
       return names;
     };
     const std::vector<std::string> entriesBefore = entries();
+    std::unique_ptr<FailingRepositoryWrites> diskFull;
     boxes.WhileShown([&](const win32::MessageBoxRequest& box) {
       if (box.buttons == win32::MsgButtons::YesNo) {
         EXPECT_EQ(entries(), entriesBefore) << "while asked";
+      }
+      if (box.text == lockBox && c.failure == kLockedNoPutBack)
+        diskFull = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kFullDisk, repoPath);
+      if (box.text == lockBox && c.failure == kLockedNoRename) {
+        const fs::path face = fs::path("data/png") / c.face;
+        ASSERT_TRUE(fs::remove(face));
+        WriteBytes(face / "x", "x");
       }
     });
     boxes.Clear();
@@ -772,6 +794,7 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
                 c.failure == kFullDisk ? RepoWriteFailure::kFullDisk : RepoWriteFailure::kLocked, repoPath);
         },
         [&](CNewMC& d) {
+          diskFull.reset();
           failing.reset();
           stayedOpen = Edit(d, kNewMCName).GetWindowText() == L"Face";
         });
@@ -789,7 +812,10 @@ TEST_F(CharacterEditorTest, AChosenFaceIsCopiedAskedOrTakenBackWithItsCharacter)
     } else {
       EXPECT_EQ(rows, before);
     }
-    if (c.after == kLinkToNothing) {
+    if (c.after == kLinkKeptAside) {
+      EXPECT_TRUE(fs::is_directory(fs::path("data/png") / c.face));
+      EXPECT_EQ(fs::read_symlink(fs::path("data/png") / (c.face + std::string(".kept0")), ignored), "nowhere.png");
+    } else if (c.after == kLinkToNothing) {
       EXPECT_TRUE(fs::is_symlink(fs::path("data/png") / c.face));
       EXPECT_EQ(fs::read_symlink(fs::path("data/png") / c.face, ignored), "nowhere.png");
     } else if (c.after.empty()) {

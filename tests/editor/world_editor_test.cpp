@@ -438,9 +438,8 @@ TEST_F(WorldEditorTest, AWorldThatCannotBeReadIsNamedAndNeverOverwritten) {
   EXPECT_TRUE(responder.failures.empty());
 }
 
-// A stored world whose text does not parse (a closing tag missing), or parses and holds no place
-// (another program's XML), is named with the reason, and no change stores the one new place over
-// it before the user agrees to replace it.
+// A stored world whose text does not parse (a closing tag missing) is named with the reason, and
+// no change stores the one new place over it before the user agrees to replace it.
 TEST_F(WorldEditorTest, AWorldThatDoesNotParseIsNamedAndNotStoredOverUnasked) {
   struct Case {
     const char* name;
@@ -450,8 +449,6 @@ TEST_F(WorldEditorTest, AWorldThatDoesNotParseIsNamedAndNotStoredOverUnasked) {
   const Case cases[] = {
       {"a closing tag missing", L"<Pos Name=\"Town\" Info=\"\"><Pos Name=\"Inn\" Info=\"\"/>",
        L"文件" + repoPath + L"中的世界设定无法解析\nXML第1行："},
-      {"no place", L"<World><Place Name=\"Town\"/></World>",
-       L"文件" + repoPath + L"中的世界设定没有地点（Pos元素）\n顶层元素是<World>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -481,6 +478,42 @@ TEST_F(WorldEditorTest, AWorldThatDoesNotParseIsNamedAndNotStoredOverUnasked) {
     AddAt({}, L"又一处");
     EXPECT_EQ(boxes.Count(), 3u);
     EXPECT_EQ(Shape(), L"新地点,又一处");
+  }
+  EXPECT_TRUE(responder.failures.empty());
+}
+
+// A stored world that parses and holds no place (the last one deleted, or another program's
+// elements) is a world like any other: it opens with no box, its other elements stay, and the
+// next place is stored after them unasked.
+TEST_F(WorldEditorTest, AWorldWithNoPlaceKeepsItsOtherElements) {
+  struct Case {
+    const char* name;
+    std::wstring stored;
+    std::wstring afterDelete;  // what deleting the place A leaves ("": no place to delete)
+    std::wstring afterAdd;     // one place added at the top after opening again
+  };
+  const Case cases[] = {
+      {"the last place deleted", L"<Meta/><Pos Name=\"A\" Info=\"\"/>", L"<Meta/>\n",
+       L"<Meta/>\n\n<Pos Name=\"新地点\" Info=\"\"/>\n"},
+      {"another program's elements", L"<World><Place Name=\"Town\"/></World>", L"",
+       L"<World>\n    <Place Name=\"Town\"/>\n</World>\n\n<Pos Name=\"新地点\" Info=\"\"/>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(main->SaveWorldXml(c.stored));
+    boxes.Clear();
+    main->OpenRepository(repoPath);
+    if (!c.afterDelete.empty()) {
+      Select({L"A"});
+      World().SendMessage(WM_COMMAND, kCmdDeleteLocation);
+      EXPECT_EQ(Stored(), c.afterDelete);
+      main->OpenRepository(repoPath);
+    }
+    EXPECT_EQ(Shape(), L"");
+    AddAt({}, L"新地点");
+    EXPECT_EQ(Stored(), c.afterAdd);
+    EXPECT_EQ(Shape(), L"新地点");
+    EXPECT_EQ(boxes.Count(), 0u);
   }
   EXPECT_TRUE(responder.failures.empty());
 }

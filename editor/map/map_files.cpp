@@ -85,7 +85,8 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
     return false;
   };
   if (!rename(MapPath(from), MapPath(to))) return false;
-  if (!OpensForReading(ScriptPath(from)) || rename(ScriptPath(from), ScriptPath(to))) return true;
+  // Whatever is at the script's name goes with the map, read or not (a link to nothing, a pipe).
+  if (!Exists(ScriptPath(from)) || rename(ScriptPath(from), ScriptPath(to))) return true;
   // The map and its script keep one name: the map file goes back to the old one (a failure to
   // put it back is named by the same box).
   rename(MapPath(to), MapPath(from));

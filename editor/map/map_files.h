@@ -40,8 +40,9 @@ std::wstring CopyName(const std::wstring& source);
 // with nothing of the copy left behind.
 std::wstring CopyMap(const std::wstring& source);
 
-// Renames the map file and, when the old script opens for reading, the script. On a failure the
-// box "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; when the script
+// Renames the map file and the script, when anything is at the old script's path (a pipe or a
+// link to nothing too: the script goes wherever the map goes). On a failure the box
+// "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; when the script
 // cannot be renamed the map file is put back under its old name (a failure to put it back shows
 // the same box for it).
 bool RenameMap(const std::wstring& from, const std::wstring& to);

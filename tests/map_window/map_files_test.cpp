@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -102,6 +103,49 @@ TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndPutTheMapBack) {
   for (const auto& box : boxes.Boxes()) {
     EXPECT_EQ(box.caption, L"文件重命名失败");
     EXPECT_EQ(box.icon, win32::MsgIcon::Warning);
+  }
+}
+
+// What is at `path`, links not followed.
+std::string EntryKind(const char* path) {
+  switch (fs::symlink_status(path).type()) {
+    case fs::file_type::not_found: return "nothing";
+    case fs::file_type::symlink: return "link";
+    case fs::file_type::fifo: return "pipe";
+    case fs::file_type::regular: return "file";
+    default: return "other";
+  }
+}
+
+// A script that is there but does not open (a link to nothing, a pipe, a file without read
+// permission) still goes with its map, or the map is put back and the failure named.
+TEST_F(MapFilesTest, RenameCarriesAScriptThatDoesNotOpen) {
+  const std::pair<const char*, void (*)(const char*)> scripts[] = {
+      {"link", [](const char* at) { fs::create_symlink("nowhere.lua", at); }},
+      {"pipe", [](const char* at) { ASSERT_EQ(mkfifo(at, 0600), 0); }},
+      {"file", [](const char* at) {
+         WriteText(win32::Utf8ToWide(at), "s");
+         fs::permissions(at, fs::perms::none);
+       }}};
+  for (const auto& [kind, make] : scripts) {
+    for (bool taken : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (taken ? ", the new script name taken" : ""));
+      fs::remove_all("data/map");
+      fs::create_directories("data/map");
+      WriteText(L"./data/map/m.pxm", "map");
+      make("data/map/m.lua");
+      if (taken) WriteText(L"./data/map/n.lua", "other");
+      win32::MessageBoxCapture boxes;
+      EXPECT_EQ(mapfiles::RenameMap(L"m", L"n"), !taken);
+      EXPECT_EQ(EntryKind(taken ? "data/map/m.pxm" : "data/map/n.pxm"), "file");
+      EXPECT_EQ(EntryKind(taken ? "data/map/n.pxm" : "data/map/m.pxm"), "nothing");
+      EXPECT_EQ(EntryKind(taken ? "data/map/m.lua" : "data/map/n.lua"), kind);
+      EXPECT_EQ(EntryKind("data/map/m.lua"), taken ? kind : "nothing");
+      EXPECT_EQ(boxes.Count(), taken ? 1u : 0u);
+      if (taken && boxes.Count() == 1) {
+        EXPECT_EQ(boxes.Boxes()[0].text, L"文件名./data/map/m.lua修改为./data/map/n.lua失败");
+      }
+    }
   }
 }
 

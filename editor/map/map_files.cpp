@@ -124,9 +124,12 @@ std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges) {
 }
 
 void DeleteMap(const std::wstring& name) {
-  if (!win32::RemoveFile(MapPath(name)))
+  // A map whose file stays keeps its script.
+  if (!win32::RemoveFile(MapPath(name))) {
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", MapPath(name).c_str()),
                           L"删除地图失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    return;
+  }
   // A map without script has nothing to delete there.
   if (Exists(ScriptPath(name)) && !win32::RemoveFile(ScriptPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", ScriptPath(name).c_str()),

@@ -60,8 +60,9 @@ bool EnsureScript(const std::wstring& name);
 // The question asked before a map is deleted: its file, its script when it has one and, with
 // `unsavedChanges`, the loss of the loaded map's unsaved changes.
 std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges);
-// Deletes the map file, then the script when there is one; each failure shows "删除文件%s失败"
-// with the path, caption "删除地图失败" for the map file and "删除脚本失败" for the script.
+// Deletes the map file, then the script when there is one; a failure shows "删除文件%s失败" with
+// the path, caption "删除地图失败" for the map file and "删除脚本失败" for the script. When the map
+// file is not deleted the script is left.
 void DeleteMap(const std::wstring& name);
 
 // Appends the full path of every file below `folder` matching one of `patterns` ("*"/"?"): the

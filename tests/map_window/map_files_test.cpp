@@ -150,8 +150,8 @@ TEST_F(MapFilesTest, RenameCarriesAScriptThatDoesNotOpen) {
 }
 
 // A map without script deletes without a box; a file that cannot be deleted is reported by its
-// path, and the deletion goes on.
-TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
+// path, and a map file not deleted keeps its script.
+TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndKeepsTheMapWhole) {
   enum What { kNone, kFile, kFolder };
   struct Case {
     What map, script;
@@ -166,6 +166,7 @@ TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
       {kFolder, kFile, {L"删除地图失败"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "map " << c.map << ", script " << c.script << " (0 none, 1 file, 2 folder)");
     fs::remove_all("data/map");
     fs::create_directories("data/map");
     for (auto [what, path] : {std::pair{c.map, "data/map/gone.pxm"}, {c.script, "data/map/gone.lua"}}) {
@@ -175,7 +176,7 @@ TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
     win32::MessageBoxCapture boxes;
     mapfiles::DeleteMap(L"gone");
     EXPECT_EQ(Exists(L"./data/map/gone.pxm"), c.map == kFolder);
-    EXPECT_EQ(Exists(L"./data/map/gone.lua"), c.script == kFolder);
+    EXPECT_EQ(Exists(L"./data/map/gone.lua"), c.script == kFolder || (c.script == kFile && c.map != kFile));
     ASSERT_EQ(boxes.Count(), c.captions.size());
     for (size_t i = 0; i < c.captions.size(); ++i) {
       EXPECT_EQ(boxes.Boxes()[i].caption, c.captions[i]);

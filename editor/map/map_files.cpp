@@ -110,7 +110,7 @@ bool EnsureScript(const std::wstring& name) {
   const std::wstring path = ScriptPath(name);
   if (OpensForReading(path)) return true;
   // Only where nothing is: what is there and cannot be read is the user's, never replaced.
-  if (win32::NothingAt(path) && win32::WriteFileReplacing(path, "", 0)) return true;
+  if (!Exists(path) && win32::WriteFileReplacing(path, "", 0)) return true;
   win32::ShowMessageBox(win32::FormatWide(L"无法创建脚本文件：%ls", path.c_str()), L"写入文件错误",
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
   return false;

@@ -53,8 +53,9 @@ bool RenameMap(const std::wstring& from, const std::wstring& to);
 bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const win32::CallSite& where = win32::CallSite::Current());
 
 // Makes sure the map's script exists before it is opened: a script that does not open for reading
-// is created empty. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误",
-// when that fails.
+// is created empty where nothing is; what is there (a link to nothing too) is the user's and is
+// left. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误", when that
+// fails or something is there.
 bool EnsureScript(const std::wstring& name);
 
 // The question asked before a map is deleted: its file, its script when it has one and, with

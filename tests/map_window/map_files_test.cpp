@@ -229,12 +229,15 @@ TEST(MapCaption, LayerListNamesTheMainLayer) {
 TEST_F(MapFilesTest, ScriptIsCreatedEmptyWhenMissing) {
   WriteText(L"./data/map/kept.lua", "print(1)");
   fs::create_directories("data/map/blocked.lua");
+  // The user's link, its target not made yet, is left as it is.
+  fs::create_symlink("later.lua", "data/map/linked.lua");
   struct Case {
     std::wstring name;
     bool ok;
     std::string content;
   };
-  const Case cases[] = {{L"kept", true, "print(1)"}, {L"fresh", true, ""}, {L"blocked", false, ""}};
+  const Case cases[] = {
+      {L"kept", true, "print(1)"}, {L"fresh", true, ""}, {L"blocked", false, ""}, {L"linked", false, ""}};
   for (const Case& c : cases) {
     win32::MessageBoxCapture boxes;
     EXPECT_EQ(mapfiles::EnsureScript(c.name), c.ok);
@@ -247,4 +250,6 @@ TEST_F(MapFilesTest, ScriptIsCreatedEmptyWhenMissing) {
       EXPECT_EQ(boxes.Boxes()[0].caption, L"写入文件错误");
     }
   }
+  EXPECT_EQ(EntryKind("data/map/linked.lua"), "link");
+  EXPECT_EQ(EntryKind("data/map/later.lua"), "nothing");
 }

@@ -85,7 +85,8 @@ bool RenameMap(const std::wstring& from, const std::wstring& to) {
     return false;
   };
   if (!rename(MapPath(from), MapPath(to))) return false;
-  if (!OpensForReading(ScriptPath(from)) || rename(ScriptPath(from), ScriptPath(to))) return true;
+  // Whatever is at the script's name goes with the map, read or not (a link to nothing, a pipe).
+  if (!Exists(ScriptPath(from)) || rename(ScriptPath(from), ScriptPath(to))) return true;
   // The map and its script keep one name: the map file goes back to the old one (a failure to
   // put it back is named by the same box).
   rename(MapPath(to), MapPath(from));
@@ -109,7 +110,7 @@ bool EnsureScript(const std::wstring& name) {
   const std::wstring path = ScriptPath(name);
   if (OpensForReading(path)) return true;
   // Only where nothing is: what is there and cannot be read is the user's, never replaced.
-  if (win32::NothingAt(path) && win32::WriteFileReplacing(path, "", 0)) return true;
+  if (!Exists(path) && win32::WriteFileReplacing(path, "", 0)) return true;
   win32::ShowMessageBox(win32::FormatWide(L"无法创建脚本文件：%ls", path.c_str()), L"写入文件错误",
                         win32::MsgButtons::Ok, win32::MsgIcon::Warning);
   return false;
@@ -123,9 +124,12 @@ std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges) {
 }
 
 void DeleteMap(const std::wstring& name) {
-  if (!win32::RemoveFile(MapPath(name)))
+  // A map whose file stays keeps its script.
+  if (!win32::RemoveFile(MapPath(name))) {
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", MapPath(name).c_str()),
                           L"删除地图失败", win32::MsgButtons::Ok, win32::MsgIcon::Warning);
+    return;
+  }
   // A map without script has nothing to delete there.
   if (Exists(ScriptPath(name)) && !win32::RemoveFile(ScriptPath(name)))
     win32::ShowMessageBox(win32::FormatWide(L"删除文件%ls失败", ScriptPath(name).c_str()),

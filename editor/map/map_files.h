@@ -40,8 +40,9 @@ std::wstring CopyName(const std::wstring& source);
 // with nothing of the copy left behind.
 std::wstring CopyMap(const std::wstring& source);
 
-// Renames the map file and, when the old script opens for reading, the script. On a failure the
-// box "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; when the script
+// Renames the map file and the script, when anything is at the old script's path (a pipe or a
+// link to nothing too: the script goes wherever the map goes). On a failure the box
+// "文件名%s修改为%s失败" (the two paths), caption "文件重命名失败", and false; when the script
 // cannot be renamed the map file is put back under its old name (a failure to put it back shows
 // the same box for it).
 bool RenameMap(const std::wstring& from, const std::wstring& to);
@@ -52,15 +53,17 @@ bool RenameMap(const std::wstring& from, const std::wstring& to);
 bool CreateMapFile(const std::wstring& name, const void* payload, size_t size, const win32::CallSite& where = win32::CallSite::Current());
 
 // Makes sure the map's script exists before it is opened: a script that does not open for reading
-// is created empty. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误",
-// when that fails.
+// is created empty where nothing is; what is there (a link to nothing too) is the user's and is
+// left. False, after the box "无法创建脚本文件：%s" (the path), caption "写入文件错误", when that
+// fails or something is there.
 bool EnsureScript(const std::wstring& name);
 
 // The question asked before a map is deleted: its file, its script when it has one and, with
 // `unsavedChanges`, the loss of the loaded map's unsaved changes.
 std::wstring DeleteQuestion(const std::wstring& name, bool unsavedChanges);
-// Deletes the map file, then the script when there is one; each failure shows "删除文件%s失败"
-// with the path, caption "删除地图失败" for the map file and "删除脚本失败" for the script.
+// Deletes the map file, then the script when there is one; a failure shows "删除文件%s失败" with
+// the path, caption "删除地图失败" for the map file and "删除脚本失败" for the script. When the map
+// file is not deleted the script is left.
 void DeleteMap(const std::wstring& name);
 
 // Appends the full path of every file below `folder` matching one of `patterns` ("*"/"?"): the

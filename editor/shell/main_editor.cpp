@@ -306,9 +306,14 @@ void CMainEditor::UpdateWorkTimer() {
   if (written) {
     workTimerFailureNamed = false;
   } else if (!workTimerFailureNamed) {
+    // Over the main window, alone: the ticks under it write nothing, so no success in between
+    // lets a second box come over it.
     workTimerFailureNamed = true;
+    reminderOpen = true;
+    ShowWindow(SW_SHOW);
     MessageBox(win32::FormatWide(L"写入数据库文件%ls失败\n工作时间没有记下", repositoryPath.c_str()), L"文件写入失败",
                MB_OK | MB_ICONWARNING);
+    reminderOpen = false;
   }
 }
 

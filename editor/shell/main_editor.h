@@ -130,7 +130,7 @@ class CMainEditor : public CDialog, public RepositoryDatabase {
   // screen) shows the part from here, with scroll bars to reach the rest.
   int32_t calendarScrollX = 0, calendarScrollY = 0;
   UINT_PTR workTimerId = 0;
-  bool reminderOpen = false;
+  bool reminderOpen = false;  // a box of the work timer (the reminder, a failure) is up: ticks wait
   bool workTimerFailureNamed = false;  // a record the work timer could not write was named
   int64_t workedMinutes = 0;
   CMCEditor characterEditor;

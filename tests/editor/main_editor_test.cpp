@@ -618,4 +618,44 @@ TEST_F(MainWindowTest, StartGameAndSettingsFileRunTheirPrograms) {
             std::vector<std::wstring>{win32::Utf8ToWide((WorkFolder::root / "data" / "setting.xml").string())});
 }
 
+// A rest time the work timer cannot write is named once, over the main window brought back. Ticks
+// that come while that box is up write nothing: neither a write that works (which would let the
+// failure be named again) nor a second failure puts a box over it.
+TEST_F(MainWindowTest, AWorkTimerWriteFailureIsNamedOnceOverTheMainWindow) {
+  ASSERT_TRUE(CreateRepository(repoPath, L"工"));
+  auto main = Start();
+  main->OpenRepository(repoPath);
+  main->ShowWindow(SW_HIDE);  // hidden, as the window system may leave it
+  const std::wstring failed = L"写入数据库文件" + repoPath + L"失败\n工作时间没有记下";
+  auto locked = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
+  int shown = 0;
+  bool overShownMain = false;
+  std::vector<std::string> rowsUnderTheBox;
+  boxes.WhileShown([&](const win32::MessageBoxRequest& box) {
+    if (box.text != failed || shown++ > 0) return;
+    overShownMain = box.owner == main.get() && main->IsWindowVisible();
+    // A tick that could write (the lock let go), then one that fails again on a new day's reset.
+    locked.reset();
+    clock.now += 60;
+    mfc::FireTimer(*main, kWorkTimerId);
+    rowsUnderTheBox = Query(repoPath, "SELECT COUNT(*) FROM lxsys_sportbody");
+    locked = std::make_unique<FailingRepositoryWrites>(RepoWriteFailure::kLocked, repoPath);
+    clock.now += 86400;
+    mfc::FireTimer(*main, kWorkTimerId);
+  });
+  ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(overShownMain);
+  EXPECT_EQ(rowsUnderTheBox, std::vector<std::string>{"0"});
+  // Still failing after the box: named already, nothing more is shown.
+  ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_EQ(shown, 1);
+  // Once the file can be written, the next tick records the rest time.
+  locked.reset();
+  ASSERT_TRUE(mfc::FireTimer(*main, kWorkTimerId));
+  EXPECT_EQ(Query(repoPath, "SELECT lastsport FROM lxsys_sportbody"), std::vector<std::string>{std::to_string(clock.now)});
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_TRUE(responder.failures.empty());
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -105,9 +106,52 @@ TEST_F(MapFilesTest, RenameFailuresNameBothPathsAndPutTheMapBack) {
   }
 }
 
+// What is at `path`, links not followed.
+std::string EntryKind(const char* path) {
+  switch (fs::symlink_status(path).type()) {
+    case fs::file_type::not_found: return "nothing";
+    case fs::file_type::symlink: return "link";
+    case fs::file_type::fifo: return "pipe";
+    case fs::file_type::regular: return "file";
+    default: return "other";
+  }
+}
+
+// A script that is there but does not open (a link to nothing, a pipe, a file without read
+// permission) still goes with its map, or the map is put back and the failure named.
+TEST_F(MapFilesTest, RenameCarriesAScriptThatDoesNotOpen) {
+  const std::pair<const char*, void (*)(const char*)> scripts[] = {
+      {"link", [](const char* at) { fs::create_symlink("nowhere.lua", at); }},
+      {"pipe", [](const char* at) { ASSERT_EQ(mkfifo(at, 0600), 0); }},
+      {"file", [](const char* at) {
+         WriteText(win32::Utf8ToWide(at), "s");
+         fs::permissions(at, fs::perms::none);
+       }}};
+  for (const auto& [kind, make] : scripts) {
+    for (bool taken : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (taken ? ", the new script name taken" : ""));
+      fs::remove_all("data/map");
+      fs::create_directories("data/map");
+      WriteText(L"./data/map/m.pxm", "map");
+      make("data/map/m.lua");
+      if (taken) WriteText(L"./data/map/n.lua", "other");
+      win32::MessageBoxCapture boxes;
+      EXPECT_EQ(mapfiles::RenameMap(L"m", L"n"), !taken);
+      EXPECT_EQ(EntryKind(taken ? "data/map/m.pxm" : "data/map/n.pxm"), "file");
+      EXPECT_EQ(EntryKind(taken ? "data/map/n.pxm" : "data/map/m.pxm"), "nothing");
+      EXPECT_EQ(EntryKind(taken ? "data/map/m.lua" : "data/map/n.lua"), kind);
+      EXPECT_EQ(EntryKind("data/map/m.lua"), taken ? kind : "nothing");
+      EXPECT_EQ(boxes.Count(), taken ? 1u : 0u);
+      if (taken && boxes.Count() == 1) {
+        EXPECT_EQ(boxes.Boxes()[0].text, L"文件名./data/map/m.lua修改为./data/map/n.lua失败");
+      }
+    }
+  }
+}
+
 // A map without script deletes without a box; a file that cannot be deleted is reported by its
-// path, and the deletion goes on.
-TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
+// path, and a map file not deleted keeps its script.
+TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndKeepsTheMapWhole) {
   enum What { kNone, kFile, kFolder };
   struct Case {
     What map, script;
@@ -122,6 +166,7 @@ TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
       {kFolder, kFile, {L"删除地图失败"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "map " << c.map << ", script " << c.script << " (0 none, 1 file, 2 folder)");
     fs::remove_all("data/map");
     fs::create_directories("data/map");
     for (auto [what, path] : {std::pair{c.map, "data/map/gone.pxm"}, {c.script, "data/map/gone.lua"}}) {
@@ -131,7 +176,7 @@ TEST_F(MapFilesTest, DeleteReportsWhatCouldNotBeDeletedAndGoesOn) {
     win32::MessageBoxCapture boxes;
     mapfiles::DeleteMap(L"gone");
     EXPECT_EQ(Exists(L"./data/map/gone.pxm"), c.map == kFolder);
-    EXPECT_EQ(Exists(L"./data/map/gone.lua"), c.script == kFolder);
+    EXPECT_EQ(Exists(L"./data/map/gone.lua"), c.script == kFolder || (c.script == kFile && c.map != kFile));
     ASSERT_EQ(boxes.Count(), c.captions.size());
     for (size_t i = 0; i < c.captions.size(); ++i) {
       EXPECT_EQ(boxes.Boxes()[i].caption, c.captions[i]);
@@ -184,12 +229,15 @@ TEST(MapCaption, LayerListNamesTheMainLayer) {
 TEST_F(MapFilesTest, ScriptIsCreatedEmptyWhenMissing) {
   WriteText(L"./data/map/kept.lua", "print(1)");
   fs::create_directories("data/map/blocked.lua");
+  // The user's link, its target not made yet, is left as it is.
+  fs::create_symlink("later.lua", "data/map/linked.lua");
   struct Case {
     std::wstring name;
     bool ok;
     std::string content;
   };
-  const Case cases[] = {{L"kept", true, "print(1)"}, {L"fresh", true, ""}, {L"blocked", false, ""}};
+  const Case cases[] = {
+      {L"kept", true, "print(1)"}, {L"fresh", true, ""}, {L"blocked", false, ""}, {L"linked", false, ""}};
   for (const Case& c : cases) {
     win32::MessageBoxCapture boxes;
     EXPECT_EQ(mapfiles::EnsureScript(c.name), c.ok);
@@ -202,4 +250,6 @@ TEST_F(MapFilesTest, ScriptIsCreatedEmptyWhenMissing) {
       EXPECT_EQ(boxes.Boxes()[0].caption, L"写入文件错误");
     }
   }
+  EXPECT_EQ(EntryKind("data/map/linked.lua"), "link");
+  EXPECT_EQ(EntryKind("data/map/later.lua"), "nothing");
 }

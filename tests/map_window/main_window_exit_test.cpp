@@ -981,11 +981,23 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         }
         const bool ended = !main->IsWindowVisible();
         const bool kept = h.loaded() && !h.saved() && h.path() == path && h.window->GetWindowText() == caption;
-        const bool held = kept || (way.own && h.loaded() && h.path() == path);
+        // A window's own command may change or save the work unasked, never give it up: the work is
+        // still unsaved, or the file holds what the window's own save writes of it (not the copy on
+        // disk before), or the window's redo (Ctrl+Y) brings the work back.
+        auto held = [&] {
+          if (kept) return true;
+          if (!way.own || !h.loaded() || h.path() != path) return false;
+          if (!h.saved()) return true;
+          const std::string after = Bytes(path);
+          if (after != before) return h.save() && Bytes(path) == after;
+          mfc::input::TypeKey(*h.window, 'Y', FCONTROL);
+          mfc::ProcessEvents();
+          return !h.saved();
+        };
         std::string fault;
         if (asked > 1) fault = "asked " + std::to_string(asked) + " times";
         else if (askedOverHidden) fault = "the question was asked while its window was hidden";
-        else if (asked == 0 && (ended || !held)) fault = ended ? "the program ended without a question" : "the work went without a question";
+        else if (asked == 0 && (ended || !held())) fault = ended ? "the program ended without a question" : "the work went without a question";
         else if (asked == 1 && !named) fault = "the question does not name " + Utf8(file);
         else if (asked == 1 && a == 2 && (ended || !kept)) fault = "Cancel did not leave everything open and unchanged";
         else if (asked == 1 && a == 0) {

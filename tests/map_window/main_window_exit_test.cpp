@@ -47,6 +47,7 @@
 #include "editor/shell/outside_programs.h"
 #include "editor/shell/repository_dialogs.h"
 #include "editor/shell/world_editor.h"
+#include "engine/resource/packed_data.h"
 #include "platform/mfc/user_input.h"
 #include "platform/win32/process.h"
 #include "platform/win32/text.h"
@@ -904,14 +905,18 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   };
 
   // The write sites the members reach, noted over each member's own run (what the setup and the
-  // steps between members write is no member's).
-  std::set<std::string> reachedByMembers;
-  auto memberReached = [&] {
-    for (const std::string& site : win32::WriteSitesReached()) reachedByMembers.insert(site);
+  // steps between members write is no member's), and apart those reached by a member that makes
+  // its write fail and checks what the failure left.
+  std::set<std::string> reachedByMembers, reachedFailing;
+  auto memberReached = [&](bool failing = false) {
+    for (const std::string& site : win32::WriteSitesReached()) {
+      reachedByMembers.insert(site);
+      if (failing) reachedFailing.insert(site);
+    }
     win32::ForgetWriteSites();
   };
   auto noteSites = [&](const auto& note) {
-    for (const std::string& site : reachedByMembers) note("site " + site);
+    for (const std::string& site : reachedFailing) note("site " + site);
   };
 
   // --- windows x ways x answers ------------------------------------------------------------------
@@ -981,11 +986,23 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         }
         const bool ended = !main->IsWindowVisible();
         const bool kept = h.loaded() && !h.saved() && h.path() == path && h.window->GetWindowText() == caption;
-        const bool held = kept || (way.own && h.loaded() && h.path() == path);
+        // A window's own command may change or save the work unasked, never give it up: the work is
+        // still unsaved, or the file holds what the window's own save writes of it (not the copy on
+        // disk before), or the window's redo (Ctrl+Y) brings the work back.
+        auto held = [&] {
+          if (kept) return true;
+          if (!way.own || !h.loaded() || h.path() != path) return false;
+          if (!h.saved()) return true;
+          const std::string after = Bytes(path);
+          if (after != before) return h.save() && Bytes(path) == after;
+          mfc::input::TypeKey(*h.window, 'Y', FCONTROL);
+          mfc::ProcessEvents();
+          return !h.saved();
+        };
         std::string fault;
         if (asked > 1) fault = "asked " + std::to_string(asked) + " times";
         else if (askedOverHidden) fault = "the question was asked while its window was hidden";
-        else if (asked == 0 && (ended || !held)) fault = ended ? "the program ended without a question" : "the work went without a question";
+        else if (asked == 0 && (ended || !held())) fault = ended ? "the program ended without a question" : "the work went without a question";
         else if (asked == 1 && !named) fault = "the question does not name " + Utf8(file);
         else if (asked == 1 && a == 2 && (ended || !kept)) fault = "Cancel did not leave everything open and unchanged";
         else if (asked == 1 && a == 0) {
@@ -1662,6 +1679,30 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       },
                       "", nullptr, false, {}, nullptr,
                       {{"full disk", settingsFirst}, {"read-only folder", settingsFirst}}});
+    // The map menu's generated files, each replaced whole: one that cannot be written is named
+    // and leaves the file made before whole.
+    for (const auto& [command, file] : {std::pair{kCmdRoomNameTable, std::wstring(L"./roomName.lua")},
+                                        std::pair{kCmdFontSubset, std::wstring(L"./used_chars.txt")}}) {
+      const std::string before = "-- made before\n";
+      writes.push_back({Utf8(file.substr(2)) + " (" + Utf8(map->menu.GetMenuString(command, MF_BYCOMMAND)) + ")",
+                        [file] { return file; },
+                        [map, file, before, command] {
+                          map->ShowWindow(SW_SHOW);
+                          std::ofstream(win32::NativePath(file), std::ios::binary | std::ios::trunc) << before;
+                          // A map with a name: the table has something to write.
+                          if (command == kCmdRoomNameTable)
+                            PackedXmlFile::Write(L"./data/map/named.pxm", L"<Pxm MapName=\"大厅\"/>");
+                        },
+                        [map, command] { mfc::input::ChooseMenuBarItem(*map, command); },
+                        [file, before]() -> std::string {
+                          return Bytes(file) == before ? "" : "the file made before was not left whole";
+                        },
+                        [file] {
+                          fs::remove(win32::NativePath(file));
+                          fs::remove("data/map/named.pxm");
+                        },
+                        false});
+    }
   }
   {
     // The work timer's records, each tick fired through the window's own timer (by the member
@@ -1730,12 +1771,12 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                     false, nullptr, nullptr, nullptr, "the settings file is the program's own"});
   const std::vector<WriteFailure> failures = WriteFailures();
   // Runs `write` with every box answered `answer`: the boxes shown.
-  auto runAnswered = [&](const Write& write, win32::MsgAnswer answer) {
+  auto runAnswered = [&](const Write& write, win32::MsgAnswer answer, bool failing = false) {
     win32::MessageBoxCapture capture(answer);
     win32::ForgetWriteSites();
     write.run();
     mfc::ProcessEvents();
-    memberReached();
+    memberReached(failing);
     return capture.Boxes();
   };
   size_t childFailure = 0;
@@ -1793,7 +1834,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
         write.cleanup();
         continue;
       }
-      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes);
+      const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes, true);
       failure.take(file);
       const std::wstring shortName = file.filename().wstring();
       bool named = false;
@@ -2021,7 +2062,7 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
     if (!run.Take(name)) continue;
     write.prepare();
     write.giveName(std::wstring(300, L'n'));
-    const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes);
+    const std::vector<win32::MessageBoxRequest> boxes = runAnswered(write, win32::MsgAnswer::Yes, true);
     bool named = false;
     for (const auto& box : boxes) named = named || Names(box, std::wstring(40, L'n'));
     std::string fault = named ? write.kept() : "no box names the file of the name typed" + Shown(boxes);
@@ -2063,15 +2104,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
   }
 
 
-  // Every write site of the editor's sources reached by a member that ran: in a process of the
-  // sweep's own, or in a member's own process (its report's "site" lines).
+  // Every write site of the editor's sources reached by a member that made its write fail: in a
+  // process of the sweep's own, or in a member's own process (its report's "site" lines). A site
+  // only the ways or a write that succeeds reach has its failure checked by no one.
   if (level == 0 || !sweep::Only().empty()) {
     run.Skip("write sites reached", level == 0 ? "the sanitizer build's share runs too few members to reach every write site"
                                                 : "a replay runs one member");
   } else if (const char* root = std::getenv("TAZZO_SOURCE_DIR"); !root) {
     ADD_FAILURE() << "TAZZO_SOURCE_DIR is not set: the editor's write sites cannot be read";
   } else {
-    std::set<std::string> reached = reachedByMembers;
+    std::set<std::string> reached = reachedFailing;
     for (const auto& [fi, report] : byFailure) {
       std::istringstream lines(report.first);
       for (std::string line; std::getline(lines, line);)
@@ -2086,12 +2128,16 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
       for (const Unreached& u : kUnreachedWriteSites)
         if (site.file == u.file && site.boundary == u.boundary) known = &u;
       ++sitesByBoundary[site.boundary];
-      const bool hit = std::any_of(reached.begin(), reached.end(), [&](const std::string& r) { return site.ReachedAs(r); });
+      auto met = [&](const std::set<std::string>& by) {
+        return std::any_of(by.begin(), by.end(), [&](const std::string& r) { return site.ReachedAs(r); });
+      };
+      const bool hit = met(reached);
       if (known && !hit) {
         run.Skip(name, known->why);
         continue;
       }
-      verdict("write sites", name, hit ? "" : name + " reached by no member");
+      verdict("write sites", name, hit ? "" : name + (met(reachedByMembers) ? " reached by no member that makes it fail"
+                                                                            : " reached by no member"));
     }
     std::string byBoundary;
     for (const auto& [boundary, n] : sitesByBoundary) byBoundary += " " + boundary + " " + std::to_string(n);

@@ -1681,8 +1681,10 @@ TEST_F(MainWindowExitSweep, NoWayOutLosesUnsavedWork) {
                       {{"full disk", settingsFirst}, {"read-only folder", settingsFirst}}});
     // The map menu's generated files, each replaced whole: one that cannot be written is named
     // and leaves the file made before whole.
-    for (const auto& [command, file] : {std::pair{kCmdRoomNameTable, std::wstring(L"./roomName.lua")},
-                                        std::pair{kCmdFontSubset, std::wstring(L"./used_chars.txt")}}) {
+    for (const auto& generated : {std::pair{kCmdRoomNameTable, std::wstring(L"./roomName.lua")},
+                                  std::pair{kCmdFontSubset, std::wstring(L"./used_chars.txt")}}) {
+      const UINT command = generated.first;
+      const std::wstring file = generated.second;
       const std::string before = "-- made before\n";
       writes.push_back({Utf8(file.substr(2)) + " (" + Utf8(map->menu.GetMenuString(command, MF_BYCOMMAND)) + ")",
                         [file] { return file; },
